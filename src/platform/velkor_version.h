@@ -1,0 +1,5 @@
+#pragma once
+
+namespace velkor {
+inline constexpr const char *applicationName = "velkor";
+}

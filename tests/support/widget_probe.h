@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+namespace velkor::test {
+
+// Renders `widget` (shown or not) into an RGBA image of its own size.
+QImage renderWidget(QWidget &widget);
+
+// Colour of one pixel of a rendered image.
+QColor pixelAt(const QImage &image, QPoint point);
+
+// True when every channel of `actual` is within `tolerance` of `expected`.
+bool colorNear(const QColor &actual, const QColor &expected, int tolerance = 8);
+
+// Saves `image` as <build>/screenshots/<name>.png for a person to look at; returns the path.
+QString saveScreenshot(const QImage &image, const QString &name);
+
+} // namespace velkor::test
