@@ -1,11 +1,21 @@
+#include "platform/app_theme.h"
+#include "runner/main_window.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("velkor"));
+    QApplication::setApplicationName(QStringLiteral("velkor"));
+    velkor::applyAppTheme(app);
+
+    QStringList entryArguments = QApplication::arguments();
+    if (!entryArguments.isEmpty())
+        entryArguments.removeFirst();
+
+    velkor::MainWindow window(entryArguments);
+    // Laid out and polished before it is first shown, so the first frame is a finished one.
+    window.ensurePolished();
     window.show();
-    return app.exec();
+    return app.exec(); // the program ends when the window closes (last window closed)
 }

@@ -1,6 +1,8 @@
 #include "support/widget_probe.h"
 
 #include <QDir>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 #include <cstdlib>
@@ -29,6 +31,12 @@ bool colorNear(const QColor &actual, const QColor &expected, int tolerance)
         && std::abs(actual.green() - expected.green()) <= tolerance
         && std::abs(actual.blue() - expected.blue()) <= tolerance
         && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+void clickThroughWindow(QWidget &widget, QPoint point, Qt::MouseButton button)
+{
+    QWidget *top = widget.window();
+    QTest::mouseClick(top->windowHandle(), button, {}, widget.mapTo(top, point));
 }
 
 QString saveScreenshot(const QImage &image, const QString &name)

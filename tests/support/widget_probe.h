@@ -18,6 +18,10 @@ QColor pixelAt(const QImage &image, QPoint point);
 // True when every channel of `actual` is within `tolerance` of `expected`.
 bool colorNear(const QColor &actual, const QColor &expected, int tolerance = 8);
 
+// Clicks at `point` of `widget` through its window, so the click reaches whichever widget is on top there
+// (QTest::mouseClick on a widget skips that hit test). The widget must be shown.
+void clickThroughWindow(QWidget &widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
+
 // Saves `image` as <build>/screenshots/<name>.png for a person to look at; returns the path.
 QString saveScreenshot(const QImage &image, const QString &name);
 

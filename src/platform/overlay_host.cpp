@@ -1,0 +1,222 @@
+#include "platform/overlay_host.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QStyle>
+
+namespace velkor {
+
+namespace {
+
+// The size a layout would give `content`: its hint within its own minimum and maximum, and within `room`.
+QSize preferredSize(const QWidget &content, QSize room)
+{
+    const QSize hint = content.sizeHint().isValid() ? content.sizeHint() : content.minimumSizeHint();
+    return hint.expandedTo(content.minimumSize()).boundedTo(content.maximumSize()).boundedTo(room);
+}
+
+// Full-size frame of a modal dialog: paints the scrim and catches clicks beside the dialog.
+class ModalFrame : public QWidget {
+public:
+    ModalFrame(QWidget *content, const ModalOptions &options, std::function<void()> dismiss, QWidget *parent)
+        : QWidget(parent)
+        , m_content(content)
+        , m_options(options)
+        , m_dismiss(std::move(dismiss))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        content->setParent(this);
+    }
+
+    void layoutContent()
+    {
+        if (!m_content)
+            return;
+        const QSize size = preferredSize(*m_content, this->size());
+        m_content->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_options.scrimColor);
+    }
+    void resizeEvent(QResizeEvent *) override { layoutContent(); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_options.dismissOnScrimClick && m_content && !m_content->geometry().contains(event->position().toPoint()))
+            m_dismiss();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && m_options.dismissOnEscape) {
+            m_dismiss();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    QPointer<QWidget> m_content;
+    ModalOptions m_options;
+    std::function<void()> m_dismiss;
+};
+
+} // namespace
+
+OverlayHost::OverlayHost(QWidget *parent)
+    : QWidget(parent)
+{
+    hide();
+}
+
+OverlayHost::~OverlayHost()
+{
+    for (auto &entry : m_entries) {
+        entry.result->addResult(QVariant());
+        entry.result->finish();
+    }
+}
+
+QFuture<QVariant> OverlayHost::showModal(QWidget *content, const ModalOptions &options)
+{
+    Entry entry;
+    entry.content = content;
+    entry.modal = true;
+    entry.frame = new ModalFrame(content, options, [this, content] { close(content); }, this);
+    return add(std::move(entry));
+}
+
+QFuture<QVariant> OverlayHost::showPanel(QWidget *content, Qt::Alignment alignment, const QMargins &margins)
+{
+    Entry entry;
+    entry.content = content;
+    entry.frame = content;
+    entry.alignment = alignment;
+    entry.margins = margins;
+    content->setParent(this);
+    return add(std::move(entry));
+}
+
+QFuture<QVariant> OverlayHost::add(Entry entry)
+{
+    entry.result = std::make_shared<QPromise<QVariant>>();
+    entry.result->start();
+    auto future = entry.result->future();
+    // A panel whose size hint changes (text relaid, section opened) is placed again.
+    entry.content->installEventFilter(this);
+    m_entries.push_back(entry);
+    layoutEntry(entry);
+    entry.frame->show();
+    entry.frame->raise();
+    entry.content->show();
+    if (entry.modal)
+        entry.frame->setFocus();
+    refresh();
+    return future;
+}
+
+bool OverlayHost::close(QWidget *content, const QVariant &result)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->content == content) {
+            Entry entry = *it;
+            m_entries.erase(it);
+            if (entry.content)
+                entry.content->removeEventFilter(this);
+            if (entry.frame) {
+                entry.frame->hide();
+                entry.frame->deleteLater();
+            }
+            refresh();
+            entry.result->addResult(result);
+            entry.result->finish();
+            return true;
+        }
+    }
+    return false;
+}
+
+void OverlayHost::closeAll()
+{
+    while (!m_entries.empty())
+        close(m_entries.back().content);
+}
+
+bool OverlayHost::isShowing(const QWidget *content) const
+{
+    for (const auto &entry : m_entries) {
+        if (entry.content == content)
+            return true;
+    }
+    return false;
+}
+
+int OverlayHost::count() const
+{
+    return int(m_entries.size());
+}
+
+QWidget *OverlayHost::topContent() const
+{
+    return m_entries.empty() ? nullptr : m_entries.back().content.data();
+}
+
+void OverlayHost::layoutEntry(const Entry &entry)
+{
+    if (!entry.frame)
+        return;
+    if (entry.modal) {
+        entry.frame->setGeometry(rect());
+        static_cast<ModalFrame *>(entry.frame.data())->layoutContent();
+        return;
+    }
+    const QRect area = rect().marginsRemoved(entry.margins);
+    const QSize size = preferredSize(*entry.content, area.size());
+    entry.frame->setGeometry(QStyle::alignedRect(Qt::LeftToRight, entry.alignment, size, area));
+}
+
+void OverlayHost::refresh()
+{
+    QRegion covered;
+    for (const auto &entry : m_entries) {
+        if (entry.frame)
+            covered += entry.frame->geometry();
+    }
+    if (covered.isEmpty()) {
+        hide();
+    } else {
+        setMask(covered);
+        show();
+        raise();
+    }
+    emit overlaysChanged();
+}
+
+void OverlayHost::resizeEvent(QResizeEvent *)
+{
+    for (const auto &entry : m_entries)
+        layoutEntry(entry);
+    refresh();
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        for (const auto &entry : m_entries) {
+            if (entry.content == watched && !entry.modal) {
+                layoutEntry(entry);
+                refresh();
+            } else if (entry.content == watched) {
+                layoutEntry(entry);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velkor

@@ -1,0 +1,196 @@
+#include "platform/app_shell.h"
+#include "platform/message_bar.h"
+#include "platform/navigator.h"
+#include "platform/overlay_host.h"
+#include "platform/app_theme.h"
+#include "runner/main_window.h"
+#include "support/widget_probe.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velkor;
+
+namespace {
+
+// A page that counts the clicks it receives, to tell which widget a click reached.
+class ClickCountingPage : public QWidget {
+public:
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++clicks; }
+};
+
+QWidget *fixedSizeWidget(QSize size, const QString &name)
+{
+    auto *widget = new QLabel(name);
+    widget->setObjectName(name);
+    widget->setFixedSize(size);
+    widget->setAutoFillBackground(true);
+    return widget;
+}
+
+class AppShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell.resize(800, 600);
+        home = new ClickCountingPage;
+        shell.navigator().setHomePage(home);
+        shell.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+    }
+
+    AppShell shell;
+    ClickCountingPage *home = nullptr;
+};
+
+TEST_F(AppShellTest, pushedPageCoversHomeAndPopDeliversResult)
+{
+    auto *page = new QWidget;
+    QPointer<QWidget> guard(page);
+    QFuture<QVariant> result = shell.navigator().push(page);
+
+    EXPECT_EQ(shell.navigator().currentPage(), page);
+    EXPECT_EQ(shell.navigator().depth(), 1);
+    EXPECT_FALSE(home->isVisible());
+
+    EXPECT_TRUE(shell.navigator().pop(QVariant(42)));
+    ASSERT_TRUE(result.isFinished());
+    EXPECT_EQ(result.result().toInt(), 42);
+    EXPECT_EQ(shell.navigator().currentPage(), home);
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_FALSE(shell.navigator().pop()) << "the home page is never popped";
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "a popped page is deleted";
+}
+
+TEST_F(AppShellTest, removingAPageBelowTheTopKeepsTheTopShown)
+{
+    auto *lower = new QWidget;
+    auto *upper = new QWidget;
+    QFuture<QVariant> lowerResult = shell.navigator().push(lower);
+    shell.navigator().push(upper);
+
+    EXPECT_TRUE(shell.navigator().remove(lower, QStringLiteral("gone")));
+    EXPECT_EQ(shell.navigator().currentPage(), upper);
+    EXPECT_EQ(lowerResult.result().toString(), QStringLiteral("gone"));
+    shell.navigator().popToHome();
+    EXPECT_EQ(shell.navigator().depth(), 0);
+}
+
+TEST_F(AppShellTest, modalDialogBlocksThePageAndScrimClickDismisses)
+{
+    QFuture<QVariant> result = shell.overlays().showModal(fixedSizeWidget({200, 100}, "dialog"));
+    test::clickThroughWindow(shell, QPoint(20, 20));
+    // The click landed on the scrim, not the page, and closed the dialog without a result.
+    EXPECT_EQ(home->clicks, 0);
+    ASSERT_TRUE(result.isFinished());
+    EXPECT_FALSE(result.result().isValid());
+    EXPECT_EQ(shell.overlays().count(), 0);
+
+    test::clickThroughWindow(shell, QPoint(20, 20));
+    EXPECT_EQ(home->clicks, 1) << "with no overlay the page takes clicks again";
+}
+
+TEST_F(AppShellTest, modalDialogIgnoresClicksInsideAndClosesOnEscape)
+{
+    QWidget *dialog = fixedSizeWidget({200, 100}, "dialog");
+    QFuture<QVariant> result = shell.overlays().showModal(dialog);
+    test::clickThroughWindow(shell, QPoint(400, 300));
+    EXPECT_FALSE(result.isFinished());
+    EXPECT_EQ(dialog->geometry(), QRect(300, 250, 200, 100)) << "the dialog is centred";
+
+    QTest::keyClick(dialog->parentWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(result.isFinished());
+}
+
+TEST_F(AppShellTest, modalDialogCanRefuseDismissal)
+{
+    ModalOptions options;
+    options.dismissOnScrimClick = false;
+    options.dismissOnEscape = false;
+    QWidget *dialog = fixedSizeWidget({200, 100}, "dialog");
+    QFuture<QVariant> result = shell.overlays().showModal(dialog, options);
+    test::clickThroughWindow(shell, QPoint(20, 20));
+    QTest::keyClick(dialog->parentWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(result.isFinished());
+    EXPECT_TRUE(shell.overlays().close(dialog, QStringLiteral("ok")));
+    EXPECT_EQ(result.result().toString(), QStringLiteral("ok"));
+}
+
+TEST_F(AppShellTest, panelLeavesThePageAroundItUsable)
+{
+    auto *panelButton = new QPushButton(QStringLiteral("panel"));
+    panelButton->setFixedSize(150, 80);
+    int panelClicks = 0;
+    QObject::connect(panelButton, &QPushButton::clicked, [&] { ++panelClicks; });
+    shell.overlays().showPanel(panelButton, Qt::AlignRight | Qt::AlignTop, QMargins(0, 10, 10, 0));
+
+    EXPECT_EQ(panelButton->mapTo(&shell, QPoint(0, 0)), QPoint(800 - 10 - 150, 10));
+    test::clickThroughWindow(shell, QPoint(20, 500));
+    EXPECT_EQ(home->clicks, 1);
+    QTest::mouseClick(panelButton, Qt::LeftButton);
+    EXPECT_EQ(panelClicks, 1);
+}
+
+TEST_F(AppShellTest, messageBarShowsTextAndRunsItsActionOnce)
+{
+    int retries = 0;
+    shell.messages().showMessage(QStringLiteral("Nie udało się zapisać."),
+                                 {QStringLiteral("PONÓW"), [&] { ++retries; }});
+    EXPECT_TRUE(shell.messages().isShowingMessage());
+    EXPECT_EQ(shell.messages().actionLabel(), QStringLiteral("PONÓW"));
+    EXPECT_EQ(shell.messages().geometry().bottom(), 600 - 16 - 1);
+
+    QTest::mouseClick(shell.messages().actionButton(), Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(shell.messages().isShowingMessage());
+}
+
+TEST_F(AppShellTest, messageBarDismissesItself)
+{
+    shell.messages().showMessage(QStringLiteral("Zapisano."), {}, 20);
+    EXPECT_EQ(shell.messages().actionLabel(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
+}
+
+TEST_F(AppShellTest, topLayerStaysAboveOverlaysAndMessages)
+{
+    auto *layer = new ClickCountingPage;
+    shell.setTopLayer(layer);
+    EXPECT_EQ(layer->geometry(), shell.rect());
+
+    shell.overlays().showModal(fixedSizeWidget({100, 100}, "dialog"));
+    shell.messages().showMessage(QStringLiteral("x"));
+    EXPECT_EQ(shell.childAt(QPoint(20, 20)), layer);
+    test::clickThroughWindow(shell, QPoint(20, 20));
+    EXPECT_EQ(layer->clicks, 1);
+    EXPECT_EQ(shell.overlays().count(), 1) << "the layer above took the click, not the scrim";
+}
+
+TEST(MainWindow, opensTitledDarkWindowAtItsPlace)
+{
+    applyAppTheme(*qApp);
+    MainWindow window({QStringLiteral("--ignored")});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("velkor"));
+    EXPECT_EQ(window.geometry().size(), QSize(1280, 720));
+    EXPECT_EQ(window.entryArguments(), QStringList{QStringLiteral("--ignored")});
+
+    const QImage image = test::renderWidget(window);
+    test::saveScreenshot(image, QStringLiteral("main_window"));
+    const QColor corner = test::pixelAt(image, {5, 5});
+    EXPECT_LT(corner.lightness(), 60) << "dark theme";
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+}
+
+} // namespace
