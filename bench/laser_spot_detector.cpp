@@ -1,0 +1,119 @@
+// Cost of the laser-spot detector on a 1280x720 BGRA frame, next to one memcpy of the same frame.
+// "ns_per_pixel" is the time per pixel; "allocs_per_frame" counts heap allocations per analysed frame.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "calibration/laser_spot_detector.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int W = 1280;
+constexpr int H = 720;
+constexpr qsizetype Stride = 4 * W;
+
+QByteArray frameOf(int red, int green, int blue)
+{
+    QByteArray bytes(Stride * H, '\0');
+    for (qsizetype i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = static_cast<char>(blue);
+        bytes[i + 1] = static_cast<char>(green);
+        bytes[i + 2] = static_cast<char>(red);
+        bytes[i + 3] = static_cast<char>(255);
+    }
+    return bytes;
+}
+
+QByteArray withDot(QByteArray bytes, int cx, int cy)
+{
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x) {
+            char *pixel = bytes.data() + y * Stride + 4 * x;
+            pixel[0] = 20;
+            pixel[1] = 20;
+            pixel[2] = static_cast<char>(250);
+        }
+    return bytes;
+}
+
+void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames)
+{
+    velkor::LaserSpotDetector detector([] { return qint64(0); });
+    const auto feed = [&](const QByteArray &frame) {
+        return detector.processBgraFrame(reinterpret_cast<const uchar *>(frame.constData()),
+                                         static_cast<std::size_t>(frame.size()), W, H, Stride);
+    };
+    feed(frames.back()); // fills the planes
+    feed(frames.front()); // warms the work buffers
+    std::size_t next = 1 % frames.size();
+    const long allocationsBefore = allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(feed(frames[next]));
+        next = (next + 1) % frames.size();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * W * H * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_memcpyFrame(benchmark::State &state)
+{
+    const QByteArray source = frameOf(30, 30, 30);
+    QByteArray target(source.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), static_cast<std::size_t>(source.size()));
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * W * H * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_memcpyFrame);
+
+void BM_detectorNoChange(benchmark::State &state)
+{
+    runFrames(state, {frameOf(30, 30, 30)});
+}
+BENCHMARK(BM_detectorNoChange);
+
+// Every frame shows the dot somewhere new: one hit per frame.
+void BM_detectorOneSpot(benchmark::State &state)
+{
+    const QByteArray background = frameOf(30, 30, 30);
+    runFrames(state, {withDot(background, 640, 360), withDot(background, 200, 100)});
+}
+BENCHMARK(BM_detectorOneSpot);
+
+// The whole picture flips between dark and bright red: every pixel changes and half the frames mark
+// every pixel, and the global-change gate drops them.
+void BM_detectorHeavyChange(benchmark::State &state)
+{
+    runFrames(state, {frameOf(30, 30, 30), frameOf(250, 20, 20)});
+}
+BENCHMARK(BM_detectorHeavyChange);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,354 @@
+#include "calibration/laser_spot_detector.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velkor {
+
+namespace {
+
+// A red move larger than this counts towards the global-change gate.
+constexpr int changedRedStep = 35;
+// Fixed parts of the two pixel tests.
+constexpr int strongRiseMinimum = 28;
+constexpr int strongChromaRiseMinimum = 18;
+constexpr int riseRedMinimum = 70;
+constexpr int darkRiseMinimum = 28;
+constexpr int darkChromaRiseMinimum = 24;
+constexpr int brightPreviousRed = 150;
+// A spot more elongated than 4:1, or filling no more than this share of its box, is not a laser dot.
+constexpr int maxElongation = 4;
+constexpr double minBoxFill = 0.18;
+// A second spot above this share of the largest makes the frame ambiguous.
+constexpr double ambiguousShare = 0.55;
+constexpr qint64 diagnosticsPeriodMs = 1000;
+
+} // namespace
+
+LaserSpotDetector::LaserSpotDetector(Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
+{
+    m_diagnosticsSince = m_clock();
+}
+
+void LaserSpotDetector::dropPlanes()
+{
+    // Released, not just cleared: a stopped camera should not hold two planes of memory.
+    std::vector<uchar>().swap(m_previousRed);
+    std::vector<uchar>().swap(m_previousGreen);
+    m_planeWidth = 0;
+    m_planeHeight = 0;
+}
+
+void LaserSpotDetector::copyBackground(const uchar *bytes, qsizetype bytesPerRow, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerRow);
+        uchar *red = m_previousRed.data() + static_cast<std::size_t>(y) * width;
+        uchar *green = m_previousGreen.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            green[x] = row[4 * x + 1];
+            red[x] = row[4 * x + 2];
+        }
+    }
+}
+
+namespace {
+
+// The pixel tests with the settings of one frame.
+struct PixelTests {
+    int redThreshold;
+    int sensitivity;
+    int brightRise;
+    int brightChroma;
+
+    // Marks one pixel; adds to `changed` when its red moved by more than the change step.
+    uchar mark(int r, int g, int b, int pr, int pg, int &changed) const
+    {
+        const int rise = r - pr;
+        const int chroma = (r - g) - (pr - pg);
+        changed += (rise > changedRedStep) | (rise < -changedRedStep);
+        const bool bright = pr >= brightPreviousRed;
+        const bool testA = (r >= redThreshold) & (r - std::max(g, b) >= sensitivity) & (rise >= strongRiseMinimum)
+                           & (chroma >= strongChromaRiseMinimum);
+        const bool testB = (r >= riseRedMinimum) & (rise >= (bright ? brightRise : darkRiseMinimum))
+                           & (chroma >= (bright ? brightChroma : darkChromaRiseMinimum));
+        return static_cast<uchar>(testA | testB);
+    }
+};
+
+#if defined(__SSE2__)
+// Every quantity the tests compare lies within -510..510, so a threshold outside -600..600 decides the
+// same way as the clamped one, and the clamped one fits the 16-bit lanes.
+__m128i thresholdVector(int minimum)
+{
+    // a >= t is a > t - 1.
+    return _mm_set1_epi16(static_cast<short>(std::clamp(minimum, -600, 600) - 1));
+}
+
+// Red, green and blue of 16 BGRA pixels as three byte vectors.
+inline void splitChannels(const uchar *pixels, __m128i &red, __m128i &green, __m128i &blue)
+{
+    const __m128i low = _mm_set1_epi32(0xff);
+    __m128i p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 16 * k));
+    const auto channel = [&](int shift) {
+        const __m128i c0 = _mm_and_si128(_mm_srli_epi32(p[0], shift), low);
+        const __m128i c1 = _mm_and_si128(_mm_srli_epi32(p[1], shift), low);
+        const __m128i c2 = _mm_and_si128(_mm_srli_epi32(p[2], shift), low);
+        const __m128i c3 = _mm_and_si128(_mm_srli_epi32(p[3], shift), low);
+        return _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+    };
+    blue = channel(0);
+    green = channel(8);
+    red = channel(16);
+}
+
+// Eight pixels in 16-bit lanes; returns the marked lanes as all-ones and ORs the changed lanes into
+// `changedLanes`.
+inline __m128i markEight(__m128i r, __m128i g, __m128i b, __m128i pr, __m128i pg, const __m128i *t, __m128i &changedLanes)
+{
+    const __m128i rise = _mm_sub_epi16(r, pr);
+    const __m128i chroma = _mm_sub_epi16(_mm_sub_epi16(r, g), _mm_sub_epi16(pr, pg));
+    changedLanes = _mm_or_si128(_mm_cmpgt_epi16(rise, t[6]), _mm_cmplt_epi16(rise, t[7]));
+    const __m128i bright = _mm_cmpgt_epi16(pr, t[8]);
+    const __m128i testA = _mm_and_si128(
+        _mm_and_si128(_mm_cmpgt_epi16(r, t[0]), _mm_cmpgt_epi16(_mm_sub_epi16(r, _mm_max_epi16(g, b)), t[1])),
+        _mm_and_si128(_mm_cmpgt_epi16(rise, t[4]), _mm_cmpgt_epi16(chroma, t[5])));
+    const __m128i riseMinimum = _mm_or_si128(_mm_and_si128(bright, t[2]), _mm_andnot_si128(bright, t[9]));
+    const __m128i chromaMinimum = _mm_or_si128(_mm_and_si128(bright, t[3]), _mm_andnot_si128(bright, t[10]));
+    const __m128i testB = _mm_and_si128(
+        _mm_cmpgt_epi16(r, t[11]),
+        _mm_and_si128(_mm_cmpgt_epi16(rise, riseMinimum), _mm_cmpgt_epi16(chroma, chromaMinimum)));
+    return _mm_or_si128(testA, testB);
+}
+#endif
+
+} // namespace
+
+void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, int width, int height,
+                                   int &changedOut, int &markedOut)
+{
+    const PixelTests tests{m_settings.redThreshold, m_settings.sensitivity, m_settings.brightRiseMinimum,
+                           m_settings.brightChromaRiseMinimum};
+    int changed = 0;
+    int marked = 0;
+#if defined(__SSE2__)
+    const __m128i t[12] = {
+        thresholdVector(tests.redThreshold),    thresholdVector(tests.sensitivity),
+        thresholdVector(tests.brightRise),      thresholdVector(tests.brightChroma),
+        thresholdVector(strongRiseMinimum),     thresholdVector(strongChromaRiseMinimum),
+        _mm_set1_epi16(changedRedStep),         _mm_set1_epi16(-changedRedStep),
+        thresholdVector(brightPreviousRed),     thresholdVector(darkRiseMinimum),
+        thresholdVector(darkChromaRiseMinimum), thresholdVector(riseRedMinimum),
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    // Byte sums of the changed and marked flags, two 64-bit lanes each.
+    __m128i changedSums = zero;
+    __m128i markedSums = zero;
+#endif
+    for (int y = 0; y < height; ++y) {
+        const std::size_t base = static_cast<std::size_t>(y) * width;
+        const uchar *row = bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerRow);
+        uchar *previousRed = m_previousRed.data() + base;
+        uchar *previousGreen = m_previousGreen.data() + base;
+        uchar *mask = m_mask.data() + base;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 16 <= width; x += 16) {
+            __m128i red, green, blue;
+            splitChannels(row + 4 * x, red, green, blue);
+            const __m128i oldRed = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previousRed + x));
+            const __m128i oldGreen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previousGreen + x));
+            __m128i changedLow, changedHigh;
+            const __m128i hitLow =
+                markEight(_mm_unpacklo_epi8(red, zero), _mm_unpacklo_epi8(green, zero), _mm_unpacklo_epi8(blue, zero),
+                          _mm_unpacklo_epi8(oldRed, zero), _mm_unpacklo_epi8(oldGreen, zero), t, changedLow);
+            const __m128i hitHigh =
+                markEight(_mm_unpackhi_epi8(red, zero), _mm_unpackhi_epi8(green, zero), _mm_unpackhi_epi8(blue, zero),
+                          _mm_unpackhi_epi8(oldRed, zero), _mm_unpackhi_epi8(oldGreen, zero), t, changedHigh);
+            const __m128i hits = _mm_and_si128(_mm_packs_epi16(hitLow, hitHigh), one);
+            const __m128i changes = _mm_and_si128(_mm_packs_epi16(changedLow, changedHigh), one);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(mask + x), hits);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(previousRed + x), red);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(previousGreen + x), green);
+            markedSums = _mm_add_epi64(markedSums, _mm_sad_epu8(hits, zero));
+            changedSums = _mm_add_epi64(changedSums, _mm_sad_epu8(changes, zero));
+        }
+#endif
+        for (; x < width; ++x) {
+            const uchar *pixel = row + 4 * x;
+            const uchar hit = tests.mark(pixel[2], pixel[1], pixel[0], previousRed[x], previousGreen[x], changed);
+            mask[x] = hit;
+            marked += hit;
+            previousRed[x] = pixel[2];
+            previousGreen[x] = pixel[1];
+        }
+    }
+#if defined(__SSE2__)
+    const auto laneSum = [](__m128i sums) {
+        return static_cast<int>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    };
+    changed += laneSum(changedSums);
+    marked += laneSum(markedSums);
+#endif
+    changedOut = changed;
+    markedOut = marked;
+}
+
+LaserSpotDetector::SpotStats LaserSpotDetector::collectSpot(const uchar *bytes, qsizetype bytesPerRow, int width,
+                                                            int height, std::uint32_t seed, int &minX, int &maxX,
+                                                            int &minY, int &maxY)
+{
+    SpotStats stats;
+    minX = width;
+    maxX = 0;
+    minY = height;
+    maxY = 0;
+    m_queue.clear();
+    m_queue.push_back(seed);
+    m_mask[seed] = 0;
+    // The queue grows while it is read; indices, not iterators, survive the growth.
+    for (std::size_t next = 0; next < m_queue.size(); ++next) {
+        const std::uint32_t k = m_queue[next];
+        const int x = static_cast<int>(k % static_cast<std::uint32_t>(width));
+        const int y = static_cast<int>(k / static_cast<std::uint32_t>(width));
+        const uchar *pixel =
+            bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerRow) + 4 * static_cast<std::size_t>(x);
+        stats.sumB += pixel[0];
+        stats.sumG += pixel[1];
+        stats.sumR += pixel[2];
+        stats.sumX += static_cast<std::uint64_t>(x);
+        stats.sumY += static_cast<std::uint64_t>(y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        ++stats.area;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int ny = y + dy;
+            if (ny < 0 || ny >= height)
+                continue;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                if (nx < 0 || nx >= width)
+                    continue;
+                const std::uint32_t n = static_cast<std::uint32_t>(ny) * static_cast<std::uint32_t>(width)
+                                        + static_cast<std::uint32_t>(nx);
+                if (m_mask[n] == 1) {
+                    m_mask[n] = 0;
+                    m_queue.push_back(n);
+                }
+            }
+        }
+    }
+    return stats;
+}
+
+LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::size_t byteCount, int width,
+                                                    int height, qsizetype bytesPerRow)
+{
+    LaserSpotResult result;
+    // A frame that cannot hold its declared rows is ignored; so is a stride shorter than a row, which
+    // would make rows overlap and send the last row past the buffer.
+    if (bytes == nullptr || width <= 0 || height <= 0 || width > maxFrameSide || height > maxFrameSide
+        || bytesPerRow < 4 * static_cast<qsizetype>(width))
+        return result;
+    if (byteCount < static_cast<std::size_t>(height) * static_cast<std::size_t>(bytesPerRow))
+        return result;
+
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (m_previousRed.size() != pixelCount || width != m_planeWidth || height != m_planeHeight) {
+        m_previousRed.assign(pixelCount, 0);
+        m_previousGreen.assign(pixelCount, 0);
+        m_mask.assign(pixelCount, 0);
+        m_planeWidth = width;
+        m_planeHeight = height;
+        copyBackground(bytes, bytesPerRow, width, height);
+        return result;
+    }
+    if (m_mask.size() != pixelCount)
+        m_mask.assign(pixelCount, 0);
+
+    int changed = 0;
+    int marked = 0;
+    markPixels(bytes, bytesPerRow, width, height, changed, marked);
+
+    ++m_framesSinceDiagnostics;
+    const qint64 now = m_clock();
+    const qint64 elapsed = now - m_diagnosticsSince;
+    if (elapsed >= diagnosticsPeriodMs) {
+        LaserSpotDiagnostics diagnostics;
+        diagnostics.fps = m_framesSinceDiagnostics * 1000.0 / static_cast<double>(elapsed);
+        diagnostics.changedPixels = changed;
+        diagnostics.markedPixels = marked;
+        diagnostics.minArea = m_settings.minArea;
+        diagnostics.candidates = m_candidates;
+        result.diagnostics = diagnostics;
+        m_diagnosticsSince = now;
+        m_framesSinceDiagnostics = 0;
+        m_candidates = 0;
+    }
+
+    // A change over an eighth of the picture is the scene or the exposure, not a laser.
+    if (static_cast<std::size_t>(changed) > pixelCount / 8 || marked == 0)
+        return result;
+
+    // Only the two largest spots matter: the largest wins unless the runner-up is comparable.
+    std::optional<LaserSpotHit> best;
+    int secondArea = 0;
+    const uchar *maskStart = m_mask.data();
+    std::size_t j = 0;
+    while (j < pixelCount) {
+        const void *found = std::memchr(maskStart + j, 1, pixelCount - j);
+        if (found == nullptr)
+            break;
+        j = static_cast<std::size_t>(static_cast<const uchar *>(found) - maskStart);
+        int minX, maxX, minY, maxY;
+        const SpotStats stats =
+            collectSpot(bytes, bytesPerRow, width, height, static_cast<std::uint32_t>(j), minX, maxX, minY, maxY);
+        ++j;
+        const int area = stats.area;
+        if (area < m_settings.minArea || area > m_settings.maxArea)
+            continue;
+        const qint64 boxWidth = maxX - minX + 1;
+        const qint64 boxHeight = maxY - minY + 1;
+        if (boxWidth > maxElongation * boxHeight || boxHeight > maxElongation * boxWidth)
+            continue;
+        if (!(static_cast<double>(area) / static_cast<double>(boxWidth * boxHeight) > minBoxFill))
+            continue;
+        if (best && area <= best->area) {
+            secondArea = std::max(secondArea, area);
+            continue;
+        }
+        if (best)
+            secondArea = best->area;
+        LaserSpotHit spot;
+        spot.area = area;
+        spot.r = static_cast<int>(stats.sumR / static_cast<std::uint64_t>(area));
+        spot.g = static_cast<int>(stats.sumG / static_cast<std::uint64_t>(area));
+        spot.b = static_cast<int>(stats.sumB / static_cast<std::uint64_t>(area));
+        spot.x = (static_cast<double>(stats.sumX) / area) / width;
+        spot.y = (static_cast<double>(stats.sumY) / area) / height;
+        best = spot;
+    }
+    if (!best)
+        return result;
+    if (secondArea > 0 && static_cast<double>(secondArea) > ambiguousShare * static_cast<double>(best->area))
+        return result;
+
+    ++m_candidates;
+    best->timestamp = static_cast<double>(now) / 1000.0;
+    result.hit = best;
+    return result;
+}
+
+} // namespace velkor

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velkor {
+
+// Raw detector thresholds on the camera's 0..255 scale. The initial sensitivity is 76 although a
+// configuration without the key stores 75: the service starts with 76 and only a configuration changes it.
+struct LaserSpotSettings {
+    int redThreshold = 184;
+    int sensitivity = 76;
+    int brightRiseMinimum = 14;
+    int brightChromaRiseMinimum = 8;
+    int minArea = 4;
+    int maxArea = 4200;
+};
+
+// The winning spot of one frame: centre normalised to the frame (pixel indices, so below 1), pixel
+// count, mean colour and the wall-clock time of the analysis in seconds with whole milliseconds.
+struct LaserSpotHit {
+    double x = 0;
+    double y = 0;
+    int area = 0;
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    double timestamp = 0;
+};
+
+// Counters of the frames analysed since the previous report, sent about once a second.
+struct LaserSpotDiagnostics {
+    double fps = 0;
+    int changedPixels = 0; // pixels of the last frame whose red moved by more than 35
+    int markedPixels = 0;  // pixels of the last frame marked as laser-like
+    int minArea = 0;
+    int candidates = 0; // hits reported since the previous report
+};
+
+// What one frame produced; diagnostics go out before the hit.
+struct LaserSpotResult {
+    std::optional<LaserSpotDiagnostics> diagnostics;
+    std::optional<LaserSpotHit> hit;
+};
+
+// Finds the flash of a laser in BGRA camera frames by comparing each frame with the one analysed before
+// it: pixels whose red rose sharply and became redder are marked, grouped into 8-connected spots, and one
+// compact spot of plausible size that clearly outweighs every other is reported. A spot that stays put
+// shows no rise on the next frame, so it is reported once, when it appears or moves.
+//
+// The previous red and green planes and every work buffer are kept between frames and reallocated only
+// when the frame size changes, so analysing a frame allocates nothing.
+class LaserSpotDetector {
+public:
+    // Largest accepted frame side; anything larger is treated as a broken frame.
+    static constexpr int maxFrameSide = 16384;
+
+    // Milliseconds since the epoch; read once per analysed frame.
+    using Clock = std::function<qint64()>;
+
+    explicit LaserSpotDetector(Clock clock = {});
+
+    const LaserSpotSettings &settings() const { return m_settings; }
+    // Takes effect from the next analysed frame.
+    void setSettings(const LaserSpotSettings &settings) { m_settings = settings; }
+
+    // Analyses one frame: `bytes` holds `byteCount` bytes, pixel (x, y) at y * bytesPerRow + 4 * x in the
+    // order blue, green, red, alpha. A frame that does not fit its declared size is ignored; the first
+    // frame of a new size only fills the previous planes.
+    LaserSpotResult processBgraFrame(const uchar *bytes, std::size_t byteCount, int width, int height,
+                                     qsizetype bytesPerRow);
+
+    // Forgets the previous frame (camera start and stop): the next frame only fills the planes.
+    void dropPlanes();
+    bool hasPlanes() const { return !m_previousRed.empty(); }
+    int planeWidth() const { return m_planeWidth; }
+    int planeHeight() const { return m_planeHeight; }
+
+private:
+    struct SpotStats {
+        int area = 0;
+        std::uint64_t sumX = 0, sumY = 0, sumR = 0, sumG = 0, sumB = 0;
+    };
+
+    void copyBackground(const uchar *bytes, qsizetype bytesPerRow, int width, int height);
+    // One pass over every pixel: fills the mask, updates the planes, counts changed and marked pixels.
+    void markPixels(const uchar *bytes, qsizetype bytesPerRow, int width, int height, int &changed,
+                    int &marked);
+    SpotStats collectSpot(const uchar *bytes, qsizetype bytesPerRow, int width, int height,
+                          std::uint32_t seed, int &minX, int &maxX, int &minY, int &maxY);
+
+    Clock m_clock;
+    LaserSpotSettings m_settings;
+
+    std::vector<uchar> m_previousRed;
+    std::vector<uchar> m_previousGreen;
+    int m_planeWidth = 0;
+    int m_planeHeight = 0;
+
+    std::vector<uchar> m_mask;
+    std::vector<std::uint32_t> m_queue;
+
+    qint64 m_diagnosticsSince = 0;
+    int m_framesSinceDiagnostics = 0;
+    int m_candidates = 0;
+};
+
+} // namespace velkor
