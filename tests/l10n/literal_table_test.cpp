@@ -1,0 +1,104 @@
+#include "l10n/app_localizations.h"
+#include "l10n/literal_table.h"
+#include "qstring_print.h"
+#include "tsv_reader.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace velkor;
+
+namespace {
+
+// The (number, key) pairs of the literal table, transcribed separately from the catalogue data file, so a row
+// lost, renumbered or retyped in the catalogue shows up here.
+TEST(LiteralTable, holdsExactlyTheListedRowsWithByteExactKeys)
+{
+    const auto expected = test::readTsv(QStringLiteral("literal_keys.tsv"));
+    ASSERT_EQ(expected.size(), 1267u);
+    ASSERT_EQ(LiteralTable::rowCount(), 1267);
+    for (int i = 0; i < LiteralTable::rowCount(); ++i) {
+        ASSERT_EQ(LiteralTable::numberAt(i), expected[i][0].toInt()) << "row index " << i;
+        EXPECT_EQ(LiteralTable::keyAt(i), expected[i][1]) << "row " << LiteralTable::numberAt(i);
+    }
+}
+
+TEST(LiteralTable, keysAreUniqueAndIndexedByNumberAndKey)
+{
+    QSet<QString> keys;
+    for (int i = 0; i < LiteralTable::rowCount(); ++i) {
+        EXPECT_FALSE(keys.contains(LiteralTable::keyAt(i))) << "row " << LiteralTable::numberAt(i);
+        keys.insert(LiteralTable::keyAt(i));
+        EXPECT_EQ(LiteralTable::indexOfKey(LiteralTable::keyAt(i)), i);
+        EXPECT_EQ(LiteralTable::indexOfNumber(LiteralTable::numberAt(i)), i);
+    }
+    EXPECT_EQ(LiteralTable::numberAt(0), 1);
+    EXPECT_EQ(LiteralTable::numberAt(LiteralTable::rowCount() - 1), 1309);
+    for (const int gap : {0, 2, 1281, 1303, 1310, -1})
+        EXPECT_EQ(LiteralTable::indexOfNumber(gap), -1) << gap;
+}
+
+TEST(LiteralTable, englishTextsTheCatalogueMustKeep)
+{
+    const auto given = test::readTsv(QStringLiteral("given_english.tsv"));
+    ASSERT_GT(given.size(), 100u);
+    for (const QStringList &row : given) {
+        const int index = LiteralTable::indexOfNumber(row[0].toInt());
+        ASSERT_GE(index, 0) << row[0].toStdString();
+        EXPECT_EQ(LiteralTable::englishAt(index), row[1]) << "row " << row[0].toStdString();
+    }
+}
+
+TEST(LiteralTable, specialKeysKeepTheirExactCharacters)
+{
+    struct Case {
+        int number;
+        QString key;
+    };
+    const Case cases[] = {
+        {381, QStringLiteral("Skupienie obejmuje strzały podczas pełnej ekspozycji (również poza pierścieniami). ")},
+        {389, QStringLiteral("3 pojedyncze strzały w czarne, potem 3 w białe. ")},
+        {1035, QStringLiteral("Gong 8\"")},
+        {1036, QStringLiteral("Gong 10\"")},
+        {1037, QStringLiteral("Gong 12\"")},
+        {1278, QStringLiteral("WYZERUJ LICZNIK\nNOWA SERIA")},
+        {975, QStringLiteral("P R E C I S I O N   /   M O T I O N   /   R E A C T I O N")},
+        {1000, QStringLiteral("FBI QUALIFICATION  /  2019")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LiteralTable::keyAt(LiteralTable::indexOfNumber(c.number)), c.key) << c.number;
+    EXPECT_EQ(LiteralTable::keyAt(LiteralTable::indexOfNumber(1206)).count(QLatin1Char('\n')), 2);
+}
+
+TEST(LiteralTable, gettersAnswerTheirRowInEachCatalogue)
+{
+    const AppLocalizations &en = AppLocalizations::english();
+    const AppLocalizations &pl = AppLocalizations::polish();
+    EXPECT_EQ(en.localeName(), QStringLiteral("en"));
+    EXPECT_EQ(pl.localeName(), QStringLiteral("pl"));
+    EXPECT_EQ(pl.literal001(), QStringLiteral("AKTYWNA SCENA"));
+    EXPECT_EQ(pl.literal665(), QStringLiteral("Wyższy priorytet"));
+    EXPECT_EQ(en.literal665(), QStringLiteral("Higher priority"));
+    EXPECT_EQ(en.literal666(), QStringLiteral("Lower priority"));
+    EXPECT_EQ(en.literal1208(), QStringLiteral("No hit"));
+    EXPECT_EQ(pl.literal1309(), QStringLiteral("Wycisz intro"));
+    // A getter hands out the same constant every time.
+    EXPECT_EQ(&en.literal054(), &en.literal054());
+}
+
+TEST(AppLocalizations, lookupByLanguageOnly)
+{
+    EXPECT_EQ(lookupAppLocalizations(QLocale(QLocale::English, QLocale::UnitedKingdom))->localeName(), "en");
+    EXPECT_EQ(lookupAppLocalizations(QLocale(QLocale::Polish, QLocale::Poland))->localeName(), "pl");
+    EXPECT_TRUE(AppLocalizations::isSupported(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_FALSE(AppLocalizations::isSupported(QLocale(QLocale::German)));
+    try {
+        lookupAppLocalizations(QLocale(QLocale::German, QLocale::Germany));
+        FAIL() << "German has no catalogue";
+    } catch (const std::invalid_argument &error) {
+        EXPECT_EQ(std::string(error.what()), "AppLocalizations.delegate failed to load unsupported locale \"de\"");
+    }
+}
+
+} // namespace
