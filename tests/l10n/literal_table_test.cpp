@@ -50,6 +50,34 @@ TEST(LiteralTable, englishTextsTheCatalogueMustKeep)
     }
 }
 
+TEST(LiteralTable, everyRowHasItsOwnEnglishText)
+{
+    // Only the rows listed as the same in English may show their Polish key; any other row whose English equals
+    // its key was left untranslated.
+    QSet<int> sameInEnglish;
+    for (const QStringList &row : test::readTsv(QStringLiteral("given_english.tsv"))) {
+        const int index = LiteralTable::indexOfNumber(row[0].toInt());
+        if (index >= 0 && row[1] == LiteralTable::keyAt(index))
+            sameInEnglish.insert(row[0].toInt());
+    }
+    EXPECT_EQ(sameInEnglish.size(), 66);
+    for (int i = 0; i < LiteralTable::rowCount(); ++i) {
+        const int number = LiteralTable::numberAt(i);
+        const QString &english = LiteralTable::englishAt(i);
+        EXPECT_FALSE(english.trimmed().isEmpty()) << "row " << number;
+        EXPECT_EQ(english == LiteralTable::keyAt(i), sameInEnglish.contains(number)) << "row " << number;
+        EXPECT_EQ(english.count(QLatin1Char('\n')), LiteralTable::keyAt(i).count(QLatin1Char('\n')))
+            << "row " << number;
+        // An English text that is another row's key would be translated again; only STAL and WŁASNE map onto
+        // the keys STEEL and CUSTOM, which stay themselves.
+        const int other = LiteralTable::indexOfKey(english);
+        if (other >= 0 && other != i) {
+            EXPECT_TRUE(number == 822 || number == 951) << "row " << number;
+            EXPECT_EQ(LiteralTable::englishAt(other), english);
+        }
+    }
+}
+
 TEST(LiteralTable, specialKeysKeepTheirExactCharacters)
 {
     struct Case {
