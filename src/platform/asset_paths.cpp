@@ -1,0 +1,21 @@
+#include "platform/asset_paths.h"
+
+namespace velkor {
+
+bool isAssetPath(QStringView source) { return source.startsWith(u"assets/"); }
+
+QString assetResourcePath(QStringView source)
+{
+    return isAssetPath(source) ? QStringLiteral(":/") + source.toString() : source.toString();
+}
+
+QString trainingSoundAsset(QStringView sound, QStringView shotProfile)
+{
+    if (sound == u"shot")
+        return shotProfile == u"realistyczny" ? QStringLiteral("assets/audio/shot-realistyczny.wav") : QString();
+    if (sound == u"steelHit" || sound == u"paperHit")
+        return QStringLiteral("assets/audio/") + sound.toString() + QStringLiteral(".wav");
+    return {};
+}
+
+} // namespace velkor

@@ -1,0 +1,4 @@
+#include "asset_recipe.h"
+namespace velkor::forge {
+std::vector<AssetRecipe> backdropPictures() { return {}; }
+}
