@@ -20,10 +20,10 @@ QByteArray encodePng(const QImage &image)
     return bytes;
 }
 
-QImage render(QSize pixels, const Drawing &draw)
+QImage render(QSize pixels, const Drawing &draw, bool opaque)
 {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(opaque ? Qt::black : Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -32,10 +32,10 @@ QImage render(QSize pixels, const Drawing &draw)
     return image;
 }
 
-AssetRecipe picture(const QString &path, QSize pixels, Drawing draw)
+AssetRecipe picture(const QString &path, QSize pixels, Drawing draw, bool opaque)
 {
-    return {path, QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()),
-            [pixels, draw] { return encodePng(render(pixels, draw)); }};
+    return {path, QStringLiteral("%1x%2%3").arg(pixels.width()).arg(pixels.height()).arg(opaque ? " opaque" : ""),
+            [pixels, draw, opaque] { return encodePng(render(pixels, draw, opaque)); }};
 }
 
 namespace {

@@ -24,8 +24,9 @@ struct AssetRecipe {
 using Drawing = std::function<void(QPainter &painter, QSizeF size)>;
 
 // A picture of `pixels` drawn by `draw` on a transparent canvas, saved as PNG. `draw` works in the
-// picture's own pixels, antialiased.
-AssetRecipe picture(const QString &path, QSize pixels, Drawing draw);
+// picture's own pixels, antialiased. Scenes and backdrops are `opaque`: drawn on black and saved without an
+// alpha channel, so no edge pixel of the frame is ever see-through.
+AssetRecipe picture(const QString &path, QSize pixels, Drawing draw, bool opaque = false);
 
 // As picture(), for cut-outs whose opaque pixels must stay inside `body` (given in fractions of the
 // picture's width and height). Drawing is clipped to `body` shrunk by a pixel and a half, then every pixel
@@ -37,7 +38,7 @@ AssetRecipe cutout(const QString &path, QSize pixels, std::function<bool(QPointF
 QByteArray encodePng(const QImage &image);
 
 // Renders a picture recipe's drawing into an image (used by picture() and by the contact sheet).
-QImage render(QSize pixels, const Drawing &draw);
+QImage render(QSize pixels, const Drawing &draw, bool opaque = false);
 
 // Every recipe of the bundle, in a fixed order.
 std::vector<AssetRecipe> targetPictures();

@@ -34,6 +34,12 @@ bool writeIfChanged(const QString &fileName, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+bool writeAlways(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 QByteArray resourceList(const std::vector<AssetRecipe> &recipes)
 {
     QByteArray text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
@@ -100,7 +106,8 @@ int main(int argc, char **argv)
     if (failed)
         return 1;
 
-    if (parser.isSet(qrcOption) && !writeIfChanged(parser.value(qrcOption), resourceList(recipes))) {
+    // The resource list is rewritten on every run: it is the build's record that the assets are fresh.
+    if (parser.isSet(qrcOption) && !writeAlways(parser.value(qrcOption), resourceList(recipes))) {
         std::fprintf(stderr, "asset_forge: could not write the resource list\n");
         return 1;
     }

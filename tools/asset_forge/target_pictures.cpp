@@ -674,6 +674,7 @@ void drawBoar(QPainter &p, QSizeF s, QRectF box, double legPhase, double bob, bo
         belly.setColorAt(1, withAlpha(Qt::black, 110));
         p.fillRect(QRectF(P(0, 0.45), P(1, 0.75)), belly);
         p.setPen(QPen(withAlpha(QColor(230, 200, 160), 110), 0.025 * unit));
+        p.setBrush(Qt::NoBrush);
         p.drawPath(body.translated(0, 0.012 * unit));
         p.restore();
     } else {
@@ -705,6 +706,7 @@ void drawBoar(QPainter &p, QSizeF s, QRectF box, double legPhase, double bob, bo
     tusk.lineTo(P(0.915, 0.55));
     p.fillPath(tusk, QColor(238, 230, 206));
     p.setPen(QPen(dark, 0.02 * unit, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
     QPainterPath tail;
     tail.moveTo(P(0.105, 0.38));
     tail.cubicTo(P(0.09, 0.4), P(0.095, 0.45), P(0.09, 0.5));
@@ -884,7 +886,7 @@ std::vector<AssetRecipe> targetPictures()
                drawKneelingKnife),
         picture("assets/images/targets/car-side.png", {1040, 570}, drawCarSide),
         picture("assets/images/targets/car-front.png", {680, 520}, drawCarFront),
-        picture("assets/images/targets/ts9-francuz.png", {510, 600}, drawTs9),
+        picture("assets/images/targets/ts9-francuz.png", {510, 600}, drawTs9, true),
         cutout("assets/images/animals/boar-cutout.png", {840, 476}, boarBody, boarOutline(), drawBoarCutout),
         cutout("assets/images/animals/boar-pseudo3d.png", {840, 476}, boarBody, boarOutline(), drawBoarPseudo3d),
         picture("assets/images/animals/boar-walk-spritesheet.png", {3360, 420}, drawBoarWalkSheet),
