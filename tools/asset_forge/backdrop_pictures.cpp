@@ -571,6 +571,16 @@ void urbanScene(QPainter &p, QSizeF s, const UrbanStyle &st)
 
 // ---- the list ----------------------------------------------------------------------------------------------
 
+IndoorStyle indoorColours(QColor floor, QColor walls, QColor back, QColor ceiling)
+{
+    IndoorStyle style;
+    style.floor = floor;
+    style.walls = walls;
+    style.back = back;
+    style.ceiling = ceiling;
+    return style;
+}
+
 AssetRecipe indoor(const QString &path, IndoorStyle style)
 {
     return picture(path, fullHd, [style](QPainter &p, QSizeF s) { indoorRange(p, s, style); }, true);
@@ -595,7 +605,7 @@ std::vector<AssetRecipe> backdropPictures()
     std::vector<AssetRecipe> all;
 
     // Stage backgrounds, in the order of the stage builder's catalogue.
-    IndoorStyle arena{QColor(52, 54, 56), QColor(44, 50, 56), QColor(30, 32, 34), QColor(36, 40, 44)};
+    IndoorStyle arena = indoorColours(QColor(52, 54, 56), QColor(44, 50, 56), QColor(30, 32, 34), QColor(36, 40, 44));
     arena.ambient = -0.4;
     arena.light = QColor(255, 214, 150);
     arena.props = [](QPainter &p, const Perspective &v) {
@@ -604,7 +614,7 @@ std::vector<AssetRecipe> backdropPictures()
     };
     all.push_back(indoor("assets/images/range-arena-bg.png", arena));
 
-    IndoorStyle concrete{QColor(170, 168, 160), QColor(188, 186, 180), QColor(168, 166, 160), QColor(200, 200, 196)};
+    IndoorStyle concrete = indoorColours(QColor(170, 168, 160), QColor(188, 186, 180), QColor(168, 166, 160), QColor(200, 200, 196));
     concrete.ambient = 0.6;
     concrete.light = QColor(240, 246, 255);
     concrete.backStop = BackStop::concrete;
@@ -643,7 +653,7 @@ std::vector<AssetRecipe> backdropPictures()
     sportRange.seed = 13;
     all.push_back(outdoor("assets/images/sport-range-bg.png", sportRange));
 
-    IndoorStyle lanes{QColor(150, 150, 146), QColor(214, 212, 206), QColor(70, 72, 74), QColor(226, 226, 222)};
+    IndoorStyle lanes = indoorColours(QColor(150, 150, 146), QColor(214, 212, 206), QColor(70, 72, 74), QColor(226, 226, 222));
     lanes.ambient = 0.7;
     lanes.lanes = 8;
     lanes.booths = true;
@@ -683,7 +693,7 @@ std::vector<AssetRecipe> backdropPictures()
     sport25.seed = 17;
     all.push_back(outdoor("assets/images/sport-25m-bg.png", sport25));
 
-    IndoorStyle shootHouse{QColor(116, 104, 88), QColor(170, 146, 110), QColor(156, 132, 98), QColor(40, 42, 44)};
+    IndoorStyle shootHouse = indoorColours(QColor(116, 104, 88), QColor(170, 146, 110), QColor(156, 132, 98), QColor(40, 42, 44));
     shootHouse.zBack = 3.2;
     shootHouse.baffles = false;
     shootHouse.panels = false;
@@ -708,7 +718,7 @@ std::vector<AssetRecipe> backdropPictures()
     all.push_back(forest("assets/images/forest-clearing-bg.png", clearing));
 
     // Scene backdrops.
-    IndoorStyle bay{QColor(128, 124, 116), QColor(150, 144, 132), QColor(64, 60, 56), QColor(170, 170, 166)};
+    IndoorStyle bay = indoorColours(QColor(128, 124, 116), QColor(150, 144, 132), QColor(64, 60, 56), QColor(170, 170, 166));
     bay.ambient = 0.3;
     bay.lanes = 4;
     bay.seed = 20;
@@ -720,7 +730,7 @@ std::vector<AssetRecipe> backdropPictures()
     office.seed = 21;
     all.push_back(urban("assets/images/parking-office-v2.png", office));
 
-    IndoorStyle garage{QColor(96, 98, 100), QColor(150, 150, 146), QColor(120, 120, 118), QColor(130, 130, 128)};
+    IndoorStyle garage = indoorColours(QColor(96, 98, 100), QColor(150, 150, 146), QColor(120, 120, 118), QColor(130, 130, 128));
     garage.paperTargets = false;
     garage.baffles = false;
     garage.panels = false;

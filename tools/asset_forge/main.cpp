@@ -53,6 +53,9 @@ QByteArray resourceList(const std::vector<AssetRecipe> &recipes)
 
 int main(int argc, char **argv)
 {
+    // The forge never opens a window; fonts and painting only need the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
