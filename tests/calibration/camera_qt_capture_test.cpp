@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QMediaDevices>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+#include "calibration/qt_camera_capture.h"
+
+namespace velkor {
+namespace {
+
+// A 4x2 video frame of `format` whose mapped planes `fill` writes.
+QVideoFrame videoFrame(QVideoFrameFormat::PixelFormat format,
+                       const std::function<void(QVideoFrame &frame)> &fill, QSize size = QSize(4, 2))
+{
+    QVideoFrame frame(QVideoFrameFormat(size, format));
+    EXPECT_TRUE(frame.map(QVideoFrame::WriteOnly));
+    for (int plane = 0; plane < frame.planeCount(); ++plane)
+        std::memset(frame.bits(plane), 0, std::size_t(frame.mappedBytes(plane)));
+    fill(frame);
+    frame.unmap();
+    return frame;
+}
+
+// Blue, green, red, alpha of pixel (x, y) of a converted frame.
+std::array<int, 4> bgraAt(const CameraFrame &frame, int x, int y)
+{
+    const auto *p = reinterpret_cast<const uchar *>(frame.planes[0].bytes.constData()) + y * frame.planes[0].bytesPerRow + 4 * x;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(QtCameraFrames, packedOrdersBecomeOpaqueBgra)
+{
+    struct Case {
+        const char *name;
+        QVideoFrameFormat::PixelFormat format;
+        std::array<uchar, 4> bytes; // one pixel of blue 10, green 20, red 30 as the format stores it
+    };
+    const Case cases[] = {
+        {"bgra", QVideoFrameFormat::Format_BGRA8888, {10, 20, 30, 0}},
+        {"bgrx", QVideoFrameFormat::Format_BGRX8888, {10, 20, 30, 0}},
+        {"argb", QVideoFrameFormat::Format_ARGB8888, {0, 30, 20, 10}},
+        {"xrgb", QVideoFrameFormat::Format_XRGB8888, {0, 30, 20, 10}},
+        {"abgr", QVideoFrameFormat::Format_ABGR8888, {0, 10, 20, 30}},
+        {"rgba", QVideoFrameFormat::Format_RGBA8888, {30, 20, 10, 0}},
+        {"rgbx", QVideoFrameFormat::Format_RGBX8888, {30, 20, 10, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVideoFrame source = videoFrame(c.format, [&](QVideoFrame &f) {
+            std::memcpy(f.bits(0) + f.bytesPerLine(0) + 4 * 3, c.bytes.data(), 4); // pixel (3, 1)
+        });
+        QByteArray buffer;
+        const std::optional<CameraFrame> frame = videoFrameToBgra(source, buffer);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, 4);
+        EXPECT_EQ(frame->height, 2);
+        ASSERT_EQ(frame->planes.size(), 1);
+        EXPECT_EQ(frame->planes[0].bytesPerRow, 16);
+        EXPECT_EQ(bgraAt(*frame, 3, 1), (std::array<int, 4>{10, 20, 30, 255}));
+        EXPECT_EQ(bgraAt(*frame, 0, 0), (std::array<int, 4>{0, 0, 0, 255}));
+    }
+}
+
+TEST(QtCameraFrames, yuvLayoutsBecomeBgra)
+{
+    // Y 81, U 90, V 240 is close to pure red (255, 0, 0) in limited-range BT.601; Y 16 with neutral
+    // chroma is black.
+    const auto redPixel = std::array<int, 4>{0, 0, 255, 255};
+    const auto blackPixel = std::array<int, 4>{0, 0, 0, 255};
+    struct Case {
+        const char *name;
+        QVideoFrameFormat::PixelFormat format;
+        std::function<void(QVideoFrame &)> fill;
+    };
+    // The right pair of pixels (2..3) of the bottom row is red, the rest black.
+    const Case cases[] = {
+        {"yuyv", QVideoFrameFormat::Format_YUYV,
+         [](QVideoFrame &f) {
+             for (int y = 0; y < 2; ++y)
+                 for (int pair = 0; pair < 2; ++pair) {
+                     uchar *p = f.bits(0) + y * f.bytesPerLine(0) + 4 * pair;
+                     const bool red = y == 1 && pair == 1;
+                     p[0] = p[2] = red ? 81 : 16;
+                     p[1] = red ? 90 : 128;
+                     p[3] = red ? 240 : 128;
+                 }
+         }},
+        {"uyvy", QVideoFrameFormat::Format_UYVY,
+         [](QVideoFrame &f) {
+             for (int y = 0; y < 2; ++y)
+                 for (int pair = 0; pair < 2; ++pair) {
+                     uchar *p = f.bits(0) + y * f.bytesPerLine(0) + 4 * pair;
+                     const bool red = y == 1 && pair == 1;
+                     p[1] = p[3] = red ? 81 : 16;
+                     p[0] = red ? 90 : 128;
+                     p[2] = red ? 240 : 128;
+                 }
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray buffer;
+        const std::optional<CameraFrame> frame = videoFrameToBgra(videoFrame(c.format, c.fill), buffer);
+        ASSERT_TRUE(frame);
+        for (int x = 0; x < 4; ++x) {
+            const auto pixel = bgraAt(*frame, x, 1);
+            const auto expected = x >= 2 ? redPixel : blackPixel;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(pixel[k], expected[k], 2) << "x " << x << " channel " << k;
+            EXPECT_EQ(bgraAt(*frame, x, 0), blackPixel);
+        }
+    }
+
+    // Planar layouts: a 4x4 frame whose bottom-right 2x2 block is red.
+    const auto planar = [](QVideoFrameFormat::PixelFormat format) {
+        return videoFrame(
+            format,
+            [format](QVideoFrame &f) {
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 4; ++x)
+                        f.bits(0)[y * f.bytesPerLine(0) + x] = (x >= 2 && y >= 2) ? 81 : 16;
+                const bool interleaved =
+                    format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21;
+                for (int cy = 0; cy < 2; ++cy)
+                    for (int cx = 0; cx < 2; ++cx) {
+                        const bool red = cx == 1 && cy == 1;
+                        const uchar u = red ? 90 : 128;
+                        const uchar v = red ? 240 : 128;
+                        if (interleaved) {
+                            uchar *uv = f.bits(1) + cy * f.bytesPerLine(1) + 2 * cx;
+                            uv[format == QVideoFrameFormat::Format_NV12 ? 0 : 1] = u;
+                            uv[format == QVideoFrameFormat::Format_NV12 ? 1 : 0] = v;
+                        } else {
+                            const int uPlane = format == QVideoFrameFormat::Format_YUV420P ? 1 : 2;
+                            f.bits(uPlane)[cy * f.bytesPerLine(uPlane) + cx] = u;
+                            f.bits(3 - uPlane)[cy * f.bytesPerLine(3 - uPlane) + cx] = v;
+                        }
+                    }
+            },
+            QSize(4, 4));
+    };
+    for (const auto format : {QVideoFrameFormat::Format_NV12, QVideoFrameFormat::Format_NV21,
+                              QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::Format_YV12}) {
+        SCOPED_TRACE(int(format));
+        QByteArray buffer;
+        const std::optional<CameraFrame> frame = videoFrameToBgra(planar(format), buffer);
+        ASSERT_TRUE(frame);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const auto pixel = bgraAt(*frame, x, y);
+                const auto expected = (x >= 2 && y >= 2) ? redPixel : blackPixel;
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(pixel[k], expected[k], 2) << x << "," << y << " channel " << k;
+            }
+    }
+}
+
+TEST(QtCameraFrames, bufferIsReusedOnlyWhenNobodyHoldsIt)
+{
+    const QVideoFrame dark = videoFrame(QVideoFrameFormat::Format_BGRX8888, [](QVideoFrame &) {});
+    const QVideoFrame bright = videoFrame(QVideoFrameFormat::Format_BGRX8888, [](QVideoFrame &f) {
+        std::memset(f.bits(0), 200, std::size_t(f.mappedBytes(0)));
+    });
+    QByteArray buffer;
+    std::optional<CameraFrame> first = videoFrameToBgra(dark, buffer);
+    ASSERT_TRUE(first);
+    // The first frame is still held (as the service holds its last frame): the next one gets new bytes.
+    std::optional<CameraFrame> second = videoFrameToBgra(bright, buffer);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->planes[0].bytes.constData(), first->planes[0].bytes.constData());
+    EXPECT_EQ(bgraAt(*first, 1, 1)[0], 0);
+    EXPECT_EQ(bgraAt(*second, 1, 1)[0], 200);
+    const char *secondBytes = second->planes[0].bytes.constData();
+    first.reset();
+    second.reset();
+    // Nobody else holds the bytes now: they are written in place.
+    const std::optional<CameraFrame> third = videoFrameToBgra(dark, buffer);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->planes[0].bytes.constData(), secondBytes);
+    EXPECT_EQ(bgraAt(*third, 1, 1)[0], 0);
+}
+
+TEST(QtCameraFrames, unreadableFramesGiveNothing)
+{
+    QByteArray buffer;
+    EXPECT_FALSE(videoFrameToBgra(QVideoFrame(), buffer));
+}
+
+// On a machine without a camera the listing is empty; with one, every camera is named by its key.
+TEST(QtCameraCapture, listsTheMachinesCamerasByDeviceKey)
+{
+    QtCameraCapture capture;
+    const QList<CameraDescription> cameras = QCoro::waitFor(capture.listCameras());
+    const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
+    ASSERT_EQ(cameras.size(), devices.size());
+    for (qsizetype i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(cameras[i].name, devices[i].description() + " (" + QString::fromUtf8(devices[i].id()) + ")");
+}
+
+} // namespace
+} // namespace velkor
