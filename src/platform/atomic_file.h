@@ -1,0 +1,92 @@
+#pragma once
+
+// Replacing a file so that a crash or a failed write never leaves it half written: the bytes go to a sibling
+// temporary file, which is then renamed over the target. Until the rename the old file is untouched, and after
+// any failure the temporary file is removed again.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace velkor {
+
+// Outcome of a write: `ok`, or an error text for the log or for the store's own message.
+struct WriteResult {
+    bool ok = true;
+    QString error;
+
+    static WriteResult success() { return {}; }
+    static WriteResult failure(const QString &error) { return {false, error}; }
+    explicit operator bool() const { return ok; }
+};
+
+struct AtomicWriteOptions {
+    // Appended to the target's path to name the temporary sibling, e.g. ".tmp" or "." + stamp + ".tmp".
+    QString temporarySuffix = QStringLiteral(".tmp");
+    // Flush the temporary file to the disk before the rename, and the folder after it, so that after a power
+    // loss the target holds either the old or the new bytes.
+    bool flush = true;
+    // Create missing parent folders first.
+    bool createParentFolders = true;
+};
+
+WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes,
+                                const AtomicWriteOptions &options = {});
+
+// ---- reading ----------------------------------------------------------------------------------------------------
+
+struct FileReadResult {
+    enum class Status { ok, missing, unreadable };
+    Status status = Status::missing;
+    QByteArray bytes;
+    QString error; // for `unreadable`
+
+    bool ok() const { return status == Status::ok; }
+};
+
+// Missing (nothing at the path) and unreadable (a folder, no access, an I/O error) are told apart so that a
+// store can use defaults for the first and keep the file out of harm's way for the second.
+FileReadResult readFile(const QString &path);
+// The bytes, or nothing when the file is missing or unreadable.
+std::optional<QByteArray> readFileBytes(const QString &path);
+
+// ---- keeping an unreadable file ----------------------------------------------------------------------------------
+
+struct MoveAsideResult {
+    bool ok = true;
+    QString movedTo; // empty when there was nothing to move
+    QString error;
+};
+
+// Renames the file at `path` to "<path>.bad-<file-name stamp>" (a "-2", "-3", … is added should that name be
+// taken), so that a store whose file it could not read does not overwrite it with less. A missing file is not an
+// error and moves nothing.
+MoveAsideResult moveFileAside(const QString &path);
+MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
+
+// ---- failure injection for tests ---------------------------------------------------------------------------------
+// Tests run as root, where permission bits stop no write; this seam makes a chosen step of
+// writeFileAtomically fail as if the system had refused it.
+
+enum class AtomicWriteStep { createFolders, openTemporary, write, flush, rename };
+
+class ScopedAtomicWriteFault {
+public:
+    // Called before each step; returning true makes that step fail.
+    using Hook = std::function<bool(AtomicWriteStep step, const QString &target)>;
+
+    explicit ScopedAtomicWriteFault(Hook hook);
+    // Every write fails at `step`.
+    explicit ScopedAtomicWriteFault(AtomicWriteStep step);
+    ~ScopedAtomicWriteFault();
+    ScopedAtomicWriteFault(const ScopedAtomicWriteFault &) = delete;
+    ScopedAtomicWriteFault &operator=(const ScopedAtomicWriteFault &) = delete;
+
+private:
+    Hook m_previous;
+};
+
+} // namespace velkor

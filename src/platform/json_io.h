@@ -1,0 +1,112 @@
+#pragma once
+
+// JSON on nlohmann::ordered_json: key order survives a read and a write, 5 and 5.0 stay apart, and reals are
+// written with a decimal point ("4.0"). Three families of helpers:
+// - tolerant readers for settings: a missing key, a wrong type or a non-finite number gives the default, and the
+//   result is then clamped to the caller's range;
+// - strict readers for formats that must be rejected when bad: they throw `FormatError` with the Polish user text;
+// - writers giving the compact form and the two-space form, both without a final line feed.
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velkor {
+
+using Json = nlohmann::ordered_json;
+
+// ---- text conversion -------------------------------------------------------------------------------------------
+
+std::string toUtf8(const QString &text);
+QString fromUtf8(std::string_view text);
+
+// ---- errors ------------------------------------------------------------------------------------------------------
+
+// A file or record that a strict reader rejects. `userText()` is the Polish text the user sees; what() holds the
+// same text in UTF-8 so that it survives being passed along as a std::exception.
+class FormatError : public std::runtime_error {
+public:
+    explicit FormatError(const QString &userText);
+    const QString &userText() const { return m_userText; }
+
+private:
+    QString m_userText;
+};
+
+// ---- parsing and writing ------------------------------------------------------------------------------------------
+
+struct JsonParseResult {
+    std::optional<Json> value;
+    QString error; // parser message when `value` is empty
+    bool ok() const { return value.has_value(); }
+};
+
+// Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped.
+JsonParseResult parseJson(std::string_view utf8);
+JsonParseResult parseJson(const QByteArray &utf8);
+// Shorthand for tolerant callers that only care whether it parsed.
+std::optional<Json> tryParseJson(const QByteArray &utf8);
+// For strict callers: the parsed value, or FormatError(userText) when the text is not JSON.
+Json parseJsonOrThrow(const QByteArray &utf8, const QString &userText);
+
+// `{"a":1,"b":[2.0]}`: no spaces, no final line feed. Reals are written as formatShortestReal writes them, so
+// they always read back as reals ("4.0", "1000000000000000.0", "2.5e-7"); non-finite reals are written as null.
+std::string toCompactJson(const Json &value);
+// Two-space indentation, ": " after keys, no final line feed; empty objects and arrays stay "{}" and "[]".
+std::string toIndentedJson(const Json &value);
+QByteArray toCompactJsonBytes(const Json &value);
+QByteArray toIndentedJsonBytes(const Json &value);
+
+// A QString as a JSON string value.
+inline Json jsonString(const QString &text) { return Json(toUtf8(text)); }
+
+// ---- tolerant readers --------------------------------------------------------------------------------------------
+// `object` may be anything: a non-object simply has no keys. Numbers read as double accept integers and reals;
+// readInt takes a real number truncated toward zero. Clamping happens after the default is chosen, so a default
+// outside the range is clamped too.
+
+// The member `key` when `object` is an object that has it, else nullptr.
+const Json *findMember(const Json &object, std::string_view key);
+
+// A finite number (integer or real) as double; nothing for any other type or a missing key.
+std::optional<double> optionalNumber(const Json &object, std::string_view key);
+
+double readDouble(const Json &object, std::string_view key, double fallback);
+double readDouble(const Json &object, std::string_view key, double fallback, double minimum, double maximum);
+std::int64_t readInt(const Json &object, std::string_view key, std::int64_t fallback);
+std::int64_t readInt(const Json &object, std::string_view key, std::int64_t fallback, std::int64_t minimum,
+                     std::int64_t maximum);
+bool readBool(const Json &object, std::string_view key, bool fallback);
+QString readString(const Json &object, std::string_view key, const QString &fallback);
+
+// ---- strict readers ---------------------------------------------------------------------------------------------
+// Each throws FormatError(userText) when the value is missing (require…) or has the wrong type (both). The
+// optional… forms treat a missing key and null alike as "absent".
+
+const Json &requireObject(const Json &value, const QString &userText);
+const Json &requireArray(const Json &value, const QString &userText);
+const Json &requireMember(const Json &object, std::string_view key, const QString &userText);
+
+// A finite JSON number, integer or real.
+double requireNumber(const Json &object, std::string_view key, const QString &userText);
+// A JSON integer: 5 passes, 5.0 does not.
+std::int64_t requireInteger(const Json &object, std::string_view key, const QString &userText);
+bool requireBool(const Json &object, std::string_view key, const QString &userText);
+QString requireString(const Json &object, std::string_view key, const QString &userText);
+
+std::optional<double> optionalStrictNumber(const Json &object, std::string_view key, const QString &userText);
+std::optional<std::int64_t> optionalStrictInteger(const Json &object, std::string_view key, const QString &userText);
+std::optional<bool> optionalStrictBool(const Json &object, std::string_view key, const QString &userText);
+std::optional<QString> optionalStrictString(const Json &object, std::string_view key, const QString &userText);
+
+// Whether `value` is a JSON integer (signed or unsigned), as opposed to a real.
+inline bool isJsonInteger(const Json &value) { return value.is_number_integer(); }
+
+} // namespace velkor

@@ -1,0 +1,247 @@
+#include "platform/json_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velkor;
+
+namespace {
+
+std::vector<std::string> keysOf(const Json &object)
+{
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+} // namespace
+
+TEST(JsonWriting, keyOrderSurvivesRoundTrip)
+{
+    const std::string text = R"({"zeta":1,"alpha":{"mid":2.5,"b":[],"a":{}},"mu":"ż","beta":null})";
+    const std::optional<Json> parsed = tryParseJson(QByteArray::fromStdString(text));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(keysOf(*parsed), (std::vector<std::string>{"zeta", "alpha", "mu", "beta"}));
+    EXPECT_EQ(keysOf((*parsed)["alpha"]), (std::vector<std::string>{"mid", "b", "a"}));
+    EXPECT_EQ(toCompactJson(*parsed), text);
+
+    // Keys added in code keep the order they were added in, not alphabetical order.
+    Json built;
+    built["version"] = 2;
+    built["stages"] = Json::array();
+    built["favorite"] = false;
+    EXPECT_EQ(toCompactJson(built), R"({"version":2,"stages":[],"favorite":false})");
+}
+
+TEST(JsonWriting, integersAndRealsStayApart)
+{
+    const std::optional<Json> parsed = tryParseJson(R"({"i":5,"r":5.0,"n":-3,"big":1e3})");
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(isJsonInteger((*parsed)["i"]));
+    EXPECT_FALSE(isJsonInteger((*parsed)["r"]));
+    EXPECT_TRUE(isJsonInteger((*parsed)["n"]));
+    EXPECT_FALSE(isJsonInteger((*parsed)["big"]));
+    EXPECT_EQ(toCompactJson(*parsed), R"({"i":5,"r":5.0,"n":-3,"big":1000.0})");
+
+    Json values = Json::array({4.0, 4, 3.0, -0.5, 0.1, 1.0 / 3.0, 1e15, 2.5e-7, 1e21, -7, 18446744073709551615u});
+    EXPECT_EQ(toCompactJson(values),
+              "[4.0,4,3.0,-0.5,0.1,0.3333333333333333,1000000000000000.0,2.5e-7,1e+21,-7,18446744073709551615]");
+    // Whatever the form, a real reads back as a real and an integer as an integer.
+    const std::optional<Json> back = tryParseJson(toCompactJsonBytes(values));
+    ASSERT_TRUE(back);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*back)[i].is_number_float(), values[i].is_number_float());
+        EXPECT_EQ((*back)[i], values[i]);
+    }
+}
+
+TEST(JsonWriting, compactAndIndentedFormsHaveNoFinalLineFeed)
+{
+    Json value;
+    value["name"] = "Zażółć \"gęślą\"\n\t\x01/";
+    value["list"] = Json::array({1, 2.0});
+    value["empty"] = Json::object();
+    value["none"] = Json::array();
+    value["rows"] = Json::array({Json{{"x", 0.5}, {"k\"ey", nullptr}}, true});
+    EXPECT_EQ(toCompactJson(value), R"({"name":"Zażółć \"gęślą\"\n\t\u0001/","list":[1,2.0],"empty":{},"none":[],)"
+                                    R"("rows":[{"x":0.5,"k\"ey":null},true]})");
+    EXPECT_EQ(toIndentedJson(value), "{\n"
+                                     "  \"name\": \"Zażółć \\\"gęślą\\\"\\n\\t\\u0001/\",\n"
+                                     "  \"list\": [\n"
+                                     "    1,\n"
+                                     "    2.0\n"
+                                     "  ],\n"
+                                     "  \"empty\": {},\n"
+                                     "  \"none\": [],\n"
+                                     "  \"rows\": [\n"
+                                     "    {\n"
+                                     "      \"x\": 0.5,\n"
+                                     "      \"k\\\"ey\": null\n"
+                                     "    },\n"
+                                     "    true\n"
+                                     "  ]\n"
+                                     "}");
+    EXPECT_EQ(toIndentedJsonBytes(value), QByteArray::fromStdString(toIndentedJson(value)));
+    EXPECT_EQ(toIndentedJson(Json(7)), "7");
+    EXPECT_EQ(toIndentedJson(Json::array()), "[]");
+    // nlohmann's own indented form is the reference for layout.
+    EXPECT_EQ(toIndentedJson(value), value.dump(2));
+}
+
+TEST(JsonWriting, nonFiniteRealsAndBrokenUtf8DoNotFailTheWrite)
+{
+    Json value = Json::array({std::nan(""), std::numeric_limits<double>::infinity()});
+    EXPECT_EQ(toCompactJson(value), "[null,null]");
+    Json broken = std::string("a\xff" "b");
+    EXPECT_EQ(toCompactJson(broken), "\"a\xef\xbf\xbd" "b\"");
+}
+
+TEST(JsonText, polishTextsSurviveQStringConversion)
+{
+    const QString polish = QStringLiteral("Nieprawidłowy zapis strzałów – ąęśćźżń");
+    EXPECT_EQ(fromUtf8(toUtf8(polish)), polish);
+    Json value;
+    value["t"] = jsonString(polish);
+    const std::optional<Json> back = tryParseJson(toCompactJsonBytes(value));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(readString(*back, "t", {}), polish);
+}
+
+TEST(JsonParsing, reportsErrorsWithoutThrowing)
+{
+    for (const char *bad : {"", "{", "{\"a\":}", "[1,2", "nul", "{\"a\":1} trailing", "NaN"}) {
+        SCOPED_TRACE(bad);
+        const JsonParseResult result = parseJson(QByteArray(bad));
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    const JsonParseResult withBom = parseJson(QByteArray("\xEF\xBB\xBF{\"a\":1}"));
+    ASSERT_TRUE(withBom.ok());
+    EXPECT_EQ((*withBom.value)["a"], 1);
+}
+
+TEST(JsonParsing, strictParseThrowsTheUserText)
+{
+    try {
+        parseJsonOrThrow("{oops", QStringLiteral("Nieprawidłowy plik sceny"));
+        FAIL() << "no FormatError";
+    } catch (const FormatError &error) {
+        EXPECT_EQ(error.userText(), QStringLiteral("Nieprawidłowy plik sceny"));
+        EXPECT_STREQ(error.what(), "Nieprawidłowy plik sceny");
+    }
+    EXPECT_EQ(parseJsonOrThrow("[1]", QStringLiteral("x")), Json::array({1}));
+}
+
+TEST(JsonTolerantReaders, doubleTakesDefaultForBadValuesThenClamps)
+{
+    Json object;
+    object["inRange"] = 50.5;
+    object["integer"] = 60;
+    object["tooHigh"] = 500.0;
+    object["tooLow"] = -5;
+    object["text"] = "72";
+    object["flag"] = true;
+    object["null"] = nullptr;
+    object["nan"] = std::nan("");
+    object["inf"] = -std::numeric_limits<double>::infinity();
+    object["list"] = Json::array({1});
+
+    struct Case {
+        const char *key;
+        double expected;
+    };
+    const Case cases[] = {
+        {"inRange", 50.5}, {"integer", 60}, {"tooHigh", 95}, {"tooLow", 40}, {"text", 72}, {"flag", 72},
+        {"null", 72},      {"nan", 72},     {"inf", 72},     {"list", 72},  {"missing", 72},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_DOUBLE_EQ(readDouble(object, c.key, 72, 40, 95), c.expected);
+    }
+    // A default outside the range is clamped as well; without a range nothing is clamped.
+    EXPECT_DOUBLE_EQ(readDouble(object, "missing", 120, 40, 95), 95);
+    EXPECT_DOUBLE_EQ(readDouble(object, "tooHigh", 1), 500);
+    // Not an object at all: every key reads as its default.
+    EXPECT_DOUBLE_EQ(readDouble(Json::array({1, 2}), "0", 7), 7);
+    EXPECT_DOUBLE_EQ(readDouble(Json(), "x", 7), 7);
+}
+
+TEST(JsonTolerantReaders, intBoolAndString)
+{
+    Json object;
+    object["whole"] = 160;
+    object["real"] = 159.9;
+    object["negativeReal"] = -2.7;
+    object["huge"] = 1e300;
+    object["unsigned"] = std::numeric_limits<std::uint64_t>::max();
+    object["text"] = "160";
+    object["flag"] = true;
+    object["name"] = "  Czerwony laser  ";
+
+    EXPECT_EQ(readInt(object, "whole", 1), 160);
+    EXPECT_EQ(readInt(object, "real", 1), 159); // cut toward zero
+    EXPECT_EQ(readInt(object, "negativeReal", 1), -2);
+    EXPECT_EQ(readInt(object, "huge", 1), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(readInt(object, "unsigned", 1), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(readInt(object, "text", 1), 1);
+    EXPECT_EQ(readInt(object, "flag", 1), 1);
+    EXPECT_EQ(readInt(object, "whole", 1, 60, 150), 150);
+    EXPECT_EQ(readInt(object, "missing", 10, 60, 150), 60);
+
+    EXPECT_TRUE(readBool(object, "flag", false));
+    EXPECT_FALSE(readBool(object, "whole", false)); // 160 is not a bool
+    EXPECT_TRUE(readBool(object, "text", true));
+
+    EXPECT_EQ(readString(object, "name", QStringLiteral("d")), QStringLiteral("  Czerwony laser  "));
+    EXPECT_EQ(readString(object, "whole", QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(readString(object, "missing", QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST(JsonStrictReaders, acceptGoodValues)
+{
+    const Json object = *tryParseJson(R"({"n":5,"r":2.5,"b":false,"s":"tekst","z":null})");
+    const QString text = QStringLiteral("Nieprawidłowy zapis");
+    EXPECT_DOUBLE_EQ(requireNumber(object, "n", text), 5);
+    EXPECT_DOUBLE_EQ(requireNumber(object, "r", text), 2.5);
+    EXPECT_EQ(requireInteger(object, "n", text), 5);
+    EXPECT_FALSE(requireBool(object, "b", text));
+    EXPECT_EQ(requireString(object, "s", text), QStringLiteral("tekst"));
+    EXPECT_EQ(optionalStrictNumber(object, "z", text), std::nullopt);
+    EXPECT_EQ(optionalStrictInteger(object, "missing", text), std::nullopt);
+    EXPECT_EQ(optionalStrictBool(object, "b", text), false);
+    EXPECT_EQ(optionalStrictString(object, "s", text), QStringLiteral("tekst"));
+}
+
+TEST(JsonStrictReaders, rejectMissingAndMistypedValuesWithTheUserText)
+{
+    const Json object = *tryParseJson(R"({"n":5,"r":5.0,"b":false,"s":"tekst","z":null,"a":[]})");
+    const QString text = QStringLiteral("Nieprawidłowa ścieżka ruchu");
+    auto expectRejected = [&](const char *what, auto &&read) {
+        SCOPED_TRACE(what);
+        try {
+            read();
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatError &error) {
+            EXPECT_EQ(error.userText(), text);
+        }
+    };
+    expectRejected("missing number", [&] { requireNumber(object, "x", text); });
+    expectRejected("null number", [&] { requireNumber(object, "z", text); });
+    expectRejected("text as number", [&] { requireNumber(object, "s", text); });
+    expectRejected("real as integer", [&] { requireInteger(object, "r", text); });
+    expectRejected("number as bool", [&] { requireBool(object, "n", text); });
+    expectRejected("number as text", [&] { requireString(object, "n", text); });
+    expectRejected("array as object", [&] { requireObject(object["a"], text); });
+    expectRejected("object as array", [&] { requireArray(object, text); });
+    expectRejected("optional of wrong type", [&] { optionalStrictString(object, "b", text); });
+    expectRejected("optional real as integer", [&] { optionalStrictInteger(object, "r", text); });
+    expectRejected("optional in a non-object", [&] { optionalStrictNumber(Json::array(), "n", text); });
+
+    Json nonFinite;
+    nonFinite["v"] = std::nan("");
+    expectRejected("NaN number", [&] { requireNumber(nonFinite, "v", text); });
+}
