@@ -1,0 +1,51 @@
+#include "targets/stage_picture_source.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velkor {
+
+std::optional<QString> assetResourcePath(const QString &key)
+{
+    const QString prefix = QStringLiteral("assets/");
+    if (!key.startsWith(prefix) || key.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    const QStringList segments = key.mid(prefix.size()).split(QLatin1Char('/'));
+    for (const QString &segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return std::nullopt;
+    }
+    return QStringLiteral(":/") + key;
+}
+
+bool isRegularFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path.toStdU16String()), error);
+}
+
+std::optional<QString> resolveStagePicture(const QString &source, bool isAsset)
+{
+    if (isAsset)
+        return assetResourcePath(source);
+    if (isRegularFile(source))
+        return source;
+    return std::nullopt;
+}
+
+QImage decodeStagePicture(const QString &source, bool isAsset, int allocationLimitMb)
+{
+    const std::optional<QString> path = resolveStagePicture(source, isAsset);
+    if (!path)
+        return {};
+    QImageReader reader(*path);
+    reader.setAllocationLimit(allocationLimitMb);
+    return reader.read();
+}
+
+} // namespace velkor
