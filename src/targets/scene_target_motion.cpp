@@ -92,9 +92,11 @@ QPointF SceneTargetMotion::positionAt(QPointF base, double t) const
 {
     if (!std::isfinite(t) || t <= delay || waypoints.isEmpty())
         return base;
+    // A path built in code may carry a zero or non-finite duration; it then stays at its base.
+    if (!std::isfinite(seconds) || seconds <= 0.0)
+        return base;
     const double span = pingPong ? 2.0 : 1.0;
     double u = (t - delay) / seconds;
-    // A path built in code may carry a zero or non-finite duration; it then stays at its base.
     if (!std::isfinite(u))
         return base;
     if (loop) {
