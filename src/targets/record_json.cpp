@@ -7,8 +7,20 @@
 
 namespace velkor {
 
+namespace {
+
+std::string typeErrorText(std::string_view key, std::string_view expected)
+{
+    std::string text;
+    text.reserve(key.size() + expected.size() + 10);
+    text.append(1, '"').append(key).append("\" is not ").append(expected);
+    return text;
+}
+
+} // namespace
+
 RecordTypeError::RecordTypeError(std::string_view key, std::string_view expected)
-    : std::runtime_error("\"" + std::string(key) + "\" is not " + std::string(expected))
+    : std::runtime_error(typeErrorText(key, expected))
 {
 }
 
