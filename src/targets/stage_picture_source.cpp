@@ -1,5 +1,7 @@
 #include "targets/stage_picture_source.h"
 
+#include "platform/asset_paths.h"
+
 #include <QFile>
 #include <QImageReader>
 
@@ -8,17 +10,16 @@
 
 namespace velkor {
 
-std::optional<QString> assetResourcePath(const QString &key)
+std::optional<QString> bundledAssetPath(const QString &key)
 {
-    const QString prefix = QStringLiteral("assets/");
-    if (!key.startsWith(prefix) || key.contains(QLatin1Char('\\')))
+    if (!isAssetPath(key) || key.contains(QLatin1Char('\\')))
         return std::nullopt;
-    const QStringList segments = key.mid(prefix.size()).split(QLatin1Char('/'));
+    const QStringList segments = key.split(QLatin1Char('/'));
     for (const QString &segment : segments) {
         if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
             return std::nullopt;
     }
-    return QStringLiteral(":/") + key;
+    return assetResourcePath(key);
 }
 
 bool isRegularFile(const QString &path)
@@ -32,7 +33,7 @@ bool isRegularFile(const QString &path)
 std::optional<QString> resolveStagePicture(const QString &source, bool isAsset)
 {
     if (isAsset)
-        return assetResourcePath(source);
+        return bundledAssetPath(source);
     if (isRegularFile(source))
         return source;
     return std::nullopt;

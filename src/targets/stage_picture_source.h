@@ -16,8 +16,8 @@ namespace velkor {
 inline constexpr int stagePictureAllocationLimitMb = 256;
 
 // ":/assets/…" for a well-formed asset key "assets/…"; nothing for any other text, for a key with an empty, "." or
-// ".." segment, or with a backslash.
-std::optional<QString> assetResourcePath(const QString &key);
+// ".." segment, or with a backslash, so that a key from a shared package cannot reach outside the asset folder.
+std::optional<QString> bundledAssetPath(const QString &key);
 
 // Whether `path` names a regular file (following symbolic links).
 bool isRegularFile(const QString &path);

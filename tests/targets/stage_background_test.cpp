@@ -75,3 +75,12 @@ TEST(StagePictureSource, decodesRegularFilesAndRefusesOversizedPictures)
     EXPECT_TRUE(decodeStagePicture(large, false, 1).isNull());
     EXPECT_EQ(decodeStagePicture(large, false).size(), QSize(1000, 1000));
 }
+
+TEST(StagePictureSource, assetKeysReadOnlyFromTheBundle)
+{
+    EXPECT_FALSE(decodeStagePicture(QStringLiteral("assets/images/targets/car-side.png"), true).isNull());
+    EXPECT_TRUE(decodeStagePicture(QStringLiteral("assets/images/../images/targets/car-side.png"), true).isNull());
+    EXPECT_TRUE(decodeStagePicture(QStringLiteral("assets/images/targets/car-side.png"), false).isNull());
+    EXPECT_EQ(bundledAssetPath(QStringLiteral("assets/images/targets/car-side.png")),
+              QStringLiteral(":/assets/images/targets/car-side.png"));
+}
