@@ -1,0 +1,324 @@
+#include "steel_arena/arena_history.h"
+
+#include "platform/atomic_file.h"
+#include "platform/storage_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velkor;
+
+namespace {
+
+ArenaSession run(const QString &id, std::int64_t startedAt = 1'700'000'000'000'000,
+                 const QString &sceneName = QStringLiteral("Steel Arena"), const QString &source = QStringLiteral("mouse"))
+{
+    return ArenaSession({.id = id,
+                         .sceneName = sceneName,
+                         .startedAt = Timestamp{startedAt, false},
+                         .status = QStringLiteral("active"),
+                         .duration = 0.8,
+                         .shots = {ArenaShot{.number = 1, .time = 0.8, .target = 2, .source = source}}});
+}
+
+void wait(const QFuture<void> &future)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 20000));
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray sessionBytes(const ArenaSession &session)
+{
+    return toCompactJsonBytes(session.toJson());
+}
+
+QStringList tmpFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+QStringList sceneNames(const ArenaHistory &history)
+{
+    QStringList names;
+    for (const ArenaSession &session : history.sessions())
+        names << session.id() + u':' + session.sceneName();
+    return names;
+}
+
+class ArenaHistoryTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString folder() const { return root.filePath(QStringLiteral("steel_arena_sessions")); }
+};
+
+} // namespace
+
+TEST_F(ArenaHistoryTest, loadReadsSessionFilesAndCountsTheUnreadableOnes)
+{
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/x.json")));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a", 1)));
+    writeText(folder() + QStringLiteral("/b.json"), sessionBytes(run("b", 2)));
+    writeText(folder() + QStringLiteral("/notes.txt"), "just notes");
+    writeText(folder() + QStringLiteral("/c.json.tmp"), sessionBytes(run("c", 3)));
+    writeText(folder() + QStringLiteral("/broken.json"), "{\"version\":1,");
+    writeText(folder() + QStringLiteral("/list.json"), "[1,2]");
+    writeText(folder() + QStringLiteral("/latin1.json"), "{\"id\":\"\xe9\"}");
+    QByteArray newer = sessionBytes(run("d", 4));
+    newer.replace("\"version\":1", "\"version\":2");
+    writeText(folder() + QStringLiteral("/d.json"), newer);
+
+    ArenaHistory history(folder());
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    wait(history.load());
+
+    EXPECT_TRUE(history.loaded());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(history.unreadableFiles(), 4);
+    EXPECT_EQ(sceneNames(history), (QStringList{"b:Steel Arena", "a:Steel Arena"}));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/broken.json")), "{\"version\":1,") << "unreadable files stay as they are";
+}
+
+TEST_F(ArenaHistoryTest, firstListedFileOfAnIdWins)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/1-copy.json"), sessionBytes(run("same", 1, "Pierwszy")));
+    writeText(folder() + QStringLiteral("/same.json"), sessionBytes(run("same", 1, "Drugi")));
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_EQ(sceneNames(history), QStringList{"same:Pierwszy"});
+    EXPECT_EQ(history.unreadableFiles(), 0);
+}
+
+TEST_F(ArenaHistoryTest, loadIsMemoised)
+{
+    ArenaHistory history(folder());
+    const QFuture<void> first = history.load();
+    wait(first);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/late.json"), sessionBytes(run("late")));
+    wait(history.load());
+    EXPECT_TRUE(history.sessions().empty()) << "a finished load is not run again";
+}
+
+TEST_F(ArenaHistoryTest, missingFolderLoadsEmptyAndTheFirstSaveCreatesIt)
+{
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_TRUE(history.loaded());
+    EXPECT_TRUE(history.sessions().empty());
+    EXPECT_FALSE(QDir(folder()).exists());
+
+    const ArenaSession session = run("1700000000000000_3");
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    const QFuture<void> written = history.save(session);
+    EXPECT_TRUE(history.saving());
+    EXPECT_EQ(changes.count(), 1) << "queueing a save notifies at once";
+    wait(written);
+
+    EXPECT_FALSE(history.saving());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/1700000000000000_3.json")), sessionBytes(session));
+    EXPECT_TRUE(tmpFiles(folder()).isEmpty());
+}
+
+TEST_F(ArenaHistoryTest, runsWithoutResultsOrWithDemonstrationShotsAreNotStored)
+{
+    ArenaHistory history(folder());
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    const ArenaSession empty({.id = QStringLiteral("empty"), .status = QStringLiteral("active")});
+    const QFuture<void> a = history.save(empty);
+    const QFuture<void> b = history.save(run("demo", 1, "Steel Arena", "demo"));
+    EXPECT_TRUE(a.isFinished());
+    EXPECT_TRUE(b.isFinished());
+    QTest::qWait(20);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(history.sessions().empty());
+    EXPECT_FALSE(history.saving());
+    EXPECT_FALSE(QDir(folder()).exists());
+}
+
+TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseIsNeverWritten)
+{
+    ArenaHistory history(folder());
+    for (const char *id : {"../escape", "Run", ""}) {
+        const QFuture<void> saved = history.save(run(id));
+        EXPECT_TRUE(saved.isFinished()) << id;
+    }
+    QTest::qWait(20);
+    EXPECT_TRUE(history.sessions().empty());
+    EXPECT_EQ(history.error(), ArenaHistory::writeErrorText);
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("escape.json"))));
+    EXPECT_FALSE(QDir(folder()).exists());
+}
+
+TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
+{
+    ArenaHistory history(folder());
+    const QFuture<void> first = history.save(run("r1", 1, "Pierwsza"));
+    const QFuture<void> second = history.save(run("r1", 1, "Druga"));
+    wait(second);
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"r1.json"});
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Druga")));
+    EXPECT_EQ(sceneNames(history), QStringList{"r1:Druga"});
+}
+
+TEST_F(ArenaHistoryTest, aSaveMadeDuringItsWriteStaysPendingForTheNextStep)
+{
+    ArenaHistory history(folder());
+    bool savedAgain = false;
+    ScopedAtomicWriteFault interloper([&](AtomicWriteStep step, const QString &) {
+        if (step == AtomicWriteStep::rename && !savedAgain) {
+            savedAgain = true;
+            history.save(run("r1", 1, "Nowsza"));
+        }
+        return false;
+    });
+    wait(history.save(run("r1", 1, "Starsza")));
+    EXPECT_TRUE(savedAgain);
+    QTest::qWaitFor([&] { return !history.saving(); }, 20000);
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Nowsza")));
+}
+
+TEST_F(ArenaHistoryTest, failedWriteKeepsResultsAndOffersARetry)
+{
+    ArenaHistory history(folder());
+    QString shownMessage;
+    QString shownAction;
+    std::function<void()> retryAction;
+    history.setWriteFailureHandler([&](const QString &message, const QString &label, std::function<void()> action) {
+        shownMessage = message;
+        shownAction = label;
+        retryAction = std::move(action);
+    });
+
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        wait(history.save(run("a", 1)));
+        wait(history.save(run("b", 2)));
+    }
+    EXPECT_EQ(history.error(), QStringLiteral("Zapis nie powiódł się. Wyniki są w pamięci — ponów zapis."));
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(history.sessions().size(), 2u);
+    EXPECT_EQ(shownMessage, ArenaHistory::writeErrorText);
+    EXPECT_EQ(shownAction, QStringLiteral("PONÓW"));
+    EXPECT_TRUE(tmpFiles(folder()).isEmpty());
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/a.json")));
+
+    ASSERT_TRUE(retryAction);
+    retryAction(); // the store never loaded, so the retry reads the folder before it writes
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.error(); }, 20000));
+    EXPECT_TRUE(history.loaded());
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/a.json")), sessionBytes(run("a", 1)));
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/b.json")), sessionBytes(run("b", 2)));
+}
+
+TEST_F(ArenaHistoryTest, folderThatCannotBeCreatedFailsTheWrite)
+{
+    writeText(root.filePath(QStringLiteral("blocker")), "a file where a folder should be");
+    ArenaHistory history(root.filePath(QStringLiteral("blocker/steel_arena_sessions")));
+    wait(history.save(run("a")));
+    EXPECT_EQ(history.error(), ArenaHistory::writeErrorText);
+    EXPECT_EQ(history.sessions().size(), 1u);
+
+    wait(history.retry());
+    EXPECT_EQ(history.error(), ArenaHistory::writeErrorText) << "the folder still cannot be made";
+}
+
+TEST_F(ArenaHistoryTest, failedLoadIsForgottenSoTheNextLoadReadsAgain)
+{
+    writeText(folder(), "a file, not a folder");
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_FALSE(history.loaded());
+    EXPECT_EQ(history.error(), QStringLiteral("Nie udało się odczytać historii."));
+
+    ASSERT_TRUE(QFile::remove(folder()));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a")));
+    const ArenaSession pending = run("p", 5);
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::openTemporary);
+        wait(history.save(pending));
+    }
+    wait(history.retry()); // loads first, since the store has never loaded, then writes
+    EXPECT_TRUE(history.loaded());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(sceneNames(history).size(), 2);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/p.json")), sessionBytes(pending));
+}
+
+TEST_F(ArenaHistoryTest, sessionSavedDuringTheLoadIsKeptOverItsFile)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/x.json"), sessionBytes(run("x", 10, "Z pliku")));
+    writeText(folder() + QStringLiteral("/old.json"), sessionBytes(run("old", 5)));
+    ArenaHistory history(folder());
+    const QFuture<void> loading = history.load();
+    const QFuture<void> saved = history.save(run("x", 10, "Z pamięci"));
+    const QFuture<void> newest = history.save(run("new", 20));
+    wait(loading);
+    wait(saved);
+    wait(newest);
+    EXPECT_EQ(sceneNames(history), (QStringList{"new:Steel Arena", "x:Z pamięci", "old:Steel Arena"}));
+}
+
+TEST_F(ArenaHistoryTest, disposedStoreStillWritesButTellsNobody)
+{
+    ArenaHistory history(folder());
+    int heard = 0;
+    QObject::connect(&history, &ArenaHistory::changed, [&] { ++heard; });
+    history.dispose();
+    wait(history.save(run("a")));
+    wait(history.load());
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/a.json")));
+}
+
+TEST_F(ArenaHistoryTest, queuedWritesLandEvenWhenTheStoreIsDestroyed)
+{
+    {
+        ArenaHistory history(folder());
+        history.save(run("a"));
+        history.save(run("b"));
+    }
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/a.json")));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/b.json")));
+}
+
+TEST(ArenaHistoryLocation, sceneFolderComesFromTheDocumentsChain)
+{
+    qunsetenv("HOME");
+    qputenv("USERPROFILE", "C:\\Users\\a");
+    EXPECT_EQ(ArenaHistory::localFolder(), QStringLiteral("C:\\Users\\a/Documents/Velkor/steel_arena_sessions"));
+    EXPECT_EQ(ArenaHistory::local(QStringLiteral("clay_range_sessions"))->directory(),
+              QStringLiteral("C:\\Users\\a/Documents/Velkor/clay_range_sessions"));
+
+    qputenv("HOME", "");
+    qunsetenv("USERPROFILE");
+    const QString folder = ArenaHistory::localFolder();
+    EXPECT_FALSE(folder.startsWith(QStringLiteral("/Documents"))) << "an empty HOME never puts the folder at the root";
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Documents/Velkor/steel_arena_sessions")));
+}
