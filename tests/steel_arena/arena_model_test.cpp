@@ -311,6 +311,19 @@ TEST(ArenaModelLatency, backDatedShotNeverPrecedesThePreviousOne)
     EXPECT_DOUBLE_EQ(model.shots[1].time, model.shots[0].time);
     EXPECT_EQ(*model.shots[1].split, 0);
     EXPECT_TRUE(model.snapshot().isValid());
+
+    // Here the floor arithmetic lands a hair before the previous shot's time; the stored split must not turn
+    // negative, or the session could not be read back.
+    ArenaModel rounding;
+    rounding.advance(view, 0.2);
+    rounding.reset({.demonstration = false});
+    rounding.advance(view, 1.5);
+    rounding.advance(view, 0.7);
+    hitPlate(rounding, 0);
+    rounding.advance(view, 0.1);
+    EXPECT_EQ(hitPlate(rounding, 1, 0.5), 1);
+    EXPECT_GE(*rounding.shots[1].split, 0);
+    EXPECT_TRUE(rounding.snapshot().isValid());
 }
 
 TEST(ArenaModelLatency, shotMovedIntoTheLeadInIsRefused)
