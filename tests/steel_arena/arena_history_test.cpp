@@ -196,7 +196,7 @@ TEST_F(ArenaHistoryTest, aSaveMadeDuringItsWriteStaysPendingForTheNextStep)
     });
     wait(history.save(run("r1", 1, "Starsza")));
     EXPECT_TRUE(savedAgain);
-    QTest::qWaitFor([&] { return !history.saving(); }, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.saving(); }, 20000));
     EXPECT_FALSE(history.saving());
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Nowsza")));
 }
