@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace velkor {
@@ -129,6 +129,104 @@ inline __m128i markEight(__m128i r, __m128i g, __m128i b, __m128i pr, __m128i pg
         _mm_and_si128(_mm_cmpgt_epi16(rise, riseMinimum), _mm_cmpgt_epi16(chroma, chromaMinimum)));
     return _mm_or_si128(testA, testB);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELKOR_DETECTOR_AVX2 1
+// The same tests on 32 pixels at a time, for processors that have AVX2; chosen at run time.
+__attribute__((target("avx2"))) inline __m256i thresholdVector256(int minimum)
+{
+    return _mm256_set1_epi16(static_cast<short>(std::clamp(minimum, -600, 600) - 1));
+}
+
+#define VELKOR_AVX2 __attribute__((target("avx2")))
+
+VELKOR_AVX2 inline __m256i channel256(const __m256i *p, int shift)
+{
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i c0 = _mm256_and_si256(_mm256_srli_epi32(p[0], shift), low);
+    const __m256i c1 = _mm256_and_si256(_mm256_srli_epi32(p[1], shift), low);
+    const __m256i c2 = _mm256_and_si256(_mm256_srli_epi32(p[2], shift), low);
+    const __m256i c3 = _mm256_and_si256(_mm256_srli_epi32(p[3], shift), low);
+    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(c0, c1), _mm256_packs_epi32(c2, c3));
+    // The packs work within 128-bit halves; put the 4-pixel groups back in order.
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+VELKOR_AVX2 inline __m256i widen256(__m256i v, int half)
+{
+    return _mm256_cvtepu8_epi16(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
+}
+
+VELKOR_AVX2 inline int laneSum256(__m256i v)
+{
+    alignas(32) long long lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), v);
+    return static_cast<int>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+}
+
+// Marks pixels [x, x + 32k) of one row; returns the first column it left and adds to the counts.
+VELKOR_AVX2 int markRowAvx2(const uchar *row, uchar *previousRed, uchar *previousGreen,
+                                                uchar *mask, int width, const int *thresholds, int &changed,
+                                                int &marked)
+{
+    __m256i t[12];
+    for (int k = 0; k < 12; ++k)
+        t[k] = (k == 6 || k == 7) ? _mm256_set1_epi16(static_cast<short>(thresholds[k]))
+                                  : thresholdVector256(thresholds[k]);
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i changedSums = zero;
+    __m256i markedSums = zero;
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i p[4];
+        for (int k = 0; k < 4; ++k)
+            p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + 4 * x + 32 * k));
+        const __m256i blue = channel256(p, 0);
+        const __m256i green = channel256(p, 8);
+        const __m256i red = channel256(p, 16);
+        const __m256i oldRed = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(previousRed + x));
+        const __m256i oldGreen = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(previousGreen + x));
+        __m256i hit[2], change[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i r = widen256(red, half), g = widen256(green, half), b = widen256(blue, half);
+            const __m256i pr = widen256(oldRed, half), pg = widen256(oldGreen, half);
+            const __m256i rise = _mm256_sub_epi16(r, pr);
+            const __m256i chroma = _mm256_sub_epi16(_mm256_sub_epi16(r, g), _mm256_sub_epi16(pr, pg));
+            change[half] = _mm256_or_si256(_mm256_cmpgt_epi16(rise, t[6]), _mm256_cmpgt_epi16(t[7], rise));
+            const __m256i bright = _mm256_cmpgt_epi16(pr, t[8]);
+            const __m256i testA = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi16(r, t[0]),
+                                 _mm256_cmpgt_epi16(_mm256_sub_epi16(r, _mm256_max_epi16(g, b)), t[1])),
+                _mm256_and_si256(_mm256_cmpgt_epi16(rise, t[4]), _mm256_cmpgt_epi16(chroma, t[5])));
+            const __m256i riseMinimum = _mm256_blendv_epi8(t[9], t[2], bright);
+            const __m256i chromaMinimum = _mm256_blendv_epi8(t[10], t[3], bright);
+            const __m256i testB = _mm256_and_si256(
+                _mm256_cmpgt_epi16(r, t[11]),
+                _mm256_and_si256(_mm256_cmpgt_epi16(rise, riseMinimum), _mm256_cmpgt_epi16(chroma, chromaMinimum)));
+            hit[half] = _mm256_or_si256(testA, testB);
+        }
+        const __m256i hits =
+            _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_packs_epi16(hit[0], hit[1]), 0xd8), one);
+        const __m256i changes =
+            _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_packs_epi16(change[0], change[1]), 0xd8), one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(mask + x), hits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(previousRed + x), red);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(previousGreen + x), green);
+        markedSums = _mm256_add_epi64(markedSums, _mm256_sad_epu8(hits, zero));
+        changedSums = _mm256_add_epi64(changedSums, _mm256_sad_epu8(changes, zero));
+    }
+    changed += laneSum256(changedSums);
+    marked += laneSum256(markedSums);
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
 #endif
 
 } // namespace
@@ -151,6 +249,14 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
     };
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
+    const int sseWidth = m_vectorWidth >= 16 ? width : 0;
+#if defined(VELKOR_DETECTOR_AVX2)
+    const bool useAvx2 = m_vectorWidth >= 32 && hasAvx2();
+    const int avx2Thresholds[12] = {tests.redThreshold,   tests.sensitivity,     tests.brightRise,
+                                    tests.brightChroma,   strongRiseMinimum,     strongChromaRiseMinimum,
+                                    changedRedStep,       -changedRedStep,       brightPreviousRed,
+                                    darkRiseMinimum,      darkChromaRiseMinimum, riseRedMinimum};
+#endif
     // Byte sums of the changed and marked flags, two 64-bit lanes each.
     __m128i changedSums = zero;
     __m128i markedSums = zero;
@@ -163,7 +269,11 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
         uchar *mask = m_mask.data() + base;
         int x = 0;
 #if defined(__SSE2__)
-        for (; x + 16 <= width; x += 16) {
+#if defined(VELKOR_DETECTOR_AVX2)
+        if (useAvx2)
+            x = markRowAvx2(row, previousRed, previousGreen, mask, width, avx2Thresholds, changed, marked);
+#endif
+        for (; x + 16 <= sseWidth; x += 16) {
             __m128i red, green, blue;
             splitChannels(row + 4 * x, red, green, blue);
             const __m128i oldRed = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previousRed + x));

@@ -77,6 +77,10 @@ public:
 
     // Forgets the previous frame (camera start and stop): the next frame only fills the planes.
     void dropPlanes();
+
+    // Widest vector unit the pixel pass may use, in pixels: 32 (AVX2, where the processor has it), 16
+    // (SSE2) or 1. Lets tests compare the paths; the default is the widest.
+    void limitVectorWidth(int pixels) { m_vectorWidth = pixels; }
     bool hasPlanes() const { return !m_previousRed.empty(); }
     int planeWidth() const { return m_planeWidth; }
     int planeHeight() const { return m_planeHeight; }
@@ -96,6 +100,7 @@ private:
 
     Clock m_clock;
     LaserSpotSettings m_settings;
+    int m_vectorWidth = 32;
 
     std::vector<uchar> m_previousRed;
     std::vector<uchar> m_previousGreen;

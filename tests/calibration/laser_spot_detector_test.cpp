@@ -372,7 +372,7 @@ ReferenceCounts referenceCounts(const SyntheticFrame &before, const SyntheticFra
 
 TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsOnRandomFrames)
 {
-    // An odd width puts pixels both in the wide middle of each row and in its leftover tail.
+    // 83 columns: two blocks of 32, one of 16 and three single columns, so every path of the pass runs.
     const int width = 83;
     const int height = 9;
     const LaserSpotSettings settingsCases[] = {
@@ -384,10 +384,12 @@ TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsOnRandomFrames)
     };
     std::mt19937 random(7);
     std::uniform_int_distribution<int> level(0, 255);
+    for (const int vectorWidth : {1, 16, 32})
     for (const LaserSpotSettings &settings : settingsCases) {
-        SCOPED_TRACE(settings.redThreshold);
+        SCOPED_TRACE(testing::Message() << "vector width " << vectorWidth << ", red threshold " << settings.redThreshold);
         ManualClock clock;
         LaserSpotDetector detector(clock.clock());
+        detector.limitVectorWidth(vectorWidth);
         detector.setSettings(settings);
         SyntheticFrame previous(width, height, Qt::black, 12);
         feed(detector, previous);
@@ -409,7 +411,7 @@ TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsOnRandomFrames)
 
 TEST(LaserSpotDetector, spotInTheLeftoverColumnsOfARowIsFound)
 {
-    const int width = 37; // two blocks of 16 and five columns more
+    const int width = 37; // one block of 32 (or two of 16) and leftover columns
     LaserSpotDetector detector;
     SyntheticFrame background(width, 20, darkGrey);
     SyntheticFrame dot = background;
