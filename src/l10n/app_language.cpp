@@ -1,5 +1,12 @@
 #include "l10n/app_language.h"
 
+#include "platform/atomic_file.h"
+#include "platform/storage_paths.h"
+#include "platform/write_chain.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+
 namespace velkor {
 
 namespace {
@@ -64,9 +71,44 @@ LanguageNotifier &AppLanguage::selected()
     return *notifier;
 }
 
-void AppLanguage::choose(const QLocale &locale)
+QString AppLanguage::file()
 {
+    return StoragePaths::join(StoragePaths::languageFolder(), QStringLiteral("language.txt"));
+}
+
+void AppLanguage::load()
+{
+    std::optional<QString> content;
+    const FileReadResult read = readFile(file());
+    if (read.ok()) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(read.bytes);
+        // Bytes that are not UTF-8 count as no stored choice.
+        if (!decoder.hasError())
+            content = text.trimmed();
+    }
+    if (content == QLatin1String("pl"))
+        selected().setValue(QLocale(QLocale::Polish));
+    else if (content == QLatin1String("en"))
+        selected().setValue(QLocale(QLocale::English));
+    else
+        selected().setValue(initialLocale());
+}
+
+void AppLanguage::choose(const QLocale &locale, std::function<void(const WriteResult &)> done)
+{
+    // The language switches before anything is written; nobody waits for the file.
     selected().setValue(locale);
+    const QString path = file();
+    const QByteArray code = selected().languageCode().toUtf8();
+    writes().enqueue([path, code] { return writeFileAtomically(path, code); }, std::move(done));
+}
+
+WriteChain &AppLanguage::writes()
+{
+    // Owned by the application object, so that writes still queued at exit run before it goes.
+    static WriteChain *chain = new WriteChain(QCoreApplication::instance());
+    return *chain;
 }
 
 void AppLanguage::setSystemLocaleForTesting(std::optional<QLocale> locale)

@@ -8,9 +8,13 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velkor {
+
+class WriteChain;
+struct WriteResult;
 
 // Holds the current language (English or Polish, language only) and tells its listeners when it changes.
 class LanguageNotifier : public QObject {
@@ -46,8 +50,21 @@ public:
     // The process-wide language notifier, created on first use with initialLocale().
     static LanguageNotifier &selected();
 
-    // Makes the locale's language current at once (Polish for "pl", English for anything else).
-    static void choose(const QLocale &locale);
+    // The language file: ".velkor/language.txt" in the language folder (APPDATA, else USERPROFILE, …),
+    // recomputed on every call. It holds the bare code "pl" or "en".
+    static QString file();
+
+    // Reads the language file and makes its language current: "pl" or "en" after trimming white space, the
+    // system default (initialLocale) for anything else, including a missing or unreadable file.
+    static void load();
+
+    // Makes the locale's language current at once (Polish for "pl", English for anything else), then writes its
+    // code to the language file in the background. Writes run one after another, so the last choice is the one
+    // the file keeps. `done` gets the write's outcome; a failed write changes nothing but the file.
+    static void choose(const QLocale &locale, std::function<void(const WriteResult &)> done = {});
+
+    // The queue of language file writes (tests wait for it to become idle).
+    static WriteChain &writes();
 
     // Tests pretend to run on a system with another locale; nullopt returns to the real one.
     static void setSystemLocaleForTesting(std::optional<QLocale> locale);

@@ -1,6 +1,7 @@
 #include "l10n/app_language.h"
 #include "l10n/language_settings_card.h"
 #include "l10n/tr_text.h"
+#include "language_test_support.h"
 #include "qstring_print.h"
 #include "support/widget_probe.h"
 
@@ -16,11 +17,7 @@ using namespace velkor;
 
 namespace {
 
-class LanguageSettingsCardTest : public ::testing::Test {
-protected:
-    void SetUp() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
-    void TearDown() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
-};
+class LanguageSettingsCardTest : public test::LanguageTest {};
 
 TEST_F(LanguageSettingsCardTest, clickingASegmentSwitchesTheWholeWindow)
 {

@@ -1,6 +1,7 @@
 #include "l10n/app_language.h"
 #include "l10n/literal_table.h"
 #include "l10n/tr_text.h"
+#include "language_test_support.h"
 #include "qstring_print.h"
 #include "support/widget_probe.h"
 
@@ -14,11 +15,7 @@ using namespace velkor;
 
 namespace {
 
-class TrTextTest : public ::testing::Test {
-protected:
-    void SetUp() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
-    void TearDown() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
-};
+class TrTextTest : public test::LanguageTest {};
 
 // Rows of the image that hold any pixel darker than the (white) background.
 int inkedRows(const QImage &image, int fromRow, int toRow)
