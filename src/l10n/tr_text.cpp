@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace velkor {
 
 TrText::TrText(const QString &literal, QWidget *parent) : QLabel(parent), m_literal(literal)
