@@ -1,0 +1,41 @@
+#pragma once
+
+// The shared timer settings file "training_timer_settings.json" in the scenes' documents folder. Nothing is
+// cached: every load reads the file again, so a screen that opens sees what another one saved.
+
+#include "platform/atomic_file.h"
+#include "training/training_timer_settings.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace velkor {
+
+class TimerSettingsStore {
+public:
+    static constexpr auto fileName = "training_timer_settings.json";
+
+    explicit TimerSettingsStore(QString file);
+
+    // The user's file, beside which other scene files (target zoom, journey memory) are kept.
+    static TimerSettingsStore local();
+
+    const QString &file() const { return m_file; }
+
+    // The stored settings, or the defaults when there is no file. Throws FormatError when the file cannot
+    // be read, is not a JSON object, or holds a value of the wrong type; the caller keeps what it had.
+    QCoro::Task<TrainingTimerSettings> load() const;
+    // The same, without waiting for an event-loop turn.
+    TrainingTimerSettings loadNow() const;
+
+    // Writes the compact JSON form through a ".tmp" sibling and a rename. On failure the file keeps its
+    // previous content and the result carries the error. A file that no longer reads is moved aside first
+    // rather than silently replaced.
+    QCoro::Task<WriteResult> save(TrainingTimerSettings settings) const;
+    WriteResult saveNow(const TrainingTimerSettings &settings) const;
+
+private:
+    QString m_file;
+};
+
+} // namespace velkor
