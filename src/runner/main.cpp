@@ -1,3 +1,4 @@
+#include "l10n/app_language.h"
 #include "platform/app_theme.h"
 #include "runner/main_window.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char **argv)
     QStringList entryArguments = QApplication::arguments();
     if (!entryArguments.isEmpty())
         entryArguments.removeFirst();
+
+    // The saved language is known before the first text is laid out.
+    velkor::AppLanguage::load();
 
     velkor::MainWindow window(entryArguments);
     // Laid out and polished before it is first shown, so the first frame is a finished one.
