@@ -1,0 +1,122 @@
+// Colour matrix filter and blur on a full-HD frame: the recolouring of projected content runs per
+// repaint, so it has to stay well inside a frame.
+#include "platform/color_matrix_filter.h"
+#include "platform/image_blur.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+using namespace velkor;
+
+namespace {
+
+const ColorMatrixFilter::Matrix projectionMatrix = {
+    0.14, 0.14, 0.05, 0, 0, //
+    0.31, 0.695, 0.13, 0, 0, //
+    0.15, 0.22, 0.6,  0, 0, //
+    0,    0,    0,    1, 0, //
+};
+
+// A scene-like frame: gradients, shapes and noise, so neighbouring pixels mostly differ.
+QImage sceneFrame(QImage::Format format, bool translucent)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QLinearGradient sky(0, 0, 0, 1080);
+    sky.setColorAt(0, QColor(40, 90, 200));
+    sky.setColorAt(1, QColor(180, 160, 90));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(220, 30, 30, translucent ? 160 : 255));
+    for (int i = 0; i < 40; ++i)
+        painter.drawEllipse(QPoint(48 * i, 540 + (i % 7) * 40), 60, 90);
+    painter.end();
+    QRandomGenerator random(3);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(9)) - 4;
+            const QRgb p = line[x];
+            const int a = translucent ? 96 + (x + y) % 160 : 255;
+            line[x] = qPremultiply(qRgba(qBound(0, qRed(p) + noise, 255), qBound(0, qGreen(p) - noise, 255),
+                                         qBound(0, qBlue(p) + noise, 255), a));
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+void filterFrame(benchmark::State &state, QImage::Format format, bool translucent)
+{
+    const QImage frame = sceneFrame(format, translucent);
+    const ColorMatrixFilter filter(projectionMatrix);
+    QImage target = frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        target = frame.copy();
+        state.ResumeTiming();
+        filter.applyInPlace(target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
+}
+
+void BM_ColorMatrixOpaquePremultiplied(benchmark::State &state)
+{
+    filterFrame(state, QImage::Format_ARGB32_Premultiplied, false);
+}
+void BM_ColorMatrixTranslucentPremultiplied(benchmark::State &state)
+{
+    filterFrame(state, QImage::Format_ARGB32_Premultiplied, true);
+}
+void BM_ColorMatrixStraightRgba(benchmark::State &state)
+{
+    filterFrame(state, QImage::Format_RGBA8888, true);
+}
+
+void BM_ColorMatrixFlatFill(benchmark::State &state)
+{
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(30, 120, 40));
+    const ColorMatrixFilter filter(projectionMatrix);
+    for (auto _ : state) {
+        QImage target = filter.apply(frame);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
+}
+
+void BM_GaussianBlur(benchmark::State &state)
+{
+    const QImage frame = sceneFrame(QImage::Format_ARGB32_Premultiplied, true);
+    const double sigma = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        QImage blurred = gaussianBlur(frame, sigma);
+        benchmark::DoNotOptimize(blurred.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
+}
+
+void BM_GaussianBlurCached(benchmark::State &state)
+{
+    const QImage frame = sceneFrame(QImage::Format_ARGB32_Premultiplied, true);
+    ImageBlur blur;
+    blur.gaussian(frame, 8.0);
+    for (auto _ : state) {
+        QImage blurred = blur.gaussian(frame, 8.0);
+        benchmark::DoNotOptimize(blurred.constBits());
+    }
+}
+
+} // namespace
+
+// The filter spreads large pictures over the thread pool: wall-clock time is what a repaint waits for.
+BENCHMARK(BM_ColorMatrixOpaquePremultiplied)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorMatrixTranslucentPremultiplied)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorMatrixStraightRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorMatrixFlatFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaussianBlur)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlurCached)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

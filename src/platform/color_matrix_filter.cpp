@@ -1,0 +1,338 @@
+#include "platform/color_matrix_filter.h"
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velkor {
+
+namespace {
+
+constexpr ColorMatrixFilter::Matrix identityMatrix = {
+    1, 0, 0, 0, 0, //
+    0, 1, 0, 0, 0, //
+    0, 0, 1, 0, 0, //
+    0, 0, 0, 1, 0, //
+};
+
+// Byte positions of red, green, blue and alpha inside one stored pixel.
+struct Layout {
+    int position[4];
+};
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr Layout argb32Layout{{2, 1, 0, 3}}; // 0xAARRGGBB stored as B, G, R, A
+#else
+constexpr Layout argb32Layout{{1, 2, 3, 0}};
+#endif
+constexpr Layout rgba8888Layout{{0, 1, 2, 3}};
+
+// The matrix rearranged to the byte order of the pixels, as floats: out[p] = Σ m[p][q] × in[q] + offset[p]
+// with p and q byte positions. The inner loops then never reorder channels.
+struct StoredOrderMatrix {
+    float m[4][4];
+    float offset[4];
+    int alpha;
+    Layout layout;
+
+    StoredOrderMatrix(const ColorMatrixFilter::Matrix &matrix, Layout layout)
+        : alpha(layout.position[3]), layout(layout)
+    {
+        for (int row = 0; row < 4; ++row) {
+            const int p = layout.position[row];
+            for (int column = 0; column < 4; ++column)
+                m[p][layout.position[column]] = static_cast<float>(matrix[row * 5 + column]);
+            offset[p] = static_cast<float>(matrix[row * 5 + 4]);
+        }
+    }
+};
+
+// The pixel rows of a detached image, for writing from several threads without touching the QImage.
+struct Rows {
+    uchar *bits;
+    qsizetype bytesPerLine;
+    int width;
+    int height;
+    uchar *line(int y) const { return bits + bytesPerLine * y; }
+};
+
+// 255 / a: straight colour from premultiplied. A transparent pixel keeps no colour, so it reads as 0.
+struct UnpremultiplyTable {
+    float factor[256];
+    UnpremultiplyTable()
+    {
+        factor[0] = 0.0f;
+        for (int a = 1; a < 256; ++a)
+            factor[a] = 255.0f / static_cast<float>(a);
+    }
+};
+
+const UnpremultiplyTable &unpremultiplyTable()
+{
+    static const UnpremultiplyTable table;
+    return table;
+}
+
+// Also maps NaN to 0, so a broken matrix cannot produce an undefined byte.
+inline float clamp255(float value)
+{
+    return std::min(255.0f, std::max(0.0f, value));
+}
+
+inline quint8 roundByte(float value)
+{
+    return static_cast<quint8>(value + 0.5f);
+}
+
+// One pixel, scalar. The result is clamped straight colour, rounded; for premultiplied storage each colour
+// channel is multiplied by the rounded new alpha before its own rounding (one rounding per channel).
+template <bool Premultiplied>
+inline void filterPixelScalar(const StoredOrderMatrix &matrix, const quint8 in[4], quint8 out[4])
+{
+    const float scale = Premultiplied ? unpremultiplyTable().factor[in[matrix.alpha]] : 1.0f;
+    float straight[4];
+    for (int q = 0; q < 4; ++q)
+        straight[q] = q == matrix.alpha ? in[q] : in[q] * scale;
+    // Summed as offset, red, green, blue, alpha whatever the byte order, like the vector path, so every
+    // path and format rounds alike.
+    const int *q = matrix.layout.position;
+    float result[4];
+    for (int p = 0; p < 4; ++p) {
+        result[p] = clamp255(matrix.offset[p] + matrix.m[p][q[0]] * straight[q[0]] + matrix.m[p][q[1]] * straight[q[1]]
+                             + matrix.m[p][q[2]] * straight[q[2]] + matrix.m[p][q[3]] * straight[q[3]]);
+    }
+    const quint8 alpha = roundByte(result[matrix.alpha]);
+    const float k = alpha / 255.0f;
+    for (int p = 0; p < 4; ++p)
+        out[p] = p == matrix.alpha ? alpha : roundByte(Premultiplied ? result[p] * k : result[p]);
+}
+
+template <bool Premultiplied>
+void filterRowsScalar(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
+{
+    for (int y = first; y < last; ++y) {
+        uchar *pixel = rows.line(y);
+        // Neighbouring pixels are often equal (fills, backgrounds): reuse the last answer.
+        quint32 lastIn = 0;
+        quint32 lastOut = 0;
+        bool haveLast = false;
+        for (int x = 0; x < rows.width; ++x, pixel += 4) {
+            quint32 word;
+            std::memcpy(&word, pixel, 4);
+            if (!haveLast || word != lastIn) {
+                quint8 out[4];
+                filterPixelScalar<Premultiplied>(matrix, pixel, out);
+                std::memcpy(&lastOut, out, 4);
+                lastIn = word;
+                haveLast = true;
+            }
+            std::memcpy(pixel, &lastOut, 4);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+
+// The same arithmetic as filterPixelScalar, one pixel per 4-lane vector (lanes in stored byte order).
+template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+void filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
+{
+    // Shuffle selectors that copy one lane into every lane.
+    constexpr int broadcastRed = RedLane * 0x55;
+    constexpr int broadcastGreen = GreenLane * 0x55;
+    constexpr int broadcastBlue = BlueLane * 0x55;
+    constexpr int broadcastAlpha = AlphaLane * 0x55;
+    const __m128 columns[4] = {
+        _mm_setr_ps(matrix.m[0][0], matrix.m[1][0], matrix.m[2][0], matrix.m[3][0]),
+        _mm_setr_ps(matrix.m[0][1], matrix.m[1][1], matrix.m[2][1], matrix.m[3][1]),
+        _mm_setr_ps(matrix.m[0][2], matrix.m[1][2], matrix.m[2][2], matrix.m[3][2]),
+        _mm_setr_ps(matrix.m[0][3], matrix.m[1][3], matrix.m[2][3], matrix.m[3][3]),
+    };
+    const __m128 offset = _mm_loadu_ps(matrix.offset);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 max = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 inverse255 = _mm_set1_ps(1.0f / 255.0f);
+    alignas(16) float alphaMaskBits[4] = {0, 0, 0, 0};
+    std::memset(&alphaMaskBits[AlphaLane], 0xff, sizeof(float));
+    const __m128 alphaMask = _mm_load_ps(alphaMaskBits);
+    const __m128i zeroInt = _mm_setzero_si128();
+    const float *unpremultiply = unpremultiplyTable().factor;
+
+    for (int y = first; y < last; ++y) {
+        uchar *pixel = rows.line(y);
+        quint32 lastIn = 0;
+        quint32 lastOut = 0;
+        bool haveLast = false;
+        for (int x = 0; x < rows.width; ++x, pixel += 4) {
+            quint32 word;
+            std::memcpy(&word, pixel, 4);
+            if (haveLast && word == lastIn) {
+                std::memcpy(pixel, &lastOut, 4);
+                continue;
+            }
+            __m128i wide = _mm_cvtsi32_si128(static_cast<int>(word));
+            wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(wide, zeroInt), zeroInt);
+            __m128 in = _mm_cvtepi32_ps(wide);
+            if constexpr (Premultiplied) {
+                // colour lanes × 255 / a, the alpha lane × 1
+                const __m128 scale = _mm_set1_ps(unpremultiply[pixel[AlphaLane]]);
+                in = _mm_mul_ps(in, _mm_or_ps(_mm_andnot_ps(alphaMask, scale), _mm_and_ps(alphaMask, one)));
+            }
+            __m128 out = _mm_add_ps(offset, _mm_mul_ps(columns[RedLane], _mm_shuffle_ps(in, in, broadcastRed)));
+            out = _mm_add_ps(out, _mm_mul_ps(columns[GreenLane], _mm_shuffle_ps(in, in, broadcastGreen)));
+            out = _mm_add_ps(out, _mm_mul_ps(columns[BlueLane], _mm_shuffle_ps(in, in, broadcastBlue)));
+            out = _mm_add_ps(out, _mm_mul_ps(columns[AlphaLane], _mm_shuffle_ps(in, in, broadcastAlpha)));
+            out = _mm_min_ps(_mm_max_ps(out, zero), max); // max(NaN, 0) gives 0
+            if constexpr (Premultiplied) {
+                const __m128 alpha = _mm_shuffle_ps(out, out, broadcastAlpha);
+                const __m128 rounded = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(alpha, half)));
+                const __m128 k = _mm_mul_ps(rounded, inverse255);
+                out = _mm_mul_ps(out, _mm_or_ps(_mm_andnot_ps(alphaMask, k), _mm_and_ps(alphaMask, one)));
+            }
+            __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(out, half));
+            bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zeroInt), zeroInt);
+            const quint32 result = static_cast<quint32>(_mm_cvtsi128_si32(bytes));
+            std::memcpy(pixel, &result, 4);
+            lastIn = word;
+            lastOut = result;
+            haveLast = true;
+        }
+    }
+}
+
+#endif
+
+// Splits the rows into bands for the global thread pool, as Qt's own image transforms do for large
+// pictures; the calling thread takes the first band and waits for the rest. A band that finds no free
+// thread runs on the caller, so a busy pool never stalls a repaint.
+template <typename Work>
+void forRowBands(const Rows &rows, Work &&work)
+{
+    constexpr qsizetype pixelsPerBand = 128 * 1024;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const qsizetype pixels = qsizetype(rows.width) * rows.height;
+    int bands = int(std::min<qsizetype>(pixels / pixelsPerBand, QThread::idealThreadCount()));
+    bands = std::min(bands, rows.height);
+    if (bands <= 1 || pool->contains(QThread::currentThread())) {
+        work(0, rows.height);
+        return;
+    }
+    const auto bandStart = [&](int band) { return int(qsizetype(rows.height) * band / bands); };
+    QSemaphore finished;
+    int started = 0;
+    for (int band = 1; band < bands; ++band) {
+        const int first = bandStart(band);
+        const int last = bandStart(band + 1);
+        if (pool->tryStart([&work, &finished, first, last] {
+                work(first, last);
+                finished.release();
+            })) {
+            ++started;
+        } else {
+            work(first, last);
+        }
+    }
+    work(0, bandStart(1));
+    finished.acquire(started);
+}
+
+template <bool Premultiplied, const Layout &ByteOrder>
+void filterRows(QImage &image, const ColorMatrixFilter::Matrix &matrix)
+{
+    const StoredOrderMatrix stored(matrix, ByteOrder);
+    uchar *bits = image.bits(); // detaches once, here: the bands only write through the pointer
+    const Rows rows{bits, image.bytesPerLine(), image.width(), image.height()};
+    forRowBands(rows, [&](int first, int last) {
+#if defined(__SSE2__)
+        constexpr const int *lane = ByteOrder.position;
+        filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+#else
+        filterRowsScalar<Premultiplied>(rows, first, last, stored);
+#endif
+    });
+}
+
+} // namespace
+
+ColorMatrixFilter::ColorMatrixFilter() : m_matrix(identityMatrix) {}
+
+ColorMatrixFilter::ColorMatrixFilter(const Matrix &matrix) : m_matrix(matrix) {}
+
+ColorMatrixFilter ColorMatrixFilter::identity()
+{
+    return ColorMatrixFilter();
+}
+
+bool ColorMatrixFilter::isIdentity() const
+{
+    return m_matrix == identityMatrix;
+}
+
+ColorMatrixFilter ColorMatrixFilter::then(const ColorMatrixFilter &next) const
+{
+    // As 5 × 5 matrices with a last row (0 0 0 0 1): next × this.
+    const Matrix &a = m_matrix;
+    const Matrix &b = next.m_matrix;
+    Matrix result{};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            double sum = column == 4 ? b[row * 5 + 4] : 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += b[row * 5 + k] * a[k * 5 + column];
+            result[row * 5 + column] = sum;
+        }
+    }
+    return ColorMatrixFilter(result);
+}
+
+QColor ColorMatrixFilter::apply(const QColor &color) const
+{
+    const QColor rgb = color.toRgb();
+    const quint8 in[4] = {quint8(rgb.red()), quint8(rgb.green()), quint8(rgb.blue()), quint8(rgb.alpha())};
+    quint8 out[4];
+    filterPixelScalar<false>(StoredOrderMatrix(m_matrix, rgba8888Layout), in, out);
+    return QColor(out[0], out[1], out[2], out[3]);
+}
+
+QImage ColorMatrixFilter::apply(const QImage &image) const
+{
+    QImage result = image;
+    applyInPlace(result);
+    return result;
+}
+
+void ColorMatrixFilter::applyInPlace(QImage &image) const
+{
+    if (image.isNull() || isIdentity())
+        return;
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+        filterRows<false, argb32Layout>(image, m_matrix);
+        break;
+    case QImage::Format_ARGB32_Premultiplied:
+        filterRows<true, argb32Layout>(image, m_matrix);
+        break;
+    case QImage::Format_RGBA8888:
+        filterRows<false, rgba8888Layout>(image, m_matrix);
+        break;
+    case QImage::Format_RGBA8888_Premultiplied:
+        filterRows<true, rgba8888Layout>(image, m_matrix);
+        break;
+    default:
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        filterRows<true, argb32Layout>(image, m_matrix);
+        break;
+    }
+}
+
+} // namespace velkor

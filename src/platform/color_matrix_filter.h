@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+#include <array>
+
+namespace velkor {
+
+// A 4 × 5 colour matrix, the usual 2D-canvas colour filter. Rows give the new red, green, blue and alpha
+// as a weighted sum of the old red, green, blue and alpha plus the fifth column, an offset on the 0..255
+// scale. The matrix works on straight (not premultiplied) colour: a premultiplied image is
+// un-premultiplied, filtered, clamped to 0..255 and premultiplied again with the new alpha, so the filter
+// gives the same colours whichever form the picture is in.
+class ColorMatrixFilter {
+public:
+    using Matrix = std::array<double, 20>; // row-major: R row, G row, B row, A row
+
+    // The identity filter.
+    ColorMatrixFilter();
+    explicit ColorMatrixFilter(const Matrix &matrix);
+
+    static ColorMatrixFilter identity();
+
+    const Matrix &matrix() const { return m_matrix; }
+    bool isIdentity() const;
+
+    // One filter doing this one and then `next`. A composed matrix does not clamp between the two steps,
+    // so it differs from applying both only where the first step leaves 0..255.
+    ColorMatrixFilter then(const ColorMatrixFilter &next) const;
+
+    QColor apply(const QColor &color) const;
+
+    // The filtered picture. ARGB32, RGBA8888 and their premultiplied forms keep their format; any other
+    // format comes back as ARGB32_Premultiplied. The identity returns the picture as it is.
+    QImage apply(const QImage &image) const;
+    // The same in place; `image` changes format only when it is not one of the four above.
+    void applyInPlace(QImage &image) const;
+
+    friend bool operator==(const ColorMatrixFilter &a, const ColorMatrixFilter &b) = default;
+
+private:
+    Matrix m_matrix;
+};
+
+} // namespace velkor

@@ -1,0 +1,249 @@
+#include "platform/color_matrix_filter.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace velkor;
+
+namespace {
+
+// The recolouring of projected training content at filter strength 0: red is damped hard.
+const ColorMatrixFilter::Matrix projectionAtStrengthZero = {
+    0.2,  0.18, 0.08, 0, 0, //
+    0.38, 0.82, 0.12, 0, 0, //
+    0.1,  0.12, 0.82, 0, 0, //
+    0,    0,    0,    1, 0, //
+};
+
+const ColorMatrixFilter::Matrix swapRedAndBlue = {
+    0, 0, 1, 0, 0, //
+    0, 1, 0, 0, 0, //
+    1, 0, 0, 0, 0, //
+    0, 0, 0, 1, 0, //
+};
+
+// Every channel value with a spread of alphas, in straight colour.
+QImage varietyImage(QImage::Format format)
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = (y * 64 + x) % 256;
+            image.setPixel(x, y, qRgba(random.bounded(256), random.bounded(256), random.bounded(256), alpha));
+        }
+    }
+    image.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    image.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    return image.convertToFormat(format);
+}
+
+const QImage::Format everyFormat[] = {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGBA8888, QImage::Format_RGBA8888_Premultiplied};
+
+QString colorText(QRgb rgb)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb)).arg(qAlpha(rgb));
+}
+
+} // namespace
+
+TEST(ColorMatrixFilter, identityLeavesEveryPixelUnchanged)
+{
+    const ColorMatrixFilter identity;
+    EXPECT_TRUE(identity.isIdentity());
+    for (const QImage::Format format : everyFormat) {
+        const QImage image = varietyImage(format);
+        const QImage result = identity.apply(image);
+        EXPECT_EQ(result.format(), format);
+        EXPECT_EQ(result, image) << format;
+    }
+}
+
+TEST(ColorMatrixFilter, knownMatrixGivesKnownPixels)
+{
+    struct Case {
+        const char *name;
+        ColorMatrixFilter::Matrix matrix;
+        QColor input;
+        QColor expected;
+        bool straightOnly = false; // the input colour does not survive premultiplied storage
+    };
+    const ColorMatrixFilter::Matrix grey = {0.299, 0.587, 0.114, 0, 0, 0.299, 0.587, 0.114, 0, 0,
+                                            0.299, 0.587, 0.114, 0, 0, 0,     0,     0,     1, 0};
+    const ColorMatrixFilter::Matrix brightenAndFade = {1, 0, 0, 0, 40, 0, 1, 0, 0, -40,
+                                                       0, 0, 1, 0, 0,  0, 0, 0, 0.5, 0};
+    const ColorMatrixFilter::Matrix alphaFromRed = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+    const Case cases[] = {
+        // 0.2 × 255 = 51, 0.38 × 255 = 96.9, 0.1 × 255 = 25.5
+        {"projection red", projectionAtStrengthZero, QColor(255, 0, 0), QColor(51, 97, 26)},
+        {"projection white", projectionAtStrengthZero, QColor(255, 255, 255), QColor(117, 255, 255)},
+        {"projection grey 100", projectionAtStrengthZero, QColor(100, 100, 100), QColor(46, 132, 104)},
+        {"greyscale", grey, QColor(200, 100, 50), QColor(124, 124, 124)}, // 124.2
+        // offsets are on the 0..255 scale; results clamp at both ends
+        {"offsets", brightenAndFade, QColor(230, 20, 90, 200), QColor(255, 0, 90, 100)},
+        // an alpha row that reads colour: transparent red becomes visible
+        {"alpha from red", alphaFromRed, QColor(255, 0, 0, 0), QColor(255, 0, 0, 255), true},
+    };
+    for (const Case &c : cases) {
+        const ColorMatrixFilter filter(c.matrix);
+        EXPECT_EQ(filter.apply(c.input), c.expected) << c.name;
+
+        // The same colour as a pixel of each format, read back in straight colour.
+        for (const QImage::Format format : everyFormat) {
+            const bool premultiplied =
+                format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGBA8888_Premultiplied;
+            if (c.straightOnly && premultiplied)
+                continue;
+            QImage image(3, 2, QImage::Format_ARGB32);
+            image.fill(c.input);
+            image = image.convertToFormat(format);
+            const QImage result = filter.apply(image);
+            const QRgb expected = c.expected.rgba();
+            const QRgb actual = result.pixelColor(2, 1).rgba(); // straight colour whatever the storage
+            // Premultiplied storage cannot hold every straight colour at partial alpha: allow its rounding.
+            const int tolerance = qAlpha(expected) == 255 || qAlpha(expected) == 0 ? 0 : 2;
+            EXPECT_TRUE(test::colorNear(QColor::fromRgba(actual), c.expected, tolerance))
+                << c.name << " format " << format << " got " << colorText(actual).toStdString() << " expected "
+                << colorText(expected).toStdString();
+        }
+    }
+}
+
+TEST(ColorMatrixFilter, premultipliedPixelsAreFilteredAsStraightColour)
+{
+    // Swapping red and blue must swap the stored premultiplied bytes exactly, whatever the alpha: any
+    // error in un-premultiplying and premultiplying again would show as off-by-one values.
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888_Premultiplied}) {
+        const QImage image = varietyImage(format);
+        const QImage result = ColorMatrixFilter(swapRedAndBlue).apply(image);
+        ASSERT_EQ(result.format(), format);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb in = image.pixel(x, y);
+                const QRgb out = result.pixel(x, y);
+                ASSERT_EQ(out, qRgba(qBlue(in), qGreen(in), qRed(in), qAlpha(in)))
+                    << "at " << x << "," << y << " in " << colorText(in).toStdString();
+            }
+        }
+    }
+
+    // Halving alpha: the colour stays, so the premultiplied channels halve with it.
+    const ColorMatrixFilter::Matrix halfAlpha = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5, 0};
+    QImage red(1, 1, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(200, 0, 0, 255));
+    const QImage faded = ColorMatrixFilter(halfAlpha).apply(red);
+    const QRgb stored = reinterpret_cast<const QRgb *>(faded.constBits())[0];
+    EXPECT_EQ(qAlpha(stored), 128);
+    EXPECT_EQ(qRed(stored), 100); // 200 × 128 / 255 = 100.4
+}
+
+TEST(ColorMatrixFilter, everyPixelAgreesWithTheSingleColourForm)
+{
+    // Weights of every sign, offsets, and an alpha row that mixes colour in.
+    const ColorMatrixFilter::Matrix mixed = {0.5, -0.3, 1.2, 0.1, 12,  0.2, 0.9, -0.4, 0, -30,
+                                             -1,  0.7,  0.6, 0.3, 200, 0.1, 0,   0.2,  0.7, 15};
+    const ColorMatrixFilter filter(mixed);
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888}) {
+        const QImage image = varietyImage(format);
+        const QImage result = filter.apply(image);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor expected = filter.apply(image.pixelColor(x, y));
+                ASSERT_EQ(result.pixelColor(x, y), expected) << format << " at " << x << "," << y;
+            }
+        }
+    }
+    // Premultiplied storage rounds colour at low alpha; compare where alpha leaves room for it.
+    const QImage premultiplied = varietyImage(QImage::Format_ARGB32_Premultiplied);
+    const QImage result = filter.apply(premultiplied);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        for (int x = 0; x < premultiplied.width(); ++x) {
+            const QColor expected = filter.apply(premultiplied.pixelColor(x, y));
+            if (expected.alpha() < 64 || premultiplied.pixelColor(x, y).alpha() < 64)
+                continue;
+            ASSERT_TRUE(test::colorNear(result.pixelColor(x, y), expected, 4))
+                << "at " << x << "," << y << " got " << colorText(result.pixelColor(x, y).rgba()).toStdString()
+                << " expected " << colorText(expected.rgba()).toStdString();
+        }
+    }
+}
+
+TEST(ColorMatrixFilter, largePictureIsFilteredWholeAcrossItsBands)
+{
+    // Big enough to be split over threads; every tile must come out as the small picture does.
+    const QImage tile = varietyImage(QImage::Format_ARGB32_Premultiplied);
+    QImage large(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&large);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawTiledPixmap(large.rect(), QPixmap::fromImage(tile));
+    painter.end();
+
+    const ColorMatrixFilter filter(projectionAtStrengthZero);
+    const QImage expectedTile = filter.apply(tile);
+    const QImage result = filter.apply(large);
+    for (int y = 0; y < large.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(result.constScanLine(y));
+        const auto *expectedRow = reinterpret_cast<const QRgb *>(expectedTile.constScanLine(y % tile.height()));
+        for (int x = 0; x < large.width(); ++x)
+            ASSERT_EQ(row[x], expectedRow[x % tile.width()]) << "at " << x << "," << y;
+    }
+}
+
+TEST(ColorMatrixFilter, otherFormatsComeBackPremultiplied)
+{
+    QImage rgb(4, 4, QImage::Format_RGB888);
+    rgb.fill(QColor(255, 0, 0));
+    const QImage result = ColorMatrixFilter(projectionAtStrengthZero).apply(rgb);
+    EXPECT_EQ(result.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(result.pixelColor(3, 3), QColor(51, 97, 26));
+    EXPECT_EQ(rgb.pixelColor(0, 0), QColor(255, 0, 0)); // the source is left alone
+}
+
+TEST(ColorMatrixFilter, compositionMatchesApplyingInTurn)
+{
+    const ColorMatrixFilter first(projectionAtStrengthZero);
+    const ColorMatrixFilter second(swapRedAndBlue);
+    const ColorMatrixFilter both = first.then(second);
+    EXPECT_FALSE(both.isIdentity());
+    EXPECT_TRUE(ColorMatrixFilter(swapRedAndBlue).then(ColorMatrixFilter(swapRedAndBlue)).isIdentity());
+    EXPECT_EQ(first.then(ColorMatrixFilter::identity()), first);
+
+    const ColorMatrixFilter::Matrix shift = {1, 0, 0, 0, 10, 0, 0.5, 0, 0, 20, 0, 0, 1, 0, -5, 0, 0, 0, 1, 0};
+    const ColorMatrixFilter withOffsets = ColorMatrixFilter(shift).then(first);
+    for (const QColor color : {QColor(10, 20, 30), QColor(200, 100, 50, 128), QColor(90, 90, 250)}) {
+        EXPECT_TRUE(test::colorNear(both.apply(color), second.apply(first.apply(color)), 1)) << color.name().toStdString();
+        EXPECT_TRUE(test::colorNear(withOffsets.apply(color), first.apply(ColorMatrixFilter(shift).apply(color)), 1))
+            << color.name().toStdString();
+    }
+}
+
+TEST(ColorMatrixFilter, recolouredPictureLooksRight)
+{
+    QImage picture(240, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 80, 120, QColor(230, 30, 30));
+    painter.fillRect(80, 0, 80, 120, QColor(30, 200, 60));
+    painter.setBrush(QColor(255, 255, 255, 128));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(200, 60), 35, 35);
+    painter.end();
+
+    const QImage filtered = ColorMatrixFilter(projectionAtStrengthZero).apply(picture);
+    QImage sideBySide(240, 240, QImage::Format_ARGB32_Premultiplied);
+    sideBySide.fill(QColor(40, 40, 40));
+    QPainter combine(&sideBySide);
+    combine.drawImage(0, 0, picture);
+    combine.drawImage(0, 120, filtered);
+    combine.end();
+    test::saveScreenshot(sideBySide, "color_matrix_filter");
+
+    EXPECT_EQ(filtered.pixelColor(40, 60), QColor(54, 116, 51)); // damped red: 53.8, 115.6, 51.2
+    EXPECT_EQ(filtered.pixelColor(5, 5).alpha(), 255);
+    EXPECT_EQ(filtered.pixelColor(165, 5).alpha(), 0); // transparent stays transparent
+}
