@@ -1,0 +1,185 @@
+#include "calibration/scene_light_guard.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace velkor {
+
+namespace {
+
+constexpr int minimumFrames = 3;
+constexpr std::int64_t maximumAgeMs = 200;
+constexpr std::int64_t minimumSpanMs = 160;
+constexpr std::int64_t keepMs = 350;
+constexpr int patchRadius = 2;
+
+// Ranges and maxima of one pixel over all frames.
+struct PixelSpread {
+    int minR = 255, maxR = 0, minG = 255, maxG = 0, minB = 255, maxB = 0, minD = 255, maxD = -255;
+
+    void add(const unsigned char *rgba)
+    {
+        const int r = rgba[0];
+        const int g = rgba[1];
+        const int b = rgba[2];
+        const int d = r - g;
+        minR = std::min(minR, r);
+        maxR = std::max(maxR, r);
+        minG = std::min(minG, g);
+        maxG = std::max(maxG, g);
+        minB = std::min(minB, b);
+        maxB = std::max(maxB, b);
+        minD = std::min(minD, d);
+        maxD = std::max(maxD, d);
+    }
+};
+
+} // namespace
+
+SceneLightGuard &SceneLightGuard::instance()
+{
+    static auto *guard = new SceneLightGuard;
+    return *guard;
+}
+
+SceneLightGuard::SceneLightGuard(Clock clock) : m_clock(std::move(clock)), m_reason(waitingText())
+{
+    if (!m_clock) {
+        auto stopwatch = std::make_shared<QElapsedTimer>();
+        stopwatch->start();
+        m_clock = [stopwatch] { return static_cast<std::int64_t>(stopwatch->elapsed()); };
+    }
+}
+
+QString SceneLightGuard::waitingText()
+{
+    return QStringLiteral("Oczekiwanie na obraz odniesienia");
+}
+
+QString SceneLightGuard::noReferenceText()
+{
+    return QStringLiteral("Brak aktualnego obrazu odniesienia");
+}
+
+QString SceneLightGuard::brightFlashText()
+{
+    return QStringLiteral("Odrzucono jasny błysk wyświetlanej sceny");
+}
+
+QString SceneLightGuard::movingRedDetailText()
+{
+    return QStringLiteral("Odrzucono ruchomy czerwony detal wyświetlanej sceny");
+}
+
+QString SceneLightGuard::redFlashText()
+{
+    return QStringLiteral("Odrzucono czerwony błysk wyświetlanej sceny");
+}
+
+std::int64_t SceneLightGuard::now() const
+{
+    return m_clock();
+}
+
+bool SceneLightGuard::allows(QPointF point, bool automaticModel, std::optional<int> b, std::optional<int> g,
+                             std::optional<int> r, int minRedPixels)
+{
+    m_sceneReference.reset();
+    const std::int64_t nowMs = now();
+
+    // Written as negated ranges so that NaN fails them too.
+    if (!(point.x() >= 0 && point.x() <= 1 && point.y() >= 0 && point.y() <= 1))
+        return false;
+
+    const bool fresh = m_frames.size() >= minimumFrames && nowMs - m_frames.back().time <= maximumAgeMs
+        && m_frames.back().time - m_frames.front().time >= minimumSpanMs;
+    if (!fresh) {
+        m_reason = noReferenceText();
+        // Hits of the automatic model have their own checks, so they may pass without a reference.
+        return automaticModel;
+    }
+
+    const int x = std::clamp(static_cast<int>(std::floor(point.x() * m_width)), 0, m_width - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(point.y() * m_height)), 0, m_height - 1);
+    const int left = std::max(0, x - patchRadius);
+    const int right = std::min(m_width - 1, x + patchRadius);
+    const int top = std::max(0, y - patchRadius);
+    const int bottom = std::min(m_height - 1, y + patchRadius);
+
+    SceneReference measures;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            const qsizetype offset = (static_cast<qsizetype>(row) * m_width + column) * 4;
+            PixelSpread spread;
+            for (const Frame &frame : m_frames)
+                spread.add(reinterpret_cast<const unsigned char *>(frame.pixels.constData()) + offset);
+            const int rangeR = spread.maxR - spread.minR;
+            const int rangeG = spread.maxG - spread.minG;
+            const int rangeB = spread.maxB - spread.minB;
+            const int rangeD = spread.maxD - spread.minD;
+            if (rangeR > 30 && rangeD > 18)
+                ++measures.redPixels;
+            if (rangeR > 20 && rangeD > 8)
+                ++measures.subtleRedPixels;
+            if (rangeR > 30 && rangeG > 30 && rangeB > 30 && spread.maxR > 180 && spread.maxG > 180
+                && spread.maxB > 180)
+                ++measures.whitePixels;
+        }
+    }
+    measures.referenceFrames = static_cast<int>(m_frames.size());
+    measures.referenceAgeMs = static_cast<int>(nowMs - m_frames.back().time);
+    m_sceneReference = measures;
+
+    if (r && g && b && *r <= std::max(*g, *b) + 4 && std::abs(*g - *b) <= 12 && measures.whitePixels > 2) {
+        m_reason = brightFlashText();
+        return false;
+    }
+    if (automaticModel && measures.subtleRedPixels > 2) {
+        m_reason = movingRedDetailText();
+        return false;
+    }
+    const int limit = std::clamp(minRedPixels, 3, 25);
+    if (measures.redPixels < limit) {
+        m_reason.clear();
+        return true;
+    }
+    m_reason = redFlashText();
+    return false;
+}
+
+void SceneLightGuard::add(QByteArray pixels, int width, int height, std::int64_t time)
+{
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<qsizetype>(width) * height * 4) {
+        clear();
+        return;
+    }
+    if (width != m_width || height != m_height)
+        clear();
+    m_width = width;
+    m_height = height;
+    m_frames.push_back({std::move(pixels), time});
+    std::erase_if(m_frames, [time](const Frame &frame) { return time - frame.time > keepMs; });
+}
+
+void SceneLightGuard::clear()
+{
+    m_frames.clear();
+}
+
+Json SceneLightGuard::sceneReferenceJson() const
+{
+    Json json = Json::object();
+    if (m_sceneReference) {
+        json["redPixels"] = m_sceneReference->redPixels;
+        json["subtleRedPixels"] = m_sceneReference->subtleRedPixels;
+        json["whitePixels"] = m_sceneReference->whitePixels;
+        json["referenceFrames"] = m_sceneReference->referenceFrames;
+        json["referenceAgeMs"] = m_sceneReference->referenceAgeMs;
+    }
+    return json;
+}
+
+} // namespace velkor

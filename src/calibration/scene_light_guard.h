@@ -1,0 +1,83 @@
+#pragma once
+
+// Refuses a mapped laser hit when the application's own picture under it flashed red or white, or showed a
+// moving red detail, in the last few hundred milliseconds: the projector shows that picture to the camera, so
+// such a change can look like a laser spot. It judges against reference frames, small copies of the rendered
+// picture that the scene reference layer adds every 50 ms.
+
+#include "platform/json_io.h"
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace velkor {
+
+class SceneLightGuard {
+public:
+    // Whole milliseconds on a monotonic clock.
+    using Clock = std::function<std::int64_t()>;
+
+    struct Frame {
+        QByteArray pixels; // RGBA, 4 bytes a pixel, rows top to bottom, no padding
+        std::int64_t time = 0;
+    };
+
+    // Measures of the last judgement that got as far as reading the frames.
+    struct SceneReference {
+        int redPixels = 0;
+        int subtleRedPixels = 0;
+        int whitePixels = 0;
+        int referenceFrames = 0;
+        int referenceAgeMs = 0;
+    };
+
+    // The one guard of the process, created on first use; its clock starts then.
+    static SceneLightGuard &instance();
+
+    // Without a clock the guard starts its own stopwatch now.
+    explicit SceneLightGuard(Clock clock = {});
+
+    static QString waitingText();       // before any judgement
+    static QString noReferenceText();   // frames too few, too old or too short a span
+    static QString brightFlashText();
+    static QString movingRedDetailText();
+    static QString redFlashText();
+
+    // Milliseconds since the guard was created: the time base of the frames and of the refractory gate.
+    std::int64_t now() const;
+
+    // `point` is the hit normalised to the application picture; `b`, `g`, `r` the hit's colour where known;
+    // `minRedPixels` the active profile's rounded red pixel limit.
+    bool allows(QPointF point, bool automaticModel, std::optional<int> b, std::optional<int> g,
+                std::optional<int> r, int minRedPixels);
+
+    // Offers a frame: a bad byte length clears every frame, a new size replaces the frames held, and frames more
+    // than 350 ms older than this one are dropped.
+    void add(QByteArray pixels, int width, int height, std::int64_t time);
+    // Drops every frame; size and texts stay.
+    void clear();
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::deque<Frame> &frames() const { return m_frames; }
+    const QString &reason() const { return m_reason; }
+    const std::optional<SceneReference> &sceneReference() const { return m_sceneReference; }
+    // {"redPixels", "subtleRedPixels", "whitePixels", "referenceFrames", "referenceAgeMs"}, or {} when empty.
+    Json sceneReferenceJson() const;
+
+private:
+    Clock m_clock;
+    std::deque<Frame> m_frames;
+    int m_width = 0;
+    int m_height = 0;
+    QString m_reason;
+    std::optional<SceneReference> m_sceneReference;
+};
+
+} // namespace velkor
