@@ -88,6 +88,17 @@ Coefficients fit(int count, PairAt pairAt)
     return solve(m);
 }
 
+// Strict: a pair exactly at the distance is not explained by the trial.
+bool isInlier(const std::optional<double> &residual)
+{
+    return residual && *residual < inlierDistance;
+}
+
+double sceneDistance(QPointF mapped, QPointF scene)
+{
+    return std::hypot(mapped.x() - scene.x(), mapped.y() - scene.y());
+}
+
 // Distance in normalised scene units, or none when the pair cannot be mapped.
 std::optional<double> residual(const Coefficients &h, const PreparedPair &pair)
 {
@@ -96,7 +107,7 @@ std::optional<double> residual(const Coefficients &h, const PreparedPair &pair)
     const std::optional<QPointF> mapped = applyHomography(h.data(), pair.corrected);
     if (!mapped)
         return std::nullopt;
-    return std::hypot(mapped->x() - pair.scene.x(), mapped->y() - pair.scene.y());
+    return sceneDistance(*mapped, pair.scene);
 }
 
 std::vector<PreparedPair> prepare(std::span<const CalibrationPair> pairs, double radial, double aspect)
@@ -129,7 +140,7 @@ std::vector<int> inlierPairs(const ScreenMapping &mapping, std::span<const Calib
     std::vector<int> inliers;
     for (int i = 0; i < static_cast<int>(pairs.size()); ++i) {
         const std::optional<QPointF> mapped = mapping.map(pairs[i].camera, false);
-        if (mapped && std::hypot(mapped->x() - pairs[i].scene.x(), mapped->y() - pairs[i].scene.y()) < inlierDistance)
+        if (isInlier(mapped ? std::optional<double>(sceneDistance(*mapped, pairs[i].scene)) : std::nullopt))
             inliers.push_back(i);
     }
     return inliers;
@@ -170,7 +181,7 @@ ScreenMapping fitMapping(std::span<const CalibrationPair> pairs, double aspect, 
         double score = 0;
         for (int i = 0; i < n; ++i) {
             const std::optional<double> d = residual(h, prepared[i]);
-            if (d && *d < inlierDistance) {
+            if (isInlier(d)) {
                 inliers.push_back(i);
                 score += *d * *d;
             }
