@@ -125,7 +125,8 @@ std::vector<PreparedPair> prepare(std::span<const CalibrationPair> pairs, double
 int drawIndex(std::mt19937 &generator, int n)
 {
     const std::uint32_t range = static_cast<std::uint32_t>(n);
-    const std::uint32_t limit = std::numeric_limits<std::uint32_t>::max() - std::numeric_limits<std::uint32_t>::max() % range;
+    constexpr std::uint32_t largest = std::numeric_limits<std::uint32_t>::max();
+    const std::uint32_t limit = largest - largest % range;
     std::uint32_t value;
     do {
         value = static_cast<std::uint32_t>(generator());
@@ -196,8 +197,8 @@ ScreenMapping fitMapping(std::span<const CalibrationPair> pairs, double aspect, 
     if (bestInliers.size() < required)
         throw FormatError(inconsistentText);
 
-    const Coefficients h =
-        fit(static_cast<int>(bestInliers.size()), [&](int i) -> const PreparedPair & { return prepared[bestInliers[i]]; });
+    const Coefficients h = fit(static_cast<int>(bestInliers.size()),
+                               [&](int i) -> const PreparedPair & { return prepared[bestInliers[i]]; });
     return ScreenMapping(std::vector<double>(h.begin(), h.end()), radial, aspect);
 }
 

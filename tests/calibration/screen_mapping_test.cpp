@@ -54,7 +54,8 @@ TEST(ScreenMapping, identityMapsInsidePointsToThemselvesAndBoundsIncludeTheEdges
 TEST(ScreenMapping, mapGivesNoneForNonFinitePointsWrongCoefficientCountsAndAVanishingDivisor)
 {
     const ScreenMapping mapping(identity, 0, 1.5);
-    for (QPointF p : {QPointF(notANumber, 0.5), QPointF(0.5, notANumber), QPointF(infinity, 0.5), QPointF(0.5, -infinity)})
+    for (QPointF p :
+         {QPointF(notANumber, 0.5), QPointF(0.5, notANumber), QPointF(infinity, 0.5), QPointF(0.5, -infinity)})
         EXPECT_FALSE(mapping.map(p, false));
 
     for (std::size_t count : {0u, 8u, 10u}) {
@@ -92,7 +93,8 @@ TEST(ScreenMapping, fromJsonAcceptsLimitsAndIntegersAndKeepsCoefficientsAsRead)
                              R"({"h":[2,0,0,0,2,0,0,0,2],"radial":0,"aspect":0.5})"}) {
         EXPECT_NO_THROW(ScreenMapping::fromJson(Json::parse(text))) << text;
     }
-    const ScreenMapping scaled = ScreenMapping::fromJson(Json::parse(R"({"h":[2,0,0,0,2,0,0,0,2],"radial":0,"aspect":1})"));
+    const ScreenMapping scaled =
+        ScreenMapping::fromJson(Json::parse(R"({"h":[2,0,0,0,2,0,0,0,2],"radial":0,"aspect":1})"));
     EXPECT_EQ(scaled.h()[8], 2.0); // not forced to 1
 }
 
