@@ -106,7 +106,9 @@ QCoro::Task<WriteResult> WriteChain::runAsync(AsyncJob job)
 {
     auto outcome = std::make_shared<PendingOutcome>();
     enqueueAsync(std::move(job), [outcome](const WriteResult &result) { outcome->deliver(result); });
-    co_return co_await OutcomeAwaiter{outcome};
+    // A named awaiter: GCC 12 destroys a braced temporary twice inside a co_await expression.
+    OutcomeAwaiter awaiter{outcome};
+    co_return co_await awaiter;
 }
 
 bool WriteChain::isIdle() const
