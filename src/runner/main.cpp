@@ -1,6 +1,7 @@
 #include "l10n/app_language.h"
 #include "platform/app_theme.h"
 #include "runner/main_window.h"
+#include "runner/native_sound_services.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velkor"));
     velkor::applyAppTheme(app);
+    velkor::startNativeSoundServices(&app);
 
     QStringList entryArguments = QApplication::arguments();
     if (!entryArguments.isEmpty())

@@ -1,0 +1,61 @@
+#pragma once
+
+// A pull source of mono 16-bit samples that mixes any number of playing clips, each at its own gain. It
+// never runs dry: with nothing playing it gives silence, so an output stream can stay open and a sound
+// starts with no more delay than the stream's buffer.
+
+#include "runner/pcm_clip.h"
+
+#include <QIODevice>
+#include <QMutex>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velkor {
+
+class AudioMixer : public QIODevice {
+    Q_OBJECT
+
+public:
+    using VoiceId = quint64;
+    // true: the clip's last sample was read; false: the voice was stopped.
+    using Done = std::function<void(bool finished)>;
+
+    explicit AudioMixer(QObject *parent = nullptr);
+
+    // Starts mixing `clip` from the next read on. `done` is called on this object's thread.
+    VoiceId add(std::shared_ptr<const PcmClip> clip, float gain, Done done = {});
+    // Stops a voice that is still playing; false when it already ended.
+    bool stop(VoiceId id);
+    int activeVoices() const;
+
+    // Mixes `count` samples into `out` and advances every voice.
+    void mix(qint16 *out, qint64 count);
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const PcmClip> clip;
+        size_t position = 0;
+        float gain = 1.0f;
+        Done done;
+    };
+
+    void notify(std::vector<std::pair<Done, bool>> finished);
+
+    mutable QMutex m_mutex;
+    std::vector<Voice> m_voices;
+    std::vector<float> m_scratch;
+    VoiceId m_lastId = 0;
+};
+
+} // namespace velkor

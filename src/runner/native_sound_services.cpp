@@ -1,0 +1,33 @@
+#include "runner/native_sound_services.h"
+
+#include "runner/mixer_sound_output.h"
+#include "runner/timer_sound_service.h"
+#include "runner/training_sound_service.h"
+
+#include "platform/asset_paths.h"
+
+#include <QFile>
+#include <QObject>
+
+namespace velkor {
+
+void startNativeSoundServices(QObject *owner, ChannelRegistry registry)
+{
+    auto *output = new MixerSoundOutput(MixerSoundOutput::Mode::automatic, owner);
+    // The services hold the output through a non-owning pointer; `owner` deletes it.
+    const std::shared_ptr<SoundOutput> shared(output, [](SoundOutput *) {});
+    const TimerSoundService timer(shared);
+    timer.registerWith(registry);
+    for (const auto *asset : {"assets/audio/strzelec-gotow-tovan.mp3", "assets/audio/shooter-ready-en.wav"}) {
+        QFile file(assetResourcePath(QString::fromLatin1(asset)));
+        if (file.open(QIODevice::ReadOnly))
+            timer.preload(file.readAll());
+    }
+    TrainingSoundService(shared).registerWith(registry);
+    QObject::connect(output, &QObject::destroyed, [registry]() mutable {
+        registry.removeHandler(QStringLiteral("velkor/timer"));
+        registry.removeHandler(QStringLiteral("velkor/camera"));
+    });
+}
+
+} // namespace velkor

@@ -1,0 +1,218 @@
+#include "runner/timer_sound_service.h"
+
+#include "runner/sound_clip_decoder.h"
+#include "runner/start_beep.h"
+
+#include "platform/async_flow.h"
+
+#include <QCoroFuture>
+#include <QLoggingCategory>
+#include <QPromise>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTimerSound, "velkor.timer", QtInfoMsg)
+
+// Ready commands decoded so far, by content; a program has one or two.
+constexpr int decodedVoicesKept = 4;
+
+// Safe bounds for what the player is asked to make; the settings reader keeps stored values far inside.
+double number(const ChannelValue &arguments, QStringView key, double fallback, double minimum, double maximum)
+{
+    const auto value = arguments[key].toNumber();
+    if (!value || !std::isfinite(*value))
+        return fallback;
+    return std::clamp(*value, minimum, maximum);
+}
+
+} // namespace
+
+struct TimerSoundService::State {
+    std::shared_ptr<SoundOutput> output;
+    Decoder decode;
+    std::optional<qint64> run;
+    std::shared_ptr<const PcmClip> beep;
+    std::shared_ptr<const PcmClip> voice;
+    std::optional<SoundOutput::VoiceId> playing;
+    QList<std::pair<QByteArray, std::shared_ptr<const PcmClip>>> decodedVoices;
+
+    std::shared_ptr<const PcmClip> decodedVoice(const QByteArray &bytes) const
+    {
+        for (const auto &[data, clip] : decodedVoices) {
+            if (data == bytes)
+                return clip;
+        }
+        return nullptr;
+    }
+
+    void keepDecodedVoice(const QByteArray &bytes, std::shared_ptr<const PcmClip> clip)
+    {
+        if (decodedVoice(bytes))
+            return;
+        decodedVoices.prepend({bytes, std::move(clip)});
+        while (decodedVoices.size() > decodedVoicesKept)
+            decodedVoices.removeLast();
+    }
+
+    bool isPrepared(const ChannelValue &arguments) const
+    {
+        const auto requested = arguments[u"run"].toInt();
+        return requested && run && *requested == *run;
+    }
+
+    void stopPlaying()
+    {
+        if (playing)
+            output->stop(*std::exchange(playing, std::nullopt));
+    }
+};
+
+namespace {
+
+using State = TimerSoundService::State;
+
+// Plays `clip` as the run's one sound; true once it played to its end for a run that is still prepared.
+QCoro::Task<bool> playToEnd(std::shared_ptr<State> state, std::shared_ptr<const PcmClip> clip, double gain)
+{
+    state->stopPlaying();
+    const qint64 run = *state->run;
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> played = promise->future();
+    const auto id = state->output->play(std::move(clip), gain, [promise](bool finished) {
+        promise->addResult(finished);
+        promise->finish();
+    });
+    state->playing = id;
+    const bool finished = co_await played;
+    if (state->playing == id)
+        state->playing.reset();
+    co_return finished && state->run == run;
+}
+
+QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, ChannelValue arguments)
+{
+    const auto run = arguments[u"run"].toInt();
+    if (!run)
+        co_return ChannelReply::error(QStringLiteral("badArguments"), QStringLiteral("prepare needs a run"));
+    state->stopPlaying();
+    state->run = *run;
+    state->voice.reset();
+    const double frequency = number(arguments, u"frequency", 3000.0, 20.0, 20000.0);
+    const double duration = number(arguments, u"beepDuration", 0.5, 0.05, 5.0);
+    const double volume = number(arguments, u"volume", 0.7, 0.0, 1.0);
+    state->beep = std::make_shared<const PcmClip>(synthesizeStartBeep(frequency, duration, volume));
+    state->output->wake();
+
+    if (arguments[u"voice"].toBool() == true) {
+        const QByteArray bytes = arguments[u"voiceData"].toBytes().value_or(QByteArray());
+        if (auto known = state->decodedVoice(bytes)) {
+            state->voice = std::move(known);
+            co_return ChannelReply::success(true);
+        }
+        QCoro::Task<std::optional<PcmClip>> decoding = state->decode(bytes);
+        auto decoded = co_await decoding;
+        if (state->run != *run)
+            co_return ChannelReply::success(false); // cancelled or prepared again meanwhile
+        if (!decoded || decoded->isEmpty()) {
+            qCWarning(lcTimerSound) << "run" << *run << ": the ready command could not be decoded";
+            co_return ChannelReply::success(false);
+        }
+        state->voice = std::make_shared<const PcmClip>(std::move(*decoded));
+        state->keepDecodedVoice(bytes, state->voice);
+    }
+    co_return ChannelReply::success(true);
+}
+
+QCoro::Task<ChannelReply> speakReady(std::shared_ptr<State> state, ChannelValue arguments)
+{
+    if (!state->isPrepared(arguments) || !state->voice)
+        co_return ChannelReply::success(false);
+    const double volume = number(arguments, u"volume", 0.8, 0.0, 1.0);
+    QCoro::Task<bool> played = playToEnd(state, state->voice, volume);
+    const bool spoken = co_await played;
+    co_return ChannelReply::success(spoken);
+}
+
+QCoro::Task<ChannelReply> beep(std::shared_ptr<State> state, ChannelValue arguments)
+{
+    if (!state->isPrepared(arguments) || !state->beep)
+        co_return ChannelReply::success(false);
+    qCDebug(lcTimerSound) << "run" << *state->run << ": beep";
+    QCoro::Task<bool> played = playToEnd(state, state->beep, 1.0);
+    const bool sounded = co_await played;
+    co_return ChannelReply::success(sounded);
+}
+
+ChannelReply cancel(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+{
+    if (state->isPrepared(arguments)) {
+        state->stopPlaying();
+        state->run.reset();
+        state->beep.reset();
+        state->voice.reset();
+    }
+    return ChannelReply::success(true);
+}
+
+QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call)
+{
+    std::optional<QCoro::Task<ChannelReply>> answer;
+    if (call.method == u"prepare")
+        answer.emplace(prepare(state, call.arguments));
+    else if (call.method == u"speakReady")
+        answer.emplace(speakReady(state, call.arguments));
+    else if (call.method == u"beep")
+        answer.emplace(beep(state, call.arguments));
+    if (answer) {
+        const ChannelReply reply = co_await *answer;
+        co_return reply;
+    }
+    if (call.method == u"cancel")
+        co_return cancel(state, call.arguments);
+    co_return ChannelReply::notImplemented();
+}
+
+} // namespace
+
+TimerSoundService::TimerSoundService(std::shared_ptr<SoundOutput> output, Decoder decode)
+    : m_state(std::make_shared<State>())
+{
+    m_state->output = std::move(output);
+    m_state->decode = decode ? std::move(decode) : Decoder(decodeSoundClip);
+}
+
+QCoro::Task<ChannelReply> TimerSoundService::handle(MethodCall call) const
+{
+    return dispatch(m_state, std::move(call));
+}
+
+namespace {
+
+QCoro::Task<> preloadVoice(std::shared_ptr<State> state, QByteArray bytes)
+{
+    QCoro::Task<std::optional<PcmClip>> decoding = state->decode(bytes);
+    auto decoded = co_await decoding;
+    if (decoded && !decoded->isEmpty())
+        state->keepDecodedVoice(bytes, std::make_shared<const PcmClip>(std::move(*decoded)));
+}
+
+} // namespace
+
+void TimerSoundService::preload(QByteArray voiceData) const
+{
+    runDetached(preloadVoice(m_state, std::move(voiceData)), QStringLiteral("ready command preload"));
+}
+
+void TimerSoundService::registerWith(ChannelRegistry registry) const
+{
+    registry.setHandler(QStringLiteral("velkor/timer"),
+                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
+}
+
+} // namespace velkor

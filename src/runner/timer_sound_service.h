@@ -1,0 +1,40 @@
+#pragma once
+
+// The native start-signal player behind "velkor/timer". "prepare" makes the run's sounds ready (the beep
+// synthesised from the settings, the ready command decoded from the bytes it was sent) and wakes the output
+// so the beep starts without delay; "speakReady" and "beep" answer true once their sound has played;
+// "cancel" stops whatever the run is playing. Requests of any run but the prepared one answer false.
+
+#include "platform/method_channel.h"
+#include "runner/pcm_clip.h"
+#include "runner/sound_output.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velkor {
+
+class TimerSoundService {
+public:
+    using Decoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
+
+    explicit TimerSoundService(std::shared_ptr<SoundOutput> output, Decoder decode = {});
+
+    QCoro::Task<ChannelReply> handle(MethodCall call) const;
+    // Decodes a ready command ahead of its first "prepare", which then finds it ready: the first decode
+    // can take a while as the media framework starts up.
+    void preload(QByteArray voiceData) const;
+    // Answers "velkor/timer" in `registry` from now on.
+    void registerWith(ChannelRegistry registry) const;
+
+    struct State; // shared with the registered handler
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace velkor
