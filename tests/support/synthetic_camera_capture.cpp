@@ -1,5 +1,7 @@
 #include "support/synthetic_camera_capture.h"
 
+#include "platform/async_flow.h"
+
 namespace velkor::test {
 
 SyntheticFrame::SyntheticFrame(int width, int height, QColor background, qsizetype padding)
@@ -50,6 +52,8 @@ SyntheticCameraController::~SyntheticCameraController()
 
 QCoro::Task<void> SyntheticCameraController::initialize()
 {
+    if (m_capture.deferInitialize)
+        co_await nextTurn();
     if (!m_capture.initializeFailure.isEmpty()) {
         const QString failure = m_capture.initializeFailure;
         m_capture.initializeFailure.clear();

@@ -74,6 +74,8 @@ public:
     QString listingFailure;
     // A non-empty text makes the next initialise fail with it.
     QString initializeFailure;
+    // Initialise finishes on a later turn of the event loop instead of at once, like a real camera.
+    bool deferInitialize = false;
     // Size reported by opened cameras, per preset.
     QSize mediumSize{640, 480};
     QSize highSize{1280, 720};

@@ -1,0 +1,411 @@
+#include "calibration/windows_camera_service.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "calibration/qt_camera_capture.h"
+
+Q_LOGGING_CATEGORY(lcCameraService, "velkor.camera")
+
+namespace velkor {
+
+namespace {
+
+constexpr int markerSide = 96;
+// More markers than any calibration board uses; a larger count would only burn memory.
+constexpr int maxMarkerCount = 64;
+
+[[noreturn]] void failArgument(QStringView key, const char *expected)
+{
+    throw MethodCallError(ChannelError{QStringLiteral("error"),
+                                       QStringLiteral("Argument \"%1\" is not %2").arg(key, QLatin1String(expected)),
+                                       {}});
+}
+
+// A number argument: none when missing or null; a value of another kind, or a number that is not
+// finite, fails the call.
+std::optional<double> numberArgument(const ChannelMap &arguments, QStringView key)
+{
+    const ChannelValue &value = arguments.value(key);
+    if (value.isNull())
+        return std::nullopt;
+    const std::optional<double> number = value.toNumber();
+    if (!number || !std::isfinite(*number))
+        failArgument(key, "a finite number");
+    return number;
+}
+
+int clampedInt(double value)
+{
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+int truncatedArgument(const ChannelMap &arguments, QStringView key, int fallback)
+{
+    const std::optional<double> number = numberArgument(arguments, key);
+    return number ? clampedInt(std::trunc(*number)) : fallback;
+}
+
+// value x factor, rounded half away from zero in double precision.
+int scaledArgument(const ChannelMap &arguments, QStringView key, double fallback, double factor)
+{
+    const double value = numberArgument(arguments, key).value_or(fallback);
+    return clampedInt(std::round(value * factor));
+}
+
+std::optional<QString> textArgument(const ChannelMap &arguments, QStringView key)
+{
+    const ChannelValue &value = arguments.value(key);
+    if (value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        failArgument(key, "text");
+    return value.toString();
+}
+
+ChannelMap formatMap(int width, int height)
+{
+    return ChannelMap{{QStringLiteral("width"), width},
+                      {QStringLiteral("height"), height},
+                      {QStringLiteral("maxFps"), 30},
+                      {QStringLiteral("label"), QStringLiteral("%1×%2 @ 30 fps").arg(width).arg(height)}};
+}
+
+QList<DisplayInfo> applicationScreens()
+{
+    QList<DisplayInfo> displays;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const double ratio = screens[i]->devicePixelRatio();
+        // Qt gives screens no numeric id of their own; their place in the list serves as one.
+        displays.append(DisplayInfo{i, QSizeF(screens[i]->geometry().size()) * ratio, ratio});
+    }
+    return displays;
+}
+
+} // namespace
+
+WindowsCameraService &WindowsCameraService::instance()
+{
+    // Lives for the whole process, like the camera it holds.
+    static auto *service = new WindowsCameraService(std::make_unique<QtCameraCapture>());
+    return *service;
+}
+
+WindowsCameraService::WindowsCameraService(std::unique_ptr<CameraCapture> capture, DisplayLister displays,
+                                           LaserSpotDetector::Clock clock, QObject *parent)
+    : QObject(parent), m_capture(std::move(capture)), m_displays(displays ? std::move(displays) : applicationScreens),
+      m_detector(std::move(clock))
+{
+}
+
+WindowsCameraService::~WindowsCameraService() = default;
+
+QCoro::Task<ChannelValue> WindowsCameraService::handle(QString method, ChannelValue arguments)
+{
+    const ChannelMap args = arguments.toMap();
+    if (method == u"listDevices" || method == u"requestPermission")
+        co_return co_await listDevices();
+    if (method == u"listDisplays")
+        co_return listDisplays();
+    if (method == u"configureLaserDetector")
+        co_return co_await configureLaserDetector(args);
+    if (method == u"stopLaserDetector") {
+        co_await stop();
+        co_return true;
+    }
+    if (method == u"setScreenMapping" || method == u"cancelCalibration")
+        co_return true;
+    if (method == u"detectCalibrationBoard")
+        co_return ChannelMap{
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("status"), QStringLiteral("W Windows użyj RĘCZNE WSKAZANIE PUNKTÓW na obrazie z kamery.")}};
+    if (method == u"calibrationMarkers")
+        co_return calibrationMarkers(args);
+    if (method == u"cameraSnapshot")
+        co_return cameraSnapshot();
+    if (method == u"prepareLaserExposure")
+        co_return ChannelMap{{QStringLiteral("ok"), true}, {QStringLiteral("status"), QStringLiteral("Ekspozycja automatyczna")}};
+    if (method == u"recordCameraDiagnostics")
+        co_return ChannelMap{
+            {QStringLiteral("ok"), false},
+            {QStringLiteral("error"), QStringLiteral("Zapis diagnostyczny Windows jest jeszcze niedostępny.")}};
+    if (method == u"recordDetectionDecision")
+        co_return true;
+    // Their native service is another channel.
+    if (method == u"speakCommand" || method == u"playTrainingSound")
+        throw MethodNotImplemented();
+    throw MethodNotImplemented(QStringLiteral("Nieznana funkcja kamery Windows: ") + method);
+}
+
+QCoro::Task<ChannelValue> WindowsCameraService::listDevices()
+{
+    QList<CameraDescription> cameras;
+    try {
+        cameras = co_await m_capture->listCameras();
+    } catch (const CameraError &error) {
+        co_return ChannelMap{{QStringLiteral("permission"), QStringLiteral("denied")},
+                             {QStringLiteral("devices"), ChannelList{}},
+                             {QStringLiteral("error"), error.text()}};
+    }
+    m_cameras = cameras;
+    ChannelList devices;
+    for (qsizetype i = 0; i < cameras.size(); ++i) {
+        const QString &name = cameras[i].name;
+        devices.append(ChannelMap{{QStringLiteral("id"), name},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("index"), i},
+                                  {QStringLiteral("deviceType"), QStringLiteral("kamera Windows")},
+                                  {QStringLiteral("position"), QStringLiteral("external")},
+                                  {QStringLiteral("modelId"), name},
+                                  {QStringLiteral("connected"), true},
+                                  {QStringLiteral("suspended"), false},
+                                  {QStringLiteral("formats"), ChannelList{formatMap(640, 480), formatMap(1280, 720)}}});
+    }
+    co_return ChannelMap{{QStringLiteral("permission"),
+                          cameras.isEmpty() ? QStringLiteral("denied") : QStringLiteral("authorized")},
+                         {QStringLiteral("devices"), devices}};
+}
+
+ChannelValue WindowsCameraService::listDisplays() const
+{
+    ChannelList displays;
+    const QList<DisplayInfo> list = m_displays();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const DisplayInfo &display = list[i];
+        displays.append(ChannelMap{{QStringLiteral("id"), QString::number(display.id)},
+                                   {QStringLiteral("name"), QStringLiteral("Ekran Windows %1").arg(i + 1)},
+                                   {QStringLiteral("index"), i},
+                                   {QStringLiteral("width"), qRound64(display.physicalSize.width())},
+                                   {QStringLiteral("height"), qRound64(display.physicalSize.height())},
+                                   {QStringLiteral("scale"), display.devicePixelRatio},
+                                   {QStringLiteral("primary"), i == 0}});
+    }
+    return ChannelMap{{QStringLiteral("displays"), displays}};
+}
+
+QCoro::Task<ChannelValue> WindowsCameraService::configureLaserDetector(ChannelMap arguments)
+{
+    LaserSpotSettings settings;
+    settings.redThreshold = scaledArgument(arguments, u"redThreshold", 72, 2.55);
+    settings.sensitivity = scaledArgument(arguments, u"sensitivity", 58, 130.0 / 100.0);
+    settings.brightRiseMinimum = truncatedArgument(arguments, u"brightRiseMinimum", 14);
+    settings.brightChromaRiseMinimum = truncatedArgument(arguments, u"brightChromaRiseMinimum", 8);
+    settings.minArea = truncatedArgument(arguments, u"minArea", 4);
+    settings.maxArea = truncatedArgument(arguments, u"maxArea", 4200);
+    // Read everything before changing anything, so that a bad argument leaves the service as it was.
+    const std::optional<QString> device = textArgument(arguments, u"deviceId");
+    const int width = truncatedArgument(arguments, u"width", 640);
+    const int height = truncatedArgument(arguments, u"height", 480);
+    const int fps = truncatedArgument(arguments, u"fps", 30);
+    const bool restartAsked = arguments.value(u"restart").toBool().value_or(false);
+    m_detector.setSettings(settings);
+
+    const bool sameDevice = device == m_deviceId || device == m_requestedDeviceId;
+    const bool restart = !m_controller || !sameDevice || width != m_width || height != m_height || fps != m_fps
+                         || restartAsked;
+    if (restart) {
+        try {
+            co_await start(device, width, height, fps);
+        } catch (const CameraError &error) {
+            co_return ChannelMap{{QStringLiteral("running"), false},
+                                 {QStringLiteral("status"), QStringLiteral("Błąd kamery Windows: ") + error.text()}};
+        }
+    }
+    const std::optional<QSize> size = m_controller ? m_controller->previewSize() : std::nullopt;
+    const QString status = size ? QStringLiteral("Kamera uruchomiona: %1×%2 @ %3 fps")
+                                      .arg(size->width())
+                                      .arg(size->height())
+                                      .arg(fps)
+                                : QStringLiteral("Kamera nieuruchomiona");
+    co_return ChannelMap{{QStringLiteral("running"), m_controller != nullptr}, {QStringLiteral("status"), status}};
+}
+
+QCoro::Task<void> WindowsCameraService::start(std::optional<QString> device, int width, int height, int fps)
+{
+    co_await stop();
+    const FlowTicket ticket = m_openings.start(this);
+    if (m_cameras.isEmpty()) {
+        QList<CameraDescription> cameras = co_await m_capture->listCameras();
+        if (!ticket.isCurrent())
+            co_return;
+        m_cameras = std::move(cameras);
+    }
+    if (m_cameras.isEmpty())
+        throw CameraError(QStringLiteral("Brak kamery"));
+    CameraDescription chosen = m_cameras.front();
+    if (device) {
+        const auto named = std::find_if(m_cameras.cbegin(), m_cameras.cend(),
+                                        [&](const CameraDescription &camera) { return camera.name == *device; });
+        if (named != m_cameras.cend())
+            chosen = *named;
+    }
+    std::unique_ptr<CameraController> controller = m_capture->createController(
+        chosen, width < 1200 ? CameraResolutionPreset::Medium : CameraResolutionPreset::High, fps, false);
+    co_await controller->initialize();
+    if (!ticket.isCurrent()) {
+        // A newer start or a stop came while this camera opened: it must not be published.
+        co_await controller->dispose();
+        co_return;
+    }
+    m_deviceId = chosen.name;
+    m_requestedDeviceId = device;
+    m_width = width;
+    m_height = height;
+    m_fps = fps;
+    m_detector.dropPlanes();
+    m_lastFrame.reset();
+    m_controller = std::move(controller);
+    emit cameraControllerChanged();
+    const CameraController *source = m_controller.get();
+    m_controller->startImageStream([this, source](const CameraFrame &frame) { onFrame(source, frame); });
+}
+
+QCoro::Task<void> WindowsCameraService::stop()
+{
+    m_openings.next();
+    std::unique_ptr<CameraController> controller = std::move(m_controller);
+    m_lastFrame.reset();
+    m_detector.dropPlanes();
+    if (!controller)
+        co_return;
+    emit cameraControllerChanged();
+    co_await controller->dispose();
+}
+
+void WindowsCameraService::onFrame(const CameraController *source, const CameraFrame &frame)
+{
+    // Frames of a camera that is closing belong to nobody.
+    if (source != m_controller.get())
+        return;
+    m_lastFrame = frame;
+    if (frame.planes.isEmpty() || frame.planes.front().bytes.size() < 4)
+        return;
+    const CameraPlane &plane = frame.planes.front();
+    const LaserSpotResult result =
+        m_detector.processBgraFrame(reinterpret_cast<const uchar *>(plane.bytes.constData()),
+                                    static_cast<std::size_t>(plane.bytes.size()), frame.width, frame.height,
+                                    plane.bytesPerRow);
+    if (const auto &d = result.diagnostics) {
+        emitEvent(QStringLiteral("laserDiagnostics"),
+                  ChannelMap{{QStringLiteral("fps"), d->fps},
+                             {QStringLiteral("exposure"), QStringLiteral("auto")},
+                             {QStringLiteral("brightPixels"), d->changedPixels},
+                             {QStringLiteral("redPixels"), d->markedPixels},
+                             {QStringLiteral("relativePixels"), d->markedPixels},
+                             {QStringLiteral("area"), 0},
+                             {QStringLiteral("minArea"), d->minArea},
+                             {QStringLiteral("candidates"), d->candidates}});
+    }
+    if (const auto &hit = result.hit) {
+        emitEvent(QStringLiteral("laserHit"), ChannelMap{{QStringLiteral("x"), hit->x},
+                                                         {QStringLiteral("y"), hit->y},
+                                                         {QStringLiteral("area"), hit->area},
+                                                         {QStringLiteral("r"), hit->r},
+                                                         {QStringLiteral("g"), hit->g},
+                                                         {QStringLiteral("b"), hit->b},
+                                                         {QStringLiteral("timestamp"), hit->timestamp}});
+    }
+}
+
+void WindowsCameraService::emitEvent(const QString &method, ChannelMap arguments)
+{
+    if (!m_handler)
+        return;
+    // A failing handler must not take the frame callback down with it.
+    try {
+        CameraEventHandler handler = m_handler; // the handler may replace itself while it runs
+        handler(MethodCall{method, ChannelValue(std::move(arguments))});
+    } catch (const std::exception &error) {
+        qCWarning(lcCameraService) << "camera event handler failed on" << method << error.what();
+    }
+}
+
+ChannelValue WindowsCameraService::calibrationMarkers(const ChannelMap &arguments) const
+{
+    const int count = std::clamp(truncatedArgument(arguments, u"count", 0), 0, maxMarkerCount);
+    ChannelList markers;
+    for (int n = 1; n <= count; ++n)
+        markers.append(markerPng(n));
+    return markers;
+}
+
+ChannelValue WindowsCameraService::cameraSnapshot() const
+{
+    if (!m_lastFrame || m_lastFrame->planes.isEmpty())
+        return {};
+    const QByteArray png = framePng(*m_lastFrame);
+    if (png.isEmpty())
+        return {};
+    return ChannelMap{{QStringLiteral("image"), png},
+                      {QStringLiteral("meta"), ChannelMap{{QStringLiteral("deviceId"), m_deviceId.value_or(QString())},
+                                                          {QStringLiteral("width"), m_lastFrame->width},
+                                                          {QStringLiteral("height"), m_lastFrame->height}}}};
+}
+
+QByteArray WindowsCameraService::markerPng(int number)
+{
+    QImage image(markerSide, markerSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QPen frame(Qt::black, 9);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(5, 5, 86, 86));
+
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(46);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QString text = QString::number(number);
+        const double textWidth = metrics.horizontalAdvance(text);
+        const double textHeight = metrics.height();
+        const QPointF topLeft((markerSide - textWidth) / 2, (markerSide - textHeight) / 2);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray WindowsCameraService::framePng(const CameraFrame &frame)
+{
+    if (frame.planes.isEmpty() || frame.width <= 0 || frame.height <= 0
+        || frame.width > LaserSpotDetector::maxFrameSide || frame.height > LaserSpotDetector::maxFrameSide)
+        return {};
+    const CameraPlane &plane = frame.planes.front();
+    if (plane.bytesPerRow < 4 * static_cast<qsizetype>(frame.width)
+        || static_cast<std::size_t>(plane.bytes.size())
+               < static_cast<std::size_t>(frame.height) * static_cast<std::size_t>(plane.bytesPerRow))
+        return {};
+    // Format_ARGB32 keeps blue, green, red, alpha in memory on little-endian machines: the frame's own order.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    const QImage image(reinterpret_cast<const uchar *>(plane.bytes.constData()), frame.width, frame.height,
+                       plane.bytesPerRow, QImage::Format_ARGB32);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace velkor

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "calibration/camera_capture.h"
+#include "calibration/laser_spot_detector.h"
+#include "platform/async_flow.h"
+#include "platform/channel_value.h"
+#include "platform/method_channel.h"
+
+namespace velkor {
+
+// One display as the window system lists it: id, size in physical pixels and device pixel ratio.
+struct DisplayInfo {
+    qint64 id = 0;
+    QSizeF physicalSize;
+    double devicePixelRatio = 1.0;
+};
+
+// Receives the camera's events ("laserHit", "laserDiagnostics") synchronously on the frame callback.
+using CameraEventHandler = std::function<void(const MethodCall &call)>;
+
+// The process-wide camera service behind PlatformCameraChannel. It opens the camera through a
+// CameraCapture, runs the laser-spot detector on every frame, keeps the last frame for snapshots, draws
+// calibration markers and sends laser hits and diagnostics to the one installed event handler.
+// Everything runs on the user-interface thread; a call that waits lets other calls and frames run.
+class WindowsCameraService : public QObject {
+    Q_OBJECT
+public:
+    using DisplayLister = std::function<QList<DisplayInfo>()>;
+
+    // Created on first use over the Qt Multimedia capture and the application's screens.
+    static WindowsCameraService &instance();
+
+    WindowsCameraService(std::unique_ptr<CameraCapture> capture, DisplayLister displays = {},
+                         LaserSpotDetector::Clock clock = {}, QObject *parent = nullptr);
+    ~WindowsCameraService() override;
+
+    // Answers one call of the camera facade. Fails with MethodNotImplemented for methods it does not
+    // answer and with MethodCallError for an argument of the wrong kind.
+    QCoro::Task<ChannelValue> handle(QString method, ChannelValue arguments);
+
+    void setHandler(CameraEventHandler handler) { m_handler = std::move(handler); }
+
+    // The open camera, or null; cameraControllerChanged tells when it is replaced.
+    CameraController *cameraController() const { return m_controller.get(); }
+    const QList<CameraDescription> &cameras() const { return m_cameras; }
+    const std::optional<CameraFrame> &lastFrame() const { return m_lastFrame; }
+    const std::optional<QString> &deviceId() const { return m_deviceId; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int fps() const { return m_fps; }
+    const LaserSpotSettings &detectorSettings() const { return m_detector.settings(); }
+    const LaserSpotDetector &detector() const { return m_detector; }
+
+    // The 96x96 PNG of calibration marker `number`.
+    static QByteArray markerPng(int number);
+    // PNG of a BGRA frame's first plane; empty when the frame does not hold its declared rows.
+    static QByteArray framePng(const CameraFrame &frame);
+
+signals:
+    void cameraControllerChanged();
+
+private:
+    QCoro::Task<ChannelValue> listDevices();
+    ChannelValue listDisplays() const;
+    QCoro::Task<ChannelValue> configureLaserDetector(ChannelMap arguments);
+    ChannelValue calibrationMarkers(const ChannelMap &arguments) const;
+    ChannelValue cameraSnapshot() const;
+
+    QCoro::Task<void> start(std::optional<QString> device, int width, int height, int fps);
+    QCoro::Task<void> stop();
+    void onFrame(const CameraController *source, const CameraFrame &frame);
+    void emitEvent(const QString &method, ChannelMap arguments);
+
+    std::unique_ptr<CameraCapture> m_capture;
+    DisplayLister m_displays;
+
+    std::unique_ptr<CameraController> m_controller;
+    CameraEventHandler m_handler;
+    QList<CameraDescription> m_cameras;
+    std::optional<CameraFrame> m_lastFrame;
+    std::optional<QString> m_deviceId;
+    // The device asked for at the last start. It differs from m_deviceId when that device was missing
+    // and another camera opened; remembering it keeps the same request from reopening the camera.
+    std::optional<QString> m_requestedDeviceId;
+    int m_width = 0;
+    int m_height = 0;
+    int m_fps = 0;
+    LaserSpotDetector m_detector;
+    // Every start and stop takes a number; a start overtaken while it waited closes what it opened.
+    Generation m_openings;
+};
+
+} // namespace velkor

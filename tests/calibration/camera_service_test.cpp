@@ -1,0 +1,526 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "calibration/platform_camera_channel.h"
+#include "calibration/windows_camera_service.h"
+#include "support/synthetic_camera_capture.h"
+#include "support/widget_probe.h"
+
+namespace velkor {
+namespace {
+
+using test::SyntheticCameraCapture;
+using test::SyntheticFrame;
+
+template <typename T>
+QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> settle(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+    try {
+        value = co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return std::make_pair(std::move(value), failure);
+}
+
+// Runs the task to its end; a failure is rethrown here (QCoro::waitFor would wait forever for it).
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    auto [value, failure] = QCoro::waitFor(settle(std::move(task)));
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*value);
+}
+
+class CameraServiceTest : public ::testing::Test {
+protected:
+    CameraServiceTest()
+    {
+        auto capture = std::make_unique<SyntheticCameraCapture>();
+        camera = capture.get();
+        camera->cameraNames = {QStringLiteral("Front (usb-1)"), QStringLiteral("Side (usb-2)")};
+        service = std::make_unique<WindowsCameraService>(
+            std::move(capture), [this] { return displays; }, [this] { return now; });
+        service->setHandler([this](const MethodCall &call) { events.append(call); });
+    }
+
+    ChannelValue call(const QString &method, ChannelMap arguments = {})
+    {
+        return run(service->handle(method, ChannelValue(std::move(arguments))));
+    }
+
+    ChannelMap configure(ChannelMap arguments = {})
+    {
+        return call(QStringLiteral("configureLaserDetector"), std::move(arguments)).toMap();
+    }
+
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const MethodCall &event : events)
+            names.append(event.method);
+        return names;
+    }
+
+    SyntheticCameraCapture *camera = nullptr;
+    QList<DisplayInfo> displays;
+    qint64 now = 1'700'000'000'000;
+    QList<MethodCall> events;
+    std::unique_ptr<WindowsCameraService> service;
+};
+
+TEST_F(CameraServiceTest, startsWithTheDetectorDefaults)
+{
+    const LaserSpotSettings &s = service->detectorSettings();
+    EXPECT_EQ(s.redThreshold, 184);
+    EXPECT_EQ(s.sensitivity, 76);
+    EXPECT_EQ(s.brightRiseMinimum, 14);
+    EXPECT_EQ(s.brightChromaRiseMinimum, 8);
+    EXPECT_EQ(s.minArea, 4);
+    EXPECT_EQ(s.maxArea, 4200);
+    EXPECT_EQ(service->cameraController(), nullptr);
+}
+
+TEST_F(CameraServiceTest, configurationConvertsTheThresholds)
+{
+    struct Case {
+        ChannelMap arguments;
+        LaserSpotSettings expected;
+    };
+    const Case cases[] = {
+        {{}, {184, 75, 14, 8, 4, 4200}},
+        {{{"redThreshold", 50}}, {127, 75, 14, 8, 4, 4200}}, // 50 x 2.55 is just below 127.5 in doubles
+        {{{"redThreshold", 90}}, {229, 75, 14, 8, 4, 4200}},
+        {{{"redThreshold", 95}}, {242, 75, 14, 8, 4, 4200}},
+        {{{"redThreshold", 40.0}}, {102, 75, 14, 8, 4, 4200}},
+        {{{"sensitivity", 10}}, {184, 13, 14, 8, 4, 4200}},
+        {{{"sensitivity", 100}}, {184, 130, 14, 8, 4, 4200}},
+        {{{"sensitivity", 58.0}}, {184, 75, 14, 8, 4, 4200}},
+        {{{"brightRiseMinimum", 20.9}, {"brightChromaRiseMinimum", -3.7}, {"minArea", 9}, {"maxArea", 1e12}},
+         {184, 75, 20, -3, 9, INT_MAX}},
+        // Keys the service does not read change nothing.
+        {{{"deviceName", "x"}, {"debounceMs", 120}, {"filterStrength", 0.5}}, {184, 75, 14, 8, 4, 4200}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ChannelValue(c.arguments).debugText().toStdString());
+        configure(c.arguments);
+        const LaserSpotSettings &s = service->detectorSettings();
+        EXPECT_EQ(s.redThreshold, c.expected.redThreshold);
+        EXPECT_EQ(s.sensitivity, c.expected.sensitivity);
+        EXPECT_EQ(s.brightRiseMinimum, c.expected.brightRiseMinimum);
+        EXPECT_EQ(s.brightChromaRiseMinimum, c.expected.brightChromaRiseMinimum);
+        EXPECT_EQ(s.minArea, c.expected.minArea);
+        EXPECT_EQ(s.maxArea, c.expected.maxArea);
+    }
+}
+
+TEST_F(CameraServiceTest, argumentOfTheWrongKindFailsTheCallAndChangesNothing)
+{
+    configure({{"redThreshold", 90}});
+    const ChannelMap bad[] = {
+        {{"redThreshold", "high"}, {"sensitivity", 10}},
+        {{"sensitivity", 10}, {"width", true}},
+        {{"sensitivity", 10}, {"deviceId", 3}},
+        {{"sensitivity", 10}, {"fps", std::numeric_limits<double>::quiet_NaN()}},
+    };
+    for (const ChannelMap &arguments : bad) {
+        SCOPED_TRACE(ChannelValue(arguments).debugText().toStdString());
+        EXPECT_THROW(configure(arguments), MethodCallError);
+        EXPECT_EQ(service->detectorSettings().redThreshold, 229);
+        EXPECT_EQ(service->detectorSettings().sensitivity, 75);
+    }
+    EXPECT_EQ(camera->opened.size(), 1u);
+}
+
+TEST_F(CameraServiceTest, restartRules)
+{
+    ChannelMap reply = configure({{"deviceId", "Side (usb-2)"}});
+    EXPECT_EQ(reply, (ChannelMap{{"running", true}, {"status", "Kamera uruchomiona: 640×480 @ 30 fps"}}));
+    ASSERT_EQ(camera->opened.size(), 1u);
+    EXPECT_EQ(camera->opened[0].name, "Side (usb-2)");
+    EXPECT_EQ(camera->opened[0].preset, CameraResolutionPreset::Medium);
+    EXPECT_EQ(camera->opened[0].fps, 30);
+    EXPECT_FALSE(camera->opened[0].enableAudio);
+    EXPECT_EQ(service->deviceId(), "Side (usb-2)");
+
+    // Same device, size and rate: only the settings change.
+    reply = configure({{"deviceId", "Side (usb-2)"}, {"redThreshold", 90}, {"restart", false}});
+    EXPECT_EQ(camera->opened.size(), 1u);
+    EXPECT_EQ(reply[u"status"], ChannelValue("Kamera uruchomiona: 640×480 @ 30 fps"));
+    EXPECT_EQ(service->detectorSettings().redThreshold, 229);
+
+    struct Step {
+        const char *name;
+        ChannelMap arguments;
+        bool reopens;
+    };
+    const Step steps[] = {
+        {"restartAsked", {{"deviceId", "Side (usb-2)"}, {"restart", true}}, true},
+        {"otherDevice", {{"deviceId", "Front (usb-1)"}}, true},
+        {"otherWidth", {{"deviceId", "Front (usb-1)"}, {"width", 1280}, {"height", 720}}, true},
+        {"sameAgain", {{"deviceId", "Front (usb-1)"}, {"width", 1280.9}, {"height", 720}}, false},
+        {"otherRate", {{"deviceId", "Front (usb-1)"}, {"width", 1280}, {"height", 720}, {"fps", 15}}, true},
+        {"restartNotTrue", {{"deviceId", "Front (usb-1)"}, {"width", 1280}, {"height", 720}, {"fps", 15}, {"restart", 1}}, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = camera->opened.size();
+        configure(step.arguments);
+        EXPECT_EQ(camera->opened.size(), before + (step.reopens ? 1 : 0));
+        EXPECT_EQ(camera->disposed, static_cast<int>(camera->opened.size()) - 1);
+    }
+    EXPECT_EQ(camera->opened.back().preset, CameraResolutionPreset::High);
+    EXPECT_EQ(configure({{"deviceId", "Front (usb-1)"}, {"width", 1280}, {"height", 720}, {"fps", 15}})[u"status"],
+              ChannelValue("Kamera uruchomiona: 1280×720 @ 15 fps"));
+}
+
+TEST_F(CameraServiceTest, missingDeviceOpensTheFirstCameraOnce)
+{
+    ChannelMap reply = configure({{"deviceId", "Gone (usb-9)"}});
+    EXPECT_TRUE(reply[u"status"].toString()->startsWith("Kamera uruchomiona: "));
+    EXPECT_EQ(camera->opened.back().name, "Front (usb-1)");
+    // The camera actually opened names the snapshots and the calibration.
+    EXPECT_EQ(service->deviceId(), "Front (usb-1)");
+    // Asking for the same missing device again must not reopen the camera every time.
+    configure({{"deviceId", "Gone (usb-9)"}});
+    configure({{"deviceId", "Gone (usb-9)"}});
+    EXPECT_EQ(camera->opened.size(), 1u);
+    // Neither does naming the camera that is open, nor naming none after none.
+    configure({{"deviceId", "Front (usb-1)"}});
+    EXPECT_EQ(camera->opened.size(), 1u);
+    call("stopLaserDetector");
+    configure();
+    configure();
+    EXPECT_EQ(camera->opened.size(), 2u);
+}
+
+TEST_F(CameraServiceTest, withoutCamerasTheServiceSaysSo)
+{
+    camera->cameraNames.clear();
+    EXPECT_EQ(call("listDevices"), ChannelValue(ChannelMap{{"permission", "denied"}, {"devices", ChannelList{}}}));
+    EXPECT_EQ(call("requestPermission"), ChannelValue(ChannelMap{{"permission", "denied"}, {"devices", ChannelList{}}}));
+    EXPECT_EQ(configure(), (ChannelMap{{"running", false}, {"status", "Błąd kamery Windows: Brak kamery"}}));
+    EXPECT_EQ(service->cameraController(), nullptr);
+    EXPECT_TRUE(camera->opened.empty());
+}
+
+TEST_F(CameraServiceTest, failedListingKeepsTheEarlierCameras)
+{
+    call("listDevices");
+    camera->listingFailure = "urządzenie zajęte";
+    EXPECT_EQ(call("listDevices"),
+              ChannelValue(ChannelMap{{"permission", "denied"}, {"devices", ChannelList{}}, {"error", "urządzenie zajęte"}}));
+    EXPECT_EQ(service->cameras().size(), 2);
+    // The start uses the kept list and does not list again.
+    EXPECT_EQ(configure()[u"running"], ChannelValue(true));
+}
+
+TEST_F(CameraServiceTest, failuresOfTheStartAreReportedAsStatus)
+{
+    camera->listingFailure = "brak sterownika";
+    EXPECT_EQ(configure(), (ChannelMap{{"running", false}, {"status", "Błąd kamery Windows: brak sterownika"}}));
+    camera->listingFailure.clear();
+
+    configure();
+    ASSERT_NE(service->cameraController(), nullptr);
+    camera->initializeFailure = "kamera odłączona";
+    EXPECT_EQ(configure({{"restart", true}}),
+              (ChannelMap{{"running", false}, {"status", "Błąd kamery Windows: kamera odłączona"}}));
+    // The camera open before was closed by the start and nothing new was published.
+    EXPECT_EQ(service->cameraController(), nullptr);
+    EXPECT_EQ(camera->disposed, 1);
+    EXPECT_EQ(configure(), (ChannelMap{{"running", true}, {"status", "Kamera uruchomiona: 640×480 @ 30 fps"}}));
+}
+
+TEST_F(CameraServiceTest, startOvertakenWhileOpeningClosesWhatItOpened)
+{
+    camera->deferInitialize = true;
+    QCoro::Task<ChannelValue> pending = service->handle("configureLaserDetector", ChannelMap{});
+    // The stop comes while the camera is still opening.
+    EXPECT_EQ(run(service->handle("stopLaserDetector", {})), ChannelValue(true));
+    EXPECT_EQ(run(std::move(pending)),
+              ChannelValue(ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}}));
+    EXPECT_EQ(service->cameraController(), nullptr);
+    EXPECT_EQ(camera->opened.size(), 1u);
+    EXPECT_EQ(camera->disposed, 1);
+
+    // Of two overlapping starts only the later one stays open.
+    QCoro::Task<ChannelValue> first = service->handle("configureLaserDetector", ChannelMap{{"deviceId", "Front (usb-1)"}});
+    const ChannelValue second = run(service->handle("configureLaserDetector", ChannelMap{{"deviceId", "Side (usb-2)"}}));
+    run(std::move(first));
+    EXPECT_EQ(second[u"running"], ChannelValue(true));
+    ASSERT_NE(service->cameraController(), nullptr);
+    EXPECT_EQ(service->deviceId(), "Side (usb-2)");
+    EXPECT_EQ(camera->disposed, 2);
+    EXPECT_EQ(camera->active(), service->cameraController());
+}
+
+TEST_F(CameraServiceTest, deviceListReply)
+{
+    camera->cameraNames = {QStringLiteral("Front (usb-1)")};
+    const ChannelMap format640{{"width", 640}, {"height", 480}, {"maxFps", 30}, {"label", "640×480 @ 30 fps"}};
+    const ChannelMap format1280{{"width", 1280}, {"height", 720}, {"maxFps", 30}, {"label", "1280×720 @ 30 fps"}};
+    const ChannelMap device{{"id", "Front (usb-1)"},    {"name", "Front (usb-1)"},  {"index", 0},
+                            {"deviceType", "kamera Windows"}, {"position", "external"}, {"modelId", "Front (usb-1)"},
+                            {"connected", true},         {"suspended", false},
+                            {"formats", ChannelList{format640, format1280}}};
+    const ChannelMap reply = call("listDevices").toMap();
+    EXPECT_EQ(reply.keys(), (QStringList{"permission", "devices"}));
+    EXPECT_EQ(reply[u"permission"], ChannelValue("authorized"));
+    ASSERT_EQ(reply[u"devices"].toList().size(), 1);
+    const ChannelMap listed = reply[u"devices"].toList()[0].toMap();
+    EXPECT_EQ(listed, device);
+    EXPECT_EQ(listed.keys(), device.keys());
+}
+
+TEST_F(CameraServiceTest, displayListReply)
+{
+    displays = {DisplayInfo{7, QSizeF(1920.4, 1080.6), 1.25}, DisplayInfo{3, QSizeF(1280, 1024), 1.0}};
+    const ChannelValue expected = ChannelMap{
+        {"displays", ChannelList{ChannelMap{{"id", "7"}, {"name", "Ekran Windows 1"}, {"index", 0}, {"width", 1920},
+                                            {"height", 1081}, {"scale", 1.25}, {"primary", true}},
+                                 ChannelMap{{"id", "3"}, {"name", "Ekran Windows 2"}, {"index", 1}, {"width", 1280},
+                                            {"height", 1024}, {"scale", 1.0}, {"primary", false}}}}};
+    EXPECT_EQ(call("listDisplays"), expected);
+}
+
+TEST_F(CameraServiceTest, fixedRepliesAndRefusals)
+{
+    struct Case {
+        const char *method;
+        ChannelValue reply;
+    };
+    const Case cases[] = {
+        {"setScreenMapping", true},
+        {"cancelCalibration", true},
+        {"recordDetectionDecision", true},
+        {"detectCalibrationBoard",
+         ChannelMap{{"ok", false}, {"status", "W Windows użyj RĘCZNE WSKAZANIE PUNKTÓW na obrazie z kamery."}}},
+        {"prepareLaserExposure", ChannelMap{{"ok", true}, {"status", "Ekspozycja automatyczna"}}},
+        {"recordCameraDiagnostics",
+         ChannelMap{{"ok", false}, {"error", "Zapis diagnostyczny Windows jest jeszcze niedostępny."}}},
+        {"stopLaserDetector", true},
+        {"cameraSnapshot", ChannelValue()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(call(c.method, {{"includeFrames", true}, {"mapping", ChannelList{1, 2}}}), c.reply);
+    }
+
+    struct Refusal {
+        const char *method;
+        const char *message;
+    };
+    const Refusal refusals[] = {
+        {"speakCommand", ""},
+        {"playTrainingSound", ""},
+        {"setLaserFilterStrength", "Nieznana funkcja kamery Windows: setLaserFilterStrength"},
+        {"", "Nieznana funkcja kamery Windows: "},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.method);
+        try {
+            call(r.method, {{"strength", 0.4}});
+            ADD_FAILURE() << "no failure";
+        } catch (const MethodNotImplemented &failure) {
+            EXPECT_EQ(failure.message(), QString::fromUtf8(r.message));
+        }
+    }
+}
+
+// Frames through the synthetic camera reach the detector and come back as events.
+TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
+{
+    configure({{"width", 1280}, {"height", 720}});
+    SyntheticFrame background(1280, 720, QColor(30, 30, 30), 64);
+    SyntheticFrame flash = background;
+    flash.fill(QRect(638, 358, 5, 5), QColor(250, 20, 20));
+
+    ASSERT_TRUE(camera->deliver(flash.frame())); // first frame after the start: no hit
+    EXPECT_TRUE(events.isEmpty());
+    camera->deliver(background.frame());
+    camera->deliver(flash.frame());
+    ASSERT_EQ(eventNames(), QStringList{"laserHit"});
+    EXPECT_EQ(events[0].arguments, ChannelValue(ChannelMap{{"x", 0.5},
+                                                           {"y", 0.5},
+                                                           {"area", 25},
+                                                           {"r", 250},
+                                                           {"g", 20},
+                                                           {"b", 20},
+                                                           {"timestamp", 1'700'000'000.0}}));
+
+    // A second after the service began, the diagnostics of four analysed frames go out before the hit.
+    events.clear();
+    now += 999;
+    camera->deliver(background.frame());
+    EXPECT_TRUE(events.isEmpty());
+    now += 1;
+    camera->deliver(flash.frame());
+    ASSERT_EQ(eventNames(), (QStringList{"laserDiagnostics", "laserHit"}));
+    EXPECT_EQ(events[0].arguments, ChannelValue(ChannelMap{{"fps", 4.0},
+                                                           {"exposure", "auto"},
+                                                           {"brightPixels", 25},
+                                                           {"redPixels", 25},
+                                                           {"relativePixels", 25},
+                                                           {"area", 0},
+                                                           {"minArea", 4},
+                                                           {"candidates", 1}}));
+    EXPECT_EQ(events[1].arguments[u"timestamp"], ChannelValue(1'700'000'001.0));
+}
+
+TEST_F(CameraServiceTest, eventsWithoutAHandlerAreDroppedAndAReplacedHandlerGetsNothing)
+{
+    QList<MethodCall> first;
+    PlatformCameraChannel channel(*service);
+    channel.setMethodCallHandler([&](const MethodCall &call) { first.append(call); });
+    channel.setMethodCallHandler([this](const MethodCall &call) { events.append(call); });
+    configure();
+    SyntheticFrame background(640, 480, Qt::black);
+    SyntheticFrame flash = background;
+    flash.fill(QRect(10, 10, 3, 3), Qt::red);
+    camera->deliver(background.frame());
+    camera->deliver(flash.frame());
+    EXPECT_TRUE(first.isEmpty());
+    EXPECT_EQ(events.size(), 1);
+
+    service->setHandler({});
+    camera->deliver(background.frame());
+    camera->deliver(flash.frame());
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(CameraServiceTest, snapshotIsTheLastFrame)
+{
+    EXPECT_TRUE(call("cameraSnapshot").isNull());
+    configure({{"deviceId", "Side (usb-2)"}});
+    EXPECT_TRUE(call("cameraSnapshot").isNull());
+    SyntheticFrame picture(64, 48, QColor(10, 200, 30), 36);
+    picture.fill(QRect(5, 6, 7, 8), QColor(240, 50, 60));
+    camera->deliver(SyntheticFrame(64, 48, Qt::white).frame());
+    camera->deliver(picture.frame());
+
+    const ChannelMap snapshot = call("cameraSnapshot").toMap();
+    EXPECT_EQ(snapshot.keys(), (QStringList{"image", "meta"}));
+    EXPECT_EQ(snapshot[u"meta"], ChannelValue(ChannelMap{{"deviceId", "Side (usb-2)"}, {"width", 64}, {"height", 48}}));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(*snapshot[u"image"].toBytes(), "PNG"));
+    ASSERT_EQ(image.size(), QSize(64, 48));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(image.pixelColor(5, 6), QColor(240, 50, 60));
+    EXPECT_EQ(image.pixelColor(11, 13), QColor(240, 50, 60));
+    EXPECT_EQ(image.pixelColor(12, 13), QColor(10, 200, 30));
+
+    // A frame without a plane is kept but gives no picture; a frame too short for its rows neither.
+    CameraFrame noPlane{64, 48, {}};
+    camera->deliver(noPlane);
+    EXPECT_TRUE(call("cameraSnapshot").isNull());
+    CameraFrame shortFrame = picture.frame();
+    shortFrame.planes[0].bytes.chop(1);
+    camera->deliver(shortFrame);
+    EXPECT_TRUE(call("cameraSnapshot").isNull());
+    CameraFrame narrowStride = picture.frame();
+    narrowStride.planes[0].bytesPerRow = 4 * 64 - 4;
+    camera->deliver(narrowStride);
+    EXPECT_TRUE(call("cameraSnapshot").isNull());
+
+    camera->deliver(picture.frame());
+    EXPECT_FALSE(call("cameraSnapshot").isNull());
+    call("stopLaserDetector");
+    EXPECT_TRUE(call("cameraSnapshot").isNull());
+    EXPECT_EQ(service->cameraController(), nullptr);
+    EXPECT_FALSE(service->detector().hasPlanes());
+    // The device, size and settings outlive the stop.
+    EXPECT_EQ(service->deviceId(), "Side (usb-2)");
+    EXPECT_EQ(service->width(), 640);
+}
+
+TEST_F(CameraServiceTest, cameraControllerChangesAreAnnounced)
+{
+    int changes = 0;
+    QObject::connect(service.get(), &WindowsCameraService::cameraControllerChanged, [&] { ++changes; });
+    configure();
+    EXPECT_EQ(changes, 1);
+    configure({{"restart", true}});
+    EXPECT_EQ(changes, 3); // closed, then the new one
+    call("stopLaserDetector");
+    call("stopLaserDetector");
+    EXPECT_EQ(changes, 4);
+}
+
+QImage decodePng(const ChannelValue &value)
+{
+    QImage image;
+    image.loadFromData(value.toBytes().value_or(QByteArray()), "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Bounding box of the dark pixels inside the marker's frame.
+QRect darkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 12; y < 84; ++y)
+        for (int x = 12; x < 84; ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(CameraServiceTest, calibrationMarkersAreFramedCentredNumbers)
+{
+    const ChannelList markers = call("calibrationMarkers", {{"count", 9.7}, {"tag", "board"}}).toList();
+    ASSERT_EQ(markers.size(), 9);
+    QList<QImage> images;
+    for (const ChannelValue &marker : markers) {
+        const QImage image = decodePng(marker);
+        ASSERT_EQ(image.size(), QSize(96, 96));
+        // The 9-pixel frame covers 0.5..9.5 from each edge; inside it the marker is white.
+        for (int d : {1, 5, 8}) {
+            EXPECT_EQ(image.pixelColor(d, 48), QColor(Qt::black));
+            EXPECT_EQ(image.pixelColor(95 - d, 48), QColor(Qt::black));
+            EXPECT_EQ(image.pixelColor(48, d), QColor(Qt::black));
+            EXPECT_EQ(image.pixelColor(48, 95 - d), QColor(Qt::black));
+        }
+        EXPECT_EQ(image.pixelColor(13, 13), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(82, 82), QColor(Qt::white));
+        const QRect digits = darkBox(image);
+        ASSERT_FALSE(digits.isEmpty());
+        EXPECT_NEAR(digits.center().x(), 47.5, 4.0);
+        EXPECT_NEAR(digits.center().y(), 47.5, 8.0);
+        EXPECT_GT(digits.height(), 25);
+        images.append(image);
+    }
+    for (int i = 1; i < images.size(); ++i)
+        EXPECT_NE(images[i], images[i - 1]);
+    test::saveScreenshot(images.front(), QStringLiteral("calibration_marker_1"));
+    test::saveScreenshot(images.back(), QStringLiteral("calibration_marker_9"));
+
+    EXPECT_EQ(call("calibrationMarkers"), ChannelValue(ChannelList{}));
+    EXPECT_EQ(call("calibrationMarkers", {{"count", -3}}), ChannelValue(ChannelList{}));
+    EXPECT_EQ(call("calibrationMarkers", {{"count", 100000}}).toList().size(), 64);
+    EXPECT_THROW(call("calibrationMarkers", {{"count", "9"}}), MethodCallError);
+}
+
+TEST_F(CameraServiceTest, facadeForwardsAndChecksResultKinds)
+{
+    PlatformCameraChannel channel(*service);
+    EXPECT_EQ(run(channel.invokeMapMethod("cameraSnapshot")), std::nullopt);
+    const auto markers = run(channel.invokeListMethod("calibrationMarkers", ChannelMap{{"count", 2}}));
+    ASSERT_TRUE(markers);
+    EXPECT_EQ(markers->size(), 2);
+    const auto reply = run(channel.invokeMapMethod("prepareLaserExposure"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)[u"ok"], ChannelValue(true));
+    EXPECT_EQ(run(channel.invokeMethod("setScreenMapping", ChannelMap{{"mapping", ChannelMap{}}})), ChannelValue(true));
+    EXPECT_THROW(run(channel.invokeMapMethod("calibrationMarkers")), MethodCallError);
+    EXPECT_THROW(run(channel.invokeListMethod("unknownThing")), MethodNotImplemented);
+    // Arguments that are not a map read as no arguments.
+    EXPECT_EQ(run(channel.invokeMethod("calibrationMarkers", ChannelList{1, 2})), ChannelValue(ChannelList{}));
+}
+
+} // namespace
+} // namespace velkor
