@@ -1,0 +1,71 @@
+#pragma once
+
+// The target zoom of every scene: a scale factor for the size of its targets on the projection, 0.5 to 1.5,
+// 1 being the designed size. All factors live in one compact JSON object, "target_zoom.json", keyed by the
+// callers' scene keys in the order in which each key was first stored.
+//
+// One store object is shared by everyone who reads or writes the same file, so that the factors in memory
+// stay the ones last saved.
+
+#include "platform/atomic_file.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace velkor {
+
+class TimerSettingsStore;
+
+class TargetZoomStore {
+public:
+    static constexpr auto fileName = "target_zoom.json";
+    static constexpr double minimumScale = 0.5;
+    static constexpr double maximumScale = 1.5;
+
+    // Scene key and scale, in the file's order.
+    using Entry = std::pair<QString, double>;
+
+    explicit TargetZoomStore(QString file);
+    // Not copyable: two copies would each keep their own factors. Share one object (or move it).
+    TargetZoomStore(const TargetZoomStore &) = delete;
+    TargetZoomStore &operator=(const TargetZoomStore &) = delete;
+    TargetZoomStore(TargetZoomStore &&) = default;
+    TargetZoomStore &operator=(TargetZoomStore &&) = default;
+
+    // The store whose file lies beside the timer settings file (the animated scenes and the qualification).
+    static TargetZoomStore forTimer(const TimerSettingsStore &timerStore);
+    // The path of that file.
+    static QString fileBesideTimer(const TimerSettingsStore &timerStore);
+
+    const QString &file() const { return m_file; }
+    const std::vector<Entry> &values() const { return m_values; }
+
+    // The stored scale of `key`, or 1.0 when it has none. Reads only what is in memory.
+    double value(const QString &key) const;
+
+    // 1.0 for a value that is not finite, else the value clamped to 0.5..1.5.
+    static double normalize(double scale);
+
+    // Refreshes the factors from the file. A missing file leaves them as they are. Throws FormatError when
+    // the file cannot be read, is not JSON or is not a JSON object; the factors then stay as they are.
+    // Members whose value is not a number are skipped, the others normalised.
+    void loadNow();
+    QCoro::Task<> load();
+
+    // Stores one factor (normalised; an existing key keeps its place) together with all the others, through
+    // a ".tmp" sibling and a rename. The factors in memory change only when the write succeeded.
+    // A file that no longer reads is moved aside first and the factors held in memory are written with the
+    // new one, so that one broken file does not block every later save.
+    WriteResult saveNow(const QString &key, double scale);
+    // The same on a later turn of the event loop.
+    QCoro::Task<WriteResult> save(QString key, double scale);
+
+private:
+    QString m_file;
+    std::vector<Entry> m_values;
+};
+
+} // namespace velkor

@@ -1,0 +1,122 @@
+#include "training/projection_geometry_store.h"
+
+#include "platform/atomic_file.h"
+#include "support/test_environment.h"
+#include "training/training_timer_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(ProjectionGeometryStore, fileLivesInTheHomeDocumentsFolder)
+{
+    EXPECT_EQ(ProjectionGeometryStore::local().file(),
+              test::testHome() + QStringLiteral("/Documents/Velkor/projection_geometry.json"));
+}
+
+TEST(ProjectionGeometryStore, defaultsAreItsOwnNotTheTimerDistances)
+{
+    const ProjectionGeometrySettings defaults;
+    EXPECT_EQ(defaults.screenDiagonalInches, 100.0);
+    EXPECT_EQ(defaults.shooterDistanceMeters, 5.0);
+    EXPECT_EQ(defaultTrainingTimerSettings.shooterDistanceMeters, 3.0);
+    EXPECT_EQ(ProjectionGeometryStore::local().loadSync(), defaults);
+}
+
+TEST(ProjectionGeometryStore, fileContentsReadAs)
+{
+    struct Case {
+        const char *json;
+        double diagonal;
+        double distance;
+    };
+    const Case cases[] = {
+        {R"({"version":1,"screenDiagonalInches":120.0,"shooterDistanceMeters":7.5})", 120, 7.5},
+        {R"({"screenDiagonalInches":80,"shooterDistanceMeters":3})", 80, 3},    // integers
+        {R"({"screenDiagonalInches":250,"shooterDistanceMeters":10})", 100, 10}, // out of range: default, not 200
+        {R"({"screenDiagonalInches":39.9,"shooterDistanceMeters":25.5})", 100, 5},
+        {R"({"screenDiagonalInches":40,"shooterDistanceMeters":25})", 40, 25}, // bounds included
+        {R"({"screenDiagonalInches":200,"shooterDistanceMeters":1})", 200, 1},
+        {R"({"shooterDistanceMeters":12})", 100, 12},
+        {R"({"screenDiagonalInches":null})", 100, 5},
+        {R"({"screenDiagonalInches":"120","shooterDistanceMeters":10})", 100, 5}, // a text spoils both
+        {R"({"screenDiagonalInches":120,"shooterDistanceMeters":true})", 100, 5},
+        {R"([120, 10])", 100, 5},
+        {R"("text")", 100, 5},
+        {R"({"screenDiagonalInches":)", 100, 5},
+        {"", 100, 5},
+    };
+    const ProjectionGeometryStore store = ProjectionGeometryStore::local();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        writeBytes(store.file(), c.json);
+        const ProjectionGeometrySettings read = store.loadSync();
+        EXPECT_EQ(read.screenDiagonalInches, c.diagonal);
+        EXPECT_EQ(read.shooterDistanceMeters, c.distance);
+    }
+}
+
+TEST(ProjectionGeometryStore, folderInPlaceOfTheFileReadsAsDefaults)
+{
+    const ProjectionGeometryStore store = ProjectionGeometryStore::local();
+    QDir().mkpath(store.file());
+    EXPECT_EQ(store.loadSync(), ProjectionGeometrySettings{});
+}
+
+TEST(ProjectionGeometryStore, saveWritesVersionAndRealsAndReadsBack)
+{
+    const ProjectionGeometryStore store = ProjectionGeometryStore::local();
+    const ProjectionGeometrySettings saved{.screenDiagonalInches = 150, .shooterDistanceMeters = 2.5};
+    ASSERT_TRUE(store.saveSync(saved));
+    EXPECT_EQ(readBytes(store.file()),
+              QByteArray(R"({"version":1,"screenDiagonalInches":150.0,"shooterDistanceMeters":2.5})"));
+    EXPECT_FALSE(QFile::exists(store.file() + QStringLiteral(".tmp")));
+    EXPECT_EQ(store.loadSync(), saved);
+}
+
+TEST(ProjectionGeometryStore, failedWriteKeepsThePreviousFile)
+{
+    const ProjectionGeometryStore store = ProjectionGeometryStore::local();
+    ASSERT_TRUE(store.saveSync({.screenDiagonalInches = 90, .shooterDistanceMeters = 4}));
+    const QByteArray before = readBytes(store.file());
+    for (const AtomicWriteStep step : {AtomicWriteStep::createFolders, AtomicWriteStep::write,
+                                       AtomicWriteStep::flush, AtomicWriteStep::rename}) {
+        const ScopedAtomicWriteFault fault(step);
+        const WriteResult result = store.saveSync({.screenDiagonalInches = 120, .shooterDistanceMeters = 6});
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    EXPECT_EQ(readBytes(store.file()), before);
+}
+
+TEST(ProjectionGeometryStore, unreadableFileIsMovedAsideBeforeTheSave)
+{
+    const ProjectionGeometryStore store = ProjectionGeometryStore::local();
+    writeBytes(store.file(), "{broken");
+    ASSERT_TRUE(store.saveSync({.screenDiagonalInches = 120, .shooterDistanceMeters = 6}));
+    EXPECT_EQ(store.loadSync().screenDiagonalInches, 120.0);
+    const QFileInfo info(store.file());
+    EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}, QDir::Files).size(), 1);
+}
+
+} // namespace
+} // namespace velkor
