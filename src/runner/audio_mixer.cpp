@@ -53,6 +53,8 @@ void AudioMixer::mix(qint16 *out, qint64 count)
         m_scratch.assign(samples, 0.0f);
         for (Voice &voice : m_voices) {
             const auto &source = voice.clip->samples;
+            if (voice.position == 0 && samples > 0)
+                m_lastVoiceStart = std::chrono::steady_clock::now();
             const size_t take = std::min(samples, source.size() - voice.position);
             for (size_t i = 0; i < take; ++i)
                 m_scratch[i] += static_cast<float>(source[voice.position + i]) * voice.gain;
@@ -71,6 +73,12 @@ void AudioMixer::mix(qint16 *out, qint64 count)
     }
     if (!finished.empty())
         notify(std::move(finished));
+}
+
+std::chrono::steady_clock::time_point AudioMixer::lastVoiceStart() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastVoiceStart;
 }
 
 qint64 AudioMixer::bytesAvailable() const

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QMutex>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,8 @@ public:
     // Stops a voice that is still playing; false when it already ended.
     bool stop(VoiceId id);
     int activeVoices() const;
+    // When the most recently started voice had its first sample mixed (for latency figures).
+    std::chrono::steady_clock::time_point lastVoiceStart() const;
 
     // Mixes `count` samples into `out` and advances every voice.
     void mix(qint16 *out, qint64 count);
@@ -56,6 +59,7 @@ private:
     std::vector<Voice> m_voices;
     std::vector<float> m_scratch;
     VoiceId m_lastId = 0;
+    std::chrono::steady_clock::time_point m_lastVoiceStart;
 };
 
 } // namespace velkor

@@ -32,9 +32,9 @@ std::chrono::microseconds bytesToTime(qint64 bytes)
 MixerSoundOutput::MixerSoundOutput(Mode mode, QObject *parent)
     : QObject(parent), m_mixer(new AudioMixer(this))
 {
-    m_silentPump.setTimerType(Qt::PreciseTimer);
-    m_silentPump.setInterval(std::chrono::milliseconds(5));
-    connect(&m_silentPump, &QTimer::timeout, this, &MixerSoundOutput::pumpSilently);
+    m_pump.setTimerType(Qt::PreciseTimer);
+    m_pump.setInterval(std::chrono::milliseconds(2));
+    connect(&m_pump, &QTimer::timeout, this, &MixerSoundOutput::pump);
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleSuspend);
     connect(&m_idleTimer, &QTimer::timeout, this, &MixerSoundOutput::suspendWhenIdle);
@@ -76,6 +76,8 @@ void MixerSoundOutput::dropDevice()
     if (!m_sink)
         return;
     QAudioSink *sink = std::exchange(m_sink, nullptr);
+    m_stream = nullptr;
+    m_pump.stop();
     sink->disconnect(this);
     sink->stop();
     sink->deleteLater();
@@ -86,26 +88,29 @@ std::chrono::microseconds MixerSoundOutput::bufferLatency() const
     return m_sink ? bytesToTime(m_sink->bufferSize()) : std::chrono::microseconds(0);
 }
 
+std::chrono::steady_clock::time_point MixerSoundOutput::lastSoundAudible() const
+{
+    return m_mixer->lastVoiceStart() + bufferLatency();
+}
+
 void MixerSoundOutput::wake()
 {
     m_idleTimer.start();
     if (m_sink) {
-        switch (m_sink->state()) {
-        case QAudio::SuspendedState:
+        if (!m_stream || m_sink->state() == QAudio::StoppedState)
+            m_stream = m_sink->start();
+        else if (m_sink->state() == QAudio::SuspendedState)
             m_sink->resume();
-            break;
-        case QAudio::StoppedState:
-            m_sink->start(m_mixer);
-            break;
-        default:
-            break;
+        if (!m_pump.isActive()) {
+            feedDevice();
+            m_pump.start();
         }
         return;
     }
-    if (!m_silentPump.isActive()) {
+    if (!m_pump.isActive()) {
         m_silentClock.start();
         m_silentSamples = 0;
-        m_silentPump.start();
+        m_pump.start();
     }
 }
 
@@ -133,17 +138,37 @@ void MixerSoundOutput::stop(VoiceId id)
     m_mixer->stop(id);
 }
 
+void MixerSoundOutput::pump()
+{
+    if (m_sink)
+        feedDevice();
+    else
+        pumpSilently();
+}
+
+void MixerSoundOutput::feedDevice()
+{
+    if (!m_stream)
+        return;
+    const qint64 samples = m_sink->bytesFree() / 2;
+    if (samples <= 0)
+        return;
+    m_samples.resize(static_cast<size_t>(samples));
+    m_mixer->mix(m_samples.data(), samples);
+    m_stream->write(reinterpret_cast<const char *>(m_samples.data()), samples * 2);
+}
+
 void MixerSoundOutput::pumpSilently()
 {
     const qint64 due = m_silentClock.nsecsElapsed() * PcmClip::sampleRate / 1'000'000'000;
     const qint64 count = due - m_silentSamples;
     if (count <= 0)
         return;
-    m_discard.resize(static_cast<size_t>(count));
-    m_mixer->mix(m_discard.data(), count);
+    m_samples.resize(static_cast<size_t>(count));
+    m_mixer->mix(m_samples.data(), count);
     m_silentSamples = due;
     if (m_mixer->activeVoices() == 0 && !m_idleTimer.isActive())
-        m_silentPump.stop();
+        m_pump.stop();
 }
 
 void MixerSoundOutput::suspendWhenIdle()
@@ -152,9 +177,9 @@ void MixerSoundOutput::suspendWhenIdle()
         m_idleTimer.start();
         return;
     }
-    if (m_sink && m_sink->state() == QAudio::ActiveState)
+    m_pump.stop();
+    if (m_sink && m_sink->state() != QAudio::StoppedState)
         m_sink->suspend();
-    m_silentPump.stop();
 }
 
 } // namespace velkor
