@@ -14,6 +14,8 @@ namespace velkor {
 void startNativeSoundServices(QObject *owner, ChannelRegistry registry)
 {
     auto *output = new MixerSoundOutput(MixerSoundOutput::Mode::automatic, owner);
+    // Opening a stream can take a moment; open it now so a start soon after launch beeps on time.
+    output->wake();
     // The services hold the output through a non-owning pointer; `owner` deletes it.
     const std::shared_ptr<SoundOutput> shared(output, [](SoundOutput *) {});
     const TimerSoundService timer(shared);
