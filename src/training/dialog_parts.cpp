@@ -1,0 +1,154 @@
+#include "training/dialog_parts.h"
+
+#include "l10n/tr_text.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace velkor::dialog_parts {
+
+namespace {
+
+class BusyGuard : public QObject {
+public:
+    BusyGuard(std::function<bool()> busy, QObject *parent) : QObject(parent), m_busy(std::move(busy)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_busy())
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true; // the frame only sees clicks that landed beside the dialog
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    std::function<bool()> m_busy;
+};
+
+} // namespace
+
+void styleCard(QFrame &card)
+{
+    card.setAutoFillBackground(true);
+    card.setStyleSheet(QStringLiteral("#%1 { background: #1b2129; border: 1px solid #38414d; border-radius: 12px; }")
+                           .arg(card.objectName()));
+}
+
+TrText *title(const QString &literal, QWidget *parent)
+{
+    auto *label = new TrText(literal, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+TrText *sectionTitle(const QString &literal, QWidget *parent)
+{
+    auto *label = new TrText(literal, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #d4a23e;"));
+    return label;
+}
+
+TrText *note(const QString &literal, QWidget *parent, bool small)
+{
+    auto *label = new TrText(literal, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    if (small) {
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        label->setFont(font);
+    }
+    return label;
+}
+
+TrText *errorLine(QWidget *parent)
+{
+    auto *label = new TrText(QString(), parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(errorColor)));
+    label->hide();
+    return label;
+}
+
+QPushButton *primaryButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #e53935; border: none; color: white; font-weight: bold; padding: 8px 18px; }"
+        "QPushButton:hover { background: #ef5350; }"
+        "QPushButton:disabled { background: #5c3331; color: #c9b5b4; }"));
+    return button;
+}
+
+QPushButton *textButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; border: none; color: #ff8a80; padding: 8px 12px; }"
+        "QPushButton:hover { background: rgba(255,255,255,18); }"
+        "QPushButton:disabled { color: #5c6570; }"));
+    return button;
+}
+
+FittingScrollArea::FittingScrollArea(QWidget *content, int contentWidth, QWidget *parent)
+    : QScrollArea(parent), m_contentWidth(contentWidth)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(content);
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+}
+
+QSize FittingScrollArea::sizeHint() const
+{
+    const QWidget *content = widget();
+    if (!content)
+        return QScrollArea::sizeHint();
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(m_contentWidth)
+                                                    : content->sizeHint().height();
+    return {m_contentWidth, height};
+}
+
+QSize FittingScrollArea::minimumSizeHint() const
+{
+    return {m_contentWidth, 80};
+}
+
+bool FittingScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry(); // the content grew or shrank: let the dialog take its new height
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void holdWhileBusy(QWidget &dialog, std::function<bool()> busy)
+{
+    QWidget *frame = dialog.parentWidget();
+    if (!frame)
+        return;
+    frame->installEventFilter(new BusyGuard(std::move(busy), &dialog));
+}
+
+} // namespace velkor::dialog_parts

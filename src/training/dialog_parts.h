@@ -1,0 +1,59 @@
+#pragma once
+
+// Building blocks shared by the training dialogs: the card they sit on, their text styles, and the guard
+// that keeps a modal dialog open while it saves.
+
+#include <QScrollArea>
+#include <QString>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace velkor {
+
+class TrText;
+
+namespace dialog_parts {
+
+// The error text colour of the dialogs.
+inline constexpr auto errorColor = "#ff8a80";
+
+// Gives `card` the dialogs' rounded panel look (it must be a QFrame with an object name).
+void styleCard(QFrame &card);
+
+// A bold title line.
+TrText *title(const QString &literal, QWidget *parent);
+// A small section heading ("START TRENINGU").
+TrText *sectionTitle(const QString &literal, QWidget *parent);
+// A wrapped note in the muted colour; `small` uses a smaller type.
+TrText *note(const QString &literal, QWidget *parent, bool small = false);
+// A wrapped line in the error colour, hidden until it is given a text.
+TrText *errorLine(QWidget *parent);
+// The highlighted main action.
+QPushButton *primaryButton(QWidget *parent);
+// A flat text action.
+QPushButton *textButton(QWidget *parent);
+
+// A scroll area that asks for the height of its whole content at a given width, so that a dialog is as tall as
+// its content and scrolls only when the window is too low for it. It follows changes of the content.
+class FittingScrollArea : public QScrollArea {
+public:
+    FittingScrollArea(QWidget *content, int contentWidth, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_contentWidth;
+};
+
+// Once `dialog` is shown in an OverlayHost modal, Escape and clicks beside it are swallowed while `busy()`
+// holds, so that a save in progress is not abandoned halfway. Call after showModal.
+void holdWhileBusy(QWidget &dialog, std::function<bool()> busy);
+
+} // namespace dialog_parts
+} // namespace velkor

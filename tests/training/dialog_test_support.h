@@ -1,0 +1,70 @@
+#pragma once
+
+// A window with the application's shell and look, in which the training dialogs are shown as they are in
+// the program, plus helpers to wait for a dialog's result.
+
+#include "l10n/app_language.h"
+#include "platform/app_shell.h"
+#include "platform/app_theme.h"
+#include "platform/overlay_host.h"
+#include "support/widget_probe.h"
+
+#include <QApplication>
+#include <QFuture>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace velkor::test {
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        applyAppTheme(*qApp);
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        shell = std::make_unique<AppShell>();
+        shell->resize(1000, 760);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+
+    OverlayHost &host() const { return shell->overlays(); }
+
+    // The finished value of `future`; fails the test when it does not finish.
+    template <typename T>
+    T resultOf(QFuture<T> future)
+    {
+        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 5000))
+            throw std::runtime_error("the dialog did not close");
+        return future.result();
+    }
+
+    // Sends Escape to whichever widget has the keyboard focus in the window.
+    void pressEscape() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : shell.get(), Qt::Key_Escape);
+    }
+
+    // Lets pending layouts run first, so the picture shows what the user would see.
+    void screenshot(const QString &name) const
+    {
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        saveScreenshot(renderWidget(*shell), name);
+    }
+
+    std::unique_ptr<AppShell> shell;
+};
+
+} // namespace velkor::test
