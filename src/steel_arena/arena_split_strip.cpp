@@ -1,0 +1,113 @@
+#include "steel_arena/arena_split_strip.h"
+
+#include "l10n/translated_literals.h"
+#include "steel_arena/arena_statistics_texts.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+const QColor hitColour(0x73, 0xC9, 0xC3);
+const QColor missColour(0xE8, 0xBB, 0x69);
+const QColor labelColour(0x9A, 0xA5, 0xB1);
+constexpr int timeRow = 18;  // the split's text above the bar area
+constexpr int barArea = 40;  // the tallest bar
+constexpr int barWidth = 22;
+constexpr int gap = 6;
+
+double splitOf(const ArenaShot &shot)
+{
+    return shot.split.value_or(0);
+}
+
+} // namespace
+
+ArenaSplitStrip::ArenaSplitStrip(ArenaSession session, QWidget *parent)
+    : QWidget(parent)
+    , m_session(std::move(session))
+{
+    setFixedSize(sizeHint());
+    setMouseTracking(true);
+}
+
+double ArenaSplitStrip::barHeight(double split, double longestSplit)
+{
+    return 6 + 34 * split / std::max(longestSplit, 0.001);
+}
+
+int ArenaSplitStrip::barCount() const
+{
+    return std::max(0, static_cast<int>(m_session.shots().size()) - 1);
+}
+
+QSize ArenaSplitStrip::sizeHint() const
+{
+    return {std::max(1, barCount()) * slotWidth, stripHeight};
+}
+
+QRectF ArenaSplitStrip::barRect(int number) const
+{
+    const ArenaShot &shot = m_session.shots()[static_cast<std::size_t>(number - 1)];
+    const double height = barHeight(splitOf(shot), m_session.longestSplit().value_or(0));
+    const double left = (number - 2) * slotWidth + (slotWidth - barWidth) / 2.0;
+    const double bottom = timeRow + gap + barArea;
+    return {left, bottom - height, static_cast<double>(barWidth), height};
+}
+
+QString ArenaSplitStrip::barToolTip(int number) const
+{
+    const ArenaShot &shot = m_session.shots()[static_cast<std::size_t>(number - 1)];
+    return localizedLiteral(QStringLiteral("Strzał")) + u' ' + QString::number(number - 1) + QStringLiteral(" → ")
+        + QString::number(number) + QStringLiteral(": ") + seconds(shot.split);
+}
+
+void ArenaSplitStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont timeFont = font();
+    timeFont.setPixelSize(11);
+    timeFont.setBold(true);
+    QFont labelFont = font();
+    labelFont.setPixelSize(10);
+    const auto &shots = m_session.shots();
+    for (int number = 2; number <= static_cast<int>(shots.size()); ++number) {
+        const ArenaShot &shot = shots[static_cast<std::size_t>(number - 1)];
+        const QColor colour = shot.target ? hitColour : missColour;
+        const double slotLeft = (number - 2) * slotWidth;
+        painter.setFont(timeFont);
+        painter.setPen(colour);
+        painter.drawText(QRectF(slotLeft, 0, slotWidth, timeRow), Qt::AlignCenter, seconds(shot.split));
+        QPainterPath bar;
+        bar.addRoundedRect(barRect(number), 3, 3);
+        painter.fillPath(bar, colour);
+        painter.setFont(labelFont);
+        painter.setPen(labelColour);
+        const double labelTop = timeRow + gap + barArea + gap;
+        painter.drawText(QRectF(slotLeft, labelTop, slotWidth, stripHeight - labelTop), Qt::AlignHCenter | Qt::AlignTop,
+                         QString::number(number - 1) + QStringLiteral(" → ") + QString::number(number));
+    }
+}
+
+bool ArenaSplitStrip::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int number = help->pos().x() / slotWidth + 2;
+        if (number >= 2 && number <= static_cast<int>(m_session.shots().size()))
+            QToolTip::showText(help->globalPos(), barToolTip(number), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace velkor
