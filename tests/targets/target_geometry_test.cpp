@@ -145,6 +145,8 @@ TEST(TargetGeometry, ringScoreAcrossTheLines)
         double radius;
         int ring;
     } cases[] = {{-0.0001, 0}, {0, 10},   {0.05, 10}, {0.1, 10},        {0.1000001, 9}, {0.2, 9},
+                 // 3 × 0.1 and 7 × 0.1 lie a hair outside their ring lines; they still take the inner ring.
+                 {3 * 0.1, 8}, {7 * 0.1, 4}, {6 * 0.1, 5},
                  {0.55, 5},    {0.9, 2},  {0.95, 1},  {1.0, 1},         {1.00000000005, 1},
                  {1.0000001, 0}, {1.47, 0}, {nan, 0},  {inf, 0}, {-inf, 0}};
     for (const auto &c : cases)
@@ -230,7 +232,7 @@ TEST(TargetGeometry, tolerantContainsTakesPointsOnTheEdge)
         QPointF point;
         bool inside;
     } cases[] = {{{5, 5}, true},         {{10, 5}, true},       {{0, 5}, true},    {{5, 10}, true},
-                 {{0, 0}, true},       {{10 + 5e-8, 5}, true}, {{5, -5e-8}, true}, {{10 + 1e-6, 5}, false},
+                 {{0, 0}, true},       {{10 + 5e-8, 5}, true}, {{-5e-8, 5}, true}, {{5, -5e-8}, true}, {{5, 10 + 5e-8}, true}, {{10 + 1e-6, 5}, false},
                  {{5, 10 + 1e-6}, false}, {{nan, 5}, false},     {{5, inf}, false}};
     for (const auto &c : cases)
         EXPECT_EQ(TargetGeometry::contains(path, c.point), c.inside) << c.point.x() << "," << c.point.y();
