@@ -7,9 +7,32 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace velkor::dialog_parts {
 
 namespace {
+
+// Keeps a modal dialog `margin` pixels clear of the top and bottom of the frame it is centred in.
+class HeightLimit : public QObject {
+public:
+    HeightLimit(QWidget &dialog, int margin) : QObject(&dialog), m_dialog(dialog), m_margin(margin) {}
+
+    void apply(const QWidget &frame) { m_dialog.setMaximumHeight(std::max(120, frame.height() - 2 * m_margin)); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Runs before the frame lays its dialog out for the new size.
+        if (event->type() == QEvent::Resize)
+            apply(*static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &m_dialog;
+    int m_margin;
+};
 
 class BusyGuard : public QObject {
 public:
@@ -118,7 +141,12 @@ FittingScrollArea::FittingScrollArea(QWidget *content, int contentWidth, QWidget
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(content);
-    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #4a5461; border-radius: 4px; min-height: 28px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 QSize FittingScrollArea::sizeHint() const
@@ -141,6 +169,16 @@ bool FittingScrollArea::eventFilter(QObject *watched, QEvent *event)
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         updateGeometry(); // the content grew or shrank: let the dialog take its new height
     return QScrollArea::eventFilter(watched, event);
+}
+
+void keepClearOfEdges(QWidget &dialog, int margin)
+{
+    QWidget *frame = dialog.parentWidget();
+    if (!frame)
+        return;
+    auto *limit = new HeightLimit(dialog, margin);
+    limit->apply(*frame);
+    frame->installEventFilter(limit);
 }
 
 void holdWhileBusy(QWidget &dialog, std::function<bool()> busy)

@@ -51,6 +51,10 @@ private:
     int m_contentWidth;
 };
 
+// Once `dialog` is shown in an OverlayHost modal, keeps it `margin` pixels clear of the window's top and
+// bottom edges; a dialog taller than that scrolls its content. Call after showModal.
+void keepClearOfEdges(QWidget &dialog, int margin = 24);
+
 // Once `dialog` is shown in an OverlayHost modal, Escape and clicks beside it are swallowed while `busy()`
 // holds, so that a save in progress is not abandoned halfway. Call after showModal.
 void holdWhileBusy(QWidget &dialog, std::function<bool()> busy);

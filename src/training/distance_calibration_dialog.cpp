@@ -148,7 +148,9 @@ QFuture<std::optional<TrainingTimerSettings>> showDistanceCalibration(OverlayHos
         if (hostGuard)
             hostGuard->close(dialog);
     });
-    return host.showModal(dialog).then([result](const QVariant &) { return *result; });
+    QFuture<QVariant> closed = host.showModal(dialog);
+    dialog_parts::keepClearOfEdges(*dialog);
+    return closed.then([result](const QVariant &) { return *result; });
 }
 
 } // namespace velkor
