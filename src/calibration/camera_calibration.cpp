@@ -1,6 +1,7 @@
 #include "calibration/camera_calibration.h"
 
 #include "calibration/channel_json.h"
+#include "calibration/platform_camera_channel.h"
 #include "calibration/screen_mapping_fit.h"
 #include "platform/atomic_file.h"
 #include "platform/method_channel.h"
@@ -110,10 +111,8 @@ CameraCalibration &CameraCalibration::instance()
 
 CameraCalibration::CameraMethod &CameraCalibration::platformChannel()
 {
-    // Until the program installs the camera facade, every call answers as a camera service that is not there.
-    static CameraMethod channel = [](QString method, ChannelValue) -> QCoro::Task<ChannelValue> {
-        throw MethodNotImplemented(QStringLiteral("Brak usługi kamery: ") + method);
-        co_return ChannelValue();
+    static CameraMethod channel = [](QString method, ChannelValue arguments) {
+        return PlatformCameraChannel::instance().invokeMethod(std::move(method), std::move(arguments));
     };
     return channel;
 }

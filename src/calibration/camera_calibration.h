@@ -56,7 +56,7 @@ public:
 
     // The program's controller, created on first use over platformChannel().
     static CameraCalibration &instance();
-    // The camera facade of the program's controller; replaced once at start (and by tests).
+    // The camera facade of the program's controller: PlatformCameraChannel, replaceable for tests.
     static CameraMethod &platformChannel();
 
     // A separate controller (tests); without `camera` it calls platformChannel().
