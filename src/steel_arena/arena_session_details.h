@@ -1,6 +1,9 @@
 #pragma once
 
 #include "steel_arena/arena_session.h"
+#include "steel_arena/arena_shot_table.h"
+#include "steel_arena/arena_split_strip.h"
+#include "steel_arena/shot_group_plot.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -8,10 +11,6 @@
 class QLabel;
 
 namespace velkor {
-
-class ArenaShotTable;
-class ArenaSplitStrip;
-class ShotGroupPlotView;
 
 // One run in full, in one vertically scrolling column: the caption line, the metric tiles of its scoring mode,
 // the encounter or stage table some scenes store, the shot group of a ring run, the split strip and the table of
