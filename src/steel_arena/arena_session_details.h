@@ -5,10 +5,11 @@
 #include "steel_arena/arena_split_strip.h"
 #include "steel_arena/shot_group_plot.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 
-class QLabel;
+
 
 namespace velkor {
 

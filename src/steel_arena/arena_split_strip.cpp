@@ -4,6 +4,7 @@
 #include "steel_arena/arena_statistics_texts.h"
 
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -32,6 +33,7 @@ double splitOf(const ArenaShot &shot)
 ArenaSplitStrip::ArenaSplitStrip(ArenaSession session, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
+    , m_longestSplit(m_session.longestSplit().value_or(0))
 {
     setFixedSize(sizeHint());
     setMouseTracking(true);
@@ -55,7 +57,7 @@ QSize ArenaSplitStrip::sizeHint() const
 QRectF ArenaSplitStrip::barRect(int number) const
 {
     const ArenaShot &shot = m_session.shots()[static_cast<std::size_t>(number - 1)];
-    const double height = barHeight(splitOf(shot), m_session.longestSplit().value_or(0));
+    const double height = barHeight(splitOf(shot), m_longestSplit);
     const double left = (number - 2) * slotWidth + (slotWidth - barWidth) / 2.0;
     const double bottom = timeRow + gap + barArea;
     return {left, bottom - height, static_cast<double>(barWidth), height};
@@ -68,7 +70,7 @@ QString ArenaSplitStrip::barToolTip(int number) const
         + QString::number(number) + QStringLiteral(": ") + seconds(shot.split);
 }
 
-void ArenaSplitStrip::paintEvent(QPaintEvent *)
+void ArenaSplitStrip::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -78,7 +80,10 @@ void ArenaSplitStrip::paintEvent(QPaintEvent *)
     QFont labelFont = font();
     labelFont.setPixelSize(10);
     const auto &shots = m_session.shots();
-    for (int number = 2; number <= static_cast<int>(shots.size()); ++number) {
+    // Only the bars in the exposed part: a long run's strip is far wider than the view.
+    const int firstNumber = std::max(2, event->rect().left() / slotWidth + 2);
+    const int lastNumber = std::min(static_cast<int>(shots.size()), event->rect().right() / slotWidth + 2);
+    for (int number = firstNumber; number <= lastNumber; ++number) {
         const ArenaShot &shot = shots[static_cast<std::size_t>(number - 1)];
         const QColor colour = shot.target ? hitColour : missColour;
         const double slotLeft = (number - 2) * slotWidth;

@@ -33,6 +33,7 @@ protected:
 
 private:
     ArenaSession m_session;
+    double m_longestSplit; // figured once: the session derives it from every shot on each call
 };
 
 } // namespace velkor
