@@ -81,7 +81,7 @@ QSize ArenaShotTable::sizeHint() const
 
 QSize ArenaShotTable::minimumSizeHint() const
 {
-    return {320, rowTop(rowCount())};
+    return {240, rowTop(rowCount())};
 }
 
 void ArenaShotTable::forgetRows()

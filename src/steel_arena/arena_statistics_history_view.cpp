@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -84,6 +86,24 @@ public:
                               metrics.elidedText(lines[line], Qt::ElideRight, static_cast<int>(row.width())));
         }
         painter->restore();
+    }
+};
+
+// A drop-down whose closed label is cut with an ellipsis instead of being clipped.
+class ElidingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, label.width() - 4);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
 
@@ -212,7 +232,7 @@ void ArenaStatisticsHistoryView::refresh()
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_list->setUniformItemSizes(true);
         m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-        m_picker = new QComboBox(m_day);
+        m_picker = new ElidingComboBox(m_day);
         m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_picker->setMinimumContentsLength(10);
         m_details = new ArenaSessionDetails(m_shown.front(), false, false, m_day);

@@ -240,6 +240,17 @@ TEST_F(ArenaStatisticsDialogTest, narrowBodyPicksRunsFromADropDown)
     view.sessionPicker()->setCurrentIndex(1);
     EXPECT_EQ(view.details()->session().id(), QStringLiteral("steel_a"));
 
+    // Picking with the keyboard from the closed drop-down.
+    view.sessionPicker()->setFocus();
+    QTest::keyClick(view.sessionPicker(), Qt::Key_Up);
+    EXPECT_EQ(view.details()->session().id(), QStringLiteral("steel_b"));
+    view.sessionPicker()->setCurrentIndex(1);
+
+    // A picker narrower than its entry shows the entry cut with an ellipsis.
+    view.resize(320, 700);
+    QCoreApplication::processEvents();
+    test::saveScreenshot(test::renderWidget(view), QStringLiteral("steel_arena_statistics_history_picker_elided"));
+
     view.resize(700, 700);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.listShown()) << "the body is 700 wide now";
