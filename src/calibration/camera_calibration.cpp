@@ -321,11 +321,14 @@ QCoro::Task<CameraCalibration::GridCapture> CameraCalibration::manualCapture(QCh
     if (!snapshot.isMap() || !image.isBytes())
         throw FormatError(noImageText); // the board stays up until the run ends
     const ChannelMap meta = snapshot[u"meta"].toMap();
+    const QSizeF snapshotSize(meta.value(u"width").toNumber().value_or(0),
+                              meta.value(u"height").toNumber().value_or(0));
+    // A frame without a size gives nothing to click on and no aspect to fit with.
+    if (!nonEmpty(snapshotSize))
+        throw FormatError(noImageText);
     m_board.reset();
     emit changed();
 
-    const QSizeF snapshotSize(meta.value(u"width").toNumber().value_or(0),
-                              meta.value(u"height").toNumber().value_or(0));
     const std::optional<std::vector<QPointF>> picked = co_await pick(*image.toBytes(), points, snapshotSize);
     checkRun();
     if (!picked || picked->size() != points.size())

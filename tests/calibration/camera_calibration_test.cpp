@@ -299,6 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                     },
                     {}, "Brak obrazu kamery"},
+        FailureCase{"snapshotWithoutSize",
+                    [](ScriptedCamera &camera) {
+                        camera.meta = ChannelMap{{"deviceId", "Kamera testowa"}, {"width", 0}, {"height", 720}};
+                    },
+                    {}, "Brak obrazu kamery"},
         FailureCase{"userCancelsThePick", [](ScriptedCamera &) {}, cancelledPick, "Przerwano ręczne wskazywanie"},
         FailureCase{"resolutionChangesBetweenGrids",
                     [](ScriptedCamera &camera) {
