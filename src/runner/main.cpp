@@ -1,5 +1,6 @@
 #include "l10n/app_language.h"
 #include "platform/app_theme.h"
+#include "runner/camera_controls_service.h"
 #include "runner/main_window.h"
 #include "runner/native_sound_services.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("velkor"));
     velkor::applyAppTheme(app);
     velkor::startNativeSoundServices(&app);
+    velkor::startCameraControlsService(&app);
 
     QStringList entryArguments = QApplication::arguments();
     if (!entryArguments.isEmpty())

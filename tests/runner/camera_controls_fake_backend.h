@@ -1,0 +1,119 @@
+#pragma once
+
+// A camera property backend in memory: cameras by device key, properties by group and number, and a count of
+// sessions still open so tests can check that every call closes what it opened.
+
+#include "runner/camera_controls_backend.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace velkor::test {
+
+struct FakeProperty {
+    CameraPropertyRange range;
+    CameraPropertyValue current;
+    bool readable = true;
+    bool refusesChanges = false;
+};
+
+struct FakeCamera {
+    bool cameraControl = true;
+    bool videoProcAmp = true;
+    QMap<std::pair<int, int>, FakeProperty> properties; // (group, number)
+
+    FakeProperty &property(CameraControlInterface interface, int number)
+    {
+        return properties[{static_cast<int>(interface), number}];
+    }
+};
+
+struct FakeSet {
+    CameraControlInterface interface;
+    int property;
+    std::int32_t value;
+    int flags;
+    bool operator==(const FakeSet &) const = default;
+};
+
+class FakePropertyBackend : public CameraPropertyBackend {
+public:
+    QMap<QString, FakeCamera> cameras;
+    QStringList opened;     // device keys asked for, in order
+    QList<FakeSet> sets;    // every set, accepted or not
+    int openSessions = 0;   // sessions not yet closed
+    QString exposureUnit;   // replaces the table's unit of the exposure time when set
+    std::function<void()> onOpen;
+
+    std::unique_ptr<CameraPropertySession> open(const QString &deviceKey) override;
+    QString unitOf(const CameraControlSpec &row) const override
+    {
+        if (!exposureUnit.isEmpty() && QByteArray(row.id) == "exposure")
+            return exposureUnit;
+        return CameraPropertyBackend::unitOf(row);
+    }
+};
+
+class FakePropertySession : public CameraPropertySession {
+public:
+    FakePropertySession(FakePropertyBackend &backend, FakeCamera &camera) : m_backend(backend), m_camera(camera)
+    {
+        ++m_backend.openSessions;
+    }
+    ~FakePropertySession() override { --m_backend.openSessions; }
+
+    bool hasInterface(CameraControlInterface interface) const override
+    {
+        return interface == CameraControlInterface::cameraControl ? m_camera.cameraControl : m_camera.videoProcAmp;
+    }
+    std::optional<CameraPropertyRange> range(CameraControlInterface interface, int number) override
+    {
+        const FakeProperty *found = find(interface, number);
+        return found && found->readable ? std::optional(found->range) : std::nullopt;
+    }
+    std::optional<CameraPropertyValue> get(CameraControlInterface interface, int number) override
+    {
+        const FakeProperty *found = find(interface, number);
+        return found && found->readable ? std::optional(found->current) : std::nullopt;
+    }
+    bool set(CameraControlInterface interface, int number, std::int32_t value, int flags) override
+    {
+        m_backend.sets.append({interface, number, value, flags});
+        FakeProperty *found = find(interface, number);
+        if (!found || found->refusesChanges)
+            return false;
+        found->current = {value, flags};
+        return true;
+    }
+
+private:
+    FakeProperty *find(CameraControlInterface interface, int number)
+    {
+        const auto key = std::pair{static_cast<int>(interface), number};
+        return m_camera.properties.contains(key) ? &m_camera.properties[key] : nullptr;
+    }
+    const FakeProperty *find(CameraControlInterface interface, int number) const
+    {
+        return const_cast<FakePropertySession *>(this)->find(interface, number);
+    }
+
+    FakePropertyBackend &m_backend;
+    FakeCamera &m_camera;
+};
+
+inline std::unique_ptr<CameraPropertySession> FakePropertyBackend::open(const QString &deviceKey)
+{
+    opened.append(deviceKey);
+    if (onOpen)
+        onOpen();
+    if (!cameras.contains(deviceKey))
+        return nullptr;
+    return std::make_unique<FakePropertySession>(*this, cameras[deviceKey]);
+}
+
+} // namespace velkor::test
