@@ -7,6 +7,7 @@
 #include "calibration_test_pairs.h"
 #include "platform/async_flow.h"
 #include "platform/method_channel.h"
+#include "support/task_runner.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -25,57 +26,6 @@
 #include <vector>
 
 namespace velkor::test {
-
-// Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers.
-inline void settle()
-{
-    for (int round = 0; round < 30; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000)
-{
-    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
-    auto result = std::make_shared<std::optional<Stored>>();
-    auto error = std::make_shared<std::exception_ptr>();
-    auto done = std::make_shared<bool>(false);
-    [](QCoro::Task<T> task, std::shared_ptr<std::optional<Stored>> result, std::shared_ptr<std::exception_ptr> error,
-       std::shared_ptr<bool> done) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                result->emplace(true);
-            } else {
-                result->emplace(co_await task);
-            }
-        } catch (...) {
-            *error = std::current_exception();
-        }
-        *done = true;
-    }(std::move(task), result, error, done);
-    if (!QTest::qWaitFor([done] { return *done; }, timeoutMs))
-        throw std::runtime_error("task did not finish");
-    if (*error)
-        std::rethrow_exception(*error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(**result);
-}
-
-// Starts a task and lets it run on by itself; `done` turns true when it has finished.
-template <typename T>
-std::shared_ptr<bool> start(QCoro::Task<T> task)
-{
-    auto done = std::make_shared<bool>(false);
-    [](QCoro::Task<T> task, std::shared_ptr<bool> done) -> QCoro::Task<> {
-        try {
-            co_await task;
-        } catch (...) {
-        }
-        *done = true;
-    }(std::move(task), done);
-    return done;
-}
 
 // ---- a scripted camera facade ------------------------------------------------------------------------------------
 

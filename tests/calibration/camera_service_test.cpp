@@ -6,6 +6,7 @@
 #include "calibration/platform_camera_channel.h"
 #include "calibration/windows_camera_service.h"
 #include "support/synthetic_camera_capture.h"
+#include "support/task_runner.h"
 #include "support/widget_probe.h"
 
 namespace velkor {
@@ -13,29 +14,6 @@ namespace {
 
 using test::SyntheticCameraCapture;
 using test::SyntheticFrame;
-
-template <typename T>
-QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> settle(QCoro::Task<T> task)
-{
-    std::optional<T> value;
-    std::exception_ptr failure;
-    try {
-        value = co_await task;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_return std::make_pair(std::move(value), failure);
-}
-
-// Runs the task to its end; a failure is rethrown here (QCoro::waitFor would wait forever for it).
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    auto [value, failure] = QCoro::waitFor(settle(std::move(task)));
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*value);
-}
 
 class CameraServiceTest : public ::testing::Test {
 protected:
@@ -51,7 +29,7 @@ protected:
 
     ChannelValue call(const QString &method, ChannelMap arguments = {})
     {
-        return run(service->handle(method, ChannelValue(std::move(arguments))));
+        return test::await(service->handle(method, ChannelValue(std::move(arguments))));
     }
 
     ChannelMap configure(ChannelMap arguments = {})
@@ -242,8 +220,8 @@ TEST_F(CameraServiceTest, startOvertakenWhileOpeningClosesWhatItOpened)
     camera->deferInitialize = true;
     QCoro::Task<ChannelValue> pending = service->handle("configureLaserDetector", ChannelMap{});
     // The stop comes while the camera is still opening.
-    EXPECT_EQ(run(service->handle("stopLaserDetector", {})), ChannelValue(true));
-    EXPECT_EQ(run(std::move(pending)),
+    EXPECT_EQ(test::await(service->handle("stopLaserDetector", {})), ChannelValue(true));
+    EXPECT_EQ(test::await(std::move(pending)),
               ChannelValue(ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}}));
     EXPECT_EQ(service->cameraController(), nullptr);
     EXPECT_EQ(camera->opened.size(), 1u);
@@ -251,8 +229,8 @@ TEST_F(CameraServiceTest, startOvertakenWhileOpeningClosesWhatItOpened)
 
     // Of two overlapping starts only the later one stays open.
     QCoro::Task<ChannelValue> first = service->handle("configureLaserDetector", ChannelMap{{"deviceId", "Front (usb-1)"}});
-    const ChannelValue second = run(service->handle("configureLaserDetector", ChannelMap{{"deviceId", "Side (usb-2)"}}));
-    run(std::move(first));
+    const ChannelValue second = test::await(service->handle("configureLaserDetector", ChannelMap{{"deviceId", "Side (usb-2)"}}));
+    test::await(std::move(first));
     EXPECT_EQ(second[u"running"], ChannelValue(true));
     ASSERT_NE(service->cameraController(), nullptr);
     EXPECT_EQ(service->deviceId(), "Side (usb-2)");
@@ -508,18 +486,18 @@ TEST_F(CameraServiceTest, calibrationMarkersAreFramedCentredNumbers)
 TEST_F(CameraServiceTest, facadeForwardsAndChecksResultKinds)
 {
     PlatformCameraChannel channel(*service);
-    EXPECT_EQ(run(channel.invokeMapMethod("cameraSnapshot")), std::nullopt);
-    const auto markers = run(channel.invokeListMethod("calibrationMarkers", ChannelMap{{"count", 2}}));
+    EXPECT_EQ(test::await(channel.invokeMapMethod("cameraSnapshot")), std::nullopt);
+    const auto markers = test::await(channel.invokeListMethod("calibrationMarkers", ChannelMap{{"count", 2}}));
     ASSERT_TRUE(markers);
     EXPECT_EQ(markers->size(), 2);
-    const auto reply = run(channel.invokeMapMethod("prepareLaserExposure"));
+    const auto reply = test::await(channel.invokeMapMethod("prepareLaserExposure"));
     ASSERT_TRUE(reply);
     EXPECT_EQ((*reply)[u"ok"], ChannelValue(true));
-    EXPECT_EQ(run(channel.invokeMethod("setScreenMapping", ChannelMap{{"mapping", ChannelMap{}}})), ChannelValue(true));
-    EXPECT_THROW(run(channel.invokeMapMethod("calibrationMarkers")), MethodCallError);
-    EXPECT_THROW(run(channel.invokeListMethod("unknownThing")), MethodNotImplemented);
+    EXPECT_EQ(test::await(channel.invokeMethod("setScreenMapping", ChannelMap{{"mapping", ChannelMap{}}})), ChannelValue(true));
+    EXPECT_THROW(test::await(channel.invokeMapMethod("calibrationMarkers")), MethodCallError);
+    EXPECT_THROW(test::await(channel.invokeListMethod("unknownThing")), MethodNotImplemented);
     // Arguments that are not a map read as no arguments.
-    EXPECT_EQ(run(channel.invokeMethod("calibrationMarkers", ChannelList{1, 2})), ChannelValue(ChannelList{}));
+    EXPECT_EQ(test::await(channel.invokeMethod("calibrationMarkers", ChannelList{1, 2})), ChannelValue(ChannelList{}));
 }
 
 } // namespace

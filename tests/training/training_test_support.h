@@ -3,6 +3,7 @@
 // Helpers of the training tests: running a task to its end, letting queued work run, and one-shot timers
 // whose clock only moves when a test advances it.
 
+#include "support/task_runner.h"
 #include "training/one_shot_timers.h"
 
 #include <QCoreApplication>
@@ -17,41 +18,6 @@
 #include <type_traits>
 
 namespace velkor::test {
-
-// Lets every queued event-loop turn run (channel replies, resumed coroutines), without real waiting.
-inline void settle()
-{
-    for (int round = 0; round < 30; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000)
-{
-    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
-    std::optional<Stored> result;
-    std::exception_ptr error;
-    bool done = false;
-    [](QCoro::Task<T> task, std::optional<Stored> &result, std::exception_ptr &error, bool &done) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                result.emplace(true);
-            } else {
-                result.emplace(co_await task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    }(std::move(task), result, error, done);
-    if (!QTest::qWaitFor([&done] { return done; }, timeoutMs))
-        throw std::runtime_error("task did not finish");
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
 
 class FakeOneShotTimers final : public OneShotTimers {
 public:

@@ -1,0 +1,71 @@
+#pragma once
+
+// Running coroutine tasks from plain test code: to their end (a failure rethrown here, where QCoro::waitFor would
+// wait forever for it), or on by themselves; and letting queued event-loop turns run without waiting on timers.
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QTest>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace velkor::test {
+
+// Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers.
+inline void settle()
+{
+    for (int round = 0; round < 30; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Runs `task` to its end and gives its value; its failure is rethrown. Throws when it does not finish in time.
+template <typename T>
+T await(QCoro::Task<T> task, int timeoutMs = 10000)
+{
+    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+    // Shared, so a task that finishes after a timeout writes into live storage.
+    auto result = std::make_shared<std::optional<Stored>>();
+    auto error = std::make_shared<std::exception_ptr>();
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<T> task, std::shared_ptr<std::optional<Stored>> result, std::shared_ptr<std::exception_ptr> error,
+       std::shared_ptr<bool> done) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                result->emplace(true);
+            } else {
+                result->emplace(co_await task);
+            }
+        } catch (...) {
+            *error = std::current_exception();
+        }
+        *done = true;
+    }(std::move(task), result, error, done);
+    if (!QTest::qWaitFor([done] { return *done; }, timeoutMs))
+        throw std::runtime_error("task did not finish");
+    if (*error)
+        std::rethrow_exception(*error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(**result);
+}
+
+// Starts a task and lets it run on by itself; `done` turns true when it has finished (failures are dropped).
+template <typename T>
+std::shared_ptr<bool> start(QCoro::Task<T> task)
+{
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<T> task, std::shared_ptr<bool> done) -> QCoro::Task<> {
+        try {
+            co_await task;
+        } catch (...) {
+        }
+        *done = true;
+    }(std::move(task), done);
+    return done;
+}
+
+} // namespace velkor::test
