@@ -33,17 +33,12 @@ WriteResult writeEntry(const QString &file, const QString &sceneKey,
                        const std::optional<SceneVisualSettings> &settings)
 {
     StoredContent content = readContent(file);
-    if (content.malformed) {
-        const MoveAsideResult moved = moveFileAside(file);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
     const std::string key = toUtf8(sceneKey);
     if (settings)
         content.entries[key] = settings->toJson(); // an existing key keeps its place
     else
         content.entries.erase(key);
-    return writeFileAtomically(file, toCompactJsonBytes(content.entries));
+    return replaceUnreadableAndWrite(file, content.malformed, toCompactJsonBytes(content.entries));
 }
 
 } // namespace

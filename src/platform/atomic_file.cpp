@@ -209,4 +209,15 @@ ScopedAtomicWriteFault::~ScopedAtomicWriteFault()
     faultHook = std::move(m_previous);
 }
 
+WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
+                                      const AtomicWriteOptions &options)
+{
+    if (currentUnreadable) {
+        const MoveAsideResult moved = moveFileAside(path);
+        if (!moved.ok)
+            return WriteResult::failure(moved.error);
+    }
+    return writeFileAtomically(path, bytes, options);
+}
+
 } // namespace velkor

@@ -67,6 +67,11 @@ struct MoveAsideResult {
 MoveAsideResult moveFileAside(const QString &path);
 MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
 
+// Writes `bytes` over `path` like writeFileAtomically; when the file there could not be read
+// (`currentUnreadable`), it is first moved aside so that what it held is never lost to the new write.
+WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
+                                      const AtomicWriteOptions &options = {});
+
 // ---- failure injection for tests ---------------------------------------------------------------------------------
 // Tests run as root, where permission bits stop no write; this seam makes a chosen step of
 // writeFileAtomically fail as if the system had refused it.

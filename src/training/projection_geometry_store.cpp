@@ -42,12 +42,8 @@ ProjectionGeometrySettings ProjectionGeometryStore::loadSync() const
 
 WriteResult ProjectionGeometryStore::saveSync(const ProjectionGeometrySettings &settings) const
 {
-    if (readFile(m_file).status != FileReadResult::Status::missing && !readObject(m_file)) {
-        const MoveAsideResult moved = moveFileAside(m_file);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
-    return writeFileAtomically(m_file, toCompactJsonBytes(settings.toJson()));
+    const bool unreadable = readFile(m_file).status != FileReadResult::Status::missing && !readObject(m_file);
+    return replaceUnreadableAndWrite(m_file, unreadable, toCompactJsonBytes(settings.toJson()));
 }
 
 } // namespace velkor

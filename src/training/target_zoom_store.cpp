@@ -91,12 +91,6 @@ WriteResult TargetZoomStore::saveNow(const QString &key, double scale)
     } catch (const FormatError &) {
         readable = false;
     }
-    if (!readable) {
-        const MoveAsideResult moved = moveFileAside(m_file);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
-
     std::vector<Entry> values = m_values;
     if (auto existing = findKey(values, key); existing != values.end())
         existing->second = normalize(scale);
@@ -106,7 +100,7 @@ WriteResult TargetZoomStore::saveNow(const QString &key, double scale)
     Json object = Json::object();
     for (const auto &[sceneKey, value] : values)
         object[toUtf8(sceneKey)] = value;
-    const WriteResult written = writeFileAtomically(m_file, toCompactJsonBytes(object));
+    const WriteResult written = replaceUnreadableAndWrite(m_file, !readable, toCompactJsonBytes(object));
     if (written)
         m_values = std::move(values);
     return written;

@@ -56,12 +56,7 @@ WriteResult TimerSettingsStore::saveNow(const TrainingTimerSettings &settings) c
     } catch (const FormatError &) {
         readable = false;
     }
-    if (!readable) {
-        const MoveAsideResult moved = moveFileAside(m_file);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
-    return writeFileAtomically(m_file, toCompactJsonBytes(settings.toJson()));
+    return replaceUnreadableAndWrite(m_file, !readable, toCompactJsonBytes(settings.toJson()));
 }
 
 QCoro::Task<WriteResult> TimerSettingsStore::save(TrainingTimerSettings settings) const
