@@ -1,0 +1,49 @@
+#pragma once
+
+// Recolours projected training content (stage backgrounds, targets, moving objects, animated scenes) so that a
+// red laser spot stands out from the picture: the higher the calibration's filter strength, the weaker the red of
+// the projection. The view follows the calibration controller: it recolours only while the palette switch is on,
+// and picks up a new strength or switch at once.
+
+#include "platform/color_matrix_filter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace velkor {
+
+class CameraCalibration;
+class ColorMatrixEffect;
+
+class TrainingProjectionPalette : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shows `child` filling this view. Follows `calibration`, the program's controller when none is given.
+    explicit TrainingProjectionPalette(QWidget *child, QWidget *parent = nullptr,
+                                       CameraCalibration *calibration = nullptr);
+    ~TrainingProjectionPalette() override;
+
+    // The colour matrix for a filter strength (clamped to 0..1), interpolated between the anchors at 0, 0.5
+    // and 1.
+    static ColorMatrixFilter::Matrix matrixForStrength(double strength);
+
+    QWidget *child() const { return m_child; }
+    QSize sizeHint() const override;
+    // Whether the child is drawn through the palette's filter now.
+    bool recolouring() const;
+    // The filter the child is drawn through; the identity while the palette is off.
+    ColorMatrixFilter filter() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+
+    QPointer<QWidget> m_child;
+    CameraCalibration *m_calibration;
+    QPointer<ColorMatrixEffect> m_effect; // owned by the child
+};
+
+} // namespace velkor

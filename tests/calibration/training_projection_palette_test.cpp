@@ -1,0 +1,166 @@
+#include "calibration/training_projection_palette.h"
+
+#include "calibration_flow_support.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velkor;
+using namespace velkor::test;
+
+namespace {
+
+using Matrix = ColorMatrixFilter::Matrix;
+
+constexpr Matrix atZero = {0.2, 0.18, 0.08, 0, 0, 0.38, 0.82, 0.12, 0, 0, 0.1, 0.12, 0.82, 0, 0, 0, 0, 0, 1, 0};
+constexpr Matrix atHalf = {0.08, 0.1, 0.02, 0, 0, 0.24, 0.57, 0.14, 0, 0, 0.2, 0.32, 0.38, 0, 0, 0, 0, 0, 1, 0};
+constexpr Matrix atOne = {0.04, 0.06, 0.01, 0, 0, 0.16, 0.42, 0.12, 0, 0, 0.27, 0.38, 0.3, 0, 0, 0, 0, 0, 1, 0};
+
+void expectMatrixNear(const Matrix &actual, const Matrix &expected, double tolerance = 1e-12)
+{
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "entry " << i;
+}
+
+// A plain block of one colour, standing in for projected content.
+class Swatch : public QWidget {
+public:
+    explicit Swatch(QColor color) : m_color(color) { resize(40, 30); }
+    void setColor(QColor color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+TEST(ProjectionPaletteMatrix, anchorsAndInterpolation)
+{
+    expectMatrixNear(TrainingProjectionPalette::matrixForStrength(0.0), atZero);
+    EXPECT_EQ(TrainingProjectionPalette::matrixForStrength(0.5), atHalf); // exactly the middle anchor
+    expectMatrixNear(TrainingProjectionPalette::matrixForStrength(1.0), atOne);
+
+    const Matrix quarter = TrainingProjectionPalette::matrixForStrength(0.25);
+    EXPECT_NEAR(quarter[0], 0.14, 1e-12);
+    EXPECT_NEAR(quarter[1], 0.14, 1e-12);
+    EXPECT_NEAR(quarter[2], 0.05, 1e-12);
+    EXPECT_EQ(quarter[18], 1.0);
+    EXPECT_EQ(quarter[4], 0.0);
+
+    // Above the middle the upper pair of anchors is used: blue row's red weight halfway from 0.2 to 0.27.
+    const Matrix threeQuarters = TrainingProjectionPalette::matrixForStrength(0.75);
+    EXPECT_NEAR(threeQuarters[10], 0.235, 1e-12);
+    EXPECT_NEAR(threeQuarters[0], 0.06, 1e-12);
+}
+
+TEST(ProjectionPaletteMatrix, strengthOutsideTheRangeIsClamped)
+{
+    EXPECT_EQ(TrainingProjectionPalette::matrixForStrength(2.0), TrainingProjectionPalette::matrixForStrength(1.0));
+    EXPECT_EQ(TrainingProjectionPalette::matrixForStrength(-1.0), TrainingProjectionPalette::matrixForStrength(0.0));
+    EXPECT_EQ(TrainingProjectionPalette::matrixForStrength(std::nan("")),
+              TrainingProjectionPalette::matrixForStrength(0.0));
+    for (double strength : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+        for (double value : TrainingProjectionPalette::matrixForStrength(strength))
+            EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
+TEST(ProjectionPaletteMatrix, pureRedAtStrengthZero)
+{
+    const QColor red = ColorMatrixFilter(TrainingProjectionPalette::matrixForStrength(0)).apply(QColor(255, 0, 0));
+    EXPECT_TRUE(colorNear(red, QColor(51, 97, 26), 1)) << red.name().toStdString();
+}
+
+class ProjectionPaletteView : public ::testing::Test {
+protected:
+    void SetUp() override { controller = makeController(camera); }
+    void TearDown() override { settle(); }
+
+    // The controller takes a scene's strength only through the scene's stored visual values.
+    void activateStrength(double strength, bool palette = true)
+    {
+        ASSERT_TRUE(await(controller->visualSettingsStore().update("scene", SceneVisualSettings{strength, 0.65, palette}))
+                        .ok);
+        await(controller->activateSceneVisual(QString("scene")));
+        ASSERT_EQ(controller->filterStrength(), strength);
+    }
+    QColor centreOf(QWidget &widget) { return pixelAt(renderWidget(widget), widget.rect().center()); }
+
+    ScriptedCamera camera;
+    std::unique_ptr<CameraCalibration> controller;
+};
+
+TEST_F(ProjectionPaletteView, recoloursTheChildWhileThePaletteIsOn)
+{
+    activateStrength(0.0);
+    auto *swatch = new Swatch(Qt::red);
+    TrainingProjectionPalette palette(swatch, nullptr, controller.get());
+    palette.resize(40, 30);
+    EXPECT_TRUE(palette.recolouring());
+    EXPECT_TRUE(colorNear(centreOf(palette), QColor(51, 97, 26), 2)) << centreOf(palette).name().toStdString();
+    EXPECT_EQ(swatch->geometry(), palette.rect());
+}
+
+TEST_F(ProjectionPaletteView, switchedOffDrawsTheChildUnchangedAtAnyStrength)
+{
+    auto *swatch = new Swatch(QColor(200, 40, 90));
+    TrainingProjectionPalette palette(swatch, nullptr, controller.get());
+    palette.resize(40, 30);
+    for (double strength : {0.0, 0.5, 1.0}) {
+        activateStrength(strength, false);
+        EXPECT_FALSE(palette.recolouring());
+        EXPECT_TRUE(palette.filter().isIdentity());
+        EXPECT_EQ(centreOf(palette), QColor(200, 40, 90));
+    }
+}
+
+TEST_F(ProjectionPaletteView, followsSwitchAndStrengthWhileShown)
+{
+    activateStrength(0.0, false);
+    auto *swatch = new Swatch(Qt::red);
+    TrainingProjectionPalette palette(swatch, nullptr, controller.get());
+    palette.resize(40, 30);
+    palette.show();
+    EXPECT_EQ(centreOf(palette), QColor(Qt::red));
+
+    controller->setPaletteEnabled(true);
+    EXPECT_TRUE(palette.recolouring());
+    // Strength 0 still applies: switching on does not reset the scene's values.
+    EXPECT_TRUE(colorNear(centreOf(palette), QColor(51, 97, 26), 2));
+
+    activateStrength(1.0);
+    EXPECT_EQ(palette.filter(), ColorMatrixFilter(atOne));
+    // Red at strength 1: (0.04, 0.16, 0.27) × 255.
+    EXPECT_TRUE(colorNear(centreOf(palette), QColor(10, 41, 69), 2)) << centreOf(palette).name().toStdString();
+
+    // The child's own changes still show through the filter.
+    swatch->setColor(Qt::white);
+    EXPECT_TRUE(colorNear(centreOf(palette), QColor(28, 179, 242), 2)) << centreOf(palette).name().toStdString();
+
+    controller->setPaletteEnabled(false);
+    EXPECT_EQ(centreOf(palette), QColor(Qt::white));
+}
+
+TEST_F(ProjectionPaletteView, keepsTransparentSurroundingsTransparent)
+{
+    activateStrength(0.5);
+    auto *child = new QWidget;
+    TrainingProjectionPalette palette(child, nullptr, controller.get());
+    palette.resize(20, 20);
+    QImage rendered(20, 20, QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::transparent);
+    palette.render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(qAlpha(rendered.pixel(10, 10)), 0);
+}
