@@ -1,0 +1,187 @@
+#include "calibration/laser_tuning_store.h"
+
+#include "calibration/camera_calibration.h"
+#include "calibration/laser_detection_runtime.h"
+#include "platform/async_flow.h"
+#include "platform/json_io.h"
+#include "platform/storage_paths.h"
+#include "platform/write_chain.h"
+
+#include <exception>
+
+namespace velkor {
+
+namespace {
+
+struct StoredScenes {
+    Json members = Json::object();
+    // The file exists but cannot be read or is not a JSON object.
+    bool malformed = false;
+};
+
+StoredScenes readScenes(const QString &file)
+{
+    StoredScenes scenes;
+    const FileReadResult read = readFile(file);
+    if (read.status == FileReadResult::Status::missing)
+        return scenes;
+    if (read.ok()) {
+        std::optional<Json> parsed = tryParseJson(read.bytes);
+        if (parsed && parsed->is_object()) {
+            scenes.members = std::move(*parsed);
+            return scenes;
+        }
+    }
+    scenes.malformed = true;
+    return scenes;
+}
+
+WriteResult writeScene(const QString &file, const QString &sceneKey, const Json &profile)
+{
+    StoredScenes scenes = readScenes(file);
+    if (scenes.malformed) {
+        // Writing only this scene over a file we could not read would lose every other scene's tuning in it.
+        const MoveAsideResult moved = moveFileAside(file);
+        if (!moved.ok)
+            return WriteResult::failure(moved.error);
+    }
+    scenes.members[toUtf8(sceneKey)] = profile; // a scene already stored keeps its place
+    return writeFileAtomically(file, toIndentedJsonBytes(scenes.members));
+}
+
+struct ActivationState {
+    std::optional<QString> activeSceneKey;
+    Generation generation;
+    WriteChain *writes = nullptr;
+};
+
+ActivationState &state()
+{
+    // Deliberately leaked, like the other process-wide services: activations may still be pending at exit.
+    static auto *instance = new ActivationState;
+    return *instance;
+}
+
+LaserDetectionRuntime &liveRuntime()
+{
+    LaserDetectionRuntime *runtime = LaserTuningStore::runtime();
+    return runtime ? *runtime : LaserDetectionRuntime::instance();
+}
+
+QCoro::Task<> noActivation(std::optional<QString>)
+{
+    co_return;
+}
+
+QCoro::Task<> programVisualActivation(std::optional<QString> sceneKey)
+{
+    co_await CameraCalibration::instance().activateSceneVisual(std::move(sceneKey));
+}
+
+// Awaits `task`, keeping its failure for later instead of throwing it now.
+QCoro::Task<> awaitKeepingFailure(QCoro::Task<> &task, std::exception_ptr &failure)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+}
+
+} // namespace
+
+QString LaserTuningStore::savedProfileName()
+{
+    return QStringLiteral("Moje strojenie");
+}
+
+QString LaserTuningStore::file()
+{
+    return StoragePaths::join(StoragePaths::laserTuningFolder(), QString::fromLatin1(fileName));
+}
+
+WriteChain &LaserTuningStore::writes()
+{
+    ActivationState &shared = state();
+    if (!shared.writes)
+        shared.writes = new WriteChain; // leaked with the state: queued writes must outlive every caller
+    return *shared.writes;
+}
+
+const std::optional<QString> &LaserTuningStore::activeSceneKey()
+{
+    return state().activeSceneKey;
+}
+
+quint64 LaserTuningStore::generation()
+{
+    return state().generation.current();
+}
+
+LaserTuningStore::SceneActivation &LaserTuningStore::visualActivation()
+{
+    static SceneActivation activation = programVisualActivation;
+    return activation;
+}
+
+LaserTuningStore::SceneActivation &LaserTuningStore::hardwareActivation()
+{
+    static SceneActivation activation = noActivation;
+    return activation;
+}
+
+LaserDetectionRuntime *&LaserTuningStore::runtime()
+{
+    static LaserDetectionRuntime *runtime = nullptr;
+    return runtime;
+}
+
+QCoro::Task<LaserDetectionSettingsPtr> LaserTuningStore::load(QString sceneKey)
+{
+    co_await writes().untilIdle();
+    const StoredScenes scenes = readScenes(file());
+    const Json *member = findMember(scenes.members, toUtf8(sceneKey));
+    if (!member || !member->is_object())
+        co_return LaserDetectionSettingsPtr();
+    co_return LaserDetectionSettings::fromJson(*member);
+}
+
+QCoro::Task<WriteResult> LaserTuningStore::update(QString sceneKey, LaserDetectionSettingsPtr settings)
+{
+    // The job carries its own copies: it may run after the caller has gone.
+    const QString target = file();
+    const Json profile = settings ? settings->toJson() : LaserDetectionSettings().toJson();
+    WriteChain::Job job = [target, sceneKey, profile] { return writeScene(target, sceneKey, profile); };
+    return writes().run(std::move(job));
+}
+
+QCoro::Task<> LaserTuningStore::activate(std::optional<QString> sceneKey)
+{
+    // Both happen before the caller goes on, so several calls in one step leave the last one current.
+    const FlowTicket activation = state().generation.start();
+    state().activeSceneKey = sceneKey;
+
+    co_await nextTurn();
+    if (!activation.isCurrent())
+        co_return;
+
+    QCoro::Task<> visual = visualActivation() ? visualActivation()(sceneKey) : noActivation(sceneKey);
+    QCoro::Task<> hardware = hardwareActivation() ? hardwareActivation()(sceneKey) : noActivation(sceneKey);
+
+    LaserDetectionRuntime &runtime = liveRuntime();
+    runtime.setSettings(LaserDetectionRuntime::defaultsForScene(sceneKey.value_or(QString())));
+    if (sceneKey) {
+        LaserDetectionSettingsPtr stored = co_await load(*sceneKey);
+        if (activation.isCurrent() && stored)
+            liveRuntime().setSettings(std::move(stored));
+    }
+
+    std::exception_ptr failure;
+    co_await awaitKeepingFailure(visual, failure);
+    co_await awaitKeepingFailure(hardware, failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace velkor
