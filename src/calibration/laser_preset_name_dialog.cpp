@@ -1,0 +1,99 @@
+#include "calibration/laser_preset_name_dialog.h"
+
+#include "calibration/laser_tuning_palette.h"
+#include "l10n/app_language.h"
+#include "l10n/tr_text.h"
+#include "l10n/translated_literals.h"
+#include "platform/overlay_host.h"
+
+#include <QCoroFuture>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+LaserPresetNameDialog::LaserPresetNameDialog(QWidget *parent)
+    : QFrame(parent), m_field(new QLineEdit(this)), m_cancel(new QPushButton(this)), m_save(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("laserPresetNameDialog"));
+    setPalette(laserTuningPalette());
+    setFixedWidth(380);
+
+    auto *title = new TrText(QStringLiteral("Zapisz zestaw ustawień"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    title->setWordWrap(true);
+    auto *label = new TrText(QStringLiteral("Nazwa zestawu"), this);
+
+    m_field->setObjectName(QStringLiteral("presetNameField"));
+    m_field->setMaxLength(maximumNameLength);
+    m_field->setMinimumHeight(32);
+    m_cancel->setObjectName(QStringLiteral("presetNameCancel"));
+    m_cancel->setFlat(true);
+    m_save->setObjectName(QStringLiteral("presetNameSave"));
+    m_save->setDefault(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(10);
+    column->addWidget(title);
+    column->addWidget(label);
+    column->addWidget(m_field);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_save);
+    column->addLayout(actions);
+
+    connect(m_cancel, &QPushButton::clicked, this, &LaserPresetNameDialog::cancelled);
+    connect(m_save, &QPushButton::clicked, this, &LaserPresetNameDialog::confirm);
+    connect(m_field, &QLineEdit::returnPressed, this, &LaserPresetNameDialog::confirm);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &LaserPresetNameDialog::refresh);
+    refresh();
+}
+
+void LaserPresetNameDialog::paintEvent(QPaintEvent *)
+{
+    paintLaserTuningCard(*this, 12);
+}
+
+void LaserPresetNameDialog::confirm()
+{
+    const QString name = m_field->text().trimmed();
+    if (name.isEmpty())
+        return;
+    emit confirmed(name);
+}
+
+void LaserPresetNameDialog::refresh()
+{
+    m_cancel->setText(localizedLiteral(QStringLiteral("ANULUJ")));
+    m_save->setText(localizedLiteral(QStringLiteral("ZAPISZ")));
+}
+
+QCoro::Task<std::optional<QString>> LaserPresetNameDialog::ask(OverlayHost &host)
+{
+    auto *dialog = new LaserPresetNameDialog;
+    QPointer<OverlayHost> hostGuard(&host);
+    connect(dialog, &LaserPresetNameDialog::confirmed, dialog, [dialog, hostGuard](const QString &name) {
+        if (hostGuard)
+            hostGuard->close(dialog, name);
+    });
+    connect(dialog, &LaserPresetNameDialog::cancelled, dialog, [dialog, hostGuard] {
+        if (hostGuard)
+            hostGuard->close(dialog);
+    });
+    QFuture<QVariant> closed = host.showModal(dialog);
+    dialog->m_field->setFocus();
+    const QVariant result = co_await closed;
+    if (!result.isValid())
+        co_return std::nullopt;
+    co_return result.toString();
+}
+
+} // namespace velkor

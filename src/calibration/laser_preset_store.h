@@ -1,0 +1,59 @@
+#pragma once
+
+// The user's laser presets: named detection profiles kept in ".velkor/laser_profiles.json" beside the per-scene
+// tuning, as {"profiles": [profile, …]}. Once the user has saved one, the file holds every preset the picker
+// offered, the built-in ones included, with the new one last.
+
+#include "calibration/laser_detection_settings.h"
+#include "platform/atomic_file.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <vector>
+
+namespace velkor {
+
+class WriteChain;
+
+using LaserPresetList = std::vector<LaserDetectionSettingsPtr>;
+
+class LaserPresetStore {
+public:
+    static constexpr auto fileName = "laser_profiles.json";
+
+    // The file in the laser tuning folder, looked up afresh on every call.
+    static QString file();
+
+    // "Czerwony laser / indoor", "… / outdoor", "… / projektor jasny": the shared built-in instances, in this order.
+    static LaserPresetList builtInPresets();
+
+    struct LoadResult {
+        enum class Status {
+            missing, // no file
+            loaded,  // {"profiles": [...]}: `presets` holds its object elements, in file order
+            ignored, // valid JSON of another shape
+            failed,  // unreadable or not JSON
+        };
+        Status status = Status::missing;
+        LaserPresetList presets;
+    };
+    // Waits for queued writes, then reads the file.
+    static QCoro::Task<LoadResult> load();
+
+    // Merges `stored` into `presets` one by one: a preset whose name exactly matches an entry (case-sensitive)
+    // replaces the first such entry in place; any other is added at the end.
+    static void merge(LaserPresetList &presets, const LaserPresetList &stored);
+
+    // Whether `presets` holds one named exactly `name`.
+    static bool containsName(const LaserPresetList &presets, const QString &name);
+
+    // Queues a write of `presets` as the whole file. An existing file that does not read as {"profiles": [...]}
+    // is moved aside first, so presets the picker could not read are never lost to this write.
+    static QCoro::Task<WriteResult> save(LaserPresetList presets);
+
+    // The queue of preset writes.
+    static WriteChain &writes();
+};
+
+} // namespace velkor

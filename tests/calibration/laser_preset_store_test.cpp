@@ -1,0 +1,131 @@
+#include "calibration/laser_preset_store.h"
+
+#include "calibration_flow_support.h"
+#include "platform/atomic_file.h"
+#include "platform/json_io.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace velkor;
+using velkor::test::await;
+
+namespace {
+
+using Status = LaserPresetStore::LoadResult::Status;
+
+LaserDetectionSettingsPtr named(const QString &name, double minArea = 4)
+{
+    return LaserDetectionSettings::indoor()->copyWith({.profileName = name, .minArea = minArea});
+}
+
+QStringList names(const LaserPresetList &presets)
+{
+    QStringList result;
+    for (const auto &preset : presets)
+        result << preset->profileName;
+    return result;
+}
+
+void writeContent(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(LaserPresetStore::file()).path());
+    QFile out(LaserPresetStore::file());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+QByteArray content()
+{
+    return readFileBytes(LaserPresetStore::file()).value_or(QByteArray("<missing>"));
+}
+
+TEST(LaserPresetStore, builtInsAreTheSharedInstancesInPickerOrder)
+{
+    const LaserPresetList builtIns = LaserPresetStore::builtInPresets();
+    EXPECT_EQ(names(builtIns),
+              (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor", "Czerwony laser / projektor jasny"}));
+    EXPECT_EQ(builtIns[1], LaserDetectionSettings::outdoor());
+    EXPECT_EQ(LaserPresetStore::file(), QDir::cleanPath(qEnvironmentVariable("HOME")) + "/.velkor/laser_profiles.json");
+}
+
+TEST(LaserPresetStore, mergeReplacesByExactNameInPlaceAndAppendsTheRest)
+{
+    LaserPresetList presets = LaserPresetStore::builtInPresets();
+    const auto outdoor = named("Czerwony laser / outdoor", 30);
+    const auto otherCase = named("czerwony laser / OUTDOOR", 31);
+    const auto mine = named("Moje", 32);
+    const auto mineAgain = named("Moje", 33);
+    LaserPresetStore::merge(presets, {otherCase, outdoor, mine, mineAgain});
+
+    EXPECT_EQ(names(presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
+                                           "Czerwony laser / projektor jasny", "czerwony laser / OUTDOOR", "Moje"}));
+    EXPECT_EQ(presets[1], outdoor);
+    EXPECT_EQ(presets[4], mineAgain);
+    EXPECT_TRUE(LaserPresetStore::containsName(presets, "Moje"));
+    EXPECT_FALSE(LaserPresetStore::containsName(presets, "moje"));
+}
+
+TEST(LaserPresetStore, loadTellsMissingBrokenAndOtherShapesApart)
+{
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> bytes;
+        Status status;
+        QStringList presets;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, Status::missing, {}},
+        {"not JSON", QByteArray(R"({"profiles": [)"), Status::failed, {}},
+        {"top is a list", QByteArray(R"([{"name": "A"}])"), Status::ignored, {}},
+        {"profiles not a list", QByteArray(R"({"profiles": {"name": "A"}})"), Status::ignored, {}},
+        {"text and object", QByteArray(R"({"profiles": ["Nowy", {"name": "Nowy", "minArea": 9}]})"), Status::loaded,
+         {"Nowy"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(LaserPresetStore::file());
+        if (c.bytes)
+            writeContent(*c.bytes);
+        const auto result = await(LaserPresetStore::load());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(names(result.presets), c.presets);
+    }
+}
+
+TEST(LaserPresetStore, savedListRoundTripsAsIndentedProfiles)
+{
+    LaserPresetList presets = LaserPresetStore::builtInPresets();
+    presets.push_back(named("Strzelnica", 12));
+    ASSERT_TRUE(await(LaserPresetStore::save(presets)).ok);
+
+    const QByteArray bytes = content();
+    EXPECT_TRUE(bytes.startsWith("{\n  \"profiles\": [\n    {\n      \"name\": \"Czerwony laser / indoor\",\n"));
+    EXPECT_FALSE(bytes.endsWith('\n'));
+    EXPECT_TRUE(bytes.contains("\"minArea\": 12,"));
+
+    const auto loaded = await(LaserPresetStore::load());
+    ASSERT_EQ(loaded.status, Status::loaded);
+    EXPECT_EQ(names(loaded.presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
+                                                  "Czerwony laser / projektor jasny", "Strzelnica"}));
+    EXPECT_EQ(loaded.presets[3]->minArea, 12);
+}
+
+TEST(LaserPresetStore, unreadableFileIsKeptAsideAndAFailedWriteKeepsTheOldFile)
+{
+    writeContent("{ not json");
+    ASSERT_TRUE(await(LaserPresetStore::save({named("A")})).ok);
+    const QStringList aside =
+        QDir(QFileInfo(LaserPresetStore::file()).path()).entryList({"laser_profiles.json.bad-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFileBytes(QFileInfo(LaserPresetStore::file()).path() + "/" + aside.first()), "{ not json");
+
+    const QByteArray before = content();
+    ScopedAtomicWriteFault fault(AtomicWriteStep::write);
+    EXPECT_FALSE(await(LaserPresetStore::save({named("A"), named("B")})).ok);
+    EXPECT_EQ(content(), before);
+}
+
+} // namespace
