@@ -40,13 +40,11 @@ LaserPresetStore::LoadResult readPresets(const QString &file)
 WriteResult writePresets(const QString &file, const Json &content)
 {
     using Status = LaserPresetStore::LoadResult::Status;
+    // The picker writes the presets it could read; a file it could not read (or of another shape) would
+    // otherwise lose the user's presets to this write.
     const Status existing = readPresets(file).status;
-    if (existing == Status::failed || existing == Status::ignored) {
-        const MoveAsideResult moved = moveFileAside(file);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
-    return writeFileAtomically(file, toIndentedJsonBytes(content));
+    return replaceUnreadableAndWrite(file, existing == Status::failed || existing == Status::ignored,
+                                     toIndentedJsonBytes(content));
 }
 
 } // namespace

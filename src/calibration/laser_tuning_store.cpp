@@ -1,6 +1,7 @@
 #include "calibration/laser_tuning_store.h"
 
 #include "calibration/camera_calibration.h"
+#include "calibration/camera_hardware_controller.h"
 #include "calibration/laser_detection_runtime.h"
 #include "platform/async_flow.h"
 #include "platform/json_io.h"
@@ -39,14 +40,9 @@ StoredScenes readScenes(const QString &file)
 WriteResult writeScene(const QString &file, const QString &sceneKey, const Json &profile)
 {
     StoredScenes scenes = readScenes(file);
-    if (scenes.malformed) {
-        // Writing only this scene over a file we could not read would lose every other scene's tuning in it.
-        const MoveAsideResult moved = moveFileAside(file);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
     scenes.members[toUtf8(sceneKey)] = profile; // a scene already stored keeps its place
-    return writeFileAtomically(file, toIndentedJsonBytes(scenes.members));
+    // Writing only this scene over a file we could not read would lose every other scene's tuning in it.
+    return replaceUnreadableAndWrite(file, scenes.malformed, toIndentedJsonBytes(scenes.members));
 }
 
 struct ActivationState {
@@ -76,6 +72,13 @@ QCoro::Task<> noActivation(std::optional<QString>)
 QCoro::Task<> programVisualActivation(std::optional<QString> sceneKey)
 {
     co_await CameraCalibration::instance().activateSceneVisual(std::move(sceneKey));
+}
+
+QCoro::Task<> programHardwareActivation(std::optional<QString> sceneKey)
+{
+    // The camera's properties are kept per scene; without a scene there is nothing to restore.
+    if (sceneKey)
+        co_await CameraHardwareController::instance().activateScene(*sceneKey);
 }
 
 // Awaits `task`, keeping its failure for later instead of throwing it now.
@@ -127,7 +130,7 @@ LaserTuningStore::SceneActivation &LaserTuningStore::visualActivation()
 
 LaserTuningStore::SceneActivation &LaserTuningStore::hardwareActivation()
 {
-    static SceneActivation activation = noActivation;
+    static SceneActivation activation = programHardwareActivation;
     return activation;
 }
 

@@ -54,9 +54,8 @@ public:
     static WriteChain &writes();
 
     // ---- seams ----------------------------------------------------------------------------------------------------
-    // One activation of a scene's values in another service. The visual one defaults to
-    // CameraCalibration::activateSceneVisual of the program's controller; the camera property one does nothing
-    // until a controller of the camera's image properties installs itself.
+    // One activation of a scene's values in another service: by default the program's calibration controller
+    // (visual values) and camera hardware controller (image properties).
     using SceneActivation = std::function<QCoro::Task<>(std::optional<QString> sceneKey)>;
     static SceneActivation &visualActivation();
     static SceneActivation &hardwareActivation();
