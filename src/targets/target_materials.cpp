@@ -1,0 +1,135 @@
+#include "targets/target_materials.h"
+
+#include "platform/image_blur.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+QPen flatPen(QColor color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+} // namespace
+
+void drawPaperGrain(QPainter &painter, const QPainterPath &path, bool cardboard)
+{
+    const QRectF bounds = path.boundingRect();
+    const double w = bounds.width();
+    const double h = bounds.height();
+    painter.save();
+    painter.setClipPath(path, Qt::IntersectClip);
+    painter.setPen(flatPen(cardboard ? QColor::fromRgba(0x24705031) : QColor::fromRgba(0x187B7564), 0.55));
+    // Two co-prime steps walk the bounds in a fixed, even-looking scatter without any random state.
+    for (int i = 0; i < 450; ++i) {
+        const double x = bounds.left() + ((173 * i) % 457) * w / 457.0;
+        const double y = bounds.top() + ((113 * i) % 449) * h / 449.0;
+        painter.drawLine(QPointF(x, y), QPointF(x + 0.008 * w, y + 0.3));
+    }
+    painter.restore();
+}
+
+void drawTargetStand(QPainter &painter, const QRectF &targetRect, double groundY)
+{
+    const double w = targetRect.width();
+    const double h = targetRect.height();
+    painter.save();
+    for (const int side : {-1, 1}) {
+        const double centre = targetRect.left() + w / 2 + side * 0.32 * w;
+        const double top = targetRect.top() + 0.18 * h;
+        const QRectF post(centre - 0.018 * w, top, 0.036 * w, groundY - top);
+
+        QLinearGradient wood(post.left(), 0, post.right(), 0);
+        wood.setColorAt(0, QColor::fromRgba(0xFF705638));
+        wood.setColorAt(0.5, QColor::fromRgba(0xFFB3986B));
+        wood.setColorAt(1, QColor::fromRgba(0xFF87704D));
+        painter.fillRect(post, wood);
+
+        painter.setPen(flatPen(QColor::fromRgba(0x55594228), 0.6));
+        for (int j = 0; j < 3; ++j) {
+            painter.drawLine(QPointF(centre + (j - 1) * 0.007 * w, top), QPointF(centre + (j - 1) * 0.006 * w, groundY));
+        }
+
+        QPainterPath shadow;
+        shadow.addEllipse(QPointF(centre, groundY + 2), 0.33 * w / 2, 0.055 * w / 2);
+        drawBlurredShape(painter, shadow, {}, 3.0, QColor::fromRgba(0x46000000));
+
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0xFF3B4545));
+        painter.drawRoundedRect(QRectF(centre - 0.13 * w, groundY - 0.0175 * w, 0.26 * w, 0.035 * w), 2, 2);
+    }
+    painter.restore();
+}
+
+void drawPaperClips(QPainter &painter, const QRectF &rect)
+{
+    const double w = rect.width();
+    painter.save();
+    for (const int side : {-1, 1}) {
+        const QPointF centre(rect.left() + w / 2 + side * 0.31 * w, rect.top() + 3);
+        const QRectF clip(centre.x() - 0.0325 * w, centre.y() - 0.0275 * w, 0.065 * w, 0.055 * w);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0xFF303B3A));
+        painter.drawRoundedRect(clip, 2, 2);
+        painter.setPen(flatPen(QColor::fromRgba(0xFFAAB2A8), 1));
+        painter.drawLine(QPointF(clip.left() + 1, clip.top() + 2), QPointF(clip.right() - 1, clip.top() + 2));
+    }
+    painter.restore();
+}
+
+void drawBlurredShape(QPainter &painter, const QPainterPath &path, QPointF offset, double sigma, QColor color)
+{
+    // The shape is drawn and blurred in device pixels, so the softness follows the painter's scale and a
+    // stretched canvas blurs as much as it is stretched on average.
+    const QTransform toDevice = painter.worldTransform();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = std::sqrt(std::abs(toDevice.determinant())) * dpr;
+    const double deviceSigma = std::max(0.0, sigma * scale);
+    const QPainterPath devicePath = toDevice.map(path.translated(offset));
+    const double pad = std::ceil(3 * deviceSigma / dpr) + 1;
+    const QRectF bounds = devicePath.boundingRect().adjusted(-pad, -pad, pad, pad);
+    if (bounds.isEmpty())
+        return;
+    const QPointF origin(std::floor(bounds.left()), std::floor(bounds.top()));
+    const QSize pixels(int(std::ceil((bounds.right() - origin.x()) * dpr)), int(std::ceil((bounds.bottom() - origin.y()) * dpr)));
+    if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
+        return;
+
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter shape(&image);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.scale(dpr, dpr);
+        shape.translate(-origin);
+        shape.fillPath(devicePath, color);
+    }
+    image = gaussianBlur(image, deviceSigma);
+    image.setDevicePixelRatio(dpr);
+
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(origin, image);
+    painter.restore();
+}
+
+void drawElevationShadow(QPainter &painter, const QPainterPath &path, double elevation)
+{
+    if (!(elevation > 0))
+        return;
+    drawBlurredShape(painter, path, QPointF(0, elevation * 0.5), elevation * 0.5, QColor(0, 0, 0, 72));
+}
+
+} // namespace velkor
