@@ -23,7 +23,7 @@ QPalette laserTuningPalette()
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::ToolTipBase, QColor(0x1b, 0x21, 0x29));
     palette.setColor(QPalette::ToolTipText, text);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Highlight})
         palette.setColor(QPalette::Disabled, role, disabled);
     return palette;
 }

@@ -1,0 +1,381 @@
+#include "calibration/laser_tuning_panel.h"
+
+#include "calibration/laser_detection_runtime.h"
+#include "calibration/laser_preset_picker.h"
+#include "calibration/laser_tuning_diagnostic_controls.h"
+#include "calibration/laser_tuning_sample_readout.h"
+#include "calibration/laser_tuning_section.h"
+#include "calibration/laser_tuning_slider.h"
+#include "calibration/laser_tuning_store.h"
+#include "calibration_flow_support.h"
+#include "l10n/app_language.h"
+#include "l10n/tr_text.h"
+#include "platform/atomic_file.h"
+#include "platform/overlay_host.h"
+#include "platform/write_chain.h"
+#include "support/widget_probe.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velkor;
+using namespace velkor::test;
+
+namespace {
+
+// ---- the colour readout --------------------------------------------------------------------------------------------
+
+TEST(LaserSampleReadout, labelsOfSamples)
+{
+    struct Case {
+        LaserColorSample sample;
+        const char *rgb;
+        const char *hsv;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {{255, 0, 0, 3.2}, "RGB 255/0/0", "HSV 0/100/100"},
+        {{0, 0, 0, 0}, "RGB -/-/-", "HSV -/-/-"},
+        {{200, 10, 10, nan}, "RGB -/-/-", "HSV -/-/-"},
+        {{200, 10, 10, -1}, "RGB -/-/-", "HSV -/-/-"},
+        {{128, 128, 128, 1}, "RGB 128/128/128", "HSV 0/0/50"},
+        {{0, 0, 255, 1}, "RGB 0/0/255", "HSV 240/100/100"},
+        {{0, 0, 0, 1}, "RGB 0/0/0", "HSV 0/0/0"},
+        {{0, 255, 0, 1}, "RGB 0/255/0", "HSV 120/100/100"},
+        {{255, 0, 128, 1}, "RGB 255/0/128", "HSV 330/100/100"}, // red hue below 0 wraps to 0..360
+        {{255, 255, 0, 1}, "RGB 255/255/0", "HSV 60/100/100"},  // red and green equal: red decides
+        {{256 + 255, 0, 0, 1}, "RGB 511/0/0", "HSV 0/100/100"}, // levels wrap modulo 256
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rgb);
+        EXPECT_EQ(laserSampleRgbLabel(c.sample), c.rgb);
+        EXPECT_EQ(laserSampleHsvLabel(c.sample), c.hsv);
+    }
+}
+
+// ---- the panel -----------------------------------------------------------------------------------------------------
+
+class LaserTuningPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        LaserTuningStore::runtime() = &runtime;
+        calibration = makeController(camera);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        await(LaserTuningStore::writes().untilIdle());
+        settle();
+        LaserTuningStore::runtime() = nullptr;
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+
+    void open(const QString &sceneKey = QStringLiteral("legacy:Stage A"), const QString &label = QStringLiteral("Stage A"))
+    {
+        panel = std::make_unique<LaserTuningPanel>([this] { ++closeCalls; }, sceneKey, label,
+                                                   LaserTuningSources{calibration.get(), &runtime});
+        panel->resize(LaserTuningPanel::defaultWidth, 900);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    }
+    void openManual()
+    {
+        QTest::mouseClick(panel->manualSection()->header(), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(panel->isManualOpen());
+    }
+    void pressSave()
+    {
+        QSignalSpy done(panel.get(), &LaserTuningPanel::saveFinished);
+        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(done.wait(5000));
+    }
+    static void activateScene(const QString &key)
+    {
+        await(LaserTuningStore::activate(key));
+    }
+
+    ScriptedCamera camera;
+    std::unique_ptr<CameraCalibration> calibration;
+    LaserDetectionRuntime runtime;
+    std::unique_ptr<LaserTuningPanel> panel;
+    int closeCalls = 0;
+};
+
+TEST_F(LaserTuningPanelTest, opensWithTheStationLinesAndWithoutManualControls)
+{
+    runtime.setCameraFrameRate(LaserDetectionRuntime::frameRateText(29.97, 1280, 720));
+    open();
+    EXPECT_EQ(panel->sceneLine()->text(), "SCENA: Stage A");
+    EXPECT_EQ(panel->brightnessLabel()->text(), "Jasność: 65%");
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Odebrane 30.0 kl./s · 1280×720");
+    EXPECT_EQ(panel->closeButton()->toolTip(), "Zamknij strojenie");
+    EXPECT_FALSE(panel->isManualOpen());
+    EXPECT_FALSE(panel->saveButton()->isVisible());
+    EXPECT_FALSE(panel->messageLabel()->isVisible());
+    EXPECT_EQ(panel->slider(1), nullptr);
+    EXPECT_EQ(panel->openingSettings(), runtime.settings());
+
+    // Without a mapping: no brightness, the calibration hint, and the diagnostics warning.
+    EXPECT_FALSE(panel->brightnessSlider()->isEnabled());
+    EXPECT_EQ(panel->mappingHint()->text(), "Najpierw skalibruj położenie ekranu za pomocą QR.");
+    QTest::mouseClick(panel->diagnosticsSection()->header(), Qt::LeftButton);
+    settle();
+    auto *diagnostics = qobject_cast<CameraDiagnosticControls *>(panel->diagnosticsSection()->content());
+    ASSERT_NE(diagnostics, nullptr);
+    EXPECT_TRUE(diagnostics->warning()->isVisible());
+    EXPECT_TRUE(diagnostics->warning()->text().startsWith("Brak ważnej kalibracji: "));
+    EXPECT_TRUE(diagnostics->warning()->text().endsWith(
+        " Zapis diagnostyczny nadal jest dostępny, ale nie ocenia trafień."));
+    EXPECT_EQ(diagnostics->recordButton()->text(), "ZAPISZ 8 S OBRAZU");
+    EXPECT_TRUE(diagnostics->recordButton()->isEnabled());
+
+    // Collapsing the diagnostics discards them.
+    QPointer<QWidget> gone(diagnostics);
+    QTest::mouseClick(panel->diagnosticsSection()->header(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closeCalls, 1);
+}
+
+TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
+{
+    EXPECT_EQ(LaserTuningPanel::brightnessText(0.65, false), "Jasność: 65%");
+    EXPECT_EQ(LaserTuningPanel::brightnessText(0.65, true), "Brightness: 65%");
+
+    calibrateExactly(*calibration);
+    open();
+    EXPECT_TRUE(panel->brightnessSlider()->isEnabled());
+    EXPECT_EQ(panel->mappingHint()->text(), "Kamera analizuje czerwony impuls tylko w obrysie ekranu.");
+
+    // One step of the slider is 0.05 of brightness, applied to the calibration at once.
+    panel->brightnessSlider()->setFocus();
+    QTest::keyClick(panel->brightnessSlider(), Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(calibration->sceneBrightness(), 0.7);
+    EXPECT_EQ(panel->brightnessLabel()->text(), "Jasność: 70%");
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_EQ(panel->brightnessLabel()->text(), "Brightness: 70%");
+    EXPECT_EQ(panel->sceneLine()->text(), "SCENE: Stage A");
+    EXPECT_EQ(panel->mappingHint()->text(), "The camera analyzes the red pulse only inside the screen outline.");
+}
+
+TEST_F(LaserTuningPanelTest, aSliderMoveChangesOneSettingOfTheLiveProfileWithOneReconfiguration)
+{
+    open();
+    openManual();
+    EXPECT_TRUE(panel->saveButton()->isVisible());
+    EXPECT_EQ(panel->messageLabel()->text(),
+              "Zmiany działają od razu. Zapisz dla sceny, aby zachować je po jej ponownym otwarciu.");
+    ASSERT_NE(panel->slider(1), nullptr);
+    EXPECT_EQ(panel->slider(1)->valueText(), "4");
+    EXPECT_EQ(panel->slider(8)->valueText(), "4200");
+    EXPECT_EQ(panel->slider(8)->track()->minimum(), 600);
+    EXPECT_EQ(panel->slider(8)->track()->maximum(), 9000);
+
+    const LaserDetectionSettingsPtr before = runtime.settings();
+    QSignalSpy reconfigurations(&runtime, &LaserDetectionRuntime::settingsChanged);
+    panel->slider(1)->track()->setFocus();
+    QTest::keyClick(panel->slider(1)->track(), Qt::Key_Right);
+
+    EXPECT_EQ(reconfigurations.count(), 1);
+    EXPECT_EQ(runtime.settings()->minArea, 5);
+    EXPECT_EQ(runtime.settings()->profileName, before->profileName);
+    EXPECT_EQ(runtime.settings()->maxArea, before->maxArea);
+    EXPECT_EQ(runtime.settings()->debounceMs, before->debounceMs);
+    EXPECT_EQ(panel->slider(1)->valueText(), "5");
+
+    // A profile set from elsewhere moves the sliders without feeding back.
+    runtime.setSettings(LaserDetectionSettings::outdoor());
+    EXPECT_EQ(reconfigurations.count(), 2);
+    EXPECT_EQ(runtime.settings(), LaserDetectionSettings::outdoor());
+    EXPECT_EQ(panel->slider(8)->valueText(), QString::number(LaserDetectionSettings::outdoor()->maxArea));
+}
+
+TEST_F(LaserTuningPanelTest, undoBringsBackTheOpeningProfileAndDefaultsTheScenesDefault)
+{
+    runtime.setSettings(LaserDetectionSettings::outdoor());
+    open(QStringLiteral("training:precision_lab_sessions"), QStringLiteral("Precision Lab"));
+    openManual();
+    panel->slider(2)->track()->setFocus();
+    QTest::keyClick(panel->slider(2)->track(), Qt::Key_Right);
+    ASSERT_NE(runtime.settings(), LaserDetectionSettings::outdoor());
+
+    QTest::mouseClick(panel->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(runtime.settings(), LaserDetectionSettings::outdoor());
+    EXPECT_EQ(panel->messageLabel()->text(), "Przywrócono ostatnio zapisane lub początkowe ustawienia.");
+
+    QTest::mouseClick(panel->defaultsButton(), Qt::LeftButton);
+    EXPECT_EQ(runtime.settings(), LaserDetectionSettings::precisionLab());
+    EXPECT_EQ(runtime.settings()->profileName, "Precision Lab / sprawdzone");
+    EXPECT_EQ(panel->messageLabel()->text(), "Domyślne aktywne. Zapisz dla sceny, aby je zachować.");
+    EXPECT_EQ(readFileBytes(LaserTuningStore::file()), std::nullopt); // nothing stored
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_EQ(panel->messageLabel()->text(), "Defaults active. Save for the scene to keep them.");
+    EXPECT_EQ(panel->undoButton()->text(), "UNDO");
+}
+
+TEST_F(LaserTuningPanelTest, saveForTheActiveSceneStoresAndMakesTheSavedProfileTheUndoTarget)
+{
+    activateScene(QStringLiteral("legacy:Stage A"));
+    open();
+    openManual();
+    panel->slider(1)->track()->setFocus();
+    QTest::keyClick(panel->slider(1)->track(), Qt::Key_Right);
+    pressSave();
+
+    EXPECT_EQ(panel->messageLabel()->text(), "Zapisano dla tej sceny.");
+    EXPECT_EQ(runtime.settings()->profileName, "Moje strojenie");
+    EXPECT_EQ(runtime.settings()->minArea, 5);
+    const LaserDetectionSettingsPtr stored = await(LaserTuningStore::load("legacy:Stage A"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->profileName, "Moje strojenie");
+    EXPECT_EQ(stored->minArea, 5);
+
+    QTest::keyClick(panel->slider(1)->track(), Qt::Key_Right);
+    QTest::mouseClick(panel->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(runtime.settings()->profileName, "Moje strojenie");
+    EXPECT_EQ(runtime.settings()->minArea, 5);
+}
+
+TEST_F(LaserTuningPanelTest, saveForAnotherSceneLeavesTheLiveProfileAlone)
+{
+    activateScene(QStringLiteral("legacy:Other"));
+    open();
+    openManual();
+    panel->slider(1)->track()->setFocus();
+    QTest::keyClick(panel->slider(1)->track(), Qt::Key_Right);
+    const LaserDetectionSettingsPtr live = runtime.settings();
+    QSignalSpy changes(&runtime, &LaserDetectionRuntime::settingsChanged);
+    pressSave();
+
+    EXPECT_EQ(runtime.settings(), live);
+    EXPECT_EQ(runtime.settings()->profileName, "Czerwony laser / indoor");
+    EXPECT_EQ(changes.count(), 0);
+    const LaserDetectionSettingsPtr stored = await(LaserTuningStore::load("legacy:Stage A"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->profileName, "Moje strojenie");
+    EXPECT_EQ(stored->minArea, 5);
+    EXPECT_FALSE(await(LaserTuningStore::load("legacy:Other")));
+}
+
+TEST_F(LaserTuningPanelTest, failedSaveKeepsTheEditsLiveAndTheStoredProfileUnchanged)
+{
+    activateScene(QStringLiteral("legacy:Stage A"));
+    open();
+    openManual();
+    pressSave();
+    const QByteArray before = *readFileBytes(LaserTuningStore::file());
+
+    panel->slider(1)->track()->setFocus();
+    QTest::keyClick(panel->slider(1)->track(), Qt::Key_Right);
+    const LaserDetectionSettingsPtr edited = runtime.settings();
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        pressSave();
+    }
+    EXPECT_EQ(panel->messageLabel()->text(), "Nie udało się zapisać strojenia.");
+    EXPECT_EQ(runtime.settings(), edited);
+    EXPECT_EQ(readFileBytes(LaserTuningStore::file()), before);
+}
+
+TEST_F(LaserTuningPanelTest, aPanelClosedDuringItsSaveStillStores)
+{
+    activateScene(QStringLiteral("legacy:Stage A"));
+    open();
+    openManual();
+    QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+    panel.reset();
+    await(LaserTuningStore::writes().untilIdle());
+    settle();
+    EXPECT_TRUE(await(LaserTuningStore::load("legacy:Stage A")));
+    EXPECT_EQ(runtime.settings()->profileName, "Moje strojenie");
+}
+
+TEST_F(LaserTuningPanelTest, thePresetPickerLivesWithTheManualSection)
+{
+    open();
+    openManual();
+    QPointer<LaserPresetPicker> picker = panel->presetPicker();
+    ASSERT_FALSE(picker.isNull());
+    EXPECT_FALSE(panel->presetSection()->isExpanded());
+    EXPECT_FALSE(panel->advancedSection()->isExpanded());
+
+    // Choosing a preset moves the sliders to its values.
+    QTest::mouseClick(panel->presetSection()->header(), Qt::LeftButton);
+    picker->choose(1);
+    EXPECT_EQ(runtime.settings(), LaserDetectionSettings::outdoor());
+    EXPECT_EQ(panel->slider(8)->valueText(), QString::number(LaserDetectionSettings::outdoor()->maxArea));
+
+    // Collapsing the preset section keeps the picker; closing the manual section discards it.
+    QTest::mouseClick(panel->presetSection()->header(), Qt::LeftButton);
+    EXPECT_FALSE(picker.isNull());
+    QTest::mouseClick(panel->manualSection()->header(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }));
+    EXPECT_FALSE(panel->saveButton()->isVisible());
+    EXPECT_EQ(panel->slider(1), nullptr);
+
+    openManual();
+    EXPECT_NE(panel->presetPicker(), nullptr);
+    EXPECT_FALSE(panel->advancedSection()->isExpanded()); // the inner sections start collapsed again
+}
+
+TEST_F(LaserTuningPanelTest, sampleReadoutFollowsTheLastSample)
+{
+    open();
+    EXPECT_EQ(panel->sampleReadout()->rgbText(), "RGB -/-/-");
+    runtime.setLastSample({255, 0, 0, 3.2});
+    EXPECT_EQ(panel->sampleReadout()->rgbText(), "RGB 255/0/0");
+    EXPECT_EQ(panel->sampleReadout()->hsvText(), "HSV 0/100/100");
+}
+
+TEST_F(LaserTuningPanelTest, hostsPlaceThePanelAtTheRightEdgeBelowTheirHeader)
+{
+    EXPECT_EQ(LaserTuningPanel::sceneHostWidth(1280), 440);
+    EXPECT_EQ(LaserTuningPanel::sceneHostWidth(400), 364);
+    EXPECT_EQ(LaserTuningPanel::sceneHostWidth(200), 280);
+
+    QWidget window;
+    window.resize(1100, 760);
+    auto *host = new OverlayHost(&window);
+    host->resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool closed = false;
+    LaserTuningPanel *shown = LaserTuningPanel::showIn(*host, QStringLiteral("legacy:Stage A"), QStringLiteral("Stage A"),
+                                                       LaserTuningPanel::defaultWidth, [&closed] { closed = true; },
+                                                       LaserTuningSources{calibration.get(), &runtime});
+    settle();
+    runtime.setLastSample({230, 40, 35, 2.5});
+    QTest::mouseClick(shown->manualSection()->header(), Qt::LeftButton);
+    QTest::mouseClick(shown->advancedSection()->header(), Qt::LeftButton);
+    settle();
+
+    const QRect placed(shown->mapTo(&window, QPoint(0, 0)), shown->size());
+    EXPECT_EQ(placed.top(), 82);
+    EXPECT_EQ(placed.right(), 1100 - 18 - 1);
+    EXPECT_EQ(placed.bottom(), 760 - 18 - 1);
+    EXPECT_EQ(placed.width(), 440);
+    saveScreenshot(renderWidget(window), "laser_tuning_panel");
+
+    QTest::mouseClick(shown->closeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(host->isShowing(shown));
+}
+
+} // namespace
