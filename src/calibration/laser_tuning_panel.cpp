@@ -1,6 +1,8 @@
 #include "calibration/laser_tuning_panel.h"
 
 #include "calibration/camera_calibration.h"
+#include "calibration/camera_hardware_controller.h"
+#include "calibration/camera_hardware_panel.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
 #include "calibration/laser_tuning_diagnostic_controls.h"
@@ -105,12 +107,6 @@ LaserTuningPanel::ViewFactory &LaserTuningPanel::lightingIndicatorFactory()
     return factory;
 }
 
-LaserTuningPanel::ViewFactory &LaserTuningPanel::hardwarePanelFactory()
-{
-    static ViewFactory factory;
-    return factory;
-}
-
 QString LaserTuningPanel::brightnessText(double brightness, bool english)
 {
     return (english ? QStringLiteral("Brightness") : QStringLiteral("Jasność")) + QStringLiteral(": ")
@@ -196,8 +192,9 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 6, 0);
     bodyColumn->setSpacing(6);
-    if (QWidget *hardware = hardwarePanelFactory() ? hardwarePanelFactory()(body) : nullptr)
-        bodyColumn->addWidget(hardware);
+    m_hardwarePanel = new CameraHardwarePanel(
+        sources.hardware ? *sources.hardware : CameraHardwareController::instance(), m_calibration, body);
+    bodyColumn->addWidget(m_hardwarePanel);
     m_manualSection->setObjectName(QStringLiteral("manualSection"));
     m_diagnosticsSection->setObjectName(QStringLiteral("diagnosticsSection"));
     bodyColumn->addWidget(m_manualSection);

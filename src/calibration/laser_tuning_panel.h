@@ -28,6 +28,8 @@ class QVBoxLayout;
 namespace velkor {
 
 class CameraCalibration;
+class CameraHardwareController;
+class CameraHardwarePanel;
 class LaserDetectionRuntime;
 class LaserPresetPicker;
 class LaserSampleReadout;
@@ -41,6 +43,7 @@ class TrText;
 struct LaserTuningSources {
     CameraCalibration *calibration = nullptr;
     LaserDetectionRuntime *runtime = nullptr;
+    CameraHardwareController *hardware = nullptr;
 };
 
 class LaserTuningPanel : public QFrame {
@@ -69,8 +72,6 @@ public:
     using ViewFactory = std::function<QWidget *(QWidget *parent)>;
     // The camera lighting headroom box, under the header.
     static ViewFactory &lightingIndicatorFactory();
-    // The camera image properties panel (the section "Ustawienia kamery"), first in the scrolling area.
-    static ViewFactory &hardwarePanelFactory();
 
     // ---- state -----------------------------------------------------------------------------------------------------
     const QString &sceneKey() const { return m_sceneKey; }
@@ -93,6 +94,7 @@ public:
     TrText *sceneLine() const { return m_sceneLine; }
     QLabel *mappingHint() const { return m_mappingHint; }
     QLabel *frameRateLabel() const { return m_frameRate; }
+    CameraHardwarePanel *hardwarePanel() const { return m_hardwarePanel; }
     LaserTuningSection *manualSection() const { return m_manualSection; }
     LaserTuningSection *advancedSection() const { return m_advancedSection; }
     LaserTuningSection *presetSection() const { return m_presetSection; }
@@ -145,6 +147,7 @@ private:
     QLabel *m_mappingHint;
     QLabel *m_frameRate;
     QScrollArea *m_scroll;
+    CameraHardwarePanel *m_hardwarePanel;
     LaserTuningSection *m_manualSection;
     LaserTuningSection *m_advancedSection = nullptr;
     LaserTuningSection *m_presetSection = nullptr;

@@ -1,5 +1,7 @@
 #include "calibration/laser_tuning_panel.h"
 
+#include "calibration/camera_hardware_controller.h"
+#include "calibration/camera_hardware_panel.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
 #include "calibration/laser_tuning_diagnostic_controls.h"
@@ -63,6 +65,11 @@ TEST(LaserSampleReadout, labelsOfSamples)
     }
 }
 
+QCoro::Task<ChannelReply> noCameraControls(QString, ChannelValue)
+{
+    co_return ChannelReply::notImplemented();
+}
+
 // ---- the panel -----------------------------------------------------------------------------------------------------
 
 class LaserTuningPanelTest : public ::testing::Test {
@@ -85,7 +92,7 @@ protected:
     void open(const QString &sceneKey = QStringLiteral("legacy:Stage A"), const QString &label = QStringLiteral("Stage A"))
     {
         panel = std::make_unique<LaserTuningPanel>([this] { ++closeCalls; }, sceneKey, label,
-                                                   LaserTuningSources{calibration.get(), &runtime});
+                                                   LaserTuningSources{calibration.get(), &runtime, &hardware});
         panel->resize(LaserTuningPanel::defaultWidth, 900);
         panel->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -110,6 +117,7 @@ protected:
     ScriptedCamera camera;
     std::unique_ptr<CameraCalibration> calibration;
     LaserDetectionRuntime runtime;
+    CameraHardwareController hardware{noCameraControls};
     std::unique_ptr<LaserTuningPanel> panel;
     int closeCalls = 0;
 };
@@ -127,6 +135,8 @@ TEST_F(LaserTuningPanelTest, opensWithTheStationLinesAndWithoutManualControls)
     EXPECT_FALSE(panel->messageLabel()->isVisible());
     EXPECT_EQ(panel->slider(1), nullptr);
     EXPECT_EQ(panel->openingSettings(), runtime.settings());
+    ASSERT_NE(panel->hardwarePanel(), nullptr);
+    EXPECT_FALSE(panel->hardwarePanel()->isExpanded());
 
     // Without a mapping: no brightness, the calibration hint, and the diagnostics warning.
     EXPECT_FALSE(panel->brightnessSlider()->isEnabled());
@@ -358,7 +368,7 @@ TEST_F(LaserTuningPanelTest, hostsPlaceThePanelAtTheRightEdgeBelowTheirHeader)
     bool closed = false;
     LaserTuningPanel *shown = LaserTuningPanel::showIn(*host, QStringLiteral("legacy:Stage A"), QStringLiteral("Stage A"),
                                                        LaserTuningPanel::defaultWidth, [&closed] { closed = true; },
-                                                       LaserTuningSources{calibration.get(), &runtime});
+                                                       LaserTuningSources{calibration.get(), &runtime, &hardware});
     settle();
     runtime.setLastSample({230, 40, 35, 2.5});
     QTest::mouseClick(shown->manualSection()->header(), Qt::LeftButton);
