@@ -1,5 +1,6 @@
 #include "runner/main_window.h"
 
+#include "calibration/calibration_app_layer.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
 
@@ -39,6 +40,7 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
     m_shell->navigator().setHomePage(makePlaceholderHome());
+    m_shell->setTopLayer(new CalibrationAppLayer);
     setGeometry(QRect(origin, size));
 }
 

@@ -1,0 +1,483 @@
+#include "calibration/calibration_app_layer.h"
+
+#include "calibration/scene_reference_layer.h"
+#include "l10n/app_language.h"
+#include "l10n/native_status.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_theme.h"
+#include "platform/async_flow.h"
+#include "platform/number_format.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+const QColor crossColor(158, 158, 158);
+const QColor ringColor(0x69, 0xf0, 0xae);
+const QColor testButtonColor(0x42, 0x42, 0x42);
+const QColor cancelButtonColor(0xe5, 0x39, 0x35);
+
+constexpr int edgeMargin = 16;
+constexpr int topLineMargin = 8;
+
+// Texts that stay Polish in both languages: they are shown as they are.
+const QString recordText = QStringLiteral("ZAPISZ 8 S OBRAZU DO DIAGNOSTYKI");
+const QString recordingText = QStringLiteral("ZAPIS TRWA…");
+const QString contrastOnText = QStringLiteral("PRÓBA: CZARNE I BIAŁE TŁO");
+const QString contrastOffText = QStringLiteral("ZWYKŁA PLANSZA TESTOWA");
+const QString endTestText = QStringLiteral("ZAKOŃCZ TEST");
+const QString cancelText = QStringLiteral("ANULUJ");
+
+// Texts shown through the literal translation.
+const QString bannerLiteral = QStringLiteral("Zapis diagnostyczny kamery — 8 s");
+const QString contrastLiteral = QStringLiteral("3 pojedyncze strzały w czarne, potem 3 w białe.");
+const QString leftLiteral = QStringLiteral("Lewa strona");
+const QString rightLiteral = QStringLiteral("prawa");
+const QString markerLiteral = QStringLiteral("Pokaż kółko trafienia rysowane przez aplikację");
+const QString hitsLiteral = QStringLiteral("ZALICZONE TRAFIENIA");
+const QString resetLiteral = QStringLiteral("WYZERUJ LICZNIK\nNOWA SERIA");
+
+QFont pixelFont(double size, bool bold = false)
+{
+    QFont font(QString::fromLatin1(appFontFamily()));
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *whiteLabel(QWidget *parent, double size, bool bold = false)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(pixelFont(size, bold));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPushButton *textButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; border: none; color: #ff8a80; font-weight: bold; padding: 8px 12px; }"
+        "QPushButton:hover { background: rgba(255, 138, 128, 30); }"
+        "QPushButton:disabled { color: #7c8693; }"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QString filledButtonStyle(const QColor &background)
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                          " padding: 12px 28px; font-weight: bold; }"
+                          "QPushButton:hover { background: %2; }")
+        .arg(background.name(), background.lighter(115).name());
+}
+
+// A plus sign as the icon font draws it in a square of `size`: two bars of about 58 % of the side.
+void drawPlus(QPainter &painter, QPointF centre, double size, const QColor &color)
+{
+    const double length = size * 14.0 / 24.0;
+    const double thickness = size * 2.0 / 24.0;
+    painter.fillRect(QRectF(centre.x() - length / 2, centre.y() - thickness / 2, length, thickness), color);
+    painter.fillRect(QRectF(centre.x() - thickness / 2, centre.y() - length / 2, thickness, length), color);
+}
+
+// The size `widget` asks for within `maxWidth`, its height following its width where it wraps.
+QSize preferredSize(QWidget *widget, int maxWidth)
+{
+    QSize hint = widget->sizeHint();
+    const int width = std::clamp(hint.width(), 0, std::max(0, maxWidth));
+    int height = hint.height();
+    if (widget->hasHeightForWidth())
+        height = std::max(height, widget->heightForWidth(width));
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->wordWrap())
+        height = label->heightForWidth(width);
+    return {width, height};
+}
+
+} // namespace
+
+// ---- the painted part of the layer -------------------------------------------------------------------------------
+
+// Paints the veil, the banner and the calibration screen (surface, contrast halves, markers and their numbers,
+// check crosses, hit ring); the layer's controls are its children. While a reference capture renders it, it
+// first paints the picture of the window below the layer, so the capture holds the whole window.
+class CalibrationAppLayer::Canvas : public QWidget {
+public:
+    Canvas(CalibrationAppLayer &layer, QWidget *parent) : QWidget(parent), m_layer(layer) {}
+
+    // Set only while the reference capture renders the window below (the canvas then paints nothing) or the
+    // canvas itself (the canvas then paints `below` under its own picture).
+    bool hidden = false;
+    bool capturing = false;
+    QImage below;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (hidden)
+            return;
+        QPainter painter(this);
+        if (capturing && !below.isNull())
+            painter.drawImage(QRectF(rect()), below);
+        const CameraCalibration &calibration = m_layer.m_calibration;
+        const double w = width();
+        const double h = height();
+
+        if (m_layer.showsVeil()) {
+            painter.save();
+            painter.setOpacity(std::clamp(1.0 - calibration.sceneBrightness(), 0.0, 1.0));
+            painter.fillRect(rect(), Qt::black);
+            painter.restore();
+        }
+        if (m_layer.showsBanner())
+            paintBanner(painter);
+        if (!m_layer.showsCalibrationScreen())
+            return;
+
+        painter.fillRect(rect(), surfaceColor);
+        if (calibration.testMode() && calibration.contrastTest()) {
+            const int grey = int(roundToInteger(calibration.sceneBrightness() * 255));
+            painter.fillRect(QRectF(0, 0, w / 2, h), Qt::black);
+            painter.fillRect(QRectF(w / 2, 0, w - w / 2, h), QColor(grey, grey, grey));
+        }
+        if (const auto &board = calibration.board())
+            paintBoard(painter, *board);
+        if (calibration.testMode()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const QPointF &point : checkCrosses())
+                drawPlus(painter, QPointF(point.x() * w, point.y() * h), 30, crossColor);
+            if (calibration.testMarkerVisible() && calibration.lastTestHit()) {
+                const QPointF hit = *calibration.lastTestHit();
+                painter.setPen(QPen(ringColor, 3));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(QPointF(hit.x() * w, hit.y() * h), 6.5, 6.5);
+            }
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    void paintBanner(QPainter &painter)
+    {
+        const QString text = localizedLiteral(bannerLiteral);
+        painter.save();
+        painter.setFont(pixelFont(14));
+        const QRectF textRect = painter.fontMetrics().boundingRect(text);
+        const QRectF box(12, 12, textRect.width() + 20, textRect.height() + 12);
+        painter.fillRect(box, Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter, text);
+        painter.restore();
+    }
+
+    void paintBoard(QPainter &painter, const CalibrationBoard &board)
+    {
+        if (board.tag != m_markerTag) {
+            m_markerTag = board.tag;
+            m_markerImages.clear();
+            for (const QByteArray &png : board.markers)
+                m_markerImages.push_back(QImage::fromData(png));
+        }
+        const double w = width();
+        const double h = height();
+        const double side = 0.2 * h;
+        const double margin = 0.014 * h;
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (std::size_t i = 0; i < board.points.size(); ++i) {
+            const QPointF centre(board.points[i].x() * w, board.points[i].y() * h);
+            const QRectF square(centre.x() - side / 2, centre.y() - side / 2, side, side);
+            painter.fillRect(square, Qt::white);
+            if (i < m_markerImages.size() && !m_markerImages[i].isNull())
+                painter.drawImage(square.adjusted(margin, margin, -margin, -margin), m_markerImages[i]);
+        }
+        painter.setFont(pixelFont(14));
+        painter.setPen(Qt::white);
+        for (std::size_t i = 0; i < board.points.size(); ++i) {
+            const QPointF topLeft(board.points[i].x() * w - 15, board.points[i].y() * h + 0.1 * h);
+            painter.drawText(QRectF(topLeft, QSizeF(200, 40)), Qt::AlignLeft | Qt::AlignTop,
+                             QString::number(i + 1));
+        }
+        painter.restore();
+    }
+
+    CalibrationAppLayer &m_layer;
+    QString m_markerTag;
+    std::vector<QImage> m_markerImages;
+};
+
+// ---- the layer ---------------------------------------------------------------------------------------------------
+
+const std::vector<QPointF> &CalibrationAppLayer::checkCrosses()
+{
+    static const std::vector<QPointF> points{{0.16, 0.18}, {0.46, 0.18}, {0.84, 0.18}, {0.16, 0.46}, {0.46, 0.46},
+                                             {0.84, 0.46}, {0.16, 0.82}, {0.46, 0.82}, {0.84, 0.82}};
+    return points;
+}
+
+double CalibrationAppLayer::topLineFontSize(double height)
+{
+    return std::clamp(0.045 * height, 28.0, 64.0);
+}
+
+CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLightGuard &guard, QWidget *parent)
+    : QWidget(parent), m_calibration(calibration), m_guard(guard)
+{
+    setObjectName(QStringLiteral("calibrationAppLayer"));
+    m_canvas = new Canvas(*this, nullptr);
+    m_reference = new SceneReferenceLayer(
+        false, [this] { runDetached(m_calibration.recordCameraDiagnostics(true), QStringLiteral("diagnostics")); },
+        m_canvas, m_guard, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_reference);
+
+    // The reference layer renders only its own child. This layer lies beside the pages rather than around them,
+    // so the capture goes through captureNow(), which adds the picture of everything below.
+    disconnect(&m_reference->captureTimer(), &QTimer::timeout, m_reference, &SceneReferenceLayer::captureTick);
+    connect(&m_reference->captureTimer(), &QTimer::timeout, this, &CalibrationAppLayer::captureNow);
+    // For the same reason the diagnostics shortcut must work wherever the focus is in the window, not only inside
+    // the reference layer.
+    for (QShortcut *shortcut : m_reference->findChildren<QShortcut *>())
+        shortcut->setContext(Qt::WindowShortcut);
+
+    m_topLine = whiteLabel(m_canvas, 22, true);
+    m_topLine->setWordWrap(true);
+
+    m_hitCountRow = new QWidget(m_canvas);
+    auto *hitRow = new QHBoxLayout(m_hitCountRow);
+    hitRow->setContentsMargins(0, 0, 0, 0);
+    hitRow->setSpacing(16);
+    m_hitCount = whiteLabel(m_hitCountRow, 28, true);
+    m_resetButton = textButton(m_hitCountRow);
+    connect(m_resetButton, &QPushButton::clicked, this, [this] { m_calibration.resetTestHits(); });
+    hitRow->addWidget(m_hitCount);
+    hitRow->addWidget(m_resetButton);
+
+    m_mainButton = new QPushButton(m_canvas);
+    m_mainButton->setObjectName(QStringLiteral("calibrationMainButton"));
+    m_mainButton->setCursor(Qt::PointingHandCursor);
+    connect(m_mainButton, &QPushButton::clicked, this, [this] {
+        if (m_calibration.testMode())
+            m_calibration.toggleTest();
+        else
+            m_calibration.cancel();
+    });
+    // A laser hit on this button ends the hit test.
+    m_calibration.viewKeys().registerView(m_calibration.testMarkerKey(), m_mainButton);
+
+    m_contrastInstruction = whiteLabel(m_canvas, 20);
+    m_contrastInstruction->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(0, 0, 0, 190); border-radius: 8px; padding: 10px 16px;"));
+
+    m_controlColumn = new QWidget(m_canvas);
+    auto *column = new QVBoxLayout(m_controlColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_recordButton = textButton(m_controlColumn);
+    connect(m_recordButton, &QPushButton::clicked, this, [this] {
+        runDetached(m_calibration.recordCameraDiagnostics(true), QStringLiteral("diagnostics"));
+    });
+    m_recordingStatus = whiteLabel(m_controlColumn, 14);
+    m_contrastButton = textButton(m_controlColumn);
+    connect(m_contrastButton, &QPushButton::clicked, this, [this] { m_calibration.toggleContrastTest(); });
+    m_brightnessLine = whiteLabel(m_controlColumn, 14);
+    m_markerCheck = new QCheckBox(m_controlColumn);
+    m_markerCheck->setStyleSheet(QStringLiteral(
+        "QCheckBox { color: white; background: transparent; spacing: 8px; }"
+        "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid #c9d1da; border-radius: 3px; }"
+        "QCheckBox::indicator:checked { background: #69f0ae; border-color: #69f0ae; }"));
+    m_markerCheck->setFont(pixelFont(14));
+    connect(m_markerCheck, &QCheckBox::toggled, this,
+            [this](bool checked) { m_calibration.setTestMarkerVisible(checked); });
+    for (QWidget *control : std::initializer_list<QWidget *>{m_recordButton, m_recordingStatus, m_contrastButton,
+                                                              m_brightnessLine, m_markerCheck})
+        column->addWidget(control, 0, Qt::AlignHCenter);
+
+    m_detectorText = whiteLabel(m_canvas, 13);
+
+    // The top line and the main button lie above the rest of the test screen.
+    m_hitCountRow->raise();
+    m_topLine->raise();
+    m_mainButton->raise();
+
+    connect(&m_calibration, &CameraCalibration::changed, this, &CalibrationAppLayer::refresh);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CalibrationAppLayer::refresh);
+    refresh();
+}
+
+CalibrationAppLayer::~CalibrationAppLayer()
+{
+    if (m_calibration.viewKeys().view(m_calibration.testMarkerKey()) == m_mainButton)
+        m_calibration.viewKeys().unregisterView(m_calibration.testMarkerKey());
+}
+
+bool CalibrationAppLayer::showsVeil() const
+{
+    return m_calibration.mapping() && !m_calibration.calibrating() && !m_calibration.testMode();
+}
+
+bool CalibrationAppLayer::showsBanner() const
+{
+    return m_calibration.recordingDiagnostics() && !m_calibration.testMode();
+}
+
+bool CalibrationAppLayer::showsCalibrationScreen() const
+{
+    return m_calibration.board().has_value() || m_calibration.testMode();
+}
+
+void CalibrationAppLayer::captureNow()
+{
+    if (!m_reference->isVisible() || !m_reference->captureEnabled() || m_reference->captureInFlight())
+        return;
+    QWidget *window = parentWidget();
+    const QSize logical = size();
+    // The opaque calibration screen hides everything below it; otherwise the picture below goes first, rendered
+    // at the capture's scale so that it lands on the capture's pixels one to one.
+    if (window && !showsCalibrationScreen() && logical.width() > 0 && logical.height() > 0) {
+        const double ratio = double(SceneReferenceLayer::frameLongerSide) / std::max(logical.width(), logical.height());
+        QImage picture(std::max(1, int(std::lround(logical.width() * ratio))),
+                       std::max(1, int(std::lround(logical.height() * ratio))), QImage::Format_RGBA8888);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.scale(ratio, ratio);
+            m_canvas->hidden = true;
+            window->render(&painter, -geometry().topLeft(), QRegion(geometry()),
+                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            m_canvas->hidden = false;
+        }
+        m_canvas->below = std::move(picture);
+    }
+    m_canvas->capturing = true;
+    m_reference->captureTick();
+    m_canvas->capturing = false;
+    m_canvas->below = QImage();
+}
+
+void CalibrationAppLayer::refresh()
+{
+    const bool screen = showsCalibrationScreen();
+    const bool test = m_calibration.testMode();
+    const bool recording = m_calibration.recordingDiagnostics();
+    setAttribute(Qt::WA_TransparentForMouseEvents, !screen);
+    m_reference->setCaptureEnabled(m_calibration.mapping().has_value() && !m_calibration.calibrating());
+
+    m_topLine->setVisible(screen && !test);
+    m_topLine->setText(displayedNativeStatus(m_calibration.status()));
+
+    m_hitCountRow->setVisible(screen && test);
+    m_hitCount->setText(localizedLiteral(hitsLiteral) + QStringLiteral(": ") + QString::number(m_calibration.testHits()));
+    m_resetButton->setText(localizedLiteral(resetLiteral));
+    m_resetButton->setEnabled(!recording);
+
+    m_mainButton->setVisible(screen);
+    m_mainButton->setText(test ? endTestText : cancelText);
+    m_mainButton->setStyleSheet(filledButtonStyle(test ? testButtonColor : cancelButtonColor));
+
+    const bool contrast = test && m_calibration.contrastTest();
+    m_contrastInstruction->setVisible(contrast);
+    m_contrastInstruction->setText(localizedLiteral(contrastLiteral) + QStringLiteral(" ") + localizedLiteral(leftLiteral)
+                                   + QStringLiteral(": ") + QString::number(m_calibration.testHitsLeft())
+                                   + QStringLiteral(" • ") + localizedLiteral(rightLiteral) + QStringLiteral(": ")
+                                   + QString::number(m_calibration.testHitsRight()));
+
+    m_controlColumn->setVisible(test);
+    m_recordButton->setText(recording ? recordingText : recordText);
+    m_recordButton->setEnabled(!recording);
+    m_recordingStatus->setText(m_calibration.recordingStatus());
+    m_recordingStatus->setVisible(!m_calibration.recordingStatus().isEmpty());
+    m_contrastButton->setText(m_calibration.contrastTest() ? contrastOffText : contrastOnText);
+    m_contrastButton->setEnabled(!recording);
+    const qint64 percent = roundToInteger(m_calibration.sceneBrightness() * 100);
+    m_brightnessLine->setVisible(m_calibration.contrastTest());
+    m_brightnessLine->setText(
+        AppLanguage::selected().isEnglish()
+            ? QStringLiteral("Brightness of the bright half: %1%. Change it in Settings and repeat the shared tuning.")
+                  .arg(percent)
+            : QStringLiteral("Jasność jasnej połowy: %1%. Zmieniaj ją w Ustawieniach i ponów wspólne strojenie.")
+                  .arg(percent));
+    {
+        const QSignalBlocker blocker(m_markerCheck);
+        m_markerCheck->setChecked(m_calibration.testMarkerVisible());
+    }
+    m_markerCheck->setText(localizedLiteral(markerLiteral));
+
+    m_detectorText->setVisible(test);
+    m_detectorText->setText(m_calibration.detectorStatus() + QStringLiteral("\n") + m_calibration.lastSpot());
+
+    placeControls();
+    m_canvas->update();
+}
+
+void CalibrationAppLayer::placeControls()
+{
+    const int w = m_canvas->width();
+    const int h = m_canvas->height();
+    const int room = std::max(0, w - 2 * edgeMargin);
+    // Centred horizontally; vertically at `alignment` on the scale from -1 (top edge) to 1 (bottom edge).
+    const auto place = [w, h, room](QWidget *widget, double alignment) {
+        const QSize size = preferredSize(widget, room);
+        const int x = (w - size.width()) / 2;
+        const int y = int(std::lround((h - size.height()) * (alignment + 1) / 2));
+        widget->setGeometry(x, y, size.width(), size.height());
+    };
+
+    m_hitCount->setFont(pixelFont(topLineFontSize(h), true));
+    m_hitCountRow->adjustSize();
+    for (QWidget *top : {static_cast<QWidget *>(m_topLine), m_hitCountRow}) {
+        const QSize size = preferredSize(top, room);
+        top->setGeometry((w - size.width()) / 2, topLineMargin, size.width(), size.height());
+    }
+    place(m_contrastInstruction, -0.86);
+    place(m_controlColumn, -0.6);
+    place(m_mainButton, 0.4);
+    const QSize detector = preferredSize(m_detectorText, room);
+    m_detectorText->setGeometry((w - detector.width()) / 2, h - edgeMargin - detector.height(), detector.width(),
+                                detector.height());
+}
+
+void CalibrationAppLayer::reportViewport()
+{
+    const QWidget *top = window();
+    m_calibration.setViewport(QSizeF(size()), top ? top->devicePixelRatioF() : devicePixelRatioF());
+}
+
+void CalibrationAppLayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    reportViewport();
+    m_reference->resize(size()); // lay the canvas out now, so the controls are placed for this size
+    m_canvas->resize(size());
+    placeControls();
+}
+
+void CalibrationAppLayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reportViewport();
+    if (QWindow *handle = window()->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &CalibrationAppLayer::reportViewport, Qt::UniqueConnection);
+    if (!m_loadStarted) {
+        m_loadStarted = true;
+        runDetached(m_calibration.load(), QStringLiteral("calibration profile load"));
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,338 @@
+#include "calibration/camera_calibration_panel.h"
+
+#include "calibration/manual_points_dialog.h"
+#include "l10n/app_language.h"
+#include "l10n/native_status.h"
+#include "l10n/tr_text.h"
+#include "l10n/translated_literals.h"
+#include "platform/async_flow.h"
+#include "platform/number_format.h"
+#include "platform/overlay_host.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+const QString calibrateLiteral = QStringLiteral("KALIBRUJ");
+const QString profileLiteral = QStringLiteral("SPRAWDŹ ZAPISANY PROFIL");
+const QString testLiteral = QStringLiteral("TEST TRAFIEŃ NA EKRANIE");
+const QString manualLiteral = QStringLiteral("RĘCZNE WSKAZANIE PUNKTÓW");
+const QString abortLiteral = QStringLiteral("Przerwij");
+const QString lensLiteral = QStringLiteral("Korekcja obiektywu szerokokątnego");
+
+// Buttons side by side, moving to the next line when the row is full.
+class WrapRowLayout : public QLayout {
+public:
+    explicit WrapRowLayout(int spacing) { setSpacing(spacing); }
+    ~WrapRowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (const QLayoutItem *item : m_items)
+            size = size.expandedTo(item->minimumSize());
+        const QMargins margins = contentsMargins();
+        return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+
+private:
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int x = area.x();
+        int y = area.y();
+        int lineHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize hint = item->sizeHint();
+            if (x > area.x() && x + hint.width() > area.right() + 1) {
+                x = area.x();
+                y += lineHeight + spacing();
+                lineHeight = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width() + spacing();
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight - rect.y() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem *> m_items;
+};
+
+// A focus mark: four corner brackets around a dot.
+QIcon focusIcon()
+{
+    QPixmap pixmap(36, 36);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap));
+    const int a = 5;
+    const int b = 31;
+    const int l = 8;
+    painter.drawPolyline(QPolygon({QPoint(a, a + l), QPoint(a, a), QPoint(a + l, a)}));
+    painter.drawPolyline(QPolygon({QPoint(b - l, a), QPoint(b, a), QPoint(b, a + l)}));
+    painter.drawPolyline(QPolygon({QPoint(a, b - l), QPoint(a, b), QPoint(a + l, b)}));
+    painter.drawPolyline(QPolygon({QPoint(b - l, b), QPoint(b, b), QPoint(b, b - l)}));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(18, 18), 6, 6);
+    return QIcon(pixmap);
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &style)
+{
+    auto *button = new QPushButton(parent);
+    button->setStyleSheet(style);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+const char *filledStyle = "QPushButton { background: #e53935; color: white; border: none; border-radius: 6px;"
+                          " padding: 10px 18px; font-weight: bold; }"
+                          "QPushButton:hover { background: #ef5350; }"
+                          "QPushButton:disabled { background: #3a2a2a; color: #7c8693; }";
+const char *outlinedStyle = "QPushButton { background: transparent; color: #ff8a80; border: 1px solid #5c6570;"
+                            " border-radius: 6px; padding: 10px 18px; font-weight: bold; }"
+                            "QPushButton:hover { background: rgba(255, 138, 128, 24); }"
+                            "QPushButton:disabled { color: #5c6570; border-color: #38414d; }";
+const char *textStyle = "QPushButton { background: transparent; color: #ff8a80; border: none; padding: 10px 12px;"
+                        " font-weight: bold; }"
+                        "QPushButton:hover { background: rgba(255, 138, 128, 24); }"
+                        "QPushButton:disabled { color: #5c6570; }";
+
+QCoro::Task<std::optional<std::vector<QPointF>>> pickWithPanel(QPointer<CameraCalibrationPanel> panel,
+                                                               QPointer<OverlayHost> overlays, QByteArray image,
+                                                               std::vector<QPointF> points, QSizeF imageSize)
+{
+    // A panel removed meanwhile has no dialog to show: the run then ends as cancelled.
+    if (!panel || !overlays)
+        co_return std::nullopt;
+    co_return co_await pickMarkerCentres(overlays, std::move(image), std::move(points), imageSize);
+}
+
+} // namespace
+
+CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCalibration &calibration,
+                                               QWidget *parent)
+    : QFrame(parent), m_calibration(calibration), m_overlays(&overlays)
+{
+    setObjectName(QStringLiteral("cameraCalibrationPanel"));
+    setStyleSheet(QStringLiteral("#cameraCalibrationPanel { background: #1b2129; border: 1px solid #38414d;"
+                                 " border-radius: 10px; }"));
+
+    auto *title = new TrText(QStringLiteral("Kalibracja położenia ekranu"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(21);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    auto *instruction = new TrText(
+        QStringLiteral("Ustaw kamerę nieruchomo, tak aby widziała cały ekran. Program odczyta 9 znaczników QR i "
+                       "sprawdzi położenie na 9 nowych punktach. Po kalibracji analizuje czerwony impuls tylko w "
+                       "obrysie ekranu. Podczas pomiaru nie ruszaj kamerą."),
+        this);
+    instruction->setWordWrap(true);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("calibration-status"));
+    m_status->setWordWrap(true);
+    QFont statusFont = m_status->font();
+    statusFont.setBold(true);
+    m_status->setFont(statusFont);
+
+    m_errorLine = new QLabel(this);
+    m_errorLine->setWordWrap(true);
+
+    auto *widthLabel = new TrText(QStringLiteral("Szerokość obrazu na ścianie (cm)"), this);
+    m_widthField = new QLineEdit(this);
+    m_widthField->setFixedWidth(330);
+    m_widthField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto *widthHelp = new TrText(QStringLiteral("Opcjonalnie — do pokazania błędu w cm"), this);
+    widthHelp->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+
+    m_lensCheck = new QCheckBox(this);
+    m_lensCheck->setChecked(m_lens);
+    connect(m_lensCheck, &QCheckBox::toggled, this, [this](bool checked) { m_lens = checked; });
+    m_lensSubtitle = new TrText(QStringLiteral("Korekcja radialna dla obecnego ustawienia. Po zmianie kamery, "
+                                               "obiektywu lub projekcji skalibruj ponownie."),
+                                this);
+    m_lensSubtitle->setWordWrap(true);
+    m_lensSubtitle->setStyleSheet(QStringLiteral("color: #9aa4b1; margin-left: 24px;"));
+
+    m_calibrate = makeButton(this, QString::fromLatin1(filledStyle));
+    m_calibrate->setIcon(focusIcon());
+    m_profile = makeButton(this, QString::fromLatin1(outlinedStyle));
+    m_test = makeButton(this, QString::fromLatin1(outlinedStyle));
+    m_manual = makeButton(this, QString::fromLatin1(textStyle));
+    m_abort = makeButton(this, QString::fromLatin1(textStyle));
+    connect(m_calibrate, &QPushButton::clicked, this, [this] { startCalibration(false); });
+    connect(m_manual, &QPushButton::clicked, this, [this] { startCalibration(false); });
+    connect(m_profile, &QPushButton::clicked, this, [this] { startCalibration(true); });
+    connect(m_test, &QPushButton::clicked, this, [this] { m_calibration.toggleTest(); });
+    connect(m_abort, &QPushButton::clicked, this, [this] { m_calibration.cancel(); });
+
+    auto *note = new TrText(QStringLiteral("Zmiana rozmiaru okna lub kamery unieważnia kalibrację. Po fizycznym "
+                                           "poruszeniu kamery użyj „Sprawdź zapisany profil”."),
+                            this);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+
+    auto *buttons = new WrapRowLayout(10);
+    for (QWidget *button : {m_calibrate, m_profile, m_test, m_manual})
+        buttons->addWidget(button);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(10);
+    layout->addWidget(title);
+    layout->addWidget(instruction);
+    layout->addWidget(m_status);
+    layout->addWidget(m_errorLine);
+    layout->addWidget(widthLabel);
+    layout->addWidget(m_widthField);
+    layout->addWidget(widthHelp);
+    layout->addWidget(m_lensCheck);
+    layout->addWidget(m_lensSubtitle);
+    layout->addLayout(buttons);
+    layout->addWidget(m_abort, 0, Qt::AlignLeft);
+    layout->addWidget(note);
+
+    connect(&m_calibration, &CameraCalibration::changed, this, &CameraCalibrationPanel::refresh);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraCalibrationPanel::refresh);
+    refresh();
+}
+
+std::optional<double> CameraCalibrationPanel::widthFromText(const QString &text)
+{
+    QString number = text;
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> CameraCalibrationPanel::widthCm() const
+{
+    return widthFromText(m_widthField->text());
+}
+
+CameraCalibration::PickCallback CameraCalibrationPanel::pickCallback()
+{
+    return [panel = QPointer<CameraCalibrationPanel>(this), overlays = m_overlays](
+               QByteArray image, std::vector<QPointF> points, QSizeF imageSize) {
+        return pickWithPanel(panel, overlays, std::move(image), std::move(points), imageSize);
+    };
+}
+
+void CameraCalibrationPanel::startCalibration(bool reuse)
+{
+    // The stored-profile check keeps the stored mapping, so it asks for no lens fit.
+    runDetached(m_calibration.calibrate(pickCallback(), widthCm(), reuse ? false : m_lens, reuse),
+                QStringLiteral("calibration run"));
+}
+
+void CameraCalibrationPanel::refresh()
+{
+    const bool calibrating = m_calibration.calibrating();
+    const bool english = AppLanguage::selected().isEnglish();
+
+    m_status->setText(displayedNativeStatus(m_calibration.status()));
+
+    const auto &error = m_calibration.lastError();
+    m_errorLine->setVisible(error.has_value());
+    if (error) {
+        QString line = (english ? QStringLiteral("Average error") : QStringLiteral("Błąd średni"))
+            + QStringLiteral(": ") + formatFixed(error->meanPixels, 1) + QStringLiteral(" px • ")
+            + (english ? QStringLiteral("maximum") : QStringLiteral("maksymalny")) + QStringLiteral(": ")
+            + formatFixed(error->maxPixels, 1) + QStringLiteral(" px");
+        if (error->meanCm)
+            line += QStringLiteral(" • ") + (english ? QStringLiteral("average") : QStringLiteral("średnio"))
+                + QStringLiteral(" ") + formatFixed(*error->meanCm, 2) + QStringLiteral(" cm");
+        m_errorLine->setText(line);
+    }
+
+    m_widthField->setEnabled(!calibrating);
+    m_lensCheck->setEnabled(!calibrating);
+    m_lensCheck->setText(localizedLiteral(lensLiteral));
+    m_lensSubtitle->setEnabled(!calibrating);
+
+    m_calibrate->setText(localizedLiteral(calibrateLiteral));
+    m_profile->setText(localizedLiteral(profileLiteral));
+    m_test->setText(localizedLiteral(testLiteral));
+    m_manual->setText(localizedLiteral(manualLiteral));
+    m_abort->setText(localizedLiteral(abortLiteral));
+    m_calibrate->setEnabled(!calibrating);
+    m_profile->setEnabled(!calibrating && m_calibration.profile().has_value());
+    m_test->setEnabled(!calibrating && m_calibration.mapping().has_value());
+    m_manual->setEnabled(!calibrating);
+    m_abort->setVisible(calibrating);
+}
+
+void CameraCalibrationPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    QWidget *top = window();
+    if (top != this && top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
+    fitToWindow();
+}
+
+bool CameraCalibrationPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        fitToWindow();
+    return QFrame::eventFilter(watched, event);
+}
+
+void CameraCalibrationPanel::fitToWindow()
+{
+    const QWidget *top = window();
+    if (top == this)
+        return;
+    setFixedWidth(std::max(0, std::min(top->width() - 48, maximumBoxWidth)));
+}
+
+} // namespace velkor

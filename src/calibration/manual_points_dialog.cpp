@@ -1,0 +1,197 @@
+#include "calibration/manual_points_dialog.h"
+
+#include "l10n/translated_literals.h"
+#include "platform/overlay_host.h"
+
+#include <QCoroFuture>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+const QColor markColor(0x69, 0xf0, 0xae);
+constexpr double markSize = 12;
+
+void drawPlus(QPainter &painter, QPointF centre, double size, const QColor &color)
+{
+    const double length = size * 14.0 / 24.0;
+    const double thickness = size * 2.0 / 24.0;
+    painter.fillRect(QRectF(centre.x() - length / 2, centre.y() - thickness / 2, length, thickness), color);
+    painter.fillRect(QRectF(centre.x() - thickness / 2, centre.y() - length / 2, thickness, length), color);
+}
+
+} // namespace
+
+// ---- snapshot ----------------------------------------------------------------------------------------------------
+
+SnapshotView::SnapshotView(QImage image, QSizeF imageSize, QWidget *parent)
+    : QWidget(parent), m_image(std::move(image)), m_imageSize(imageSize)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setCursor(Qt::CrossCursor);
+}
+
+QRectF SnapshotView::imageRect() const
+{
+    if (m_imageSize.width() <= 0 || m_imageSize.height() <= 0 || width() <= 0 || height() <= 0)
+        return {};
+    const double scale = std::min(width() / m_imageSize.width(), height() / m_imageSize.height());
+    const QSizeF shown = m_imageSize * scale;
+    return {(width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(), shown.height()};
+}
+
+QPointF SnapshotView::widgetPointOf(QPointF normalised) const
+{
+    const QRectF area = imageRect();
+    return {area.x() + normalised.x() * area.width(), area.y() + normalised.y() * area.height()};
+}
+
+void SnapshotView::setPoints(const QList<QPointF> &points)
+{
+    m_points = points;
+    update();
+}
+
+void SnapshotView::paintEvent(QPaintEvent *)
+{
+    const QRectF area = imageRect();
+    if (area.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!m_image.isNull())
+        painter.drawImage(area, m_image);
+    // The marks belong to the snapshot and scale with it, like everything laid out in its pixels.
+    const double scale = area.width() / m_imageSize.width();
+    for (const QPointF &point : m_points)
+        drawPlus(painter, widgetPointOf(point), markSize * scale, markColor);
+}
+
+void SnapshotView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QRectF area = imageRect();
+    const QPointF position = event->position();
+    if (area.isEmpty() || position.x() < area.left() || position.y() < area.top() || position.x() > area.right()
+        || position.y() > area.bottom())
+        return;
+    // In the snapshot's own pixels, divided by its size.
+    const double scale = area.width() / m_imageSize.width();
+    const QPointF pixel = (position - area.topLeft()) / scale;
+    emit tapped(QPointF(pixel.x() / m_imageSize.width(), pixel.y() / m_imageSize.height()));
+}
+
+// ---- dialog ------------------------------------------------------------------------------------------------------
+
+ManualPointsDialog::ManualPointsDialog(const QByteArray &image, const std::vector<QPointF> &points,
+                                       QSizeF imageSize, QWidget *parent)
+    : QFrame(parent), m_count(int(points.size()))
+{
+    setObjectName(QStringLiteral("manualPointsDialog"));
+    setStyleSheet(QStringLiteral("#manualPointsDialog { background: #1b2129; border: 1px solid #38414d;"
+                                 " border-radius: 12px; }"));
+    setAutoFillBackground(false);
+
+    m_prompt = new QLabel(this);
+    m_prompt->setWordWrap(true);
+    QFont promptFont = m_prompt->font();
+    promptFont.setPixelSize(16);
+    m_prompt->setFont(promptFont);
+
+    m_snapshot = new SnapshotView(QImage::fromData(image), imageSize, this);
+    connect(m_snapshot, &SnapshotView::tapped, this, &ManualPointsDialog::pick);
+
+    m_cancel = new QPushButton(localizedLiteral(QStringLiteral("Anuluj")), this);
+    m_undo = new QPushButton(localizedLiteral(QStringLiteral("Cofnij punkt")), this);
+    m_confirm = new QPushButton(localizedLiteral(QStringLiteral("Zatwierdź")), this);
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: #e53935; color: white; border: none;"
+                                            " font-weight: bold; } QPushButton:disabled { background: #3a2a2a;"
+                                            " color: #7c8693; }"));
+    connect(m_cancel, &QPushButton::clicked, this, &ManualPointsDialog::cancelled);
+    connect(m_undo, &QPushButton::clicked, this, &ManualPointsDialog::undo);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (m_picked.size() == m_count)
+            emit confirmed(m_picked);
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_undo);
+    buttons->addWidget(m_confirm);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_snapshot, 1);
+    layout->addLayout(buttons);
+    refresh();
+}
+
+void ManualPointsDialog::pick(QPointF normalised)
+{
+    if (m_picked.size() >= m_count)
+        return;
+    m_picked.append(normalised);
+    refresh();
+}
+
+void ManualPointsDialog::undo()
+{
+    if (m_picked.isEmpty())
+        return;
+    m_picked.removeLast();
+    refresh();
+}
+
+void ManualPointsDialog::refresh()
+{
+    // Both prompts have no translation and read in Polish in either language.
+    if (m_picked.size() < m_count) {
+        m_prompt->setText(QStringLiteral("Kliknij środek znacznika %1/%2 w obrazie kamery (kolejno od lewej, rzędami).")
+                              .arg(m_picked.size() + 1)
+                              .arg(m_count));
+    } else {
+        m_prompt->setText(QStringLiteral("Wszystkie punkty wskazane."));
+    }
+    m_undo->setEnabled(!m_picked.isEmpty());
+    m_confirm->setEnabled(m_picked.size() == m_count);
+    m_snapshot->setPoints(m_picked);
+}
+
+QCoro::Task<std::optional<std::vector<QPointF>>> pickMarkerCentres(QPointer<OverlayHost> host, QByteArray image,
+                                                                   std::vector<QPointF> points, QSizeF imageSize)
+{
+    if (!host)
+        co_return std::nullopt;
+    auto *dialog = new ManualPointsDialog(image, points, imageSize);
+    dialog->setFixedSize(ManualPointsDialog::dialogWidth,
+                         std::max(0, std::min(host->height() - 60, ManualPointsDialog::maximumHeight)));
+    QObject::connect(dialog, &ManualPointsDialog::confirmed, host, [host, dialog](const QList<QPointF> &picked) {
+        if (host)
+            host->close(dialog, QVariant::fromValue(picked));
+    });
+    QObject::connect(dialog, &ManualPointsDialog::cancelled, host, [host, dialog] {
+        if (host)
+            host->close(dialog);
+    });
+    QFuture<QVariant> closed = host->showModal(dialog);
+    const QVariant result = co_await closed;
+    if (result.metaType() != QMetaType::fromType<QList<QPointF>>())
+        co_return std::nullopt;
+    const QList<QPointF> picked = result.value<QList<QPointF>>();
+    co_return std::vector<QPointF>(picked.begin(), picked.end());
+}
+
+} // namespace velkor
