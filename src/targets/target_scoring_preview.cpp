@@ -79,7 +79,10 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
 {
     setObjectName(QStringLiteral("targetScoringPreview"));
     setStyleSheet(QStringLiteral("#targetScoringPreview { background: #0E171C; border: 1px solid #2A3A42;"
-                                 " border-radius: 14px; }"));
+                                 " border-radius: 14px; }"
+                                 "#targetScoringPreview QLabel { color: #E6EDF0; }"
+                                 "#targetScoringPreview QLabel#previewNote { color: #91A3AD; }"
+                                 "#targetScoringPreview QToolButton { color: #E6EDF0; font-size: 18px; }"));
     setFixedWidth(dialogWidth);
 
     auto *title = new QLabel(m_targetType.name, this); // the type's name as stored
@@ -110,11 +113,12 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
     statusFont.setPixelSize(20);
     statusFont.setBold(true);
     m_status->setFont(statusFont);
-    m_status->setStyleSheet(QStringLiteral("color: #D4A23E;"));
+    m_status->setStyleSheet(QStringLiteral("QLabel { color: #D4A23E; }"));
     m_status->setAlignment(Qt::AlignCenter);
 
     auto *note = new TrText(
         QStringLiteral("Punkt laserowy na linii otrzymuje wyższą strefę. Rozmiar znacznika nie wpływa na wynik."), this);
+    note->setObjectName(QStringLiteral("previewNote"));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     QFont noteFont = note->font();
