@@ -167,6 +167,7 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     EXPECT_EQ(LaserTuningPanel::brightnessText(0.65, true), "Brightness: 65%");
 
     calibrateExactly(*calibration);
+    await(calibration->activateSceneVisual(QStringLiteral("legacy:Stage A")));
     open();
     EXPECT_TRUE(panel->brightnessSlider()->isEnabled());
     EXPECT_EQ(panel->mappingHint()->text(), "Kamera analizuje czerwony impuls tylko w obrysie ekranu.");
@@ -176,6 +177,10 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     QTest::keyClick(panel->brightnessSlider(), Qt::Key_Right);
     EXPECT_DOUBLE_EQ(calibration->sceneBrightness(), 0.7);
     EXPECT_EQ(panel->brightnessLabel()->text(), "Jasność: 70%");
+    // A key press is a whole change: it is kept for the scene at once.
+    const auto kept = await(calibration->visualSettingsStore().load(QStringLiteral("legacy:Stage A")));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_DOUBLE_EQ(kept->brightness, 0.7);
 
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     EXPECT_EQ(panel->brightnessLabel()->text(), "Brightness: 70%");
