@@ -3,6 +3,7 @@
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/camera_hardware_panel.h"
+#include "calibration/camera_lighting_indicator.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
 #include "calibration/laser_tuning_diagnostic_controls.h"
@@ -101,12 +102,6 @@ int LaserTuningPanel::sceneHostWidth(int screenWidth)
     return std::clamp(screenWidth - 2 * edgeMargin, 280, defaultWidth);
 }
 
-LaserTuningPanel::ViewFactory &LaserTuningPanel::lightingIndicatorFactory()
-{
-    static ViewFactory factory;
-    return factory;
-}
-
 QString LaserTuningPanel::brightnessText(double brightness, bool english)
 {
     return (english ? QStringLiteral("Brightness") : QStringLiteral("Jasność")) + QStringLiteral(": ")
@@ -120,6 +115,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
       m_calibration(sources.calibration ? *sources.calibration : CameraCalibration::instance()),
       m_runtime(sources.runtime ? *sources.runtime : LaserDetectionRuntime::instance()),
       m_openingSettings(m_runtime.settings()), m_message(initialMessage()), m_close(new QToolButton(this)),
+      m_lightingIndicator(new CameraLightingIndicator(m_calibration, {}, this)),
       m_brightnessLabel(new QLabel(this)), m_brightness(new QSlider(Qt::Horizontal, this)),
       m_sceneLine(new TrText(QString(), this)), m_mappingHint(new QLabel(this)), m_frameRate(new QLabel(this)),
       m_scroll(new QScrollArea(this)),
@@ -156,7 +152,6 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     header->addWidget(m_close);
 
     // ---- fixed station lines ----
-    QWidget *indicator = lightingIndicatorFactory() ? lightingIndicatorFactory()(this) : nullptr;
     auto *station = new StationTuningControls(m_calibration, this);
 
     m_brightnessLabel->setObjectName(QStringLiteral("brightnessLabel"));
@@ -245,8 +240,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     column->setContentsMargins(16, 12, 12, 14);
     column->setSpacing(6);
     column->addLayout(header);
-    if (indicator)
-        column->addWidget(indicator);
+    column->addWidget(m_lightingIndicator);
     column->addWidget(station);
     column->addWidget(m_brightnessLabel);
     column->addWidget(m_brightness);

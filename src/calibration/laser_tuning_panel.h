@@ -30,6 +30,7 @@ namespace velkor {
 class CameraCalibration;
 class CameraHardwareController;
 class CameraHardwarePanel;
+class CameraLightingIndicator;
 class LaserDetectionRuntime;
 class LaserPresetPicker;
 class LaserSampleReadout;
@@ -67,12 +68,6 @@ public:
     static LaserTuningPanel *showIn(OverlayHost &host, const QString &sceneKey, const QString &sceneLabel,
                                     int width = defaultWidth, std::function<void()> onClosed = {}, Sources sources = {});
 
-    // ---- views of other parts of the station ---------------------------------------------------------------------
-    // Makes a view for the panel (its parent given); an empty factory or a null view leaves the place empty.
-    using ViewFactory = std::function<QWidget *(QWidget *parent)>;
-    // The camera lighting headroom box, under the header.
-    static ViewFactory &lightingIndicatorFactory();
-
     // ---- state -----------------------------------------------------------------------------------------------------
     const QString &sceneKey() const { return m_sceneKey; }
     const LaserDetectionSettingsPtr &openingSettings() const { return m_openingSettings; }
@@ -89,6 +84,7 @@ public:
 
     // ---- parts, for tests ------------------------------------------------------------------------------------------
     QToolButton *closeButton() const { return m_close; }
+    CameraLightingIndicator *lightingIndicator() const { return m_lightingIndicator; }
     QLabel *brightnessLabel() const { return m_brightnessLabel; }
     QSlider *brightnessSlider() const { return m_brightness; }
     TrText *sceneLine() const { return m_sceneLine; }
@@ -141,6 +137,7 @@ private:
     int m_preferredWidth = defaultWidth;
 
     QToolButton *m_close;
+    CameraLightingIndicator *m_lightingIndicator;
     QLabel *m_brightnessLabel;
     QSlider *m_brightness;
     TrText *m_sceneLine;

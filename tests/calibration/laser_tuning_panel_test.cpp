@@ -2,6 +2,7 @@
 
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/camera_hardware_panel.h"
+#include "calibration/camera_lighting_indicator.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
 #include "calibration/laser_tuning_diagnostic_controls.h"
@@ -135,6 +136,8 @@ TEST_F(LaserTuningPanelTest, opensWithTheStationLinesAndWithoutManualControls)
     EXPECT_FALSE(panel->messageLabel()->isVisible());
     EXPECT_EQ(panel->slider(1), nullptr);
     EXPECT_EQ(panel->openingSettings(), runtime.settings());
+    ASSERT_NE(panel->lightingIndicator(), nullptr);
+    EXPECT_TRUE(panel->lightingIndicator()->isVisible());
     ASSERT_NE(panel->hardwarePanel(), nullptr);
     EXPECT_FALSE(panel->hardwarePanel()->isExpanded());
 
