@@ -189,6 +189,11 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
 
     m_lensCheck = new QCheckBox(this);
     m_lensCheck->setChecked(m_lens);
+    m_lensCheck->setStyleSheet(QStringLiteral(
+        "QCheckBox { spacing: 8px; }"
+        "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid #9aa4b1; border-radius: 3px; }"
+        "QCheckBox::indicator:checked { background: #e53935; border-color: #e53935; }"
+        "QCheckBox::indicator:disabled { border-color: #38414d; }"));
     connect(m_lensCheck, &QCheckBox::toggled, this, [this](bool checked) { m_lens = checked; });
     m_lensSubtitle = new TrText(QStringLiteral("Korekcja radialna dla obecnego ustawienia. Po zmianie kamery, "
                                                "obiektywu lub projekcji skalibruj ponownie."),

@@ -73,6 +73,24 @@ QPixmap iconPixmap(LightingRating::Icon icon, const QColor &color, int size, qre
     return pixmap;
 }
 
+// The information mark beside the header: a ring with an "i".
+QPixmap infoPixmap(const QColor &color, int size, qreal ratio)
+{
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    painter.setPen(QPen(color, 1.4));
+    painter.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(s / 2, s * 0.3), s * 0.07, s * 0.07);
+    painter.drawRect(QRectF(s * 0.44, s * 0.42, s * 0.12, s * 0.34));
+    return pixmap;
+}
+
 } // namespace
 
 LightingRating LightingRating::of(bool hasMapping, bool calibrating, const std::optional<CameraLightingReading> &reading,
@@ -128,8 +146,7 @@ CameraLightingIndicator::CameraLightingIndicator(CameraCalibration &calibration,
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("lightingInfo"));
-    m_info->setText(QStringLiteral("ⓘ"));
-    m_info->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_info->setPixmap(infoPixmap(QColor(0x9a, 0xa4, 0xb1), 14, devicePixelRatioF()));
 
     m_icon = new QLabel(this);
     m_icon->setFixedSize(18, 18);

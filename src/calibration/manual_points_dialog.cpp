@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,12 +21,22 @@ namespace {
 const QColor markColor(0x69, 0xf0, 0xae);
 constexpr double markSize = 12;
 
+// A plus sign as the icon font draws it in a square of `size`, its bars at least two pixels thick, with a thin dark
+// outline so that it shows on the white marker it marks.
 void drawPlus(QPainter &painter, QPointF centre, double size, const QColor &color)
 {
     const double length = size * 14.0 / 24.0;
-    const double thickness = size * 2.0 / 24.0;
-    painter.fillRect(QRectF(centre.x() - length / 2, centre.y() - thickness / 2, length, thickness), color);
-    painter.fillRect(QRectF(centre.x() - thickness / 2, centre.y() - length / 2, thickness, length), color);
+    const double thickness = std::max(2.0, size * 2.0 / 24.0);
+    QPainterPath plus;
+    plus.addRect(QRectF(centre.x() - length / 2, centre.y() - thickness / 2, length, thickness));
+    plus.addRect(QRectF(centre.x() - thickness / 2, centre.y() - length / 2, thickness, length));
+    plus = plus.simplified();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
+    painter.setBrush(color);
+    painter.drawPath(plus);
+    painter.restore();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // scripted camera, for the tests of the calibration views.
 
 #include "calibration/calibration_app_layer.h"
+#include "calibration/scene_reference_layer.h"
 #include "calibration_flow_support.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
