@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -80,25 +82,98 @@ const std::array<GrainStroke, grainStrokeCount> &grainStrokes()
     return strokes;
 }
 
+// Draws `draw` clipped to `clip`. A painter clipped to an arbitrary path is slow for many small strokes, so the
+// strokes go unclipped into a layer of the clip's device-pixel bounds, which the clip path then masks.
+template <typename Draw>
+void paintClippedLayer(QPainter &painter, const QPainterPath &clip, Draw &&draw)
+{
+    const QTransform toDevice = painter.worldTransform();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF deviceBounds = toDevice.map(clip).boundingRect();
+    const QRect pixels = QRectF(deviceBounds.topLeft() * dpr, deviceBounds.size() * dpr).toAlignedRect();
+    if (pixels.isEmpty())
+        return;
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter canvas(&layer);
+        canvas.setRenderHints(painter.renderHints());
+        canvas.translate(-pixels.topLeft());
+        canvas.scale(dpr, dpr);
+        canvas.setWorldTransform(toDevice, true);
+        draw(canvas);
+    }
+    // Keeps the layer only where the clip path covers it (antialiased at the edge).
+    QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter canvas(&mask);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.translate(-pixels.topLeft());
+        canvas.scale(dpr, dpr);
+        canvas.setWorldTransform(toDevice, true);
+        canvas.fillPath(clip, Qt::black);
+    }
+    {
+        QPainter canvas(&layer);
+        canvas.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        canvas.drawImage(0, 0, mask);
+    }
+    layer.setDevicePixelRatio(dpr);
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
+    painter.restore();
+}
+
+// The cardboard's faint vertical lines, every 5a and 0.6a wide, from the top of the face to its bottom. There are
+// some ninety of them across the face; stroked one by one they cost far more than the whole rest of the target,
+// so they are filled in one go with a brush that repeats one period of line and gap.
+void paintCardboardLines(QPainter &painter, const QRectF &bounds, double a)
+{
+    constexpr int pixelsPerUnit = 8;
+    constexpr double period = 5;
+    constexpr double lineWidth = 0.6;
+    static const QImage tile = [] {
+        const int width = int(period * pixelsPerUnit);
+        QImage image(width, 1, QImage::Format_ARGB32_Premultiplied);
+        const QColor colour = QColor::fromRgba(0x06735837);
+        const double half = lineWidth * pixelsPerUnit / 2;
+        for (int x = 0; x < width; ++x) {
+            // Coverage of pixel [x, x + 1] by the line about 0 (and its repeat about `width`).
+            const double covered = std::max(0.0, std::min(double(x + 1), half) - std::max(double(x), -half))
+                + std::max(0.0, std::min(double(x + 1), width + half) - std::max(double(x), width - half));
+            QColor c = colour;
+            c.setAlphaF(colour.alphaF() * std::min(1.0, covered));
+            image.setPixel(x, 0, qPremultiply(c.rgba()));
+        }
+        return image;
+    }();
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromTranslate(bounds.left(), 0).scale(a / pixelsPerUnit, 1));
+    const double right = bounds.left() + std::ceil(bounds.width() / (period * a)) * period * a;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(QRectF(bounds.left() - lineWidth * a / 2, bounds.top(), right - bounds.left(), bounds.height()),
+                     brush);
+    painter.restore();
+}
+
 void paintFaceGrain(QPainter &painter, const QPainterPath &outline, const QRectF &bounds, double a, bool cardboard)
 {
-    painter.save();
-    painter.setClipPath(outline, Qt::IntersectClip);
-    const QPen white = pen(QColor::fromRgba(0x19FFFFFF), 0.65 * a);
-    const QPen brown = pen(QColor::fromRgba(0x16857150), 0.65 * a);
-    const auto &strokes = grainStrokes();
-    for (int i = 0; i < grainStrokeCount; ++i) {
-        const GrainStroke &s = strokes[std::size_t(i)];
-        const QPointF from(bounds.left() + s.u1 * bounds.width(), bounds.top() + s.u2 * bounds.height());
-        painter.setPen(i % 2 ? white : brown);
-        painter.drawLine(from, from + QPointF((1 + 2 * s.u3) * a, 0.3 * a));
-    }
-    if (cardboard) {
-        painter.setPen(pen(QColor::fromRgba(0x06735837), 0.6 * a));
-        for (double x = bounds.left(); x < bounds.right(); x += 5 * a)
-            painter.drawLine(QPointF(x, bounds.top()), QPointF(x, bounds.bottom()));
-    }
-    painter.restore();
+    paintClippedLayer(painter, outline, [&](QPainter &canvas) {
+        const QPen white = pen(QColor::fromRgba(0x19FFFFFF), 0.65 * a);
+        const QPen brown = pen(QColor::fromRgba(0x16857150), 0.65 * a);
+        const auto &strokes = grainStrokes();
+        for (int i = 0; i < grainStrokeCount; ++i) {
+            const GrainStroke &s = strokes[std::size_t(i)];
+            const QPointF from(bounds.left() + s.u1 * bounds.width(), bounds.top() + s.u2 * bounds.height());
+            canvas.setPen(i % 2 ? white : brown);
+            canvas.drawLine(from, from + QPointF((1 + 2 * s.u3) * a, 0.3 * a));
+        }
+        if (cardboard)
+            paintCardboardLines(canvas, bounds, a);
+    });
 }
 
 void paintStaples(QPainter &painter, QSizeF box, double a)

@@ -2,6 +2,9 @@
 
 #include "platform/image_blur.h"
 
+#include <QCache>
+#include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -107,17 +110,32 @@ void drawBlurredShape(QPainter &painter, const QPainterPath &path, QPointF offse
     if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
         return;
 
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // Targets repaint the same shapes over and over: the blurred result is kept, keyed by everything that shapes
+    // it (the shape relative to its whole-pixel origin, so a shape moved by whole pixels finds it too), and a
+    // repaint only draws a picture. Painting happens on the user-interface thread only.
+    const QPainterPath localPath = devicePath.translated(-origin);
+    QByteArray key;
     {
-        QPainter shape(&image);
-        shape.setRenderHint(QPainter::Antialiasing);
-        shape.scale(dpr, dpr);
-        shape.translate(-origin);
-        shape.fillPath(devicePath, color);
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        stream << pixels << dpr << deviceSigma << color.rgba() << localPath;
     }
-    image = gaussianBlur(image, deviceSigma);
-    image.setDevicePixelRatio(dpr);
+    static QCache<QByteArray, QImage> cache(16 * 1024 * 1024);
+    QImage image;
+    if (const QImage *cached = cache.object(key)) {
+        image = *cached;
+    } else {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter shape(&image);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.scale(dpr, dpr);
+            shape.fillPath(localPath, color);
+        }
+        image = gaussianBlur(image, deviceSigma);
+        image.setDevicePixelRatio(dpr);
+        cache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    }
 
     painter.save();
     painter.setWorldTransform(QTransform());

@@ -202,6 +202,18 @@ TEST(PaperTargetPainter, stretchesToTheCanvasAspect)
     EXPECT_EQ(image.pixelColor(150, 298).alpha(), 255);
 }
 
+TEST(PaperTargetPainter, grainStaysOnTheFace)
+{
+    // The IPSC sheet's top left corner lies far outside the octagon, beyond the reach of its shadow.
+    const QImage image = paintTarget(PaperTargetStyle::ipsc, QSizeF(900, 1140));
+    int painted = 0;
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x + y < 120; ++x)
+            painted += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(painted, 0);
+}
+
 TEST(PaperTargetPainter, everyPaintOfTheSameInputsIsIdentical)
 {
     const std::pair<const char *, Paint> painters[] = {
@@ -329,4 +341,18 @@ TEST(BulletHolePainter, blackHoleInAGlowingScorch)
         EXPECT_EQ(centre.alpha(), 255);
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     }
+}
+
+TEST(PaperTargetPainter, screenshotOfTheCardboardAndSteelFaces)
+{
+    const QSizeF size(450, 570);
+    QImage sheet(1360, 580, QImage::Format_RGBA8888);
+    sheet.fill(QColor(0x3a, 0x44, 0x3c));
+    QPainter painter(&sheet);
+    painter.drawImage(0, 5, paintTarget(PaperTargetStyle::ipsc, size));
+    painter.drawImage(460, 5, paintTarget(PaperTargetStyle::idpa, QSizeF(336, 570)));
+    painter.drawImage(810, 5, paintTarget(PaperTargetStyle::plate, QSizeF(255, 375)));
+    painter.drawImage(1075, 5, paintTarget(PaperTargetStyle::gong, QSizeF(262, 362), 12));
+    painter.end();
+    saveScreenshot(sheet, QStringLiteral("targets_cardboard_and_steel_faces"));
 }
