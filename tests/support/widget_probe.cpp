@@ -12,8 +12,6 @@ namespace velkor::test {
 QImage renderWidget(QWidget &widget)
 {
     widget.ensurePolished();
-    if (!widget.testAttribute(Qt::WA_WState_Created))
-        widget.adjustSize();
     QImage image(widget.size(), QImage::Format_RGBA8888);
     image.fill(Qt::transparent);
     widget.render(&image);

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace velkor::test {
 
-// Renders `widget` (shown or not) into an RGBA image of its own size.
+// Renders `widget` (shown or not) into an RGBA image of its current size; size it first.
 QImage renderWidget(QWidget &widget);
 
 // Colour of one pixel of a rendered image.
