@@ -87,6 +87,11 @@ protected:
 
     void TearDown() override
     {
+        // A run still waiting on the camera would resume into a destroyed controller: let it end first.
+        if (run) {
+            camera.release(1000);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return *run; }, 5000));
+        }
         shell.reset();
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
     }
