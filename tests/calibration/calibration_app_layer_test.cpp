@@ -365,3 +365,19 @@ TEST(CalibrationAppLayerStart, firstShowLoadsTheStoredProfileAndReportsTheWindow
     EXPECT_EQ(controller->status().toStdString(), "Zapisany profil — sprawdź go po ustawieniu kamery.");
     EXPECT_EQ(controller->viewport(), QSizeF(800, 600));
 }
+
+TEST_F(CalibrationViewTest, diagnosticsShortcutWorksWithTheFocusOnAPage)
+{
+    calibrateExactly(*controller);
+    page->button->setFocus();
+    ASSERT_TRUE(page->button->hasFocus());
+    camera.answer("recordCameraDiagnostics", [](const ChannelValue &) {
+        return ChannelValue(ChannelMap{{"ok", false}, {"error", "brak kamery"}});
+    });
+    QTest::keyClick(page->button, Qt::Key_D, Qt::ShiftModifier | Qt::MetaModifier);
+    EXPECT_TRUE(controller->recordingDiagnostics());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->recordingDiagnostics(); }, 2000));
+    EXPECT_EQ(camera.count("recordCameraDiagnostics"), 1);
+    EXPECT_EQ(camera.lastArguments("recordCameraDiagnostics")[u"includeFrames"], ChannelValue(true));
+    EXPECT_EQ(controller->recordingStatus().toStdString(), "Zapis nie powiódł się: brak kamery");
+}
