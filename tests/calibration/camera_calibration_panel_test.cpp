@@ -29,17 +29,18 @@ QPoint centreInWindow(const QWidget &widget)
     return widget.mapTo(widget.window(), widget.rect().center());
 }
 
-// Waits for a points dialog other than `previous` and returns it.
-ManualPointsDialog *awaitDialog(OverlayHost &overlays, const ManualPointsDialog *previous = nullptr)
+// Waits for a points dialog other than `previous` and returns it. A guarded pointer, since the next dialog may be
+// built where the deleted one stood.
+ManualPointsDialog *awaitDialog(OverlayHost &overlays, QPointer<ManualPointsDialog> previous = {})
 {
     ManualPointsDialog *dialog = nullptr;
     QTest::qWaitFor(
         [&] {
             dialog = qobject_cast<ManualPointsDialog *>(overlays.topContent());
-            return dialog && dialog != previous;
+            return dialog && dialog != previous.data();
         },
         5000);
-    if (dialog == previous)
+    if (!dialog || dialog == previous.data())
         return nullptr;
     processPending();
     return dialog;
@@ -149,11 +150,12 @@ TEST_F(CalibrationPanelTest, aRunFromThePanelShowsTheMeasuredErrorInCentimetresA
     QTest::keyClicks(panel->widthField(), QStringLiteral("210,5"));
     EXPECT_EQ(panel->widthCm(), 210.5);
     click(panel->calibrateButton());
-    ManualPointsDialog *fit = awaitDialog(shell->overlays());
+    QPointer<ManualPointsDialog> fit = awaitDialog(shell->overlays());
     ASSERT_NE(fit, nullptr);
     clickCentresAndConfirm(*fit, CalibrationBoard::fitGrid());
     ManualPointsDialog *check = awaitDialog(shell->overlays(), fit);
-    ASSERT_NE(check, nullptr);
+    ASSERT_NE(check, nullptr) << controller->status().toStdString() << " / overlays " << shell->overlays().count()
+                              << " / calibrating " << controller->calibrating();
     clickCentresAndConfirm(*check, CalibrationBoard::checkGrid());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->calibrating(); }, 5000));
     processPending();
@@ -311,7 +313,7 @@ TEST(CalibrationInProgramWindow, pressCalibrateClickNineCentresTwiceAndTheScreen
     EXPECT_EQ(calibration.viewport(), QSizeF(1280, 720));
 
     clickThroughWindow(*panel->calibrateButton(), panel->calibrateButton()->rect().center());
-    ManualPointsDialog *fit = awaitDialog(window.shell().overlays());
+    QPointer<ManualPointsDialog> fit = awaitDialog(window.shell().overlays());
     ASSERT_NE(fit, nullptr) << calibration.status().toStdString();
     saveScreenshot(renderWidget(window), QStringLiteral("calibration_window_fit_dialog"));
     clickCentresAndConfirm(*fit, CalibrationBoard::fitGrid());
