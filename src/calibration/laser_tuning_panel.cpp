@@ -462,6 +462,9 @@ void LaserTuningPanel::refreshTexts()
     m_undo->setText(localizedLiteral(QStringLiteral("COFNIJ")));
     m_defaults->setText(localizedLiteral(QStringLiteral("DOMYŚLNE")));
     m_save->setText(localizedLiteral(QStringLiteral("ZAPISZ DLA SCENY")));
+    // The row shares its width by stretch; no button may be squeezed below its own label.
+    for (QPushButton *button : {m_undo, m_defaults, m_save})
+        button->setMinimumWidth(button->sizeHint().width());
 }
 
 void LaserTuningPanel::refreshMessage()
