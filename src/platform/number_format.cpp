@@ -153,4 +153,27 @@ QString formatShortestReal(double value)
     return QString::fromLatin1(formatShortestRealUtf8(value));
 }
 
+int truncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    const double truncated = std::trunc(value);
+    if (truncated <= lowest)
+        return std::numeric_limits<int>::min();
+    if (truncated >= highest)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(truncated);
+}
+
+int saturateToInt(std::int64_t value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
 } // namespace velkor

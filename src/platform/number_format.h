@@ -22,6 +22,12 @@ double roundHalfAwayFromZero(double value);
 // The same as an integer, saturating at the int64 limits; NaN gives 0.
 std::int64_t roundToInteger(double value);
 
+// The one way a real from a file becomes a whole number: cut toward zero, saturating at the int limits, NaN as 0.
+// Values from shared files may be anything JSON can hold (1e300, or infinity), and a plain cast of those is undefined.
+int truncateToInt(double value);
+// A 64-bit whole number saturated to the int limits.
+int saturateToInt(std::int64_t value);
+
 // Whole percent of a fraction (0.725 → 73), halves away from zero.
 std::int64_t percentFromFraction(double fraction);
 // Whole percent of part / whole, computed as part × 100 / whole so that exact halves stay exact

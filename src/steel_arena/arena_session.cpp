@@ -1,5 +1,7 @@
 #include "steel_arena/arena_session.h"
 
+#include "platform/number_format.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -34,16 +36,6 @@ const std::array<std::pair<const char *, const char *>, 9> outcomeLabels{{
     {"survived", "WYGRANA — spacer ukończony"},
     {"reached_player", "PRZEGRANA — przeciwnik dotarł do gracza"},
 }};
-
-int saturatedInt(double value)
-{
-    const double cut = std::trunc(value);
-    if (cut >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (cut <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(cut);
-}
 
 const Json *settingsMember(const std::optional<Json> &settings, std::string_view key)
 {
@@ -149,7 +141,7 @@ QString looseScoringMode(const Json &object)
 int looseGoalCount(const Json &object)
 {
     const std::optional<double> value = optionalNumber(object, "goalCount");
-    return value ? saturatedInt(*value) : 6;
+    return value ? truncateToInt(*value) : 6;
 }
 
 std::optional<Json> looseObject(const Json &object, std::string_view key)
@@ -246,7 +238,7 @@ ArenaSession ArenaSession::fromJson(const Json &object)
     fields.outcome = std::move(outcome);
     fields.id = std::move(id);
     if (const auto goalCount = optionalStrictNumber(object, "goalCount", noText))
-        fields.goalCount = saturatedInt(*goalCount);
+        fields.goalCount = truncateToInt(*goalCount);
     fields.scoringMode = optionalStrictString(object, "scoringMode", noText).value_or(QStringLiteral("hit"));
     fields.sceneName = optionalStrictString(object, "sceneName", noText).value_or(QStringLiteral("Steel Arena"));
     fields.modeLabel = optionalStrictString(object, "modeLabel", noText);

@@ -24,20 +24,6 @@ RecordTypeError::RecordTypeError(std::string_view key, std::string_view expected
 {
 }
 
-int truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    const double truncated = std::trunc(value);
-    if (truncated <= lowest)
-        return std::numeric_limits<int>::min();
-    if (truncated >= highest)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(truncated);
-}
-
 int jsonNumberToInt(const Json &number)
 {
     if (number.is_number_unsigned()) {

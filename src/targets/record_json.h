@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/number_format.h" // truncateToInt
+
 // Readers shared by the stage records and the shot row. They are neither tolerant nor strict: a missing key or
 // null takes the field's default, a whole number may be given as a real (cut toward zero), texts are trimmed, and
 // nothing is clamped; but a present value of the wrong JSON type fails the whole record with RecordTypeError.
@@ -20,11 +22,6 @@ class RecordTypeError : public std::runtime_error {
 public:
     explicit RecordTypeError(std::string_view key, std::string_view expected);
 };
-
-// The one way a real becomes a stored whole number: cut toward zero, saturating at the int limits, NaN as 0.
-// Values from shared files may be anything JSON can hold (1e300, or an overflowing 1e400 read as infinity), and a
-// plain cast of those is undefined.
-int truncateToInt(double value);
 
 // A JSON number as a whole number: integers saturate at the int limits, reals go through truncateToInt.
 // The value must be a number.

@@ -109,3 +109,26 @@ TEST(NumberFormat, shortestRealReadsBackAndKeepsThePoint)
             EXPECT_EQ(text.toDouble(), c.value);
     }
 }
+
+TEST(NumberFormat, truncationToIntSaturatesAndTakesNanAsZero)
+{
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {0.0, 0},
+        {std::nan(""), 0},
+        {1e300, std::numeric_limits<int>::max()},
+        {-1e300, std::numeric_limits<int>::min()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
+        {-std::numeric_limits<double>::infinity(), std::numeric_limits<int>::min()},
+        {2147483647.5, std::numeric_limits<int>::max()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(velkor::truncateToInt(c.value), c.expected) << c.value;
+    EXPECT_EQ(velkor::saturateToInt(std::int64_t{1} << 40), std::numeric_limits<int>::max());
+    EXPECT_EQ(velkor::saturateToInt(-(std::int64_t{1} << 40)), std::numeric_limits<int>::min());
+    EXPECT_EQ(velkor::saturateToInt(-7), -7);
+}

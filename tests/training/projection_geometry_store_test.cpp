@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "support/test_environment.h"
 #include "training/training_timer_settings.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,8 @@
 namespace velkor {
 namespace {
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readBytes;
+using test::writeBytes;
 
 TEST(ProjectionGeometryStore, fileLivesInTheHomeDocumentsFolder)
 {

@@ -5,6 +5,7 @@
 #include "support/test_environment.h"
 #include "training/timer_settings_store.h"
 #include "training/training_test_support.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +21,8 @@ namespace {
 
 using test::await;
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readBytes;
+using test::writeBytes;
 
 // Files moved aside beside `file` ("<name>.bad-…").
 QStringList movedAside(const QString &file)

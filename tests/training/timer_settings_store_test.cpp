@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "support/test_environment.h"
 #include "training/training_test_support.h"
+#include "support/test_files.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -18,19 +19,8 @@ namespace {
 
 using test::await;
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readBytes;
+using test::writeBytes;
 
 TEST(TimerSettingsStore, localFileLivesInTheScenesDocumentsFolder)
 {
