@@ -368,4 +368,16 @@ std::optional<QString> optionalStrictString(const Json &object, std::string_view
     return member ? std::optional<QString>(strictString(*member, userText)) : std::nullopt;
 }
 
+QString wholeOrShortestNumberText(const Json &number)
+{
+    if (number.is_number_integer())
+        return QString::number(number.get<std::int64_t>());
+    if (number.is_number_unsigned())
+        return QString::number(number.get<std::uint64_t>());
+    const double real = number.get<double>();
+    if (std::isfinite(real) && real == std::trunc(real) && std::abs(real) < 9e15)
+        return QString::number(static_cast<std::int64_t>(real));
+    return formatShortestReal(real);
+}
+
 } // namespace velkor

@@ -86,6 +86,10 @@ std::int64_t readInt(const Json &object, std::string_view key, std::int64_t fall
 bool readBool(const Json &object, std::string_view key, bool fallback);
 QString readString(const Json &object, std::string_view key, const QString &fallback);
 
+// A JSON number as people read it: whole values (also reals like 3.0) without a decimal part, others in their
+// shortest form ("2.5", "0.1"). The value must be a number.
+QString wholeOrShortestNumberText(const Json &number);
+
 // ---- strict readers ---------------------------------------------------------------------------------------------
 // Each throws FormatError(userText) when the value is missing (require…) or has the wrong type (both). The
 // optional… forms treat a missing key and null alike as "absent".

@@ -35,16 +35,7 @@ const Json *settingsValue(const ArenaSession &session, const char *key)
 QString storedNumberText(const ArenaSession &session, const char *key)
 {
     const Json *value = settingsValue(session, key);
-    if (!value || !value->is_number())
-        return QStringLiteral("0");
-    if (value->is_number_integer())
-        return QString::number(value->get<std::int64_t>());
-    if (value->is_number_unsigned())
-        return QString::number(value->get<std::uint64_t>());
-    const double real = value->get<double>();
-    if (std::isfinite(real) && real == std::trunc(real) && std::abs(real) < 9e15)
-        return QString::number(static_cast<std::int64_t>(real));
-    return formatShortestReal(real);
+    return value && value->is_number() ? wholeOrShortestNumberText(*value) : QStringLiteral("0");
 }
 
 // A stored list's length; anything that is not a list counts as none.

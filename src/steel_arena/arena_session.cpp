@@ -52,16 +52,7 @@ bool isNonEmptyList(const Json *value)
 QString settingsNumberText(const std::optional<Json> &settings, std::string_view key)
 {
     const Json *value = settingsMember(settings, key);
-    if (!value || !value->is_number())
-        return QStringLiteral("0");
-    if (value->is_number_integer())
-        return QString::number(value->get<std::int64_t>());
-    if (value->is_number_unsigned())
-        return QString::number(value->get<std::uint64_t>());
-    const double real = value->get<double>();
-    if (std::isfinite(real) && real == std::trunc(real) && std::abs(real) < 9e15)
-        return QString::number(static_cast<std::int64_t>(real));
-    return QString::number(real, 'g', 17);
+    return value && value->is_number() ? wholeOrShortestNumberText(*value) : QStringLiteral("0");
 }
 
 int highestTargetIndex(const QString &scoringMode, const std::optional<Json> &settings, int goalCount)

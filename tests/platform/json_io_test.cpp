@@ -245,3 +245,13 @@ TEST(JsonStrictReaders, rejectMissingAndMistypedValuesWithTheUserText)
     nonFinite["v"] = std::nan("");
     expectRejected("NaN number", [&] { requireNumber(nonFinite, "v", text); });
 }
+
+TEST(JsonText, numbersReadAsWholeOrShortest)
+{
+    const struct {
+        const char *json;
+        const char *text;
+    } cases[] = {{"3", "3"}, {"3.0", "3"}, {"-12", "-12"}, {"2.5", "2.5"}, {"0.1", "0.1"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(velkor::wholeOrShortestNumberText(velkor::Json::parse(c.json)), QString::fromLatin1(c.text)) << c.json;
+}
