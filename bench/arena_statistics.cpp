@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include "support/run_benchmarks.h"
 
 using namespace velkor;
 
@@ -85,13 +86,7 @@ BENCHMARK(showDetailsOfLongRun)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    velkor::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velkor::bench::runBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 
 #if defined(Q_OS_LINUX)
 #include <sched.h>
+#include "support/run_benchmarks.h"
 #endif
 
 using namespace velkor;
@@ -115,10 +116,5 @@ int main(int argc, char **argv)
 #endif
     QApplication app(argc, argv);
     std::printf("processors in use: %d\n", QThread::idealThreadCount());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velkor::bench::runBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 
 #include "calibration/scene_light_guard.h"
 #include "calibration/scene_reference_layer.h"
+#include "support/run_benchmarks.h"
 
 namespace {
 
@@ -88,13 +89,7 @@ BENCHMARK(BM_CaptureTick1920x1080)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    velkor::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velkor::bench::runBenchmarks(argc, argv);
 }
