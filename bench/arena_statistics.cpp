@@ -2,8 +2,8 @@
 // thousands of shots must not make its details slower to show than a short one.
 #include "steel_arena/arena_history.h"
 #include "steel_arena/arena_model.h"
-#include "steel_arena/arena_session_details.h"
-#include "steel_arena/arena_shot_table.h"
+#include "steel_arena/arena_session_details_view.h"
+#include "steel_arena/arena_shot_table_view.h"
 #include "steel_arena/arena_statistics_dialog.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // has to stay well inside a frame on one core (the colour filter would otherwise spread large pictures over the
 // thread pool): the process is pinned to a single processor before any benchmark runs.
 #include "calibration/camera_calibration.h"
-#include "calibration/training_projection_palette.h"
+#include "calibration/training_projection_palette_view.h"
 
 #include <QApplication>
 #include <QImage>

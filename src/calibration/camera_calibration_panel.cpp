@@ -3,7 +3,7 @@
 #include "calibration/manual_points_dialog.h"
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"

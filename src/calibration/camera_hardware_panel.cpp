@@ -4,7 +4,7 @@
 #include "calibration/camera_hardware_controller.h"
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 
 #include <QCheckBox>

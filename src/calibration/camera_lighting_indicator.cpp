@@ -1,7 +1,7 @@
 #include "calibration/camera_lighting_indicator.h"
 
 #include "l10n/app_language.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
 #include "platform/time_format.h"

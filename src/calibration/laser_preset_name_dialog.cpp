@@ -1,8 +1,8 @@
 #include "calibration/laser_preset_name_dialog.h"
 
-#include "calibration/laser_tuning_palette.h"
+#include "calibration/laser_tuning_theme.h"
 #include "l10n/app_language.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/overlay_host.h"
 

@@ -1,6 +1,6 @@
 #include "calibration/laser_tuning_slider.h"
 
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

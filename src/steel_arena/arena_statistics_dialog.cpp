@@ -5,9 +5,9 @@
 #include "platform/overlay_host.h"
 #include "steel_arena/arena_history.h"
 #include "steel_arena/arena_model.h"
-#include "steel_arena/arena_session_details.h"
+#include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_history_view.h"
-#include "steel_arena/statistics_icons.h"
+#include "steel_arena/statistics_icon_painter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

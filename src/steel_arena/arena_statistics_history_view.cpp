@@ -4,11 +4,11 @@
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
 #include "steel_arena/arena_history.h"
-#include "steel_arena/arena_session_details.h"
+#include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_texts.h"
 #include "training/history_calendar.h"
-#include "training/history_calendar_filter.h"
-#include "training/history_calendar_layout.h"
+#include "training/history_calendar_filter_view.h"
+#include "training/history_calendar_layout_view.h"
 
 #include <QComboBox>
 #include <QLabel>

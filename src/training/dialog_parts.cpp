@@ -1,6 +1,6 @@
 #include "training/dialog_parts.h"
 
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "training/distance_calibration_dialog.h"
 
 #include "l10n/app_language.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
 #include "platform/overlay_host.h"

@@ -1,7 +1,7 @@
 #include "training/timer_settings_dialog.h"
 
 #include "l10n/app_language.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/training_status.h"
 #include "l10n/translated_literals.h"
 #include "platform/async_flow.h"

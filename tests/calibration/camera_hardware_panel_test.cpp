@@ -3,7 +3,7 @@
 #include "calibration/camera_hardware_controller.h"
 #include "calibration_flow_support.h"
 #include "l10n/app_language.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "support/fake_channel.h"
 #include "support/widget_probe.h"
 

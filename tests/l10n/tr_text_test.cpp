@@ -1,6 +1,6 @@
 #include "l10n/app_language.h"
 #include "l10n/literal_table.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "language_test_support.h"
 #include "qstring_print.h"
 #include "support/widget_probe.h"

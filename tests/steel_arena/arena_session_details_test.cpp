@@ -1,13 +1,13 @@
-#include "steel_arena/arena_session_details.h"
+#include "steel_arena/arena_session_details_view.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/language_test_support.h"
 #include "l10n/qstring_print.h"
 #include "statistics_fixtures.h"
 #include "steel_arena/arena_session_figures.h"
-#include "steel_arena/arena_shot_table.h"
-#include "steel_arena/arena_split_strip.h"
-#include "steel_arena/shot_group_plot.h"
+#include "steel_arena/arena_shot_table_view.h"
+#include "steel_arena/arena_split_strip_view.h"
+#include "steel_arena/shot_group_plot_view.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
 
@@ -214,16 +214,16 @@ TEST_F(ArenaShotTableRow, cellsOfEveryKindOfShot)
     EXPECT_EQ(ShotTableRow::columnHeader().cells[1], QStringLiteral("OD STARTU"));
 }
 
-class ArenaSplitStripTest : public test::LanguageTest {};
+class ArenaSplitStripViewTest : public test::LanguageTest {};
 
-TEST_F(ArenaSplitStripTest, barsScaleToTheLongestSplit)
+TEST_F(ArenaSplitStripViewTest, barsScaleToTheLongestSplit)
 {
-    EXPECT_DOUBLE_EQ(ArenaSplitStrip::barHeight(0.9, 0.9), 40);
-    EXPECT_DOUBLE_EQ(ArenaSplitStrip::barHeight(0, 0.9), 6);
-    EXPECT_DOUBLE_EQ(ArenaSplitStrip::barHeight(0.45, 0.9), 23);
-    EXPECT_DOUBLE_EQ(ArenaSplitStrip::barHeight(0, 0), 6) << "all splits zero";
+    EXPECT_DOUBLE_EQ(ArenaSplitStripView::barHeight(0.9, 0.9), 40);
+    EXPECT_DOUBLE_EQ(ArenaSplitStripView::barHeight(0, 0.9), 6);
+    EXPECT_DOUBLE_EQ(ArenaSplitStripView::barHeight(0.45, 0.9), 23);
+    EXPECT_DOUBLE_EQ(ArenaSplitStripView::barHeight(0, 0), 6) << "all splits zero";
 
-    const ArenaSplitStrip strip(test::steelSession());
+    const ArenaSplitStripView strip(test::steelSession());
     EXPECT_EQ(strip.barCount(), 6);
     EXPECT_DOUBLE_EQ(strip.barRect(4).height(), 40) << "shot 4 has the longest split (0.85 s)";
     EXPECT_NEAR(strip.barRect(3).height(), 6 + 34 * 0.34 / 0.85, 1e-9);
@@ -285,7 +285,7 @@ TEST_F(ArenaSessionDetailsTest, longRunBuildsOnlyTheRowsInView)
     details.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
     QCoreApplication::processEvents();
-    ArenaShotTable *table = details.shotTable();
+    ArenaShotTableView *table = details.shotTable();
     ASSERT_EQ(table->rowCount(), 2000);
     EXPECT_GT(table->builtRowCount(), 0);
     EXPECT_LT(table->builtRowCount(), 40) << "only the rows that reached the screen";

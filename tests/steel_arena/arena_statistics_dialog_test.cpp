@@ -9,11 +9,11 @@
 #include "statistics_fixtures.h"
 #include "steel_arena/arena_history.h"
 #include "steel_arena/arena_model.h"
-#include "steel_arena/arena_session_details.h"
+#include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_history_view.h"
 #include "support/widget_probe.h"
-#include "training/history_calendar_filter.h"
-#include "training/history_calendar_layout.h"
+#include "training/history_calendar_filter_view.h"
+#include "training/history_calendar_layout_view.h"
 #include "training/scoped_app_theme.h"
 
 #include <QAbstractButton>

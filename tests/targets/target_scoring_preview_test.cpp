@@ -1,10 +1,10 @@
-#include "targets/target_scoring_preview.h"
+#include "targets/target_scoring_preview_panel.h"
 
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
 #include "support/test_environment.h"
 #include "target_view_fixtures.h"
-#include "targets/active_target.h"
+#include "targets/active_target_view.h"
 #include "targets/target_alpha_mask.h"
 #include "targets/target_scoring_engine.h"
 

@@ -1,14 +1,14 @@
-#include "targets/active_target.h"
+#include "targets/active_target_view.h"
 
-#include "calibration/training_projection_palette.h"
+#include "calibration/training_projection_palette_view.h"
 #include "support/test_environment.h"
 #include "target_view_fixtures.h"
-#include "targets/boar_walk_sprite_target.h"
-#include "targets/distance_badge.h"
-#include "targets/hit_marker.h"
-#include "targets/moving_object.h"
+#include "targets/boar_walk_sprite_target_view.h"
+#include "targets/distance_badge_view.h"
+#include "targets/hit_marker_view.h"
+#include "targets/moving_object_view.h"
 #include "targets/picture_target_views.h"
-#include "targets/stage_background_image.h"
+#include "targets/stage_background_image_view.h"
 
 #include <QPainter>
 #include <QTest>

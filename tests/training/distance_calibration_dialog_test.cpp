@@ -1,7 +1,7 @@
 #include "training/distance_calibration_dialog.h"
 
 #include "dialog_test_support.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "training/training_test_support.h"
 
 #include <QLineEdit>

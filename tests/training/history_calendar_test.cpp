@@ -1,6 +1,6 @@
 #include "training/history_calendar.h"
-#include "training/history_calendar_filter.h"
-#include "training/history_calendar_layout.h"
+#include "training/history_calendar_filter_view.h"
+#include "training/history_calendar_layout_view.h"
 
 #include "l10n/language_test_support.h"
 #include "l10n/qstring_print.h"

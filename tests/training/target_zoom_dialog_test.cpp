@@ -1,7 +1,7 @@
 #include "training/target_zoom_dialog.h"
 
 #include "dialog_test_support.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "platform/atomic_file.h"
 #include "training/target_zoom_store.h"
 #include "training/timer_settings_store.h"

@@ -1,7 +1,7 @@
 #include "training/timer_settings_dialog.h"
 
 #include "dialog_test_support.h"
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "platform/atomic_file.h"
 #include "support/fake_channel.h"
 #include "training/distance_calibration_dialog.h"

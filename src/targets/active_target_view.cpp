@@ -1,7 +1,7 @@
-#include "targets/active_target.h"
+#include "targets/active_target_view.h"
 
-#include "calibration/training_projection_palette.h"
-#include "targets/boar_walk_sprite_target.h"
+#include "calibration/training_projection_palette_view.h"
+#include "targets/boar_walk_sprite_target_view.h"
 #include "targets/mounted_target_painter.h"
 #include "targets/painted_target_views.h"
 #include "targets/picture_target_views.h"

@@ -1,4 +1,4 @@
-#include "targets/boar_walk_sprite_target.h"
+#include "targets/boar_walk_sprite_target_view.h"
 
 #include "targets/target_picture.h"
 

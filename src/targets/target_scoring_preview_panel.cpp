@@ -1,8 +1,8 @@
-#include "targets/target_scoring_preview.h"
+#include "targets/target_scoring_preview_panel.h"
 
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 #include "platform/overlay_host.h"
-#include "targets/active_target.h"
+#include "targets/active_target_view.h"
 #include "targets/target_alpha_mask.h"
 #include "targets/target_scoring_engine.h"
 

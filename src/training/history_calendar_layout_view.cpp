@@ -1,8 +1,8 @@
-#include "training/history_calendar_layout.h"
+#include "training/history_calendar_layout_view.h"
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
-#include "training/history_calendar_filter.h"
+#include "training/history_calendar_filter_view.h"
 
 #include <QPainter>
 #include <QPainterPath>

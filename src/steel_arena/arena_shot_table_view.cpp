@@ -1,4 +1,4 @@
-#include "steel_arena/arena_shot_table.h"
+#include "steel_arena/arena_shot_table_view.h"
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
@@ -54,17 +54,17 @@ ShotTableRow ShotTableRow::of(const ArenaShot &shot)
             shot.target.has_value()};
 }
 
-ArenaShotTable::ArenaShotTable(ArenaSession session, QWidget *parent)
+ArenaShotTableView::ArenaShotTableView(ArenaSession session, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_rows(m_session.shots().size())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // "pkt" is translated into the row when it is built, so a new language builds the rows again.
-    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &ArenaShotTable::forgetRows);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &ArenaShotTableView::forgetRows);
 }
 
-const ShotTableRow &ArenaShotTable::row(int index) const
+const ShotTableRow &ArenaShotTableView::row(int index) const
 {
     std::optional<ShotTableRow> &slot = m_rows[static_cast<std::size_t>(index)];
     if (!slot) {
@@ -74,24 +74,24 @@ const ShotTableRow &ArenaShotTable::row(int index) const
     return *slot;
 }
 
-QSize ArenaShotTable::sizeHint() const
+QSize ArenaShotTableView::sizeHint() const
 {
     return {560, rowTop(rowCount())};
 }
 
-QSize ArenaShotTable::minimumSizeHint() const
+QSize ArenaShotTableView::minimumSizeHint() const
 {
     return {240, rowTop(rowCount())};
 }
 
-void ArenaShotTable::forgetRows()
+void ArenaShotTableView::forgetRows()
 {
     std::fill(m_rows.begin(), m_rows.end(), std::nullopt);
     m_built = 0;
     update();
 }
 
-void ArenaShotTable::paintEvent(QPaintEvent *event)
+void ArenaShotTableView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const int usable = width() - 2 * sidePadding;

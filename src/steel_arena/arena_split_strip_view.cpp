@@ -1,4 +1,4 @@
-#include "steel_arena/arena_split_strip.h"
+#include "steel_arena/arena_split_strip_view.h"
 
 #include "l10n/translated_literals.h"
 #include "steel_arena/arena_statistics_texts.h"
@@ -30,7 +30,7 @@ double splitOf(const ArenaShot &shot)
 
 } // namespace
 
-ArenaSplitStrip::ArenaSplitStrip(ArenaSession session, QWidget *parent)
+ArenaSplitStripView::ArenaSplitStripView(ArenaSession session, QWidget *parent)
     : QWidget(parent)
     , m_session(std::move(session))
     , m_longestSplit(m_session.longestSplit().value_or(0))
@@ -39,22 +39,22 @@ ArenaSplitStrip::ArenaSplitStrip(ArenaSession session, QWidget *parent)
     setMouseTracking(true);
 }
 
-double ArenaSplitStrip::barHeight(double split, double longestSplit)
+double ArenaSplitStripView::barHeight(double split, double longestSplit)
 {
     return 6 + 34 * split / std::max(longestSplit, 0.001);
 }
 
-int ArenaSplitStrip::barCount() const
+int ArenaSplitStripView::barCount() const
 {
     return std::max(0, static_cast<int>(m_session.shots().size()) - 1);
 }
 
-QSize ArenaSplitStrip::sizeHint() const
+QSize ArenaSplitStripView::sizeHint() const
 {
     return {std::max(1, barCount()) * slotWidth, stripHeight};
 }
 
-QRectF ArenaSplitStrip::barRect(int number) const
+QRectF ArenaSplitStripView::barRect(int number) const
 {
     const ArenaShot &shot = m_session.shots()[static_cast<std::size_t>(number - 1)];
     const double height = barHeight(splitOf(shot), m_longestSplit);
@@ -63,14 +63,14 @@ QRectF ArenaSplitStrip::barRect(int number) const
     return {left, bottom - height, static_cast<double>(barWidth), height};
 }
 
-QString ArenaSplitStrip::barToolTip(int number) const
+QString ArenaSplitStripView::barToolTip(int number) const
 {
     const ArenaShot &shot = m_session.shots()[static_cast<std::size_t>(number - 1)];
     return localizedLiteral(QStringLiteral("Strzał")) + u' ' + QString::number(number - 1) + QStringLiteral(" → ")
         + QString::number(number) + QStringLiteral(": ") + seconds(shot.split);
 }
 
-void ArenaSplitStrip::paintEvent(QPaintEvent *event)
+void ArenaSplitStripView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -101,7 +101,7 @@ void ArenaSplitStrip::paintEvent(QPaintEvent *event)
     }
 }
 
-bool ArenaSplitStrip::event(QEvent *event)
+bool ArenaSplitStripView::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);

@@ -8,14 +8,14 @@ namespace velkor {
 
 // One bar per shot after the first: its split above, a bar whose height follows the split (the longest split
 // of the run is the tallest bar) and "n − 1 → n" below. Hits and misses take their own colours.
-class ArenaSplitStrip : public QWidget {
+class ArenaSplitStripView : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int slotWidth = 66;
     static constexpr int stripHeight = 88;
 
-    explicit ArenaSplitStrip(ArenaSession session, QWidget *parent = nullptr);
+    explicit ArenaSplitStripView(ArenaSession session, QWidget *parent = nullptr);
 
     // Bar height in pixels: 6 for no split up to 40 for the longest.
     static double barHeight(double split, double longestSplit);

@@ -1,4 +1,4 @@
-#include "calibration/laser_tuning_sample_readout.h"
+#include "calibration/laser_tuning_sample_view.h"
 
 #include <QFontMetrics>
 #include <QPainter>

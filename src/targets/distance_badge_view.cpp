@@ -1,4 +1,4 @@
-#include "targets/distance_badge.h"
+#include "targets/distance_badge_view.h"
 
 #include "platform/app_theme.h"
 #include "platform/number_format.h"

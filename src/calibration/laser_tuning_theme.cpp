@@ -1,4 +1,4 @@
-#include "calibration/laser_tuning_palette.h"
+#include "calibration/laser_tuning_theme.h"
 
 #include <QPainter>
 #include <QWidget>

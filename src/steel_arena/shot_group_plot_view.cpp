@@ -1,4 +1,4 @@
-#include "steel_arena/shot_group_plot.h"
+#include "steel_arena/shot_group_plot_view.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "targets/hit_marker.h"
+#include "targets/hit_marker_view.h"
 
 #include "targets/bullet_hole_painter.h"
 

@@ -1,4 +1,4 @@
-#include "steel_arena/statistics_icons.h"
+#include "steel_arena/statistics_icon_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>

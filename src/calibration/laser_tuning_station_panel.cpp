@@ -1,4 +1,4 @@
-#include "calibration/laser_tuning_station_controls.h"
+#include "calibration/laser_tuning_station_panel.h"
 
 #include "calibration/camera_calibration.h"
 #include "l10n/app_language.h"

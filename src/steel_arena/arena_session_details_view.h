@@ -1,9 +1,9 @@
 #pragma once
 
 #include "steel_arena/arena_session.h"
-#include "steel_arena/arena_shot_table.h"
-#include "steel_arena/arena_split_strip.h"
-#include "steel_arena/shot_group_plot.h"
+#include "steel_arena/arena_shot_table_view.h"
+#include "steel_arena/arena_split_strip_view.h"
+#include "steel_arena/shot_group_plot_view.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -30,8 +30,8 @@ public:
     // Parts of the view, for the screens and tests that look inside; nullptr when the run does not show them.
     QLabel *captionLabel() const { return m_caption; }
     QLabel *emptyLabel() const { return m_empty; }
-    ArenaShotTable *shotTable() const { return m_shotTable; }
-    ArenaSplitStrip *splitStrip() const { return m_splitStrip; }
+    ArenaShotTableView *shotTable() const { return m_shotTable; }
+    ArenaSplitStripView *splitStrip() const { return m_splitStrip; }
     ShotGroupPlotView *groupPlot() const { return m_groupPlot; }
     // The tiles as "caption: value" lines, in the order shown.
     QStringList tileTexts() const;
@@ -44,8 +44,8 @@ private:
     bool m_demonstration;
     QPointer<QLabel> m_caption;
     QPointer<QLabel> m_empty;
-    QPointer<ArenaShotTable> m_shotTable;
-    QPointer<ArenaSplitStrip> m_splitStrip;
+    QPointer<ArenaShotTableView> m_shotTable;
+    QPointer<ArenaSplitStripView> m_splitStrip;
     QPointer<ShotGroupPlotView> m_groupPlot;
     QPointer<QWidget> m_tiles;
 };

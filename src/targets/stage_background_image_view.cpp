@@ -1,4 +1,4 @@
-#include "targets/stage_background_image.h"
+#include "targets/stage_background_image_view.h"
 
 #include "l10n/translated_literals.h"
 #include "platform/app_theme.h"

@@ -1,4 +1,4 @@
-#include "training/history_calendar_filter.h"
+#include "training/history_calendar_filter_view.h"
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"

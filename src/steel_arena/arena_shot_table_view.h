@@ -25,14 +25,14 @@ struct ShotTableRow {
 // Every shot of a run as a row: number, time from the start, split, target and result, under a header row.
 // The rows are painted, not made of widgets, and a row's texts are built only when it first scrolls into view,
 // so a run of thousands of shots costs no more to open than a short one.
-class ArenaShotTable : public QWidget {
+class ArenaShotTableView : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int headerHeight = 30;
     static constexpr int rowHeight = 30;
 
-    explicit ArenaShotTable(ArenaSession session, QWidget *parent = nullptr);
+    explicit ArenaShotTableView(ArenaSession session, QWidget *parent = nullptr);
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     // How many shot rows have been built so far.

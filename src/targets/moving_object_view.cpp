@@ -1,7 +1,7 @@
-#include "targets/moving_object.h"
+#include "targets/moving_object_view.h"
 
-#include "calibration/training_projection_palette.h"
-#include "targets/hit_marker.h"
+#include "calibration/training_projection_palette_view.h"
+#include "targets/hit_marker_view.h"
 #include "targets/moving_object_painter.h"
 #include "targets/painted_target_views.h"
 

@@ -1,4 +1,4 @@
-#include "l10n/tr_text.h"
+#include "l10n/tr_text_view.h"
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"

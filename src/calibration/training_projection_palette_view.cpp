@@ -1,4 +1,4 @@
-#include "calibration/training_projection_palette.h"
+#include "calibration/training_projection_palette_view.h"
 
 #include "calibration/camera_calibration.h"
 

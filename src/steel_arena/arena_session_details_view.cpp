@@ -1,12 +1,12 @@
-#include "steel_arena/arena_session_details.h"
+#include "steel_arena/arena_session_details_view.h"
 
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
 #include "steel_arena/arena_session_figures.h"
-#include "steel_arena/arena_shot_table.h"
-#include "steel_arena/arena_split_strip.h"
-#include "steel_arena/shot_group_plot.h"
+#include "steel_arena/arena_shot_table_view.h"
+#include "steel_arena/arena_split_strip_view.h"
+#include "steel_arena/shot_group_plot_view.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -230,14 +230,14 @@ void ArenaSessionDetails::rebuild()
         auto *scroller = new QScrollArea(content);
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_splitStrip = new ArenaSplitStrip(m_session);
+        m_splitStrip = new ArenaSplitStripView(m_session);
         scroller->setWidget(m_splitStrip);
-        scroller->setFixedHeight(ArenaSplitStrip::stripHeight + scroller->horizontalScrollBar()->sizeHint().height());
+        scroller->setFixedHeight(ArenaSplitStripView::stripHeight + scroller->horizontalScrollBar()->sizeHint().height());
         column->addWidget(scroller);
     }
     column->addWidget(note(splitNote, content));
 
-    m_shotTable = new ArenaShotTable(m_session, content);
+    m_shotTable = new ArenaShotTableView(m_session, content);
     column->addWidget(m_shotTable);
     column->addStretch(1);
     setWidget(content);
