@@ -82,7 +82,7 @@ void BM_PaletteFilterFullHd(benchmark::State &state)
 void BM_PaletteViewRenderFullHd(benchmark::State &state)
 {
     CameraCalibration calibration;
-    calibration.setPaletteEnabled(state.range(0) != 0);
+    calibration.visuals().setPaletteEnabled(state.range(0) != 0);
     TrainingProjectionPalette palette(new FrameView, nullptr, &calibration);
     palette.resize(1920, 1080);
     QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);

@@ -139,7 +139,7 @@ protected:
 
         if (m_layer.showsVeil()) {
             painter.save();
-            painter.setOpacity(std::clamp(1.0 - calibration.sceneBrightness(), 0.0, 1.0));
+            painter.setOpacity(std::clamp(1.0 - calibration.visuals().sceneBrightness(), 0.0, 1.0));
             painter.fillRect(rect(), Qt::black);
             painter.restore();
         }
@@ -149,19 +149,19 @@ protected:
             return;
 
         painter.fillRect(rect(), surfaceColor);
-        if (calibration.testMode() && calibration.contrastTest()) {
-            const int grey = int(roundToInteger(calibration.sceneBrightness() * 255));
+        if (calibration.hitTest().testMode() && calibration.hitTest().contrastTest()) {
+            const int grey = int(roundToInteger(calibration.visuals().sceneBrightness() * 255));
             painter.fillRect(QRectF(0, 0, w / 2, h), Qt::black);
             painter.fillRect(QRectF(w / 2, 0, w - w / 2, h), QColor(grey, grey, grey));
         }
-        if (const auto &board = calibration.board())
+        if (const auto &board = calibration.run().board())
             paintBoard(painter, *board);
-        if (calibration.testMode()) {
+        if (calibration.hitTest().testMode()) {
             painter.setRenderHint(QPainter::Antialiasing);
             for (const QPointF &point : checkCrosses())
                 drawPlus(painter, QPointF(point.x() * w, point.y() * h), 30, crossColor);
-            if (calibration.testMarkerVisible() && calibration.lastTestHit()) {
-                const QPointF hit = *calibration.lastTestHit();
+            if (calibration.hitTest().testMarkerVisible() && calibration.hitTest().lastTestHit()) {
+                const QPointF hit = *calibration.hitTest().lastTestHit();
                 painter.setPen(QPen(ringColor, 3));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(QPointF(hit.x() * w, hit.y() * h), 6.5, 6.5);
@@ -235,13 +235,14 @@ double CalibrationAppLayer::topLineFontSize(double height)
     return std::clamp(0.045 * height, 28.0, 64.0);
 }
 
-CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLightGuard &guard, QWidget *parent)
-    : QWidget(parent), m_calibration(calibration), m_guard(guard)
+CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, ViewKeyRegistry &viewKeys,
+                                         SceneLightGuard &guard, QWidget *parent)
+    : QWidget(parent), m_calibration(calibration), m_viewKeys(viewKeys), m_guard(guard)
 {
     setObjectName(QStringLiteral("calibrationAppLayer"));
     m_canvas = new Canvas(*this, nullptr);
     m_reference = new SceneReferenceLayer(
-        false, [this] { runDetached(m_calibration.recordCameraDiagnostics(true), QStringLiteral("diagnostics")); },
+        false, [this] { runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true), QStringLiteral("diagnostics")); },
         m_canvas, m_guard, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -265,7 +266,7 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLi
     hitRow->setSpacing(16);
     m_hitCount = whiteLabel(m_hitCountRow, 28, true);
     m_resetButton = textButton(m_hitCountRow);
-    connect(m_resetButton, &QPushButton::clicked, this, [this] { m_calibration.resetTestHits(); });
+    connect(m_resetButton, &QPushButton::clicked, this, [this] { m_calibration.hitTest().resetTestHits(); });
     hitRow->addWidget(m_hitCount);
     hitRow->addWidget(m_resetButton);
 
@@ -273,13 +274,13 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLi
     m_mainButton->setObjectName(QStringLiteral("calibrationMainButton"));
     m_mainButton->setCursor(Qt::PointingHandCursor);
     connect(m_mainButton, &QPushButton::clicked, this, [this] {
-        if (m_calibration.testMode())
-            m_calibration.toggleTest();
+        if (m_calibration.hitTest().testMode())
+            m_calibration.hitTest().toggleTest();
         else
-            m_calibration.cancel();
+            m_calibration.run().cancel();
     });
     // A laser hit on this button ends the hit test.
-    m_calibration.viewKeys().registerView(m_calibration.testMarkerKey(), m_mainButton);
+    m_viewKeys.registerView(m_calibration.hitTest().testMarkerKey(), m_mainButton);
 
     m_contrastInstruction = whiteLabel(m_canvas, 20);
     m_contrastInstruction->setStyleSheet(
@@ -291,11 +292,11 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLi
     column->setSpacing(6);
     m_recordButton = textButton(m_controlColumn);
     connect(m_recordButton, &QPushButton::clicked, this, [this] {
-        runDetached(m_calibration.recordCameraDiagnostics(true), QStringLiteral("diagnostics"));
+        runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true), QStringLiteral("diagnostics"));
     });
     m_recordingStatus = whiteLabel(m_controlColumn, 14);
     m_contrastButton = textButton(m_controlColumn);
-    connect(m_contrastButton, &QPushButton::clicked, this, [this] { m_calibration.toggleContrastTest(); });
+    connect(m_contrastButton, &QPushButton::clicked, this, [this] { m_calibration.hitTest().toggleContrastTest(); });
     m_brightnessLine = whiteLabel(m_controlColumn, 14);
     m_markerCheck = new QCheckBox(m_controlColumn);
     m_markerCheck->setStyleSheet(QStringLiteral(
@@ -304,7 +305,7 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLi
         "QCheckBox::indicator:checked { background: #69f0ae; border-color: #69f0ae; }"));
     m_markerCheck->setFont(pixelFont(14));
     connect(m_markerCheck, &QCheckBox::toggled, this,
-            [this](bool checked) { m_calibration.setTestMarkerVisible(checked); });
+            [this](bool checked) { m_calibration.hitTest().setTestMarkerVisible(checked); });
     for (QWidget *control : std::initializer_list<QWidget *>{m_recordButton, m_recordingStatus, m_contrastButton,
                                                               m_brightnessLine, m_markerCheck})
         column->addWidget(control, 0, Qt::AlignHCenter);
@@ -316,30 +317,34 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, SceneLi
     m_topLine->raise();
     m_mainButton->raise();
 
-    connect(&m_calibration, &CameraCalibration::changed, this, &CalibrationAppLayer::refresh);
+    connect(&m_calibration.run(), &CalibrationRun::changed, this, &CalibrationAppLayer::refresh);
+    connect(&m_calibration.hitTest(), &CalibrationHitTest::changed, this, &CalibrationAppLayer::refresh);
+    connect(&m_calibration.visuals(), &SceneVisualValues::changed, this, &CalibrationAppLayer::refresh);
+    connect(&m_calibration.diagnostics(), &CalibrationDiagnostics::changed, this,
+            &CalibrationAppLayer::refreshDiagnostics);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CalibrationAppLayer::refresh);
     refresh();
 }
 
 CalibrationAppLayer::~CalibrationAppLayer()
 {
-    if (m_calibration.viewKeys().view(m_calibration.testMarkerKey()) == m_mainButton)
-        m_calibration.viewKeys().unregisterView(m_calibration.testMarkerKey());
+    if (m_viewKeys.view(m_calibration.hitTest().testMarkerKey()) == m_mainButton)
+        m_viewKeys.unregisterView(m_calibration.hitTest().testMarkerKey());
 }
 
 bool CalibrationAppLayer::showsVeil() const
 {
-    return m_calibration.mapping() && !m_calibration.calibrating() && !m_calibration.testMode();
+    return m_calibration.run().mapping() && !m_calibration.run().calibrating() && !m_calibration.hitTest().testMode();
 }
 
 bool CalibrationAppLayer::showsBanner() const
 {
-    return m_calibration.recordingDiagnostics() && !m_calibration.testMode();
+    return m_calibration.diagnostics().recordingDiagnostics() && !m_calibration.hitTest().testMode();
 }
 
 bool CalibrationAppLayer::showsCalibrationScreen() const
 {
-    return m_calibration.board().has_value() || m_calibration.testMode();
+    return m_calibration.run().board().has_value() || m_calibration.hitTest().testMode();
 }
 
 void CalibrationAppLayer::captureNow()
@@ -371,19 +376,39 @@ void CalibrationAppLayer::captureNow()
     m_canvas->below = QImage();
 }
 
+void CalibrationAppLayer::refreshDiagnostics()
+{
+    const CalibrationDiagnostics &diagnostics = m_calibration.diagnostics();
+    if (diagnostics.recordingDiagnostics() != m_shownRecording
+        || diagnostics.recordingStatus() != m_recordingStatus->text()) {
+        refresh();
+        return;
+    }
+    m_detectorText->setText(detectorLines());
+    if (m_detectorText->isVisible())
+        placeControls();
+}
+
+QString CalibrationAppLayer::detectorLines() const
+{
+    return m_calibration.diagnostics().detectorStatus() + QStringLiteral("\n") + m_calibration.diagnostics().lastSpot();
+}
+
 void CalibrationAppLayer::refresh()
 {
+    const CalibrationHitTest &hitTest = m_calibration.hitTest();
     const bool screen = showsCalibrationScreen();
-    const bool test = m_calibration.testMode();
-    const bool recording = m_calibration.recordingDiagnostics();
+    const bool test = hitTest.testMode();
+    const bool recording = m_calibration.diagnostics().recordingDiagnostics();
+    m_shownRecording = recording;
     setAttribute(Qt::WA_TransparentForMouseEvents, !screen);
-    m_reference->setCaptureEnabled(m_calibration.mapping().has_value() && !m_calibration.calibrating());
+    m_reference->setCaptureEnabled(m_calibration.run().mapping().has_value() && !m_calibration.run().calibrating());
 
     m_topLine->setVisible(screen && !test);
-    m_topLine->setText(displayedNativeStatus(m_calibration.status()));
+    m_topLine->setText(displayedNativeStatus(m_calibration.run().status()));
 
     m_hitCountRow->setVisible(screen && test);
-    m_hitCount->setText(localizedLiteral(hitsLiteral) + QStringLiteral(": ") + QString::number(m_calibration.testHits()));
+    m_hitCount->setText(localizedLiteral(hitsLiteral) + QStringLiteral(": ") + QString::number(hitTest.testHits()));
     m_resetButton->setText(localizedLiteral(resetLiteral));
     m_resetButton->setEnabled(!recording);
 
@@ -391,22 +416,22 @@ void CalibrationAppLayer::refresh()
     m_mainButton->setText(test ? endTestText : cancelText);
     m_mainButton->setStyleSheet(filledButtonStyle(test ? testButtonColor : cancelButtonColor));
 
-    const bool contrast = test && m_calibration.contrastTest();
+    const bool contrast = test && hitTest.contrastTest();
     m_contrastInstruction->setVisible(contrast);
     m_contrastInstruction->setText(localizedLiteral(contrastLiteral) + QStringLiteral(" ") + localizedLiteral(leftLiteral)
-                                   + QStringLiteral(": ") + QString::number(m_calibration.testHitsLeft())
+                                   + QStringLiteral(": ") + QString::number(hitTest.testHitsLeft())
                                    + QStringLiteral(" • ") + localizedLiteral(rightLiteral) + QStringLiteral(": ")
-                                   + QString::number(m_calibration.testHitsRight()));
+                                   + QString::number(hitTest.testHitsRight()));
 
     m_controlColumn->setVisible(test);
     m_recordButton->setText(recording ? recordingText : recordText);
     m_recordButton->setEnabled(!recording);
-    m_recordingStatus->setText(m_calibration.recordingStatus());
-    m_recordingStatus->setVisible(!m_calibration.recordingStatus().isEmpty());
-    m_contrastButton->setText(m_calibration.contrastTest() ? contrastOffText : contrastOnText);
+    m_recordingStatus->setText(m_calibration.diagnostics().recordingStatus());
+    m_recordingStatus->setVisible(!m_calibration.diagnostics().recordingStatus().isEmpty());
+    m_contrastButton->setText(hitTest.contrastTest() ? contrastOffText : contrastOnText);
     m_contrastButton->setEnabled(!recording);
-    const qint64 percent = roundToInteger(m_calibration.sceneBrightness() * 100);
-    m_brightnessLine->setVisible(m_calibration.contrastTest());
+    const qint64 percent = roundToInteger(m_calibration.visuals().sceneBrightness() * 100);
+    m_brightnessLine->setVisible(hitTest.contrastTest());
     m_brightnessLine->setText(
         AppLanguage::selected().isEnglish()
             ? QStringLiteral("Brightness of the bright half: %1%. Change it in Settings and repeat the shared tuning.")
@@ -415,12 +440,12 @@ void CalibrationAppLayer::refresh()
                   .arg(percent));
     {
         const QSignalBlocker blocker(m_markerCheck);
-        m_markerCheck->setChecked(m_calibration.testMarkerVisible());
+        m_markerCheck->setChecked(hitTest.testMarkerVisible());
     }
     m_markerCheck->setText(localizedLiteral(markerLiteral));
 
     m_detectorText->setVisible(test);
-    m_detectorText->setText(m_calibration.detectorStatus() + QStringLiteral("\n") + m_calibration.lastSpot());
+    m_detectorText->setText(detectorLines());
 
     placeControls();
     m_canvas->update();
@@ -456,7 +481,7 @@ void CalibrationAppLayer::placeControls()
 void CalibrationAppLayer::reportViewport()
 {
     const QWidget *top = window();
-    m_calibration.setViewport(QSizeF(size()), top ? top->devicePixelRatioF() : devicePixelRatioF());
+    m_calibration.run().setViewport(QSizeF(size()), top ? top->devicePixelRatioF() : devicePixelRatioF());
 }
 
 void CalibrationAppLayer::resizeEvent(QResizeEvent *event)
@@ -476,7 +501,7 @@ void CalibrationAppLayer::showEvent(QShowEvent *event)
         connect(handle, &QWindow::screenChanged, this, &CalibrationAppLayer::reportViewport, Qt::UniqueConnection);
     if (!m_loadStarted) {
         m_loadStarted = true;
-        runDetached(m_calibration.load(), QStringLiteral("calibration profile load"));
+        runDetached(m_calibration.run().load(), QStringLiteral("calibration profile load"));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "calibration/camera_calibration.h"
 #include "calibration/scene_light_guard.h"
+#include "platform/view_key_registry.h"
 
 #include <QImage>
 #include <QPointer>
@@ -37,8 +38,10 @@ public:
     // Pixel size of the top line's hit count on a window `height` pixels high: 4.5 % of it within 28..64.
     static double topLineFontSize(double height);
 
-    explicit CalibrationAppLayer(CameraCalibration &calibration = CameraCalibration::instance(),
-                                 SceneLightGuard &guard = SceneLightGuard::instance(), QWidget *parent = nullptr);
+    // The main button of the hit test screen is registered in `viewKeys` under the hit test's key; the calibration's
+    // view lookup must answer from the same registry.
+    CalibrationAppLayer(CameraCalibration &calibration, ViewKeyRegistry &viewKeys,
+                        SceneLightGuard &guard = SceneLightGuard::instance(), QWidget *parent = nullptr);
     ~CalibrationAppLayer() override;
 
     // What the layer shows now, from the calibration's state alone.
@@ -70,14 +73,20 @@ private:
     class Canvas;
 
     void refresh();
+    // The diagnostics texts change about once a second: only the detector line follows them, unless a recording
+    // started or ended.
+    void refreshDiagnostics();
+    QString detectorLines() const;
     void placeControls();
     void reportViewport();
 
     CameraCalibration &m_calibration;
+    ViewKeyRegistry &m_viewKeys;
     SceneLightGuard &m_guard;
     Canvas *m_canvas;
     SceneReferenceLayer *m_reference;
     bool m_loadStarted = false;
+    bool m_shownRecording = false;
 
     QLabel *m_topLine;
     QWidget *m_hitCountRow;

@@ -14,10 +14,10 @@ void CalibrationProjectionNotifier::setValue(const CalibrationProjectionState &v
 
 std::vector<double> CalibrationRuntime::activeHomography()
 {
-    return activeHomography(CameraCalibration::instance());
+    return activeHomography(CameraCalibration::instance().run());
 }
 
-std::vector<double> CalibrationRuntime::activeHomography(const CameraCalibration &calibration)
+std::vector<double> CalibrationRuntime::activeHomography(const CalibrationRun &calibration)
 {
     if (!calibration.mapping())
         return {};
@@ -26,11 +26,10 @@ std::vector<double> CalibrationRuntime::activeHomography(const CameraCalibration
 
 std::optional<QPointF> CalibrationRuntime::mapCameraPointToScene(QPointF cameraPoint)
 {
-    return mapCameraPointToScene(CameraCalibration::instance(), cameraPoint);
+    return mapCameraPointToScene(CameraCalibration::instance().run(), cameraPoint);
 }
 
-std::optional<QPointF> CalibrationRuntime::mapCameraPointToScene(const CameraCalibration &calibration,
-                                                                 QPointF cameraPoint)
+std::optional<QPointF> CalibrationRuntime::mapCameraPointToScene(const CalibrationRun &calibration, QPointF cameraPoint)
 {
     // Hits seen while markers are on show are marker reflections, not shots.
     if (calibration.calibrating())

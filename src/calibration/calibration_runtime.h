@@ -11,7 +11,7 @@
 
 namespace velkor {
 
-class CameraCalibration;
+class CalibrationRun;
 
 // The calibration overlay of the projection stage. Nothing in the program moves it off its first value; the home
 // screen only sets that value again when the calibration reminder is dismissed.
@@ -47,12 +47,12 @@ public:
 
     // The nine coefficients of the active mapping of the program's calibration, or none.
     static std::vector<double> activeHomography();
-    static std::vector<double> activeHomography(const CameraCalibration &calibration);
+    static std::vector<double> activeHomography(const CalibrationRun &calibration);
 
     // The bounded scene point of a camera point; none while a calibration runs, without a mapping, and for a
     // point that maps outside the window.
     static std::optional<QPointF> mapCameraPointToScene(QPointF cameraPoint);
-    static std::optional<QPointF> mapCameraPointToScene(const CameraCalibration &calibration, QPointF cameraPoint);
+    static std::optional<QPointF> mapCameraPointToScene(const CalibrationRun &calibration, QPointF cameraPoint);
 
     // Created on first use, lives as long as the process.
     static CalibrationProjectionNotifier &projection();

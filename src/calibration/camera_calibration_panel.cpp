@@ -210,8 +210,8 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
     connect(m_calibrate, &QPushButton::clicked, this, [this] { startCalibration(false); });
     connect(m_manual, &QPushButton::clicked, this, [this] { startCalibration(false); });
     connect(m_profile, &QPushButton::clicked, this, [this] { startCalibration(true); });
-    connect(m_test, &QPushButton::clicked, this, [this] { m_calibration.toggleTest(); });
-    connect(m_abort, &QPushButton::clicked, this, [this] { m_calibration.cancel(); });
+    connect(m_test, &QPushButton::clicked, this, [this] { m_calibration.hitTest().toggleTest(); });
+    connect(m_abort, &QPushButton::clicked, this, [this] { m_calibration.run().cancel(); });
 
     auto *note = new TrText(QStringLiteral("Zmiana rozmiaru okna lub kamery unieważnia kalibrację. Po fizycznym "
                                            "poruszeniu kamery użyj „Sprawdź zapisany profil”."),
@@ -239,7 +239,7 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
     layout->addWidget(m_abort, 0, Qt::AlignLeft);
     layout->addWidget(note);
 
-    connect(&m_calibration, &CameraCalibration::changed, this, &CameraCalibrationPanel::refresh);
+    connect(&m_calibration.run(), &CalibrationRun::changed, this, &CameraCalibrationPanel::refresh);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraCalibrationPanel::refresh);
     refresh();
 }
@@ -271,18 +271,18 @@ CameraCalibration::PickCallback CameraCalibrationPanel::pickCallback()
 void CameraCalibrationPanel::startCalibration(bool reuse)
 {
     // The stored-profile check keeps the stored mapping, so it asks for no lens fit.
-    runDetached(m_calibration.calibrate(pickCallback(), widthCm(), reuse ? false : m_lens, reuse),
+    runDetached(m_calibration.run().calibrate(pickCallback(), widthCm(), reuse ? false : m_lens, reuse),
                 QStringLiteral("calibration run"));
 }
 
 void CameraCalibrationPanel::refresh()
 {
-    const bool calibrating = m_calibration.calibrating();
+    const bool calibrating = m_calibration.run().calibrating();
     const bool english = AppLanguage::selected().isEnglish();
 
-    m_status->setText(displayedNativeStatus(m_calibration.status()));
+    m_status->setText(displayedNativeStatus(m_calibration.run().status()));
 
-    const auto &error = m_calibration.lastError();
+    const auto &error = m_calibration.run().lastError();
     m_errorLine->setVisible(error.has_value());
     if (error) {
         QString line = (english ? QStringLiteral("Average error") : QStringLiteral("Błąd średni"))
@@ -306,8 +306,8 @@ void CameraCalibrationPanel::refresh()
     m_manual->setText(localizedLiteral(manualLiteral));
     m_abort->setText(localizedLiteral(abortLiteral));
     m_calibrate->setEnabled(!calibrating);
-    m_profile->setEnabled(!calibrating && m_calibration.profile().has_value());
-    m_test->setEnabled(!calibrating && m_calibration.mapping().has_value());
+    m_profile->setEnabled(!calibrating && m_calibration.run().profile().has_value());
+    m_test->setEnabled(!calibrating && m_calibration.run().mapping().has_value());
     m_manual->setEnabled(!calibrating);
     m_abort->setVisible(calibrating);
 }

@@ -96,7 +96,7 @@ CameraHardwareController::CameraHardwareController(Invoke invoke, std::unique_pt
     : QObject(parent)
     , m_invoke(invoke ? std::move(invoke) : channelInvoke(MethodChannel(channelName)))
     , m_store(store ? std::move(store) : std::make_unique<CameraHardwareSettingsStore>())
-    , m_onGeometryChanged([] { CameraCalibration::instance().invalidate(geometryReason); })
+    , m_onGeometryChanged([] { CameraCalibration::instance().run().invalidate(geometryReason); })
     , m_status(chooseCamera)
 {
 }

@@ -330,7 +330,7 @@ CameraHardwarePanel::CameraHardwarePanel(CameraHardwareController &controller, C
     });
     QObject::connect(m_refresh, &QPushButton::clicked, this, [this] { m_controller.refresh(); });
     QObject::connect(&m_controller, &CameraHardwareController::changed, this, &CameraHardwarePanel::refresh);
-    QObject::connect(&m_calibration, &CameraCalibration::changed, this, &CameraHardwarePanel::refresh);
+    QObject::connect(&m_calibration.run(), &CalibrationRun::changed, this, &CameraHardwarePanel::refresh);
     QObject::connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraHardwarePanel::refresh);
     refresh();
 }
@@ -383,7 +383,7 @@ void CameraHardwarePanel::headerToggled(bool open)
 
 bool CameraHardwarePanel::editingAllowed() const
 {
-    return !m_controller.busy() && !m_calibration.calibrating();
+    return !m_controller.busy() && !m_calibration.run().calibrating();
 }
 
 void CameraHardwarePanel::resizeEvent(QResizeEvent *event)

@@ -183,8 +183,8 @@ CameraLightingIndicator::CameraLightingIndicator(CameraCalibration &calibration,
 
     m_timer.setInterval(refreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &CameraLightingIndicator::refresh);
-    connect(&m_calibration, &CameraCalibration::changed, this, &CameraLightingIndicator::refresh);
-    connect(&m_calibration, &CameraCalibration::lightingChanged, this, &CameraLightingIndicator::refresh);
+    connect(&m_calibration.run(), &CalibrationRun::changed, this, &CameraLightingIndicator::refresh);
+    connect(&m_calibration.diagnostics(), &CalibrationDiagnostics::lightingChanged, this, &CameraLightingIndicator::refresh);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraLightingIndicator::refresh);
     refresh();
 }
@@ -204,8 +204,8 @@ void CameraLightingIndicator::hideEvent(QHideEvent *event)
 
 void CameraLightingIndicator::refresh()
 {
-    m_rating = LightingRating::of(m_calibration.mapping().has_value(), m_calibration.calibrating(),
-                                  m_calibration.lighting(), m_clock());
+    m_rating = LightingRating::of(m_calibration.run().mapping().has_value(), m_calibration.run().calibrating(),
+                                  m_calibration.diagnostics().lighting(), m_clock());
     QColor border = m_rating.color;
     border.setAlphaF(0.5);
     // Restyling re-polishes every child, so only when the colour changed (the timer refreshes every second).

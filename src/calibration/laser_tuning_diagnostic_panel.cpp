@@ -58,10 +58,10 @@ CameraDiagnosticControls::CameraDiagnosticControls(CameraCalibration &calibratio
     column->addWidget(m_recordingStatus);
 
     connect(m_record, &QPushButton::clicked, this, [this] {
-        runDetached(m_calibration.recordCameraDiagnostics(true), QStringLiteral("camera diagnostics recording"));
+        runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true), QStringLiteral("camera diagnostics recording"));
     });
-    connect(&calibration, &CameraCalibration::changed, this, &CameraDiagnosticControls::refresh);
-    connect(&calibration, &CameraCalibration::lightingChanged, this, &CameraDiagnosticControls::refresh);
+    connect(&calibration.run(), &CalibrationRun::changed, this, &CameraDiagnosticControls::refresh);
+    connect(&calibration.diagnostics(), &CalibrationDiagnostics::changed, this, &CameraDiagnosticControls::refresh);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraDiagnosticControls::refresh);
     refresh();
 }
@@ -77,20 +77,20 @@ QString CameraDiagnosticControls::missingCalibrationWarning(const QString &statu
 void CameraDiagnosticControls::refresh()
 {
     const bool english = !AppLanguage::selected().isPolish();
-    m_warning->setVisible(!m_calibration.mapping());
-    m_warning->setText(missingCalibrationWarning(m_calibration.status(), english));
+    m_warning->setVisible(!m_calibration.run().mapping());
+    m_warning->setText(missingCalibrationWarning(m_calibration.run().status(), english));
 
-    const bool recording = m_calibration.recordingDiagnostics();
+    const bool recording = m_calibration.diagnostics().recordingDiagnostics();
     m_record->setText(localizedLiteral(recording ? QStringLiteral("ZAPIS TRWA…") : QStringLiteral("ZAPISZ 8 S OBRAZU")));
-    m_record->setEnabled(!recording && !m_calibration.calibrating());
+    m_record->setEnabled(!recording && !m_calibration.run().calibrating());
 
     m_shortcutHint->setText(localizedLiteral(QStringLiteral(
         "Skrót: ⌘ + Shift + D. Zapis działa także bez kalibracji; nie zastępuje jej przed treningiem.")));
-    m_detectorStatus->setText(m_calibration.detectorStatus()); // the detector's own words, untranslated
+    m_detectorStatus->setText(m_calibration.diagnostics().detectorStatus()); // the detector's own words, untranslated
     m_rejectionsHint->setText(localizedLiteral(
         QStringLiteral("Odrzucenia dotyczą kandydatów obrazu, nie liczby pominiętych prawdziwych strzałów.")));
 
-    const QString &status = m_calibration.recordingStatus();
+    const QString &status = m_calibration.diagnostics().recordingStatus();
     m_recordingStatus->setVisible(!status.isEmpty());
     m_recordingStatus->setText(status);
 }

@@ -160,7 +160,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     m_brightness->setPageStep(1);
     m_brightness->setFocusPolicy(Qt::StrongFocus);
     connect(m_brightness, &QSlider::valueChanged, this, [this](int position) {
-        m_calibration.setSceneBrightness(brightnessMinimum + position * brightnessStep);
+        m_calibration.visuals().setSceneBrightness(brightnessMinimum + position * brightnessStep);
         // A drag is saved when it is let go; a key press or a click on the track is a whole change by itself.
         if (!m_brightness->isSliderDown())
             runDetached(m_calibration.saveSceneBrightness(), QStringLiteral("saving the scene brightness"));
@@ -250,7 +250,8 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     column->addWidget(m_scroll, 1);
     column->addWidget(m_footer);
 
-    connect(&m_calibration, &CameraCalibration::changed, this, &LaserTuningPanel::refreshCalibration);
+    connect(&m_calibration.run(), &CalibrationRun::changed, this, &LaserTuningPanel::refreshCalibration);
+    connect(&m_calibration.visuals(), &SceneVisualValues::changed, this, &LaserTuningPanel::refreshCalibration);
     connect(&m_runtime, &LaserDetectionRuntime::settingsChanged, this, &LaserTuningPanel::refreshProfile);
     connect(&m_runtime, &LaserDetectionRuntime::cameraFrameRateChanged, this, &LaserTuningPanel::refreshTexts);
     connect(&m_runtime, &LaserDetectionRuntime::lastSampleChanged, this,
@@ -431,14 +432,14 @@ void LaserTuningPanel::setDiagnosticsOpen(bool open)
 
 void LaserTuningPanel::refreshCalibration()
 {
-    const bool mapped = m_calibration.mapping().has_value();
-    const double brightness = m_calibration.sceneBrightness();
+    const bool mapped = m_calibration.run().mapping().has_value();
+    const double brightness = m_calibration.visuals().sceneBrightness();
     m_brightnessLabel->setText(brightnessText(brightness, !AppLanguage::selected().isPolish()));
     {
         const QSignalBlocker quiet(m_brightness);
         m_brightness->setValue(static_cast<int>(std::lround((brightness - brightnessMinimum) / brightnessStep)));
     }
-    m_brightness->setEnabled(mapped && !m_calibration.calibrating());
+    m_brightness->setEnabled(mapped && !m_calibration.run().calibrating());
     m_mappingHint->setText(localizedLiteral(
         mapped ? QStringLiteral("Kamera analizuje czerwony impuls tylko w obrysie ekranu.")
                : QStringLiteral("Najpierw skalibruj położenie ekranu za pomocą QR.")));

@@ -26,8 +26,8 @@ StationTuningControls::StationTuningControls(CameraCalibration &calibration, QWi
     column->addWidget(m_outline);
     column->addWidget(m_captureHealth);
 
-    connect(&calibration, &CameraCalibration::changed, this, &StationTuningControls::refresh);
-    connect(&calibration, &CameraCalibration::captureHealthChanged, this, &StationTuningControls::refresh);
+    connect(&calibration.run(), &CalibrationRun::changed, this, &StationTuningControls::refresh);
+    connect(&calibration.diagnostics(), &CalibrationDiagnostics::captureHealthChanged, this, &StationTuningControls::refresh);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &StationTuningControls::refresh);
     refresh();
 }
@@ -45,10 +45,10 @@ QString StationTuningControls::captureHealthText() const
 void StationTuningControls::refresh()
 {
     m_outline->setText(localizedLiteral(
-        m_calibration.mapping()
+        m_calibration.run().mapping()
             ? QStringLiteral("Filtr czerwonego impulsu działa wewnątrz obrysu ekranu. Jasność sceny ustawiasz osobno.")
             : QStringLiteral("Kalibracja QR wyznaczy obrys ekranu widziany przez kamerę.")));
-    m_captureHealth->setText(displayedNativeStatus(m_calibration.captureHealth()));
+    m_captureHealth->setText(displayedNativeStatus(m_calibration.diagnostics().captureHealth()));
 }
 
 } // namespace velkor

@@ -71,7 +71,7 @@ QCoro::Task<> noActivation(std::optional<QString>)
 
 QCoro::Task<> programVisualActivation(std::optional<QString> sceneKey)
 {
-    co_await CameraCalibration::instance().activateSceneVisual(std::move(sceneKey));
+    co_await CameraCalibration::instance().visuals().activateSceneVisual(std::move(sceneKey));
 }
 
 QCoro::Task<> programHardwareActivation(std::optional<QString> sceneKey)

@@ -83,8 +83,8 @@ TrainingProjectionPalette::TrainingProjectionPalette(QWidget *child, QWidget *pa
         m_effect = new ColorMatrixEffect(m_child);
         m_child->setGraphicsEffect(m_effect); // the child owns the effect from here on
     }
-    connect(m_calibration, &CameraCalibration::changed, this, &TrainingProjectionPalette::rebuild);
-    connect(m_calibration, &CameraCalibration::paletteEnabledChanged, this, &TrainingProjectionPalette::rebuild);
+    connect(&m_calibration->visuals(), &SceneVisualValues::changed, this, &TrainingProjectionPalette::rebuild);
+    connect(&m_calibration->visuals(), &SceneVisualValues::paletteEnabledChanged, this, &TrainingProjectionPalette::rebuild);
     rebuild();
 }
 
@@ -131,9 +131,9 @@ void TrainingProjectionPalette::rebuild()
 {
     if (!m_effect)
         return;
-    const bool on = m_calibration->paletteEnabled();
+    const bool on = m_calibration->visuals().paletteEnabled();
     if (on)
-        m_effect->setFilter(ColorMatrixFilter(matrixForStrength(m_calibration->filterStrength())));
+        m_effect->setFilter(ColorMatrixFilter(matrixForStrength(m_calibration->visuals().filterStrength())));
     m_effect->setEnabled(on);
 }
 

@@ -1,10 +1,12 @@
 #include "runner/main_window.h"
 
 #include "calibration/calibration_app_layer.h"
+#include "calibration/camera_calibration.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace velkor {
@@ -40,8 +42,23 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
     m_shell->navigator().setHomePage(makePlaceholderHome());
-    m_shell->setTopLayer(new CalibrationAppLayer);
+    // The program's calibration finds views through this window's registry, and finds nothing once it is gone.
+    CameraCalibration::programViews() = [window = QPointer<MainWindow>(this)](const QString &key)
+        -> std::optional<QRectF> {
+        if (!window)
+            return std::nullopt;
+        const std::optional<QRect> rect = window->viewKeys().rectInWindow(key);
+        return rect ? std::optional<QRectF>(QRectF(*rect)) : std::nullopt;
+    };
+    m_shell->setTopLayer(new CalibrationAppLayer(CameraCalibration::instance(), m_viewKeys));
     setGeometry(QRect(origin, size));
+}
+
+MainWindow::~MainWindow()
+{
+    // The screens register their views in m_viewKeys and unregister them when they go: they must go first, before
+    // the members, not with the other children after them.
+    delete m_shell;
 }
 
 } // namespace velkor

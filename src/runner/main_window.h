@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/view_key_registry.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -16,13 +18,17 @@ public:
     static constexpr QSize size{1280, 720};
 
     explicit MainWindow(const QStringList &entryArguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     AppShell &shell() const { return *m_shell; }
     const QStringList &entryArguments() const { return m_entryArguments; }
+    // The views that the calibration finds by key (the scene views, the hit test's button).
+    ViewKeyRegistry &viewKeys() { return m_viewKeys; }
 
 private:
     AppShell *m_shell;
     QStringList m_entryArguments; // passed on to the application, which does not use them
+    ViewKeyRegistry m_viewKeys;
 };
 
 } // namespace velkor

@@ -92,8 +92,8 @@ TEST_F(CalibrationViewTest, boardTakesTheClicksAndItsCancelButtonStopsTheRun)
 
     clickThroughWindow(*shell, centreInWindow(*layer->mainButton()));
     processPending();
-    EXPECT_FALSE(controller->calibrating());
-    EXPECT_EQ(controller->status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
+    EXPECT_FALSE(controller->run().calibrating());
+    EXPECT_EQ(controller->run().status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
     EXPECT_FALSE(layer->showsCalibrationScreen());
     EXPECT_FALSE(layer->mainButton()->isVisible());
 
@@ -112,7 +112,7 @@ TEST_F(CalibrationViewTest, veilDimsTheWholeWindowByTheSceneBrightnessAndLetsCli
     EXPECT_TRUE(isWhite(pixelAt(picture(), QPoint(640, 360))));
 
     calibrateExactly(*controller);
-    ASSERT_DOUBLE_EQ(controller->sceneBrightness(), 0.65);
+    ASSERT_DOUBLE_EQ(controller->visuals().sceneBrightness(), 0.65);
     QImage image = picture();
     saveScreenshot(image, QStringLiteral("calibration_layer_veil"));
     for (QPoint point : {QPoint(640, 360), QPoint(2, 2), QPoint(1277, 717)})
@@ -121,13 +121,13 @@ TEST_F(CalibrationViewTest, veilDimsTheWholeWindowByTheSceneBrightnessAndLetsCli
     clickThroughWindow(*shell, QPoint(120, 64));
     EXPECT_EQ(page->clicks, 1);
 
-    controller->setSceneBrightness(1.0);
+    controller->visuals().setSceneBrightness(1.0);
     EXPECT_TRUE(isWhite(pixelAt(picture(), QPoint(640, 360))));
-    controller->setSceneBrightness(0.2);
+    controller->visuals().setSceneBrightness(0.2);
     EXPECT_TRUE(colorNear(pixelAt(picture(), QPoint(640, 360)), QColor(51, 51, 51), 1));
 
     // The hit test replaces the veil with its own screen.
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     EXPECT_FALSE(layer->showsVeil());
     EXPECT_TRUE(colorNear(pixelAt(picture(), QPoint(300, 600)), surface, 2));
 }
@@ -136,8 +136,8 @@ TEST_F(CalibrationViewTest, recordingBannerShowsOverTheVeilButNotDuringTheHitTes
 {
     calibrateExactly(*controller);
     camera.hold("recordCameraDiagnostics");
-    auto recording = start(controller->recordCameraDiagnostics());
-    ASSERT_TRUE(controller->recordingDiagnostics());
+    auto recording = start(controller->diagnostics().recordCameraDiagnostics());
+    ASSERT_TRUE(controller->diagnostics().recordingDiagnostics());
     EXPECT_TRUE(layer->showsBanner());
     const QImage image = picture();
     saveScreenshot(image, QStringLiteral("calibration_layer_banner"));
@@ -146,7 +146,7 @@ TEST_F(CalibrationViewTest, recordingBannerShowsOverTheVeilButNotDuringTheHitTes
     EXPECT_TRUE(colorNear(pixelAt(image, QPoint(9, 9)), QColor(166, 166, 166), 1));
     EXPECT_FALSE(brightBounds(image, QRect(14, 14, 200, 20)).isEmpty());
 
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     EXPECT_FALSE(layer->showsBanner());
     // The test screen's record button waits for the recording in progress.
     EXPECT_EQ(layer->recordButton()->text().toStdString(), "ZAPIS TRWA…");
@@ -165,7 +165,7 @@ TEST_F(CalibrationViewTest, recordingBannerShowsOverTheVeilButNotDuringTheHitTes
 TEST_F(CalibrationViewTest, hitTestScreenCountsHitsMarksTheLastOneAndEndsOnAHitOnItsButton)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     processPending();
     EXPECT_TRUE(layer->hitCount()->isVisible());
     EXPECT_FALSE(layer->topLine()->isVisible());
@@ -173,13 +173,13 @@ TEST_F(CalibrationViewTest, hitTestScreenCountsHitsMarksTheLastOneAndEndsOnAHitO
     EXPECT_EQ(layer->hitCount()->text().toStdString(), "ZALICZONE TRAFIENIA: 0");
     EXPECT_EQ(layer->resetButton()->text().toStdString(), "WYZERUJ LICZNIK\nNOWA SERIA");
     EXPECT_TRUE(layer->detectorText()->isVisible());
-    EXPECT_TRUE(layer->detectorText()->text().startsWith(controller->detectorStatus() + "\n"));
+    EXPECT_TRUE(layer->detectorText()->text().startsWith(controller->diagnostics().detectorStatus() + "\n"));
 
     // The check box turns the hit ring on.
     QTest::mouseClick(layer->markerCheckBox(), Qt::LeftButton, {}, QPoint(8, layer->markerCheckBox()->height() / 2));
-    ASSERT_TRUE(controller->testMarkerVisible());
-    EXPECT_TRUE(controller->acceptTestHit(cameraPointOf(QPointF(0.3, 0.3))));
-    EXPECT_TRUE(controller->acceptTestHit(cameraPointOf(QPointF(0.25, 0.75))));
+    ASSERT_TRUE(controller->hitTest().testMarkerVisible());
+    EXPECT_TRUE(controller->hitTest().acceptTestHit(cameraPointOf(QPointF(0.3, 0.3))));
+    EXPECT_TRUE(controller->hitTest().acceptTestHit(cameraPointOf(QPointF(0.25, 0.75))));
     processPending();
     EXPECT_EQ(layer->hitCount()->text().toStdString(), "ZALICZONE TRAFIENIA: 2");
 
@@ -196,14 +196,14 @@ TEST_F(CalibrationViewTest, hitTestScreenCountsHitsMarksTheLastOneAndEndsOnAHitO
 
     // Resetting the counter from the top line.
     QTest::mouseClick(layer->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(controller->testHits(), 0);
-    EXPECT_FALSE(controller->lastTestHit().has_value());
+    EXPECT_EQ(controller->hitTest().testHits(), 0);
+    EXPECT_FALSE(controller->hitTest().lastTestHit().has_value());
 
     // A laser hit that lands on the main button ends the test, as the button bears the test key.
     const QPoint button = centreInWindow(*layer->mainButton());
     const QPointF scene(button.x() / 1280.0, button.y() / 720.0);
-    EXPECT_TRUE(controller->acceptTestHit(cameraPointOf(scene)));
-    EXPECT_FALSE(controller->testMode());
+    EXPECT_TRUE(controller->hitTest().acceptTestHit(cameraPointOf(scene)));
+    EXPECT_FALSE(controller->hitTest().testMode());
     processPending();
     EXPECT_FALSE(layer->showsCalibrationScreen());
     EXPECT_TRUE(layer->showsVeil());
@@ -212,24 +212,24 @@ TEST_F(CalibrationViewTest, hitTestScreenCountsHitsMarksTheLastOneAndEndsOnAHitO
 TEST_F(CalibrationViewTest, endTestButtonEndsTheTestWithAClick)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     processPending();
     clickThroughWindow(*shell, centreInWindow(*layer->mainButton()));
-    EXPECT_FALSE(controller->testMode());
+    EXPECT_FALSE(controller->hitTest().testMode());
     EXPECT_EQ(page->clicks, 0);
 }
 
 TEST_F(CalibrationViewTest, contrastTestShowsABlackAndABrightHalfAndCountsEachSide)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     processPending();
     clickThroughWindow(*shell, centreInWindow(*layer->contrastButton()));
-    ASSERT_TRUE(controller->contrastTest());
+    ASSERT_TRUE(controller->hitTest().contrastTest());
     EXPECT_EQ(layer->contrastButton()->text().toStdString(), "ZWYKŁA PLANSZA TESTOWA");
-    controller->acceptTestHit(cameraPointOf(QPointF(0.2, 0.5)));
-    controller->acceptTestHit(cameraPointOf(QPointF(0.7, 0.5)));
-    controller->acceptTestHit(cameraPointOf(QPointF(0.9, 0.3)));
+    controller->hitTest().acceptTestHit(cameraPointOf(QPointF(0.2, 0.5)));
+    controller->hitTest().acceptTestHit(cameraPointOf(QPointF(0.7, 0.5)));
+    controller->hitTest().acceptTestHit(cameraPointOf(QPointF(0.9, 0.3)));
 
     const QImage image = picture();
     saveScreenshot(image, QStringLiteral("calibration_layer_contrast"));
@@ -274,16 +274,16 @@ TEST(CalibrationAppLayerSizes, hitCountTextIsFourAndAHalfPercentOfTheHeightWithi
 TEST_F(CalibrationViewTest, hitCountTextFollowsTheWindowHeight)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     for (auto [height, pixels] : {std::pair{500, 28}, std::pair{720, 32}, std::pair{2000, 64}}) {
         // Every window size change drops the calibration; the test screen stays, as it follows testMode alone.
         shell->resize(1280, height);
         processPending();
-        if (!controller->testMode())
-            controller->toggleTest();
+        if (!controller->hitTest().testMode())
+            controller->hitTest().toggleTest();
         processPending();
         EXPECT_EQ(layer->hitCount()->font().pixelSize(), pixels) << height;
-        EXPECT_EQ(controller->viewport(), QSizeF(1280, height));
+        EXPECT_EQ(controller->run().viewport(), QSizeF(1280, height));
     }
 }
 
@@ -292,14 +292,14 @@ TEST_F(CalibrationViewTest, hitCountTextFollowsTheWindowHeight)
 TEST_F(CalibrationViewTest, resizingTheWindowReportsTheViewportAndDropsTheCalibration)
 {
     calibrateExactly(*controller);
-    EXPECT_EQ(controller->viewport(), QSizeF(1280, 720));
+    EXPECT_EQ(controller->run().viewport(), QSizeF(1280, 720));
     shell->resize(1920, 1080);
     processPending();
     QTest::qWait(1); // the invalidation runs after the layout
     processPending();
-    EXPECT_EQ(controller->viewport(), QSizeF(1920, 1080));
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_EQ(controller->status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
+    EXPECT_EQ(controller->run().viewport(), QSizeF(1920, 1080));
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_EQ(controller->run().status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
     EXPECT_FALSE(layer->showsVeil());
 }
 
@@ -334,7 +334,7 @@ TEST_F(CalibrationViewTest, referenceCaptureSeesThePagesBelowWithTheVeilOnlyWhil
 TEST_F(CalibrationViewTest, hitTestCaptureIsTheTestScreenItself)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     processPending();
     layer->captureNow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -351,19 +351,20 @@ TEST(CalibrationAppLayerStart, firstShowLoadsTheStoredProfileAndReportsTheWindow
     ScriptedCamera camera;
     calibrateExactly(*makeController(camera)); // leaves a profile file behind
 
-    auto controller = makeController(camera);
-    QSignalSpy loaded(controller.get(), &CameraCalibration::profileLoadFinished);
+    ViewKeyRegistry viewKeys;
+    auto controller = makeController(camera, lookupIn(viewKeys));
+    QSignalSpy loaded(&controller->run(), &CalibrationRun::profileLoadFinished);
     SceneLightGuard guard;
     AppShell shell;
-    shell.setTopLayer(new CalibrationAppLayer(*controller, guard));
+    shell.setTopLayer(new CalibrationAppLayer(*controller, viewKeys, guard));
     EXPECT_EQ(loaded.count(), 0);
     shell.resize(800, 600);
     shell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
     ASSERT_TRUE(loaded.count() == 1 || loaded.wait(2000));
-    EXPECT_TRUE(controller->profile().has_value());
-    EXPECT_EQ(controller->status().toStdString(), "Zapisany profil — sprawdź go po ustawieniu kamery.");
-    EXPECT_EQ(controller->viewport(), QSizeF(800, 600));
+    EXPECT_TRUE(controller->run().profile().has_value());
+    EXPECT_EQ(controller->run().status().toStdString(), "Zapisany profil — sprawdź go po ustawieniu kamery.");
+    EXPECT_EQ(controller->run().viewport(), QSizeF(800, 600));
 }
 
 TEST_F(CalibrationViewTest, diagnosticsShortcutWorksWithTheFocusOnAPage)
@@ -375,9 +376,9 @@ TEST_F(CalibrationViewTest, diagnosticsShortcutWorksWithTheFocusOnAPage)
         return ChannelValue(ChannelMap{{"ok", false}, {"error", "brak kamery"}});
     });
     QTest::keyClick(page->button, Qt::Key_D, Qt::ShiftModifier | Qt::MetaModifier);
-    EXPECT_TRUE(controller->recordingDiagnostics());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->recordingDiagnostics(); }, 2000));
+    EXPECT_TRUE(controller->diagnostics().recordingDiagnostics());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->diagnostics().recordingDiagnostics(); }, 2000));
     EXPECT_EQ(camera.count("recordCameraDiagnostics"), 1);
     EXPECT_EQ(camera.lastArguments("recordCameraDiagnostics")[u"includeFrames"], ChannelValue(true));
-    EXPECT_EQ(controller->recordingStatus().toStdString(), "Zapis nie powiódł się: brak kamery");
+    EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(), "Zapis nie powiódł się: brak kamery");
 }

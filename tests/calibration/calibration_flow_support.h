@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers of the calibration controller tests: running a task to its end, a camera facade whose answers the test
-// scripts (and can hold back), and picks that click where a known camera would see the markers.
+// scripts (and can hold back), views placed on a pretend screen, and picks that click where a known camera would
+// see the markers.
 
 #include "calibration/camera_calibration.h"
 #include "calibration_test_pairs.h"
@@ -39,12 +40,17 @@ public:
     // An answer may throw MethodCallError or MethodNotImplemented like the real facade.
     using Answer = std::function<ChannelValue(const ChannelValue &arguments)>;
 
+    // Everything the calls need lives here, shared with the calls in flight: a call may outlive this object and
+    // the controller that made it.
     struct State {
         std::vector<CameraCall> calls;
         std::map<QString, Answer> answers;
         std::set<QString> held;
         int released = 0; // held calls let through so far
         int heldCalls = 0;
+        bool closed = false; // the test's camera is gone: nothing is held any more
+        // Snapshot meta of the default snapshot answer.
+        ChannelMap meta{{"deviceId", "Kamera testowa"}, {"width", 1280}, {"height", 720}};
     };
 
     ScriptedCamera() : m_state(std::make_shared<State>())
@@ -58,14 +64,22 @@ public:
                 markers.append(QByteArray("png-") + QByteArray::number(i));
             return ChannelValue(markers);
         });
-        answer("cameraSnapshot", [this](const ChannelValue &) { return snapshot(meta); });
+        answer("cameraSnapshot", [state = std::weak_ptr<State>(m_state)](const ChannelValue &) {
+            const std::shared_ptr<State> alive = state.lock();
+            return alive ? snapshot(alive->meta) : ChannelValue();
+        });
         answer("setLaserFilterStrength", [](const ChannelValue &) -> ChannelValue {
             throw MethodNotImplemented(QStringLiteral("Nieznana funkcja kamery Windows: setLaserFilterStrength"));
         });
     }
 
-    // Snapshot meta of the default snapshot answer.
-    ChannelMap meta{{"deviceId", "Kamera testowa"}, {"width", 1280}, {"height", 720}};
+    ScriptedCamera(const ScriptedCamera &) = delete;
+    ScriptedCamera &operator=(const ScriptedCamera &) = delete;
+    // Held calls still waiting are let through: they answer into whatever is left of their callers.
+    ~ScriptedCamera() { m_state->closed = true; }
+
+    const ChannelMap &meta() const { return m_state->meta; }
+    void setMeta(ChannelMap meta) { m_state->meta = std::move(meta); }
 
     static ChannelValue snapshot(const ChannelMap &meta)
     {
@@ -110,7 +124,7 @@ private:
         state->calls.push_back({method, arguments});
         if (state->held.count(method)) {
             const int ticket = state->heldCalls++;
-            while (state->released <= ticket)
+            while (!state->closed && state->released <= ticket)
                 co_await sleepFor(std::chrono::milliseconds(1));
         } else {
             co_await nextTurn(); // like a channel: never answered inside the call
@@ -214,21 +228,46 @@ inline QCoro::Task<std::optional<std::vector<QPointF>>> cancelledPick(QByteArray
     co_return std::nullopt;
 }
 
-// A controller over `camera` with a fixed clock and no pause before the snapshot, on a 1280 x 720 window.
-inline std::unique_ptr<CameraCalibration> makeController(const ScriptedCamera &camera)
+// ---- views on a pretend screen -----------------------------------------------------------------------------------
+
+// The rectangles the program's view registry would report, by key, in window coordinates.
+class ViewRects {
+public:
+    void place(const QString &key, QRectF rect) { (*m_rects)[key] = rect; }
+    void remove(const QString &key) { m_rects->erase(key); }
+
+    ViewRectLookup lookup() const
+    {
+        return [rects = m_rects](const QString &key) -> std::optional<QRectF> {
+            const auto found = rects->find(key);
+            if (found == rects->end())
+                return std::nullopt;
+            return found->second;
+        };
+    }
+
+private:
+    std::shared_ptr<std::map<QString, QRectF>> m_rects = std::make_shared<std::map<QString, QRectF>>();
+};
+
+// A controller over `camera` with a fixed clock and no pause before the snapshot, on a 1280 x 720 window; it finds
+// views through `views` (none by default).
+inline std::unique_ptr<CameraCalibration> makeController(const ScriptedCamera &camera, ViewRectLookup views = {})
 {
-    auto controller = std::make_unique<CameraCalibration>(camera.method());
+    if (!views)
+        views = [](const QString &) -> std::optional<QRectF> { return std::nullopt; };
+    auto controller = std::make_unique<CameraCalibration>(camera.method(), std::move(views));
     controller->setBoardSettleTime(std::chrono::milliseconds(0));
     controller->setClock([] { return std::int64_t(1'700'000'000'123'456); });
-    controller->setViewport(QSizeF(1280, 720), 1.0);
+    controller->run().setViewport(QSizeF(1280, 720), 1.0);
     return controller;
 }
 
 // Runs a calibration with exact picks; the controller ends calibrated.
 inline void calibrateExactly(CameraCalibration &controller)
 {
-    await(controller.calibrate(pickLike({}), std::nullopt));
-    ASSERT_TRUE(controller.mapping().has_value()) << controller.status().toStdString();
+    await(controller.run().calibrate(pickLike({}), std::nullopt));
+    ASSERT_TRUE(controller.run().mapping().has_value()) << controller.run().status().toStdString();
 }
 
 } // namespace velkor::test

@@ -10,6 +10,7 @@
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
 #include "platform/navigator.h"
+#include "platform/view_key_registry.h"
 #include "support/widget_probe.h"
 
 #include <QApplication>
@@ -59,6 +60,15 @@ inline ChannelValue blackMarkers(const ChannelValue &arguments)
     return markers;
 }
 
+// The calibration's view lookup over `registry`, as the program's window wires it.
+inline ViewRectLookup lookupIn(const ViewKeyRegistry &registry)
+{
+    return [&registry](const QString &key) -> std::optional<QRectF> {
+        const std::optional<QRect> rect = registry.rectInWindow(key);
+        return rect ? std::optional<QRectF>(QRectF(*rect)) : std::nullopt;
+    };
+}
+
 inline void processPending()
 {
     for (int round = 0; round < 5; ++round)
@@ -72,11 +82,11 @@ protected:
         applyAppTheme(*qApp);
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
         camera.answer("calibrationMarkers", blackMarkers);
-        controller = makeController(camera);
+        controller = makeController(camera, lookupIn(viewKeys));
         shell = std::make_unique<AppShell>();
         page = new PlainPage(Qt::white);
         shell->navigator().setHomePage(page);
-        layer = new CalibrationAppLayer(*controller, guard);
+        layer = new CalibrationAppLayer(*controller, viewKeys, guard);
         shell->setTopLayer(layer);
         shell->resize(1280, 720);
         shell->show();
@@ -87,11 +97,6 @@ protected:
 
     void TearDown() override
     {
-        // A run still waiting on the camera would resume into a destroyed controller: let it end first.
-        if (run) {
-            camera.release(1000);
-            EXPECT_TRUE(QTest::qWaitFor([this] { return *run; }, 5000));
-        }
         shell.reset();
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
     }
@@ -107,13 +112,14 @@ protected:
     void showBoard()
     {
         camera.hold("cameraSnapshot");
-        run = start(controller->calibrate(pickLike({}), std::nullopt));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return controller->board().has_value(); }, 5000));
+        run = start(controller->run().calibrate(pickLike({}), std::nullopt));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return controller->run().board().has_value(); }, 5000));
         processPending();
     }
 
     ScriptedCamera camera;
     SceneLightGuard guard{[] { return std::int64_t(1000); }};
+    ViewKeyRegistry viewKeys;
     std::unique_ptr<CameraCalibration> controller;
     std::unique_ptr<AppShell> shell;
     PlainPage *page = nullptr;

@@ -5,9 +5,7 @@
 #include "calibration_flow_support.h"
 #include "support/synthetic_camera_capture.h"
 
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +18,13 @@ constexpr std::int64_t startMicros = 1'700'000'000'000'000;
 
 class HitTest : public ::testing::Test {
 protected:
-    void SetUp() override { controller = makeController(camera); }
+    void SetUp() override { controller = makeController(camera, views.lookup()); }
     void TearDown() override { settle(); }
 
-    bool hitAt(QPointF scene) { return controller->acceptTestHit(cameraPointOf(scene)); }
+    bool hitAt(QPointF scene) { return controller->hitTest().acceptTestHit(cameraPointOf(scene)); }
 
     ScriptedCamera camera;
+    ViewRects views;
     std::unique_ptr<CameraCalibration> controller;
 };
 
@@ -33,81 +32,75 @@ TEST_F(HitTest, offTakesNoHitAndWithoutAMappingTakesEveryHitUncounted)
 {
     EXPECT_FALSE(hitAt({0.5, 0.5}));
 
-    controller->toggleTest();
-    EXPECT_TRUE(controller->testMode());
-    QSignalSpy changed(controller.get(), &CameraCalibration::changed);
+    controller->hitTest().toggleTest();
+    EXPECT_TRUE(controller->hitTest().testMode());
+    QSignalSpy changed(&controller->hitTest(), &CalibrationHitTest::changed);
     EXPECT_TRUE(hitAt({0.5, 0.5}));
-    EXPECT_FALSE(controller->lastTestHit().has_value());
-    EXPECT_EQ(controller->testHits(), 0);
+    EXPECT_FALSE(controller->hitTest().lastTestHit().has_value());
+    EXPECT_EQ(controller->hitTest().testHits(), 0);
     EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(HitTest, countsMappedHitsAndTheContrastHalves)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
-    controller->toggleContrastTest();
-    ASSERT_TRUE(controller->testMode());
-    ASSERT_TRUE(controller->contrastTest());
+    controller->hitTest().toggleTest();
+    controller->hitTest().toggleContrastTest();
+    ASSERT_TRUE(controller->hitTest().testMode());
+    ASSERT_TRUE(controller->hitTest().contrastTest());
 
     for (const QPointF &scene : {QPointF(0.5, 0.3), QPointF(0.2, 0.3), QPointF(0.8, 0.6), QPointF(0.49, 0.5)})
         EXPECT_TRUE(hitAt(scene));
     EXPECT_TRUE(hitAt({1.2, 0.5})); // off the window: taken, not counted, and the last hit is cleared
-    EXPECT_EQ(controller->testHits(), 4);
-    EXPECT_EQ(controller->testHitsRight(), 2); // x = 0.5 counts on the right
-    EXPECT_EQ(controller->testHitsLeft(), 2);
-    EXPECT_FALSE(controller->lastTestHit().has_value());
+    EXPECT_EQ(controller->hitTest().testHits(), 4);
+    EXPECT_EQ(controller->hitTest().testHitsRight(), 2); // x = 0.5 counts on the right
+    EXPECT_EQ(controller->hitTest().testHitsLeft(), 2);
+    EXPECT_FALSE(controller->hitTest().lastTestHit().has_value());
 
     EXPECT_TRUE(hitAt({0.25, 0.75}));
-    ASSERT_TRUE(controller->lastTestHit().has_value());
-    EXPECT_NEAR(controller->lastTestHit()->x(), 0.25, 1e-6);
+    ASSERT_TRUE(controller->hitTest().lastTestHit().has_value());
+    EXPECT_NEAR(controller->hitTest().lastTestHit()->x(), 0.25, 1e-6);
 
-    controller->setLastSpot("Ostatnia plamka: 12 px");
-    controller->toggleContrastTest();
-    EXPECT_FALSE(controller->contrastTest());
-    EXPECT_EQ(controller->testHits(), 0);
-    EXPECT_EQ(controller->testHitsLeft(), 0);
-    EXPECT_EQ(controller->testHitsRight(), 0);
-    EXPECT_FALSE(controller->lastTestHit().has_value());
-    EXPECT_TRUE(controller->lastSpot().isEmpty());
-    EXPECT_TRUE(controller->testMode());
+    controller->diagnostics().setLastSpot("Ostatnia plamka: 12 px");
+    controller->hitTest().toggleContrastTest();
+    EXPECT_FALSE(controller->hitTest().contrastTest());
+    EXPECT_EQ(controller->hitTest().testHits(), 0);
+    EXPECT_EQ(controller->hitTest().testHitsLeft(), 0);
+    EXPECT_EQ(controller->hitTest().testHitsRight(), 0);
+    EXPECT_FALSE(controller->hitTest().lastTestHit().has_value());
+    EXPECT_TRUE(controller->diagnostics().lastSpot().isEmpty());
+    EXPECT_TRUE(controller->hitTest().testMode());
 }
 
 TEST_F(HitTest, aHitOnTheTestButtonEndsTheTestAndStillCounts)
 {
-    QWidget window;
-    window.resize(1280, 720);
-    QPushButton button("ZAKOŃCZ TEST", &window);
-    button.setGeometry(540, 460, 200, 60);
-    controller->viewKeys().registerView(controller->testMarkerKey(), &button);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    views.place(controller->hitTest().testMarkerKey(), QRectF(540, 460, 200, 60)); // the button's place
 
     calibrateExactly(*controller);
-    controller->toggleTest();
-    controller->setTestMarkerVisible(true);
-    EXPECT_TRUE(controller->testMarkerVisible());
+    controller->hitTest().toggleTest();
+    controller->hitTest().setTestMarkerVisible(true);
+    EXPECT_TRUE(controller->hitTest().testMarkerVisible());
 
     EXPECT_TRUE(hitAt({0.5, 0.3})); // beside the button
-    EXPECT_TRUE(controller->testMode());
+    EXPECT_TRUE(controller->hitTest().testMode());
     EXPECT_TRUE(hitAt({741.0 / 1280.0, 490.0 / 720.0})); // just right of the button
-    EXPECT_TRUE(controller->testMode());
+    EXPECT_TRUE(controller->hitTest().testMode());
     EXPECT_TRUE(hitAt({640.0 / 1280.0, 490.0 / 720.0})); // on the button
-    EXPECT_FALSE(controller->testMode());
-    EXPECT_EQ(controller->testHits(), 3);
+    EXPECT_FALSE(controller->hitTest().testMode());
+    EXPECT_EQ(controller->hitTest().testHits(), 3);
 
     EXPECT_FALSE(hitAt({0.5, 0.3})); // the test is over
-    controller->toggleTest();
-    EXPECT_FALSE(controller->testMarkerVisible());
-    EXPECT_EQ(controller->testHits(), 0);
+    controller->hitTest().toggleTest();
+    EXPECT_FALSE(controller->hitTest().testMarkerVisible());
+    EXPECT_EQ(controller->hitTest().testHits(), 0);
 }
 
 TEST_F(HitTest, aCalibrationStartEndsTheTest)
 {
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     auto held = std::make_shared<HeldPick>();
-    auto done = start(controller->calibrate(pickHeld(held), std::nullopt));
-    EXPECT_FALSE(controller->testMode());
+    auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
+    EXPECT_FALSE(controller->hitTest().testMode());
     held->released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
 }
@@ -137,14 +130,14 @@ ChannelMap lightingEvent(ChannelValue samples, ChannelValue red95, ChannelValue 
 
 TEST_F(Diagnostics, lightingNeedsOneHundredSamplesAndValuesInRange)
 {
-    QSignalSpy spy(controller.get(), &CameraCalibration::lightingChanged);
-    controller->updateLaserDiagnostics(lightingEvent(100, 255, 1, 0));
-    ASSERT_TRUE(controller->lighting().has_value());
-    EXPECT_EQ(controller->lighting()->red95, 255);
-    EXPECT_EQ(controller->lighting()->clippedFraction, 1);
-    EXPECT_EQ(controller->lighting()->timeMicroseconds, startMicros);
-    EXPECT_TRUE(controller->lighting()->fresh(startMicros + 3'499'999));
-    EXPECT_FALSE(controller->lighting()->fresh(startMicros + 3'500'000));
+    QSignalSpy spy(&controller->diagnostics(), &CalibrationDiagnostics::lightingChanged);
+    controller->diagnostics().updateLaserDiagnostics(lightingEvent(100, 255, 1, 0));
+    ASSERT_TRUE(controller->diagnostics().lighting().has_value());
+    EXPECT_EQ(controller->diagnostics().lighting()->red95, 255);
+    EXPECT_EQ(controller->diagnostics().lighting()->clippedFraction, 1);
+    EXPECT_EQ(controller->diagnostics().lighting()->timeMicroseconds, startMicros);
+    EXPECT_TRUE(controller->diagnostics().lighting()->fresh(startMicros + 3'499'999));
+    EXPECT_FALSE(controller->diagnostics().lighting()->fresh(startMicros + 3'500'000));
     EXPECT_EQ(spy.count(), 1);
 
     struct Row {
@@ -163,10 +156,10 @@ TEST_F(Diagnostics, lightingNeedsOneHundredSamplesAndValuesInRange)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        controller->updateLaserDiagnostics(lightingEvent(100, 10, 0, 0));
-        ASSERT_TRUE(controller->lighting().has_value());
-        controller->updateLaserDiagnostics(row.event);
-        EXPECT_FALSE(controller->lighting().has_value());
+        controller->diagnostics().updateLaserDiagnostics(lightingEvent(100, 10, 0, 0));
+        ASSERT_TRUE(controller->diagnostics().lighting().has_value());
+        controller->diagnostics().updateLaserDiagnostics(row.event);
+        EXPECT_FALSE(controller->diagnostics().lighting().has_value());
     }
 }
 
@@ -175,36 +168,60 @@ TEST_F(Diagnostics, detectorStatusAndLastSpotTexts)
     const ChannelMap full{{"fps", 29.96},      {"exposure", "auto"}, {"brightPixels", 12}, {"redPixels", 5},
                           {"relativePixels", 4}, {"area", 9},        {"minArea", 4},       {"candidates", 2},
                           {"reasons", ChannelMap{{"movingObject", 3}, {"globalChange", 1}}}};
-    controller->updateLaserDiagnostics(full);
-    EXPECT_EQ(controller->detectorStatus().toStdString(),
+    controller->diagnostics().updateLaserDiagnostics(full);
+    EXPECT_EQ(controller->diagnostics().detectorStatus().toStdString(),
               "Analiza: 30.0 kl./s • ekspozycja: auto • nowe jasne punkty: 12 • czerwone: 5 • obszar: 9 px "
               "(minimum 4)\nKlatki odrzucone w ostatniej sekundzie: ruch 3, słaby mały błysk 0, zmiana całego "
               "obrazu 1.");
-    EXPECT_EQ(controller->lastSpot().toStdString(),
+    EXPECT_EQ(controller->diagnostics().lastSpot().toStdString(),
               "Ostatnia plamka: 9 px • zaakceptowane w tej sekundzie: 2 • słabsze czerwone piksele: 4");
 
     // The camera service's own event: no fps or exposure, no spot. The last spot stays.
-    controller->updateLaserDiagnostics(ChannelMap{{"brightPixels", 0}, {"redPixels", 0}, {"area", 0}, {"minArea", 4}});
-    EXPECT_EQ(controller->detectorStatus().toStdString(),
+    controller->diagnostics().updateLaserDiagnostics(ChannelMap{{"brightPixels", 0}, {"redPixels", 0}, {"area", 0}, {"minArea", 4}});
+    EXPECT_EQ(controller->diagnostics().detectorStatus().toStdString(),
               "Analiza: ? kl./s • ekspozycja: ? • nowe jasne punkty: 0 • czerwone: 0 • obszar: 0 px (minimum 4)");
-    EXPECT_EQ(controller->lastSpot().toStdString(),
+    EXPECT_EQ(controller->diagnostics().lastSpot().toStdString(),
               "Ostatnia plamka: 9 px • zaakceptowane w tej sekundzie: 2 • słabsze czerwone piksele: 4");
 }
 
-TEST_F(Diagnostics, notifiesOnlyWhileTheTestPanelShowsTheTexts)
+// The updates arrive about once a second: they wake the diagnostics' listeners, never those of the run, the hit
+// test or the visual values (the veil, the panels and the palette would repaint every second).
+TEST_F(Diagnostics, updatesNotifyOnlyTheDiagnosticsListeners)
 {
-    QSignalSpy changed(controller.get(), &CameraCalibration::changed);
-    controller->updateLaserDiagnostics(ChannelMap{{"fps", 30.0}});
-    EXPECT_EQ(changed.count(), 0);
-    controller->toggleTest();
-    changed.clear();
-    controller->updateLaserDiagnostics(ChannelMap{{"fps", 30.0}});
-    EXPECT_EQ(changed.count(), 1);
+    calibrateExactly(*controller);
+    QSignalSpy run(&controller->run(), &CalibrationRun::changed);
+    QSignalSpy hitTest(&controller->hitTest(), &CalibrationHitTest::changed);
+    QSignalSpy visuals(&controller->visuals(), &SceneVisualValues::changed);
+    QSignalSpy palette(&controller->visuals(), &SceneVisualValues::paletteEnabledChanged);
+    QSignalSpy texts(&controller->diagnostics(), &CalibrationDiagnostics::changed);
+    QSignalSpy lighting(&controller->diagnostics(), &CalibrationDiagnostics::lightingChanged);
+    QSignalSpy health(&controller->diagnostics(), &CalibrationDiagnostics::captureHealthChanged);
+
+    ChannelMap event = lightingEvent(150, 120, 0.1, 2);
+    event.insert("fps", 30.0);
+    event.insert("area", 9);
+    for (const bool testOn : {false, true}) {
+        SCOPED_TRACE(testOn ? "hit test on" : "hit test off");
+        if (testOn) {
+            controller->hitTest().toggleTest();
+            hitTest.clear();
+        }
+        texts.clear();
+        now += 1'000'000;
+        controller->diagnostics().updateLaserDiagnostics(event);
+        controller->diagnostics().updateCaptureHealth(ChannelMap{{"analysisDropped", testOn ? 3 : 2}});
+        EXPECT_EQ(texts.count(), 1);
+        EXPECT_EQ(health.count(), testOn ? 2 : 1);
+        EXPECT_EQ(run.count(), 0);
+        EXPECT_EQ(hitTest.count(), 0);
+        EXPECT_EQ(visuals.count() + palette.count(), 0);
+    }
+    EXPECT_EQ(lighting.count(), 2); // a new reading each time: its time is part of it
 }
 
 TEST_F(Diagnostics, captureHealthTruncatesAndClampsTheDroppedCount)
 {
-    EXPECT_EQ(controller->captureHealth().toStdString(), "Pominięte klatki analizy: 0 (ostatnia sekunda)");
+    EXPECT_EQ(controller->diagnostics().captureHealth().toStdString(), "Pominięte klatki analizy: 0 (ostatnia sekunda)");
     struct Row {
         ChannelValue dropped;
         const char *text;
@@ -217,8 +234,8 @@ TEST_F(Diagnostics, captureHealthTruncatesAndClampsTheDroppedCount)
         ChannelMap event{{"fps", 30.0}};
         if (!row.dropped.isNull())
             event.insert("analysisDropped", row.dropped);
-        controller->updateCaptureHealth(event);
-        EXPECT_EQ(controller->captureHealth().toStdString(), row.text);
+        controller->diagnostics().updateCaptureHealth(event);
+        EXPECT_EQ(controller->diagnostics().captureHealth().toStdString(), row.text);
     }
 }
 
@@ -227,11 +244,11 @@ TEST_F(Diagnostics, captureHealthTruncatesAndClampsTheDroppedCount)
 TEST_F(HitTest, recordingDuringACalibrationOnlyAsksToWait)
 {
     auto held = std::make_shared<HeldPick>();
-    auto run = start(controller->calibrate(pickHeld(held), std::nullopt));
-    await(controller->recordCameraDiagnostics());
-    EXPECT_EQ(controller->recordingStatus().toStdString(),
+    auto run = start(controller->run().calibrate(pickHeld(held), std::nullopt));
+    await(controller->diagnostics().recordCameraDiagnostics());
+    EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(),
               "Poczekaj na zakończenie lub przerwij kalibrację, aby zapisać obraz kamery.");
-    EXPECT_FALSE(controller->recordingDiagnostics());
+    EXPECT_FALSE(controller->diagnostics().recordingDiagnostics());
     EXPECT_EQ(camera.count("recordCameraDiagnostics"), 0);
     held->released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return *run; }));
@@ -244,17 +261,17 @@ TEST_F(HitTest, oneRecordingAtATime)
         return ChannelValue(ChannelMap{{"ok", true}, {"saved", 230}, {"received", 240}, {"dropped", 10},
                                        {"path", "/tmp/diag"}});
     });
-    auto first = start(controller->recordCameraDiagnostics());
-    EXPECT_TRUE(controller->recordingDiagnostics());
-    EXPECT_EQ(controller->recordingStatus().toStdString(),
+    auto first = start(controller->diagnostics().recordCameraDiagnostics());
+    EXPECT_TRUE(controller->diagnostics().recordingDiagnostics());
+    EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(),
               "Zapis obrazu przez 8 sekund bez ważnej kalibracji — trafienia nie są oceniane.");
-    await(controller->recordCameraDiagnostics());
+    await(controller->diagnostics().recordCameraDiagnostics());
     settle();
     EXPECT_EQ(camera.count("recordCameraDiagnostics"), 1);
     camera.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return *first; }));
-    EXPECT_FALSE(controller->recordingDiagnostics());
-    EXPECT_EQ(controller->recordingStatus().toStdString(),
+    EXPECT_FALSE(controller->diagnostics().recordingDiagnostics());
+    EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(),
               "Zapis bez ważnej kalibracji.\nZapisano obrazy 230 z 240 klatek (pominięte przy zapisie: 10; "
               "analiza: ?; kamera: ?).\n/tmp/diag");
 }
@@ -276,13 +293,13 @@ TEST_P(Recording, statusTexts)
     if (row.calibrated)
         calibrateExactly(*controller);
     camera.answer("recordCameraDiagnostics", row.answer);
-    auto done = start(controller->recordCameraDiagnostics(row.includeFrames));
-    EXPECT_EQ(controller->recordingStatus().toStdString(), row.during);
+    auto done = start(controller->diagnostics().recordCameraDiagnostics(row.includeFrames));
+    EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(), row.during);
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
-    EXPECT_EQ(controller->recordingStatus().toStdString(), row.after);
+    EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(), row.after);
     EXPECT_EQ(camera.lastArguments("recordCameraDiagnostics"),
               ChannelValue(ChannelMap{{"includeFrames", row.includeFrames}}));
-    EXPECT_FALSE(controller->recordingDiagnostics());
+    EXPECT_FALSE(controller->diagnostics().recordingDiagnostics());
 }
 
 ScriptedCamera::Answer reply(ChannelValue value)
@@ -327,8 +344,8 @@ TEST(RecordingWithTheCameraService, showsTheServicesRefusal)
     PlatformCameraChannel channel(service);
     CameraCalibration controller(
         [&channel](QString method, ChannelValue arguments) { return channel.invokeMethod(method, arguments); });
-    await(controller.recordCameraDiagnostics());
-    EXPECT_EQ(controller.recordingStatus().toStdString(),
+    await(controller.diagnostics().recordCameraDiagnostics());
+    EXPECT_EQ(controller.diagnostics().recordingStatus().toStdString(),
               "Zapis nie powiódł się: Zapis diagnostyczny Windows jest jeszcze niedostępny.");
 }
 

@@ -108,7 +108,7 @@ TEST_F(CalibrationPanelTest, buttonsFollowTheCalibrationAndOnlyAbortWorksDuringA
     click(panel->manualButton());
     ManualPointsDialog *dialog = awaitDialog(shell->overlays());
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(controller->calibrating());
+    ASSERT_TRUE(controller->run().calibrating());
     // The board has gone by now: the layer shows nothing over the dialog.
     EXPECT_FALSE(layer->showsCalibrationScreen());
     for (QWidget *control : std::initializer_list<QWidget *>{panel->calibrateButton(), panel->profileButton(),
@@ -120,7 +120,7 @@ TEST_F(CalibrationPanelTest, buttonsFollowTheCalibrationAndOnlyAbortWorksDuringA
 
     // Cancelling the dialog ends the run with the pick's failure.
     click(dialog->cancelButton());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->calibrating(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->run().calibrating(); }, 5000));
     processPending();
     EXPECT_EQ(panel->status()->text().toStdString(), "Przerwano ręczne wskazywanie");
     EXPECT_TRUE(panel->calibrateButton()->isEnabled());
@@ -135,14 +135,14 @@ TEST_F(CalibrationPanelTest, abortStopsTheRunWhileTheDialogIsOpenAndItsLaterAnsw
     // The dialog covers the panel; the abort button is reached as the overlay leaves it, by a direct click.
     QTest::mouseClick(panel->abortButton(), Qt::LeftButton);
     processPending();
-    EXPECT_FALSE(controller->calibrating());
+    EXPECT_FALSE(controller->run().calibrating());
     EXPECT_EQ(panel->status()->text().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
 
     clickCentresAndConfirm(*dialog, CalibrationBoard::fitGrid());
     processPending();
     EXPECT_EQ(shell->overlays().count(), 0);
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_EQ(controller->status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_EQ(controller->run().status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
 }
 
 TEST_F(CalibrationPanelTest, aRunFromThePanelShowsTheMeasuredErrorInCentimetresAndUnlocksTheTestAndTheProfileCheck)
@@ -154,18 +154,18 @@ TEST_F(CalibrationPanelTest, aRunFromThePanelShowsTheMeasuredErrorInCentimetresA
     ASSERT_NE(fit, nullptr);
     clickCentresAndConfirm(*fit, CalibrationBoard::fitGrid());
     ManualPointsDialog *check = awaitDialog(shell->overlays(), fit);
-    ASSERT_NE(check, nullptr) << controller->status().toStdString() << " / overlays " << shell->overlays().count()
-                              << " / calibrating " << controller->calibrating();
+    ASSERT_NE(check, nullptr) << controller->run().status().toStdString() << " / overlays " << shell->overlays().count()
+                              << " / calibrating " << controller->run().calibrating();
     clickCentresAndConfirm(*check, CalibrationBoard::checkGrid());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->calibrating(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->run().calibrating(); }, 5000));
     processPending();
 
-    ASSERT_TRUE(controller->mapping().has_value()) << controller->status().toStdString();
-    EXPECT_EQ((*controller->profile())["widthCm"], 210.5);
+    ASSERT_TRUE(controller->run().mapping().has_value()) << controller->run().status().toStdString();
+    EXPECT_EQ((*controller->run().profile())["widthCm"], 210.5);
     EXPECT_EQ(panel->status()->text().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
     ASSERT_TRUE(panel->errorLine()->isVisible());
-    const CalibrationError &error = *controller->lastError();
+    const CalibrationError &error = *controller->run().lastError();
     EXPECT_EQ(panel->errorLine()->text(), QStringLiteral("Błąd średni: %1 px • maksymalny: %2 px • średnio %3 cm")
                                               .arg(formatFixed(error.meanPixels, 1), formatFixed(error.maxPixels, 1),
                                                    formatFixed(*error.meanCm, 2)));
@@ -185,7 +185,7 @@ TEST_F(CalibrationPanelTest, aRunFromThePanelShowsTheMeasuredErrorInCentimetresA
 
     // The hit test button starts the test, and the layer shows its screen.
     click(panel->testButton());
-    EXPECT_TRUE(controller->testMode());
+    EXPECT_TRUE(controller->hitTest().testMode());
     processPending();
     EXPECT_TRUE(layer->showsCalibrationScreen());
 }
@@ -200,8 +200,8 @@ TEST_F(CalibrationPanelTest, profileCheckSkipsTheFitGridAndGoesStraightToTheChec
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(panel->status()->text().toStdString(), "Niezależna kontrola: nowe pozycje znaczników…");
     clickCentresAndConfirm(*dialog, CalibrationBoard::checkGrid());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->calibrating(); }, 5000));
-    EXPECT_TRUE(controller->mapping().has_value()) << controller->status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->run().calibrating(); }, 5000));
+    EXPECT_TRUE(controller->run().mapping().has_value()) << controller->run().status().toStdString();
     EXPECT_EQ(camera.count("calibrationMarkers"), 2 + 1); // two for the first run, one for the check
 }
 
@@ -300,8 +300,8 @@ TEST(CalibrationInProgramWindow, pressCalibrateClickNineCentresTwiceAndTheScreen
     layout->addStretch();
     window.shell().navigator().setHomePage(home);
     // The camera sees whatever board the window shows; the first one is kept for a look.
-    QObject::connect(&calibration, &CameraCalibration::changed, &window, [&] {
-        if (const auto &board = calibration.board()) {
+    QObject::connect(&calibration.run(), &CalibrationRun::changed, &window, [&] {
+        if (const auto &board = calibration.run().board()) {
             rig.showMarkers(board->points);
             if (boardPicture.isNull())
                 boardPicture = renderWidget(window);
@@ -310,22 +310,22 @@ TEST(CalibrationInProgramWindow, pressCalibrateClickNineCentresTwiceAndTheScreen
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     processPending();
-    EXPECT_EQ(calibration.viewport(), QSizeF(1280, 720));
+    EXPECT_EQ(calibration.run().viewport(), QSizeF(1280, 720));
 
     clickThroughWindow(*panel->calibrateButton(), panel->calibrateButton()->rect().center());
     QPointer<ManualPointsDialog> fit = awaitDialog(window.shell().overlays());
-    ASSERT_NE(fit, nullptr) << calibration.status().toStdString();
+    ASSERT_NE(fit, nullptr) << calibration.run().status().toStdString();
     saveScreenshot(renderWidget(window), QStringLiteral("calibration_window_fit_dialog"));
     clickCentresAndConfirm(*fit, CalibrationBoard::fitGrid());
     ManualPointsDialog *check = awaitDialog(window.shell().overlays(), fit);
-    ASSERT_NE(check, nullptr) << calibration.status().toStdString();
+    ASSERT_NE(check, nullptr) << calibration.run().status().toStdString();
     clickCentresAndConfirm(*check, CalibrationBoard::checkGrid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !calibration.calibrating(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calibration.run().calibrating(); }, 5000));
     processPending();
 
     EXPECT_EQ(panel->status()->text().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
-    ASSERT_TRUE(calibration.mapping().has_value());
+    ASSERT_TRUE(calibration.run().mapping().has_value());
     ASSERT_FALSE(boardPicture.isNull());
     saveScreenshot(boardPicture, QStringLiteral("calibration_window_board"));
     const QImage after = renderWidget(window);
@@ -333,14 +333,14 @@ TEST(CalibrationInProgramWindow, pressCalibrateClickNineCentresTwiceAndTheScreen
     // The window is dimmed by the scene brightness now: the home page's dark background, darker still.
     const QColor page = pixelAt(renderWidget(*home), QPoint(5, 700));
     const QColor dimmed = pixelAt(after, QPoint(5, 700));
-    EXPECT_NEAR(dimmed.red(), page.red() * calibration.sceneBrightness(), 2);
+    EXPECT_NEAR(dimmed.red(), page.red() * calibration.visuals().sceneBrightness(), 2);
 
     // A hit where the camera sees scene point (0.3, 0.6) maps back onto it.
-    const auto mapped = calibration.map(cameraPointOf(QPointF(0.3, 0.6)));
+    const auto mapped = calibration.run().map(cameraPointOf(QPointF(0.3, 0.6)));
     ASSERT_TRUE(mapped.has_value());
     EXPECT_NEAR(mapped->x(), 0.3, 0.003);
     EXPECT_NEAR(mapped->y(), 0.6, 0.003);
 
-    calibration.invalidate(QStringLiteral("Test zakończony."));
+    calibration.run().invalidate(QStringLiteral("Test zakończony."));
     calibration.setBoardSettleTime(CameraCalibration::boardSettleTime);
 }

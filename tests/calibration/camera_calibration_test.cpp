@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,12 @@ std::vector<std::string> keysOf(const Json &object)
 
 QStringList calibrationFolderFiles()
 {
-    return QDir(QFileInfo(CameraCalibration::profileFile()).path()).entryList(QDir::Files, QDir::Name);
+    return QDir(QFileInfo(velkor::CalibrationRun::profileFile()).path()).entryList(QDir::Files, QDir::Name);
 }
 
 void writeProfile(const Json &profile)
 {
-    ASSERT_TRUE(writeFileAtomically(CameraCalibration::profileFile(), toCompactJsonBytes(profile)).ok);
+    ASSERT_TRUE(writeFileAtomically(velkor::CalibrationRun::profileFile(), toCompactJsonBytes(profile)).ok);
 }
 
 // Scene points away from the markers, for checking a fitted mapping.
@@ -70,7 +69,7 @@ protected:
         controller = std::make_unique<CameraCalibration>(
             [channel](QString method, ChannelValue arguments) { return channel->invokeMethod(method, arguments); });
         controller->setBoardSettleTime(std::chrono::milliseconds(0));
-        controller->setViewport(QSizeF(1280, 720), 1.0);
+        controller->run().setViewport(QSizeF(1280, 720), 1.0);
     }
 
     SyntheticCameraCapture *m_capture = nullptr;
@@ -82,13 +81,13 @@ protected:
 TEST_F(CalibrationWithSyntheticCamera, exactPicksGiveAnExactMappingAndAProfileOfTwelveKeys)
 {
     auto log = std::make_shared<PickLog>();
-    await(controller->calibrate(pickLike({}, log), 210.0));
+    await(controller->run().calibrate(pickLike({}, log), 210.0));
 
-    EXPECT_EQ(controller->status().toStdString(), "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
-    EXPECT_FALSE(controller->calibrating());
-    EXPECT_FALSE(controller->invalidated());
-    EXPECT_FALSE(controller->board().has_value());
-    ASSERT_TRUE(controller->mapping().has_value());
+    EXPECT_EQ(controller->run().status().toStdString(), "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
+    EXPECT_FALSE(controller->run().calibrating());
+    EXPECT_FALSE(controller->run().invalidated());
+    EXPECT_FALSE(controller->run().board().has_value());
+    ASSERT_TRUE(controller->run().mapping().has_value());
 
     // The user was shown the fit grid, then the check grid, on the camera's own snapshot.
     ASSERT_EQ(log->points.size(), 2u);
@@ -98,17 +97,17 @@ TEST_F(CalibrationWithSyntheticCamera, exactPicksGiveAnExactMappingAndAProfileOf
     EXPECT_TRUE(log->images[0].startsWith("\x89PNG"));
 
     for (const QPointF &scene : probePoints()) {
-        const auto mapped = CalibrationRuntime::mapCameraPointToScene(*controller, cameraPointOf(scene));
+        const auto mapped = CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf(scene));
         ASSERT_TRUE(mapped.has_value());
         EXPECT_NEAR(mapped->x(), scene.x(), 1e-6);
         EXPECT_NEAR(mapped->y(), scene.y(), 1e-6);
     }
-    EXPECT_EQ(CalibrationRuntime::activeHomography(*controller).size(), 9u);
+    EXPECT_EQ(CalibrationRuntime::activeHomography(controller->run()).size(), 9u);
 
-    const auto stored = tryParseJson(readFileBytes(CameraCalibration::profileFile()).value_or(QByteArray()));
+    const auto stored = tryParseJson(readFileBytes(velkor::CalibrationRun::profileFile()).value_or(QByteArray()));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(keysOf(*stored), std::vector<std::string>(std::begin(profileKeys), std::end(profileKeys)));
-    EXPECT_EQ(*stored, *controller->profile());
+    EXPECT_EQ(*stored, *controller->run().profile());
     EXPECT_EQ((*stored)["version"], 2);
     EXPECT_EQ((*stored)["camera"], Json::parse(R"({"deviceId":"Kamera testowa","width":1280,"height":720})"));
     EXPECT_EQ((*stored)["viewportWidth"], 1280.0);
@@ -116,33 +115,33 @@ TEST_F(CalibrationWithSyntheticCamera, exactPicksGiveAnExactMappingAndAProfileOf
     EXPECT_EQ((*stored)["widthCm"], 210.0);
     EXPECT_EQ((*stored)["neutralProjection"], true);
     EXPECT_LT((*stored)["maxPixels"].get<double>(), 1e-3);
-    EXPECT_EQ(ScreenMapping::fromJson((*stored)["mapping"]).h(), controller->mapping()->h());
+    EXPECT_EQ(ScreenMapping::fromJson((*stored)["mapping"]).h(), controller->run().mapping()->h());
     EXPECT_EQ(calibrationFolderFiles(), QStringList{"calibration_v2.json"});
 }
 
 TEST_F(CalibrationWithSyntheticCamera, halfPixelPickNoiseStaysWithinTwoThousandths)
 {
-    await(controller->calibrate(pickLike({.noisePixels = 0.5}), std::nullopt));
-    ASSERT_TRUE(controller->mapping().has_value()) << controller->status().toStdString();
+    await(controller->run().calibrate(pickLike({.noisePixels = 0.5}), std::nullopt));
+    ASSERT_TRUE(controller->run().mapping().has_value()) << controller->run().status().toStdString();
     for (const QPointF &scene : probePoints()) {
-        const auto mapped = controller->map(cameraPointOf(scene));
+        const auto mapped = controller->run().map(cameraPointOf(scene));
         ASSERT_TRUE(mapped.has_value());
         EXPECT_NEAR(mapped->x(), scene.x(), 0.002);
         EXPECT_NEAR(mapped->y(), scene.y(), 0.002);
     }
-    EXPECT_EQ((*controller->profile())["widthCm"], nullptr);
+    EXPECT_EQ((*controller->run().profile())["widthCm"], nullptr);
 }
 
 TEST_F(CalibrationWithSyntheticCamera, lensCorrectionPassesTheCheckGridOfADistortingCamera)
 {
     const PickScript barrel{.radial = 0.08, .noisePixels = 0.5};
-    await(controller->calibrate(pickLike(barrel), std::nullopt, /*lens=*/true));
-    ASSERT_TRUE(controller->mapping().has_value()) << controller->status().toStdString();
-    ASSERT_TRUE(controller->lastError().has_value());
-    EXPECT_TRUE(controller->lastError()->acceptable(controller->pixels()));
-    EXPECT_NE(controller->mapping()->radial(), 0.0);
+    await(controller->run().calibrate(pickLike(barrel), std::nullopt, /*lens=*/true));
+    ASSERT_TRUE(controller->run().mapping().has_value()) << controller->run().status().toStdString();
+    ASSERT_TRUE(controller->run().lastError().has_value());
+    EXPECT_TRUE(controller->run().lastError()->acceptable(controller->run().pixels()));
+    EXPECT_NE(controller->run().mapping()->radial(), 0.0);
     for (const QPointF &scene : probePoints()) {
-        const auto mapped = controller->map(cameraPointOf(scene, barrel.radial));
+        const auto mapped = controller->run().map(cameraPointOf(scene, barrel.radial));
         ASSERT_TRUE(mapped.has_value());
         EXPECT_NEAR(mapped->x(), scene.x(), 0.003);
         EXPECT_NEAR(mapped->y(), scene.y(), 0.003);
@@ -151,13 +150,13 @@ TEST_F(CalibrationWithSyntheticCamera, lensCorrectionPassesTheCheckGridOfADistor
 
 TEST_F(CalibrationWithSyntheticCamera, withoutLensCorrectionTheSameCameraFailsWithTheLensAdvice)
 {
-    await(controller->calibrate(pickLike({.radial = 0.08}), std::nullopt));
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_TRUE(controller->invalidated());
-    EXPECT_TRUE(controller->status().startsWith("Kontrola dokładności nie przeszła: średnio "))
-        << controller->status().toStdString();
-    EXPECT_TRUE(controller->status().endsWith(" px. Włącz korekcję obiektywu i powtórz pomiar."));
-    EXPECT_FALSE(QFile::exists(CameraCalibration::profileFile()));
+    await(controller->run().calibrate(pickLike({.radial = 0.08}), std::nullopt));
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_TRUE(controller->run().invalidated());
+    EXPECT_TRUE(controller->run().status().startsWith("Kontrola dokładności nie przeszła: średnio "))
+        << controller->run().status().toStdString();
+    EXPECT_TRUE(controller->run().status().endsWith(" px. Włącz korekcję obiektywu i powtórz pomiar."));
+    EXPECT_FALSE(QFile::exists(velkor::CalibrationRun::profileFile()));
 }
 
 // ---- runs over a scripted camera ---------------------------------------------------------------------------------
@@ -174,40 +173,40 @@ protected:
 TEST_F(CalibrationRun, beforeTheWindowHasASizeEndsAtOnce)
 {
     CameraCalibration fresh(camera.method());
-    const quint64 generation = fresh.generation();
-    await(fresh.calibrate(pickLike({}), std::nullopt));
-    EXPECT_EQ(fresh.status().toStdString(), "Brak powierzchni projekcji");
-    EXPECT_EQ(fresh.generation(), generation);
-    EXPECT_FALSE(fresh.calibrating());
-    EXPECT_FALSE(fresh.invalidated());
+    const quint64 generation = fresh.run().generation();
+    await(fresh.run().calibrate(pickLike({}), std::nullopt));
+    EXPECT_EQ(fresh.run().status().toStdString(), "Brak powierzchni projekcji");
+    EXPECT_EQ(fresh.run().generation(), generation);
+    EXPECT_FALSE(fresh.run().calibrating());
+    EXPECT_FALSE(fresh.run().invalidated());
     EXPECT_TRUE(camera.calls().empty());
 }
 
 TEST_F(CalibrationRun, statusAndStateFollowTheRun)
 {
     auto held = std::make_shared<HeldPick>();
-    auto done = start(controller->calibrate(pickHeld(held), std::nullopt));
-    EXPECT_TRUE(controller->calibrating());
-    EXPECT_EQ(controller->status().toStdString(), "Pomiar dziewięciu punktów…");
+    auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
+    EXPECT_TRUE(controller->run().calibrating());
+    EXPECT_EQ(controller->run().status().toStdString(), "Pomiar dziewięciu punktów…");
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
     // While the user clicks, laser hits are not mapped, however plain they are.
-    EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(*controller, cameraPointOf({0.5, 0.5})).has_value());
-    EXPECT_FALSE(controller->board().has_value()); // the board is down while the user clicks
+    EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf({0.5, 0.5})).has_value());
+    EXPECT_FALSE(controller->run().board().has_value()); // the board is down while the user clicks
 
     held->released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
-    EXPECT_EQ(controller->status().toStdString(),
+    EXPECT_EQ(controller->run().status().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
-    EXPECT_TRUE(CalibrationRuntime::mapCameraPointToScene(*controller, cameraPointOf({0.5, 0.5})).has_value());
+    EXPECT_TRUE(CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf({0.5, 0.5})).has_value());
     // A camera point beyond the window's edge maps to nothing.
-    EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(*controller, cameraPointOf({1.1, 0.5})).has_value());
+    EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf({1.1, 0.5})).has_value());
 
     // The camera learnt the cleared mapping first and the new one with the reference meta last.
     EXPECT_EQ(camera.methods(), (QStringList{"setScreenMapping", "calibrationMarkers", "cameraSnapshot",
                                              "calibrationMarkers", "cameraSnapshot", "setScreenMapping"}));
     EXPECT_EQ(camera.calls().front().arguments, ChannelValue(ChannelMap()));
     const ChannelValue published = camera.lastArguments("setScreenMapping");
-    EXPECT_EQ(published[u"camera"], ChannelValue(camera.meta));
+    EXPECT_EQ(published[u"camera"], ChannelValue(camera.meta()));
     EXPECT_EQ(published[u"mapping"][u"h"].toList().size(), 9);
     EXPECT_EQ(camera.calls()[1].arguments, ChannelValue(ChannelMap{{"tag", "VKR123456M"}, {"count", 9}}));
     EXPECT_EQ(camera.calls()[3].arguments[u"tag"], ChannelValue("VKR123456N"));
@@ -216,19 +215,19 @@ TEST_F(CalibrationRun, statusAndStateFollowTheRun)
 TEST_F(CalibrationRun, cancelWhileTheUserClicksWritesNothingAndIgnoresTheLateAnswer)
 {
     auto held = std::make_shared<HeldPick>();
-    auto done = start(controller->calibrate(pickHeld(held), std::nullopt));
+    auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
 
-    controller->cancel();
-    EXPECT_EQ(controller->status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
-    EXPECT_FALSE(controller->calibrating());
-    EXPECT_TRUE(controller->invalidated());
+    controller->run().cancel();
+    EXPECT_EQ(controller->run().status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
+    EXPECT_FALSE(controller->run().calibrating());
+    EXPECT_TRUE(controller->run().invalidated());
 
     held->released = true; // the dialog answers after all
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
     settle();
-    EXPECT_EQ(controller->status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
-    EXPECT_FALSE(controller->mapping().has_value());
+    EXPECT_EQ(controller->run().status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
+    EXPECT_FALSE(controller->run().mapping().has_value());
     EXPECT_TRUE(calibrationFolderFiles().isEmpty());
     EXPECT_EQ(camera.count("calibrationMarkers"), 1); // the check grid never came up
     EXPECT_EQ(camera.count("cancelCalibration"), 1);
@@ -237,15 +236,15 @@ TEST_F(CalibrationRun, cancelWhileTheUserClicksWritesNothingAndIgnoresTheLateAns
 TEST_F(CalibrationRun, aSecondStartWhileOneRunsDoesNothing)
 {
     auto held = std::make_shared<HeldPick>();
-    auto first = start(controller->calibrate(pickHeld(held), std::nullopt));
+    auto first = start(controller->run().calibrate(pickHeld(held), std::nullopt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
-    const quint64 generation = controller->generation();
-    await(controller->calibrate(pickLike({}), std::nullopt));
-    EXPECT_EQ(controller->generation(), generation);
+    const quint64 generation = controller->run().generation();
+    await(controller->run().calibrate(pickLike({}), std::nullopt));
+    EXPECT_EQ(controller->run().generation(), generation);
     held->released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return *first; }));
     EXPECT_EQ(camera.count("calibrationMarkers"), 2);
-    EXPECT_TRUE(controller->mapping().has_value());
+    EXPECT_TRUE(controller->run().mapping().has_value());
 }
 
 struct FailureCase {
@@ -261,12 +260,12 @@ TEST_P(CalibrationRunFailure, showsItsTextClearsTheMappingAndWritesNothing)
 {
     const FailureCase &row = GetParam();
     row.script(camera);
-    await(controller->calibrate(row.pick ? row.pick : pickLike({}), std::nullopt));
-    EXPECT_EQ(controller->status().toStdString(), row.status);
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_TRUE(controller->invalidated());
-    EXPECT_FALSE(controller->calibrating());
-    EXPECT_FALSE(controller->board().has_value());
+    await(controller->run().calibrate(row.pick ? row.pick : pickLike({}), std::nullopt));
+    EXPECT_EQ(controller->run().status().toStdString(), row.status);
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_TRUE(controller->run().invalidated());
+    EXPECT_FALSE(controller->run().calibrating());
+    EXPECT_FALSE(controller->run().board().has_value());
     EXPECT_EQ(camera.methods().last(), "setScreenMapping");
     EXPECT_EQ(camera.calls().back().arguments, ChannelValue(ChannelMap()));
     EXPECT_TRUE(calibrationFolderFiles().isEmpty());
@@ -301,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, "Brak obrazu kamery"},
         FailureCase{"snapshotWithoutSize",
                     [](ScriptedCamera &camera) {
-                        camera.meta = ChannelMap{{"deviceId", "Kamera testowa"}, {"width", 0}, {"height", 720}};
+                        camera.setMeta(ChannelMap{{"deviceId", "Kamera testowa"}, {"width", 0}, {"height", 720}});
                     },
                     {}, "Brak obrazu kamery"},
         FailureCase{"userCancelsThePick", [](ScriptedCamera &) {}, cancelledPick, "Przerwano ręczne wskazywanie"},
@@ -341,34 +340,34 @@ TEST_F(CalibrationRun, accuracyFailureShowsOneDecimalAndKeepsTheMeasuredError)
     PickScript script;
     script.checkOffsets.assign(9, QPointF(6.6625 / 1280.0, 0));
     script.checkOffsets[4] = QPointF(12.04 / 1280.0, 0);
-    await(controller->calibrate(pickLike(script), std::nullopt));
+    await(controller->run().calibrate(pickLike(script), std::nullopt));
 
-    EXPECT_EQ(controller->status().toStdString(),
+    EXPECT_EQ(controller->run().status().toStdString(),
               "Kontrola dokładności nie przeszła: średnio 7.3 px, maks. 12.0 px. "
               "Włącz korekcję obiektywu i powtórz pomiar.");
-    ASSERT_TRUE(controller->lastError().has_value());
-    EXPECT_NEAR(controller->lastError()->meanPixels, 7.26, 1e-4);
-    EXPECT_NEAR(controller->lastError()->maxPixels, 12.04, 1e-4);
+    ASSERT_TRUE(controller->run().lastError().has_value());
+    EXPECT_NEAR(controller->run().lastError()->meanPixels, 7.26, 1e-4);
+    EXPECT_NEAR(controller->run().lastError()->maxPixels, 12.04, 1e-4);
     EXPECT_TRUE(calibrationFolderFiles().isEmpty());
 
-    await(controller->calibrate(pickLike(script), std::nullopt, /*lens=*/true));
-    EXPECT_TRUE(controller->status().endsWith(
+    await(controller->run().calibrate(pickLike(script), std::nullopt, /*lens=*/true));
+    EXPECT_TRUE(controller->run().status().endsWith(
         " px. Powiększ obraz ekranu w kadrze lub zmniejsz kąt ustawienia kamery."));
 }
 
 TEST_F(CalibrationRun, failedProfileWriteKeepsTheOldProfile)
 {
     calibrateExactly(*controller);
-    const QByteArray before = readFileBytes(CameraCalibration::profileFile()).value_or(QByteArray());
+    const QByteArray before = readFileBytes(velkor::CalibrationRun::profileFile()).value_or(QByteArray());
     ASSERT_FALSE(before.isEmpty());
-    const Json profileBefore = *controller->profile();
+    const Json profileBefore = *controller->run().profile();
 
     ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-    await(controller->calibrate(pickLike({.noisePixels = 0.4}), std::nullopt));
-    EXPECT_TRUE(controller->status().startsWith("Nie udało się skalibrować: ")) << controller->status().toStdString();
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_EQ(readFileBytes(CameraCalibration::profileFile()), before);
-    EXPECT_EQ(*controller->profile(), profileBefore);
+    await(controller->run().calibrate(pickLike({.noisePixels = 0.4}), std::nullopt));
+    EXPECT_TRUE(controller->run().status().startsWith("Nie udało się skalibrować: ")) << controller->run().status().toStdString();
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_EQ(readFileBytes(velkor::CalibrationRun::profileFile()), before);
+    EXPECT_EQ(*controller->run().profile(), profileBefore);
 }
 
 // ---- the stored profile ------------------------------------------------------------------------------------------
@@ -382,7 +381,7 @@ protected:
         auto first = makeController(other);
         calibrateExactly(*first);
         settle();
-        return *first->profile();
+        return *first->run().profile();
     }
 };
 
@@ -394,35 +393,35 @@ TEST_F(StoredProfile, restartLoadsTheProfileButLeavesTheMappingUnset)
     profile["neutralProjection"] = false;
     writeProfile(profile);
 
-    QSignalSpy palette(controller.get(), &CameraCalibration::paletteEnabledChanged);
-    await(controller->load());
-    EXPECT_EQ(controller->status().toStdString(), "Zapisany profil — sprawdź go po ustawieniu kamery.");
-    ASSERT_TRUE(controller->profile().has_value());
-    EXPECT_EQ(*controller->profile(), profile);
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(*controller, cameraPointOf({0.5, 0.5})).has_value());
-    EXPECT_TRUE(CalibrationRuntime::activeHomography(*controller).empty());
-    EXPECT_EQ(controller->sceneBrightness(), 0.2);
-    EXPECT_EQ(controller->profileSceneBrightness(), 0.2);
-    EXPECT_EQ(controller->filterStrength(), 0.8);
-    EXPECT_FALSE(controller->paletteEnabled());
-    EXPECT_FALSE(controller->profilePaletteEnabled());
+    QSignalSpy palette(&controller->visuals(), &SceneVisualValues::paletteEnabledChanged);
+    await(controller->run().load());
+    EXPECT_EQ(controller->run().status().toStdString(), "Zapisany profil — sprawdź go po ustawieniu kamery.");
+    ASSERT_TRUE(controller->run().profile().has_value());
+    EXPECT_EQ(*controller->run().profile(), profile);
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf({0.5, 0.5})).has_value());
+    EXPECT_TRUE(CalibrationRuntime::activeHomography(controller->run()).empty());
+    EXPECT_EQ(controller->visuals().sceneBrightness(), 0.2);
+    EXPECT_EQ(controller->visuals().profileSceneBrightness(), 0.2);
+    EXPECT_EQ(controller->visuals().filterStrength(), 0.8);
+    EXPECT_FALSE(controller->visuals().paletteEnabled());
+    EXPECT_FALSE(controller->visuals().profilePaletteEnabled());
     EXPECT_EQ(palette.count(), 1);
     EXPECT_EQ(camera.lastArguments("setLaserFilterStrength"), ChannelValue(ChannelMap{{"strength", 0.8}}));
 
     // Loading again shares the first load.
-    await(controller->load());
+    await(controller->run().load());
     EXPECT_EQ(camera.count("setLaserFilterStrength"), 1);
 }
 
 TEST_F(StoredProfile, twoCallersWaitForOneLoad)
 {
     writeProfile(storedProfile());
-    auto first = start(controller->load());
-    auto second = start(controller->load());
+    auto first = start(controller->run().load());
+    auto second = start(controller->run().load());
     ASSERT_TRUE(QTest::qWaitFor([&] { return *first && *second; }));
     EXPECT_EQ(camera.count("setLaserFilterStrength"), 1);
-    EXPECT_TRUE(controller->profile().has_value());
+    EXPECT_TRUE(controller->run().profile().has_value());
 }
 
 TEST_F(StoredProfile, badProfilesLoadAsNoProfileAndChangeNothing)
@@ -445,20 +444,20 @@ TEST_F(StoredProfile, badProfilesLoadAsNoProfileAndChangeNothing)
         SCOPED_TRACE(name);
         ScriptedCamera quiet;
         auto fresh = makeController(quiet);
-        QFile out(CameraCalibration::profileFile());
+        QFile out(velkor::CalibrationRun::profileFile());
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
         out.close();
 
-        await(fresh->load());
-        EXPECT_FALSE(fresh->profile().has_value());
-        EXPECT_EQ(fresh->status().toStdString(), "Ustaw kamerę tak, aby widziała cały obraz aplikacji.");
-        EXPECT_EQ(fresh->sceneBrightness(), 0.65);
-        EXPECT_TRUE(fresh->paletteEnabled());
+        await(fresh->run().load());
+        EXPECT_FALSE(fresh->run().profile().has_value());
+        EXPECT_EQ(fresh->run().status().toStdString(), "Ustaw kamerę tak, aby widziała cały obraz aplikacji.");
+        EXPECT_EQ(fresh->visuals().sceneBrightness(), 0.65);
+        EXPECT_TRUE(fresh->visuals().paletteEnabled());
         EXPECT_TRUE(quiet.calls().empty());
 
         // Without a profile, asking to reuse it runs a full calibration.
-        await(fresh->calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
+        await(fresh->run().calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
         EXPECT_EQ(quiet.count("calibrationMarkers"), 2);
         settle();
     }
@@ -467,7 +466,7 @@ TEST_F(StoredProfile, badProfilesLoadAsNoProfileAndChangeNothing)
 TEST_F(StoredProfile, reuseOnAnotherWindowSizeFailsBeforeAnyMarker)
 {
     writeProfile(storedProfile());
-    await(controller->load());
+    await(controller->run().load());
 
     struct Row {
         QSizeF size;
@@ -476,13 +475,13 @@ TEST_F(StoredProfile, reuseOnAnotherWindowSizeFailsBeforeAnyMarker)
     for (const Row &row : {Row{{1920, 1080}, 1.0}, Row{{1280, 720}, 1.5}}) {
         ScriptedCamera quiet;
         auto fresh = makeController(quiet);
-        await(fresh->load());
-        fresh->setViewport(row.size, row.ratio);
+        await(fresh->run().load());
+        fresh->run().setViewport(row.size, row.ratio);
         settle();
-        await(fresh->calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
-        EXPECT_EQ(fresh->status().toStdString(), "Profil ma inny rozmiar projekcji. Wykonaj pełną kalibrację.");
+        await(fresh->run().calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
+        EXPECT_EQ(fresh->run().status().toStdString(), "Profil ma inny rozmiar projekcji. Wykonaj pełną kalibrację.");
         EXPECT_EQ(quiet.count("calibrationMarkers"), 0);
-        EXPECT_TRUE(fresh->invalidated());
+        EXPECT_TRUE(fresh->run().invalidated());
         settle();
     }
 }
@@ -490,10 +489,10 @@ TEST_F(StoredProfile, reuseOnAnotherWindowSizeFailsBeforeAnyMarker)
 TEST_F(StoredProfile, reuseChecksTheStoredMappingOnTheCheckGridOnly)
 {
     writeProfile(storedProfile());
-    await(controller->load());
+    await(controller->run().load());
     auto log = std::make_shared<PickLog>();
-    await(controller->calibrate(pickLike({}, log), std::nullopt, false, /*reuse=*/true));
-    EXPECT_EQ(controller->status().toStdString(),
+    await(controller->run().calibrate(pickLike({}, log), std::nullopt, false, /*reuse=*/true));
+    EXPECT_EQ(controller->run().status().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
     ASSERT_EQ(log->points.size(), 1u);
     EXPECT_EQ(log->points[0], CalibrationBoard::checkGrid());
@@ -503,10 +502,10 @@ TEST_F(StoredProfile, reuseChecksTheStoredMappingOnTheCheckGridOnly)
 TEST_F(StoredProfile, reuseWithAnotherCameraFailsAfterTheCheckGrid)
 {
     writeProfile(storedProfile());
-    await(controller->load());
-    camera.meta = ChannelMap{{"deviceId", "Inna kamera"}, {"width", 1280}, {"height", 720}};
-    await(controller->calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
-    EXPECT_EQ(controller->status().toStdString(), "Zmieniła się kamera lub jej rozdzielczość");
+    await(controller->run().load());
+    camera.setMeta(ChannelMap{{"deviceId", "Inna kamera"}, {"width", 1280}, {"height", 720}});
+    await(controller->run().calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
+    EXPECT_EQ(controller->run().status().toStdString(), "Zmieniła się kamera lub jej rozdzielczość");
     EXPECT_EQ(camera.count("cameraSnapshot"), 1);
 }
 
@@ -516,57 +515,57 @@ TEST_F(CalibrationRun, resizingInvalidatesButTheFirstViewportDoesNot)
 {
     CameraCalibration fresh(camera.method());
     fresh.setBoardSettleTime(std::chrono::milliseconds(0));
-    fresh.setViewport(QSizeF(1280, 720), 1.0);
+    fresh.run().setViewport(QSizeF(1280, 720), 1.0);
     settle();
-    EXPECT_FALSE(fresh.invalidated());
+    EXPECT_FALSE(fresh.run().invalidated());
     calibrateExactly(fresh);
 
-    fresh.setViewport(QSizeF(1280, 720), 1.0); // the same size again
+    fresh.run().setViewport(QSizeF(1280, 720), 1.0); // the same size again
     settle();
-    EXPECT_TRUE(fresh.mapping().has_value());
+    EXPECT_TRUE(fresh.run().mapping().has_value());
 
-    fresh.setViewport(QSizeF(1920, 1080), 1.0);
-    EXPECT_TRUE(fresh.mapping().has_value()); // not during layout
+    fresh.run().setViewport(QSizeF(1920, 1080), 1.0);
+    EXPECT_TRUE(fresh.run().mapping().has_value()); // not during layout
     settle();
-    EXPECT_FALSE(fresh.mapping().has_value());
-    EXPECT_TRUE(fresh.invalidated());
-    EXPECT_EQ(fresh.status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
+    EXPECT_FALSE(fresh.run().mapping().has_value());
+    EXPECT_TRUE(fresh.run().invalidated());
+    EXPECT_EQ(fresh.run().status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
 
     calibrateExactly(fresh);
-    fresh.setViewport(QSizeF(1920, 1080), 2.0); // the ratio alone
+    fresh.run().setViewport(QSizeF(1920, 1080), 2.0); // the ratio alone
     settle();
-    EXPECT_FALSE(fresh.mapping().has_value());
+    EXPECT_FALSE(fresh.run().mapping().has_value());
 }
 
 TEST_F(CalibrationRun, resizingDuringARunStopsIt)
 {
     auto held = std::make_shared<HeldPick>();
-    auto done = start(controller->calibrate(pickHeld(held), std::nullopt));
+    auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
-    controller->setViewport(QSizeF(800, 600), 1.0);
+    controller->run().setViewport(QSizeF(800, 600), 1.0);
     settle();
-    EXPECT_FALSE(controller->calibrating());
+    EXPECT_FALSE(controller->run().calibrating());
     held->released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
-    EXPECT_EQ(controller->status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
+    EXPECT_EQ(controller->run().status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
     EXPECT_TRUE(calibrationFolderFiles().isEmpty());
 }
 
 TEST_F(CalibrationRun, selectingAnotherCameraInvalidatesOnlyAnActiveCalibration)
 {
-    controller->selectDevice(QString("A"));
-    EXPECT_EQ(controller->selectedDeviceId(), QString("A"));
-    EXPECT_FALSE(controller->invalidated()); // not calibrated: the id is only stored
+    controller->run().selectDevice(QString("A"));
+    EXPECT_EQ(controller->run().selectedDeviceId(), QString("A"));
+    EXPECT_FALSE(controller->run().invalidated()); // not calibrated: the id is only stored
 
     calibrateExactly(*controller);
-    const quint64 generation = controller->generation();
-    controller->selectDevice(QString("A"));
-    EXPECT_EQ(controller->generation(), generation);
-    EXPECT_TRUE(controller->mapping().has_value());
+    const quint64 generation = controller->run().generation();
+    controller->run().selectDevice(QString("A"));
+    EXPECT_EQ(controller->run().generation(), generation);
+    EXPECT_TRUE(controller->run().mapping().has_value());
 
-    controller->selectDevice(QString("B"));
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_EQ(controller->status().toStdString(), "Zmieniono kamerę. Powtórz kalibrację.");
+    controller->run().selectDevice(QString("B"));
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_EQ(controller->run().status().toStdString(), "Zmieniono kamerę. Powtórz kalibrację.");
     settle();
     EXPECT_EQ(camera.count("cancelCalibration"), 1);
 }
@@ -574,22 +573,22 @@ TEST_F(CalibrationRun, selectingAnotherCameraInvalidatesOnlyAnActiveCalibration)
 TEST_F(CalibrationRun, invalidationDropsEverythingButTheStoredProfile)
 {
     calibrateExactly(*controller);
-    controller->toggleTest();
+    controller->hitTest().toggleTest();
     ChannelMap lighting{{"lighting", ChannelMap{{"samples", 200}, {"red95", 100}, {"clippedFraction", 0.1},
                                                 {"shiftMax", 1}}}};
-    controller->updateLaserDiagnostics(lighting);
-    ASSERT_TRUE(controller->lighting().has_value());
-    const Json profile = *controller->profile();
+    controller->diagnostics().updateLaserDiagnostics(lighting);
+    ASSERT_TRUE(controller->diagnostics().lighting().has_value());
+    const Json profile = *controller->run().profile();
 
-    controller->invalidate("Powtórz kalibrację.");
-    EXPECT_FALSE(controller->mapping().has_value());
-    EXPECT_FALSE(controller->lastError().has_value());
-    EXPECT_FALSE(controller->lighting().has_value());
-    EXPECT_FALSE(controller->testMode());
-    EXPECT_TRUE(controller->invalidated());
-    EXPECT_EQ(controller->status().toStdString(), "Powtórz kalibrację.");
-    EXPECT_EQ(*controller->profile(), profile);
-    EXPECT_TRUE(QFile::exists(CameraCalibration::profileFile()));
+    controller->run().invalidate("Powtórz kalibrację.");
+    EXPECT_FALSE(controller->run().mapping().has_value());
+    EXPECT_FALSE(controller->run().lastError().has_value());
+    EXPECT_FALSE(controller->diagnostics().lighting().has_value());
+    EXPECT_FALSE(controller->hitTest().testMode());
+    EXPECT_TRUE(controller->run().invalidated());
+    EXPECT_EQ(controller->run().status().toStdString(), "Powtórz kalibrację.");
+    EXPECT_EQ(*controller->run().profile(), profile);
+    EXPECT_TRUE(QFile::exists(velkor::CalibrationRun::profileFile()));
     settle();
     EXPECT_EQ(camera.methods().mid(camera.methods().size() - 2),
               (QStringList{"cancelCalibration", "setScreenMapping"}));
@@ -598,25 +597,25 @@ TEST_F(CalibrationRun, invalidationDropsEverythingButTheStoredProfile)
 TEST_F(CalibrationRun, markerProgressShowsOnlyForTheBoardOnShow)
 {
     camera.hold("cameraSnapshot");
-    auto done = start(controller->calibrate(pickLike({}), std::nullopt));
+    auto done = start(controller->run().calibrate(pickLike({}), std::nullopt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return camera.heldCount() == 1; }));
-    ASSERT_TRUE(controller->board().has_value());
-    EXPECT_EQ(controller->board()->tag.toStdString(), "VKR123456M");
-    EXPECT_EQ(controller->board()->markers.size(), 9);
+    ASSERT_TRUE(controller->run().board().has_value());
+    EXPECT_EQ(controller->run().board()->tag.toStdString(), "VKR123456M");
+    EXPECT_EQ(controller->run().board()->markers.size(), 9);
 
-    controller->updateDetectionProgress(ChannelMap{{"tag", "VKR1M"}, {"ready", 3}});
-    EXPECT_EQ(controller->status().toStdString(), "Pomiar dziewięciu punktów…");
-    controller->updateDetectionProgress(ChannelMap{{"tag", "VKR123456M"}, {"ready", 7},
+    controller->run().updateDetectionProgress(ChannelMap{{"tag", "VKR1M"}, {"ready", 3}});
+    EXPECT_EQ(controller->run().status().toStdString(), "Pomiar dziewięciu punktów…");
+    controller->run().updateDetectionProgress(ChannelMap{{"tag", "VKR123456M"}, {"ready", 7},
                                                     {"missing", ChannelList{2, 8}}});
-    EXPECT_EQ(controller->status().toStdString(),
+    EXPECT_EQ(controller->run().status().toStdString(),
               "Stabilne znaczniki: 7/9. Oczekiwanie na punkty: 2, 8. Nie ruszaj kamerą.");
-    controller->updateDetectionProgress(ChannelMap{{"tag", "VKR123456M"}, {"ready", 9}, {"missing", ChannelList()}});
-    EXPECT_EQ(controller->status().toStdString(), "Stabilne znaczniki: 9/9. Sprawdzanie pomiaru…");
+    controller->run().updateDetectionProgress(ChannelMap{{"tag", "VKR123456M"}, {"ready", 9}, {"missing", ChannelList()}});
+    EXPECT_EQ(controller->run().status().toStdString(), "Stabilne znaczniki: 9/9. Sprawdzanie pomiaru…");
 
     camera.release(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
-    controller->updateDetectionProgress(ChannelMap{{"tag", "VKR123456N"}, {"ready", 1}});
-    EXPECT_EQ(controller->status().toStdString(),
+    controller->run().updateDetectionProgress(ChannelMap{{"tag", "VKR123456N"}, {"ready", 1}});
+    EXPECT_EQ(controller->run().status().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
 }
 
@@ -644,29 +643,27 @@ TEST(CalibrationBoard, tagsAndGrids)
 
 TEST_F(CalibrationRun, scenePointIsRelativeToTheViewOfItsKey)
 {
-    QWidget window;
-    window.resize(1280, 720);
-    QWidget stage(&window);
-    stage.setGeometry(640, 360, 640, 360); // the bottom-right quarter
-    controller->viewKeys().registerView("stage", &stage);
+    ViewRects views;
+    controller = makeController(camera, views.lookup());
 
     // Without a mapping the point is handed back as it is.
-    EXPECT_EQ(controller->scenePoint({0.3, 0.2}, "stage"), QPointF(0.3, 0.2));
+    EXPECT_EQ(controller->run().scenePoint({0.3, 0.2}, "stage"), QPointF(0.3, 0.2));
 
     calibrateExactly(*controller);
-    EXPECT_FALSE(controller->scenePoint({0.75, 0.75}, "stage").has_value()); // not shown yet
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(controller->run().scenePoint({0.75, 0.75}, "stage").has_value()); // not on screen yet
+    views.place("stage", QRectF(0, 0, 0, 360));
+    EXPECT_FALSE(controller->run().scenePoint({0.75, 0.75}, "stage").has_value()); // no size
+    views.place("stage", QRectF(640, 360, 640, 360)); // the bottom-right quarter
 
-    const auto inside = controller->scenePoint({0.75, 0.75}, "stage");
+    const auto inside = controller->run().scenePoint({0.75, 0.75}, "stage");
     ASSERT_TRUE(inside.has_value());
     EXPECT_DOUBLE_EQ(inside->x(), 0.5);
     EXPECT_DOUBLE_EQ(inside->y(), 0.5);
-    EXPECT_EQ(controller->scenePoint({0.5, 0.5}, "stage"), QPointF(0, 0));
-    EXPECT_FALSE(controller->scenePoint({0.25, 0.75}, "stage").has_value());
-    EXPECT_FALSE(controller->scenePoint({1.0, 0.75}, "stage").has_value()); // right edge
-    EXPECT_FALSE(controller->scenePoint({0.75, 1.0}, "stage").has_value()); // bottom edge
-    EXPECT_FALSE(controller->scenePoint({0.75, 0.75}, "unknown").has_value());
+    EXPECT_EQ(controller->run().scenePoint({0.5, 0.5}, "stage"), QPointF(0, 0));
+    EXPECT_FALSE(controller->run().scenePoint({0.25, 0.75}, "stage").has_value());
+    EXPECT_FALSE(controller->run().scenePoint({1.0, 0.75}, "stage").has_value()); // right edge
+    EXPECT_FALSE(controller->run().scenePoint({0.75, 1.0}, "stage").has_value()); // bottom edge
+    EXPECT_FALSE(controller->run().scenePoint({0.75, 0.75}, "unknown").has_value());
 }
 
 TEST(CalibrationRuntime, projectionStateStartsAtItsOnlyValue)

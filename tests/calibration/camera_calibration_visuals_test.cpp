@@ -20,7 +20,7 @@ protected:
     void SetUp() override { controller = makeController(camera); }
     void TearDown() override { settle(); }
 
-    SceneVisualSettingsStore &store() { return controller->visualSettingsStore(); }
+    SceneVisualSettingsStore &store() { return controller->visuals().visualSettingsStore(); }
     std::vector<double> strengthsSent() const
     {
         std::vector<double> sent;
@@ -34,12 +34,12 @@ protected:
     void loadProfile()
     {
         calibrateExactly(*controller);
-        Json profile = *controller->profile();
+        Json profile = *controller->run().profile();
         profile["stationTuning"] = Json::object();
-        ASSERT_TRUE(writeFileAtomically(CameraCalibration::profileFile(), toCompactJsonBytes(profile)).ok);
+        ASSERT_TRUE(writeFileAtomically(CalibrationRun::profileFile(), toCompactJsonBytes(profile)).ok);
         controller = makeController(camera);
-        await(controller->load());
-        ASSERT_TRUE(controller->profile().has_value());
+        await(controller->run().load());
+        ASSERT_TRUE(controller->run().profile().has_value());
     }
 
     ScriptedCamera camera;
@@ -48,49 +48,49 @@ protected:
 
 TEST_F(SceneVisuals, brightnessIsClampedAndNotSaved)
 {
-    QSignalSpy changed(controller.get(), &CameraCalibration::changed);
+    QSignalSpy changed(&controller->visuals(), &SceneVisualValues::changed);
     for (const auto &[asked, got] : {std::pair{0.1, 0.2}, std::pair{1.5, 1.0}, std::pair{0.7, 0.7}}) {
-        controller->setSceneBrightness(asked);
-        EXPECT_EQ(controller->sceneBrightness(), got);
+        controller->visuals().setSceneBrightness(asked);
+        EXPECT_EQ(controller->visuals().sceneBrightness(), got);
     }
     EXPECT_EQ(changed.count(), 3);
-    EXPECT_EQ(controller->profileSceneBrightness(), 0.65);
+    EXPECT_EQ(controller->visuals().profileSceneBrightness(), 0.65);
 }
 
 TEST_F(SceneVisuals, savingWithoutSceneOrProfileWritesNothing)
 {
-    controller->setSceneBrightness(0.4);
-    const QString status = controller->status();
+    controller->visuals().setSceneBrightness(0.4);
+    const QString status = controller->run().status();
     await(controller->saveSceneBrightness());
     settle();
-    EXPECT_EQ(controller->status(), status);
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(CameraCalibration::profileFile()).path()));
-    EXPECT_EQ(controller->profileSceneBrightness(), 0.65);
+    EXPECT_EQ(controller->run().status(), status);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(CalibrationRun::profileFile()).path()));
+    EXPECT_EQ(controller->visuals().profileSceneBrightness(), 0.65);
 }
 
 TEST_F(SceneVisuals, savingForTheActiveSceneGoesToTheStore)
 {
-    await(controller->activateSceneVisual(QString("legacy:Stal")));
-    controller->setSceneBrightness(0.45);
-    controller->setPaletteEnabled(false);
+    await(controller->visuals().activateSceneVisual(QString("legacy:Stal")));
+    controller->visuals().setSceneBrightness(0.45);
+    controller->visuals().setPaletteEnabled(false);
     await(controller->saveSceneBrightness());
     EXPECT_EQ(await(store().load("legacy:Stal")), (SceneVisualSettings{0.5, 0.45, false}));
-    EXPECT_FALSE(QFile::exists(CameraCalibration::profileFile()));
+    EXPECT_FALSE(QFile::exists(CalibrationRun::profileFile()));
 
     ScopedAtomicWriteFault fault(AtomicWriteStep::write);
     await(controller->saveSceneBrightness());
-    EXPECT_EQ(controller->status().toStdString(), "Nie udało się zapisać ustawień sceny.");
+    EXPECT_EQ(controller->run().status().toStdString(), "Nie udało się zapisać ustawień sceny.");
 }
 
 TEST_F(SceneVisuals, savingWithoutASceneRewritesTheProfileInPlace)
 {
     loadProfile();
-    const Json before = *controller->profile();
-    controller->setSceneBrightness(0.9);
-    controller->setPaletteEnabled(false);
+    const Json before = *controller->run().profile();
+    controller->visuals().setSceneBrightness(0.9);
+    controller->visuals().setPaletteEnabled(false);
     await(controller->saveSceneBrightness());
 
-    const auto stored = tryParseJson(readFileBytes(CameraCalibration::profileFile()).value_or(QByteArray()));
+    const auto stored = tryParseJson(readFileBytes(CalibrationRun::profileFile()).value_or(QByteArray()));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ((*stored)["sceneBrightness"], 0.9);
     EXPECT_EQ((*stored)["neutralProjection"], false);
@@ -101,54 +101,54 @@ TEST_F(SceneVisuals, savingWithoutASceneRewritesTheProfileInPlace)
     expected["sceneBrightness"] = 0.9;
     expected["neutralProjection"] = false;
     EXPECT_EQ(*stored, expected);
-    EXPECT_EQ(*controller->profile(), expected);
-    EXPECT_EQ(controller->profileSceneBrightness(), 0.9);
-    EXPECT_FALSE(controller->profilePaletteEnabled());
-    EXPECT_EQ(QDir(QFileInfo(CameraCalibration::profileFile()).path()).entryList(QDir::Files),
+    EXPECT_EQ(*controller->run().profile(), expected);
+    EXPECT_EQ(controller->visuals().profileSceneBrightness(), 0.9);
+    EXPECT_FALSE(controller->visuals().profilePaletteEnabled());
+    EXPECT_EQ(QDir(QFileInfo(CalibrationRun::profileFile()).path()).entryList(QDir::Files),
               QStringList{"calibration_v2.json"});
 }
 
 TEST_F(SceneVisuals, failedProfileRewriteKeepsTheFileAndSaysSo)
 {
     loadProfile();
-    const QByteArray before = readFileBytes(CameraCalibration::profileFile()).value_or(QByteArray());
-    const Json profile = *controller->profile();
-    controller->setSceneBrightness(0.3);
+    const QByteArray before = readFileBytes(CalibrationRun::profileFile()).value_or(QByteArray());
+    const Json profile = *controller->run().profile();
+    controller->visuals().setSceneBrightness(0.3);
     ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
     await(controller->saveSceneBrightness());
-    EXPECT_EQ(controller->status().toStdString(), "Nie udało się zapisać jasności sceny.");
-    EXPECT_EQ(readFileBytes(CameraCalibration::profileFile()), before);
-    EXPECT_EQ(*controller->profile(), profile);
+    EXPECT_EQ(controller->run().status().toStdString(), "Nie udało się zapisać jasności sceny.");
+    EXPECT_EQ(readFileBytes(CalibrationRun::profileFile()), before);
+    EXPECT_EQ(*controller->run().profile(), profile);
 }
 
 TEST_F(SceneVisuals, aSceneWithoutStoredValuesTakesTheProfilesOnes)
 {
-    controller->setSceneBrightness(0.3);
-    controller->setPaletteEnabled(false);
-    await(controller->activateSceneVisual(QString("training:drill_sessions")));
-    EXPECT_EQ(controller->activeSceneKey(), QString("training:drill_sessions"));
-    EXPECT_EQ(controller->sceneBrightness(), 0.65);
-    EXPECT_EQ(controller->filterStrength(), 0.5);
-    EXPECT_TRUE(controller->paletteEnabled());
+    controller->visuals().setSceneBrightness(0.3);
+    controller->visuals().setPaletteEnabled(false);
+    await(controller->visuals().activateSceneVisual(QString("training:drill_sessions")));
+    EXPECT_EQ(controller->visuals().activeSceneKey(), QString("training:drill_sessions"));
+    EXPECT_EQ(controller->visuals().sceneBrightness(), 0.65);
+    EXPECT_EQ(controller->visuals().filterStrength(), 0.5);
+    EXPECT_TRUE(controller->visuals().paletteEnabled());
     EXPECT_EQ(strengthsSent(), std::vector<double>{0.5});
     // The camera service has no filter to set; that is not a failure.
-    EXPECT_EQ(controller->status().toStdString(), "Ustaw kamerę tak, aby widziała cały obraz aplikacji.");
+    EXPECT_EQ(controller->run().status().toStdString(), "Ustaw kamerę tak, aby widziała cały obraz aplikacji.");
 }
 
 TEST_F(SceneVisuals, storedValuesOfTheSceneWinAndNoSceneMeansTheProfile)
 {
     ASSERT_TRUE(await(store().update("legacy:A", SceneVisualSettings{0.8, 0.4, false})).ok);
-    QSignalSpy palette(controller.get(), &CameraCalibration::paletteEnabledChanged);
-    await(controller->activateSceneVisual(QString("legacy:A")));
-    EXPECT_EQ(controller->sceneBrightness(), 0.4);
-    EXPECT_EQ(controller->filterStrength(), 0.8);
-    EXPECT_FALSE(controller->paletteEnabled());
+    QSignalSpy palette(&controller->visuals(), &SceneVisualValues::paletteEnabledChanged);
+    await(controller->visuals().activateSceneVisual(QString("legacy:A")));
+    EXPECT_EQ(controller->visuals().sceneBrightness(), 0.4);
+    EXPECT_EQ(controller->visuals().filterStrength(), 0.8);
+    EXPECT_FALSE(controller->visuals().paletteEnabled());
     EXPECT_EQ(palette.count(), 1);
 
-    await(controller->activateSceneVisual(std::nullopt));
-    EXPECT_FALSE(controller->activeSceneKey().has_value());
-    EXPECT_EQ(controller->sceneBrightness(), 0.65);
-    EXPECT_TRUE(controller->paletteEnabled());
+    await(controller->visuals().activateSceneVisual(std::nullopt));
+    EXPECT_FALSE(controller->visuals().activeSceneKey().has_value());
+    EXPECT_EQ(controller->visuals().sceneBrightness(), 0.65);
+    EXPECT_TRUE(controller->visuals().paletteEnabled());
     EXPECT_EQ(strengthsSent(), (std::vector<double>{0.8, 0.5}));
 }
 
@@ -158,15 +158,15 @@ TEST_F(SceneVisuals, theLaterOfTwoActivationsWins)
     ASSERT_TRUE(await(store().update("B", SceneVisualSettings{0.1, 0.8, true})).ok);
     // A write is queued, so both activations wait for the store and read after B has started.
     auto pending = start(store().update("C", SceneVisualSettings{0.5, 0.5, true}));
-    auto a = start(controller->activateSceneVisual(QString("A")));
-    EXPECT_EQ(controller->activeSceneKey(), QString("A")); // at once
-    auto b = start(controller->activateSceneVisual(QString("B")));
+    auto a = start(controller->visuals().activateSceneVisual(QString("A")));
+    EXPECT_EQ(controller->visuals().activeSceneKey(), QString("A")); // at once
+    auto b = start(controller->visuals().activateSceneVisual(QString("B")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return *a && *b && *pending; }));
 
-    EXPECT_EQ(controller->activeSceneKey(), QString("B"));
-    EXPECT_EQ(controller->sceneBrightness(), 0.8);
-    EXPECT_EQ(controller->filterStrength(), 0.1);
-    EXPECT_TRUE(controller->paletteEnabled());
+    EXPECT_EQ(controller->visuals().activeSceneKey(), QString("B"));
+    EXPECT_EQ(controller->visuals().sceneBrightness(), 0.8);
+    EXPECT_EQ(controller->visuals().filterStrength(), 0.1);
+    EXPECT_TRUE(controller->visuals().paletteEnabled());
     // A's values never reached the camera.
     EXPECT_EQ(strengthsSent(), std::vector<double>{0.1});
 }
@@ -176,38 +176,38 @@ TEST_F(SceneVisuals, aFilterCallThatFailsOtherwiseIsShown)
     camera.answer("setLaserFilterStrength", [](const ChannelValue &) -> ChannelValue {
         throw MethodCallError(ChannelError("error", "kamera zajęta"));
     });
-    await(controller->activateSceneVisual(QString("A")));
-    EXPECT_EQ(controller->status().toStdString(), "Nie udało się ustawić mocy filtra kamery.");
+    await(controller->visuals().activateSceneVisual(QString("A")));
+    EXPECT_EQ(controller->run().status().toStdString(), "Nie udało się ustawić mocy filtra kamery.");
 }
 
 TEST_F(SceneVisuals, savingForASceneStoresTheActiveValuesAndPassesAFailureOn)
 {
-    controller->setSceneBrightness(0.55);
-    EXPECT_TRUE(await(controller->saveVisualSettingsForScene("legacy:Nowa")).ok);
+    controller->visuals().setSceneBrightness(0.55);
+    EXPECT_TRUE(await(controller->visuals().saveVisualSettingsForScene("legacy:Nowa")).ok);
     EXPECT_EQ(await(store().load("legacy:Nowa")), (SceneVisualSettings{0.5, 0.55, true}));
 
     ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-    const WriteResult failed = await(controller->saveVisualSettingsForScene("legacy:Inna"));
+    const WriteResult failed = await(controller->visuals().saveVisualSettingsForScene("legacy:Inna"));
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(controller->status().toStdString(), "Ustaw kamerę tak, aby widziała cały obraz aplikacji.");
+    EXPECT_EQ(controller->run().status().toStdString(), "Ustaw kamerę tak, aby widziała cały obraz aplikacji.");
 }
 
 TEST_F(SceneVisuals, aCalibrationWithoutASceneMakesTheActiveValuesTheProfiles)
 {
-    controller->setSceneBrightness(0.9);
-    controller->setPaletteEnabled(false);
+    controller->visuals().setSceneBrightness(0.9);
+    controller->visuals().setPaletteEnabled(false);
     calibrateExactly(*controller);
-    EXPECT_EQ(controller->profileSceneBrightness(), 0.9);
-    EXPECT_FALSE(controller->profilePaletteEnabled());
-    EXPECT_EQ((*controller->profile())["sceneBrightness"], 0.9);
-    EXPECT_EQ((*controller->profile())["neutralProjection"], false);
+    EXPECT_EQ(controller->visuals().profileSceneBrightness(), 0.9);
+    EXPECT_FALSE(controller->visuals().profilePaletteEnabled());
+    EXPECT_EQ((*controller->run().profile())["sceneBrightness"], 0.9);
+    EXPECT_EQ((*controller->run().profile())["neutralProjection"], false);
 
     // With a scene active, its values stay its own.
-    await(controller->activateSceneVisual(QString("A")));
-    controller->setSceneBrightness(0.3);
+    await(controller->visuals().activateSceneVisual(QString("A")));
+    controller->visuals().setSceneBrightness(0.3);
     calibrateExactly(*controller);
-    EXPECT_EQ(controller->profileSceneBrightness(), 0.9);
-    EXPECT_EQ((*controller->profile())["sceneBrightness"], 0.9);
+    EXPECT_EQ(controller->visuals().profileSceneBrightness(), 0.9);
+    EXPECT_EQ((*controller->run().profile())["sceneBrightness"], 0.9);
 }
 
 } // namespace

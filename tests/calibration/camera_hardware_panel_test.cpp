@@ -90,7 +90,7 @@ protected:
     }
     ~HardwarePanel() override
     {
-        calibration->cancel();
+        calibration->run().cancel();
         AppLanguage::selected().setValue(m_language);
     }
 
@@ -209,13 +209,13 @@ TEST_F(HardwarePanel, editorsWaitWhileTheControllerWorksOrACalibrationRuns)
     EXPECT_TRUE(part<QSlider>("gain", "slider")->isEnabled());
 
     auto held = std::make_shared<test::HeldPick>();
-    const auto run = test::start(calibration->calibrate(test::pickHeld(held), std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calibration->calibrating(); }, 10000));
+    const auto run = test::start(calibration->run().calibrate(test::pickHeld(held), std::nullopt));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calibration->run().calibrating(); }, 10000));
     settle();
     EXPECT_FALSE(panel.refreshButton()->isEnabled());
     EXPECT_FALSE(part<QSlider>("gain", "slider")->isEnabled());
     EXPECT_FALSE(part<QCheckBox>("whiteBalanceAuto", "switch")->isEnabled());
-    calibration->cancel();
+    calibration->run().cancel();
     held->released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return *run; }, 10000));
     settle();

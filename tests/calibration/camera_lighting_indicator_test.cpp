@@ -127,7 +127,7 @@ TEST_F(LightingIndicatorTest, followsTheCalibrationAndEachNewReading)
     calibrateExactly(*controller);
     EXPECT_EQ(statusText().toStdString(), "Brak aktualnego pomiaru");
 
-    controller->updateLaserDiagnostics(diagnosticsWith(230, 0.004, 3));
+    controller->diagnostics().updateLaserDiagnostics(diagnosticsWith(230, 0.004, 3));
     EXPECT_EQ(indicator->rating().color, LightingRating::amber);
     EXPECT_EQ(statusText().toStdString(), "Jasne obszary — ograniczony zapas dla lasera");
     EXPECT_TRUE(indicator->detailLine()->isVisible());
@@ -147,13 +147,13 @@ TEST_F(LightingIndicatorTest, followsTheCalibrationAndEachNewReading)
     }
     EXPECT_TRUE(amberText);
 
-    controller->updateLaserDiagnostics(diagnosticsWith(200, 0.004, 15));
+    controller->diagnostics().updateLaserDiagnostics(diagnosticsWith(200, 0.004, 15));
     EXPECT_EQ(statusText().toStdString(), "Wahania jasności lub koloru");
     EXPECT_EQ(indicator->detailLine()->text().toStdString(), "Bardzo jasne obszary: 0.4% • obraz niestabilny");
     EXPECT_EQ(indicator->adviceLine()->text().toStdString(),
               "Poczekaj na ustabilizowanie kamery i sprawdź zmienne źródła światła.");
 
-    controller->updateLaserDiagnostics(diagnosticsWith(120, 0.0, 2));
+    controller->diagnostics().updateLaserDiagnostics(diagnosticsWith(120, 0.0, 2));
     EXPECT_EQ(indicator->rating().color, LightingRating::green);
     EXPECT_EQ(statusText().toStdString(), "Zapas jasności prawidłowy");
     EXPECT_FALSE(indicator->adviceLine()->isVisible());
@@ -163,14 +163,14 @@ TEST_F(LightingIndicatorTest, followsTheCalibrationAndEachNewReading)
     // A reading without enough samples clears it.
     ChannelMap few{{"lighting", ChannelMap{{"samples", 10}, {"red95", 120.0}, {"clippedFraction", 0.0},
                                            {"shiftMax", 2.0}}}};
-    controller->updateLaserDiagnostics(few);
+    controller->diagnostics().updateLaserDiagnostics(few);
     EXPECT_EQ(statusText().toStdString(), "Brak aktualnego pomiaru");
 }
 
 TEST_F(LightingIndicatorTest, aReadingThatGrowsOldIsShownAsMissingWithinASecondWithoutAnyEvent)
 {
     calibrateExactly(*controller);
-    controller->updateLaserDiagnostics(diagnosticsWith(120, 0.0, 2));
+    controller->diagnostics().updateLaserDiagnostics(diagnosticsWith(120, 0.0, 2));
     ASSERT_EQ(statusText().toStdString(), "Zapas jasności prawidłowy");
     EXPECT_TRUE(indicator->refreshTimer().isActive());
     EXPECT_EQ(indicator->refreshTimer().interval(), 1000);
@@ -187,7 +187,7 @@ TEST_F(LightingIndicatorTest, aReadingThatGrowsOldIsShownAsMissingWithinASecondW
 TEST_F(LightingIndicatorTest, textsFollowTheLanguage)
 {
     calibrateExactly(*controller);
-    controller->updateLaserDiagnostics(diagnosticsWith(230, 0.06, 3));
+    controller->diagnostics().updateLaserDiagnostics(diagnosticsWith(230, 0.06, 3));
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     EXPECT_EQ(statusText().toStdString(), "Image too bright — little headroom for the laser");
     EXPECT_EQ(indicator->adviceLine()->text().toStdString(),

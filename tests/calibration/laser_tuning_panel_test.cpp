@@ -170,7 +170,7 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     EXPECT_EQ(LaserTuningPanel::brightnessText(0.65, true), "Brightness: 65%");
 
     calibrateExactly(*calibration);
-    await(calibration->activateSceneVisual(QStringLiteral("legacy:Stage A")));
+    await(calibration->visuals().activateSceneVisual(QStringLiteral("legacy:Stage A")));
     open();
     EXPECT_TRUE(panel->brightnessSlider()->isEnabled());
     EXPECT_EQ(panel->mappingHint()->text(), "Kamera analizuje czerwony impuls tylko w obrysie ekranu.");
@@ -178,10 +178,10 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     // One step of the slider is 0.05 of brightness, applied to the calibration at once.
     panel->brightnessSlider()->setFocus();
     QTest::keyClick(panel->brightnessSlider(), Qt::Key_Right);
-    EXPECT_DOUBLE_EQ(calibration->sceneBrightness(), 0.7);
+    EXPECT_DOUBLE_EQ(calibration->visuals().sceneBrightness(), 0.7);
     EXPECT_EQ(panel->brightnessLabel()->text(), "Jasność: 70%");
     // A key press is a whole change: it is kept for the scene at once.
-    const auto kept = await(calibration->visualSettingsStore().load(QStringLiteral("legacy:Stage A")));
+    const auto kept = await(calibration->visuals().visualSettingsStore().load(QStringLiteral("legacy:Stage A")));
     ASSERT_TRUE(kept.has_value());
     EXPECT_DOUBLE_EQ(kept->brightness, 0.7);
 

@@ -91,10 +91,10 @@ protected:
     // The controller takes a scene's strength only through the scene's stored visual values.
     void activateStrength(double strength, bool palette = true)
     {
-        ASSERT_TRUE(await(controller->visualSettingsStore().update("scene", SceneVisualSettings{strength, 0.65, palette}))
+        ASSERT_TRUE(await(controller->visuals().visualSettingsStore().update("scene", SceneVisualSettings{strength, 0.65, palette}))
                         .ok);
-        await(controller->activateSceneVisual(QString("scene")));
-        ASSERT_EQ(controller->filterStrength(), strength);
+        await(controller->visuals().activateSceneVisual(QString("scene")));
+        ASSERT_EQ(controller->visuals().filterStrength(), strength);
     }
     QColor centreOf(QWidget &widget) { return pixelAt(renderWidget(widget), widget.rect().center()); }
 
@@ -135,7 +135,7 @@ TEST_F(ProjectionPaletteView, followsSwitchAndStrengthWhileShown)
     palette.show();
     EXPECT_EQ(centreOf(palette), QColor(Qt::red));
 
-    controller->setPaletteEnabled(true);
+    controller->visuals().setPaletteEnabled(true);
     EXPECT_TRUE(palette.recolouring());
     // Strength 0 still applies: switching on does not reset the scene's values.
     EXPECT_TRUE(colorNear(centreOf(palette), QColor(51, 97, 26), 2));
@@ -149,7 +149,7 @@ TEST_F(ProjectionPaletteView, followsSwitchAndStrengthWhileShown)
     swatch->setColor(Qt::white);
     EXPECT_TRUE(colorNear(centreOf(palette), QColor(28, 179, 242), 2)) << centreOf(palette).name().toStdString();
 
-    controller->setPaletteEnabled(false);
+    controller->visuals().setPaletteEnabled(false);
     EXPECT_EQ(centreOf(palette), QColor(Qt::white));
 }
 

@@ -44,10 +44,10 @@ class PaletteOff : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_was = CameraCalibration::instance().paletteEnabled();
-        CameraCalibration::instance().setPaletteEnabled(false);
+        m_was = CameraCalibration::instance().visuals().paletteEnabled();
+        CameraCalibration::instance().visuals().setPaletteEnabled(false);
     }
-    void TearDown() override { CameraCalibration::instance().setPaletteEnabled(m_was); }
+    void TearDown() override { CameraCalibration::instance().visuals().setPaletteEnabled(m_was); }
 
 private:
     bool m_was = true;

@@ -350,7 +350,7 @@ TEST_F(TargetViews, targetsAreDrawnThroughTheProjectionPalette)
     target.placeBox(QRectF(0, 0, 170, 250));
     ASSERT_NE(target.palette(), nullptr);
     const QColor plain = renderOnTransparent(target).pixelColor(85, 100);
-    CameraCalibration::instance().setPaletteEnabled(true);
+    CameraCalibration::instance().visuals().setPaletteEnabled(true);
     EXPECT_TRUE(target.palette()->recolouring());
     const QColor filtered = renderOnTransparent(target).pixelColor(85, 100);
     const QColor expected = ColorMatrixFilter(target.palette()->filter()).apply(plain);

@@ -1,10 +1,12 @@
-// The hit test that follows a calibration, the detector's diagnostic texts and the diagnostic recording.
+#include "calibration/calibration_diagnostics.h"
 
-#include "calibration/camera_calibration.h"
+#include "calibration/calibration_run.h"
 
 #include "calibration/channel_json.h"
 #include "platform/method_channel.h"
 #include "platform/number_format.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,13 @@ namespace velkor {
 namespace {
 
 const QString question = QStringLiteral("?");
+const QString waitingForAnalysisText = QStringLiteral("Oczekiwanie na analizę obrazu…");
+
+QString captureHealthText(qint64 dropped)
+{
+    return QStringLiteral("Pominięte klatki analizy: ") + QString::number(dropped)
+        + QStringLiteral(" (ostatnia sekunda)");
+}
 
 // The minimum of samples behind a lighting block before its figures mean anything.
 constexpr double lightingSampleMinimum = 100;
@@ -46,39 +55,20 @@ std::optional<CameraLightingReading> lightingOf(const ChannelMap &event, std::in
 
 } // namespace
 
-// ---- hit test ----------------------------------------------------------------------------------------------------
-
-void CameraCalibration::toggleTest()
+CalibrationDiagnostics::CalibrationDiagnostics(CameraMethod camera, Clock clock, const CalibrationRun &run,
+                                               QObject *parent)
+    : QObject(parent),
+      m_camera(std::move(camera)),
+      m_clock(std::move(clock)),
+      m_run(run),
+      m_detectorStatus(waitingForAnalysisText),
+      m_captureHealth(captureHealthText(0))
 {
-    m_testMode = !m_testMode;
-    m_testMarkerVisible = false;
-    m_contrastTest = false;
-    resetTestHits();
 }
 
-void CameraCalibration::resetTestHits()
-{
-    m_lastTestHit.reset();
-    m_testHits = 0;
-    m_testHitsLeft = 0;
-    m_testHitsRight = 0;
-    m_lastSpot.clear();
-    emit changed();
-}
+CalibrationDiagnostics::~CalibrationDiagnostics() = default;
 
-void CameraCalibration::setTestMarkerVisible(bool visible)
-{
-    m_testMarkerVisible = visible;
-    emit changed();
-}
-
-void CameraCalibration::toggleContrastTest()
-{
-    m_contrastTest = !m_contrastTest;
-    resetTestHits();
-}
-
-void CameraCalibration::setLastSpot(const QString &text)
+void CalibrationDiagnostics::setLastSpot(const QString &text)
 {
     if (text == m_lastSpot)
         return;
@@ -86,31 +76,9 @@ void CameraCalibration::setLastSpot(const QString &text)
     emit changed();
 }
 
-bool CameraCalibration::acceptTestHit(QPointF cameraPoint)
-{
-    if (!m_testMode)
-        return false;
-    const std::optional<QPointF> scene = map(cameraPoint);
-    m_lastTestHit = scene;
-    if (scene) {
-        ++m_testHits;
-        if (m_contrastTest) {
-            if (scene->x() >= 0.5)
-                ++m_testHitsRight;
-            else
-                ++m_testHitsLeft;
-        }
-        // A hit on the button that ends the test ends it: the shooter needs no mouse.
-        if (pointOnView(*scene, m_testMarkerKey))
-            m_testMode = false;
-    }
-    emit changed();
-    return true; // taken by the test even when it could not be mapped
-}
-
 // ---- diagnostics -------------------------------------------------------------------------------------------------
 
-void CameraCalibration::updateLaserDiagnostics(const ChannelMap &event)
+void CalibrationDiagnostics::updateLaserDiagnostics(const ChannelMap &event)
 {
     setLighting(lightingOf(event, m_clock()));
 
@@ -137,25 +105,23 @@ void CameraCalibration::updateLaserDiagnostics(const ChannelMap &event)
             + QStringLiteral(" • słabsze czerwone piksele: ")
             + channelText(event.value(u"relativePixels"), QStringLiteral("0"));
     }
-    // About once a second: only the test panel shows these texts, so other listeners are not woken for them.
-    if (m_testMode)
-        emit changed();
+    // About once a second; only the views of these texts listen.
+    emit changed();
 }
 
-void CameraCalibration::updateCaptureHealth(const ChannelMap &event)
+void CalibrationDiagnostics::updateCaptureHealth(const ChannelMap &event)
 {
     const double dropped = event.value(u"analysisDropped").toNumber().value_or(0);
     const qint64 count = std::isfinite(dropped) ? static_cast<qint64>(std::clamp(std::trunc(dropped), 0.0, 999999.0))
                                                 : 0;
-    const QString text = QStringLiteral("Pominięte klatki analizy: ") + QString::number(count)
-        + QStringLiteral(" (ostatnia sekunda)");
+    const QString text = captureHealthText(count);
     if (text == m_captureHealth)
         return;
     m_captureHealth = text;
     emit captureHealthChanged();
 }
 
-void CameraCalibration::setLighting(std::optional<CameraLightingReading> reading)
+void CalibrationDiagnostics::setLighting(std::optional<CameraLightingReading> reading)
 {
     if (reading == m_lighting)
         return;
@@ -165,17 +131,17 @@ void CameraCalibration::setLighting(std::optional<CameraLightingReading> reading
 
 // ---- diagnostic recording ----------------------------------------------------------------------------------------
 
-QCoro::Task<> CameraCalibration::recordCameraDiagnostics(bool includeFrames)
+QCoro::Task<> CalibrationDiagnostics::recordCameraDiagnostics(bool includeFrames)
 {
     if (m_recordingDiagnostics)
         co_return;
-    if (m_calibrating) {
+    if (m_run.calibrating()) {
         m_recordingStatus =
             QStringLiteral("Poczekaj na zakończenie lub przerwij kalibrację, aby zapisać obraz kamery.");
         emit changed();
         co_return;
     }
-    const bool calibrated = m_mapping.has_value();
+    const bool calibrated = m_run.mapping().has_value();
     m_recordingDiagnostics = true;
     if (!calibrated)
         m_recordingStatus =
@@ -189,6 +155,7 @@ QCoro::Task<> CameraCalibration::recordCameraDiagnostics(bool includeFrames)
     ChannelMap arguments;
     arguments.insert(QStringLiteral("includeFrames"), includeFrames);
     ChannelValue argumentsValue = arguments;
+    const QPointer<CalibrationDiagnostics> self(this);
     QString status;
     try {
         const ChannelValue reply = co_await m_camera(QStringLiteral("recordCameraDiagnostics"), argumentsValue);
@@ -224,6 +191,8 @@ QCoro::Task<> CameraCalibration::recordCameraDiagnostics(bool includeFrames)
     } catch (const std::exception &error) {
         status = QStringLiteral("Nie udało się zapisać próby: ") + QString::fromUtf8(error.what());
     }
+    if (!self)
+        co_return;
     m_recordingStatus = status;
     m_recordingDiagnostics = false;
     emit changed();
