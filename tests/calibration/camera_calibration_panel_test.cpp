@@ -341,6 +341,18 @@ TEST(CalibrationInProgramWindow, pressCalibrateClickNineCentresTwiceAndTheScreen
     EXPECT_NEAR(mapped->x(), 0.3, 0.003);
     EXPECT_NEAR(mapped->y(), 0.6, 0.003);
 
+    // The window registered the hit test's button for the program's calibration: a laser hit on it ends the test.
+    auto *layer = qobject_cast<CalibrationAppLayer *>(window.shell().topLayer());
+    ASSERT_NE(layer, nullptr);
+    calibration.hitTest().toggleTest();
+    processPending();
+    const QRect button(layer->mainButton()->mapTo(&window, QPoint(0, 0)), layer->mainButton()->size());
+    const QPointF onButton(double(button.center().x()) / window.width(), double(button.center().y()) / window.height());
+    EXPECT_TRUE(calibration.hitTest().acceptTestHit(cameraPointOf(QPointF(0.5, 0.1))));
+    EXPECT_TRUE(calibration.hitTest().testMode());
+    EXPECT_TRUE(calibration.hitTest().acceptTestHit(cameraPointOf(onButton)));
+    EXPECT_FALSE(calibration.hitTest().testMode());
+
     calibration.run().invalidate(QStringLiteral("Test zakończony."));
     calibration.setBoardSettleTime(CameraCalibration::boardSettleTime);
 }

@@ -424,7 +424,9 @@ TEST_F(StoredProfile, twoCallersWaitForOneLoad)
     EXPECT_TRUE(controller->run().profile().has_value());
 }
 
-TEST_F(StoredProfile, badProfilesLoadAsNoProfileAndChangeNothing)
+// A profile the load refused is not the calibration's to destroy (a newer program's file, a hand edit gone wrong):
+// the next calibration keeps it aside before it writes its own.
+TEST_F(StoredProfile, badProfilesLoadAsNoProfileChangeNothingAndAreKeptAsideByTheNextCalibration)
 {
     const Json good = storedProfile();
     std::vector<std::pair<const char *, QByteArray>> rows;
@@ -460,7 +462,22 @@ TEST_F(StoredProfile, badProfilesLoadAsNoProfileAndChangeNothing)
         await(fresh->run().calibrate(pickLike({}), std::nullopt, false, /*reuse=*/true));
         EXPECT_EQ(quiet.count("calibrationMarkers"), 2);
         settle();
+
+        ASSERT_TRUE(fresh->run().mapping().has_value()) << fresh->run().status().toStdString();
+        EXPECT_EQ(tryParseJson(readFileBytes(velkor::CalibrationRun::profileFile()).value_or(QByteArray())),
+                  fresh->run().profile());
+        const QDir folder = QFileInfo(velkor::CalibrationRun::profileFile()).dir();
+        const QStringList kept = folder.entryList({"calibration_v2.json.bad-*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readFileBytes(folder.filePath(kept.front())), bytes);
+        ASSERT_TRUE(QFile::remove(folder.filePath(kept.front())));
     }
+
+    // A profile that loads is simply replaced.
+    await(controller->run().load());
+    ASSERT_TRUE(controller->run().profile().has_value());
+    calibrateExactly(*controller);
+    EXPECT_EQ(calibrationFolderFiles(), QStringList{"calibration_v2.json"});
 }
 
 TEST_F(StoredProfile, reuseOnAnotherWindowSizeFailsBeforeAnyMarker)

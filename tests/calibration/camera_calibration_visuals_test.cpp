@@ -108,6 +108,23 @@ TEST_F(SceneVisuals, savingWithoutASceneRewritesTheProfileInPlace)
               QStringList{"calibration_v2.json"});
 }
 
+TEST_F(SceneVisuals, aProfileFileThatNoLongerLoadsIsKeptAsideByTheRewrite)
+{
+    loadProfile();
+    const QByteArray replaced("{\"mapping\": \"hand edited\"}");
+    ASSERT_TRUE(writeFileAtomically(CalibrationRun::profileFile(), replaced).ok);
+    controller->visuals().setSceneBrightness(0.8);
+    await(controller->saveSceneBrightness());
+
+    const auto stored = tryParseJson(readFileBytes(CalibrationRun::profileFile()).value_or(QByteArray()));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["sceneBrightness"], 0.8);
+    const QDir folder = QFileInfo(CalibrationRun::profileFile()).dir();
+    const QStringList kept = folder.entryList({"calibration_v2.json.bad-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFileBytes(folder.filePath(kept.front())), replaced);
+}
+
 TEST_F(SceneVisuals, failedProfileRewriteKeepsTheFileAndSaysSo)
 {
     loadProfile();
