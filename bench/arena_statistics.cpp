@@ -1,9 +1,9 @@
 // The statistics dialog opens over a paused scene: it must open quickly with a long history, and a run of
 // thousands of shots must not make its details slower to show than a short one.
 #include "steel_arena/arena_history.h"
-#include "steel_arena/arena_model.h"
 #include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_shot_table_view.h"
+#include "steel_arena/scene/steel_arena_model.h"
 #include "steel_arena/arena_statistics_dialog.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ void openDialogWith500Sessions(benchmark::State &state)
     }
     if (history.sessions().size() != 500)
         state.SkipWithError("the history did not load");
-    ArenaModel model;
+    SteelArenaModel model;
     for (auto _ : state) {
         ArenaStatisticsDialog dialog(model, history, true);
         showOnce(dialog, QSize(1180, 950));

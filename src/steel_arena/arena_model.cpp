@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace velkor {
 
@@ -14,24 +15,26 @@ namespace {
 // wall clock does not move between them.
 std::atomic<std::uint64_t> idSequence{0};
 
-constexpr double plateRiseSeconds = 0.65;
-constexpr double plateRiseStagger = 0.09;
-constexpr double plateFallSeconds = 0.65;
 constexpr double markerLifetime = 1.0;
 constexpr double maximumLatency = 0.8;
-constexpr double demonstrationInterval = 0.72;
-constexpr double demonstrationRestartDelay = 3.0;
-// Left, middle, right of the lower row, then of the upper row.
-constexpr std::array<int, ArenaModel::plateCount> demonstrationOrder{0, 2, 4, 1, 3, 5};
 
-bool validPlate(int index)
+std::function<std::int64_t()> &wallClock()
 {
-    return index >= 0 && index < ArenaModel::plateCount;
+    static std::function<std::int64_t()> clock = [] { return currentMicrosecondsSinceEpoch(); };
+    return clock;
+}
+
+bool validSlot(int index)
+{
+    return index >= 0 && index < ArenaModel::fallTimeSlots;
 }
 
 } // namespace
 
-std::function<std::int64_t()> ArenaModel::wallClock = [] { return currentMicrosecondsSinceEpoch(); };
+std::function<std::int64_t()> ArenaModel::replaceWallClock(std::function<std::int64_t()> clock)
+{
+    return std::exchange(wallClock(), std::move(clock));
+}
 
 ArenaModel::ArenaModel()
 {
@@ -42,152 +45,162 @@ ArenaModel::~ArenaModel() = default;
 
 void ArenaModel::takeNewRunIdentity()
 {
-    const std::int64_t now = wallClock();
-    startedAt = Timestamp{now, false};
-    id = QString::number(now) + u'_' + QString::number(idSequence.fetch_add(1));
+    const std::int64_t now = wallClock()();
+    m_startedAt = Timestamp{now, false};
+    m_id = QString::number(now) + u'_' + QString::number(idSequence.fetch_add(1));
 }
 
 void ArenaModel::reset(const ResetOptions &options)
 {
     if (options.demonstration)
-        demonstration = *options.demonstration;
+        m_demonstration = *options.demonstration;
     if (options.motion)
-        motion = *options.motion;
-    paused = false;
-    awaitSignal = options.awaitSignal;
-    leadIn = defaultLeadIn;
-    runStart = clock;
-    revealStart = clock;
-    completedAt.reset();
+        m_motion = *options.motion;
+    m_paused = false;
+    m_awaitSignal = options.awaitSignal;
+    m_leadIn = defaultLeadIn;
+    m_runStart = m_clock;
+    m_completedAt.reset();
     takeNewRunIdentity();
-    shots.clear();
-    fallTimes.fill(std::nullopt);
-    markers.clear();
+    m_shots.clear();
+    m_fallTimes.fill(std::nullopt);
+    m_markers.clear();
     notifyListeners();
 }
 
 void ArenaModel::beginOnSignal()
 {
-    awaitSignal = false;
-    leadIn = 0;
-    runStart = clock;
-    // Every plate is fully up at once: the last one needs 1.1 s from revealStart.
-    revealStart = std::min(revealStart, clock - 1.2);
-    paused = false;
+    m_awaitSignal = false;
+    m_leadIn = 0;
+    m_runStart = m_clock;
+    m_paused = false;
     notifyListeners();
 }
 
 void ArenaModel::advance(QSizeF size, double dt)
 {
     // A non-finite frame time would poison the clock for the rest of the run.
-    if (paused || !std::isfinite(dt) || dt <= 0)
+    if (m_paused || !std::isfinite(dt) || dt <= 0)
         return;
-    clock += dt;
-    std::erase_if(markers, [this](const ShotMarker &marker) { return clock - marker.at > markerLifetime; });
-
-    if (demonstration && !awaitSignal && ready() && !completedAt) {
-        const double t = std::max(0.0, clock - runStart - leadIn);
-        const int fallen = cleared();
-        if (fallen >= 0 && fallen < plateCount && t >= (fallen + 1) * demonstrationInterval) {
-            const int plate = demonstrationOrder[static_cast<std::size_t>(fallen)];
-            const QPointF aim = center(plate, size);
-            if (targetAt(aim, size) == plate)
-                shoot(aim, size, {.automatic = true});
-        }
-    }
-
-    if (demonstration && completedAt && clock - *completedAt > demonstrationRestartDelay)
-        reset();
-
+    m_clock += dt;
+    dropExpiredMarkers();
+    if (m_demonstration && takesShots())
+        takeDemonstrationShot(size);
+    restartDemonstrationWhenDue();
     notifyListeners();
+}
+
+void ArenaModel::takeDemonstrationShot(QSizeF)
+{
+}
+
+void ArenaModel::restartDemonstrationWhenDue(double delay)
+{
+    if (m_demonstration && m_completedAt && m_clock - *m_completedAt > delay)
+        reset();
+}
+
+void ArenaModel::dropExpiredMarkers()
+{
+    std::erase_if(m_markers, [this](const ShotMarker &marker) { return m_clock - marker.at > markerLifetime; });
 }
 
 void ArenaModel::togglePause()
 {
-    paused = !paused;
+    m_paused = !m_paused;
     notifyListeners();
 }
 
-std::optional<int> ArenaModel::shoot(QPointF point, QSizeF size, const ShotOptions &options)
+bool ArenaModel::acceptsShot(QPointF point, const ShotOptions &options) const
 {
-    if (awaitSignal || !ready() || paused || completedAt || options.automatic != demonstration)
-        return std::nullopt;
     // A point that is not a number hits nothing and could not be stored as a marker either.
-    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
-        return std::nullopt;
+    return takesShots() && options.automatic == m_demonstration && std::isfinite(point.x())
+        && std::isfinite(point.y());
+}
 
-    const std::optional<int> target = targetAt(point, size);
+ArenaShot &ArenaModel::recordShot(std::optional<int> target, const ShotOptions &options)
+{
     double time = elapsed();
     std::optional<double> split;
-    if (!shots.empty()) {
+    if (!m_shots.empty()) {
         // Rounding in the clock arithmetic must not put a shot a hair before the previous one: a negative split
         // would make the stored session unreadable.
-        time = std::max(time, shots.back().time);
-        split = time - shots.back().time;
+        time = std::max(time, m_shots.back().time);
+        split = time - m_shots.back().time;
     }
 
-    ArenaShot shot;
-    shot.number = static_cast<int>(shots.size()) + 1;
+    ArenaShot &shot = m_shots.emplace_back();
+    shot.number = static_cast<int>(m_shots.size());
     shot.time = time;
     shot.split = split;
     shot.target = target;
     shot.source = options.automatic ? QStringLiteral("demo") : options.source;
-    shots.push_back(shot);
+    return shot;
+}
 
-    if (target && validPlate(*target)) {
-        fallTimes[static_cast<std::size_t>(*target)] = clock;
-        const auto fallen = std::count_if(fallTimes.begin(), fallTimes.end(),
-                                          [](const std::optional<double> &at) { return at.has_value(); });
-        if (fallen == plateCount)
-            completedAt = clock;
+void ArenaModel::addMarker(QPointF point, bool hit)
+{
+    m_markers.push_back({m_clock, hit, point});
+}
+
+std::optional<int> ArenaModel::shoot(QPointF point, QSizeF size, const ShotOptions &options)
+{
+    if (!acceptsShot(point, options))
+        return std::nullopt;
+
+    const std::optional<int> target = targetAt(point, size);
+    recordShot(target, options);
+    if (target && validSlot(*target)) {
+        m_fallTimes[static_cast<std::size_t>(*target)] = m_clock;
+        if (std::ranges::all_of(m_fallTimes, [](const std::optional<double> &at) { return at.has_value(); }))
+            m_completedAt = m_clock;
     }
-
-    markers.push_back({clock, target.has_value(), point});
+    addMarker(point, target.has_value());
     notifyListeners();
     return target;
 }
 
 std::optional<int> ArenaModel::shootObserved(QPointF point, QSizeF size, std::optional<double> latency)
 {
-    const double saved = clock;
+    const double saved = m_clock;
     struct ClockRestore {
         ArenaModel &model;
         double value;
-        ~ClockRestore() { model.clock = value; }
+        ~ClockRestore() { model.m_clock = value; }
     } restore{*this, saved};
 
     if (latency && std::isfinite(*latency)) {
-        const double floor = shots.empty() ? runStart : runStart + leadIn + shots.back().time;
-        clock = std::min(saved, std::max(floor, saved - std::clamp(*latency, 0.0, maximumLatency)));
+        const double floor = m_shots.empty() ? m_runStart : m_runStart + m_leadIn + m_shots.back().time;
+        m_clock = std::min(saved, std::max(floor, saved - std::clamp(*latency, 0.0, maximumLatency)));
     }
     return shoot(point, size, {.automatic = false, .source = QStringLiteral("laser")});
 }
 
 void ArenaModel::changeTargetScale(double value)
 {
-    targetScale = std::isfinite(value) ? std::clamp(value, 0.5, 1.5) : 1.0;
+    m_targetScale = std::isfinite(value) ? std::clamp(value, 0.5, 1.5) : 1.0;
     notifyListeners();
 }
 
-ArenaSession ArenaModel::snapshot(bool interrupted)
+ArenaSession ArenaModel::snapshot(bool interrupted) const
 {
     QString label = modeLabel();
-    if (targetScale != 1.0)
-        label += QStringLiteral(" / rozmiar ") + QString::number(roundToInteger(targetScale * 100)) + u'%';
+    if (m_targetScale != 1.0)
+        label += QStringLiteral(" / rozmiar ") + QString::number(roundToInteger(m_targetScale * 100)) + u'%';
 
     ArenaSession::Fields fields;
-    fields.id = id;
+    fields.id = m_id;
     fields.sceneName = sceneName();
     fields.goalCount = goalCount();
     fields.scoringMode = scoringMode();
     fields.modeLabel = label;
-    fields.startedAt = startedAt;
-    fields.moving = motion;
-    fields.status = completedAt ? QStringLiteral("complete")
-        : interrupted            ? QStringLiteral("interrupted")
-                                 : QStringLiteral("active");
+    fields.startedAt = m_startedAt;
+    fields.moving = m_motion;
+    fields.status = m_completedAt ? QStringLiteral("complete")
+        : interrupted              ? QStringLiteral("interrupted")
+                                   : QStringLiteral("active");
     fields.duration = elapsed();
-    fields.shots = shots;
+    fields.shots = m_shots;
     return ArenaSession(std::move(fields));
 }
 
@@ -196,80 +209,33 @@ void ArenaModel::dispose()
     disconnect(this, nullptr, nullptr, nullptr);
 }
 
-std::optional<int> ArenaModel::targetAt(QPointF point, QSizeF size) const
-{
-    if (awaitSignal || !ready() || paused || completedAt)
-        return std::nullopt;
-    const double r = radius(size);
-    for (int i = plateCount - 1; i >= 0; --i) {
-        if (fallTimes[static_cast<std::size_t>(i)] || reveal(i) < 1)
-            continue;
-        const QPointF c = center(i, size);
-        if (std::hypot(point.x() - c.x(), point.y() - c.y()) <= r)
-            return i;
-    }
-    return std::nullopt;
-}
-
-QPointF ArenaModel::center(int index, QSizeF size) const
-{
-    const double w = size.width();
-    const double h = size.height();
-    const double sway = motion ? 0.018 * w * std::sin(1.65 * clock + 0.8 * index) : 0.0;
-    const double x = w * (0.175 + 0.13 * index) + sway;
-    const double y = h * (index % 2 == 1 ? 0.435 : 0.485);
-    return {x, y};
-}
-
-double ArenaModel::radius(QSizeF size) const
-{
-    return std::min(0.048 * size.width(), 0.073 * size.height()) * targetScale;
-}
-
-double ArenaModel::reveal(int index) const
-{
-    return std::clamp((clock - revealStart - plateRiseStagger * index) / plateRiseSeconds, 0.0, 1.0);
-}
-
-double ArenaModel::fall(int index) const
-{
-    if (!validPlate(index) || !fallTimes[static_cast<std::size_t>(index)])
-        return 0;
-    return std::clamp((clock - *fallTimes[static_cast<std::size_t>(index)]) / plateFallSeconds, 0.0, 1.0);
-}
-
 double ArenaModel::elapsed() const
 {
-    if (awaitSignal)
+    if (m_awaitSignal)
         return 0;
-    return std::max(0.0, completedAt.value_or(clock) - runStart - leadIn);
+    return std::max(0.0, m_completedAt.value_or(m_clock) - m_runStart - m_leadIn);
 }
 
 bool ArenaModel::ready() const
 {
-    return !awaitSignal && clock - runStart >= leadIn;
+    return !m_awaitSignal && m_clock - m_runStart >= m_leadIn;
+}
+
+bool ArenaModel::takesShots() const
+{
+    return ready() && !m_paused && !m_completedAt;
 }
 
 double ArenaModel::accuracy() const
 {
-    if (shots.empty())
+    if (m_shots.empty())
         return 0;
-    return static_cast<double>(cleared()) / static_cast<double>(shots.size()) * 100.0;
-}
-
-QString ArenaModel::sceneName() const
-{
-    return QStringLiteral("Steel Arena");
-}
-
-QString ArenaModel::modeLabel() const
-{
-    return motion ? QStringLiteral("Wahadło") : QStringLiteral("Statyczne");
+    return static_cast<double>(cleared()) / static_cast<double>(m_shots.size()) * 100.0;
 }
 
 int ArenaModel::goalCount() const
 {
-    return plateCount;
+    return fallTimeSlots;
 }
 
 QString ArenaModel::scoringMode() const
@@ -280,7 +246,7 @@ QString ArenaModel::scoringMode() const
 int ArenaModel::cleared() const
 {
     return static_cast<int>(
-        std::count_if(fallTimes.begin(), fallTimes.end(), [](const std::optional<double> &at) { return at.has_value(); }));
+        std::ranges::count_if(m_fallTimes, [](const std::optional<double> &at) { return at.has_value(); }));
 }
 
 int ArenaModel::progress() const
@@ -326,7 +292,7 @@ QString ArenaModel::hudResult() const
 
 int ArenaModel::checkpointVersion() const
 {
-    return static_cast<int>(shots.size());
+    return static_cast<int>(m_shots.size());
 }
 
 } // namespace velkor

@@ -31,7 +31,7 @@ const QColor borderColour(0x2C, 0x34, 0x3E);
 
 } // namespace
 
-ArenaStatisticsDialog::ArenaStatisticsDialog(ArenaModel &model, ArenaHistory &history, bool showHistory,
+ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHistory &history, bool showHistory,
                                              QWidget *parent)
     : QWidget(parent)
     , m_history(&history)
@@ -74,7 +74,7 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(ArenaModel &model, ArenaHistory &hi
     column->addWidget(m_tabs);
 
     m_pages = new QStackedWidget(this);
-    m_currentRun = new ArenaSessionDetails(model.snapshot(), true, model.demonstration, m_pages);
+    m_currentRun = new ArenaSessionDetails(model.snapshot(), true, model.demonstration(), m_pages);
     m_historyView = new ArenaStatisticsHistoryView(history, m_pages);
     m_pages->addWidget(m_currentRun);
     m_pages->addWidget(m_historyView);
@@ -109,8 +109,8 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(ArenaModel &model, ArenaHistory &hi
     retranslate();
 }
 
-QFuture<QVariant> ArenaStatisticsDialog::open(OverlayHost &overlays, ArenaModel &model, ArenaHistory &history,
-                                              bool showHistory)
+QFuture<QVariant> ArenaStatisticsDialog::open(OverlayHost &overlays, const ArenaModel &model,
+                                              ArenaHistory &history, bool showHistory)
 {
     auto *dialog = new ArenaStatisticsDialog(model, history, showHistory);
     QObject::connect(dialog, &ArenaStatisticsDialog::closeRequested, &overlays,

@@ -30,10 +30,11 @@ public:
     static constexpr int dialogWidth = 1180;
     static constexpr double heightShare = 0.88; // of the window's height
 
-    ArenaStatisticsDialog(ArenaModel &model, ArenaHistory &history, bool showHistory, QWidget *parent = nullptr);
+    ArenaStatisticsDialog(const ArenaModel &model, ArenaHistory &history, bool showHistory, QWidget *parent = nullptr);
 
     // Shows the dialog as a modal overlay; the future ends when it closes (without a result).
-    static QFuture<QVariant> open(OverlayHost &overlays, ArenaModel &model, ArenaHistory &history, bool showHistory);
+    static QFuture<QVariant> open(OverlayHost &overlays, const ArenaModel &model, ArenaHistory &history,
+                                  bool showHistory);
 
     QSize sizeHint() const override;
 

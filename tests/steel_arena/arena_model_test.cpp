@@ -5,457 +5,241 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <random>
+#include <type_traits>
 
 using namespace velkor;
 
 namespace {
 
-const QSizeF view(1000, 600);
-const QPointF nowhere(5, 5);
+const QSizeF view(600, 400);
 
-// A live run (no demonstration) that is ready to take shots: reset at clock 0, lead-in over.
-void startLiveRun(ArenaModel &model)
+// The smallest scene built on the base alone: six side-by-side lanes with one target each. It keeps the base
+// frame and shot, and adds only its hit test, its names and a demonstration that shoots the lanes in order.
+class LaneModel : public ArenaModel {
+public:
+    int resets = 0;
+    int demonstrationCalls = 0;
+    int signalsSeen = 0;
+
+    static QPointF laneCenter(int lane, QSizeF size)
+    {
+        return {(lane + 0.5) * size.width() / fallTimeSlots, size.height() / 2};
+    }
+
+    std::optional<int> targetAt(QPointF point, QSizeF size) const override
+    {
+        if (!takesShots() || point.x() < 0 || point.x() >= size.width())
+            return std::nullopt;
+        const int lane = static_cast<int>(point.x() / size.width() * fallTimeSlots);
+        if (m_fallTimes[static_cast<std::size_t>(lane)])
+            return std::nullopt;
+        return lane;
+    }
+    QString sceneName() const override { return QStringLiteral("Lanes"); }
+    QString modeLabel() const override { return QStringLiteral("Pasy"); }
+
+    void reset(const ResetOptions &options = {}) override
+    {
+        ++resets;
+        demonstrationCalls = 0;
+        ArenaModel::reset(options);
+    }
+    void beginOnSignal() override
+    {
+        ++signalsSeen;
+        ArenaModel::beginOnSignal();
+    }
+
+protected:
+    void takeDemonstrationShot(QSizeF size) override
+    {
+        ++demonstrationCalls;
+        shoot(laneCenter(cleared(), size), size, {.automatic = true});
+    }
+};
+
+// A scene that replaces the base shot with its own, made of the base's steps the way the scoring scenes do:
+// points per lane, the clock of each accepted shot kept, and a finish after three shots written straight into
+// the protected completion time.
+class PointsModel : public LaneModel {
+public:
+    std::vector<double> clocksAtShots;
+
+    std::optional<int> shoot(QPointF point, QSizeF size, const ShotOptions &options = {}) override
+    {
+        if (!acceptsShot(point, options))
+            return std::nullopt;
+        const std::optional<int> lane = targetAt(point, size);
+        ArenaShot &shot = recordShot(lane, options);
+        shot.points = lane ? *lane + 1 : 0;
+        clocksAtShots.push_back(m_clock);
+        addMarker(point, lane.has_value());
+        if (m_shots.size() == 3)
+            m_completedAt = m_clock;
+        notifyListeners();
+        return lane;
+    }
+    QString scoringMode() const override { return QStringLiteral("points"); }
+};
+
+template <class Model>
+concept OpenState = requires(Model &model) { model.m_clock; };
+
+template <class Model>
+void startLiveRun(Model &model)
 {
     model.reset({.demonstration = false});
     model.advance(view, ArenaModel::defaultLeadIn);
 }
 
-std::optional<int> hitPlate(ArenaModel &model, int plate, std::optional<double> latency = std::nullopt)
-{
-    return latency ? model.shootObserved(model.center(plate, view), view, latency)
-                   : model.shoot(model.center(plate, view), view);
-}
-
 } // namespace
 
-TEST(ArenaModelGeometry, platesStandInTwoStaggeredRows)
+// Hosts, views and painters hold a model through the base; they can read every part of the run and change it only
+// through the run operations.
+TEST(ArenaModelShape, hostsReadTheRunButCannotWriteIt)
 {
-    ArenaModel model;
-    const double xs[] = {0.175, 0.305, 0.435, 0.565, 0.695, 0.825};
-    for (int i = 0; i < ArenaModel::plateCount; ++i) {
-        const QPointF c = model.center(i, view);
-        EXPECT_NEAR(c.x(), xs[i] * 1000, 1e-9) << i;
-        EXPECT_NEAR(c.y(), (i % 2 ? 0.435 : 0.485) * 600, 1e-9) << i;
-    }
-    EXPECT_DOUBLE_EQ(model.radius(view), 43.8); // 0.073 H is smaller than 0.048 W
-    EXPECT_DOUBLE_EQ(model.radius(QSizeF(500, 600)), 24);
+    static_assert(std::is_abstract_v<ArenaModel>, "the base is no scene of its own");
+    static_assert(!OpenState<ArenaModel> && !OpenState<LaneModel>, "the run state is not public");
+    static_assert(std::is_same_v<decltype(std::declval<const ArenaModel &>().shots()), const std::vector<ArenaShot> &>);
+    static_assert(std::is_same_v<decltype(std::declval<const ArenaModel &>().markers()),
+                                 const std::vector<ShotMarker> &>);
+    static_assert(std::is_same_v<decltype(std::declval<const ArenaModel &>().fallTimes()),
+                                 const ArenaModel::FallTimes &>);
+    static_assert(std::is_same_v<decltype(std::declval<const ArenaModel &>().clock()), double>);
 
-    model.motion = true;
-    model.clock = 0.5;
-    EXPECT_NEAR(model.center(2, view).x(), 435 + 18 * std::sin(1.65 * 0.5 + 1.6), 1e-9);
-}
-
-TEST(ArenaModelGeometry, platesRiseOneAfterAnotherAndFall)
-{
-    ArenaModel model;
-    model.reset({.demonstration = false});
-    model.advance(view, 0.4);
-    EXPECT_NEAR(model.reveal(0), 0.4 / 0.65, 1e-12);
-    EXPECT_NEAR(model.reveal(2), 0.22 / 0.65, 1e-12);
-    EXPECT_EQ(model.reveal(5), 0);
-    model.advance(view, 0.7);
-    EXPECT_NEAR(model.reveal(5), 1, 1e-12);
-
-    model.advance(view, 0.4);
-    hitPlate(model, 3);
-    EXPECT_EQ(model.fall(3), 0);
-    model.advance(view, 0.325);
-    EXPECT_NEAR(model.fall(3), 0.5, 1e-12);
-    EXPECT_EQ(model.fall(2), 0);
-    model.advance(view, 1);
-    EXPECT_EQ(model.fall(3), 1);
-}
-
-TEST(ArenaModelRun, leadInHoldsShotsForOneAndAHalfSeconds)
-{
-    ArenaModel model;
-    EXPECT_TRUE(model.demonstration);
-    model.advance(view, 2);
-    EXPECT_FALSE(hitPlate(model, 0)) << "a fresh model runs the demonstration and takes no user shot";
-    EXPECT_TRUE(model.shots.empty());
-
-    model.reset({.demonstration = false});
-    model.advance(view, 1.4);
-    EXPECT_FALSE(hitPlate(model, 0));
-    model.advance(view, 0.1);
-    EXPECT_EQ(hitPlate(model, 0), 0);
-    ASSERT_EQ(model.shots.size(), 1u);
-    EXPECT_EQ(model.shots[0].time, 0);
-    EXPECT_EQ(model.shots[0].source, QStringLiteral("mouse"));
-}
-
-TEST(ArenaModelRun, startSignalWaitHoldsEverythingUntilTheSignal)
-{
-    ArenaModel model;
-    model.reset({.awaitSignal = true, .demonstration = false});
-    for (int frame = 0; frame < 600; ++frame)
-        model.advance(view, 1.0 / 60);
-    EXPECT_EQ(model.elapsed(), 0);
-    EXPECT_FALSE(model.ready());
-    EXPECT_FALSE(hitPlate(model, 0));
-    EXPECT_FALSE(model.targetAt(model.center(0, view), view));
-    EXPECT_TRUE(model.shots.empty());
-
-    model.togglePause();
-    model.beginOnSignal();
-    EXPECT_FALSE(model.paused);
-    for (int i = 0; i < ArenaModel::plateCount; ++i)
-        EXPECT_EQ(model.reveal(i), 1) << i;
-    EXPECT_EQ(hitPlate(model, 4), 4);
-    EXPECT_EQ(model.shots[0].time, 0);
-    model.advance(view, 0.25);
-    EXPECT_DOUBLE_EQ(model.elapsed(), 0.25);
-}
-
-TEST(ArenaModelRun, signalRightAfterResetShowsEveryPlateAtOnce)
-{
-    ArenaModel model;
-    model.reset({.awaitSignal = true, .demonstration = false});
-    model.beginOnSignal();
-    EXPECT_EQ(model.reveal(5), 1);
-    EXPECT_EQ(hitPlate(model, 5), 5);
-}
-
-TEST(ArenaModelRun, splitsAreMeasuredFromThePreviousShotHitOrMiss)
-{
-    ArenaModel model;
+    LaneModel model;
     startLiveRun(model);
-    hitPlate(model, 1);
-    model.advance(view, 0.4);
-    EXPECT_FALSE(model.shoot(nowhere, view));
-    model.advance(view, 0.3);
-    hitPlate(model, 2);
-
-    ASSERT_EQ(model.shots.size(), 3u);
-    EXPECT_FALSE(model.shots[0].split);
-    EXPECT_EQ(model.shots[0].target, 1);
-    EXPECT_FALSE(model.shots[1].target);
-    EXPECT_NEAR(*model.shots[1].split, 0.4, 1e-12);
-    EXPECT_NEAR(*model.shots[2].split, 0.3, 1e-12);
-    EXPECT_EQ(model.shots[2].number, 3);
-    EXPECT_DOUBLE_EQ(model.accuracy(), 2.0 / 3 * 100);
-    EXPECT_EQ(model.markers.size(), 3u);
-    EXPECT_FALSE(model.markers[1].hit);
-
-    model.advance(view, 0.75);
-    EXPECT_EQ(model.markers.size(), 1u) << "markers older than one second are dropped";
+    model.shoot(LaneModel::laneCenter(2, view), view);
+    const ArenaModel &host = model;
+    EXPECT_EQ(host.shots().size(), 1u);
+    EXPECT_EQ(host.fallTimes()[2], host.clock());
+    EXPECT_EQ(host.markers().size(), 1u);
+    EXPECT_EQ(host.snapshot().shots().size(), 1u) << "a snapshot is taken through a read-only model";
+    EXPECT_EQ(host.snapshot().sceneName(), QStringLiteral("Lanes"));
+    EXPECT_EQ(host.hudResult(), QStringLiteral("1/6"));
 }
 
-TEST(ArenaModelRun, sixthHitCompletesTheRun)
-{
-    ArenaModel model;
-    startLiveRun(model);
-    for (int plate = 0; plate < ArenaModel::plateCount; ++plate) {
-        model.advance(view, 0.5);
-        EXPECT_EQ(hitPlate(model, plate), plate);
-        EXPECT_FALSE(hitPlate(model, plate)) << "a fallen plate is not hit again";
-    }
-    ASSERT_TRUE(model.completedAt);
-    EXPECT_DOUBLE_EQ(*model.completedAt, model.clock);
-    const double finalTime = model.elapsed();
-    EXPECT_NEAR(finalTime, 3.0, 1e-12);
-
-    model.advance(view, 5);
-    EXPECT_DOUBLE_EQ(model.elapsed(), finalTime);
-    const auto shotsBefore = model.shots.size();
-    EXPECT_FALSE(model.shoot(nowhere, view));
-    EXPECT_EQ(model.shots.size(), shotsBefore);
-    EXPECT_EQ(model.hudResult(), QStringLiteral("6/6"));
-    EXPECT_EQ(model.progressFraction(), 1);
-
-    const ArenaSession session = model.snapshot();
-    EXPECT_EQ(session.status(), QStringLiteral("complete"));
-    EXPECT_EQ(model.snapshot(true).status(), QStringLiteral("complete"));
-    EXPECT_DOUBLE_EQ(session.duration(), finalTime);
-    EXPECT_TRUE(session.isValid());
-}
-
-TEST(ArenaModelRun, snapshotDescribesTheRunAndStaysFixed)
-{
-    ArenaModel model;
-    startLiveRun(model);
-    hitPlate(model, 0);
-    model.advance(view, 0.2);
-    ArenaSession active = model.snapshot();
-    EXPECT_EQ(active.status(), QStringLiteral("active"));
-    EXPECT_EQ(model.snapshot(true).status(), QStringLiteral("interrupted"));
-    EXPECT_EQ(active.id(), model.id);
-    EXPECT_EQ(active.sceneName(), QStringLiteral("Steel Arena"));
-    EXPECT_EQ(active.scoringMode(), QStringLiteral("hit"));
-    EXPECT_EQ(active.goalCount(), 6);
-    EXPECT_EQ(active.startedAt(), model.startedAt);
-    EXPECT_NEAR(active.duration(), 0.2, 1e-12);
-    EXPECT_FALSE(active.outcome());
-    EXPECT_FALSE(active.sessionSettings());
-
-    hitPlate(model, 1);
-    EXPECT_EQ(active.shots().size(), 1u);
-    EXPECT_EQ(model.checkpointVersion(), 2);
-}
-
-TEST(ArenaModelRun, targetScaleIsClampedAndNamedInTheModeLabel)
-{
-    ArenaModel model;
-    struct Case {
-        double value;
-        double scale;
-        const char *label;
-    };
-    const Case cases[] = {
-        {3, 1.5, "Statyczne / rozmiar 150%"},
-        {0.2, 0.5, "Statyczne / rozmiar 50%"},
-        {0.8, 0.8, "Statyczne / rozmiar 80%"},
-        {0.805, 0.805, "Statyczne / rozmiar 81%"},
-        {1, 1, "Statyczne"},
-        {std::numeric_limits<double>::quiet_NaN(), 1, "Statyczne"},
-        {-std::numeric_limits<double>::infinity(), 1, "Statyczne"},
-    };
-    for (const Case &c : cases) {
-        model.changeTargetScale(c.value);
-        EXPECT_DOUBLE_EQ(model.targetScale, c.scale) << c.value;
-        EXPECT_EQ(model.snapshot().modeLabel(), QString::fromUtf8(c.label)) << c.value;
-    }
-    model.reset({.motion = true});
-    EXPECT_EQ(model.snapshot().modeLabel(), QStringLiteral("Wahadło"));
-    EXPECT_TRUE(model.snapshot().moving());
-}
-
-TEST(ArenaModelRun, upperPlateWinsWhereTwoOverlap)
-{
-    ArenaModel model;
-    const QSizeF square(1000, 1000);
-    model.changeTargetScale(1.5);
-    startLiveRun(model);
-    const QPointF between = (model.center(4, square) + model.center(5, square)) / 2;
-    EXPECT_EQ(model.targetAt(between, square), 5);
-    model.shoot(between, square);
-    EXPECT_EQ(model.targetAt(between, square), 4) << "once plate 5 is down the one behind it is hit";
-}
-
-TEST(ArenaModelRun, pauseHoldsTheClockAndTheShots)
-{
-    ArenaModel model;
-    startLiveRun(model);
-    QSignalSpy changes(&model, &ArenaModel::changed);
-    model.togglePause();
-    EXPECT_EQ(changes.count(), 1);
-    model.advance(view, 1);
-    EXPECT_EQ(model.clock, 1.5);
-    EXPECT_FALSE(hitPlate(model, 0));
-    EXPECT_EQ(changes.count(), 1) << "held frames and refused shots notify nobody";
-    model.togglePause();
-    model.advance(view, 1);
-    EXPECT_EQ(model.clock, 2.5);
-}
-
-TEST(ArenaModelRun, nonFiniteInputsAreIgnored)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    ArenaModel model;
-    startLiveRun(model);
-    QSignalSpy changes(&model, &ArenaModel::changed);
-    for (double dt : {nan, inf, -inf, 0.0, -0.5})
-        model.advance(view, dt);
-    EXPECT_EQ(model.clock, 1.5);
-    for (QPointF point : {QPointF(nan, 300), QPointF(200, inf)})
-        EXPECT_FALSE(model.shoot(point, view));
-    EXPECT_TRUE(model.shots.empty());
-    EXPECT_TRUE(model.markers.empty());
-    EXPECT_EQ(changes.count(), 0);
-}
-
-TEST(ArenaModelLatency, laserShotsAreBackDatedWithinLimits)
+// The base frame asks the scene for its demonstration shot only while a demonstration run takes shots.
+TEST(ArenaModelShape, baseFrameAsksForDemonstrationShotsOnlyWhileTheDemonstrationIsLive)
 {
     struct Case {
         const char *name;
-        std::optional<double> latency;
-        double expectedTime;
+        std::function<void(LaneModel &)> setUp;
+        bool asked;
     };
-    // The run is 2 s old at the shot.
     const Case cases[] = {
-        {"latency 0.3", 0.3, 1.7},
-        {"latency 2 moves back 0.8 at most", 2.0, 1.2},
-        {"negative latency", -1.0, 2.0},
-        {"absent latency", std::nullopt, 2.0},
-        {"NaN latency", std::numeric_limits<double>::quiet_NaN(), 2.0},
+        {"lead-in", [](LaneModel &) {}, false},
+        {"after the lead-in", [](LaneModel &m) { m.advance(view, 1.5); }, true},
+        {"awaiting the signal",
+         [](LaneModel &m) {
+             m.reset({.awaitSignal = true});
+             m.advance(view, 2);
+         },
+         false},
+        {"paused",
+         [](LaneModel &m) {
+             m.advance(view, 1.5);
+             m.togglePause();
+         },
+         false},
+        {"live run", [](LaneModel &m) { startLiveRun(m); }, false},
     };
     for (const Case &c : cases) {
-        ArenaModel model;
-        startLiveRun(model);
-        model.advance(view, 2.0);
-        const double before = model.clock;
-        double clockSeenByListener = -1;
-        QObject::connect(&model, &ArenaModel::changed, [&] { clockSeenByListener = model.clock; });
-        EXPECT_EQ(model.shootObserved(model.center(2, view), view, c.latency), 2) << c.name;
-        EXPECT_EQ(model.clock, before) << c.name;
-        ASSERT_EQ(model.shots.size(), 1u);
-        EXPECT_NEAR(model.shots[0].time, c.expectedTime, 1e-12) << c.name;
-        EXPECT_EQ(model.shots[0].source, QStringLiteral("laser"));
-        EXPECT_NEAR(*model.fallTimes[2], before - (2.0 - c.expectedTime), 1e-12) << c.name;
-        EXPECT_NEAR(clockSeenByListener, *model.fallTimes[2], 1e-12) << "listeners see the moved clock";
+        LaneModel model;
+        c.setUp(model);
+        model.demonstrationCalls = 0;
+        model.advance(view, 0.01);
+        EXPECT_EQ(model.demonstrationCalls > 0, c.asked) << c.name;
     }
 }
 
-TEST(ArenaModelLatency, backDatedShotNeverPrecedesThePreviousOne)
+TEST(ArenaModelShape, completedDemonstrationRestartsThroughTheSceneReset)
 {
-    ArenaModel model;
-    startLiveRun(model);
-    model.advance(view, 1.0);
-    hitPlate(model, 0);
-    model.advance(view, 0.2);
-    EXPECT_EQ(hitPlate(model, 1, 0.5), 1);
-    ASSERT_EQ(model.shots.size(), 2u);
-    EXPECT_DOUBLE_EQ(model.shots[1].time, model.shots[0].time);
-    EXPECT_EQ(*model.shots[1].split, 0);
-    EXPECT_TRUE(model.snapshot().isValid());
+    LaneModel model;
+    const QString firstRun = model.id();
+    model.advance(view, 1.5);
+    for (int frame = 0; frame < 6; ++frame)
+        model.advance(view, 0.1);
+    ASSERT_EQ(model.cleared(), 6);
+    ASSERT_TRUE(model.completedAt()) << "the base shot completes the run when all six slots are down";
+    EXPECT_EQ(model.shots().back().source, QStringLiteral("demo"));
+    const int demonstrationShots = model.demonstrationCalls;
 
-    // Here the floor arithmetic lands a hair before the previous shot's time; the stored split must not turn
-    // negative, or the session could not be read back.
-    ArenaModel rounding;
-    rounding.advance(view, 0.2);
-    rounding.reset({.demonstration = false});
-    rounding.advance(view, 1.5);
-    rounding.advance(view, 0.7);
-    hitPlate(rounding, 0);
-    rounding.advance(view, 0.1);
-    EXPECT_EQ(hitPlate(rounding, 1, 0.5), 1);
-    EXPECT_GE(*rounding.shots[1].split, 0);
-    EXPECT_TRUE(rounding.snapshot().isValid());
-}
-
-TEST(ArenaModelLatency, shotMovedIntoTheLeadInIsRefused)
-{
-    ArenaModel model;
-    model.reset({.demonstration = false});
-    model.advance(view, 1.6);
-    EXPECT_FALSE(hitPlate(model, 0, 0.5));
-    EXPECT_TRUE(model.shots.empty());
-    EXPECT_DOUBLE_EQ(model.clock, 1.6);
-}
-
-TEST(ArenaModelLatency, clockIsRestoredWhenTheShotThrows)
-{
-    struct Failing : ArenaModel {
-        std::optional<int> shoot(QPointF, QSizeF, const ArenaShotOptions &) override { throw std::runtime_error("x"); }
-    } model;
-    model.clock = 4;
-    EXPECT_THROW(model.shootObserved(nowhere, view, 0.5), std::runtime_error);
-    EXPECT_EQ(model.clock, 4);
-}
-
-TEST(ArenaModelDemonstration, knocksThePlatesDownInOrderAndRestarts)
-{
-    ArenaModel model;
-    const QString firstId = model.id;
-    const double frame = 1.0 / 60;
-    std::vector<int> order;
-    std::optional<double> sixthFellAt;
-    std::optional<double> restartedAt;
-    for (int i = 0; i < 60 * 12 && !restartedAt; ++i) {
-        const auto shotsBefore = model.shots.size();
-        model.advance(view, frame);
-        if (model.shots.size() > shotsBefore) {
-            EXPECT_EQ(model.shots.size(), shotsBefore + 1) << "at most one automatic shot per frame";
-            order.push_back(*model.shots.back().target);
-            EXPECT_EQ(model.shots.back().source, QStringLiteral("demo"));
-            if (order.size() == 6)
-                sixthFellAt = model.clock;
-        }
-        if (model.id != firstId)
-            restartedAt = model.clock;
-    }
-    EXPECT_EQ(order, (std::vector<int>{0, 2, 4, 1, 3, 5}));
-    ASSERT_TRUE(sixthFellAt);
-    ASSERT_TRUE(restartedAt);
-    const double due = 1.5 + 6 * 0.72;
-    EXPECT_GE(*sixthFellAt, due - 1e-9);
-    EXPECT_LT(*sixthFellAt - frame, due) << "the sixth plate falls at the first frame at or after its time";
-    EXPECT_GT(*restartedAt - *sixthFellAt, 3);
-    EXPECT_LE(*restartedAt - frame - *sixthFellAt, 3 + 1e-9);
-    EXPECT_TRUE(model.shots.empty());
-    EXPECT_TRUE(model.demonstration);
-    EXPECT_DOUBLE_EQ(model.runStart, *restartedAt);
-}
-
-TEST(ArenaModelDemonstration, takesNoUserShotsAndLiveRunsTakeNoAutomaticOnes)
-{
-    ArenaModel model;
     model.advance(view, 2);
-    EXPECT_FALSE(model.shoot(model.center(0, view), view));
-    EXPECT_FALSE(model.shootObserved(model.center(0, view), view, 0.0));
+    EXPECT_EQ(model.demonstrationCalls, demonstrationShots) << "a completed run shoots no more";
+    EXPECT_EQ(model.resets, 0);
+    model.advance(view, 1.1);
+    EXPECT_EQ(model.resets, 1) << "the restart goes through the scene's own reset";
+    EXPECT_NE(model.id(), firstRun);
+    EXPECT_TRUE(model.demonstration());
+    EXPECT_FALSE(model.completedAt());
+    EXPECT_EQ(model.cleared(), 0);
+}
 
+TEST(ArenaModelShape, sceneShotBuiltFromTheBaseStepsKeepsTheGateNumbersAndSplits)
+{
+    PointsModel model;
+    model.advance(view, 2);
+    EXPECT_FALSE(model.shoot(LaneModel::laneCenter(0, view), view)) << "the demonstration takes no user shot";
     startLiveRun(model);
-    EXPECT_FALSE(model.shoot(model.center(0, view), view, {.automatic = true}));
-    model.advance(view, 10);
-    EXPECT_TRUE(model.shots.empty()) << "a live run never shoots by itself";
+    model.clocksAtShots.clear();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(model.shoot(QPointF(nan, 10), view));
+    EXPECT_FALSE(model.shoot(LaneModel::laneCenter(0, view), view, {.automatic = true}));
+    EXPECT_TRUE(model.shots().empty());
+
+    QSignalSpy changes(&model, &ArenaModel::changed);
+    EXPECT_EQ(model.shoot(LaneModel::laneCenter(3, view), view), 3);
+    model.advance(view, 0.5);
+    EXPECT_FALSE(model.shoot(QPointF(-5, 10), view));
+    model.advance(view, 0.6);
+    const double beforeLaser = model.clock();
+    EXPECT_EQ(model.shootObserved(LaneModel::laneCenter(1, view), view, 0.2), 1);
+    EXPECT_EQ(model.clock(), beforeLaser);
+    EXPECT_EQ(changes.count(), 5);
+
+    ASSERT_EQ(model.shots().size(), 3u);
+    const std::vector<ArenaShot> &shots = model.shots();
+    EXPECT_EQ(shots[0].number, 1);
+    EXPECT_FALSE(shots[0].split);
+    EXPECT_EQ(shots[0].points, 4);
+    EXPECT_EQ(shots[1].points, 0);
+    EXPECT_NEAR(*shots[1].split, 0.5, 1e-12);
+    EXPECT_EQ(shots[2].number, 3);
+    EXPECT_EQ(shots[2].source, QStringLiteral("laser"));
+    EXPECT_NEAR(*shots[2].split, 0.4, 1e-12) << "the laser shot is recorded at the clock of its flash";
+    EXPECT_NEAR(model.clocksAtShots.back(), beforeLaser - 0.2, 1e-12) << "the scene's own shot runs at that clock";
+    EXPECT_EQ(model.markers().size(), 2u) << "the first marker is more than a second old";
+
+    ASSERT_TRUE(model.completedAt()) << "the scene finished its run by writing the completion time";
+    EXPECT_NEAR(*model.completedAt(), beforeLaser - 0.2, 1e-12);
+    EXPECT_FALSE(model.takesShots());
+    const double finalTime = model.elapsed();
+    model.advance(view, 2);
+    EXPECT_EQ(model.elapsed(), finalTime);
+    const ArenaSession session = model.snapshot(true);
+    EXPECT_EQ(session.status(), QStringLiteral("complete"));
+    EXPECT_EQ(session.scoringMode(), QStringLiteral("points"));
+    EXPECT_TRUE(session.isValid());
 }
 
-TEST(ArenaModelRun, everyRunGetsItsOwnIdAndStartTime)
+// The host's start-signal controller connects to the base slot; a scene that lifts its targets on the signal must
+// be reached through that connection.
+TEST(ArenaModelShape, startSignalThroughTheBaseSlotReachesTheSceneOverride)
 {
-    const auto previous = ArenaModel::wallClock;
-    ArenaModel::wallClock = [] { return std::int64_t{1'767'225'600'123'456}; };
-    ArenaModel model;
-    const QString first = model.id;
-    model.clock = 7;
-    model.reset();
-    ArenaModel::wallClock = previous;
+    LaneModel model;
+    model.reset({.awaitSignal = true, .demonstration = false});
+    model.advance(view, 3);
+    QObject signalSource;
+    QObject::connect(&signalSource, &QObject::objectNameChanged, &model, &ArenaModel::beginOnSignal);
+    signalSource.setObjectName(QStringLiteral("beep"));
 
-    EXPECT_NE(model.id, first) << "the sequence keeps runs apart when the wall clock stands still";
-    EXPECT_TRUE(model.id.startsWith(QStringLiteral("1767225600123456_")));
-    EXPECT_TRUE(ArenaSession::isValidId(model.id));
-    EXPECT_EQ(model.startedAt.microsecondsSinceEpoch, 1'767'225'600'123'456);
-    EXPECT_EQ(model.runStart, 7);
-    EXPECT_EQ(model.revealStart, 7);
-    EXPECT_EQ(model.clock, 7) << "a reset never sets the clock back";
-}
-
-// One long frame and the same time cut into many short frames must leave a live run in the same place.
-TEST(ArenaModelProperty, oneLongFrameEqualsManyShortFrames)
-{
-    std::mt19937 random(20240611);
-    std::uniform_real_distribution<double> length(0.05, 3.0);
-    std::uniform_int_distribution<int> pieces(2, 200);
-    std::uniform_int_distribution<int> coin(0, 1);
-    std::uniform_int_distribution<int> plate(0, 5);
-
-    for (int trial = 0; trial < 200; ++trial) {
-        ArenaModel one;
-        ArenaModel many;
-        const bool awaitSignal = coin(random);
-        const bool motion = coin(random);
-        for (ArenaModel *model : {&one, &many}) {
-            model->reset({.awaitSignal = awaitSignal, .demonstration = false, .motion = motion});
-            model->advance(view, 0.3);
-        }
-        if (awaitSignal && coin(random)) {
-            one.beginOnSignal();
-            many.beginOnSignal();
-        }
-        // Bring both to the same point with the same shot, so fall progress is under test too.
-        one.advance(view, 1.5);
-        many.advance(view, 1.5);
-        const int target = plate(random);
-        hitPlate(one, target);
-        hitPlate(many, target);
-
-        const double total = length(random);
-        one.advance(view, total);
-        const int n = pieces(random);
-        std::vector<double> cuts(static_cast<std::size_t>(n));
-        double sum = 0;
-        for (double &cut : cuts)
-            sum += cut = length(random);
-        for (double cut : cuts)
-            many.advance(view, cut / sum * total);
-
-        EXPECT_NEAR(one.clock, many.clock, 1e-9) << trial;
-        EXPECT_NEAR(one.elapsed(), many.elapsed(), 1e-9) << trial;
-        for (int i = 0; i < ArenaModel::plateCount; ++i) {
-            EXPECT_NEAR(one.reveal(i), many.reveal(i), 1e-9) << trial << " plate " << i;
-            EXPECT_NEAR(one.fall(i), many.fall(i), 1e-9) << trial << " plate " << i;
-        }
-    }
+    EXPECT_EQ(model.signalsSeen, 1);
+    EXPECT_FALSE(model.awaitSignal());
+    EXPECT_EQ(model.leadIn(), 0);
+    EXPECT_EQ(model.runStart(), 3);
+    EXPECT_EQ(model.shoot(LaneModel::laneCenter(5, view), view), 5);
+    EXPECT_EQ(model.shots().front().time, 0);
 }

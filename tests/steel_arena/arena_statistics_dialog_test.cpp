@@ -8,9 +8,9 @@
 #include "platform/overlay_host.h"
 #include "statistics_fixtures.h"
 #include "steel_arena/arena_history.h"
-#include "steel_arena/arena_model.h"
 #include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_history_view.h"
+#include "steel_arena/scene/steel_arena_model.h"
 #include "support/widget_probe.h"
 #include "training/history_calendar_filter_view.h"
 #include "training/history_calendar_layout_view.h"
@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
     }
 
-    ArenaStatisticsDialog *openDialog(ArenaModel &model, ArenaHistory &history, bool showHistory)
+    ArenaStatisticsDialog *openDialog(SteelArenaModel &model, ArenaHistory &history, bool showHistory)
     {
         result = ArenaStatisticsDialog::open(shell.overlays(), model, history, showHistory);
         QCoreApplication::processEvents();
@@ -104,7 +104,7 @@ protected:
 };
 
 // A model whose run has two shots, paused with the dialog open.
-void shootTwice(ArenaModel &model)
+void shootTwice(SteelArenaModel &model)
 {
     const QSizeF size(1280, 720);
     model.reset({.demonstration = false});
@@ -117,7 +117,7 @@ void shootTwice(ArenaModel &model)
 TEST_F(ArenaStatisticsDialogTest, currentRunTabShowsTheRunningSessionPausedAndClosesWithoutResult)
 {
     showShell();
-    ArenaModel model;
+    SteelArenaModel model;
     shootTwice(model);
     auto history = storeWith({});
     ArenaStatisticsDialog *dialog = openDialog(model, *history, false);
@@ -151,7 +151,7 @@ TEST_F(ArenaStatisticsDialogTest, currentRunTabShowsTheRunningSessionPausedAndCl
 TEST_F(ArenaStatisticsDialogTest, demonstrationRunIsMarked)
 {
     showShell();
-    ArenaModel model; // a new model demonstrates by itself
+    SteelArenaModel model; // a new model demonstrates by itself
     const QSizeF size(1280, 720);
     model.advance(size, 2.0);
     model.shoot(model.center(1, size), size, {.automatic = true, .source = QStringLiteral("demo")});
@@ -164,7 +164,7 @@ TEST_F(ArenaStatisticsDialogTest, demonstrationRunIsMarked)
 TEST_F(ArenaStatisticsDialogTest, historyOfEveryScoringModeByDay)
 {
     showShell();
-    ArenaModel model;
+    SteelArenaModel model;
     auto history = storeWith(everyMode());
     ArenaStatisticsDialog *dialog = openDialog(model, *history, true);
     ASSERT_TRUE(dialog);
@@ -281,7 +281,7 @@ TEST_F(ArenaStatisticsDialogTest, loadingEmptyAndUnreadableStores)
 TEST_F(ArenaStatisticsDialogTest, saveStatusFollowsTheStore)
 {
     showShell();
-    ArenaModel model;
+    SteelArenaModel model;
     auto history = storeWith({});
     ArenaStatisticsDialog *dialog = openDialog(model, *history, true);
     ASSERT_TRUE(dialog);
