@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,8 @@ class QWidget;
 namespace velkor {
 
 // One scene model together with the scene's hooks, each already bound to that model. The host makes one when it
-// opens and keeps it as long as it runs the model; the hooks must not outlive `model`.
+// opens and keeps it as long as it runs the model; the hooks, and the painters they make, must not outlive
+// `model`.
 struct ReactiveScene {
     // Opens the scene's own settings dialog over `screen`. The future gives an empty function when the dialog was
     // cancelled, else the function that applies the new settings to the model.
@@ -53,6 +55,7 @@ std::function<ReactiveScene()> reactiveSceneFactory(ReactiveSceneParts<Model> pa
 {
     return [parts = std::move(parts)] {
         std::unique_ptr<Model> owned = parts.createModel();
+        Q_ASSERT(owned);
         Model &model = *owned;
         ReactiveScene scene;
         scene.targetsPainter = [make = parts.targetsPainter, &model] { return make(model); };
