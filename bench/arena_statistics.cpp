@@ -3,8 +3,8 @@
 #include "steel_arena/arena_history.h"
 #include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_shot_table_view.h"
-#include "steel_arena/scene/steel_arena_model.h"
 #include "steel_arena/arena_statistics_dialog.h"
+#include "steel_arena/scene/steel_arena_model.h"
 
 #include <QApplication>
 #include <QImage>
