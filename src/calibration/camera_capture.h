@@ -26,6 +26,9 @@ struct CameraFrame {
     int width = 0;
     int height = 0;
     QList<CameraPlane> planes;
+    // Wall-clock milliseconds since the epoch at which the capture received the frame: the time of a hit
+    // found in it, however long the frame waited for its analysis.
+    qint64 arrivalMs = 0;
 };
 
 // A camera as the capture lists it. `name` is the device key the rest of the program names the camera
@@ -58,7 +61,9 @@ public:
     virtual QCoro::Task<void> initialize() = 0;
     // Size of the frames the camera delivers; none before a successful initialise.
     virtual std::optional<QSize> previewSize() const = 0;
-    // Frames arrive on the user-interface thread, one call per frame, until dispose.
+    // Frames reach the callback on a capture thread, never the user-interface thread, one call at a time,
+    // until dispose. A frame that arrives while the callback still runs waits in a single slot, where a newer
+    // frame replaces it: a slow callback makes the capture drop frames, never queue them.
     virtual void startImageStream(FrameCallback callback) = 0;
     // Stops the stream and releases the device; no callback runs once it has finished.
     virtual QCoro::Task<void> dispose() = 0;

@@ -366,6 +366,12 @@ LaserSpotDetector::SpotStats LaserSpotDetector::collectSpot(const uchar *bytes, 
 LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::size_t byteCount, int width,
                                                     int height, qsizetype bytesPerRow)
 {
+    return processBgraFrame(bytes, byteCount, width, height, bytesPerRow, std::nullopt);
+}
+
+LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::size_t byteCount, int width,
+                                                    int height, qsizetype bytesPerRow, std::optional<qint64> takenAt)
+{
     LaserSpotResult result;
     // A frame that cannot hold its declared rows is ignored; so is a stride shorter than a row, which
     // would make rows overlap and send the last row past the buffer.
@@ -393,7 +399,7 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
     markPixels(bytes, bytesPerRow, width, height, changed, marked);
 
     ++m_framesSinceDiagnostics;
-    const qint64 now = m_clock();
+    const qint64 now = takenAt ? *takenAt : m_clock();
     const qint64 elapsed = now - m_diagnosticsSince;
     if (elapsed >= diagnosticsPeriodMs) {
         LaserSpotDiagnostics diagnostics;

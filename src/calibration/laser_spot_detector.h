@@ -60,7 +60,7 @@ public:
     // Largest accepted frame side; anything larger is treated as a broken frame.
     static constexpr int maxFrameSide = 16384;
 
-    // Milliseconds since the epoch; read once per analysed frame.
+    // Milliseconds since the epoch; read at construction and for each analysed frame that brings no time.
     using Clock = std::function<qint64()>;
 
     explicit LaserSpotDetector(Clock clock = {});
@@ -74,6 +74,10 @@ public:
     // frame of a new size only fills the previous planes.
     LaserSpotResult processBgraFrame(const uchar *bytes, std::size_t byteCount, int width, int height,
                                      qsizetype bytesPerRow);
+    // The same with the moment the frame was taken (milliseconds since the epoch) in place of the clock, so a
+    // hit carries the time its frame arrived however long the frame waited for analysis.
+    LaserSpotResult processBgraFrame(const uchar *bytes, std::size_t byteCount, int width, int height,
+                                     qsizetype bytesPerRow, std::optional<qint64> takenAt);
 
     // Forgets the previous frame (camera start and stop): the next frame only fills the planes.
     void dropPlanes();

@@ -1,12 +1,19 @@
 #include "calibration/qt_camera_capture.h"
 
-#include <QCoroSignal>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
 #include <cstring>
+#include <tuple>
+
+#include "calibration/video_frame_reader.h"
+#include "platform/async_flow.h"
 
 namespace velkor {
 
@@ -45,23 +52,16 @@ int formatCost(QVideoFrameFormat::PixelFormat format)
     }
 }
 
-// The format nearest the preset's size that reaches the frame rate, preferring cheap pixel formats.
 std::optional<QCameraFormat> chooseFormat(const QCameraDevice &device, CameraResolutionPreset preset, int fps)
 {
-    const QSize wanted = presetSize(preset);
-    std::optional<QCameraFormat> best;
-    qint64 bestScore = 0;
-    for (const QCameraFormat &format : device.videoFormats()) {
-        const QSize size = format.resolution();
-        const qint64 sizeGap = std::abs(qint64(size.width()) * size.height() - qint64(wanted.width()) * wanted.height());
-        const qint64 rateShort = format.maxFrameRate() + 0.5 < fps ? 1 : 0;
-        const qint64 score = rateShort * (qint64(1) << 50) + sizeGap * 4 + formatCost(format.pixelFormat());
-        if (!best || score < bestScore) {
-            best = format;
-            bestScore = score;
-        }
-    }
-    return best;
+    const QList<QCameraFormat> formats = device.videoFormats();
+    QList<CameraFormatOffer> offers;
+    for (const QCameraFormat &format : formats)
+        offers.append(CameraFormatOffer{format.resolution(), format.maxFrameRate(), format.pixelFormat()});
+    const int chosen = chooseCameraFormat(offers, preset, fps);
+    if (chosen < 0)
+        return std::nullopt;
+    return formats[chosen];
 }
 
 inline uchar clampLevel(int value)
@@ -199,7 +199,27 @@ bool convertMapped(const QVideoFrame &frame, int width, int height, uchar *out)
 
 } // namespace
 
-std::optional<CameraFrame> videoFrameToBgra(const QVideoFrame &source, QByteArray &buffer)
+int chooseCameraFormat(const QList<CameraFormatOffer> &offers, CameraResolutionPreset preset, int fps)
+{
+    const QSize wanted = presetSize(preset);
+    const auto rank = [&](const CameraFormatOffer &offer) {
+        const QSize size = offer.resolution;
+        const qint64 sizeGap =
+            std::abs(qint64(size.width()) * size.height() - qint64(wanted.width()) * wanted.height());
+        const int cost = formatCost(offer.pixelFormat);
+        // A compressed format costs a decode of every frame: of two that reach the rate at one size, the
+        // raw one wins. Short of the rate, the faster format comes first.
+        const double shortBy = std::max(0.0, fps - (offer.maxFrameRate + 0.5));
+        return std::make_tuple(shortBy > 0, shortBy, sizeGap, cost == 3, cost);
+    };
+    int best = -1;
+    for (int i = 0; i < offers.size(); ++i)
+        if (best < 0 || rank(offers[i]) < rank(offers[best]))
+            best = i;
+    return best;
+}
+
+std::optional<CameraFrame> videoFrameToBgra(const QVideoFrame &source, QByteArray &buffer, QImage *decoded)
 {
     const QSize size = source.size();
     if (!source.isValid() || size.width() <= 0 || size.height() <= 0 || size.width() > 16384 || size.height() > 16384)
@@ -212,20 +232,40 @@ std::optional<CameraFrame> videoFrameToBgra(const QVideoFrame &source, QByteArra
     auto *out = reinterpret_cast<uchar *>(buffer.data());
 
     bool converted = false;
+    const auto copyImage = [&](const QImage &image) {
+        if (image.size() != size || image.format() != QImage::Format_RGB32)
+            return false;
+        // Format_RGB32 keeps blue, green, red, 0xff in memory on little-endian machines: the frame's order.
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(out + qsizetype(y) * stride, image.constScanLine(y), std::size_t(stride));
+        return true;
+    };
     if (formatCost(source.pixelFormat()) < 3) {
         QVideoFrame frame = source;
         if (frame.map(QVideoFrame::ReadOnly)) {
             converted = convertMapped(frame, size.width(), size.height(), out);
             frame.unmap();
         }
-    } else {
-        // Compressed frames need a decoder; QImage has one.
-        const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-        if (image.size() == size) {
-            for (int y = 0; y < size.height(); ++y)
-                std::memcpy(out + qsizetype(y) * stride, image.constScanLine(y), std::size_t(stride));
-            converted = true;
+    } else if (source.pixelFormat() == QVideoFrameFormat::Format_Jpeg && decoded != nullptr) {
+        // Decoded into the image kept from the frame before, which the reader fills in place when size
+        // and format match.
+        QVideoFrame frame = source;
+        if (frame.map(QVideoFrame::ReadOnly)) {
+            QByteArray jpeg = QByteArray::fromRawData(reinterpret_cast<const char *>(frame.bits(0)),
+                                                      frame.mappedBytes(0));
+            QBuffer device(&jpeg);
+            device.open(QIODevice::ReadOnly);
+            QImageReader reader(&device, "jpeg");
+            if (reader.read(decoded)) {
+                if (decoded->format() != QImage::Format_RGB32)
+                    decoded->convertTo(QImage::Format_RGB32);
+                converted = copyImage(*decoded);
+            }
+            frame.unmap();
         }
+    } else {
+        // Other compressed frames need a decoder; QImage has one.
+        converted = copyImage(source.toImage().convertToFormat(QImage::Format_RGB32));
     }
     if (!converted)
         return std::nullopt;
@@ -263,13 +303,60 @@ QtCameraController::QtCameraController(QString key, CameraResolutionPreset prese
 
 QtCameraController::~QtCameraController()
 {
-    m_sink.disconnect(this);
+    m_reader.reset(); // before the sink it reads goes
     if (m_camera)
         m_camera->stop();
 }
 
+namespace {
+
+// One wait for a camera to settle; whichever of its ends comes first resumes the waiter, on a later turn.
+struct SettleWait {
+    bool settled = false;
+    std::coroutine_handle<> waiter;
+
+    void settle()
+    {
+        if (settled)
+            return;
+        settled = true;
+        if (waiter)
+            detail::resumeLater(std::exchange(waiter, {}), {});
+    }
+};
+
+struct SettleAwaiter {
+    std::shared_ptr<SettleWait> wait;
+    bool await_ready() const noexcept { return wait->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+QCoro::Task<> untilCameraSettles(QCamera *camera, std::chrono::milliseconds limit)
+{
+    auto wait = std::make_shared<SettleWait>();
+    const auto settle = [wait] { wait->settle(); };
+    // The connections hold only the shared wait, never the camera or its owner, so either may go first.
+    const QMetaObject::Connection connections[] = {
+        QObject::connect(camera, &QCamera::activeChanged, camera, [wait](bool active) {
+            if (active)
+                wait->settle();
+        }),
+        QObject::connect(camera, &QCamera::errorOccurred, camera, settle),
+        QObject::connect(camera, &QObject::destroyed, settle),
+    };
+    QTimer::singleShot(limit, settle);
+    SettleAwaiter settled{wait}; // named: see async_flow.h on GCC 12
+    co_await settled;
+    for (const QMetaObject::Connection &connection : connections)
+        QObject::disconnect(connection);
+}
+
 QCoro::Task<void> QtCameraController::initialize()
 {
+    QPointer<QtCameraController> self(this);
     std::optional<QCameraDevice> device;
     for (const QCameraDevice &candidate : QMediaDevices::videoInputs())
         if (QtCameraCapture::deviceKey(candidate) == m_key)
@@ -283,15 +370,13 @@ QCoro::Task<void> QtCameraController::initialize()
         m_camera->setCameraFormat(*format);
     m_session.setCamera(m_camera.get());
     m_session.setVideoSink(&m_sink);
-
-    connect(m_camera.get(), &QCamera::activeChanged, this, [this](bool active) {
-        if (active)
-            emit openingSettled();
-    });
-    connect(m_camera.get(), &QCamera::errorOccurred, this, [this] { emit openingSettled(); });
     m_camera->start();
-    if (!m_camera->isActive() && m_camera->error() == QCamera::NoError)
-        co_await qCoro(this, &QtCameraController::openingSettled, openingLimit);
+    if (!m_camera->isActive() && m_camera->error() == QCamera::NoError) {
+        QCoro::Task<> settling = untilCameraSettles(m_camera.get(), openingLimit);
+        co_await settling;
+        if (!self || !m_camera)
+            throw CameraError(QStringLiteral("Kamera zamknięta"));
+    }
     if (!m_camera->isActive()) {
         const QString reason = m_camera->errorString();
         m_camera->stop();
@@ -304,33 +389,22 @@ QCoro::Task<void> QtCameraController::initialize()
 
 std::optional<QSize> QtCameraController::previewSize() const
 {
+    // The camera may deliver another size than the format asked for; its frames tell.
+    if (m_size && m_reader)
+        if (const std::optional<QSize> delivered = m_reader->lastFrameSize())
+            return delivered;
     return m_size;
 }
 
 void QtCameraController::startImageStream(FrameCallback callback)
 {
-    m_callback = std::move(callback);
-    // The sink may signal from a media thread; this object's thread is the user-interface thread.
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, &QtCameraController::onVideoFrame, Qt::QueuedConnection);
-}
-
-void QtCameraController::onVideoFrame(const QVideoFrame &videoFrame)
-{
-    if (!m_callback)
-        return;
-    QByteArray &buffer = m_buffers[m_nextBuffer];
-    m_nextBuffer = 1 - m_nextBuffer;
-    if (const std::optional<CameraFrame> frame = videoFrameToBgra(videoFrame, buffer)) {
-        if (m_size && *m_size != QSize(frame->width, frame->height))
-            m_size = QSize(frame->width, frame->height);
-        m_callback(*frame);
-    }
+    m_reader.reset();
+    m_reader = std::make_unique<VideoFrameReader>(m_sink, std::move(callback));
 }
 
 QCoro::Task<void> QtCameraController::dispose()
 {
-    m_callback = {};
-    m_sink.disconnect(this);
+    m_reader.reset();
     if (m_camera)
         m_camera->stop();
     m_session.setCamera(nullptr);

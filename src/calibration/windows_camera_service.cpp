@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -94,6 +95,34 @@ QList<DisplayInfo> applicationScreens()
     return displays;
 }
 
+// Marks a camera being opened or closed for as long as it lives; the last mark to go wakes the waiting starts.
+class ActivityMark {
+public:
+    explicit ActivityMark(std::shared_ptr<CameraActivity> activity) : m_activity(std::move(activity))
+    {
+        ++m_activity->busy;
+    }
+    ActivityMark(const ActivityMark &) = delete;
+    ActivityMark &operator=(const ActivityMark &) = delete;
+    ~ActivityMark()
+    {
+        if (--m_activity->busy == 0)
+            for (const std::coroutine_handle<> waiter : std::exchange(m_activity->waiting, {}))
+                detail::resumeLater(waiter, {});
+    }
+
+private:
+    std::shared_ptr<CameraActivity> m_activity;
+};
+
+// Resumes once no camera is being opened or closed (at once when none is).
+struct ActivityIdle {
+    std::shared_ptr<CameraActivity> activity;
+    bool await_ready() const noexcept { return activity->busy == 0; }
+    void await_suspend(std::coroutine_handle<> handle) { activity->waiting.push_back(handle); }
+    void await_resume() const noexcept {}
+};
+
 } // namespace
 
 WindowsCameraService &WindowsCameraService::instance()
@@ -106,11 +135,21 @@ WindowsCameraService &WindowsCameraService::instance()
 WindowsCameraService::WindowsCameraService(std::unique_ptr<CameraCapture> capture, DisplayLister displays,
                                            LaserSpotDetector::Clock clock, QObject *parent)
     : QObject(parent), m_capture(std::move(capture)), m_displays(displays ? std::move(displays) : applicationScreens),
-      m_detector(std::move(clock))
+      m_analyzer(std::make_shared<LaserFrameAnalyzer>(std::move(clock)))
 {
+    // Called on the capture thread; the service is alive for as long as the forward is set (see the destructor).
+    m_analyzer->setForward([this](const LaserSpotResult &result) {
+        QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+    });
 }
 
-WindowsCameraService::~WindowsCameraService() = default;
+WindowsCameraService::~WindowsCameraService()
+{
+    // A closing camera may still deliver a frame: from here on its results go nowhere. The open camera's
+    // stream ends with its controller, below.
+    m_analyzer->setForward({});
+    m_analyzer->closeStream();
+}
 
 QCoro::Task<ChannelValue> WindowsCameraService::handle(QString method, ChannelValue arguments)
 {
@@ -151,6 +190,7 @@ QCoro::Task<ChannelValue> WindowsCameraService::handle(QString method, ChannelVa
 
 QCoro::Task<ChannelValue> WindowsCameraService::listDevices()
 {
+    QPointer<WindowsCameraService> self(this);
     QList<CameraDescription> cameras;
     try {
         cameras = co_await m_capture->listCameras();
@@ -159,7 +199,8 @@ QCoro::Task<ChannelValue> WindowsCameraService::listDevices()
                              {QStringLiteral("devices"), ChannelList{}},
                              {QStringLiteral("error"), error.text()}};
     }
-    m_cameras = cameras;
+    if (self)
+        m_cameras = cameras;
     ChannelList devices;
     for (qsizetype i = 0; i < cameras.size(); ++i) {
         const QString &name = cameras[i].name;
@@ -210,11 +251,18 @@ QCoro::Task<ChannelValue> WindowsCameraService::configureLaserDetector(ChannelMa
     const int height = truncatedArgument(arguments, u"height", 480);
     const int fps = truncatedArgument(arguments, u"fps", 30);
     const bool restartAsked = arguments.value(u"restart").toBool().value_or(false);
-    m_detector.setSettings(settings);
+    m_analyzer->setSettings(settings);
 
-    const bool sameDevice = device == m_deviceId || device == m_requestedDeviceId;
-    const bool restart = !m_controller || !sameDevice || width != m_width || height != m_height || fps != m_fps
-                         || restartAsked;
+    const ChannelMap notRunning{{QStringLiteral("running"), false},
+                                {QStringLiteral("status"), QStringLiteral("Kamera nieuruchomiona")}};
+    QPointer<WindowsCameraService> self(this);
+    bool restart = !m_controller || width != m_width || height != m_height || fps != m_fps || restartAsked;
+    if (!restart) {
+        const bool same = co_await isOpenCamera(device);
+        if (!self)
+            co_return notRunning;
+        restart = !same;
+    }
     if (restart) {
         try {
             co_await start(device, width, height, fps);
@@ -222,6 +270,8 @@ QCoro::Task<ChannelValue> WindowsCameraService::configureLaserDetector(ChannelMa
             co_return ChannelMap{{QStringLiteral("running"), false},
                                  {QStringLiteral("status"), QStringLiteral("Błąd kamery Windows: ") + error.text()}};
         }
+        if (!self)
+            co_return notRunning;
     }
     const std::optional<QSize> size = m_controller ? m_controller->previewSize() : std::nullopt;
     const QString status = size ? QStringLiteral("Kamera uruchomiona: %1×%2 @ %3 fps")
@@ -232,10 +282,46 @@ QCoro::Task<ChannelValue> WindowsCameraService::configureLaserDetector(ChannelMa
     co_return ChannelMap{{QStringLiteral("running"), m_controller != nullptr}, {QStringLiteral("status"), status}};
 }
 
+QCoro::Task<bool> WindowsCameraService::isOpenCamera(std::optional<QString> device)
+{
+    if (!m_controller)
+        co_return false;
+    if (device == m_deviceId)
+        co_return true;
+    if (device != m_requestedDeviceId)
+        co_return false;
+    // No camera named: whichever opened will do.
+    if (!device)
+        co_return true;
+    // The camera named last time was missing and another one opened in its place. That stands only while
+    // the named camera is still missing: one plugged in since then is opened now.
+    QPointer<WindowsCameraService> self(this);
+    QList<CameraDescription> cameras;
+    try {
+        cameras = co_await m_capture->listCameras();
+    } catch (const CameraError &) {
+        co_return true; // nothing known of the named camera: keep the open one
+    }
+    if (!self)
+        co_return true;
+    m_cameras = cameras;
+    co_return std::none_of(cameras.cbegin(), cameras.cend(),
+                           [&](const CameraDescription &camera) { return camera.name == *device; });
+}
+
 QCoro::Task<void> WindowsCameraService::start(std::optional<QString> device, int width, int height, int fps)
 {
+    QPointer<WindowsCameraService> self(this);
     co_await stop();
+    if (!self)
+        co_return;
     const FlowTicket ticket = m_openings.start(this);
+    const std::shared_ptr<CameraActivity> activity = m_activity;
+    ActivityIdle idle{activity}; // named: see async_flow.h on GCC 12
+    co_await idle;
+    if (!ticket.isCurrent())
+        co_return; // a newer start or a stop came meanwhile, or the service is gone
+    const ActivityMark opening(activity);
     if (m_cameras.isEmpty()) {
         QList<CameraDescription> cameras = co_await m_capture->listCameras();
         if (!ticket.isCurrent())
@@ -255,7 +341,8 @@ QCoro::Task<void> WindowsCameraService::start(std::optional<QString> device, int
         chosen, width < 1200 ? CameraResolutionPreset::Medium : CameraResolutionPreset::High, fps, false);
     co_await controller->initialize();
     if (!ticket.isCurrent()) {
-        // A newer start or a stop came while this camera opened: it must not be published.
+        // A newer start or a stop came while this camera opened (or the service went): it must not be
+        // published. The device counts as busy until it is closed.
         co_await controller->dispose();
         co_return;
     }
@@ -264,39 +351,29 @@ QCoro::Task<void> WindowsCameraService::start(std::optional<QString> device, int
     m_width = width;
     m_height = height;
     m_fps = fps;
-    m_detector.dropPlanes();
-    m_lastFrame.reset();
+    const quint64 stream = m_analyzer->openStream();
     m_controller = std::move(controller);
     emit cameraControllerChanged();
-    const CameraController *source = m_controller.get();
-    m_controller->startImageStream([this, source](const CameraFrame &frame) { onFrame(source, frame); });
+    if (!self || m_controller == nullptr || !ticket.isCurrent())
+        co_return; // a listener closed it again
+    m_controller->startImageStream(
+        [analyzer = m_analyzer, stream](const CameraFrame &frame) { analyzer->analyse(stream, frame); });
 }
 
 QCoro::Task<void> WindowsCameraService::stop()
 {
     m_openings.next();
     std::unique_ptr<CameraController> controller = std::move(m_controller);
-    m_lastFrame.reset();
-    m_detector.dropPlanes();
+    m_analyzer->closeStream();
     if (!controller)
         co_return;
+    const ActivityMark closing(m_activity);
     emit cameraControllerChanged();
-    co_await controller->dispose();
+    co_await controller->dispose(); // the service may be gone from here on: nothing of it is touched
 }
 
-void WindowsCameraService::onFrame(const CameraController *source, const CameraFrame &frame)
+void WindowsCameraService::deliver(const LaserSpotResult &result)
 {
-    // Frames of a camera that is closing belong to nobody.
-    if (source != m_controller.get())
-        return;
-    m_lastFrame = frame;
-    if (frame.planes.isEmpty() || frame.planes.front().bytes.size() < 4)
-        return;
-    const CameraPlane &plane = frame.planes.front();
-    const LaserSpotResult result =
-        m_detector.processBgraFrame(reinterpret_cast<const uchar *>(plane.bytes.constData()),
-                                    static_cast<std::size_t>(plane.bytes.size()), frame.width, frame.height,
-                                    plane.bytesPerRow);
     if (const auto &d = result.diagnostics) {
         emitEvent(QStringLiteral("laserDiagnostics"),
                   ChannelMap{{QStringLiteral("fps"), d->fps},
@@ -329,6 +406,8 @@ void WindowsCameraService::emitEvent(const QString &method, ChannelMap arguments
         handler(MethodCall{method, ChannelValue(std::move(arguments))});
     } catch (const std::exception &error) {
         qCWarning(lcCameraService) << "camera event handler failed on" << method << error.what();
+    } catch (...) {
+        qCWarning(lcCameraService) << "camera event handler failed on" << method << "with an unknown exception";
     }
 }
 
@@ -343,15 +422,16 @@ ChannelValue WindowsCameraService::calibrationMarkers(const ChannelMap &argument
 
 ChannelValue WindowsCameraService::cameraSnapshot() const
 {
-    if (!m_lastFrame || m_lastFrame->planes.isEmpty())
+    const std::optional<CameraFrame> frame = m_analyzer->lastFrame();
+    if (!frame || frame->planes.isEmpty())
         return {};
-    const QByteArray png = framePng(*m_lastFrame);
+    const QByteArray png = framePng(*frame);
     if (png.isEmpty())
         return {};
     return ChannelMap{{QStringLiteral("image"), png},
                       {QStringLiteral("meta"), ChannelMap{{QStringLiteral("deviceId"), m_deviceId.value_or(QString())},
-                                                          {QStringLiteral("width"), m_lastFrame->width},
-                                                          {QStringLiteral("height"), m_lastFrame->height}}}};
+                                                          {QStringLiteral("width"), frame->width},
+                                                          {QStringLiteral("height"), frame->height}}}};
 }
 
 QByteArray WindowsCameraService::markerPng(int number)

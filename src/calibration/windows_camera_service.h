@@ -7,11 +7,14 @@
 
 #include <QCoroTask>
 
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "calibration/camera_capture.h"
+#include "calibration/laser_frame_analyzer.h"
 #include "calibration/laser_spot_detector.h"
 #include "platform/async_flow.h"
 #include "platform/channel_value.h"
@@ -26,13 +29,21 @@ struct DisplayInfo {
     double devicePixelRatio = 1.0;
 };
 
-// Receives the camera's events ("laserHit", "laserDiagnostics") synchronously on the frame callback.
+// Cameras being opened or closed, and the starts waiting for none to be.
+struct CameraActivity {
+    int busy = 0;
+    std::vector<std::coroutine_handle<>> waiting;
+};
+
+// Receives the camera's events ("laserHit", "laserDiagnostics") on the user-interface thread.
 using CameraEventHandler = std::function<void(const MethodCall &call)>;
 
 // The process-wide camera service behind PlatformCameraChannel. It opens the camera through a
-// CameraCapture, runs the laser-spot detector on every frame, keeps the last frame for snapshots, draws
+// CameraCapture, runs the laser-spot detector on the frames, keeps the last frame for snapshots, draws
 // calibration markers and sends laser hits and diagnostics to the one installed event handler.
-// Everything runs on the user-interface thread; a call that waits lets other calls and frames run.
+// Calls and events run on the user-interface thread; a call that waits lets other calls run. Frames are
+// analysed on the capture's thread (LaserFrameAnalyzer), and only the detector's reports are posted here,
+// so a busy window thread delays an event but never the frames, and a hit keeps the time its frame arrived.
 class WindowsCameraService : public QObject {
     Q_OBJECT
 public:
@@ -54,13 +65,13 @@ public:
     // The open camera, or null; cameraControllerChanged tells when it is replaced.
     CameraController *cameraController() const { return m_controller.get(); }
     const QList<CameraDescription> &cameras() const { return m_cameras; }
-    const std::optional<CameraFrame> &lastFrame() const { return m_lastFrame; }
+    std::optional<CameraFrame> lastFrame() const { return m_analyzer->lastFrame(); }
     const std::optional<QString> &deviceId() const { return m_deviceId; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     int fps() const { return m_fps; }
-    const LaserSpotSettings &detectorSettings() const { return m_detector.settings(); }
-    const LaserSpotDetector &detector() const { return m_detector; }
+    LaserSpotSettings detectorSettings() const { return m_analyzer->settings(); }
+    bool hasDetectorPlanes() const { return m_analyzer->hasPlanes(); }
 
     // The 96x96 PNG of calibration marker `number`.
     static QByteArray markerPng(int number);
@@ -77,9 +88,11 @@ private:
     ChannelValue calibrationMarkers(const ChannelMap &arguments) const;
     ChannelValue cameraSnapshot() const;
 
+    // Whether a request for `device` asks for the camera open now (none when no camera is open).
+    QCoro::Task<bool> isOpenCamera(std::optional<QString> device);
     QCoro::Task<void> start(std::optional<QString> device, int width, int height, int fps);
     QCoro::Task<void> stop();
-    void onFrame(const CameraController *source, const CameraFrame &frame);
+    void deliver(const LaserSpotResult &result);
     void emitEvent(const QString &method, ChannelMap arguments);
 
     std::unique_ptr<CameraCapture> m_capture;
@@ -88,17 +101,20 @@ private:
     std::unique_ptr<CameraController> m_controller;
     CameraEventHandler m_handler;
     QList<CameraDescription> m_cameras;
-    std::optional<CameraFrame> m_lastFrame;
     std::optional<QString> m_deviceId;
     // The device asked for at the last start. It differs from m_deviceId when that device was missing
-    // and another camera opened; remembering it keeps the same request from reopening the camera.
+    // and another camera opened; while it stays missing, the same request keeps the camera open.
     std::optional<QString> m_requestedDeviceId;
     int m_width = 0;
     int m_height = 0;
     int m_fps = 0;
-    LaserSpotDetector m_detector;
+    // Shared with the stream callbacks, which may outlive the service on a camera that is closing.
+    std::shared_ptr<LaserFrameAnalyzer> m_analyzer;
     // Every start and stop takes a number; a start overtaken while it waited closes what it opened.
     Generation m_openings;
+    // A start opens its camera only once no other camera is being opened or closed: a device opened twice
+    // at a time fails the second open, and the first is then closed as overtaken, leaving none running.
+    std::shared_ptr<CameraActivity> m_activity = std::make_shared<CameraActivity>();
 };
 
 } // namespace velkor

@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QCamera>
+#include <QImage>
 #include <QMediaDevices>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
+#include <QVideoSink>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "calibration/qt_camera_capture.h"
+#include "calibration/video_frame_reader.h"
+#include "support/task_runner.h"
 
 namespace velkor {
 namespace {
@@ -185,10 +197,161 @@ TEST(QtCameraFrames, bufferIsReusedOnlyWhenNobodyHoldsIt)
     EXPECT_EQ(bgraAt(*third, 1, 1)[0], 0);
 }
 
+TEST(QtCameraFrames, jpegFramesAreDecodedIntoTheKeptImage)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(20, 40, 200));
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&out, "JPEG", 100));
+    QVideoFrame source(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_Jpeg));
+    ASSERT_TRUE(source.map(QVideoFrame::WriteOnly));
+    ASSERT_GE(source.mappedBytes(0), jpeg.size());
+    std::memset(source.bits(0), 0, std::size_t(source.mappedBytes(0)));
+    std::memcpy(source.bits(0), jpeg.constData(), std::size_t(jpeg.size()));
+    source.unmap();
+
+    QByteArray buffer;
+    QImage decoded;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::optional<CameraFrame> frame = videoFrameToBgra(source, buffer, &decoded);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, 64);
+        EXPECT_EQ(frame->height, 48);
+        const auto pixel = bgraAt(*frame, 40, 30);
+        EXPECT_NEAR(pixel[0], 200, 6);
+        EXPECT_NEAR(pixel[1], 40, 6);
+        EXPECT_NEAR(pixel[2], 20, 6);
+        EXPECT_EQ(pixel[3], 255);
+        EXPECT_EQ(decoded.size(), QSize(64, 48));
+    }
+}
+
 TEST(QtCameraFrames, unreadableFramesGiveNothing)
 {
     QByteArray buffer;
     EXPECT_FALSE(videoFrameToBgra(QVideoFrame(), buffer));
+}
+
+TEST(QtCameraFormats, rawFormatsWinAtTheAskedRate)
+{
+    using F = QVideoFrameFormat;
+    const CameraFormatOffer yuyv480{{640, 480}, 30, F::Format_YUYV};
+    const CameraFormatOffer jpeg480{{640, 480}, 30, F::Format_Jpeg};
+    const CameraFormatOffer yuyv720slow{{1280, 720}, 10, F::Format_YUYV};
+    const CameraFormatOffer jpeg720{{1280, 720}, 30, F::Format_Jpeg};
+    const CameraFormatOffer nv12at720{{1280, 720}, 30, F::Format_NV12};
+    const CameraFormatOffer bgra720{{1280, 720}, 30, F::Format_BGRA8888};
+    const CameraFormatOffer jpeg1080{{1920, 1080}, 30, F::Format_Jpeg};
+    const CameraFormatOffer yuyv720at15{{1280, 720}, 15, F::Format_YUYV};
+    struct Case {
+        const char *name;
+        QList<CameraFormatOffer> offers;
+        CameraResolutionPreset preset;
+        int fps;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"nothing offered", {}, CameraResolutionPreset::Medium, 30, -1},
+        {"raw at the size and rate", {jpeg480, yuyv480, jpeg720}, CameraResolutionPreset::Medium, 30, 1},
+        {"raw too slow: compressed at the rate", {yuyv720slow, jpeg720}, CameraResolutionPreset::High, 30, 1},
+        {"raw fast enough at a lower rate", {jpeg720, yuyv720slow}, CameraResolutionPreset::High, 10, 1},
+        {"cheapest raw conversion", {jpeg720, nv12at720, bgra720}, CameraResolutionPreset::High, 30, 2},
+        {"nearest size before raw", {yuyv480, jpeg720}, CameraResolutionPreset::High, 30, 1},
+        {"none reaches the rate: the fastest", {yuyv720slow, yuyv720at15, jpeg1080}, CameraResolutionPreset::High, 60, 2},
+        {"29.97 counts as 30", {{{1280, 720}, 29.97f, F::Format_YUYV}, jpeg720}, CameraResolutionPreset::High, 30, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chooseCameraFormat(c.offers, c.preset, c.fps), c.chosen);
+    }
+}
+
+// The opening wait holds neither the camera nor its owner: each way it can end lets the waiter go.
+TEST(QtCameraOpening, waitEndsOnErrorDestructionOrTimeLimit)
+{
+    using namespace std::chrono_literals;
+    {
+        auto camera = std::make_unique<QCamera>();
+        QCoro::Task<> waiting = untilCameraSettles(camera.get(), 60s);
+        camera.reset();
+        test::await(std::move(waiting), 5000);
+    }
+    {
+        QCamera camera;
+        QCoro::Task<> waiting = untilCameraSettles(&camera, 60s);
+        emit camera.errorOccurred(QCamera::CameraError, QStringLiteral("zajęta"));
+        test::await(std::move(waiting), 5000);
+    }
+    {
+        QCamera camera;
+        test::await(untilCameraSettles(&camera, 1ms), 5000);
+    }
+}
+
+// A numbered 4x2 BGRX frame: its first byte is `number`.
+QVideoFrame numberedFrame(int number)
+{
+    return videoFrame(QVideoFrameFormat::Format_BGRX8888, [number](QVideoFrame &f) { f.bits(0)[0] = uchar(number); });
+}
+
+// The capture thread outruns a slow analysis: frames that come meanwhile are dropped, not queued, and the
+// analysis goes on with the newest.
+TEST(VideoFrameReader, slowAnalysisDropsFramesAndTakesTheNewest)
+{
+    QVideoSink sink;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> analysed;
+    std::vector<qint64> arrivals;
+    bool released = false;
+    std::atomic<qint64> clock{1000};
+    auto reader = std::make_unique<VideoFrameReader>(
+        sink,
+        [&](const CameraFrame &frame) {
+            std::unique_lock lock(mutex);
+            analysed.push_back(uchar(frame.planes[0].bytes[0]));
+            arrivals.push_back(frame.arrivalMs);
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; }); // the first analysis takes as long as the test wants
+        },
+        [&] { return clock.fetch_add(1); });
+
+    constexpr int frames = 40;
+    std::thread capture([&] {
+        sink.setVideoFrame(numberedFrame(0));
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !analysed.empty(); });
+        }
+        for (int n = 1; n <= frames; ++n)
+            sink.setVideoFrame(numberedFrame(n));
+    });
+    capture.join();
+    EXPECT_EQ(reader->droppedFrames(), quint64(frames - 1));
+    {
+        std::unique_lock lock(mutex);
+        released = true;
+        changed.notify_all();
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return analysed.size() == 2; }));
+    }
+    reader.reset(); // joins the reader: nothing else was waiting
+    EXPECT_EQ(analysed, (std::vector<int>{0, frames}));
+    // Each frame keeps the moment it arrived, read on the capture thread.
+    EXPECT_EQ(arrivals, (std::vector<qint64>{1000, 1000 + frames}));
+}
+
+TEST(VideoFrameReader, framesAfterTheReaderWentReachNobody)
+{
+    QVideoSink sink;
+    std::atomic<int> calls{0};
+    {
+        VideoFrameReader reader(sink, [&](const CameraFrame &) { ++calls; });
+    }
+    sink.setVideoFrame(numberedFrame(1));
+    EXPECT_EQ(calls.load(), 0);
 }
 
 // On a machine without a camera the listing is empty; with one, every camera is named by its key.

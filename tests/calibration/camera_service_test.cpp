@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
+
+#include <QThread>
+
+#include <thread>
 
 #include "calibration/platform_camera_channel.h"
 #include "calibration/windows_camera_service.h"
@@ -35,6 +40,15 @@ protected:
     ChannelMap configure(ChannelMap arguments = {})
     {
         return call(QStringLiteral("configureLaserDetector"), std::move(arguments)).toMap();
+    }
+
+    // Delivers a frame as the camera would (the analysis runs on the calling thread here) and lets the
+    // events it posted to the service run.
+    bool deliver(const CameraFrame &frame)
+    {
+        const bool streaming = camera->deliver(frame);
+        QCoreApplication::sendPostedEvents();
+        return streaming;
     }
 
     QStringList eventNames() const
@@ -238,6 +252,132 @@ TEST_F(CameraServiceTest, startOvertakenWhileOpeningClosesWhatItOpened)
     EXPECT_EQ(camera->active(), service->cameraController());
 }
 
+// A real camera refuses a second open while the first is under way; starts take turns, so the newest
+// request ends up running however the requests overlap.
+TEST_F(CameraServiceTest, overlappingStartsOfOneCameraLeaveTheNewestRunning)
+{
+    camera->deferInitialize = true;
+    const ChannelMap front{{"deviceId", "Front (usb-1)"}};
+    const ChannelMap frontAgain{{"deviceId", "Front (usb-1)"}, {"restart", true}};
+    QCoro::Task<ChannelValue> first = service->handle("configureLaserDetector", front);
+    const ChannelValue second = test::await(service->handle("configureLaserDetector", frontAgain));
+    EXPECT_EQ(test::await(std::move(first)),
+              ChannelValue(ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}}));
+    EXPECT_EQ(second, ChannelValue(ChannelMap{{"running", true}, {"status", "Kamera uruchomiona: 640×480 @ 30 fps"}}));
+    ASSERT_NE(service->cameraController(), nullptr);
+    EXPECT_EQ(camera->active(), service->cameraController());
+    EXPECT_EQ(camera->opened.size(), 2u);
+    EXPECT_EQ(camera->disposed, 1);
+    EXPECT_EQ(camera->openDevices(), QSet<QString>{"Front (usb-1)"});
+
+    // Three at once: the middle one is overtaken before its turn and never opens anything.
+    const ChannelMap side{{"deviceId", "Side (usb-2)"}};
+    QCoro::Task<ChannelValue> a = service->handle("configureLaserDetector", frontAgain);
+    QCoro::Task<ChannelValue> b = service->handle("configureLaserDetector", frontAgain);
+    const ChannelValue c = test::await(service->handle("configureLaserDetector", side));
+    test::await(std::move(a));
+    test::await(std::move(b));
+    EXPECT_EQ(c[u"running"], ChannelValue(true));
+    EXPECT_EQ(service->deviceId(), "Side (usb-2)");
+    ASSERT_EQ(camera->opened.size(), 4u);
+    EXPECT_EQ(camera->opened[2].name, "Front (usb-1)");
+    EXPECT_EQ(camera->opened[3].name, "Side (usb-2)");
+    EXPECT_EQ(camera->openDevices(), QSet<QString>{"Side (usb-2)"});
+
+    // A stop whose camera is still closing: the next start waits for the device to be free.
+    camera->deferDispose = true;
+    QCoro::Task<ChannelValue> stopping = service->handle("stopLaserDetector", {});
+    EXPECT_EQ(test::await(service->handle("configureLaserDetector", side))[u"running"], ChannelValue(true));
+    EXPECT_EQ(test::await(std::move(stopping)), ChannelValue(true));
+    EXPECT_EQ(camera->openDevices(), QSet<QString>{"Side (usb-2)"});
+    EXPECT_EQ(camera->active(), service->cameraController());
+}
+
+TEST_F(CameraServiceTest, cameraPluggedInAfterItWasAskedForOpensOnTheNextRequest)
+{
+    const ChannelMap gone{{"deviceId", "Gone (usb-9)"}};
+    configure(gone);
+    ASSERT_EQ(camera->opened.size(), 1u);
+    EXPECT_EQ(service->deviceId(), "Front (usb-1)");
+
+    // Still missing: the first camera stays open, and a failed look for it changes nothing either.
+    configure(gone);
+    camera->listingFailure = "urządzenie zajęte";
+    EXPECT_EQ(configure(gone)[u"running"], ChannelValue(true));
+    camera->listingFailure.clear();
+    EXPECT_EQ(camera->opened.size(), 1u);
+
+    camera->cameraNames.append("Gone (usb-9)");
+    EXPECT_EQ(configure(gone)[u"running"], ChannelValue(true));
+    ASSERT_EQ(camera->opened.size(), 2u);
+    EXPECT_EQ(camera->opened.back().name, "Gone (usb-9)");
+    EXPECT_EQ(service->deviceId(), "Gone (usb-9)");
+    const int listings = camera->listings;
+    configure(gone);
+    EXPECT_EQ(camera->opened.size(), 2u);
+    EXPECT_EQ(camera->listings, listings); // the open camera is the one named: nothing to look for
+}
+
+// Every wait of the service, with the service destroyed while it waits: the call still completes and
+// touches nothing of the service (the sanitizer build catches any access).
+TEST(CameraServiceLifetime, destroyedWhileWaiting)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SyntheticCameraCapture &camera, WindowsCameraService &service)> before;
+        const char *method;
+        ChannelMap arguments;
+        ChannelValue reply;
+    };
+    const ChannelValue notRunning = ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}};
+    const auto openNow = [](SyntheticCameraCapture &, WindowsCameraService &service) {
+        test::await(service.handle("configureLaserDetector", ChannelMap{}));
+    };
+    const Case cases[] = {
+        {"camera opening", [](SyntheticCameraCapture &camera, WindowsCameraService &) { camera.deferInitialize = true; },
+         "configureLaserDetector", {}, notRunning},
+        {"waiting for another camera to open",
+         [](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+             camera.deferInitialize = true;
+             test::start(service.handle("configureLaserDetector", ChannelMap{}));
+         },
+         "configureLaserDetector", {{"restart", true}}, notRunning},
+        {"camera closing",
+         [openNow](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+             openNow(camera, service);
+             camera.deferDispose = true;
+         },
+         "stopLaserDetector", {}, true},
+        {"closing before a restart",
+         [openNow](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+             openNow(camera, service);
+             camera.deferDispose = true;
+         },
+         "configureLaserDetector", {{"restart", true}}, notRunning},
+        {"listing", [](SyntheticCameraCapture &camera, WindowsCameraService &) { camera.deferListing = true; },
+         "listDevices", {},
+         ChannelMap{{"permission", "denied"}, {"devices", ChannelList{}}, {"error", "Kamery niedostępne"}}},
+        {"looking for a missing camera",
+         [](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+             test::await(service.handle("configureLaserDetector", ChannelMap{{"deviceId", "Gone (usb-9)"}}));
+             camera.deferListing = true;
+         },
+         "configureLaserDetector", {{"deviceId", "Gone (usb-9)"}}, notRunning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto capture = std::make_unique<SyntheticCameraCapture>();
+        SyntheticCameraCapture &camera = *capture;
+        camera.cameraNames = {QStringLiteral("Front (usb-1)")};
+        auto service = std::make_unique<WindowsCameraService>(std::move(capture));
+        c.before(camera, *service);
+        QCoro::Task<ChannelValue> pending = service->handle(c.method, c.arguments);
+        service.reset();
+        EXPECT_EQ(test::await(std::move(pending)), c.reply);
+        test::settle(); // whatever else waited ends too
+    }
+}
+
 TEST_F(CameraServiceTest, deviceListReply)
 {
     camera->cameraNames = {QStringLiteral("Front (usb-1)")};
@@ -319,10 +459,10 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
     SyntheticFrame flash = background;
     flash.fill(QRect(638, 358, 5, 5), QColor(250, 20, 20));
 
-    ASSERT_TRUE(camera->deliver(flash.frame())); // first frame after the start: no hit
+    ASSERT_TRUE(deliver(flash.frame())); // first frame after the start: no hit
     EXPECT_TRUE(events.isEmpty());
-    camera->deliver(background.frame());
-    camera->deliver(flash.frame());
+    deliver(background.frame());
+    deliver(flash.frame());
     ASSERT_EQ(eventNames(), QStringList{"laserHit"});
     EXPECT_EQ(events[0].arguments, ChannelValue(ChannelMap{{"x", 0.5},
                                                            {"y", 0.5},
@@ -335,10 +475,10 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
     // A second after the service began, the diagnostics of four analysed frames go out before the hit.
     events.clear();
     now += 999;
-    camera->deliver(background.frame());
+    deliver(background.frame());
     EXPECT_TRUE(events.isEmpty());
     now += 1;
-    camera->deliver(flash.frame());
+    deliver(flash.frame());
     ASSERT_EQ(eventNames(), (QStringList{"laserDiagnostics", "laserHit"}));
     EXPECT_EQ(events[0].arguments, ChannelValue(ChannelMap{{"fps", 4.0},
                                                            {"exposure", "auto"},
@@ -349,6 +489,62 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
                                                            {"minArea", 4},
                                                            {"candidates", 1}}));
     EXPECT_EQ(events[1].arguments[u"timestamp"], ChannelValue(1'700'000'001.0));
+
+    // A frame that carries its arrival keeps that time however late it is analysed.
+    events.clear();
+    deliver(background.frame());
+    CameraFrame stamped = flash.frame();
+    stamped.arrivalMs = now - 250;
+    deliver(stamped);
+    ASSERT_EQ(eventNames(), QStringList{"laserHit"});
+    EXPECT_EQ(events[0].arguments[u"timestamp"], ChannelValue(1'700'000'000.75));
+}
+
+// The capture calls back on a thread of its own; the handler still runs on the service's thread, once the
+// window thread gets its turn.
+TEST_F(CameraServiceTest, framesFromACaptureThreadReachTheHandlerOnTheServiceThread)
+{
+    QList<QThread *> handlerThreads;
+    service->setHandler([&](const MethodCall &call) {
+        events.append(call);
+        handlerThreads.append(QThread::currentThread());
+    });
+    configure();
+    SyntheticFrame background(320, 240, Qt::black);
+    SyntheticFrame flash = background;
+    flash.fill(QRect(100, 100, 4, 4), Qt::red);
+    std::thread capture([&] {
+        camera->deliver(background.frame());
+        camera->deliver(flash.frame());
+    });
+    capture.join();
+    EXPECT_TRUE(events.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(eventNames(), QStringList{"laserHit"});
+    EXPECT_EQ(handlerThreads, QList<QThread *>{QThread::currentThread()});
+}
+
+TEST_F(CameraServiceTest, aHandlerThrowingAnythingLosesOnlyItsOwnEvent)
+{
+    int calls = 0;
+    service->setHandler([&](const MethodCall &call) {
+        if (++calls == 1)
+            throw 42; // not a std::exception
+        if (calls == 2)
+            throw std::runtime_error("handler broke");
+        events.append(call);
+    });
+    configure();
+    SyntheticFrame background(320, 240, Qt::black);
+    SyntheticFrame flash = background;
+    flash.fill(QRect(100, 100, 4, 4), Qt::red);
+    deliver(background.frame());
+    for (int round = 0; round < 3; ++round) {
+        deliver(flash.frame());
+        deliver(background.frame());
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(eventNames(), QStringList{"laserHit"});
 }
 
 TEST_F(CameraServiceTest, eventsWithoutAHandlerAreDroppedAndAReplacedHandlerGetsNothing)
@@ -361,14 +557,14 @@ TEST_F(CameraServiceTest, eventsWithoutAHandlerAreDroppedAndAReplacedHandlerGets
     SyntheticFrame background(640, 480, Qt::black);
     SyntheticFrame flash = background;
     flash.fill(QRect(10, 10, 3, 3), Qt::red);
-    camera->deliver(background.frame());
-    camera->deliver(flash.frame());
+    deliver(background.frame());
+    deliver(flash.frame());
     EXPECT_TRUE(first.isEmpty());
     EXPECT_EQ(events.size(), 1);
 
     service->setHandler({});
-    camera->deliver(background.frame());
-    camera->deliver(flash.frame());
+    deliver(background.frame());
+    deliver(flash.frame());
     EXPECT_EQ(events.size(), 1);
 }
 
@@ -411,7 +607,7 @@ TEST_F(CameraServiceTest, snapshotIsTheLastFrame)
     call("stopLaserDetector");
     EXPECT_TRUE(call("cameraSnapshot").isNull());
     EXPECT_EQ(service->cameraController(), nullptr);
-    EXPECT_FALSE(service->detector().hasPlanes());
+    EXPECT_FALSE(service->hasDetectorPlanes());
     // The device, size and settings outlive the stop.
     EXPECT_EQ(service->deviceId(), "Side (usb-2)");
     EXPECT_EQ(service->width(), 640);

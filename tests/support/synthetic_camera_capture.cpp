@@ -40,27 +40,53 @@ CameraFrame SyntheticFrame::frame() const
 }
 
 SyntheticCameraController::SyntheticCameraController(SyntheticCameraCapture &capture, QString name, QSize size)
-    : m_capture(capture), m_name(std::move(name)), m_size(size)
+    : m_capture(capture), m_captureAlive(capture.m_alive), m_name(std::move(name)), m_size(size)
 {
 }
 
 SyntheticCameraController::~SyntheticCameraController()
 {
-    if (m_capture.m_active == this)
-        m_capture.m_active = nullptr;
+    release();
+}
+
+SyntheticCameraCapture *SyntheticCameraController::capture() const
+{
+    return m_captureAlive.expired() ? nullptr : &m_capture;
+}
+
+void SyntheticCameraController::release()
+{
+    m_callback = {};
+    SyntheticCameraCapture *capture = this->capture();
+    if (capture == nullptr)
+        return;
+    if (capture->m_active == this)
+        capture->m_active = nullptr;
+    if (m_holdsDevice)
+        capture->m_open.remove(m_name);
+    m_holdsDevice = false;
 }
 
 QCoro::Task<void> SyntheticCameraController::initialize()
 {
-    if (m_capture.deferInitialize)
+    if (capture()->m_open.contains(m_name))
+        throw CameraError(QStringLiteral("Urządzenie jest już otwarte: ") + m_name);
+    capture()->m_open.insert(m_name);
+    m_holdsDevice = true;
+    if (capture()->deferInitialize) {
         co_await nextTurn();
+        if (capture() == nullptr) {
+            m_initialized = true;
+            co_return;
+        }
+    }
     if (!m_capture.initializeFailure.isEmpty()) {
         const QString failure = m_capture.initializeFailure;
         m_capture.initializeFailure.clear();
+        release();
         throw CameraError(failure);
     }
     m_initialized = true;
-    co_return;
 }
 
 std::optional<QSize> SyntheticCameraController::previewSize() const
@@ -73,15 +99,18 @@ std::optional<QSize> SyntheticCameraController::previewSize() const
 void SyntheticCameraController::startImageStream(FrameCallback callback)
 {
     m_callback = std::move(callback);
-    m_capture.m_active = this;
+    if (SyntheticCameraCapture *capture = this->capture())
+        capture->m_active = this;
 }
 
 QCoro::Task<void> SyntheticCameraController::dispose()
 {
     m_callback = {};
-    if (m_capture.m_active == this)
-        m_capture.m_active = nullptr;
-    ++m_capture.disposed;
+    if (capture() != nullptr && m_capture.deferDispose)
+        co_await nextTurn();
+    release();
+    if (SyntheticCameraCapture *capture = this->capture())
+        ++capture->disposed;
     co_return;
 }
 
@@ -94,6 +123,12 @@ void SyntheticCameraController::deliver(const CameraFrame &frame)
 QCoro::Task<QList<CameraDescription>> SyntheticCameraCapture::listCameras()
 {
     ++listings;
+    if (deferListing) {
+        const std::weak_ptr<const bool> alive = m_alive;
+        co_await nextTurn();
+        if (alive.expired())
+            throw CameraError(QStringLiteral("Kamery niedostępne"));
+    }
     if (!listingFailure.isEmpty())
         throw CameraError(listingFailure);
     QList<CameraDescription> cameras;

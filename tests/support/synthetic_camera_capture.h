@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -35,7 +36,8 @@ private:
 
 class SyntheticCameraCapture;
 
-// A camera that delivers whatever the test hands it.
+// A camera that delivers whatever the test hands it. It may outlive its capture (a service destroyed while
+// the camera opens); it then touches the capture no more.
 class SyntheticCameraController : public CameraController {
 public:
     SyntheticCameraController(SyntheticCameraCapture &capture, QString name, QSize size);
@@ -52,14 +54,20 @@ public:
     void deliver(const CameraFrame &frame);
 
 private:
+    SyntheticCameraCapture *capture() const;
+    void release();
+
     SyntheticCameraCapture &m_capture;
+    std::weak_ptr<const bool> m_captureAlive;
     QString m_name;
     QSize m_size;
+    bool m_holdsDevice = false;
     bool m_initialized = false;
     FrameCallback m_callback;
 };
 
-// The cameras a test sets up, with failures on request and a record of what was opened.
+// The cameras a test sets up, with failures on request and a record of what was opened. Like a real
+// device, a camera that is open (or being opened) refuses a second open until it is disposed.
 class SyntheticCameraCapture : public CameraCapture {
 public:
     struct OpenRequest {
@@ -74,8 +82,11 @@ public:
     QString listingFailure;
     // A non-empty text makes the next initialise fail with it.
     QString initializeFailure;
-    // Initialise finishes on a later turn of the event loop instead of at once, like a real camera.
+    // Initialise, dispose and the listing finish on a later turn of the event loop instead of at once, like
+    // a real camera's. A listing whose capture is gone by then fails; a camera still opens and closes.
     bool deferInitialize = false;
+    bool deferDispose = false;
+    bool deferListing = false;
     // Size reported by opened cameras, per preset.
     QSize mediumSize{640, 480};
     QSize highSize{1280, 720};
@@ -91,12 +102,16 @@ public:
 
     // The controller that is streaming now, or null.
     SyntheticCameraController *active() const { return m_active; }
+    // Names of the cameras open or being opened now.
+    const QSet<QString> &openDevices() const { return m_open; }
     // Delivers to the streaming controller; false when no camera streams.
     bool deliver(const CameraFrame &frame);
 
 private:
     friend class SyntheticCameraController;
     SyntheticCameraController *m_active = nullptr;
+    QSet<QString> m_open;
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace velkor::test
