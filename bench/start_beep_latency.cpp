@@ -23,9 +23,9 @@ namespace {
 
 void beepLatencyAfterDelay(benchmark::State &state)
 {
-    auto output = std::make_shared<MixerSoundOutput>();
+    MixerSoundOutput output;
     ChannelRegistry registry;
-    TimerSoundService(output).registerWith(registry);
+    TimerSoundService(&output).registerWith(registry);
     TimerStartController controller(NativeTimerAudio(registry.channel(QStringLiteral("velkor/timer"))));
 
     const auto delay = std::chrono::milliseconds(50);
@@ -65,12 +65,12 @@ void beepLatencyAfterDelay(benchmark::State &state)
             state.SkipWithError(qPrintable("the start sequence ended in " + timerStartPhaseName(controller.phase())));
             break;
         }
-        const auto late = std::chrono::duration<double>(output->lastSoundAudible() - (delayStarted + delay)).count();
+        const auto late = std::chrono::duration<double>(output.lastSoundAudible() - (delayStarted + delay)).count();
         lateness.push_back(late);
         state.SetIterationTime(std::max(late, 0.0));
     }
-    state.counters["device"] = output->hasDevice() ? 1 : 0;
-    state.counters["bufferMs"] = std::chrono::duration<double, std::milli>(output->bufferLatency()).count();
+    state.counters["device"] = output.hasDevice() ? 1 : 0;
+    state.counters["bufferMs"] = std::chrono::duration<double, std::milli>(output.bufferLatency()).count();
     if (!lateness.empty()) {
         // The first start also waits for the output stream to open; later ones find it running, as every
         // start does in use, where the delay and the spoken command give the stream seconds to open.

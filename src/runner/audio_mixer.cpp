@@ -18,7 +18,9 @@ AudioMixer::VoiceId AudioMixer::add(std::shared_ptr<const PcmClip> clip, float g
     const VoiceId id = ++m_lastId;
     if (!clip || clip->isEmpty()) {
         lock.unlock();
-        notify({{std::move(done), true}});
+        std::vector<std::pair<Done, bool>> ended;
+        ended.emplace_back(std::move(done), true);
+        notify(std::move(ended));
         return id;
     }
     m_voices.push_back(Voice{id, std::move(clip), 0, std::clamp(gain, 0.0f, 1.0f), std::move(done)});
@@ -31,10 +33,11 @@ bool AudioMixer::stop(VoiceId id)
     const auto it = std::find_if(m_voices.begin(), m_voices.end(), [id](const Voice &v) { return v.id == id; });
     if (it == m_voices.end())
         return false;
-    Done done = std::move(it->done);
+    std::vector<std::pair<Done, bool>> ended;
+    ended.emplace_back(std::move(it->done), false);
     m_voices.erase(it);
     lock.unlock();
-    notify({{std::move(done), false}});
+    notify(std::move(ended));
     return true;
 }
 
@@ -96,14 +99,13 @@ qint64 AudioMixer::readData(char *data, qint64 maxSize)
 
 void AudioMixer::notify(std::vector<std::pair<Done, bool>> finished)
 {
-    // Always on a later turn of this object's thread, whichever thread the audio stream reads from.
+    // Always on a later turn of this object's thread, whichever thread mixes. Should the mixer be gone by
+    // then, the completions are dropped with the queued call and answer false.
     QMetaObject::invokeMethod(
         this,
-        [finished = std::move(finished)] {
-            for (const auto &[done, complete] : finished) {
-                if (done)
-                    done(complete);
-            }
+        [finished = std::move(finished)]() mutable {
+            for (auto &[done, complete] : finished)
+                done(complete);
         },
         Qt::QueuedConnection);
 }

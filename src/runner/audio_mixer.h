@@ -5,12 +5,12 @@
 // starts with no more delay than the stream's buffer.
 
 #include "runner/pcm_clip.h"
+#include "runner/sound_completion.h"
 
 #include <QIODevice>
 #include <QMutex>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,12 +21,13 @@ class AudioMixer : public QIODevice {
 
 public:
     using VoiceId = quint64;
-    // true: the clip's last sample was read; false: the voice was stopped.
-    using Done = std::function<void(bool finished)>;
+    // true: the clip's last sample was read; false: the voice was stopped, or the mixer went first.
+    using Done = SoundCompletion;
 
     explicit AudioMixer(QObject *parent = nullptr);
 
-    // Starts mixing `clip` from the next read on. `done` is called on this object's thread.
+    // Starts mixing `clip` from the next read on. `done` is answered on this object's thread, whichever
+    // thread mixes.
     VoiceId add(std::shared_ptr<const PcmClip> clip, float gain, Done done = {});
     // Stops a voice that is still playing; false when it already ended.
     bool stop(VoiceId id);
@@ -34,7 +35,7 @@ public:
     // When the most recently started voice had its first sample mixed (for latency figures).
     std::chrono::steady_clock::time_point lastVoiceStart() const;
 
-    // Mixes `count` samples into `out` and advances every voice.
+    // Mixes `count` samples into `out` and advances every voice; safe from any thread.
     void mix(qint16 *out, qint64 count);
 
     bool isSequential() const override { return true; }

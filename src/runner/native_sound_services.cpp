@@ -16,16 +16,15 @@ void startNativeSoundServices(QObject *owner, ChannelRegistry registry)
     auto *output = new MixerSoundOutput(MixerSoundOutput::Mode::automatic, owner);
     // Opening a stream can take a moment; open it now so a start soon after launch beeps on time.
     output->wake();
-    // The services hold the output through a non-owning pointer; `owner` deletes it.
-    const std::shared_ptr<SoundOutput> shared(output, [](SoundOutput *) {});
-    const TimerSoundService timer(shared);
+    // `owner` deletes the output; the services see it go and answer false (or an error) from then on.
+    const TimerSoundService timer(output);
     timer.registerWith(registry);
     for (const auto *asset : {"assets/audio/strzelec-gotow-tovan.mp3", "assets/audio/shooter-ready-en.wav"}) {
         QFile file(assetResourcePath(QString::fromLatin1(asset)));
         if (file.open(QIODevice::ReadOnly))
             timer.preload(file.readAll());
     }
-    TrainingSoundService(shared).registerWith(registry);
+    TrainingSoundService(output).registerWith(registry);
     QObject::connect(output, &QObject::destroyed, [registry]() mutable {
         registry.removeHandler(QStringLiteral("velkor/timer"));
         registry.removeHandler(QStringLiteral("velkor/camera"));

@@ -8,13 +8,33 @@
 #include <QCoroFuture>
 #include <QPromise>
 
+#include <atomic>
 #include <memory>
 
 namespace velkor {
 
 namespace {
 
-constexpr std::chrono::seconds decodeLimit{4};
+std::atomic<int> mediaDecoders{0};
+
+// A media decoder that counts itself, and owns the bytes it reads so they outlive its pipeline: its
+// children go only after its own destructor has stopped the pipeline.
+class CountedDecoder final : public QAudioDecoder {
+public:
+    explicit CountedDecoder(const QByteArray &bytes)
+    {
+        ++mediaDecoders;
+        auto *source = new QBuffer(this);
+        source->setData(bytes);
+        source->open(QIODevice::ReadOnly);
+        setSourceDevice(source);
+    }
+    ~CountedDecoder() override
+    {
+        stop();
+        --mediaDecoders;
+    }
+};
 
 // Appends a decoded buffer's samples as floats, remembering its layout.
 void appendBuffer(const QAudioBuffer &buffer, std::vector<float> &samples, int &channels, int &rate)
@@ -55,55 +75,54 @@ void appendBuffer(const QAudioBuffer &buffer, std::vector<float> &samples, int &
     }
 }
 
+// What the decoder's signals collect; the connections hold it, the decoder holds the connections.
+struct Collected {
+    std::vector<float> samples;
+    int channels = 0;
+    int rate = 0;
+    bool failed = false;
+    QPromise<void> done;
+
+    Collected() { done.start(); }
+    void finish()
+    {
+        if (!done.future().isFinished())
+            done.finish();
+    }
+};
+
 QCoro::Task<> waitFor(QFuture<void> future)
 {
     co_await future;
 }
 
-QCoro::Task<std::optional<PcmClip>> decodeWithMediaDecoder(QByteArray bytes)
+QCoro::Task<std::optional<PcmClip>> decodeWithMediaDecoder(QByteArray bytes, std::chrono::milliseconds limit)
 {
-    auto buffer = std::make_shared<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    auto decoder = std::make_shared<QAudioDecoder>();
+    // Owned by this frame alone, so it goes when the decode ends, whichever way it ends.
+    const auto decoder = std::make_unique<CountedDecoder>(bytes);
     QAudioFormat wanted;
     wanted.setSampleRate(PcmClip::sampleRate);
     wanted.setChannelCount(1);
     wanted.setSampleFormat(QAudioFormat::Int16);
     decoder->setAudioFormat(wanted);
-    decoder->setSourceDevice(buffer.get());
 
-    struct Collected {
-        std::vector<float> samples;
-        int channels = 0;
-        int rate = 0;
-        bool failed = false;
-        bool finished = false;
-        QPromise<void> done;
-        void finish()
-        {
-            if (!std::exchange(finished, true))
-                done.finish();
-        }
-    };
     auto collected = std::make_shared<Collected>();
-    collected->done.start();
-    QObject::connect(decoder.get(), &QAudioDecoder::bufferReady, decoder.get(), [decoder, collected] {
-        while (decoder->bufferAvailable())
-            appendBuffer(decoder->read(), collected->samples, collected->channels, collected->rate);
+    QAudioDecoder *source = decoder.get(); // the connections below end with it
+    QObject::connect(source, &QAudioDecoder::bufferReady, source, [source, collected] {
+        while (source->bufferAvailable())
+            appendBuffer(source->read(), collected->samples, collected->channels, collected->rate);
     });
-    QObject::connect(decoder.get(), &QAudioDecoder::finished, decoder.get(),
-                     [collected] { collected->finish(); });
-    QObject::connect(decoder.get(), qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), decoder.get(),
+    QObject::connect(source, &QAudioDecoder::finished, source, [collected] { collected->finish(); });
+    QObject::connect(source, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), source,
                      [collected](QAudioDecoder::Error) {
                          collected->failed = true;
                          collected->finish();
                      });
-    QFuture<void> finished = collected->done.future();
     decoder->start();
-    QCoro::Task<bool> waited = withTimeout(waitFor(finished), decodeLimit);
+    QCoro::Task<bool> waited = withTimeout(waitFor(collected->done.future()), limit);
     const bool inTime = co_await waited;
-    decoder->stop();
+    // Ends the wait that a time limit left behind.
+    collected->finish();
     if (!inTime || collected->failed || collected->samples.empty())
         co_return std::nullopt;
     co_return clipFromFrames(collected->samples, collected->channels, collected->rate);
@@ -111,13 +130,18 @@ QCoro::Task<std::optional<PcmClip>> decodeWithMediaDecoder(QByteArray bytes)
 
 } // namespace
 
-QCoro::Task<std::optional<PcmClip>> decodeSoundClip(QByteArray bytes)
+int liveMediaDecoders()
+{
+    return mediaDecoders.load();
+}
+
+QCoro::Task<std::optional<PcmClip>> decodeSoundClip(QByteArray bytes, std::chrono::milliseconds limit)
 {
     if (bytes.isEmpty())
         co_return std::nullopt;
     if (bytes.startsWith("RIFF"))
         co_return parseWavClip(bytes);
-    QCoro::Task<std::optional<PcmClip>> decoded = decodeWithMediaDecoder(std::move(bytes));
+    QCoro::Task<std::optional<PcmClip>> decoded = decodeWithMediaDecoder(std::move(bytes), limit);
     co_return co_await decoded;
 }
 

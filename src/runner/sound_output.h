@@ -1,24 +1,28 @@
 #pragma once
 
 // Where the native sound services play their clips. The program uses MixerSoundOutput; tests use a fake
-// that records what was played and finishes voices when told.
+// that records what was played and finishes voices when told. The services hold it by QPointer and answer
+// false once it is gone; a voice still playing then answers false through its dropped completion.
 
 #include "runner/pcm_clip.h"
+#include "runner/sound_completion.h"
 
+#include <QObject>
 #include <QtGlobal>
 
-#include <functional>
 #include <memory>
 
 namespace velkor {
 
-class SoundOutput {
+class SoundOutput : public QObject {
+    Q_OBJECT
+
 public:
     using VoiceId = quint64;
-    // true: the clip played to its end; false: it was stopped. Always called on a later event-loop turn.
-    using Done = std::function<void(bool finished)>;
+    // Answered on a later event-loop turn of the output's thread, or at once when it is dropped.
+    using Done = SoundCompletion;
 
-    virtual ~SoundOutput() = default;
+    using QObject::QObject;
 
     // Starts `clip` at `gain` (0..1) at once, mixed with anything already playing.
     virtual VoiceId play(std::shared_ptr<const PcmClip> clip, double gain, Done done = {}) = 0;

@@ -7,6 +7,7 @@
 
 #include <QCoroFuture>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPromise>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ double number(const ChannelValue &arguments, QStringView key, double fallback, d
 } // namespace
 
 struct TimerSoundService::State {
-    std::shared_ptr<SoundOutput> output;
+    QPointer<SoundOutput> output; // answers false once it is gone
     Decoder decode;
     std::optional<qint64> run;
     std::shared_ptr<const PcmClip> beep;
@@ -67,8 +68,9 @@ struct TimerSoundService::State {
 
     void stopPlaying()
     {
-        if (playing)
-            output->stop(*std::exchange(playing, std::nullopt));
+        const auto voice = std::exchange(playing, std::nullopt);
+        if (voice && output)
+            output->stop(*voice);
     }
 };
 
@@ -77,16 +79,19 @@ namespace {
 using State = TimerSoundService::State;
 
 // Plays `clip` as the run's one sound; true once it played to its end for a run that is still prepared.
+// The output may go while it plays: the voice's completion is dropped then and answers false.
 QCoro::Task<bool> playToEnd(std::shared_ptr<State> state, std::shared_ptr<const PcmClip> clip, double gain)
 {
     state->stopPlaying();
+    if (!state->output)
+        co_return false;
     const qint64 run = *state->run;
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> played = promise->future();
-    const auto id = state->output->play(std::move(clip), gain, [promise](bool finished) {
-        promise->addResult(finished);
-        promise->finish();
+    QPromise<bool> promise;
+    promise.start();
+    QFuture<bool> played = promise.future();
+    const auto id = state->output->play(std::move(clip), gain, [promise = std::move(promise)](bool finished) mutable {
+        promise.addResult(finished);
+        promise.finish();
     });
     state->playing = id;
     const bool finished = co_await played;
@@ -100,6 +105,8 @@ QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, ChannelValue arg
     const auto run = arguments[u"run"].toInt();
     if (!run)
         co_return ChannelReply::error(QStringLiteral("badArguments"), QStringLiteral("prepare needs a run"));
+    if (!state->output)
+        co_return ChannelReply::success(false);
     state->stopPlaying();
     state->run = *run;
     state->voice.reset();
@@ -117,8 +124,8 @@ QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, ChannelValue arg
         }
         QCoro::Task<std::optional<PcmClip>> decoding = state->decode(bytes);
         auto decoded = co_await decoding;
-        if (state->run != *run)
-            co_return ChannelReply::success(false); // cancelled or prepared again meanwhile
+        if (state->run != *run || !state->output)
+            co_return ChannelReply::success(false); // cancelled, prepared again or the output gone meanwhile
         if (!decoded || decoded->isEmpty()) {
             qCWarning(lcTimerSound) << "run" << *run << ": the ready command could not be decoded";
             co_return ChannelReply::success(false);
@@ -180,11 +187,13 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 
 } // namespace
 
-TimerSoundService::TimerSoundService(std::shared_ptr<SoundOutput> output, Decoder decode)
+TimerSoundService::TimerSoundService(SoundOutput *output, Decoder decode)
     : m_state(std::make_shared<State>())
 {
-    m_state->output = std::move(output);
-    m_state->decode = decode ? std::move(decode) : Decoder(decodeSoundClip);
+    m_state->output = output;
+    m_state->decode = decode ? std::move(decode) : Decoder([](QByteArray bytes) {
+        return decodeSoundClip(std::move(bytes));
+    });
 }
 
 QCoro::Task<ChannelReply> TimerSoundService::handle(MethodCall call) const

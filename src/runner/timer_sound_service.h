@@ -22,7 +22,8 @@ class TimerSoundService {
 public:
     using Decoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
 
-    explicit TimerSoundService(std::shared_ptr<SoundOutput> output, Decoder decode = {});
+    // Plays on `output` while it exists; without it every request answers false.
+    explicit TimerSoundService(SoundOutput *output, Decoder decode = {});
 
     QCoro::Task<ChannelReply> handle(MethodCall call) const;
     // Decodes a ready command ahead of its first "prepare", which then finds it ready: the first decode

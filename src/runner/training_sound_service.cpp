@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ std::shared_ptr<const PcmClip> loadAsset(const QString &asset)
 } // namespace
 
 struct TrainingSoundService::State {
-    std::shared_ptr<SoundOutput> output;
+    QPointer<SoundOutput> output;
     ClipSource clips;
     QHash<QString, std::deque<SoundOutput::VoiceId>> voices; // per sound, oldest first
 };
@@ -46,6 +47,8 @@ ChannelReply playTrainingSound(const std::shared_ptr<State> &state, const Channe
     const auto clip = state->clips(sound, profile);
     if (!clip)
         return ChannelReply::error(QStringLiteral("unknownSound"), QStringLiteral("no sound named ") + sound);
+    if (!state->output)
+        return ChannelReply::error(QStringLiteral("noOutput"), QStringLiteral("the sound output is gone"));
     const double requested = arguments[u"volume"].toNumber().value_or(1.0);
     const double volume = std::isfinite(requested) ? std::clamp(requested, 0.0, 1.0) : 1.0;
 
@@ -90,10 +93,10 @@ TrainingSoundService::ClipSource TrainingSoundService::bundledClips()
     };
 }
 
-TrainingSoundService::TrainingSoundService(std::shared_ptr<SoundOutput> output, ClipSource clips)
+TrainingSoundService::TrainingSoundService(SoundOutput *output, ClipSource clips)
     : m_state(std::make_shared<State>())
 {
-    m_state->output = std::move(output);
+    m_state->output = output;
     m_state->clips = clips ? std::move(clips) : bundledClips();
 }
 

@@ -27,8 +27,9 @@ public:
     // The clip of a sound name and shot profile; nothing when there is none.
     using ClipSource = std::function<std::shared_ptr<const PcmClip>(const QString &sound, const QString &profile)>;
 
-    // `clips` defaults to the bundled sounds, loaded once here.
-    explicit TrainingSoundService(std::shared_ptr<SoundOutput> output, ClipSource clips = {});
+    // Plays on `output` while it exists (after that a request answers an error). `clips` defaults to the
+    // bundled sounds, loaded once here.
+    explicit TrainingSoundService(SoundOutput *output, ClipSource clips = {});
 
     QCoro::Task<ChannelReply> handle(MethodCall call) const;
     // Answers "velkor/camera" in `registry` from now on.

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <exception>
+
 namespace velkor {
 
 namespace {
@@ -40,9 +42,21 @@ QCoro::Task<> call(MethodChannel channel, QString method, ChannelMap arguments)
         throw TimerAudioRefused();
 }
 
+// A failure that reaches the caller through the task, as the channel's failures do.
+QCoro::Task<> fail(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return;
+}
+
 } // namespace
 
 TimerAudioRefused::TimerAudioRefused() : std::runtime_error(text().toStdString()) {}
+
+TimerVoiceUnreadable::TimerVoiceUnreadable(const QString &asset)
+    : std::runtime_error(("the ready command " + asset + " cannot be read").toStdString())
+{
+}
 
 NativeTimerAudio::NativeTimerAudio(MethodChannel channel, AssetReader readAsset)
     : m_channel(std::move(channel)), m_readAsset(readAsset ? std::move(readAsset) : AssetReader(readAssetFile))
@@ -55,7 +69,7 @@ QString NativeTimerAudio::voiceAsset(const QString &languageCode)
                                  : QStringLiteral("assets/audio/shooter-ready-en.wav");
 }
 
-ChannelMap NativeTimerAudio::prepareArguments(quint64 run, const TrainingTimerSettings &settings) const
+std::optional<ChannelMap> NativeTimerAudio::prepareArguments(quint64 run, const TrainingTimerSettings &settings) const
 {
     ChannelMap arguments{{QStringLiteral("run"), run}};
     const Json form = settings.toJson();
@@ -63,14 +77,22 @@ ChannelMap NativeTimerAudio::prepareArguments(quint64 run, const TrainingTimerSe
         arguments.insert(fromUtf8(it.key()), toChannelValue(it.value()));
     if (settings.voice) {
         const QString asset = voiceAsset(AppLanguage::selected().languageCode());
-        arguments.insert(QStringLiteral("voiceData"), m_readAsset(asset));
+        const QByteArray voiceData = m_readAsset(asset);
+        if (voiceData.isEmpty())
+            return std::nullopt;
+        arguments.insert(QStringLiteral("voiceData"), voiceData);
     }
     return arguments;
 }
 
 QCoro::Task<> NativeTimerAudio::prepare(quint64 run, const TrainingTimerSettings &settings) const
 {
-    return call(m_channel, QStringLiteral("prepare"), prepareArguments(run, settings));
+    std::optional<ChannelMap> arguments = prepareArguments(run, settings);
+    if (!arguments) {
+        const QString asset = voiceAsset(AppLanguage::selected().languageCode());
+        return fail(std::make_exception_ptr(TimerVoiceUnreadable(asset)));
+    }
+    return call(m_channel, QStringLiteral("prepare"), std::move(*arguments));
 }
 
 QCoro::Task<> NativeTimerAudio::speakReady(quint64 run, double volume) const

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace velkor {
@@ -21,6 +22,12 @@ class TimerAudioRefused : public std::runtime_error {
 public:
     TimerAudioRefused();
     static QString text() { return QStringLiteral("Audio anulowane lub niedostępne"); }
+};
+
+// The ready command's file could not be read, so "prepare" was not sent.
+class TimerVoiceUnreadable : public std::runtime_error {
+public:
+    explicit TimerVoiceUnreadable(const QString &asset);
 };
 
 class NativeTimerAudio {
@@ -40,15 +47,17 @@ public:
     // Each completes when the player answered true, and throws otherwise: TimerAudioRefused for another
     // answer, MethodCallError or MethodNotImplemented when the channel failed.
     // "prepare" carries the run, the settings' file form key by key and, with the voice on, the ready
-    // command's bytes in the language selected at this moment.
+    // command's bytes in the language selected at this moment; when that file cannot be read it fails with
+    // TimerVoiceUnreadable and sends nothing, as a player given no command could not speak it.
     QCoro::Task<> prepare(quint64 run, const TrainingTimerSettings &settings) const;
     QCoro::Task<> speakReady(quint64 run, double volume) const;
     QCoro::Task<> beep(quint64 run) const;
     // Sent without waiting; its answer is never examined.
     void cancel(quint64 run) const;
 
-    // The argument map of "prepare" (without reading any file when the voice is off).
-    ChannelMap prepareArguments(quint64 run, const TrainingTimerSettings &settings) const;
+    // The argument map of "prepare" (without reading any file when the voice is off); nothing when the
+    // voice is on and its file cannot be read.
+    std::optional<ChannelMap> prepareArguments(quint64 run, const TrainingTimerSettings &settings) const;
 
 private:
     MethodChannel m_channel;

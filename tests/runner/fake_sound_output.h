@@ -2,27 +2,28 @@
 
 #include "runner/sound_output.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 
+#include <map>
 #include <vector>
 
 namespace velkor::test {
 
 // Records what the sound services play; a voice ends only when the test finishes it or a service stops it.
+// Like the real output it answers on a later turn, and a voice still playing when it goes answers false.
 class FakeSoundOutput final : public SoundOutput {
 public:
     struct Voice {
         VoiceId id;
         std::shared_ptr<const PcmClip> clip;
         double gain;
-        Done done;
         enum class State { playing, finished, stopped } state = State::playing;
     };
 
     VoiceId play(std::shared_ptr<const PcmClip> clip, double gain, Done done) override
     {
-        voices.push_back(Voice{++m_lastId, std::move(clip), gain, std::move(done)});
+        voices.push_back(Voice{++m_lastId, std::move(clip), gain});
+        m_completions.emplace(m_lastId, std::move(done));
         return m_lastId;
     }
 
@@ -51,18 +52,21 @@ private:
             if (voice.id != id || voice.state != Voice::State::playing)
                 continue;
             voice.state = state;
-            if (voice.done) {
-                // Like the real output, on a later turn.
-                QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                          [done = voice.done, finished = state == Voice::State::finished] {
-                                              done(finished);
-                                          },
-                                          Qt::QueuedConnection);
-            }
+            const auto completion = m_completions.find(id);
+            if (completion == m_completions.end())
+                continue;
+            QMetaObject::invokeMethod(
+                this,
+                [done = std::move(completion->second), finished = state == Voice::State::finished]() mutable {
+                    done(finished);
+                },
+                Qt::QueuedConnection);
+            m_completions.erase(completion);
         }
     }
 
     VoiceId m_lastId = 0;
+    std::map<VoiceId, Done> m_completions; // of the voices still playing
 };
 
 } // namespace velkor::test

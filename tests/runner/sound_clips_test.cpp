@@ -1,6 +1,7 @@
 #include "runner/audio_mixer.h"
 #include "runner/pcm_clip.h"
 #include "runner/sound_clip_decoder.h"
+#include "runner/sound_completion.h"
 #include "runner/start_beep.h"
 
 #include "platform/asset_paths.h"
@@ -154,13 +155,67 @@ TEST(AudioMixer, mixesVoicesAtTheirGainsAndClipsTheSum)
     EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{3, false}, {2, true}, {1, true}}));
 }
 
+TEST(AudioMixer, voicesStillWaitingWhenTheMixerGoesAnswerFalse)
+{
+    const auto clip = std::make_shared<PcmClip>(PcmClip{{1, 2, 3}});
+    std::vector<std::pair<int, bool>> ended;
+    {
+        AudioMixer mixer;
+        mixer.add(clip, 1.0f, [&ended](bool finished) { ended.emplace_back(1, finished); });
+        mixer.add(clip, 1.0f, [&ended](bool finished) { ended.emplace_back(2, finished); });
+        qint16 out[3];
+        mixer.mix(out, 3); // both played to their end; their answers are queued
+        mixer.add(clip, 1.0f, [&ended](bool finished) { ended.emplace_back(3, finished); });
+    }
+    EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{3, false}, {1, false}, {2, false}}))
+        << "nobody waits for ever on a mixer that is gone";
+    test::settle();
+    EXPECT_EQ(ended.size(), 3u);
+}
+
+TEST(SoundCompletion, answersExactlyOnceAndFalseWhenDropped)
+{
+    std::vector<std::pair<char, bool>> heard;
+    const auto completion = [&heard](char name) {
+        return SoundCompletion([&heard, name](bool finished) { heard.emplace_back(name, finished); });
+    };
+    {
+        SoundCompletion a = completion('a');
+        a(true);
+        a(false); // a second answer is ignored
+        SoundCompletion b = completion('b'); // dropped unanswered
+        SoundCompletion c = completion('c');
+        SoundCompletion moved = std::move(c); // only the holder answers
+        SoundCompletion d = completion('d');
+        d = completion('e'); // replacing an unanswered completion drops it
+        EXPECT_FALSE(c);
+        EXPECT_TRUE(moved);
+    }
+    EXPECT_EQ(heard, (std::vector<std::pair<char, bool>>{{'a', true}, {'d', false}, {'e', false}, {'c', false},
+                                                         {'b', false}}));
+    // A callback may hold whatever is dropped with it, including something that answers on its own.
+    std::vector<bool> inner;
+    {
+        SoundCompletion outer([nested = SoundCompletion([&inner](bool f) { inner.push_back(f); })](bool) mutable {
+            nested(true);
+        });
+    }
+    EXPECT_EQ(inner, std::vector<bool>{true});
+}
+
+QByteArray assetBytes(const char *asset)
+{
+    QFile file(assetResourcePath(QString::fromLatin1(asset)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(SoundClipDecoder, decodesTheBundledReadyCommands)
 {
     for (const char *asset : {"assets/audio/strzelec-gotow-tovan.mp3", "assets/audio/shooter-ready-en.wav"}) {
         SCOPED_TRACE(asset);
-        QFile file(assetResourcePath(QString::fromLatin1(asset)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const auto clip = test::await(decodeSoundClip(file.readAll()));
+        const QByteArray bytes = assetBytes(asset);
+        ASSERT_FALSE(bytes.isEmpty());
+        const auto clip = test::await(decodeSoundClip(bytes));
         ASSERT_TRUE(clip);
         EXPECT_GT(clip->duration(), std::chrono::milliseconds(300));
         EXPECT_LT(clip->duration(), std::chrono::seconds(10));
@@ -169,6 +224,36 @@ TEST(SoundClipDecoder, decodesTheBundledReadyCommands)
     }
     EXPECT_FALSE(test::await(decodeSoundClip(QByteArray())));
     EXPECT_FALSE(test::await(decodeSoundClip(QByteArray("definitely not audio", 20))));
+}
+
+// Each decode ends its media decoder, with its pipeline and thread, however the decode ended; the bytes it
+// reads stay until then (a decoder reading freed bytes shows under the sanitizer).
+TEST(SoundClipDecoder, everyDecodeLetsItsDecoderGo)
+{
+    const QByteArray mp3 = assetBytes("assets/audio/strzelec-gotow-tovan.mp3");
+    ASSERT_FALSE(mp3.isEmpty());
+    ASSERT_EQ(liveMediaDecoders(), 0);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::chrono::milliseconds limit;
+    };
+    for (const Case &c : {Case{"decoded", mp3, soundDecodeLimit},
+                          Case{"refused", QByteArray("definitely not audio", 20), soundDecodeLimit},
+                          Case{"out of time", mp3, std::chrono::milliseconds(0)}}) {
+        SCOPED_TRACE(c.name);
+        test::await(decodeSoundClip(c.bytes, c.limit));
+        EXPECT_EQ(liveMediaDecoders(), 0);
+    }
+
+    // Nobody waits for the decode any more: it still ends, and lets its decoder go.
+    {
+        QCoro::Task<std::optional<PcmClip>> dropped = decodeSoundClip(mp3);
+        EXPECT_EQ(liveMediaDecoders(), 1);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return liveMediaDecoders() == 0; }, 10000));
+    test::settle();
 }
 
 } // namespace

@@ -22,21 +22,18 @@ namespace {
 // Passes everything on to the real output, noting when each sound was handed over.
 class TimedOutput final : public SoundOutput {
 public:
-    explicit TimedOutput(std::shared_ptr<SoundOutput> inner, const QElapsedTimer &clock)
-        : m_inner(std::move(inner)), m_clock(clock)
-    {
-    }
+    TimedOutput(SoundOutput &inner, const QElapsedTimer &clock) : m_inner(inner), m_clock(clock) {}
     VoiceId play(std::shared_ptr<const PcmClip> clip, double gain, Done done) override
     {
         handedOver.push_back(m_clock.nsecsElapsed() / 1000);
-        return m_inner->play(std::move(clip), gain, std::move(done));
+        return m_inner.play(std::move(clip), gain, std::move(done));
     }
-    void stop(VoiceId id) override { m_inner->stop(id); }
-    void wake() override { m_inner->wake(); }
+    void stop(VoiceId id) override { m_inner.stop(id); }
+    void wake() override { m_inner.wake(); }
 
     std::vector<qint64> handedOver; // microseconds since the start
 private:
-    std::shared_ptr<SoundOutput> m_inner;
+    SoundOutput &m_inner;
     const QElapsedTimer &m_clock;
 };
 
@@ -51,10 +48,10 @@ Outcome runSequence(const TrainingTimerSettings &settings, const char *label)
 {
     QElapsedTimer clock;
     clock.start();
-    auto mixer = std::make_shared<MixerSoundOutput>(MixerSoundOutput::Mode::silent);
-    auto output = std::make_shared<TimedOutput>(mixer, clock);
+    MixerSoundOutput mixer(MixerSoundOutput::Mode::silent);
+    TimedOutput output(mixer, clock);
     ChannelRegistry registry;
-    TimerSoundService(output).registerWith(registry);
+    TimerSoundService(&output).registerWith(registry);
 
     Outcome outcome;
     TimerStartController controller(NativeTimerAudio(registry.channel(QStringLiteral("velkor/timer"))));
@@ -75,7 +72,7 @@ Outcome runSequence(const TrainingTimerSettings &settings, const char *label)
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     controller.start(settings, [&outcome] { ++outcome.runningCalls; });
     loop.exec();
-    outcome.soundTimes = output->handedOver;
+    outcome.soundTimes = output.handedOver;
     return outcome;
 }
 

@@ -3,6 +3,9 @@
 #include "runner/fake_sound_output.h"
 #include "training/training_test_support.h"
 
+#include <QCoroFuture>
+#include <QPromise>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -30,21 +33,31 @@ private:
     std::shared_ptr<std::optional<ChannelReply>> m_slot = std::make_shared<std::optional<ChannelReply>>();
 };
 
+// The test's stand-in for the media decoder: "VOICE" decodes to a tenth of a second, anything else to
+// nothing; with `release` it answers only once that has finished.
+QCoro::Task<std::optional<PcmClip>> decodeTestVoice(QByteArray bytes, std::optional<QFuture<void>> release)
+{
+    if (release)
+        co_await *release;
+    if (bytes != "VOICE")
+        co_return std::nullopt;
+    co_return PcmClip{std::vector<qint16>(4410, 100)};
+}
+
 class StartSignalPlayer : public ::testing::Test {
 protected:
     StartSignalPlayer()
-        : service(output, [this](QByteArray bytes) -> QCoro::Task<std::optional<PcmClip>> {
+        : service(std::make_unique<TimerSoundService>(output.get(), [this](QByteArray bytes) {
               decoded.push_back(bytes);
-              if (bytes != "VOICE")
-                  co_return std::nullopt;
-              co_return PcmClip{std::vector<qint16>(4410, 100)};
-          })
+              return decodeTestVoice(std::move(bytes), release);
+          }))
     {
     }
 
     PendingReply call(const char *method, ChannelMap arguments)
     {
-        return PendingReply(service.handle(MethodCall{QString::fromLatin1(method), ChannelValue(std::move(arguments))}));
+        MethodCall request{QString::fromLatin1(method), ChannelValue(std::move(arguments))};
+        return PendingReply(service->handle(std::move(request)));
     }
 
     static ChannelMap prepareArguments(qint64 run, bool voice, QByteArray voiceData = "VOICE")
@@ -56,9 +69,10 @@ protected:
         return arguments;
     }
 
-    std::shared_ptr<FakeSoundOutput> output = std::make_shared<FakeSoundOutput>();
+    std::unique_ptr<FakeSoundOutput> output = std::make_unique<FakeSoundOutput>();
     std::vector<QByteArray> decoded;
-    TimerSoundService service;
+    std::optional<QFuture<void>> release; // set: decodes wait for it
+    std::unique_ptr<TimerSoundService> service;
 };
 
 TEST_F(StartSignalPlayer, fullSequenceAnswersTrueOnceEachSoundHasPlayed)
@@ -158,7 +172,7 @@ namespace {
 
 TEST_F(StartSignalPlayer, readyCommandIsDecodedOnceAndCanBePreloaded)
 {
-    service.preload("VOICE");
+    service->preload("VOICE");
     test::settle();
     EXPECT_EQ(decoded.size(), 1u);
     EXPECT_EQ(call("prepare", prepareArguments(1, true)).reply(), ChannelReply::success(true));
@@ -168,6 +182,68 @@ TEST_F(StartSignalPlayer, readyCommandIsDecodedOnceAndCanBePreloaded)
     call("speakReady", {{"run", 2}, {"volume", 1.0}});
     ASSERT_EQ(output->voices.size(), 1u);
     EXPECT_EQ(output->voices[0].clip->samples.size(), 4410u);
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+// The output goes while a sound plays: the voice's completion is dropped and the wait answers false, and
+// every later request answers false instead of reaching for the output.
+TEST_F(StartSignalPlayer, outputGoneWhilePlayingAnswersFalse)
+{
+    for (const char *method : {"speakReady", "beep"}) {
+        SCOPED_TRACE(method);
+        output = std::make_unique<FakeSoundOutput>();
+        service = std::make_unique<TimerSoundService>(output.get(), [](QByteArray bytes) {
+            return decodeTestVoice(std::move(bytes), std::nullopt);
+        });
+        call("prepare", prepareArguments(1, true));
+        const PendingReply playing = call(method, {{"run", 1}, {"volume", 1.0}});
+        ASSERT_EQ(output->playingCount(), 1);
+        output.reset();
+        settle();
+        ASSERT_TRUE(playing.answered()) << "a dropped completion still answers";
+        EXPECT_EQ(playing.reply(), ChannelReply::success(false));
+        EXPECT_EQ(call(method, {{"run", 1}, {"volume", 1.0}}).reply(), ChannelReply::success(false));
+        EXPECT_EQ(call("prepare", prepareArguments(2, false)).reply(), ChannelReply::success(false));
+        EXPECT_EQ(call("cancel", {{"run", 1}}).reply(), ChannelReply::success(true));
+    }
+}
+
+// A "prepare" waiting for its ready command to decode, while what it needs goes away.
+TEST_F(StartSignalPlayer, prepareWaitingOnTheDecoderOutlivesWhatGoesMeanwhile)
+{
+    struct Case {
+        const char *name;
+        bool dropOutput;
+        bool dropService;
+        ChannelReply expected;
+    };
+    for (const Case &c : {Case{"output gone", true, false, ChannelReply::success(false)},
+                          Case{"service gone", false, true, ChannelReply::success(true)},
+                          Case{"both gone", true, true, ChannelReply::success(false)}}) {
+        SCOPED_TRACE(c.name);
+        QPromise<void> decoding;
+        decoding.start();
+        release = decoding.future();
+        output = std::make_unique<FakeSoundOutput>();
+        service = std::make_unique<TimerSoundService>(output.get(), [this](QByteArray bytes) {
+            return decodeTestVoice(std::move(bytes), release);
+        });
+        const PendingReply prepared = call("prepare", prepareArguments(3, true));
+        EXPECT_FALSE(prepared.answered()) << "waits for the decoder";
+        if (c.dropOutput)
+            output.reset();
+        if (c.dropService)
+            service.reset();
+        decoding.finish();
+        ASSERT_TRUE(QTest::qWaitFor([&prepared] { return prepared.answered(); }, 10000));
+        EXPECT_EQ(prepared.reply(), c.expected);
+    }
+    release.reset();
 }
 
 } // namespace

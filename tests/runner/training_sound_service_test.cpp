@@ -30,8 +30,8 @@ TEST(TrainingSoundPlayer, bundledSoundsAreLoaded)
 
 TEST(TrainingSoundPlayer, playsTheNamedSoundAtItsVolumeAndAnswersAtOnce)
 {
-    const auto output = std::make_shared<FakeSoundOutput>();
-    const TrainingSoundService service(output);
+    const auto output = std::make_unique<FakeSoundOutput>();
+    const TrainingSoundService service(output.get());
     const auto clips = TrainingSoundService::bundledClips();
 
     EXPECT_EQ(play(service, {{"sound", "shot"}, {"shotProfile", "realistyczny"}, {"volume", 0.7}}),
@@ -50,8 +50,8 @@ TEST(TrainingSoundPlayer, playsTheNamedSoundAtItsVolumeAndAnswersAtOnce)
 
 TEST(TrainingSoundPlayer, rapidFireReusesTheOldestVoiceBeyondTheLimit)
 {
-    const auto output = std::make_shared<FakeSoundOutput>();
-    const TrainingSoundService service(output);
+    const auto output = std::make_unique<FakeSoundOutput>();
+    const TrainingSoundService service(output.get());
     for (int shot = 0; shot < TrainingSoundService::voicesPerSound + 2; ++shot)
         play(service, {{"sound", "shot"}, {"shotProfile", "realistyczny"}, {"volume", 1.0}});
     EXPECT_EQ(output->playingCount(), TrainingSoundService::voicesPerSound);
@@ -68,6 +68,18 @@ TEST(TrainingSoundPlayer, rapidFireReusesTheOldestVoiceBeyondTheLimit)
     test::settle();
     play(service, {{"sound", "shot"}, {"shotProfile", "realistyczny"}, {"volume", 1.0}});
     EXPECT_EQ(output->playingCount(), 1);
+}
+
+TEST(TrainingSoundPlayer, onceTheOutputIsGoneRequestsAnswerAnError)
+{
+    auto output = std::make_unique<FakeSoundOutput>();
+    const TrainingSoundService service(output.get());
+    play(service, {{"sound", "shot"}, {"shotProfile", "realistyczny"}, {"volume", 1.0}});
+    output.reset(); // the playing shot's completion is dropped with it
+    test::settle();
+    const ChannelReply reply = play(service, {{"sound", "shot"}, {"shotProfile", "realistyczny"}, {"volume", 1.0}});
+    ASSERT_TRUE(reply.isError());
+    EXPECT_EQ(reply.failure().code, QStringLiteral("noOutput"));
 }
 
 } // namespace

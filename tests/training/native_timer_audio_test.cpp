@@ -3,6 +3,7 @@
 #include "l10n/app_language.h"
 #include "platform/asset_paths.h"
 #include "support/fake_channel.h"
+#include "training/timer_start_controller.h"
 #include "training/training_test_support.h"
 
 #include <QFile>
@@ -114,6 +115,33 @@ TEST_F(TimerAudioClient, channelFailuresPassThrough)
     EXPECT_THROW(await(nobody.beep(1)), MethodNotImplemented);
     nobody.cancel(1); // a cancel to nobody is simply lost
     test::settle();
+}
+
+// A player sent no command could not speak it, so a ready command that cannot be read fails the start
+// before anything is sent, the way a refused "prepare" would.
+TEST_F(TimerAudioClient, unreadableReadyCommandFailsPrepareWithoutSendingIt)
+{
+    answerAll(ChannelReply::success(true));
+    QStringList read;
+    const NativeTimerAudio unreadable(player.channel(), [&read](const QString &asset) {
+        read.push_back(asset);
+        return QByteArray();
+    });
+    EXPECT_THROW(await(unreadable.prepare(3, TrainingTimerSettings{.voice = true})), TimerVoiceUnreadable);
+    EXPECT_EQ(read.size(), 1);
+    EXPECT_TRUE(player.calls().isEmpty()) << "no prepare with empty voice data";
+    // Without the voice there is nothing to read.
+    await(unreadable.prepare(4, TrainingTimerSettings{.voice = false}));
+    EXPECT_EQ(read.size(), 1);
+    EXPECT_EQ(player.methods(), QStringList{"prepare"});
+
+    auto timers = std::make_shared<test::FakeOneShotTimers>();
+    TimerStartController controller(unreadable, timers);
+    controller.start(TrainingTimerSettings{.voice = true}, [] { ADD_FAILURE() << "ran without a signal"; });
+    test::settle();
+    EXPECT_EQ(controller.phase(), TimerStartPhase::error);
+    EXPECT_EQ(controller.message(), TimerStartController::failureText());
+    EXPECT_EQ(player.methods(), (QStringList{"prepare", "cancel", "cancel"})) << "the failed run is cancelled";
 }
 
 } // namespace
