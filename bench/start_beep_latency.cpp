@@ -1,5 +1,5 @@
 // How late the start beep sounds after the moment the start delay ends: the controller's delay timer, the
-// "beep" request over the channel, the start-signal player, the mixer picking the beep up and the output
+// "beep" request over the channel, the start-signal player, the feeding thread mixing the beep in and the output
 // stream's buffer. The reported time per iteration is that lateness (manual time). The goal is under 15 ms
 // on a machine with a sound device; without one the output plays silently and the figure covers
 // everything up to the mixer only ("device" counter 0).
