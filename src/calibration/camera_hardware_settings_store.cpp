@@ -1,42 +1,17 @@
 #include "calibration/camera_hardware_settings_store.h"
 
-#include "platform/atomic_file.h"
+#include "platform/file_write_chain.h"
 #include "platform/json_io.h"
+#include "platform/keyed_json_file.h"
 #include "platform/storage_paths.h"
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace velkor {
 
 namespace {
-
-using Change = std::function<void(Json &root)>;
-
-Json readObject(const QString &path)
-{
-    const FileReadResult read = readFile(path);
-    if (read.status == FileReadResult::Status::missing)
-        return Json::object();
-    if (!read.ok())
-        throw std::runtime_error(toUtf8(read.error));
-    const JsonParseResult parsed = parseJson(read.bytes);
-    if (!parsed.ok())
-        throw std::runtime_error(toUtf8(parsed.error));
-    if (!parsed.value->is_object())
-        throw FormatError(CameraHardwareSettingsStore::formatFailure);
-    return *parsed.value;
-}
-
-// Reads the file, applies `change` and writes the result back.
-WriteResult update(const QString &path, const Change &change)
-{
-    Json root = readObject(path);
-    change(root);
-    return writeFileAtomically(path, toCompactJsonBytes(root));
-}
 
 Json valuesObject(const CameraHardwareValues &values)
 {
@@ -66,21 +41,23 @@ CameraHardwareValues valuesOf(const Json *object)
     return values;
 }
 
-// The object under `key`, copied: a new one when it is absent, a failure when it is something else.
-Json objectMember(const Json &parent, const std::string &key)
+// The object under `key`, copied: a new one when it is absent or is something else, which marks the content
+// damaged so that the file is kept aside before the write replaces that part.
+Json objectMember(const Json &parent, const std::string &key, KeyedJsonFile::Content &content)
 {
     const Json *member = findMember(parent, key);
     if (!member)
         return Json::object();
-    if (!member->is_object())
-        throw FormatError(CameraHardwareSettingsStore::formatFailure);
+    if (!member->is_object()) {
+        content.damaged = true;
+        return Json::object();
+    }
     return *member;
 }
 
-QCoro::Task<> runUpdate(WriteChain &writes, QString path, Change change)
+QCoro::Task<> runChange(WriteChain &writes, QString path, KeyedJsonFile::Change change)
 {
-    WriteChain::Job job = [path, change = std::move(change)] { return update(path, change); };
-    QCoro::Task<WriteResult> written = writes.run(std::move(job));
+    QCoro::Task<WriteResult> written = KeyedJsonFile(std::move(path)).change(writes, std::move(change));
     const WriteResult result = co_await written;
     if (!result)
         throw std::runtime_error(toUtf8(result.error));
@@ -103,37 +80,42 @@ QString CameraHardwareSettingsStore::file() const
     return m_file.isEmpty() ? defaultFile() : m_file;
 }
 
+WriteChain &CameraHardwareSettingsStore::writes() const
+{
+    return writeChainForFile(file());
+}
+
 QCoro::Task<CameraHardwareValues> CameraHardwareSettingsStore::settings(QString deviceId,
                                                                           std::optional<QString> sceneKey,
                                                                           CameraHardwareValues current)
 {
+    // Filled by the job; the store itself is not used after the wait, as it may be destroyed meanwhile.
     auto result = std::make_shared<CameraHardwareValues>();
-    Change change = [deviceId, sceneKey, current, result](Json &root) {
+    KeyedJsonFile::Change change = [deviceId, sceneKey, current, result](KeyedJsonFile::Content &content) {
         const std::string device = toUtf8(deviceId);
-        const Json *stored = findMember(root, device);
-        Json entry = stored && stored->is_object() ? *stored : Json::object();
+        Json entry = objectMember(content.members, device, content);
         if (!entry.contains("baseline"))
             entry["baseline"] = valuesObject(current);
-        root[device] = entry;
         const Json *scenes = findMember(entry, "scenes");
         const Json *scene = sceneKey && scenes ? findMember(*scenes, toUtf8(*sceneKey)) : nullptr;
         *result = scene && scene->is_object() ? valuesOf(scene) : valuesOf(findMember(entry, "baseline"));
+        content.members[device] = std::move(entry);
     };
-    co_await runUpdate(m_writes, file(), std::move(change));
+    co_await runChange(writes(), file(), std::move(change));
     co_return *result;
 }
 
 QCoro::Task<> CameraHardwareSettingsStore::save(QString deviceId, QString sceneKey, CameraHardwareValues current)
 {
-    Change change = [deviceId, sceneKey, current](Json &root) {
+    KeyedJsonFile::Change change = [deviceId, sceneKey, current](KeyedJsonFile::Content &content) {
         const std::string device = toUtf8(deviceId);
-        Json entry = objectMember(root, device);
-        Json scenes = objectMember(entry, "scenes");
+        Json entry = objectMember(content.members, device, content);
+        Json scenes = objectMember(entry, "scenes", content);
         scenes[toUtf8(sceneKey)] = valuesObject(current);
         entry["scenes"] = std::move(scenes);
-        root[device] = std::move(entry);
+        content.members[device] = std::move(entry);
     };
-    co_await runUpdate(m_writes, file(), std::move(change));
+    co_await runChange(writes(), file(), std::move(change));
 }
 
 } // namespace velkor

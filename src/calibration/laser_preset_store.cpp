@@ -5,12 +5,14 @@
 #include "platform/write_chain.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace velkor {
 
 namespace {
 
-LaserPresetStore::LoadResult readPresets(const QString &file)
+// `damaged` (when given) tells whether a list element had to be skipped.
+LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nullptr)
 {
     using Status = LaserPresetStore::LoadResult::Status;
     LaserPresetStore::LoadResult result;
@@ -33,6 +35,8 @@ LaserPresetStore::LoadResult readPresets(const QString &file)
     for (const Json &element : *profiles) {
         if (element.is_object())
             result.presets.push_back(LaserDetectionSettings::fromJson(element));
+        else if (damaged)
+            *damaged = true;
     }
     return result;
 }
@@ -40,10 +44,11 @@ LaserPresetStore::LoadResult readPresets(const QString &file)
 WriteResult writePresets(const QString &file, const Json &content)
 {
     using Status = LaserPresetStore::LoadResult::Status;
-    // The picker writes the presets it could read; a file it could not read (or of another shape) would
-    // otherwise lose the user's presets to this write.
-    const Status existing = readPresets(file).status;
-    return replaceUnreadableAndWrite(file, existing == Status::failed || existing == Status::ignored,
+    // The picker writes the presets it could read; a file it could not read (of another shape, or with an
+    // entry that is not a preset) would otherwise lose what it held to this write.
+    bool damaged = false;
+    const Status existing = readPresets(file, &damaged).status;
+    return replaceUnreadableAndWrite(file, existing == Status::failed || existing == Status::ignored || damaged,
                                      toIndentedJsonBytes(content));
 }
 
@@ -69,8 +74,17 @@ WriteChain &LaserPresetStore::writes()
 
 QCoro::Task<LaserPresetStore::LoadResult> LaserPresetStore::load()
 {
-    co_await writes().untilIdle();
-    co_return readPresets(file());
+    // Read by a job of the chain: after the writes queued before, off this thread.
+    auto result = std::make_shared<LoadResult>();
+    WriteChain::Job job = [target = file(), result] {
+        *result = readPresets(target);
+        return WriteResult::success();
+    };
+    QCoro::Task<WriteResult> reading = writes().run(std::move(job));
+    const WriteResult ran = co_await reading;
+    if (!ran)
+        result->status = LoadResult::Status::failed;
+    co_return std::move(*result);
 }
 
 void LaserPresetStore::merge(LaserPresetList &presets, const LaserPresetList &stored)
@@ -99,6 +113,7 @@ QCoro::Task<WriteResult> LaserPresetStore::save(LaserPresetList presets)
         profiles.push_back(preset->toJson());
     Json content = Json::object();
     content["profiles"] = std::move(profiles);
+    // The job holds its own copies: it runs on the chain's worker, possibly after the caller has gone.
     const QString target = file();
     WriteChain::Job job = [target, content] { return writePresets(target, content); };
     return writes().run(std::move(job));

@@ -38,7 +38,7 @@ public:
         Status status = Status::missing;
         LaserPresetList presets;
     };
-    // Waits for queued writes, then reads the file.
+    // Waits for queued writes, then reads the file (a job of the write chain, off this thread).
     static QCoro::Task<LoadResult> load();
 
     // Merges `stored` into `presets` one by one: a preset whose name exactly matches an entry (case-sensitive)
@@ -48,8 +48,9 @@ public:
     // Whether `presets` holds one named exactly `name`.
     static bool containsName(const LaserPresetList &presets, const QString &name);
 
-    // Queues a write of `presets` as the whole file. An existing file that does not read as {"profiles": [...]}
-    // is moved aside first, so presets the picker could not read are never lost to this write.
+    // Queues a write of `presets` as the whole file. An existing file that does not read as {"profiles": [...]},
+    // or holds an element that is not a preset object, is moved aside first, so that nothing the picker could
+    // not read is lost to this write.
     static QCoro::Task<WriteResult> save(LaserPresetList presets);
 
     // The queue of preset writes.

@@ -5,6 +5,7 @@
 #include "calibration/laser_detection_runtime.h"
 #include "platform/async_flow.h"
 #include "platform/json_io.h"
+#include "platform/keyed_json_file.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 
@@ -14,35 +15,10 @@ namespace velkor {
 
 namespace {
 
-struct StoredScenes {
-    Json members = Json::object();
-    // The file exists but cannot be read or is not a JSON object.
-    bool malformed = false;
-};
-
-StoredScenes readScenes(const QString &file)
+// The scenes' file as this store writes it. Rewritten whole on every update, two-space indented.
+KeyedJsonFile scenesFile()
 {
-    StoredScenes scenes;
-    const FileReadResult read = readFile(file);
-    if (read.status == FileReadResult::Status::missing)
-        return scenes;
-    if (read.ok()) {
-        std::optional<Json> parsed = tryParseJson(read.bytes);
-        if (parsed && parsed->is_object()) {
-            scenes.members = std::move(*parsed);
-            return scenes;
-        }
-    }
-    scenes.malformed = true;
-    return scenes;
-}
-
-WriteResult writeScene(const QString &file, const QString &sceneKey, const Json &profile)
-{
-    StoredScenes scenes = readScenes(file);
-    scenes.members[toUtf8(sceneKey)] = profile; // a scene already stored keeps its place
-    // Writing only this scene over a file we could not read would lose every other scene's tuning in it.
-    return replaceUnreadableAndWrite(file, scenes.malformed, toIndentedJsonBytes(scenes.members));
+    return KeyedJsonFile(LaserTuningStore::file(), KeyedJsonFile::Layout::indented);
 }
 
 struct ActivationState {
@@ -142,9 +118,9 @@ LaserDetectionRuntime *&LaserTuningStore::runtime()
 
 QCoro::Task<LaserDetectionSettingsPtr> LaserTuningStore::load(QString sceneKey)
 {
-    co_await writes().untilIdle();
-    const StoredScenes scenes = readScenes(file());
-    const Json *member = findMember(scenes.members, toUtf8(sceneKey));
+    QCoro::Task<KeyedJsonFile::Content> reading = scenesFile().read(writes());
+    const KeyedJsonFile::Content scenes = co_await reading;
+    const Json *member = scenes.member(sceneKey);
     if (!member || !member->is_object())
         co_return LaserDetectionSettingsPtr();
     co_return LaserDetectionSettings::fromJson(*member);
@@ -152,11 +128,10 @@ QCoro::Task<LaserDetectionSettingsPtr> LaserTuningStore::load(QString sceneKey)
 
 QCoro::Task<WriteResult> LaserTuningStore::update(QString sceneKey, LaserDetectionSettingsPtr settings)
 {
-    // The job carries its own copies: it may run after the caller has gone.
-    const QString target = file();
-    const Json profile = settings ? settings->toJson() : LaserDetectionSettings().toJson();
-    WriteChain::Job job = [target, sceneKey, profile] { return writeScene(target, sceneKey, profile); };
-    return writes().run(std::move(job));
+    // A scene already stored keeps its place. Writing only this scene over a file that could not be read would
+    // lose every other scene's tuning in it: such a file is moved aside first.
+    Json profile = settings ? settings->toJson() : LaserDetectionSettings().toJson();
+    return scenesFile().set(writes(), std::move(sceneKey), std::move(profile));
 }
 
 QCoro::Task<> LaserTuningStore::activate(std::optional<QString> sceneKey)

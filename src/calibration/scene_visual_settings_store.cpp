@@ -1,47 +1,10 @@
 #include "calibration/scene_visual_settings_store.h"
 
+#include "platform/file_write_chain.h"
+#include "platform/keyed_json_file.h"
 #include "platform/storage_paths.h"
 
 namespace velkor {
-
-namespace {
-
-struct StoredContent {
-    Json entries = Json::object();
-    // The file exists but is not a JSON object (or cannot be read at all).
-    bool malformed = false;
-};
-
-StoredContent readContent(const QString &file)
-{
-    StoredContent content;
-    const FileReadResult read = readFile(file);
-    if (read.status == FileReadResult::Status::missing)
-        return content;
-    if (read.ok()) {
-        std::optional<Json> parsed = tryParseJson(read.bytes);
-        if (parsed && parsed->is_object()) {
-            content.entries = std::move(*parsed);
-            return content;
-        }
-    }
-    content.malformed = true;
-    return content;
-}
-
-WriteResult writeEntry(const QString &file, const QString &sceneKey,
-                       const std::optional<SceneVisualSettings> &settings)
-{
-    StoredContent content = readContent(file);
-    const std::string key = toUtf8(sceneKey);
-    if (settings)
-        content.entries[key] = settings->toJson(); // an existing key keeps its place
-    else
-        content.entries.erase(key);
-    return replaceUnreadableAndWrite(file, content.malformed, toCompactJsonBytes(content.entries));
-}
-
-} // namespace
 
 SceneVisualSettingsStore::SceneVisualSettingsStore(QString file) : m_file(std::move(file)) {}
 
@@ -55,11 +18,17 @@ QString SceneVisualSettingsStore::file() const
     return m_file.isEmpty() ? defaultFile() : m_file;
 }
 
+WriteChain &SceneVisualSettingsStore::writeChain() const
+{
+    return writeChainForFile(file());
+}
+
 QCoro::Task<std::optional<SceneVisualSettings>> SceneVisualSettingsStore::load(QString sceneKey)
 {
-    co_await m_chain.untilIdle();
-    const StoredContent content = readContent(file());
-    const Json *entry = findMember(content.entries, toUtf8(sceneKey));
+    // Nothing of the store is used after the wait: it may be destroyed meanwhile.
+    QCoro::Task<KeyedJsonFile::Content> reading = KeyedJsonFile(file()).read(writeChain());
+    const KeyedJsonFile::Content content = co_await reading;
+    const Json *entry = content.member(sceneKey);
     if (!entry)
         co_return std::nullopt;
     co_return SceneVisualSettings::fromJson(*entry);
@@ -68,10 +37,10 @@ QCoro::Task<std::optional<SceneVisualSettings>> SceneVisualSettingsStore::load(Q
 QCoro::Task<WriteResult> SceneVisualSettingsStore::update(QString sceneKey,
                                                           std::optional<SceneVisualSettings> settings)
 {
-    // The job carries its own copies: it may run after the caller has moved on.
-    const QString target = file();
-    WriteChain::Job job = [target, sceneKey, settings] { return writeEntry(target, sceneKey, settings); };
-    return m_chain.run(std::move(job));
+    const KeyedJsonFile target(file());
+    if (!settings)
+        return target.remove(writeChain(), std::move(sceneKey));
+    return target.set(writeChain(), std::move(sceneKey), settings->toJson());
 }
 
 QCoro::Task<WriteResult> SceneVisualSettingsStore::remove(QString sceneKey)

@@ -2,11 +2,11 @@
 
 // The file "scene_visual_settings.json" beside the calibration profile: one JSON object from scene key to
 // SceneVisualSettings. Nothing is kept in memory but the write chain, so every load reads the file again and sees
-// what the last queued write left there.
+// what the last queued write left there. Reads and writes are jobs of the file's write chain (shared by every
+// store object on the file and living as long as the process), off the calling thread.
 
 #include "calibration/scene_visual_settings.h"
 #include "platform/atomic_file.h"
-#include "platform/write_chain.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -14,6 +14,8 @@
 #include <optional>
 
 namespace velkor {
+
+class WriteChain;
 
 class SceneVisualSettingsStore {
 public:
@@ -28,7 +30,7 @@ public:
     QString file() const;
 
     // Waits for the queued writes, then reads the entry of `sceneKey`. Nothing for a missing, unreadable or
-    // malformed file, a missing entry or an invalid one.
+    // malformed file, a missing entry or an invalid one. The store may be destroyed while it waits.
     QCoro::Task<std::optional<SceneVisualSettings>> load(QString sceneKey);
 
     // Queues a write that sets the entry of `sceneKey` (or removes it when `settings` is empty), keeping the
@@ -38,11 +40,10 @@ public:
     QCoro::Task<WriteResult> update(QString sceneKey, std::optional<SceneVisualSettings> settings);
     QCoro::Task<WriteResult> remove(QString sceneKey);
 
-    WriteChain &writeChain() { return m_chain; }
+    WriteChain &writeChain() const;
 
 private:
     QString m_file;
-    WriteChain m_chain;
 };
 
 } // namespace velkor

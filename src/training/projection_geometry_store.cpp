@@ -1,21 +1,32 @@
 #include "training/projection_geometry_store.h"
 
+#include "platform/file_write_chain.h"
+#include "platform/keyed_json_file.h"
 #include "platform/storage_paths.h"
+
+#include <optional>
 
 namespace velkor {
 
 namespace {
 
-// The parsed object, or nothing when the file is missing, unreadable, not JSON or not an object.
-std::optional<Json> readObject(const QString &file)
+// The settings the file holds, or nothing when it does not hold them all readably.
+std::optional<ProjectionGeometrySettings> settingsOf(const KeyedJsonFile::Content &content)
 {
-    const FileReadResult read = readFile(file);
-    if (!read.ok())
+    if (!content.ok())
         return std::nullopt;
-    std::optional<Json> parsed = tryParseJson(read.bytes);
-    if (!parsed || !parsed->is_object())
+    try {
+        return ProjectionGeometrySettings::fromJson(content.members);
+    } catch (const FormatError &) {
         return std::nullopt;
-    return parsed;
+    }
+}
+
+QCoro::Task<ProjectionGeometrySettings> loadFrom(QString file)
+{
+    QCoro::Task<KeyedJsonFile::Content> reading = KeyedJsonFile(file).read(writeChainForFile(file));
+    const KeyedJsonFile::Content content = co_await reading;
+    co_return settingsOf(content).value_or(ProjectionGeometrySettings{});
 }
 
 } // namespace
@@ -28,22 +39,21 @@ ProjectionGeometryStore ProjectionGeometryStore::local()
         StoragePaths::join(StoragePaths::homeDocumentsFolder(), QString::fromLatin1(fileName)));
 }
 
-ProjectionGeometrySettings ProjectionGeometryStore::loadSync() const
+QCoro::Task<ProjectionGeometrySettings> ProjectionGeometryStore::load() const
 {
-    const std::optional<Json> object = readObject(m_file);
-    if (!object)
-        return {};
-    try {
-        return ProjectionGeometrySettings::fromJson(*object);
-    } catch (const FormatError &) {
-        return {};
-    }
+    // A free coroutine holding its own copy of the path, so a temporary store's load() may be awaited.
+    return loadFrom(m_file);
 }
 
-WriteResult ProjectionGeometryStore::saveSync(const ProjectionGeometrySettings &settings) const
+QCoro::Task<WriteResult> ProjectionGeometryStore::save(ProjectionGeometrySettings settings) const
 {
-    const bool unreadable = readFile(m_file).status != FileReadResult::Status::missing && !readObject(m_file);
-    return replaceUnreadableAndWrite(m_file, unreadable, toCompactJsonBytes(settings.toJson()));
+    KeyedJsonFile::Change change = [settings](KeyedJsonFile::Content &content) {
+        // The whole object is this store's: a file it could not fully read is kept aside, not merged.
+        if (content.ok() && !settingsOf(content))
+            content.damaged = true;
+        content.members = settings.toJson();
+    };
+    return KeyedJsonFile(m_file).change(writeChainForFile(m_file), std::move(change));
 }
 
 } // namespace velkor

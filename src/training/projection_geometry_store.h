@@ -1,11 +1,13 @@
 #pragma once
 
-// The projection geometry file "projection_geometry.json" of the home screen, read once when the home screen
-// starts and written, synchronously, whenever the user changes one of its two values.
+// The projection geometry file "projection_geometry.json" of the home screen, read when the home screen starts
+// and written whenever the user changes one of its two values. Reads and writes are jobs of the file's write
+// chain, off the calling thread, in the order they were asked.
 
 #include "platform/atomic_file.h"
 #include "training/projection_geometry_settings.h"
 
+#include <QCoroTask>
 #include <QString>
 
 namespace velkor {
@@ -21,12 +23,14 @@ public:
 
     const QString &file() const { return m_file; }
 
-    // The stored settings, or the defaults for a missing, unreadable or malformed file. Never fails.
-    ProjectionGeometrySettings loadSync() const;
+    // The stored settings once the saves queued before have run, or the defaults for a missing, unreadable or
+    // malformed file. Never fails.
+    QCoro::Task<ProjectionGeometrySettings> load() const;
 
-    // Writes the file through a ".tmp" sibling and a rename. On failure the previous file stays and the
-    // result carries the error. A file that no longer reads is moved aside rather than overwritten.
-    WriteResult saveSync(const ProjectionGeometrySettings &settings) const;
+    // Writes the file through a temporary sibling and a rename. On failure the previous file stays and the
+    // result carries the error. A file that does not read (not a JSON object, or a value of the wrong type) is
+    // moved aside rather than overwritten.
+    QCoro::Task<WriteResult> save(ProjectionGeometrySettings settings) const;
 
 private:
     QString m_file;

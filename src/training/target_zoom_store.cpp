@@ -1,7 +1,8 @@
 #include "training/target_zoom_store.h"
 
-#include "platform/async_flow.h"
+#include "platform/file_write_chain.h"
 #include "platform/json_io.h"
+#include "platform/keyed_json_file.h"
 #include "platform/storage_paths.h"
 #include "training/timer_settings_store.h"
 
@@ -14,14 +15,62 @@ namespace velkor {
 
 namespace {
 
-std::vector<TargetZoomStore::Entry>::iterator findKey(std::vector<TargetZoomStore::Entry> &values, const QString &key)
+using Entries = std::vector<TargetZoomStore::Entry>;
+
+Entries::iterator findKey(Entries &values, const QString &key)
 {
     return std::find_if(values.begin(), values.end(), [&key](const auto &entry) { return entry.first == key; });
 }
 
+void put(Entries &values, const QString &key, double scale)
+{
+    // A key met again keeps its first place and takes the last value, as a decoded map would.
+    if (auto existing = findKey(values, key); existing != values.end())
+        existing->second = scale;
+    else
+        values.emplace_back(key, scale);
+}
+
+// The factors of a read object; `damaged` tells whether a member had to be skipped.
+Entries entriesOf(const Json &members, bool &damaged)
+{
+    Entries values;
+    for (const auto &[key, member] : members.items()) {
+        if (!member.is_number()) {
+            damaged = true;
+            continue;
+        }
+        put(values, fromUtf8(key), TargetZoomStore::normalize(member.get<double>()));
+    }
+    return values;
+}
+
+Json objectOf(const Entries &values)
+{
+    Json object = Json::object();
+    for (const auto &[key, scale] : values)
+        object[toUtf8(key)] = scale;
+    return object;
+}
+
+FormatError loadFailure(const KeyedJsonFile::Content &content)
+{
+    if (content.status == KeyedJsonFile::Content::Status::unreadable)
+        return FormatError(QStringLiteral("Nie można odczytać skali celów: %1").arg(content.error));
+    return FormatError(QStringLiteral("Plik skali celów nie jest poprawnym obiektem JSON."));
+}
+
 } // namespace
 
-TargetZoomStore::TargetZoomStore(QString file) : m_file(std::move(file)) {}
+struct TargetZoomStore::State {
+    QString file;
+    Entries values;
+};
+
+TargetZoomStore::TargetZoomStore(QString file) : m_state(std::make_shared<State>())
+{
+    m_state->file = std::move(file);
+}
 
 QString TargetZoomStore::fileBesideTimer(const TimerSettingsStore &timerStore)
 {
@@ -33,11 +82,21 @@ TargetZoomStore TargetZoomStore::forTimer(const TimerSettingsStore &timerStore)
     return TargetZoomStore(fileBesideTimer(timerStore));
 }
 
+const QString &TargetZoomStore::file() const
+{
+    return m_state->file;
+}
+
+const std::vector<TargetZoomStore::Entry> &TargetZoomStore::values() const
+{
+    return m_state->values;
+}
+
 double TargetZoomStore::value(const QString &key) const
 {
-    const auto found = std::find_if(m_values.begin(), m_values.end(),
-                                    [&key](const auto &entry) { return entry.first == key; });
-    return found == m_values.end() ? 1.0 : found->second;
+    const Entries &values = m_state->values;
+    const auto found = std::find_if(values.begin(), values.end(), [&key](const auto &entry) { return entry.first == key; });
+    return found == values.end() ? 1.0 : found->second;
 }
 
 double TargetZoomStore::normalize(double scale)
@@ -47,69 +106,37 @@ double TargetZoomStore::normalize(double scale)
     return std::clamp(scale, minimumScale, maximumScale);
 }
 
-void TargetZoomStore::loadNow()
-{
-    const FileReadResult read = readFile(m_file);
-    switch (read.status) {
-    case FileReadResult::Status::missing:
-        return;
-    case FileReadResult::Status::unreadable:
-        throw FormatError(QStringLiteral("Nie można odczytać skali celów: %1").arg(read.error));
-    case FileReadResult::Status::ok:
-        break;
-    }
-    const QString invalid = QStringLiteral("Plik skali celów nie jest poprawnym obiektem JSON.");
-    const Json object = parseJsonOrThrow(read.bytes, invalid);
-    requireObject(object, invalid);
-
-    std::vector<Entry> values;
-    for (const auto &[key, member] : object.items()) {
-        if (!member.is_number())
-            continue;
-        const QString sceneKey = fromUtf8(key);
-        const double scale = normalize(member.get<double>());
-        // A key repeated in the file keeps its first place and its last value, as a decoded map would.
-        if (auto existing = findKey(values, sceneKey); existing != values.end())
-            existing->second = scale;
-        else
-            values.emplace_back(sceneKey, scale);
-    }
-    m_values = std::move(values);
-}
-
 QCoro::Task<> TargetZoomStore::load()
 {
-    co_await nextTurn();
-    loadNow();
-}
-
-WriteResult TargetZoomStore::saveNow(const QString &key, double scale)
-{
-    bool readable = true;
-    try {
-        loadNow();
-    } catch (const FormatError &) {
-        readable = false;
-    }
-    std::vector<Entry> values = m_values;
-    if (auto existing = findKey(values, key); existing != values.end())
-        existing->second = normalize(scale);
-    else
-        values.emplace_back(key, normalize(scale));
-
-    Json object = Json::object();
-    for (const auto &[sceneKey, value] : values)
-        object[toUtf8(sceneKey)] = value;
-    const WriteResult written = replaceUnreadableAndWrite(m_file, !readable, toCompactJsonBytes(object));
-    if (written)
-        m_values = std::move(values);
-    return written;
+    // Only the shared state is used after the wait: the store may be destroyed meanwhile.
+    const std::shared_ptr<State> state = m_state;
+    QCoro::Task<KeyedJsonFile::Content> reading = KeyedJsonFile(state->file).read(writeChainForFile(state->file));
+    const KeyedJsonFile::Content content = co_await reading;
+    if (content.broken())
+        throw loadFailure(content);
+    if (!content.ok())
+        co_return;
+    bool damaged = false;
+    state->values = entriesOf(content.members, damaged);
 }
 
 QCoro::Task<WriteResult> TargetZoomStore::save(QString key, double scale)
 {
-    co_await nextTurn();
-    co_return saveNow(key, scale);
+    const std::shared_ptr<State> state = m_state;
+    // What the job wrote, handed back to this thread.
+    auto written = std::make_shared<Entries>();
+    KeyedJsonFile::Change change = [key, scale = normalize(scale), held = state->values,
+                                    written](KeyedJsonFile::Content &content) {
+        Entries values = content.ok() ? entriesOf(content.members, content.damaged) : held;
+        put(values, key, scale);
+        content.members = objectOf(values);
+        *written = std::move(values);
+    };
+    QCoro::Task<WriteResult> writing = KeyedJsonFile(state->file).change(writeChainForFile(state->file), change);
+    const WriteResult result = co_await writing;
+    if (result)
+        state->values = std::move(*written);
+    co_return result;
 }
 
 } // namespace velkor

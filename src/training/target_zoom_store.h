@@ -5,13 +5,16 @@
 // callers' scene keys in the order in which each key was first stored.
 //
 // One store object is shared by everyone who reads or writes the same file, so that the factors in memory
-// stay the ones last saved.
+// stay the ones last saved. The file is read and written by jobs of the file's write chain, off the calling
+// thread; the factors in memory are kept in a state the pending loads and saves share, so the store may be
+// destroyed while they wait.
 
 #include "platform/atomic_file.h"
 
 #include <QCoroTask>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,8 +43,8 @@ public:
     // The path of that file.
     static QString fileBesideTimer(const TimerSettingsStore &timerStore);
 
-    const QString &file() const { return m_file; }
-    const std::vector<Entry> &values() const { return m_values; }
+    const QString &file() const;
+    const std::vector<Entry> &values() const;
 
     // The stored scale of `key`, or 1.0 when it has none. Reads only what is in memory.
     double value(const QString &key) const;
@@ -49,23 +52,21 @@ public:
     // 1.0 for a value that is not finite, else the value clamped to 0.5..1.5.
     static double normalize(double scale);
 
-    // Refreshes the factors from the file. A missing file leaves them as they are. Throws FormatError when
-    // the file cannot be read, is not JSON or is not a JSON object; the factors then stay as they are.
-    // Members whose value is not a number are skipped, the others normalised.
-    void loadNow();
+    // Refreshes the factors from the file once the saves queued before have run. A missing file leaves them as
+    // they are. Throws FormatError when the file cannot be read, is not JSON or is not a JSON object; the
+    // factors then stay as they are. Members whose value is not a number are skipped, the others normalised.
     QCoro::Task<> load();
 
-    // Stores one factor (normalised; an existing key keeps its place) together with all the others, through
-    // a ".tmp" sibling and a rename. The factors in memory change only when the write succeeded.
-    // A file that no longer reads is moved aside first and the factors held in memory are written with the
-    // new one, so that one broken file does not block every later save.
-    WriteResult saveNow(const QString &key, double scale);
-    // The same on a later turn of the event loop.
+    // Queues a write of one factor (normalised; an existing key keeps its place) together with all the others
+    // the file holds, through a temporary sibling and a rename. The factors in memory become what was written,
+    // only when the write succeeded. When the file is missing or no longer reads, the factors held in memory
+    // are written with the new one, so that one broken file does not block every later save. A file that does
+    // not fully read (not JSON, or a member that is not a number) is moved aside first.
     QCoro::Task<WriteResult> save(QString key, double scale);
 
 private:
-    QString m_file;
-    std::vector<Entry> m_values;
+    struct State;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace velkor

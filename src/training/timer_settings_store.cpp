@@ -1,6 +1,11 @@
 #include "training/timer_settings_store.h"
 
+#include "platform/file_write_chain.h"
 #include "platform/storage_paths.h"
+#include "platform/write_chain.h"
+
+#include <exception>
+#include <memory>
 
 namespace velkor {
 
@@ -29,39 +34,55 @@ TrainingTimerSettings TimerSettingsStore::loadNow() const
 
 namespace {
 
-// Free coroutines holding their own copy of the store, so callers may await a temporary store's load().
-// The file is small enough to read and write in one go on this thread.
-QCoro::Task<TrainingTimerSettings> loadLater(TimerSettingsStore store)
+WriteResult writeSettings(const TimerSettingsStore &store, const TrainingTimerSettings &settings)
 {
-    co_return store.loadNow();
+    bool readable = true;
+    try {
+        store.loadNow();
+    } catch (const FormatError &) {
+        readable = false;
+    }
+    return replaceUnreadableAndWrite(store.file(), !readable, toCompactJsonBytes(settings.toJson()));
 }
 
-QCoro::Task<WriteResult> saveLater(TimerSettingsStore store, TrainingTimerSettings settings)
+// A free coroutine holding its own copy of the store, so callers may await a temporary store's load().
+QCoro::Task<TrainingTimerSettings> loadQueued(TimerSettingsStore store)
 {
-    co_return store.saveNow(settings);
+    // Filled by the job on the chain's worker; a failure travels back as an exception to rethrow here.
+    struct Outcome {
+        TrainingTimerSettings settings;
+        std::exception_ptr failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    WriteChain::Job job = [store, outcome] {
+        try {
+            outcome->settings = store.loadNow();
+        } catch (...) {
+            outcome->failure = std::current_exception();
+        }
+        return WriteResult::success();
+    };
+    QCoro::Task<WriteResult> reading = writeChainForFile(store.file()).run(std::move(job));
+    const WriteResult ran = co_await reading;
+    if (!ran)
+        throw FormatError(QStringLiteral("Nie można odczytać ustawień timera: %1").arg(ran.error));
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    co_return outcome->settings;
 }
 
 } // namespace
 
 QCoro::Task<TrainingTimerSettings> TimerSettingsStore::load() const
 {
-    return loadLater(*this);
-}
-
-WriteResult TimerSettingsStore::saveNow(const TrainingTimerSettings &settings) const
-{
-    bool readable = true;
-    try {
-        loadNow();
-    } catch (const FormatError &) {
-        readable = false;
-    }
-    return replaceUnreadableAndWrite(m_file, !readable, toCompactJsonBytes(settings.toJson()));
+    return loadQueued(*this);
 }
 
 QCoro::Task<WriteResult> TimerSettingsStore::save(TrainingTimerSettings settings) const
 {
-    return saveLater(*this, settings);
+    // The job holds its own copies: it runs on the chain's worker, possibly after this store has gone.
+    WriteChain::Job job = [store = *this, settings] { return writeSettings(store, settings); };
+    return writeChainForFile(m_file).run(std::move(job));
 }
 
 } // namespace velkor

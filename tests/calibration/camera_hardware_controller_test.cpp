@@ -402,14 +402,33 @@ TEST_F(HardwareController, cameraWithoutControlsShowsTheRunnersText)
     EXPECT_FALSE(QFile::exists(settingsFile())) << "no restore without controls";
 }
 
-TEST_F(HardwareController, unreadableSettingsFileFailsTheRestore)
+TEST_F(HardwareController, unreadableSettingsFileIsKeptAsideAndTheRestoreGoesOn)
 {
+    // One damaged file must not block every camera operation until someone deletes it.
     writeSettings(Json::array());
     await(controller.activateScene(QStringLiteral("arena")));
     connectCamera();
+    EXPECT_EQ(controller.status(), "");
+    EXPECT_EQ(controller.controls().size(), 7);
+    EXPECT_EQ(toCompactJson(settingsJson()),
+              R"j({"USB Camera (/dev/video0)":{"baseline":{"exposureMode":2,"gain":40,"brightness":6,)j"
+              R"j("whiteBalanceAuto":1}}})j");
+    const QFileInfo file(settingsFile());
+    const QStringList kept = QDir(file.path()).entryList({file.fileName() + ".bad-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFileBytes(file.path() + "/" + kept.first()), QByteArray("[]"));
+}
+
+TEST_F(HardwareController, settingsFileThatCannotBeWrittenFailsTheRestore)
+{
+    await(controller.activateScene(QStringLiteral("arena")));
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        connectCamera();
+    }
     EXPECT_EQ(controller.status(), "Nie udało się odczytać lub zapisać ustawień kamery.");
     EXPECT_TRUE(controller.controls().isEmpty());
-    EXPECT_EQ(readFileBytes(settingsFile()), QByteArray("[]"));
+    EXPECT_FALSE(QFile::exists(settingsFile()));
 }
 
 TEST_F(HardwareController, disconnectForgetsTheCameraItNames)

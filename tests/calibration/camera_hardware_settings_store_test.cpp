@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -77,33 +81,66 @@ TEST_F(CameraHardwareSettings, keysItDoesNotKnowAreWrittenBackUnchanged)
     EXPECT_TRUE(await(store.settings(QStringLiteral("Other (/dev/video4)"), std::nullopt, {{"gain", 3}})).isEmpty());
 }
 
-TEST_F(CameraHardwareSettings, contentThatIsNotAnObjectFailsAndIsKept)
+TEST_F(CameraHardwareSettings, brokenFileOrEntryIsKeptAsideAndTheOperationGoesOn)
 {
+    // Each operation on a file it cannot fully read keeps the old bytes aside and writes what it could read
+    // with its change, so that one damaged file does not block every camera operation until it is deleted.
     struct Case {
         const char *name;
         QByteArray content;
+        bool save; // else the settings read, which records a baseline
+        QByteArray written;
     };
-    const Case cases[] = {{"array", "[1,2]"}, {"text", "\"x\""}, {"not JSON", "{\"a\":"}};
+    const QByteArray baseline = R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":1}}})j";
+    const QByteArray saved = R"j({"USB Camera (/dev/video0)":{"scenes":{"arena":{"gain":1}}}})j";
+    const Case cases[] = {
+        {"array, read", "[1,2]", false, baseline},
+        {"text, saved", "\"x\"", true, saved},
+        {"not JSON, read", "{\"a\":", false, baseline},
+        {"not JSON, saved", "{\"a\":", true, saved},
+        {"device entry not an object, read", R"j({"USB Camera (/dev/video0)":5,"other":{"k":1}})j", false,
+         R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":1}},"other":{"k":1}})j"},
+        {"device entry not an object, saved", R"j({"USB Camera (/dev/video0)":5})j", true, saved},
+        {"scenes not an object, saved", R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":4},"scenes":[]}})j", true,
+         R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":4},"scenes":{"arena":{"gain":1}}}})j"},
+    };
+    const QString folder = QFileInfo(path).path();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(folder).entryList({"camera_hardware_settings.json.bad-*"}))
+            QFile::remove(folder + "/" + name);
         writeText(path, c.content);
-        EXPECT_THROW(await(store.settings(webcam, std::nullopt, {{"gain", 1}})), std::runtime_error);
-        EXPECT_THROW(await(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}})), std::runtime_error);
-        EXPECT_EQ(fileBytes(path), c.content);
+        if (c.save)
+            await(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}}));
+        else
+            EXPECT_EQ(await(store.settings(webcam, std::nullopt, {{"gain", 1}})), (CameraHardwareValues{{"gain", 1}}));
+        EXPECT_EQ(fileBytes(path), c.written);
+        const QStringList kept = QDir(folder).entryList({"camera_hardware_settings.json.bad-*"});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(fileBytes(folder + "/" + kept.first()), c.content);
     }
 }
 
-TEST_F(CameraHardwareSettings, savingIntoAnEntryThatIsNotAnObjectFails)
+TEST_F(CameraHardwareSettings, aSceneEntryItOnlyReadsIsNotReplaced)
 {
-    const QByteArray contents[] = {R"j({"USB Camera (/dev/video0)":5})j",
-                                   R"j({"USB Camera (/dev/video0)":{"scenes":[]}})j"};
-    for (const QByteArray &content : contents) {
-        writeText(path, content);
-        EXPECT_THROW(await(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}})), std::runtime_error);
-        EXPECT_EQ(fileBytes(path), content);
-    }
-    // Reading replaces a device entry that is not an object: it only ever adds a baseline.
-    EXPECT_EQ(await(store.settings(webcam, std::nullopt, {{"gain", 1}})), (CameraHardwareValues{{"gain", 1}}));
+    // Reading falls back to the baseline past a scene entry that is not an object, and keeps it as it is.
+    const QByteArray content = R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":4},"scenes":{"arena":[1]}}})j";
+    writeText(path, content);
+    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), {{"gain", 1}})),
+              (CameraHardwareValues{{"gain", 4}}));
+    EXPECT_EQ(fileBytes(path), content);
+    EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({"camera_hardware_settings.json.bad-*"}).isEmpty());
+}
+
+TEST_F(CameraHardwareSettings, operationsAskedBeforeTheStoreIsDestroyedStillLand)
+{
+    auto doomed = std::make_unique<CameraHardwareSettingsStore>();
+    auto read = test::start(doomed->settings(webcam, QStringLiteral("arena"), {{"gain", 2}}));
+    auto saved = test::start(doomed->save(webcam, QStringLiteral("arena"), {{"gain", 3}}));
+    doomed.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *read && *saved; }, 10000));
+    EXPECT_EQ(fileBytes(path),
+              R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":2},"scenes":{"arena":{"gain":3}}}})j");
 }
 
 TEST_F(CameraHardwareSettings, failedWriteKeepsTheFileAndDoesNotStopTheNext)

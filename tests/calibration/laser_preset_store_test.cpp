@@ -128,4 +128,24 @@ TEST(LaserPresetStore, unreadableFileIsKeptAsideAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ(content(), before);
 }
 
+TEST(LaserPresetStore, entryThatIsNotAPresetIsKeptAsideBeforeTheListIsWritten)
+{
+    // The picker offers what it could read; the entry it skipped survives in the file kept aside.
+    const QByteArray original = R"({"profiles": ["Nowy", {"name": "Nowy", "minArea": 9}]})";
+    writeContent(original);
+    const auto loaded = await(LaserPresetStore::load());
+    ASSERT_EQ(loaded.status, Status::loaded);
+    ASSERT_TRUE(await(LaserPresetStore::save(loaded.presets)).ok);
+
+    const QString folder = QFileInfo(LaserPresetStore::file()).path();
+    const QStringList aside = QDir(folder).entryList({"laser_profiles.json.bad-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFileBytes(folder + "/" + aside.first()), original);
+    EXPECT_EQ(names(await(LaserPresetStore::load()).presets), QStringList{"Nowy"});
+
+    // A file that reads whole is simply replaced.
+    ASSERT_TRUE(await(LaserPresetStore::save({named("A")})).ok);
+    EXPECT_EQ(QDir(folder).entryList({"laser_profiles.json.bad-*"}).size(), 1);
+}
+
 } // namespace

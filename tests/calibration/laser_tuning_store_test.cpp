@@ -226,9 +226,9 @@ TEST_F(LaserTuningStoreTest, onlyTheLastOfSeveralActivationsInOneStepIsApplied)
     EXPECT_EQ(LaserTuningStore::activeSceneKey(), "legacy:B"); // set before the caller goes on
     EXPECT_EQ(LaserTuningStore::generation(), before + 2);
     EXPECT_TRUE(visualKeys->empty()); // the work itself waits for the next turn
-    settle();
 
-    ASSERT_TRUE(*a && *b);
+    // The stored profile is read by a job of the write chain: wait for it, not for a number of turns.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *a && *b; }, 10000));
     EXPECT_EQ(*visualKeys, Keys{QStringLiteral("legacy:B")});
     EXPECT_EQ(*hardwareKeys, Keys{QStringLiteral("legacy:B")});
     EXPECT_EQ(runtime.settings()->minArea, 22);

@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,32 @@ TEST_F(SceneVisualSettingsStoreTest, failedWriteKeepsTheOldFileAndTheNextWriteSt
     ASSERT_TRUE(await(store.update("b", SceneVisualSettings{0.2, 0.6, true})).ok);
     EXPECT_EQ(await(store.load("a")), (SceneVisualSettings{0.1, 0.5, true}));
     EXPECT_EQ(await(store.load("b")), (SceneVisualSettings{0.2, 0.6, true}));
+}
+
+TEST_F(SceneVisualSettingsStoreTest, storeDestroyedWhileItsCallsWaitLandsTheWritesAndAnswersTheLoad)
+{
+    auto doomed = std::make_unique<SceneVisualSettingsStore>();
+    auto written = test::start(doomed->update("a", SceneVisualSettings{0.3, 0.8, true}));
+    auto loaded = std::make_shared<std::optional<SceneVisualSettings>>();
+    auto loading = [](QCoro::Task<std::optional<SceneVisualSettings>> task,
+                      std::shared_ptr<std::optional<SceneVisualSettings>> into) -> QCoro::Task<> {
+        *into = co_await task;
+    };
+    auto done = test::start(loading(doomed->load("a"), loaded));
+    doomed.reset();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *written && *done; }, 10000));
+    EXPECT_EQ(*loaded, (SceneVisualSettings{0.3, 0.8, true}));
+    EXPECT_EQ(content(), R"({"a":{"filterStrength":0.3,"brightness":0.8,"paletteEnabled":true}})");
+}
+
+TEST_F(SceneVisualSettingsStoreTest, storesOnOneFileShareTheirQueue)
+{
+    // Two store objects on one file: a load through one waits for a write queued through the other.
+    SceneVisualSettingsStore other;
+    auto written = test::start(other.update("a", SceneVisualSettings{0.3, 0.8, true}));
+    EXPECT_EQ(await(store.load("a")), (SceneVisualSettings{0.3, 0.8, true}));
+    EXPECT_TRUE(*written);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "training/projection_geometry_store.h"
 
 #include "platform/atomic_file.h"
+#include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "training/training_timer_settings.h"
 #include "support/test_files.h"
@@ -14,6 +15,7 @@
 namespace velkor {
 namespace {
 
+using test::await;
 using test::readBytes;
 using test::writeBytes;
 
@@ -29,7 +31,7 @@ TEST(ProjectionGeometryStore, defaultsAreItsOwnNotTheTimerDistances)
     EXPECT_EQ(defaults.screenDiagonalInches, 100.0);
     EXPECT_EQ(defaults.shooterDistanceMeters, 5.0);
     EXPECT_EQ(defaultTrainingTimerSettings.shooterDistanceMeters, 3.0);
-    EXPECT_EQ(ProjectionGeometryStore::local().loadSync(), defaults);
+    EXPECT_EQ(await(ProjectionGeometryStore::local().load()), defaults);
 }
 
 TEST(ProjectionGeometryStore, fileContentsReadAs)
@@ -59,7 +61,7 @@ TEST(ProjectionGeometryStore, fileContentsReadAs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         writeBytes(store.file(), c.json);
-        const ProjectionGeometrySettings read = store.loadSync();
+        const ProjectionGeometrySettings read = await(store.load());
         EXPECT_EQ(read.screenDiagonalInches, c.diagonal);
         EXPECT_EQ(read.shooterDistanceMeters, c.distance);
     }
@@ -69,43 +71,66 @@ TEST(ProjectionGeometryStore, folderInPlaceOfTheFileReadsAsDefaults)
 {
     const ProjectionGeometryStore store = ProjectionGeometryStore::local();
     QDir().mkpath(store.file());
-    EXPECT_EQ(store.loadSync(), ProjectionGeometrySettings{});
+    EXPECT_EQ(await(store.load()), ProjectionGeometrySettings{});
 }
 
 TEST(ProjectionGeometryStore, saveWritesVersionAndRealsAndReadsBack)
 {
     const ProjectionGeometryStore store = ProjectionGeometryStore::local();
     const ProjectionGeometrySettings saved{.screenDiagonalInches = 150, .shooterDistanceMeters = 2.5};
-    ASSERT_TRUE(store.saveSync(saved));
+    ASSERT_TRUE(await(store.save(saved)));
     EXPECT_EQ(readBytes(store.file()),
               QByteArray(R"({"version":1,"screenDiagonalInches":150.0,"shooterDistanceMeters":2.5})"));
     EXPECT_FALSE(QFile::exists(store.file() + QStringLiteral(".tmp")));
-    EXPECT_EQ(store.loadSync(), saved);
+    EXPECT_EQ(await(store.load()), saved);
 }
 
 TEST(ProjectionGeometryStore, failedWriteKeepsThePreviousFile)
 {
     const ProjectionGeometryStore store = ProjectionGeometryStore::local();
-    ASSERT_TRUE(store.saveSync({.screenDiagonalInches = 90, .shooterDistanceMeters = 4}));
+    ASSERT_TRUE(await(store.save({.screenDiagonalInches = 90, .shooterDistanceMeters = 4})));
     const QByteArray before = readBytes(store.file());
     for (const AtomicWriteStep step : {AtomicWriteStep::createFolders, AtomicWriteStep::write,
                                        AtomicWriteStep::flush, AtomicWriteStep::rename}) {
         const ScopedAtomicWriteFault fault(step);
-        const WriteResult result = store.saveSync({.screenDiagonalInches = 120, .shooterDistanceMeters = 6});
+        const WriteResult result = await(store.save({.screenDiagonalInches = 120, .shooterDistanceMeters = 6}));
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.isEmpty());
     }
     EXPECT_EQ(readBytes(store.file()), before);
 }
 
-TEST(ProjectionGeometryStore, unreadableFileIsMovedAsideBeforeTheSave)
+TEST(ProjectionGeometryStore, fileItCannotFullyReadIsMovedAsideBeforeTheSave)
 {
     const ProjectionGeometryStore store = ProjectionGeometryStore::local();
-    writeBytes(store.file(), "{broken");
-    ASSERT_TRUE(store.saveSync({.screenDiagonalInches = 120, .shooterDistanceMeters = 6}));
-    EXPECT_EQ(store.loadSync().screenDiagonalInches, 120.0);
     const QFileInfo info(store.file());
+    // Not JSON, not an object, and an object whose value has the wrong type: each read as the defaults, so
+    // writing over it would lose what the user may still want back.
+    for (const QByteArray bytes : {QByteArray("{broken"), QByteArray("[120, 10]"),
+                                   QByteArray(R"({"screenDiagonalInches":"120","shooterDistanceMeters":10})")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        for (const QString &name : QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}))
+            QFile::remove(info.path() + u'/' + name);
+        writeBytes(store.file(), bytes);
+        ASSERT_TRUE(await(store.save({.screenDiagonalInches = 120, .shooterDistanceMeters = 6})));
+        EXPECT_EQ(await(store.load()).screenDiagonalInches, 120.0);
+        const QStringList kept = QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readBytes(info.path() + u'/' + kept.first()), bytes);
+    }
+    // A file that reads, out-of-range values included, is simply replaced.
+    writeBytes(store.file(), R"({"screenDiagonalInches":250,"shooterDistanceMeters":10})");
+    ASSERT_TRUE(await(store.save({.screenDiagonalInches = 90, .shooterDistanceMeters = 6})));
     EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}, QDir::Files).size(), 1);
+}
+
+TEST(ProjectionGeometryStore, loadAskedAfterASaveThroughAnotherStoreObjectSeesIt)
+{
+    // Store objects are plain values, made afresh where needed; one file still has one queue.
+    auto saved = test::start(ProjectionGeometryStore::local().save({.screenDiagonalInches = 60, .shooterDistanceMeters = 2}));
+    EXPECT_EQ(await(ProjectionGeometryStore::local().load()),
+              (ProjectionGeometrySettings{.screenDiagonalInches = 60, .shooterDistanceMeters = 2}));
+    EXPECT_TRUE(*saved);
 }
 
 } // namespace

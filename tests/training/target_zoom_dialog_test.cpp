@@ -8,6 +8,7 @@
 #include "training/training_test_support.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -145,7 +146,8 @@ TEST_F(TargetZoomDialogTest, failedSaveKeepsTheDialogOpenWithItsMessage)
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
         QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
-        settle();
+        // The write runs on the store's chain: wait for its end while the fault holds.
+        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }, 10000));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_FALSE(future.isFinished());

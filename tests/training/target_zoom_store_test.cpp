@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace velkor {
 namespace {
@@ -169,6 +171,48 @@ TEST(TargetZoomStore, failedWriteKeepsFileAndValues)
     }
     EXPECT_EQ(store.value(QStringLiteral("a")), 0.8);
     EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"a":0.8})"));
+}
+
+TEST(TargetZoomStore, memberThatIsNotANumberIsKeptAsideNotDroppedSilently)
+{
+    TargetZoomStore store = storeBesideTimer();
+    const QByteArray damaged = R"({"a":0.8,"b":"big","c":[1]})";
+    writeBytes(store.file(), damaged);
+    await(store.load());
+    EXPECT_EQ(store.value(QStringLiteral("a")), 0.8);
+
+    ASSERT_TRUE(await(store.save(QStringLiteral("d"), 1.2)));
+    EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"a":0.8,"d":1.2})"));
+    const QStringList aside = movedAside(store.file());
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readBytes(QFileInfo(store.file()).path() + u'/' + aside.first()), damaged);
+
+    // The file now reads whole: the next save moves nothing.
+    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.9)));
+    EXPECT_EQ(movedAside(store.file()).size(), 1);
+}
+
+TEST(TargetZoomStore, storeDestroyedWhileItsCallsWaitStillLandsTheSave)
+{
+    auto doomed = std::make_unique<TargetZoomStore>(storeBesideTimer());
+    writeBytes(doomed->file(), R"({"a":0.8})");
+    auto loaded = test::start(doomed->load());
+    auto saved = test::start(doomed->save(QStringLiteral("b"), 0.6));
+    const QString file = doomed->file();
+    doomed.reset();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *loaded && *saved; }, 10000));
+    EXPECT_EQ(readBytes(file), QByteArray(R"({"a":0.8,"b":0.6})"));
+}
+
+TEST(TargetZoomStore, loadWaitsForASaveAskedBeforeIt)
+{
+    TargetZoomStore store = storeBesideTimer();
+    TargetZoomStore other(store.file());
+    auto saved = test::start(other.save(QStringLiteral("a"), 0.7));
+    await(store.load());
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(store.value(QStringLiteral("a")), 0.7);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -327,7 +328,8 @@ TEST_F(TimerSettingsDialogTest, failedSaveKeepsTheDialogOpenWithItsMessage)
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::write);
         click(dialog->saveButton());
-        settle();
+        // The write runs on the store's chain: wait for its end while the fault holds.
+        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }, 10000));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_FALSE(future.isFinished());

@@ -100,5 +100,14 @@ TEST(TimerSettingsStore, saveMovesAnUnreadableFileAsideFirst)
     EXPECT_EQ(readBytes(QFileInfo(store.file()).absolutePath() + u'/' + kept.first()), "{\"voice\":\"on\"}");
 }
 
+TEST(TimerSettingsStore, loadThroughAnotherStoreObjectWaitsForTheSavesAskedBeforeIt)
+{
+    // Each save comes from a store made for it and gone before its write runs; saves land in the order asked.
+    auto first = test::start(TimerSettingsStore::local().save(TrainingTimerSettings{.frequency = 2500.0}));
+    auto second = test::start(TimerSettingsStore::local().save(TrainingTimerSettings{.frequency = 3500.0}));
+    EXPECT_EQ(await(TimerSettingsStore::local().load()), TrainingTimerSettings{.frequency = 3500.0});
+    EXPECT_TRUE(*first && *second);
+}
+
 } // namespace
 } // namespace velkor
