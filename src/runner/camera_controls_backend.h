@@ -4,14 +4,15 @@
 // camera by its device key for one call; the session answers range, current value and mode of a property and
 // sets it, in the terms of the property table (group, property number, automatic and manual flags). Sessions
 // release everything they hold when destroyed. Backends are used from one thread at a time.
+//
+// Qt-free: the Windows backend is built with it where no Qt is at hand. Keys and units are UTF-8.
 
 #include "runner/camera_controls_table.h"
-
-#include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace velkor {
 
@@ -47,10 +48,10 @@ public:
 
     // The camera whose device key equals `deviceKey` exactly, among the cameras the platform lists; nothing
     // when none does or it cannot be opened.
-    virtual std::unique_ptr<CameraPropertySession> open(const QString &deviceKey) = 0;
+    virtual std::unique_ptr<CameraPropertySession> open(const std::string &deviceKey) = 0;
 
     // The unit a row is reported in; platforms measure some properties differently (the exposure time).
-    virtual QString unitOf(const CameraControlSpec &row) const { return QString::fromUtf8(row.unit); }
+    virtual std::string unitOf(const CameraControlSpec &row) const { return row.unit; }
 };
 
 } // namespace velkor

@@ -75,7 +75,7 @@ ChannelMap controlMap(const CameraControlSpec &row, const CameraPropertyBackend 
         {QStringLiteral("min"), min},
         {QStringLiteral("options"), options},
         {QStringLiteral("step"), step},
-        {QStringLiteral("unit"), backend.unitOf(row)},
+        {QStringLiteral("unit"), QString::fromStdString(backend.unitOf(row))},
         {QStringLiteral("value"), value},
         {QStringLiteral("writable"), writable},
     };
@@ -173,7 +173,7 @@ ChannelReply CameraControlsHandler::handle(const MethodCall &call) const
     // An empty key never reaches the platform's device list.
     if (deviceKey.isEmpty() || !m_backend)
         return ChannelReply::success(cameraErrorResult(cameraControlsText::cannotRead));
-    const std::unique_ptr<CameraPropertySession> session = m_backend->open(deviceKey);
+    const std::unique_ptr<CameraPropertySession> session = m_backend->open(deviceKey.toStdString());
     if (!session)
         return ChannelReply::success(cameraErrorResult(cameraControlsText::cannotRead));
     if (read)

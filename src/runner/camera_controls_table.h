@@ -2,9 +2,7 @@
 
 // The image properties the camera-controls channel answers for, in the order the replies list them. Each row
 // names the property group and number a camera exposes it under (the numbers of the camera-control and
-// video-processing property sets); backends map those onto their own controls.
-
-#include <QString>
+// video-processing property sets); backends map those onto their own controls. Qt-free, as the backend seam.
 
 #include <array>
 

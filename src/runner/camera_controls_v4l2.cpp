@@ -299,27 +299,28 @@ V4l2CameraPropertyBackend::V4l2CameraPropertyBackend(std::shared_ptr<V4l2Io> io)
 {
 }
 
-std::unique_ptr<CameraPropertySession> V4l2CameraPropertyBackend::open(const QString &deviceKey)
+std::unique_ptr<CameraPropertySession> V4l2CameraPropertyBackend::open(const std::string &deviceKey)
 {
-    if (deviceKey.isEmpty())
+    if (deviceKey.empty())
         return nullptr;
+    const QString wanted = QString::fromStdString(deviceKey);
     // The first listed node whose key matches wins; later nodes are not looked at.
     for (const QString &path : m_io->videoNodes()) {
         const int fd = m_io->open(path);
         if (fd == -1)
             continue;
         const auto key = captureKey(*m_io, fd, path);
-        if (key && *key == deviceKey)
+        if (key && *key == wanted)
             return std::make_unique<V4l2Session>(m_io, fd);
         m_io->close(fd);
     }
     return nullptr;
 }
 
-QString V4l2CameraPropertyBackend::unitOf(const CameraControlSpec &row) const
+std::string V4l2CameraPropertyBackend::unitOf(const CameraControlSpec &row) const
 {
     if (row.interface == cameraControl && row.property == cameraProperty::exposure && qstrcmp(row.kind, "range") == 0)
-        return QStringLiteral("exposure100us");
+        return "exposure100us";
     return CameraPropertyBackend::unitOf(row);
 }
 

@@ -38,8 +38,8 @@ class V4l2CameraPropertyBackend : public CameraPropertyBackend {
 public:
     explicit V4l2CameraPropertyBackend(std::shared_ptr<V4l2Io> io = systemV4l2Io());
 
-    std::unique_ptr<CameraPropertySession> open(const QString &deviceKey) override;
-    QString unitOf(const CameraControlSpec &row) const override;
+    std::unique_ptr<CameraPropertySession> open(const std::string &deviceKey) override;
+    std::string unitOf(const CameraControlSpec &row) const override;
 
 private:
     std::shared_ptr<V4l2Io> m_io;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace velkor::test {
@@ -47,13 +48,13 @@ public:
     QStringList opened;     // device keys asked for, in order
     QList<FakeSet> sets;    // every set, accepted or not
     int openSessions = 0;   // sessions not yet closed
-    QString exposureUnit;   // replaces the table's unit of the exposure time when set
+    std::string exposureUnit; // replaces the table's unit of the exposure time when set
     std::function<void()> onOpen;
 
-    std::unique_ptr<CameraPropertySession> open(const QString &deviceKey) override;
-    QString unitOf(const CameraControlSpec &row) const override
+    std::unique_ptr<CameraPropertySession> open(const std::string &deviceKey) override;
+    std::string unitOf(const CameraControlSpec &row) const override
     {
-        if (!exposureUnit.isEmpty() && QByteArray(row.id) == "exposure")
+        if (!exposureUnit.empty() && QByteArray(row.id) == "exposure")
             return exposureUnit;
         return CameraPropertyBackend::unitOf(row);
     }
@@ -106,14 +107,15 @@ private:
     FakeCamera &m_camera;
 };
 
-inline std::unique_ptr<CameraPropertySession> FakePropertyBackend::open(const QString &deviceKey)
+inline std::unique_ptr<CameraPropertySession> FakePropertyBackend::open(const std::string &deviceKey)
 {
-    opened.append(deviceKey);
+    const QString key = QString::fromStdString(deviceKey);
+    opened.append(key);
     if (onOpen)
         onOpen();
-    if (!cameras.contains(deviceKey))
+    if (!cameras.contains(key))
         return nullptr;
-    return std::make_unique<FakePropertySession>(*this, cameras[deviceKey]);
+    return std::make_unique<FakePropertySession>(*this, cameras[key]);
 }
 
 } // namespace velkor::test

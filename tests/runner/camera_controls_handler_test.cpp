@@ -269,7 +269,7 @@ TEST_F(CameraControlsCall, cameraWithoutUsableControlsSaysSo)
 
 TEST_F(CameraControlsCall, backendDecidesTheExposureUnit)
 {
-    backend->exposureUnit = QStringLiteral("exposure100us");
+    backend->exposureUnit = "exposure100us";
     EXPECT_EQ(controlOf(get(), "exposure")[u"unit"], ChannelValue("exposure100us"));
     EXPECT_EQ(controlOf(get(), "exposureMode")[u"unit"], ChannelValue(""));
 }
