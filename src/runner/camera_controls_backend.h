@@ -34,12 +34,12 @@ public:
     virtual ~CameraPropertySession() = default;
 
     // Whether the camera has the property group at all.
-    virtual bool hasInterface(CameraControlInterface interface) const = 0;
+    virtual bool hasInterface(CameraControlInterface group) const = 0;
     // Nothing when the property cannot be read.
-    virtual std::optional<CameraPropertyRange> range(CameraControlInterface interface, int property) = 0;
-    virtual std::optional<CameraPropertyValue> get(CameraControlInterface interface, int property) = 0;
+    virtual std::optional<CameraPropertyRange> range(CameraControlInterface group, int property) = 0;
+    virtual std::optional<CameraPropertyValue> get(CameraControlInterface group, int property) = 0;
     // Sets the value and the mode in `flags`; false when the camera refuses.
-    virtual bool set(CameraControlInterface interface, int property, std::int32_t value, int flags) = 0;
+    virtual bool set(CameraControlInterface group, int property, std::int32_t value, int flags) = 0;
 };
 
 class CameraPropertyBackend {

@@ -31,10 +31,10 @@ struct PropertyReading {
 
 std::optional<PropertyReading> readProperty(CameraPropertySession &session, const CameraControlSpec &row)
 {
-    if (!session.hasInterface(row.interface))
+    if (!session.hasInterface(row.group))
         return std::nullopt;
-    const auto range = session.range(row.interface, row.property);
-    const auto current = session.get(row.interface, row.property);
+    const auto range = session.range(row.group, row.property);
+    const auto current = session.get(row.group, row.property);
     if (!range || !current)
         return std::nullopt;
     if (range->max <= range->min || range->step < 1 || current->value < range->min || current->value > range->max)
@@ -151,7 +151,7 @@ ChannelMap writeCameraControl(CameraPropertySession &session, const CameraProper
         newValue = static_cast<std::int32_t>(value);
         newFlags = flag::manual;
     }
-    if (!session.set(row->interface, row->property, newValue, newFlags))
+    if (!session.set(row->group, row->property, newValue, newFlags))
         return cameraErrorResult(cameraControlsText::refused);
     return readCameraControls(session, backend, deviceKey);
 }

@@ -36,7 +36,7 @@ inline constexpr int manual = 2;
 struct CameraControlSpec {
     const char *id;
     const char *label; // UTF-8
-    CameraControlInterface interface;
+    CameraControlInterface group;
     int property;
     const char *kind; // "mode", "range" or "toggle"
     const char *unit; // empty when none

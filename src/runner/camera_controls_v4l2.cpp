@@ -60,7 +60,7 @@ public:
 enum class AutoKind { none, boolean, exposureMenu };
 
 struct PropertyMapping {
-    CameraControlInterface interface;
+    CameraControlInterface group;
     int property;
     quint32 valueControl;
     quint32 autoControl;
@@ -83,10 +83,10 @@ constexpr std::array<PropertyMapping, 11> mappings{{
     {videoProcAmp, cameraProperty::gain, V4L2_CID_GAIN, V4L2_CID_AUTOGAIN, AutoKind::boolean},
 }};
 
-const PropertyMapping *findMapping(CameraControlInterface interface, int property)
+const PropertyMapping *findMapping(CameraControlInterface group, int property)
 {
     for (const PropertyMapping &mapping : mappings) {
-        if (mapping.interface == interface && mapping.property == property)
+        if (mapping.group == group && mapping.property == property)
             return &mapping;
     }
     return nullptr;
@@ -108,9 +108,9 @@ public:
     // One control namespace holds both groups.
     bool hasInterface(CameraControlInterface) const override { return true; }
 
-    std::optional<CameraPropertyRange> range(CameraControlInterface interface, int property) override
+    std::optional<CameraPropertyRange> range(CameraControlInterface group, int property) override
     {
-        const PropertyMapping *mapping = findMapping(interface, property);
+        const PropertyMapping *mapping = findMapping(group, property);
         if (!mapping)
             return std::nullopt;
         const auto query = queryControl(mapping->valueControl);
@@ -147,9 +147,9 @@ public:
         return range;
     }
 
-    std::optional<CameraPropertyValue> get(CameraControlInterface interface, int property) override
+    std::optional<CameraPropertyValue> get(CameraControlInterface group, int property) override
     {
-        const PropertyMapping *mapping = findMapping(interface, property);
+        const PropertyMapping *mapping = findMapping(group, property);
         if (!mapping)
             return std::nullopt;
         const auto value = readControl(mapping->valueControl);
@@ -158,9 +158,9 @@ public:
         return CameraPropertyValue{*value, automaticNow(*mapping) ? flag::automatic : flag::manual};
     }
 
-    bool set(CameraControlInterface interface, int property, std::int32_t value, int flags) override
+    bool set(CameraControlInterface group, int property, std::int32_t value, int flags) override
     {
-        const PropertyMapping *mapping = findMapping(interface, property);
+        const PropertyMapping *mapping = findMapping(group, property);
         if (!mapping)
             return false;
         if (flags & flag::automatic) {
@@ -319,7 +319,7 @@ std::unique_ptr<CameraPropertySession> V4l2CameraPropertyBackend::open(const std
 
 std::string V4l2CameraPropertyBackend::unitOf(const CameraControlSpec &row) const
 {
-    if (row.interface == cameraControl && row.property == cameraProperty::exposure && qstrcmp(row.kind, "range") == 0)
+    if (row.group == cameraControl && row.property == cameraProperty::exposure && qstrcmp(row.kind, "range") == 0)
         return "exposure100us";
     return CameraPropertyBackend::unitOf(row);
 }

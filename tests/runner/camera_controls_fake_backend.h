@@ -28,14 +28,14 @@ struct FakeCamera {
     bool videoProcAmp = true;
     QMap<std::pair<int, int>, FakeProperty> properties; // (group, number)
 
-    FakeProperty &property(CameraControlInterface interface, int number)
+    FakeProperty &property(CameraControlInterface group, int number)
     {
-        return properties[{static_cast<int>(interface), number}];
+        return properties[{static_cast<int>(group), number}];
     }
 };
 
 struct FakeSet {
-    CameraControlInterface interface;
+    CameraControlInterface group;
     int property;
     std::int32_t value;
     int flags;
@@ -68,24 +68,24 @@ public:
     }
     ~FakePropertySession() override { --m_backend.openSessions; }
 
-    bool hasInterface(CameraControlInterface interface) const override
+    bool hasInterface(CameraControlInterface group) const override
     {
-        return interface == CameraControlInterface::cameraControl ? m_camera.cameraControl : m_camera.videoProcAmp;
+        return group == CameraControlInterface::cameraControl ? m_camera.cameraControl : m_camera.videoProcAmp;
     }
-    std::optional<CameraPropertyRange> range(CameraControlInterface interface, int number) override
+    std::optional<CameraPropertyRange> range(CameraControlInterface group, int number) override
     {
-        const FakeProperty *found = find(interface, number);
+        const FakeProperty *found = find(group, number);
         return found && found->readable ? std::optional(found->range) : std::nullopt;
     }
-    std::optional<CameraPropertyValue> get(CameraControlInterface interface, int number) override
+    std::optional<CameraPropertyValue> get(CameraControlInterface group, int number) override
     {
-        const FakeProperty *found = find(interface, number);
+        const FakeProperty *found = find(group, number);
         return found && found->readable ? std::optional(found->current) : std::nullopt;
     }
-    bool set(CameraControlInterface interface, int number, std::int32_t value, int flags) override
+    bool set(CameraControlInterface group, int number, std::int32_t value, int flags) override
     {
-        m_backend.sets.append({interface, number, value, flags});
-        FakeProperty *found = find(interface, number);
+        m_backend.sets.append({group, number, value, flags});
+        FakeProperty *found = find(group, number);
         if (!found || found->refusesChanges)
             return false;
         found->current = {value, flags};
@@ -93,14 +93,14 @@ public:
     }
 
 private:
-    FakeProperty *find(CameraControlInterface interface, int number)
+    FakeProperty *find(CameraControlInterface group, int number)
     {
-        const auto key = std::pair{static_cast<int>(interface), number};
+        const auto key = std::pair{static_cast<int>(group), number};
         return m_camera.properties.contains(key) ? &m_camera.properties[key] : nullptr;
     }
-    const FakeProperty *find(CameraControlInterface interface, int number) const
+    const FakeProperty *find(CameraControlInterface group, int number) const
     {
-        return const_cast<FakePropertySession *>(this)->find(interface, number);
+        return const_cast<FakePropertySession *>(this)->find(group, number);
     }
 
     FakePropertyBackend &m_backend;
