@@ -4,8 +4,10 @@
 //   asset_forge --out DIR [--qrc FILE]         writes the assets below DIR and a resource list naming them
 //   asset_forge --out DIR --sheet FILE         also writes a contact sheet of all pictures
 //   --only TEXT                                limits the work to paths containing TEXT
+//   asset_forge --icon FILE                    writes the program's Windows icon (.ico)
 #include "asset_recipe.h"
 #include "contact_sheet.h"
+#include "program_icon.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -64,8 +66,18 @@ int main(int argc, char **argv)
     const QCommandLineOption qrcOption("qrc", "Resource list to write (inside the out folder).", "file");
     const QCommandLineOption sheetOption("sheet", "Contact sheet PNG of all pictures.", "file");
     const QCommandLineOption onlyOption("only", "Only assets whose path contains this text.", "text");
-    parser.addOptions({listOption, outOption, qrcOption, sheetOption, onlyOption});
+    const QCommandLineOption iconOption("icon", "The program's Windows icon file to write.", "file");
+    parser.addOptions({listOption, outOption, qrcOption, sheetOption, onlyOption, iconOption});
     parser.process(app);
+
+    if (parser.isSet(iconOption)) {
+        if (!writeIfChanged(parser.value(iconOption), encodeIco(programIconImages()))) {
+            std::fprintf(stderr, "asset_forge: could not write the icon\n");
+            return 1;
+        }
+        if (!parser.isSet(outOption))
+            return 0;
+    }
 
     std::vector<AssetRecipe> recipes = allRecipes();
     if (parser.isSet(onlyOption)) {
