@@ -1,0 +1,198 @@
+#include "qualification/qualification_report_dialog.h"
+
+#include "l10n/app_language.h"
+#include "l10n/app_localizations.h"
+#include "l10n/translated_literals.h"
+#include "l10n/tr_text_view.h"
+#include "platform/overlay_host.h"
+#include "qualification/qualification_report_texts.h"
+#include "qualification/qualification_stage_row_view.h"
+#include "steel_arena/statistics_icon_painter.h"
+#include "training/dialog_parts.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+const QColor textColour(0xE8, 0xEC, 0xF1);
+const QColor passColour(0x7B, 0xD8, 0x8F);
+const QColor failColour(0xFF, 0x8A, 0x80);
+const QColor openColour(0xF2, 0xA6, 0x3B);
+
+QLabel *line(QWidget *parent, const char *style)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QString::fromLatin1(style));
+    return label;
+}
+
+QFrame *separator(QWidget *parent)
+{
+    auto *rule = new QFrame(parent);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: #2c343e;"));
+    return rule;
+}
+
+} // namespace
+
+QualificationReport::QualificationReport(ArenaSession session, std::function<void(bool)> onConfirm, QWidget *parent)
+    : QFrame(parent)
+    , m_session(std::move(session))
+    , m_course(QualificationCourseMap::read(m_session.course()))
+    , m_onConfirm(std::move(onConfirm))
+    , m_confirmed(m_course.proceduresConfirmed)
+{
+    setObjectName(QStringLiteral("qualificationReport"));
+    dialog_parts::styleCard(*this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 14, 14, 14);
+    outer->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    m_title = new TrText(QStringLiteral("FBI 2019 • PODSUMOWANIE"), this);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    m_title->setFont(titleFont);
+    m_title->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
+    m_close = new QToolButton(this);
+    m_close->setIcon(statistics_icons::close(textColour));
+    m_close->setIconSize(QSize(22, 22));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    header->addWidget(m_title, 1);
+    header->addWidget(m_close);
+    outer->addLayout(header);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 6, 0);
+    column->setSpacing(8);
+
+    m_total = line(content, "color: #e8ecf1; font-size: 40px; font-weight: bold;");
+    m_verdict = line(content, "font-size: 17px; font-weight: bold;");
+    m_shotLine = line(content, "color: #c9d1d9;");
+    m_setup = line(content, "color: #c9d1d9;");
+    m_source = line(content, "color: #c9d1d9;");
+    column->addWidget(m_total);
+    column->addWidget(m_verdict);
+    column->addWidget(m_shotLine);
+    column->addWidget(m_setup);
+    column->addWidget(m_source);
+    m_setup->setVisible(m_course.usable);
+    m_source->setVisible(m_course.usable);
+
+    if (m_course.usable) {
+        const bool complete = m_session.status() == QLatin1String("complete");
+        if (complete && !m_course.practice) {
+            m_confirmBox = new QCheckBox(content);
+            m_confirmBox->setChecked(m_confirmed);
+            m_confirmBox->setEnabled(static_cast<bool>(m_onConfirm));
+            m_confirmBox->setStyleSheet(QStringLiteral(
+                "QCheckBox { color: #e8ecf1; font-weight: bold; spacing: 10px; }"
+                "QCheckBox:disabled { color: #9aa5b1; }"
+                "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #9aa5b1; border-radius: 3px;"
+                " background: #11161c; }"
+                "QCheckBox::indicator:checked { background: #73c9c3; border-color: #73c9c3; }"
+                "QCheckBox::indicator:disabled { border-color: #5c6570; }"
+                "QCheckBox::indicator:checked:disabled { background: #4a7f7b; border-color: #4a7f7b; }"));
+            m_confirmNote = dialog_parts::note(
+                QStringLiteral("Ręce, start z kabury / gotowości, przeładowanie i pozycje. Laser ich nie rozpoznaje."),
+                content, true);
+            m_confirmNote->setContentsMargins(26, 0, 0, 0);
+            column->addWidget(m_confirmBox);
+            column->addWidget(m_confirmNote);
+            connect(m_confirmBox, &QCheckBox::toggled, this, [this](bool checked) { setConfirmed(checked); });
+        }
+        column->addWidget(dialog_parts::note(
+            QStringLiteral("Symulacja treningowa według programu 2019. Wynik nie jest oficjalną kwalifikacją FBI."),
+            content, true));
+        if (!m_course.practice) {
+            m_unconfirmed = new TrText(QStringLiteral("Procedury pozostają niepotwierdzone."), content);
+            m_unconfirmed->setWordWrap(true);
+            m_unconfirmed->setStyleSheet(QStringLiteral("color: #f2a63b;"));
+            column->addWidget(m_unconfirmed);
+        }
+        column->addWidget(separator(content));
+        for (const QualificationStageSummary &stage : m_course.stages) {
+            auto *row = new QualificationStageRowView(stage, content);
+            m_rows.push_back(row);
+            column->addWidget(row);
+        }
+    }
+    column->addStretch(1);
+
+    outer->addWidget(new dialog_parts::FittingScrollArea(content, maximumWidth - 34, this), 1);
+
+    connect(m_close, &QToolButton::clicked, this, &QualificationReport::closeRequested);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { refreshTexts(); });
+    refreshTexts();
+    refreshConfirmation();
+}
+
+QFuture<QVariant> QualificationReport::open(OverlayHost &overlays, ArenaSession session,
+                                            std::function<void(bool)> onConfirm)
+{
+    auto *report = new QualificationReport(std::move(session), std::move(onConfirm));
+    QObject::connect(report, &QualificationReport::closeRequested, &overlays,
+                     [&overlays, report] { overlays.close(report); });
+    QFuture<QVariant> closed = overlays.showModal(report);
+    dialog_parts::keepClearOfEdges(*report, windowMargin);
+    return closed;
+}
+
+QSize QualificationReport::sizeHint() const
+{
+    const QSize content = QFrame::sizeHint();
+    const int room = parentWidget() ? parentWidget()->width() - 2 * windowMargin : maximumWidth;
+    return {std::clamp(room, 0, maximumWidth), content.height()};
+}
+
+void QualificationReport::setConfirmed(bool confirmed)
+{
+    if (!m_onConfirm || confirmed == m_confirmed)
+        return;
+    m_confirmed = confirmed;
+    refreshConfirmation();
+    m_onConfirm(confirmed);
+}
+
+void QualificationReport::refreshConfirmation()
+{
+    if (m_unconfirmed)
+        m_unconfirmed->setVisible(!m_confirmed);
+}
+
+void QualificationReport::refreshTexts()
+{
+    const AppLocalizations *catalogue = &AppLocalizations::of();
+    m_close->setToolTip(localizedLiteral(QStringLiteral("Zamknij podsumowanie")));
+    m_total->setText(qualificationReportTotal(catalogue, m_session, m_course));
+    m_verdict->setText(qualificationReportVerdict(catalogue, m_session, m_course));
+    const bool complete = m_session.status() == QLatin1String("complete");
+    const QColor verdictColour = !complete                                         ? openColour
+                                 : qualificationReportPassed(m_session, m_course) ? passColour
+                                                                                  : failColour;
+    m_verdict->setStyleSheet(
+        QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(verdictColour.name()));
+    m_shotLine->setText(qualificationReportShotLine(catalogue, m_session, m_course));
+    m_setup->setText(qualificationReportSetupLine(catalogue, m_course));
+    m_source->setText(qualificationReportSourceLine(catalogue, m_session));
+    if (m_confirmBox)
+        m_confirmBox->setText(localizedLiteral(QStringLiteral("Potwierdzam wykonanie wymaganych procedur")));
+}
+
+} // namespace velkor
