@@ -242,7 +242,10 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, ViewKey
     setObjectName(QStringLiteral("calibrationAppLayer"));
     m_canvas = new Canvas(*this, nullptr);
     m_reference = new SceneReferenceLayer(
-        false, [this] { runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true), QStringLiteral("diagnostics")); },
+        false,
+        [this] {
+            runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true), QStringLiteral("diagnostics"));
+        },
         m_canvas, m_guard, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

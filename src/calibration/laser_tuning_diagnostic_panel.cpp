@@ -58,7 +58,8 @@ CameraDiagnosticControls::CameraDiagnosticControls(CameraCalibration &calibratio
     column->addWidget(m_recordingStatus);
 
     connect(m_record, &QPushButton::clicked, this, [this] {
-        runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true), QStringLiteral("camera diagnostics recording"));
+        runDetached(m_calibration.diagnostics().recordCameraDiagnostics(true),
+                    QStringLiteral("camera diagnostics recording"));
     });
     connect(&calibration.run(), &CalibrationRun::changed, this, &CameraDiagnosticControls::refresh);
     connect(&calibration.diagnostics(), &CalibrationDiagnostics::changed, this, &CameraDiagnosticControls::refresh);

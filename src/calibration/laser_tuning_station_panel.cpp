@@ -27,7 +27,8 @@ StationTuningControls::StationTuningControls(CameraCalibration &calibration, QWi
     column->addWidget(m_captureHealth);
 
     connect(&calibration.run(), &CalibrationRun::changed, this, &StationTuningControls::refresh);
-    connect(&calibration.diagnostics(), &CalibrationDiagnostics::captureHealthChanged, this, &StationTuningControls::refresh);
+    connect(&calibration.diagnostics(), &CalibrationDiagnostics::captureHealthChanged, this,
+            &StationTuningControls::refresh);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &StationTuningControls::refresh);
     refresh();
 }

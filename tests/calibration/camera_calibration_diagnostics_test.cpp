@@ -177,7 +177,8 @@ TEST_F(Diagnostics, detectorStatusAndLastSpotTexts)
               "Ostatnia plamka: 9 px • zaakceptowane w tej sekundzie: 2 • słabsze czerwone piksele: 4");
 
     // The camera service's own event: no fps or exposure, no spot. The last spot stays.
-    controller->diagnostics().updateLaserDiagnostics(ChannelMap{{"brightPixels", 0}, {"redPixels", 0}, {"area", 0}, {"minArea", 4}});
+    controller->diagnostics().updateLaserDiagnostics(
+        ChannelMap{{"brightPixels", 0}, {"redPixels", 0}, {"area", 0}, {"minArea", 4}});
     EXPECT_EQ(controller->diagnostics().detectorStatus().toStdString(),
               "Analiza: ? kl./s • ekspozycja: ? • nowe jasne punkty: 0 • czerwone: 0 • obszar: 0 px (minimum 4)");
     EXPECT_EQ(controller->diagnostics().lastSpot().toStdString(),
