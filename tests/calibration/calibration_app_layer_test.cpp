@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -39,6 +40,29 @@ QPoint centreInWindow(const QWidget &widget)
 {
     return widget.mapTo(widget.window(), widget.rect().center());
 }
+
+// Collects what the widgets of a window paint, in window coordinates.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget &window)
+    {
+        window.installEventFilter(this);
+        for (QWidget *child : window.findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            area += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(widget->window(), QPoint()));
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -207,6 +231,37 @@ TEST_F(CalibrationViewTest, hitTestScreenCountsHitsMarksTheLastOneAndEndsOnAHitO
     processPending();
     EXPECT_FALSE(layer->showsCalibrationScreen());
     EXPECT_TRUE(layer->showsVeil());
+}
+
+// The detector's texts change about once a second. Over the dimmed window they repaint nothing; on the hit test
+// screen only the detector line, not the whole screen.
+TEST_F(CalibrationViewTest, aDiagnosticsUpdateRepaintsNoMoreThanTheDetectorLine)
+{
+    calibrateExactly(*controller);
+    picture();
+    ASSERT_TRUE(layer->showsVeil());
+    {
+        PaintedArea painted(*shell);
+        processPending();
+        painted.area = QRegion(); // what was still due from before
+        controller->diagnostics().updateLaserDiagnostics(ChannelMap{{"fps", 30.0}, {"area", 7}});
+        processPending();
+        EXPECT_TRUE(painted.area.isEmpty()) << painted.area.boundingRect().width() << " x "
+                                            << painted.area.boundingRect().height();
+    }
+
+    controller->hitTest().toggleTest();
+    picture();
+    PaintedArea painted(*shell);
+    processPending();
+    painted.area = QRegion();
+    controller->diagnostics().updateLaserDiagnostics(ChannelMap{{"fps", 25.0}, {"area", 9}});
+    processPending();
+    EXPECT_TRUE(layer->detectorText()->text().startsWith("Analiza: 25.0 kl./s"));
+    const QRect line(layer->detectorText()->mapTo(shell.get(), QPoint()), layer->detectorText()->size());
+    EXPECT_FALSE(painted.area.isEmpty());
+    EXPECT_TRUE(QRegion(line).contains(painted.area.boundingRect()))
+        << "painted " << painted.area.boundingRect().width() << " x " << painted.area.boundingRect().height();
 }
 
 TEST_F(CalibrationViewTest, endTestButtonEndsTheTestWithAClick)
