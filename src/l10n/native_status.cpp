@@ -1,8 +1,8 @@
 #include "l10n/native_status.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/status_pattern.h"
 #include "l10n/translated_literals.h"
+#include "platform/whole_match_pattern.h"
 
 #include <QRegularExpression>
 
@@ -21,26 +21,26 @@ struct Pattern {
 const std::array<Pattern, 8> &patterns()
 {
     static const std::array<Pattern, 8> table = {{
-        {wholeLinePattern(QStringLiteral("^Wykryte ekrany: (\\d+)$")), {QStringLiteral("Displays detected: "), {}}},
-        {wholeLinePattern(QStringLiteral("^(\\d+) kamera/y wykryte$")), {QStringLiteral("Cameras detected: "), {}}},
-        {wholeLinePattern(QStringLiteral("^Pominięte klatki analizy: (\\d+) \\(ostatnia sekunda\\)$")),
+        {wholeMatchPattern(QStringLiteral("Wykryte ekrany: (\\d+)")), {QStringLiteral("Displays detected: "), {}}},
+        {wholeMatchPattern(QStringLiteral("(\\d+) kamera/y wykryte")), {QStringLiteral("Cameras detected: "), {}}},
+        {wholeMatchPattern(QStringLiteral("Pominięte klatki analizy: (\\d+) \\(ostatnia sekunda\\)")),
          {QStringLiteral("Analysis frames dropped: "), QStringLiteral(" (last second)")}},
-        {wholeLinePattern(QStringLiteral("^Odebrane (.+) kl\\./s · (.+)$")),
+        {wholeMatchPattern(QStringLiteral("Odebrane (.+) kl\\./s · (.+)")),
          {QStringLiteral("Received "), QStringLiteral(" fps · "), {}}},
-        {wholeLinePattern(QStringLiteral("^Brak stabilnego odczytu punktów: (.+)\\. Sprawdź, czy te numery są widoczne i "
-                                 "odpowiednio duże w obrazie kamery\\. Kamera musi pozostać nieruchoma\\.$")),
+        {wholeMatchPattern(QStringLiteral("Brak stabilnego odczytu punktów: (.+)\\. Sprawdź, czy te numery są widoczne i "
+                                 "odpowiednio duże w obrazie kamery\\. Kamera musi pozostać nieruchoma\\.")),
          {QStringLiteral("No stable reading for points: "),
           QStringLiteral(". Check that these numbers are visible and large enough in the camera image. Keep the "
                          "camera still.")}},
-        {wholeLinePattern(QStringLiteral("^Biała plansza nadal jest zbyt jasna w kamerze \\(R95: (.+)/255\\)\\. Potrzebne "
+        {wholeMatchPattern(QStringLiteral("Biała plansza nadal jest zbyt jasna w kamerze \\(R95: (.+)/255\\)\\. Potrzebne "
                                  "jest zmniejszenie ekspozycji w sterowniku kamery lub jasności ekranu, a następnie "
-                                 "ponowna kalibracja\\.$")),
+                                 "ponowna kalibracja\\.")),
          {QStringLiteral("The white board is still too bright for the camera (R95: "),
           QStringLiteral("/255). Reduce exposure in the camera controls or screen brightness, then recalibrate.")}},
-        {wholeLinePattern(QStringLiteral("^Wybrany format (.+) kl\\./s nie jest dostępny\\. Wybierz inny format\\.$")),
+        {wholeMatchPattern(QStringLiteral("Wybrany format (.+) kl\\./s nie jest dostępny\\. Wybierz inny format\\.")),
          {QStringLiteral("The selected format "), QStringLiteral(" fps is unavailable. Choose another format.")}},
-        {wholeLinePattern(QStringLiteral(
-             "^Obraz kamery nie przeszedł strojenia \\(kontrast (.+), szum przestrzenny (.+), dryf (.+)\\)\\.$")),
+        {wholeMatchPattern(QStringLiteral(
+             "Obraz kamery nie przeszedł strojenia \\(kontrast (.+), szum przestrzenny (.+), dryf (.+)\\)\\.")),
          {QStringLiteral("Camera image tuning failed (contrast "), QStringLiteral(", spatial noise "),
           QStringLiteral(", drift "), QStringLiteral(").")}},
     }};

@@ -1,8 +1,8 @@
 #include "l10n/reactive_status.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/status_pattern.h"
 #include "l10n/translated_literals.h"
+#include "platform/whole_match_pattern.h"
 
 #include <optional>
 
@@ -12,8 +12,8 @@ namespace {
 
 QString roundLine(const AppLocalizations *catalogue, const QString &round, const QString &rest)
 {
-    static const QRegularExpression shotsLeft = wholeLinePattern(QStringLiteral("^POZOSTAŁO (\\d+) STRZAŁÓW$"));
-    static const QRegularExpression command = wholeLinePattern(QStringLiteral("^(SŁUCHAJ|TRAF): (.+)$"));
+    static const QRegularExpression shotsLeft = wholeMatchPattern(QStringLiteral("POZOSTAŁO (\\d+) STRZAŁÓW"));
+    static const QRegularExpression command = wholeMatchPattern(QStringLiteral("(SŁUCHAJ|TRAF): (.+)"));
 
     const QString head = QStringLiteral("ROUND ") + round + QStringLiteral(" • ");
     if (const auto match = shotsLeft.match(rest); match.hasMatch())
@@ -28,7 +28,7 @@ QString roundLine(const AppLocalizations *catalogue, const QString &round, const
 // "Runda 4 — w toku" is round 4 in progress rather than round 4 with the middle part "w toku".
 std::optional<QString> drillRoundLine(const AppLocalizations *catalogue, const QString &text)
 {
-    static const QRegularExpression round = wholeLinePattern(QStringLiteral("^Runda (\\d+)(?: — (.+))?$"));
+    static const QRegularExpression round = wholeMatchPattern(QStringLiteral("Runda (\\d+)(?: — (.+))?"));
     static const QString inProgress = QStringLiteral(" — w toku");
 
     const bool running = text.endsWith(inProgress);
@@ -54,16 +54,16 @@ QString displayedReactiveStatus(const AppLocalizations *catalogue, const QString
     if (literal != text)
         return literal;
 
-    static const QRegularExpression roundWithRest = wholeLinePattern(QStringLiteral("^RUNDA (\\d+/\\d+) • (.+)$"));
-    static const QRegularExpression travel = wholeLinePattern(QStringLiteral("^Przejazd do stanowiska (\\d+)$"));
-    static const QRegularExpression moving = wholeLinePattern(QStringLiteral("^PRZEJŚCIE DO STANOWISKA (\\d+)$"));
-    static const QRegularExpression station = wholeLinePattern(QStringLiteral("^STANOWISKO (\\d+/3) • (.+)$"));
-    static const QRegularExpression activeTarget = wholeLinePattern(QStringLiteral("^AKTYWNY CEL (\\d+)$"));
-    static const QRegularExpression repeat = wholeLinePattern(QStringLiteral("^ODTWÓRZ SEKWENCJĘ • (.+)$"));
-    static const QRegularExpression end = wholeLinePattern(QStringLiteral("^KONIEC • (.+) CELÓW$"));
+    static const QRegularExpression roundWithRest = wholeMatchPattern(QStringLiteral("RUNDA (\\d+/\\d+) • (.+)"));
+    static const QRegularExpression travel = wholeMatchPattern(QStringLiteral("Przejazd do stanowiska (\\d+)"));
+    static const QRegularExpression moving = wholeMatchPattern(QStringLiteral("PRZEJŚCIE DO STANOWISKA (\\d+)"));
+    static const QRegularExpression station = wholeMatchPattern(QStringLiteral("STANOWISKO (\\d+/3) • (.+)"));
+    static const QRegularExpression activeTarget = wholeMatchPattern(QStringLiteral("AKTYWNY CEL (\\d+)"));
+    static const QRegularExpression repeat = wholeMatchPattern(QStringLiteral("ODTWÓRZ SEKWENCJĘ • (.+)"));
+    static const QRegularExpression end = wholeMatchPattern(QStringLiteral("KONIEC • (.+) CELÓW"));
     static const QRegularExpression patrol =
-        wholeLinePattern(QStringLiteral("^LEŚNY PATROL • (.+) m wirtualnej trasy$"));
-    static const QRegularExpression distance = wholeLinePattern(QStringLiteral("^(.+) • (.+) m$"));
+        wholeMatchPattern(QStringLiteral("LEŚNY PATROL • (.+) m wirtualnej trasy"));
+    static const QRegularExpression distance = wholeMatchPattern(QStringLiteral("(.+) • (.+) m"));
 
     if (const auto match = roundWithRest.match(text); match.hasMatch())
         return roundLine(catalogue, match.captured(1), match.captured(2));

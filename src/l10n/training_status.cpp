@@ -1,8 +1,8 @@
 #include "l10n/training_status.h"
 
 #include "l10n/app_localizations.h"
-#include "l10n/status_pattern.h"
 #include "l10n/translated_literals.h"
+#include "platform/whole_match_pattern.h"
 
 namespace velkor {
 
@@ -14,9 +14,9 @@ QString displayedTrainingStatus(const AppLocalizations *catalogue, const QString
     if (literal != text)
         return literal;
 
-    static const QRegularExpression pause = wholeLinePattern(QStringLiteral("^przerwa (\\d+/\\d+)$"));
-    static const QRegularExpression firstShot = wholeLinePattern(QStringLiteral("^pierwszy strzał (.+)$"));
-    static const QRegularExpression penalty = wholeLinePattern(QStringLiteral("^pudło (\\d+): kara$"));
+    static const QRegularExpression pause = wholeMatchPattern(QStringLiteral("przerwa (\\d+/\\d+)"));
+    static const QRegularExpression firstShot = wholeMatchPattern(QStringLiteral("pierwszy strzał (.+)"));
+    static const QRegularExpression penalty = wholeMatchPattern(QStringLiteral("pudło (\\d+): kara"));
 
     if (const auto match = pause.match(text); match.hasMatch())
         return QStringLiteral("break ") + match.captured(1);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -131,34 +134,136 @@ WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, 
     return WriteResult::success();
 }
 
-FileReadResult readFile(const QString &path)
+namespace {
+
+FileReadResult unreadableFile(const QString &error)
 {
     FileReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        result.status = FileReadResult::Status::missing;
-        return result;
-    }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        result.status = FileReadResult::Status::unreadable;
-        result.error = info.isDir() ? QStringLiteral("%1 is a folder").arg(path) : file.errorString();
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.status = FileReadResult::Status::unreadable;
-        result.error = file.errorString();
-        result.bytes.clear();
-        return result;
-    }
-    result.status = FileReadResult::Status::ok;
+    result.status = FileReadResult::Status::unreadable;
+    result.error = error;
     return result;
 }
 
-std::optional<QByteArray> readFileBytes(const QString &path)
+QString tooLargeText(const QString &path, qint64 maxBytes)
 {
-    FileReadResult result = readFile(path);
+    return QStringLiteral("%1 is larger than %2 bytes").arg(path, QString::number(maxBytes));
+}
+
+#ifndef _WIN32
+
+QString notRegularText(const QString &path, mode_t mode)
+{
+    return S_ISDIR(mode) ? QStringLiteral("%1 is a folder").arg(path)
+                         : QStringLiteral("%1 is not a regular file").arg(path);
+}
+
+QString errnoText(const QString &path, int error)
+{
+    return QStringLiteral("cannot read %1: %2").arg(path, describe(std::error_code(error, std::generic_category())));
+}
+
+// Reads what is left of `descriptor`, refusing it once it holds more than `maxBytes`: the size seen when it was
+// opened is only a first guess, as the file may still be growing.
+FileReadResult readOpenFile(int descriptor, const QString &path, qint64 sizeAtOpen, qint64 maxBytes)
+{
+    QByteArray bytes;
+    // One byte more than expected, so that the end of the file is seen without a second allocation.
+    bytes.resize(std::min(sizeAtOpen, maxBytes) + 1);
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > maxBytes)
+                return unreadableFile(tooLargeText(path, maxBytes));
+            bytes.resize(std::min(total * 2, maxBytes + 1));
+        }
+        const ssize_t count = ::read(descriptor, bytes.data() + total, static_cast<size_t>(bytes.size() - total));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return unreadableFile(errnoText(path, errno));
+        }
+        if (count == 0)
+            break;
+        total += count;
+    }
+    bytes.truncate(total);
+    FileReadResult result;
+    result.status = FileReadResult::Status::ok;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+#endif
+
+} // namespace
+
+FileReadResult readFile(const QString &path, qint64 maxBytes)
+{
+    FileReadResult missing;
+    missing.status = FileReadResult::Status::missing;
+#ifndef _WIN32
+    // Looked at before opening, so that a device is never opened at all; and again once open, as the path may have
+    // been replaced in between. O_NONBLOCK keeps the open of a FIFO put there in the meantime from waiting for a
+    // writer.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        // A link pointing nowhere is something at the path all the same: unreadable, not missing.
+        if ((error == ENOENT || error == ENOTDIR) && ::lstat(name.constData(), &link) != 0)
+            return missing;
+        return unreadableFile(errnoText(path, error));
+    }
+    if (!S_ISREG(info.st_mode))
+        return unreadableFile(notRegularText(path, info.st_mode));
+    if (info.st_size > maxBytes)
+        return unreadableFile(tooLargeText(path, maxBytes));
+
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        return error == ENOENT ? missing : unreadableFile(errnoText(path, error));
+    }
+    FileReadResult result;
+    if (::fstat(descriptor, &info) != 0)
+        result = unreadableFile(errnoText(path, errno));
+    else if (!S_ISREG(info.st_mode))
+        result = unreadableFile(notRegularText(path, info.st_mode));
+    else if (info.st_size > maxBytes)
+        result = unreadableFile(tooLargeText(path, maxBytes));
+    else
+        result = readOpenFile(descriptor, path, info.st_size, maxBytes);
+    ::close(descriptor);
+    return result;
+#else
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return missing;
+    if (info.isDir())
+        return unreadableFile(QStringLiteral("%1 is a folder").arg(path));
+    if (!info.isFile())
+        return unreadableFile(QStringLiteral("%1 is not a regular file").arg(path));
+    if (info.size() > maxBytes)
+        return unreadableFile(tooLargeText(path, maxBytes));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadableFile(file.errorString());
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return unreadableFile(file.errorString());
+    if (bytes.size() > maxBytes)
+        return unreadableFile(tooLargeText(path, maxBytes));
+    FileReadResult result;
+    result.status = FileReadResult::Status::ok;
+    result.bytes = std::move(bytes);
+    return result;
+#endif
+}
+
+std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes)
+{
+    FileReadResult result = readFile(path, maxBytes);
     if (!result.ok())
         return std::nullopt;
     return std::move(result.bytes);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
@@ -47,11 +48,20 @@ struct FileReadResult {
     bool ok() const { return status == Status::ok; }
 };
 
+// The most a reader takes in whole, by the kind of file. A larger file is refused as unreadable before any of it is
+// read, so that a stray large file (or one growing without end) at a store's path cannot fill the memory.
+namespace file_size_limit {
+inline constexpr qint64 settings = qint64(4) << 20; // settings, keyed settings, profiles, the language choice
+inline constexpr qint64 session = qint64(8) << 20;  // one session record with its shots
+} // namespace file_size_limit
+
 // Missing (nothing at the path) and unreadable (a folder, no access, an I/O error) are told apart so that a
-// store can use defaults for the first and keep the file out of harm's way for the second.
-FileReadResult readFile(const QString &path);
+// store can use defaults for the first and keep the file out of harm's way for the second. Only a regular file
+// (or a link to one) is read: a device, a socket or a FIFO is unreadable and is never waited on, and so is a file
+// larger than `maxBytes`.
+FileReadResult readFile(const QString &path, qint64 maxBytes = file_size_limit::settings);
 // The bytes, or nothing when the file is missing or unreadable.
-std::optional<QByteArray> readFileBytes(const QString &path);
+std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes = file_size_limit::settings);
 
 // ---- keeping an unreadable file ----------------------------------------------------------------------------------
 

@@ -2,9 +2,15 @@
 
 #include "platform/number_format.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -26,16 +32,231 @@ FormatError::FormatError(const QString &userText)
 
 // ---- parsing and writing ----------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr int overflowErrorId = 406; // nlohmann's "number overflow" while parsing
+
+// Builds the parsed value from the parser's events without ever recursing, and refuses the text as soon as it
+// nests deeper than maxJsonDepth or an object grows past maxJsonObjectMembers. Members are appended directly
+// with a hashed look-up for repeated keys: ordered_json's own insert searches linearly, which makes a large
+// object take quadratic time.
+class TreeBuilder final : public nlohmann::json_sax<Json> {
+public:
+    // `overflowing` lists, by their position among all numbers of the text, the numbers to read as infinite.
+    explicit TreeBuilder(std::vector<std::size_t> overflowing = {}) : m_overflowing(std::move(overflowing)) {}
+
+    Json takeRoot() { return std::move(m_root); }
+    const QString &error() const { return m_error; }
+    bool overflowed() const { return m_overflowed; }
+
+    bool null() override { return add(Json(nullptr)) != nullptr; }
+    bool boolean(bool value) override { return add(Json(value)) != nullptr; }
+    bool number_integer(number_integer_t value) override { return number(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return number(Json(value)); }
+    bool number_float(number_float_t value, const string_t &) override { return number(Json(value)); }
+    bool string(string_t &value) override { return add(Json(std::move(value))) != nullptr; }
+    bool binary(binary_t &value) override { return add(Json::binary(std::move(value))) != nullptr; }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t &name) override
+    {
+        m_open.back().key = std::move(name);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override
+    {
+        if (error.id == overflowErrorId)
+            m_overflowed = true;
+        m_error = QString::fromUtf8(error.what());
+        return false;
+    }
+
+private:
+    struct OpenContainer {
+        Json *value;
+        std::string key;                                   // the member being read, for an object
+        std::unordered_map<std::string, std::size_t> index; // member positions, once the object is not small
+    };
+    using Members = Json::object_t::Container;
+    static constexpr std::size_t linearSearchLimit = 16;
+
+    bool number(Json value)
+    {
+        const std::size_t position = m_numbers++;
+        if (m_nextOverflowing < m_overflowing.size() && m_overflowing[m_nextOverflowing] == position) {
+            ++m_nextOverflowing;
+            const bool negative = value.is_number_float() && std::signbit(value.get<double>());
+            value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        }
+        return add(std::move(value)) != nullptr;
+    }
+
+    bool open(Json container)
+    {
+        if (m_open.size() >= static_cast<std::size_t>(maxJsonDepth)) {
+            m_error = QStringLiteral("JSON nested deeper than %1 levels").arg(maxJsonDepth);
+            return false;
+        }
+        Json *added = add(std::move(container));
+        if (!added)
+            return false;
+        m_open.push_back({added, {}, {}});
+        return true;
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    // Places `value` where the parser is and returns it, or nullptr when that breaks a limit.
+    Json *add(Json value)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        OpenContainer &parent = m_open.back();
+        if (parent.value->is_array()) {
+            auto &items = parent.value->get_ref<Json::array_t &>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        // The member list as the plain vector it is: ordered_json's own insert would search it linearly.
+        auto &members = static_cast<Members &>(parent.value->get_ref<Json::object_t &>());
+        if (const std::optional<std::size_t> existing = find(parent, members)) {
+            // A repeated key keeps its first place and takes the last value, as ordered_json itself does.
+            members[*existing].second = std::move(value);
+            return &members[*existing].second;
+        }
+        if (members.size() >= maxJsonObjectMembers) {
+            m_error = QStringLiteral("JSON object with more than %1 members").arg(maxJsonObjectMembers);
+            return nullptr;
+        }
+        if (!parent.index.empty() || members.size() == linearSearchLimit) {
+            if (parent.index.empty()) {
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    parent.index.emplace(members[i].first, i);
+            }
+            parent.index.emplace(parent.key, members.size());
+        }
+        members.emplace_back(std::move(parent.key), std::move(value));
+        return &members.back().second;
+    }
+
+    static std::optional<std::size_t> find(const OpenContainer &parent, const Members &members)
+    {
+        if (!parent.index.empty()) {
+            const auto it = parent.index.find(parent.key);
+            return it == parent.index.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == parent.key)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    Json m_root;
+    std::vector<OpenContainer> m_open;
+    QString m_error;
+    bool m_overflowed = false;
+    std::vector<std::size_t> m_overflowing;
+    std::size_t m_nextOverflowing = 0;
+    std::size_t m_numbers = 0;
+};
+
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+struct OverflowingNumbers {
+    std::string text;                 // the text with each of them written as 0
+    std::vector<std::size_t> numbers; // their positions among all numbers of the text, ascending
+};
+
+// Finds the numbers a double cannot hold. Only numbers are looked at outside strings, and in valid JSON every run
+// of number characters that starts with a digit or "-" there is one number.
+OverflowingNumbers findOverflowingNumbers(std::string_view utf8)
+{
+    OverflowingNumbers found;
+    found.text.reserve(utf8.size());
+    std::size_t numberCount = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char c = utf8[i];
+        if (inString) {
+            const std::size_t length = c == '\\' && i + 1 < utf8.size() ? 2 : 1;
+            found.text.append(utf8.substr(i, length));
+            inString = c != '"';
+            i += length;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < utf8.size() && isNumberCharacter(utf8[end]))
+                ++end;
+            const std::string_view token = utf8.substr(i, end - i);
+            // QLocale gives an infinity for a number too large (QByteArray::toDouble gives 0 for both ends).
+            bool ok = false;
+            const double value = QLocale::c().toDouble(fromUtf8(token), &ok);
+            if (!ok && std::isinf(value)) {
+                found.numbers.push_back(numberCount);
+                found.text += c == '-' ? "-0.0" : "0.0";
+            } else {
+                found.text.append(token);
+            }
+            ++numberCount;
+            i = end;
+            continue;
+        }
+        inString = c == '"';
+        found.text.push_back(c);
+        ++i;
+    }
+    return found;
+}
+
+bool parseWith(TreeBuilder &builder, std::string_view utf8)
+{
+    return Json::sax_parse(utf8.begin(), utf8.end(), &builder);
+}
+
+} // namespace
+
 JsonParseResult parseJson(std::string_view utf8)
 {
     JsonParseResult result;
     try {
-        result.value = Json::parse(utf8.begin(), utf8.end());
-    } catch (const Json::exception &error) {
+        TreeBuilder builder;
+        if (parseWith(builder, utf8)) {
+            result.value = builder.takeRoot();
+            return result;
+        }
+        result.error = builder.error();
+        if (!builder.overflowed())
+            return result;
+        // Rare enough to pay for a second pass: the numbers that overflow are found and read as infinite.
+        OverflowingNumbers overflowing = findOverflowingNumbers(utf8);
+        TreeBuilder again(std::move(overflowing.numbers));
+        if (parseWith(again, overflowing.text)) {
+            result.value = again.takeRoot();
+            result.error.clear();
+        } else {
+            result.error = again.error();
+        }
+    } catch (const std::exception &error) {
+        // Only running out of memory is left to throw here.
         result.error = QString::fromUtf8(error.what());
-        if (result.error.isEmpty())
-            result.error = QStringLiteral("invalid JSON");
     }
+    if (result.error.isEmpty() && !result.value)
+        result.error = QStringLiteral("invalid JSON");
     return result;
 }
 

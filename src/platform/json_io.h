@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -48,7 +49,15 @@ struct JsonParseResult {
     bool ok() const { return value.has_value(); }
 };
 
-// Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped.
+// Limits every parse holds to. Deeper nesting is refused before it is built, so that no reader, copy or writer
+// of a parsed value recurses deeper than this; the member count keeps key look-ups on a parsed object short.
+inline constexpr int maxJsonDepth = 128;
+inline constexpr std::size_t maxJsonObjectMembers = 10'000;
+
+// Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped. Text nested deeper than
+// maxJsonDepth arrays and objects, or with an object of more than maxJsonObjectMembers members, is refused like
+// text that is not JSON. A number too large for a double ("1e400") reads as an infinite real, which the tolerant
+// readers take as their default and the strict ones refuse, instead of failing the whole text.
 JsonParseResult parseJson(std::string_view utf8);
 JsonParseResult parseJson(const QByteArray &utf8);
 // Shorthand for tolerant callers that only care whether it parsed.

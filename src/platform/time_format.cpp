@@ -1,5 +1,7 @@
 #include "platform/time_format.h"
 
+#include "platform/whole_match_pattern.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -124,10 +126,10 @@ QString fileNameStamp(const QDateTime &dateTime)
 
 std::optional<Timestamp> parseIsoTimestamp(QStringView text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"                          // date
+    static const QRegularExpression pattern = wholeMatchPattern(QStringLiteral(
+        R"(([+-]?\d{4,6})-?(\d\d)-?(\d\d))"                           // date
         R"((?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"     // time
-        R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));               // zone
+        R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?)"));                // zone
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/json_io.h"
 #include "platform/number_format.h"
+#include "platform/whole_match_pattern.h"
 #include "steel_arena/arena_session.h"
 #include "steel_arena/reactive_scene_definition.h"
 
@@ -78,14 +79,9 @@ QString englishBody(const ArenaSession &session)
     return h + u'/' + g + QStringLiteral(" targets");
 }
 
-QRegularExpression wholeMatch(const char *pattern)
-{
-    return QRegularExpression(QString::fromUtf8(pattern));
-}
-
 QString englishShotCount(const QString &part)
 {
-    static const QRegularExpression shots = wholeMatch("^([0-9]+) strzałów$");
+    static const QRegularExpression shots = wholeMatchPattern(QStringLiteral("([0-9]+) strzałów"));
     const QRegularExpressionMatch match = shots.match(part);
     return match.hasMatch() ? match.captured(1) + QStringLiteral(" shots") : QString();
 }
@@ -103,20 +99,20 @@ QString englishModePart(const AppLocalizations *catalogue, const QString &part)
         const char *after;
     };
     static const Rule rules[] = {
-        {wholeMatch("^tempo (.+)$"), "speed ", ""},
-        {wholeMatch("^rozmiar (.+)$"), "size ", ""},
-        {wholeMatch("^([0-9]+) rund$"), "", " rounds"},
-        {wholeMatch("^([0-9]+) strzałów$"), "", " shots"},
-        {wholeMatch("^Ekspozycja (.+)$"), "Exposure ", ""},
-        {wholeMatch("^przerwa (.+)$"), "break ", ""},
-        {wholeMatch("^co (.+)$"), "every ", ""},
+        {wholeMatchPattern(QStringLiteral("tempo (.+)")), "speed ", ""},
+        {wholeMatchPattern(QStringLiteral("rozmiar (.+)")), "size ", ""},
+        {wholeMatchPattern(QStringLiteral("([0-9]+) rund")), "", " rounds"},
+        {wholeMatchPattern(QStringLiteral("([0-9]+) strzałów")), "", " shots"},
+        {wholeMatchPattern(QStringLiteral("Ekspozycja (.+)")), "Exposure ", ""},
+        {wholeMatchPattern(QStringLiteral("przerwa (.+)")), "break ", ""},
+        {wholeMatchPattern(QStringLiteral("co (.+)")), "every ", ""},
     };
     for (const Rule &rule : rules) {
         const QRegularExpressionMatch match = rule.pattern.match(part);
         if (match.hasMatch())
             return QString::fromUtf8(rule.before) + match.captured(1) + QString::fromUtf8(rule.after);
     }
-    static const QRegularExpression limit = wholeMatch("^limit: (.+)$");
+    static const QRegularExpression limit = wholeMatchPattern(QStringLiteral("limit: (.+)"));
     if (const QRegularExpressionMatch match = limit.match(part); match.hasMatch()) {
         const QString shots = englishShotCount(match.captured(1));
         return QStringLiteral("limit: ") + (shots.isEmpty() ? match.captured(1) : shots);

@@ -1,6 +1,7 @@
 #include "steel_arena/arena_session.h"
 
 #include "platform/number_format.h"
+#include "platform/whole_match_pattern.h"
 
 #include <QRegularExpression>
 
@@ -63,7 +64,7 @@ int highestTargetIndex(const QString &scoringMode, const std::optional<Json> &se
         return field ? 8 : 5;
     }
     if (scoringMode == QLatin1String("clays"))
-        return goalCount - 1; // goalCount is clamped to the int range, so this does not overflow below
+        return goalCount > 0 ? goalCount - 1 : -1; // no goal, no target; and INT_MIN - 1 would wrap to any target
     return 5;
 }
 
@@ -171,7 +172,7 @@ ArenaSession::ArenaSession(Fields fields)
 
 bool ArenaSession::isValidId(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-z_-]+$"));
+    static const QRegularExpression pattern = wholeMatchPattern(QStringLiteral("[0-9a-z_-]+"));
     return pattern.match(id).hasMatch();
 }
 

@@ -29,8 +29,15 @@ Json recordList(const auto &records)
 
 } // namespace
 
+QString StageConfiguration::formatErrorText()
+{
+    return QStringLiteral("Nieprawidłowy zapis scenariusza.");
+}
+
 StageConfiguration StageConfiguration::fromJson(const Json &object)
 {
+    // Any other value would read as the default stage, since it has none of the keys.
+    requireObject(object, formatErrorText());
     const StageConfiguration defaults;
     StageConfiguration stage;
 

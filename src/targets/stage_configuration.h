@@ -57,7 +57,10 @@ struct StageConfiguration {
     bool lowLight = false;
     bool builtIn = false; // never stored; only the built-in catalogue sets it
 
-    // Throws RecordTypeError for a mistyped field, FormatError for bad zone rules or motion paths below it.
+    // What a stage that cannot be read at all fails with: a record that is not a JSON object.
+    static QString formatErrorText();
+    // Throws FormatError(formatErrorText()) for a value that is not an object, RecordTypeError for a mistyped
+    // field, FormatError for bad zone rules or motion paths below it.
     static StageConfiguration fromJson(const Json &object);
     Json toJson() const;
 

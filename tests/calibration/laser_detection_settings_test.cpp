@@ -91,6 +91,24 @@ TEST(LaserDetectionSettings, numbersTakeDefaultsForBadValuesAndAreClampedToTheir
     }
 }
 
+// The tuning file keeps one profile per scene; a number too large for a double in one field must cost that
+// field only, not the scene's profile or the rest of the file.
+TEST(LaserDetectionSettings, numberBeyondTheDoubleRangeInATuningFileTakesItsDefault)
+{
+    const char *text = R"({"scene": {"maxArea": 1e400, "redThreshold": 80},
+                           "other": {"minArea": -1e400, "debounceMs": 2000e400, "sensitivity": 70}})";
+    const JsonParseResult parsed = parseJson(QByteArray(text));
+    ASSERT_TRUE(parsed.ok()) << parsed.error.toStdString();
+
+    const auto scene = LaserDetectionSettings::fromJson(parsed.value->at("scene"));
+    EXPECT_EQ(scene->maxArea, 4200);
+    EXPECT_EQ(scene->redThreshold, 80);
+    const auto other = LaserDetectionSettings::fromJson(parsed.value->at("other"));
+    EXPECT_EQ(other->minArea, 4);
+    EXPECT_EQ(other->debounceMs, 160);
+    EXPECT_EQ(other->sensitivity, 70);
+}
+
 TEST(LaserDetectionSettings, writerRoundsHalvesAwayFromZeroToIntegersInFieldOrder)
 {
     const auto settings = LaserDetectionSettings::indoor()->copyWith(

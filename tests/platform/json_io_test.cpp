@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace velkor;
 
@@ -134,6 +136,159 @@ TEST(JsonParsing, strictParseThrowsTheUserText)
         EXPECT_STREQ(error.what(), "Nieprawidłowy plik sceny");
     }
     EXPECT_EQ(parseJsonOrThrow("[1]", QStringLiteral("x")), Json::array({1}));
+}
+
+namespace {
+
+std::string nestedArrays(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string nestedObjects(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\"a\":";
+    text += "1";
+    return text + std::string(static_cast<std::size_t>(depth), '}');
+}
+
+// {"k0":0,"k1":1,…} with `count` members.
+std::string objectWithMembers(int count)
+{
+    std::string text = "{";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return text + "}";
+}
+
+} // namespace
+
+TEST(JsonParsingLimits, nestingBeyond128LevelsIsRefusedWithoutBuildingIt)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"arrays 127", nestedArrays(127), true},
+        {"arrays 128", nestedArrays(128), true},
+        {"arrays 129", nestedArrays(129), false},
+        {"arrays 100000", nestedArrays(100'000), false},
+        {"objects 128", nestedObjects(128), true},
+        {"objects 129", nestedObjects(129), false},
+        {"objects 100000", nestedObjects(100'000), false},
+        {"mixed 129", "{\"a\":" + nestedArrays(128) + "}", false},
+        {"never closed 100000", std::string(100'000, '['), false},
+        {"128 then a sibling", "[" + nestedArrays(127) + "," + nestedArrays(127) + "]", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonParseResult result = parseJson(c.text);
+        EXPECT_EQ(result.ok(), c.accepted);
+        if (c.accepted) {
+            // What was read can be written back as it was: nothing deeper than the limit reaches the writer.
+            EXPECT_EQ(toCompactJson(*result.value), c.text);
+        } else {
+            EXPECT_FALSE(result.error.isEmpty());
+            EXPECT_THROW(parseJsonOrThrow(QByteArray::fromStdString(c.text), QStringLiteral("Zły plik")), FormatError);
+        }
+    }
+}
+
+TEST(JsonParsingLimits, objectsAreBoundedInMembersButListsAreNot)
+{
+    const JsonParseResult largest = parseJson(objectWithMembers(10'000));
+    ASSERT_TRUE(largest.ok()) << largest.error.toStdString();
+    ASSERT_EQ(largest.value->size(), 10'000u);
+    EXPECT_EQ(keysOf(*largest.value).back(), "k9999");
+    EXPECT_EQ((*largest.value)["k4321"], 4321);
+
+    for (int count : {10'001, 100'000}) {
+        SCOPED_TRACE(count);
+        const JsonParseResult result = parseJson(objectWithMembers(count));
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    // The bound is on one object, not on the text.
+    const JsonParseResult nested = parseJson("[" + objectWithMembers(10'000) + "," + objectWithMembers(10'000) + "]");
+    EXPECT_TRUE(nested.ok());
+
+    std::string list = "[0";
+    for (int i = 1; i < 100'000; ++i)
+        list += "," + std::to_string(i);
+    const JsonParseResult longList = parseJson(list + "]");
+    ASSERT_TRUE(longList.ok());
+    EXPECT_EQ(longList.value->size(), 100'000u);
+}
+
+// Repeated keys keep their first place and take the last value, in small objects and in large ones alike.
+TEST(JsonParsingLimits, repeatedKeysKeepTheirPlaceAndTakeTheLastValue)
+{
+    const JsonParseResult small = parseJson(std::string_view(R"({"a":1,"b":2,"a":3})"));
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(keysOf(*small.value), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ((*small.value)["a"], 3);
+
+    std::string text = objectWithMembers(40);
+    text.pop_back();
+    text += R"(,"k3":"again","k39":"last","k0":{"x":1},"k40":40})";
+    const JsonParseResult large = parseJson(text);
+    ASSERT_TRUE(large.ok());
+    const Json &object = *large.value;
+    ASSERT_EQ(object.size(), 41u);
+    EXPECT_EQ(keysOf(object)[3], "k3");
+    EXPECT_EQ(keysOf(object).back(), "k40");
+    EXPECT_EQ(object["k3"], "again");
+    EXPECT_EQ(object["k39"], "last");
+    EXPECT_EQ(object["k0"], Json({{"x", 1}}));
+    EXPECT_EQ(object["k17"], 17);
+}
+
+// A number beyond the double range reads as an infinite real: the tolerant readers then take their default
+// for that value alone, where before the whole text was refused.
+TEST(JsonParsingLimits, numbersBeyondTheDoubleRangeReadAsInfinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string text;
+        Json expected;
+    };
+    const Case cases[] = {
+        {R"({"x": 1e400})", {{"x", inf}}},
+        {R"({"x": -1e400})", {{"x", -inf}}},
+        {R"({"x": 1.5E+400})", {{"x", inf}}},
+        {"[1" + std::string(400, '0') + "]", Json::array({inf})},
+        {R"([1, 1e400, 2, -1e999, 3.5, 18446744073709551616])", Json::array({1, inf, 2, -inf, 3.5, 1.8446744073709552e19})},
+        // Strings that look like numbers are neither read as numbers nor counted as ones.
+        {R"({"s": "1e400", "t": "a\"1e400", "x": -2e400, "y": 7})", {{"s", "1e400"}, {"t", "a\"1e400"}, {"x", -inf}, {"y", 7}}},
+        {R"({"1e400": 1e400})", {{"1e400", inf}}},
+        // Too small is not too large: it stays the 0 it always read as.
+        {R"({"x": 1e-400, "y": 1e400})", {{"x", 0.0}, {"y", inf}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const JsonParseResult result = parseJson(c.text);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(*result.value, c.expected);
+    }
+
+    const Json object = *parseJson(std::string_view(R"({"x": 1e400, "n": -1e400})")).value;
+    EXPECT_EQ(readDouble(object, "x", 7.5), 7.5);
+    EXPECT_EQ(readDouble(object, "n", 7.5, 0, 10), 7.5);
+    EXPECT_EQ(readInt(object, "x", 3), 3);
+    EXPECT_THROW(requireNumber(object, "x", QStringLiteral("zła liczba")), FormatError);
+    EXPECT_THROW(optionalStrictNumber(object, "n", QStringLiteral("zła liczba")), FormatError);
+    EXPECT_EQ(toCompactJson(object), R"({"x":null,"n":null})");
+
+    // Still refused when the text is bad for another reason as well.
+    for (const std::string bad : {std::string(R"({"x": 1e400)"), std::string(R"({"x": 1e400,})"),
+                                  "[1e400," + nestedArrays(128) + "]"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseJson(bad).ok());
+    }
 }
 
 TEST(JsonTolerantReaders, doubleTakesDefaultForBadValuesThenClamps)

@@ -114,7 +114,10 @@ TEST_F(TimeFormat, rejectsTextsThatAreNoTimes)
 {
     for (const char *text : {"", "yesterday", "2026-13-01", "2026-02-30T10:00:00", "2026-12-14T24:00:00",
                              "2026-12-14T08:60", "2026-12-14T08:30:15.", "2026-12-14T08:30:15.123+25:00",
-                             "2026-12-14T08:30:15.123 CET", " 2026-12-14", "26-12-14"}) {
+                             "2026-12-14T08:30:15.123 CET", " 2026-12-14", "26-12-14",
+                             // a line feed before the end or at the start of an otherwise good stamp
+                             "2026-12-14T08:30:15.123\n", "2026-12-14\n", "2026-12-14T07:30:15Z\n",
+                             "\n2026-12-14", "2026-12-14\nT08:30"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseIsoTimestamp(QString::fromLatin1(text)));
     }

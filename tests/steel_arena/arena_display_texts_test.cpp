@@ -94,6 +94,9 @@ TEST(ArenaDisplayTexts, englishModeLabelPartByPart)
         {"Ekspozycja 3 s", "Exposure 3 s"},
         {"Statyczne", "Static"},           // the literal table first
         {"tempo", "tempo"},                // a pattern must match the whole part
+        {"12 strzałów\n", "12 strzałów\n"}, // a final line feed is part of it too
+        {"tempo 2x\n", "tempo 2x\n"},
+        {"limit: 30 strzałów\n", "limit: 30 strzałów\n"},
         {"Tempo 2x", "Tempo 2x"},          // case counts
         {"١٢ strzałów", "١٢ strzałów"},    // only the digits 0 to 9
         {"coś innego / 3 rundy", "coś innego / 3 rundy"},

@@ -167,6 +167,10 @@ std::vector<ReaderCase> readerCases()
         {"idBlank", [](Json &j) { j["id"] = "run 1"; }, badId},
         {"idDot", [](Json &j) { j["id"] = "../run"; }, badId},
         {"idEmpty", [](Json &j) { j["id"] = ""; }, badId},
+        // Would name the file "run_1\n.json"; "$" alone also matches before a final line feed.
+        {"idTrailingLineFeed", [](Json &j) { j["id"] = "run_1\n"; }, badId},
+        {"idLeadingLineFeed", [](Json &j) { j["id"] = "\nrun_1"; }, badId},
+        {"idInnerLineFeed", [](Json &j) { j["id"] = "run\n1"; }, badId},
         {"idNumber", [](Json &j) { j["id"] = 5; }, badId},
         {"idBeforeShots", [](Json &j) { j["id"] = "A"; j["shots"] = 3; }, badId},
         {"shotsNotList", [](Json &j) { j["shots"] = Json::object(); }, badShots},
@@ -187,6 +191,14 @@ std::vector<ReaderCase> readerCases()
         {"targetNegative", [=](Json &j) { shotAt(j, 0)["target"] = -1; }, badShots},
         {"claysTargetNine", [=](Json &j) { j["scoringMode"] = "clays"; j["goalCount"] = 10; shotAt(j, 0)["target"] = 9; }, std::nullopt},
         {"claysTargetTen", [=](Json &j) { j["scoringMode"] = "clays"; j["goalCount"] = 10; shotAt(j, 0)["target"] = 10; }, badShots},
+        // The highest target index is goalCount - 1; at the bottom of the int range that must not wrap to the top.
+        {"claysGoalIntMin", [=](Json &j) {
+             j["scoringMode"] = "clays"; j["goalCount"] = std::numeric_limits<int>::min(); shotAt(j, 0)["target"] = 0; }, badShots},
+        {"claysGoalFarBelowIntMin", [=](Json &j) { j["scoringMode"] = "clays"; j["goalCount"] = -1e300; }, badShots},
+        {"claysGoalZero", [=](Json &j) { j["scoringMode"] = "clays"; j["goalCount"] = 0; shotAt(j, 0)["target"] = 0; }, badShots},
+        {"claysGoalIntMinWithoutTargets", [=](Json &j) {
+             j["scoringMode"] = "clays"; j["goalCount"] = std::numeric_limits<int>::min(); shotAt(j, 0)["target"] = nullptr;
+             shotAt(j, 2)["target"] = nullptr; }, std::nullopt},
         {"fieldChallengeEight", [=](Json &j) {
              j["scoringMode"] = "challenge"; j["sessionSettings"] = {{"challenge", "field"}}; shotAt(j, 0)["target"] = 8; }, std::nullopt},
         {"cascadeChallengeEight", [=](Json &j) {
@@ -255,6 +267,7 @@ TEST(ArenaSessionValidate, refusesWhatTheReaderWouldRefuse)
         {"nanX", session("hit", 6, {ArenaShot{.x = nan, .y = 0.0, .number = 1, .source = QStringLiteral("mouse")}}), badShots},
         {"negativeSplit", session("hit", 6, {shot(1, 0.5, {}, 0), shot(2, 0.5 - 1e-3, -1e-3, {})}), badShots},
         {"unknownOutcome", session("hit", 6, {}, std::nullopt, QStringLiteral("won")), badOutcome},
+        {"claysGoalIntMin", session("clays", std::numeric_limits<int>::min(), {shot(1, 0.5, {}, 3)}), badShots},
         {"infiniteDuration", ArenaSession({.id = QStringLiteral("a"), .status = QStringLiteral("active"),
                                            .duration = std::numeric_limits<double>::infinity()}), badDuration},
     };

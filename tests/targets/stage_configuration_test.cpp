@@ -170,6 +170,15 @@ TEST(StageConfiguration, wrongJsonTypeFailsTheWholeReading)
         EXPECT_THROW(StageConfiguration::fromJson(json(text)), RecordTypeError) << text;
 }
 
+// Without the check a list, a number or null would read as the default stage, with none of its keys.
+TEST(StageConfiguration, valueThatIsNotAnObjectFailsWithItsMessage)
+{
+    for (const char *text : {"[]", R"([{"name": "Tor A"}])", "5", R"("Tor A")", "null", "true"}) {
+        const QString message = velkor::test::formatErrorOf([&] { StageConfiguration::fromJson(json(text)); });
+        EXPECT_EQ(message, "Nieprawidłowy zapis scenariusza.") << text;
+    }
+}
+
 TEST(StageConfiguration, badMotionPathFailsTheStageWithItsMessage)
 {
     const QString message = velkor::test::formatErrorOf([] {

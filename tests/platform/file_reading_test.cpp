@@ -1,0 +1,147 @@
+#include "platform/atomic_file.h"
+
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace velkor;
+
+namespace {
+
+QString pathIn(const QString &name)
+{
+    return test::testHome() + QStringLiteral("/store/") + name;
+}
+
+void makeFolderFor(const QString &path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+}
+
+void makeLink(const QString &target, const QString &link)
+{
+    makeFolderFor(link);
+    ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
+}
+
+void makeSparseFile(const QString &path, qint64 size)
+{
+    makeFolderFor(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+}
+
+struct ReadCase {
+    const char *name;
+    std::function<void(const QString &path)> plant; // puts something at the path (or nothing)
+    FileReadResult::Status status;
+    const char *errorWords; // in the error text of an unreadable file
+};
+
+} // namespace
+
+// A store reads its file before its window shows and on the window thread: whatever sits at the path must give
+// an answer at once, and only a regular file is taken in.
+TEST(FileReading, onlyRegularFilesWithinTheLimitAreRead)
+{
+    const ReadCase cases[] = {
+        {"nothing", [](const QString &) {}, FileReadResult::Status::missing, ""},
+        {"nothing in a missing folder", [](const QString &) {}, FileReadResult::Status::missing, ""},
+        {"regular file", [](const QString &p) { test::writeBytes(p, "{\"a\":1}"); }, FileReadResult::Status::ok, ""},
+        {"empty file", [](const QString &p) { test::writeBytes(p, ""); }, FileReadResult::Status::ok, ""},
+        {"link to a regular file",
+         [](const QString &p) {
+             test::writeBytes(p + ".real", "{\"a\":1}");
+             makeLink(p + ".real", p);
+         },
+         FileReadResult::Status::ok, ""},
+        {"folder", [](const QString &p) { QDir().mkpath(p); }, FileReadResult::Status::unreadable, "is a folder"},
+        {"link to /dev/zero", [](const QString &p) { makeLink(QStringLiteral("/dev/zero"), p); },
+         FileReadResult::Status::unreadable, "not a regular file"},
+        {"link to /dev/null", [](const QString &p) { makeLink(QStringLiteral("/dev/null"), p); },
+         FileReadResult::Status::unreadable, "not a regular file"},
+        {"link to a folder", [](const QString &p) { makeLink(test::testHome(), p); },
+         FileReadResult::Status::unreadable, "is a folder"},
+        // Something is there, so a store must move it aside rather than write through it.
+        {"link to nothing", [](const QString &p) { makeLink(p + ".gone", p); }, FileReadResult::Status::unreadable,
+         "No such file"},
+        {"larger than the settings limit",
+         [](const QString &p) { makeSparseFile(p, file_size_limit::settings + 1); },
+         FileReadResult::Status::unreadable, "is larger than 4194304 bytes"},
+        {"exactly the settings limit", [](const QString &p) { makeSparseFile(p, file_size_limit::settings); },
+         FileReadResult::Status::ok, ""},
+    };
+    int index = 0;
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathIn(QStringLiteral("case%1/").arg(index++)
+                                    + (QByteArray(c.name).contains("missing folder") ? "deeper/" : "")
+                                    + QStringLiteral("settings.json"));
+        c.plant(path);
+        const FileReadResult read = readFile(path);
+        EXPECT_EQ(read.status, c.status) << read.error.toStdString();
+        if (c.status == FileReadResult::Status::unreadable) {
+            EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.errorWords))) << read.error.toStdString();
+            EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+            EXPECT_TRUE(read.bytes.isEmpty());
+            EXPECT_EQ(readFileBytes(path), std::nullopt);
+        } else if (c.status == FileReadResult::Status::ok) {
+            EXPECT_EQ(read.bytes.size(), QFileInfo(path).size());
+            EXPECT_EQ(readFileBytes(path), read.bytes);
+        }
+    }
+}
+
+TEST(FileReading, theLimitIsTheCallersAndCountsEveryByte)
+{
+    const QString path = pathIn(QStringLiteral("limited.json"));
+    test::writeBytes(path, QByteArray(16, 'x'));
+    EXPECT_EQ(readFile(path, 16).bytes, QByteArray(16, 'x'));
+    EXPECT_EQ(readFile(path, 15).status, FileReadResult::Status::unreadable);
+    EXPECT_TRUE(readFile(path, 15).error.contains(QStringLiteral("is larger than 15 bytes")));
+
+    // A session may be larger than a settings file.
+    const QString session = pathIn(QStringLiteral("sessions/large.json"));
+    makeSparseFile(session, file_size_limit::settings + 1);
+    EXPECT_EQ(readFile(session, file_size_limit::session).status, FileReadResult::Status::ok);
+}
+
+#ifndef _WIN32
+// A FIFO opened for reading waits for a writer; read like a file it would hold the program before its window
+// shows. The read runs on its own thread so that, should it wait, the test can still end it by opening the
+// other side.
+TEST(FileReading, fifoIsRefusedWithoutWaitingForAWriter)
+{
+    const QString path = pathIn(QStringLiteral("language.txt"));
+    makeFolderFor(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    std::future<FileReadResult> read = std::async(std::launch::async, [path] { return readFile(path); });
+    if (read.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        read.wait();
+        FAIL() << "readFile waited for a writer";
+    }
+    const FileReadResult result = read.get();
+    EXPECT_EQ(result.status, FileReadResult::Status::unreadable);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("not a regular file"))) << result.error.toStdString();
+}
+#endif
