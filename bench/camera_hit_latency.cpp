@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -103,31 +104,32 @@ void hitLatencyWithBusyWindowThread(benchmark::State &state)
     std::atomic<bool> awaitingHit{false};
     std::atomic<Clock::rep> spotSent{0};
     std::thread capture([&] {
-        const QVideoFrame dark = yuyvFrame(false);
-        const QVideoFrame spot = yuyvFrame(true);
         auto next = Clock::now();
         for (int n = 0; running.load(); ++n) {
             next += std::chrono::microseconds(33'333);
-            std::this_thread::sleep_until(next);
             const bool sendSpot = n % 3 == 2 && !awaitingHit.load();
-            // Each frame is a new video frame (as from the camera), sharing its bytes.
-            QVideoFrame frame = sendSpot ? spot : dark;
+            // A fresh frame each time, as from the camera (the sink ignores a frame it already holds).
+            const QVideoFrame frame = yuyvFrame(sendSpot);
+            std::this_thread::sleep_until(next);
             if (sendSpot) {
                 spotSent.store(Clock::now().time_since_epoch().count());
                 awaitingHit.store(true);
             }
-            sink.setVideoFrame(QVideoFrame(frame));
+            sink.setVideoFrame(frame);
         }
     });
 
     QEventLoop loop;
-    Clock::time_point hitAt;
+    std::optional<Clock::time_point> hitAt;
     service.setHandler([&](const MethodCall &call) {
-        if (call.method != QLatin1String("laserHit") || !awaitingHit.load())
+        if (call.method != QLatin1String("laserHit") || !awaitingHit.load() || hitAt)
             return;
         hitAt = Clock::now();
         loop.quit();
     });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     // The window thread paints for 20 ms in every turn of its event loop.
     QTimer painting;
     painting.setInterval(0);
@@ -141,17 +143,22 @@ void hitLatencyWithBusyWindowThread(benchmark::State &state)
 
     std::vector<double> lateness;
     for (auto _ : state) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (!awaitingHit.load()) {
+        // A spot whose hit went astray (one that came while nobody waited) is sent again.
+        for (int attempt = 0; attempt < 3 && !hitAt; ++attempt) {
+            awaitingHit.store(false); // lets the next spot go out
+            giveUp.start(2000);
+            loop.exec();
+            giveUp.stop();
+        }
+        if (!hitAt) {
             state.SkipWithError("no hit came");
             break;
         }
         const Clock::time_point sent{Clock::duration(spotSent.load())};
-        const double late = std::chrono::duration<double>(hitAt - sent).count();
+        const double late = std::chrono::duration<double>(*hitAt - sent).count();
         lateness.push_back(late);
         state.SetIterationTime(std::max(late, 0.0));
-        awaitingHit.store(false);
+        hitAt.reset();
     }
     painting.stop();
     running.store(false);
