@@ -57,6 +57,19 @@ void paintBoardAt3Yards(benchmark::State &state)
 }
 BENCHMARK(paintBoardAt3Yards)->Unit(benchmark::kMillisecond);
 
+// What every frame of that size costs before anything is drawn, to read the painter's own share above.
+void clearFrameAlone(benchmark::State &state)
+{
+    QImage image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(clearFrameAlone)->Unit(benchmark::kMillisecond);
+
 void snapshotAndJsonOfAFullCourse(benchmark::State &state)
 {
     const QualificationModel model = fullCourse();

@@ -3,8 +3,11 @@
 #include "qualification/qit99_geometry.h"
 #include "targets/target_materials.h"
 
+#include <QCache>
+#include <QDataStream>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,7 +41,7 @@ QPen printPen(QColor colour, double width)
     return pen;
 }
 
-void paintStand(QPainter &painter, const QRectF &board)
+void drawStand(QPainter &painter, const QRectF &board)
 {
     const double w = board.width();
     const double floor = board.bottom() + 0.2 * board.height();
@@ -46,6 +49,55 @@ void paintStand(QPainter &painter, const QRectF &board)
     shadow.addEllipse(QPointF(board.center().x() + 0.16 * w, floor), 0.8 * w, 0.07 * w);
     drawBlurredShape(painter, shadow, {}, 6, standShadow);
     drawTargetStand(painter, board, floor);
+}
+
+// The stand's long grain lines make it the costliest layer by far, and it changes only when the board moves: it is
+// drawn once into a picture per board placement (its size and its position within a pixel) and then only copied.
+void paintStand(QPainter &painter, const QRectF &board)
+{
+    const QTransform &transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxTranslate || !painter.device()) {
+        drawStand(painter, board);
+        return;
+    }
+    const double w = board.width();
+    const double h = board.height();
+    const double dpr = painter.device()->devicePixelRatioF();
+    // Everything the stand draws, its blurred shadows included, lies inside these bounds.
+    const QRectF bounds = transform.mapRect(QRectF(board.center().x() - 0.64 * w - 24, board.top() + 0.18 * h - 2,
+                                                   1.6 * w + 48, 1.02 * h + 0.07 * w + 40));
+    const QPointF origin(std::floor(bounds.left()), std::floor(bounds.top()));
+    const QSize pixels(int(std::ceil((bounds.right() - origin.x()) * dpr)),
+                       int(std::ceil((bounds.bottom() - origin.y()) * dpr)));
+    if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096) {
+        drawStand(painter, board);
+        return;
+    }
+    const QRectF local = transform.mapRect(board).translated(-origin);
+    QByteArray key;
+    {
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        stream << local << dpr;
+    }
+    static QCache<QByteArray, QImage> pictures(16 * 1024 * 1024);
+    QImage picture;
+    if (const QImage *cached = pictures.object(key)) {
+        picture = *cached;
+    } else {
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter layer(&picture);
+            layer.setRenderHint(QPainter::Antialiasing);
+            drawStand(layer, local);
+        }
+        pictures.insert(key, new QImage(picture), qsizetype(picture.sizeInBytes()));
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(origin, picture);
+    painter.restore();
 }
 
 void paintBoard(QPainter &painter, const QRectF &board)

@@ -123,6 +123,13 @@ TEST(QualificationTargetPainter, paintsTheSamePixelsEveryTime)
     // The outline's ink sits on the top edge of the neck, at grid row 2.
     const QPointF onTopEdge(board.left() + 23.0 / 46 * board.width(), board.top() + 2.0 / 35 * board.height());
     EXPECT_LT(test::pixelAt(a, onTopEdge.toPoint()).lightness(), 150);
+
+    // The stand reaches the floor 0.2 board heights below the board: its feet stand there under each post.
+    const double floor = board.bottom() + 0.2 * board.height();
+    for (const int side : {-1, 1}) {
+        const QPoint foot(int(board.center().x() + side * 0.32 * board.width()), int(floor));
+        EXPECT_TRUE(test::colorNear(test::pixelAt(a, foot), QColor(0x3B, 0x45, 0x45), 12)) << side;
+    }
 }
 
 TEST(QualificationTargetPainter, aBoardWithoutASizePaintsNothing)
