@@ -4,7 +4,6 @@
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace velkor {
@@ -78,6 +77,8 @@ QString AppLanguage::file()
 
 void AppLanguage::load()
 {
+    // A temporary left by a write that was killed.
+    removeLeftoverTemporaries(file());
     std::optional<QString> content;
     const FileReadResult read = readFile(file());
     if (read.ok()) {
@@ -106,8 +107,8 @@ void AppLanguage::choose(const QLocale &locale, std::function<void(const WriteRe
 
 WriteChain &AppLanguage::writes()
 {
-    // Owned by the application object, so that writes still queued at exit run before it goes.
-    static WriteChain *chain = new WriteChain(QCoreApplication::instance());
+    // Lives as long as the process; the program's quit path lands what it still holds (WriteChain::finishAll).
+    static WriteChain *chain = new WriteChain;
     return *chain;
 }
 

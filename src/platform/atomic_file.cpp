@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <limits>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -15,7 +20,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,14 +83,118 @@ void syncFolder([[maybe_unused]] const QString &folder)
 #endif
 }
 
+qint64 currentProcessId()
+{
+#ifdef _WIN32
+    return static_cast<qint64>(::GetCurrentProcessId());
+#else
+    return static_cast<qint64>(::getpid());
+#endif
+}
+
+// Told apart from an earlier process that had the same id (ids are reused, in containers even at every start).
+const QString &processToken()
+{
+    static const QString token = QString::number(QRandomGenerator::system()->generate(), 16);
+    return token;
+}
+
+// "." + process id + "-" + process token + "-" + a counter of this process's writes + ".tmp".
+QString uniqueTemporarySuffix()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral(".%1-%2-%3.tmp").arg(currentProcessId()).arg(processToken()).arg(++counter);
+}
+
+bool processIsRunning(qint64 processId)
+{
+    if (processId <= 0)
+        return false;
+#ifdef _WIN32
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD exitCode = 0;
+    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+#else
+    if (processId > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// A temporary writeFileAtomically makes: the name of its target, and who wrote it (nothing for the fixed
+// ".tmp" of older versions).
+struct TemporaryName {
+    QString targetName;
+    qint64 processId = 0;
+    QString processToken;
+};
+
+std::optional<TemporaryName> parseTemporaryName(const QString &name)
+{
+    static const QRegularExpression unique(
+        QRegularExpression::anchoredPattern(QStringLiteral("(.+)\\.([0-9]{1,18})-([0-9a-f]{1,16})-[0-9]{1,20}\\.tmp")),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = unique.match(name);
+    if (match.hasMatch())
+        return TemporaryName{match.captured(1), match.captured(2).toLongLong(), match.captured(3)};
+    if (name.size() > 4 && name.endsWith(QLatin1String(".tmp")))
+        return TemporaryName{name.chopped(4), 0, {}};
+    return std::nullopt;
+}
+
+// Whether a writer may still rename the temporary: it is this process's own, or that of a running process.
+bool writerMayBeAlive(const TemporaryName &temporary)
+{
+    if (temporary.processId == currentProcessId())
+        return temporary.processToken == processToken();
+    return processIsRunning(temporary.processId);
+}
+
 } // namespace
+
+int removeLeftoverTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString targetName = info.fileName();
+    return removeLeftoverTemporaries(info.absolutePath(),
+                                     [&targetName](const QString &name) { return name == targetName; });
+}
+
+int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    fs::directory_iterator entries(toFilesystemPath(folder), error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        std::error_code typeError;
+        // A folder or a device with a temporary's name is not something this code made.
+        if (!entries->is_regular_file(typeError) && !entries->is_symlink(typeError))
+            continue;
+#ifdef _WIN32
+        const QString name = QString::fromStdWString(entries->path().filename().wstring());
+#else
+        const QString name = QFile::decodeName(QByteArray::fromStdString(entries->path().filename().native()));
+#endif
+        const std::optional<TemporaryName> temporary = parseTemporaryName(name);
+        if (!temporary || !isTarget(temporary->targetName) || writerMayBeAlive(*temporary))
+            continue;
+        std::error_code removeError;
+        if (fs::remove(entries->path(), removeError))
+            ++removed;
+    }
+    return removed;
+}
 
 WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
     const QString folder = QFileInfo(target).absolutePath();
-    const QString temporary = target + options.temporarySuffix;
-    if (options.temporarySuffix.isEmpty())
-        return WriteResult::failure(QStringLiteral("no temporary suffix for %1").arg(target));
+    const QString temporary =
+        target + (options.temporarySuffix.isEmpty() ? uniqueTemporarySuffix() : options.temporarySuffix);
 
     if (options.createParentFolders) {
         if (injectedFault(AtomicWriteStep::createFolders, target))

@@ -2,7 +2,9 @@
 
 // Replacing a file so that a crash or a failed write never leaves it half written: the bytes go to a sibling
 // temporary file, which is then renamed over the target. Until the rename the old file is untouched, and after
-// any failure the temporary file is removed again.
+// any failure the temporary file is removed again. Temporary names are unique to the writing process and write,
+// so two running copies of the program never write into one another's temporary; a temporary left by a writer
+// that was killed is removed by removeLeftoverTemporaries when its store next loads.
 
 #include <QByteArray>
 #include <QString>
@@ -25,8 +27,10 @@ struct WriteResult {
 };
 
 struct AtomicWriteOptions {
-    // Appended to the target's path to name the temporary sibling, e.g. ".tmp" or "." + stamp + ".tmp".
-    QString temporarySuffix = QStringLiteral(".tmp");
+    // Appended to the target's path to name the temporary sibling. Empty (the default) gives a name unique to
+    // this process and write: "<target>.<process id>-<counter>.tmp". A fixed suffix is only safe for a file no
+    // other process writes.
+    QString temporarySuffix;
     // Flush the temporary file to the disk before the rename, and the folder after it, so that after a power
     // loss the target holds either the old or the new bytes.
     bool flush = true;
@@ -36,6 +40,14 @@ struct AtomicWriteOptions {
 
 WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes,
                                 const AtomicWriteOptions &options = {});
+
+// Removes the temporaries that writeFileAtomically left beside `target` when its writer was killed: unique names
+// of processes no longer running, and the fixed "<target>.tmp" of older versions. A temporary of a process still
+// running is kept (that copy of the program may be about to rename it); nothing else is touched. Gives the number
+// of files removed. Stores call it when they load.
+int removeLeftoverTemporaries(const QString &target);
+// The same for a store of many files: every target in `folder` whose file name `isTarget` accepts.
+int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget);
 
 // ---- reading ----------------------------------------------------------------------------------------------------
 

@@ -2,13 +2,14 @@
 
 #include "platform/json_io.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
-#include <QCoroSignal>
-
+#include <condition_variable>
 #include <coroutine>
+#include <deque>
 #include <exception>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -16,10 +17,7 @@ namespace velkor {
 
 namespace {
 
-WriteChain::AsyncJob asAsync(WriteChain::Job job)
-{
-    return [job = std::move(job)]() -> QCoro::Task<WriteResult> { co_return job(); };
-}
+using Clock = std::chrono::steady_clock;
 
 WriteResult failureOf(std::exception_ptr exception)
 {
@@ -35,20 +33,33 @@ WriteResult failureOf(std::exception_ptr exception)
 }
 
 // Runs `job`, turning anything it throws into a failed result.
-QCoro::Task<WriteResult> runGuarded(const WriteChain::AsyncJob &job)
+WriteResult runGuarded(const WriteChain::Job &job)
 {
-    std::exception_ptr exception;
     try {
-        co_return co_await job();
+        return job ? job() : WriteResult::success();
     } catch (...) {
-        exception = std::current_exception();
+        return failureOf(std::current_exception());
     }
-    co_return failureOf(exception);
 }
 
-QCoro::Task<> runDetached(WriteChain::AsyncJob job)
+// A queue the quit path can wait for.
+class DrainableQueue {
+public:
+    virtual ~DrainableQueue() = default;
+    // Waits until nothing is queued or running, at most until `deadline`; false at the deadline.
+    virtual bool waitUntilDrained(Clock::time_point deadline) = 0;
+};
+
+// Every chain's worker, for finishAll. Never destroyed: workers may still look here while the process exits.
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<DrainableQueue>> queues;
+};
+
+Registry &registry()
 {
-    co_await runGuarded(job);
+    static auto *instance = new Registry;
+    return *instance;
 }
 
 // The outcome of one queued job, for a coroutine that waits for it.
@@ -74,110 +85,176 @@ struct OutcomeAwaiter {
 
 } // namespace
 
+// The part of the chain the worker thread shares: the jobs not started yet, and whom to tell. Guarded by `mutex`.
+struct WriteChain::Worker : DrainableQueue {
+    std::mutex mutex;
+    std::condition_variable wake;    // a job was queued, or the chain is closing
+    std::condition_variable settled; // the queue ran dry, or the worker ended
+    std::deque<std::pair<std::uint64_t, Job>> queue;
+    bool running = false;
+    bool closing = false;
+    bool exited = false;
+    WriteChain *owner = nullptr; // cleared under `mutex` before the chain goes
+
+    bool drained() const { return queue.empty() && !running; }
+
+    bool waitUntilDrained(Clock::time_point deadline) override
+    {
+        std::unique_lock lock(mutex);
+        return settled.wait_until(lock, deadline, [this] { return drained() || exited; });
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return !queue.empty() || closing; });
+            if (queue.empty()) {
+                exited = true;
+                settled.notify_all();
+                return;
+            }
+            auto [ticket, job] = std::move(queue.front());
+            queue.pop_front();
+            running = true;
+            lock.unlock();
+            const WriteResult result = runGuarded(job);
+            job = {}; // what it captured is freed here, not on the owner's thread
+            lock.lock();
+            running = false;
+            // Posted under the lock: the chain cannot finish going away in between, and once it has, Qt drops
+            // what was posted to it.
+            if (owner) {
+                WriteChain *chain = owner;
+                const std::uint64_t finished = ticket;
+                QMetaObject::invokeMethod(
+                    chain, [chain, finished, result] { chain->deliver(finished, result); }, Qt::QueuedConnection);
+            }
+            if (queue.empty())
+                settled.notify_all();
+        }
+    }
+};
+
+struct WriteChain::IdleWaiter {
+    std::coroutine_handle<> handle;
+};
+
 WriteChain::WriteChain(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_worker(std::make_shared<Worker>())
 {
+    m_worker->owner = this;
+    Registry &shared = registry();
+    std::lock_guard lock(shared.mutex);
+    std::erase_if(shared.queues, [](const std::weak_ptr<DrainableQueue> &queue) { return queue.expired(); });
+    shared.queues.push_back(m_worker);
 }
 
 WriteChain::~WriteChain()
 {
-    // Queued writes still reach the disk; whoever waited for them is being torn down, so nobody is told.
-    std::deque<Entry> queue = std::exchange(m_queue, {});
-    for (Entry &entry : queue)
-        runDetached(std::move(entry.job));
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->owner = nullptr;
+        m_worker->closing = true;
+    }
+    m_worker->wake.notify_all();
+    if (!m_thread.joinable())
+        return;
+    // The jobs still queued land before anything queued after this chain is gone (a new store over the same
+    // files). A worker stuck past the limit is left to finish on its own.
+    bool ended = false;
+    {
+        std::unique_lock lock(m_worker->mutex);
+        ended = m_worker->settled.wait_for(lock, finishLimit, [this] { return m_worker->exited; });
+    }
+    if (ended) {
+        m_thread.join();
+    } else {
+        qWarning("A write chain was destroyed with writes still running after %lld ms",
+                 static_cast<long long>(finishLimit.count()));
+        m_thread.detach();
+    }
 }
 
 void WriteChain::enqueue(Job job, Completion done)
 {
-    push(Entry{asAsync(std::move(job)), std::move(done)});
-}
-
-void WriteChain::enqueueAsync(AsyncJob job, Completion done)
-{
-    push(Entry{std::move(job), std::move(done)});
+    const std::uint64_t ticket = ++m_nextTicket;
+    if (done)
+        m_completions.emplace(ticket, std::move(done));
+    ++m_outstanding;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->queue.emplace_back(ticket, std::move(job));
+    }
+    m_worker->wake.notify_one();
+    if (!m_thread.joinable())
+        m_thread = std::thread([worker = m_worker] { worker->loop(); });
 }
 
 QCoro::Task<WriteResult> WriteChain::run(Job job)
 {
-    return runAsync(asAsync(std::move(job)));
-}
-
-QCoro::Task<WriteResult> WriteChain::runAsync(AsyncJob job)
-{
     auto outcome = std::make_shared<PendingOutcome>();
-    enqueueAsync(std::move(job), [outcome](const WriteResult &result) { outcome->deliver(result); });
+    enqueue(std::move(job), [outcome](const WriteResult &result) { outcome->deliver(result); });
     // A named awaiter: GCC 12 destroys a braced temporary twice inside a co_await expression.
     OutcomeAwaiter awaiter{outcome};
     co_return co_await awaiter;
-}
-
-bool WriteChain::isIdle() const
-{
-    return !m_running && m_queue.empty();
 }
 
 QCoro::Task<> WriteChain::untilIdle()
 {
     if (isIdle())
         co_return;
-    co_await qCoro(this, &WriteChain::idle);
+    auto waiter = std::make_shared<IdleWaiter>();
+    m_idleWaiters.push_back(waiter);
+    struct Awaiter {
+        std::shared_ptr<IdleWaiter> waiter;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->handle = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter awaiter{waiter};
+    co_await awaiter;
+    // Nothing of the chain is touched from here on: it may be gone by now.
 }
 
-void WriteChain::push(Entry entry)
+bool WriteChain::finishAll(std::chrono::milliseconds limit)
 {
-    m_queue.push_back(std::move(entry));
-    schedule();
-}
-
-// Jobs start on a later turn so that the caller finishes its own state change before the write begins. While a
-// job runs, its end starts the next one.
-void WriteChain::schedule()
-{
-    if (m_running || m_scheduled)
-        return;
-    m_scheduled = true;
-    QMetaObject::invokeMethod(this, &WriteChain::pump, Qt::QueuedConnection);
-}
-
-void WriteChain::pump()
-{
-    m_scheduled = false;
-    QPointer<WriteChain> self(this);
-    m_pumping = true;
-    while (!m_running && !m_queue.empty()) {
-        Entry entry = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_running = true;
-        // Returns at the job's first suspension; a job that never suspends has finished by then.
-        execute(std::move(entry));
-        if (!self)
-            return;
+    std::vector<std::shared_ptr<DrainableQueue>> queues;
+    {
+        Registry &shared = registry();
+        std::lock_guard lock(shared.mutex);
+        for (const std::weak_ptr<DrainableQueue> &queue : shared.queues) {
+            if (std::shared_ptr<DrainableQueue> live = queue.lock())
+                queues.push_back(std::move(live));
+        }
     }
-    m_pumping = false;
-    if (isIdle())
-        emit idle();
+    const Clock::time_point deadline = Clock::now() + limit;
+    bool finished = true;
+    for (const std::shared_ptr<DrainableQueue> &queue : queues)
+        finished = queue->waitUntilDrained(deadline) && finished;
+    return finished;
 }
 
-QCoro::Task<> WriteChain::execute(Entry entry)
+void WriteChain::deliver(std::uint64_t ticket, const WriteResult &result)
 {
-    QPointer<WriteChain> self(this);
-    const WriteResult result = co_await runGuarded(entry.job);
-    if (self)
-        self->finished(entry.done, result);
-}
-
-void WriteChain::finished(const Completion &done, const WriteResult &result)
-{
-    // The completion runs while the job still counts as running, so jobs it queues wait their turn.
+    --m_outstanding;
+    Completion done;
+    if (const auto found = m_completions.find(ticket); found != m_completions.end()) {
+        done = std::move(found->second);
+        m_completions.erase(found);
+    }
+    // The completion may queue more work, or end the chain's owner and with it the chain.
     QPointer<WriteChain> self(this);
     if (done)
         done(result);
-    if (!self)
+    if (!self || m_outstanding != 0)
         return;
-    m_running = false;
-    // Inside pump() the loop takes the next job; after a job that suspended, a new turn does.
-    if (!m_pumping)
-        schedule();
+    std::vector<std::shared_ptr<IdleWaiter>> waiters = std::exchange(m_idleWaiters, {});
+    emit idle();
+    for (const std::shared_ptr<IdleWaiter> &waiter : waiters) {
+        if (waiter->handle)
+            std::exchange(waiter->handle, {}).resume();
+    }
 }
 
 } // namespace velkor

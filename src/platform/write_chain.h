@@ -1,12 +1,36 @@
 #pragma once
 
-// A serial queue of write jobs for one store, run on the thread that owns the chain (the UI thread). Jobs start
-// on a later turn of the event loop, in the order they were queued; a job that is a coroutine is awaited before
-// the next one begins, so two writes of one store never overlap and the last one queued lands last. A job that
-// fails (returns an error or throws) does not stop the ones after it.
+// A serial queue of file writes for one store, run on a worker thread of its own, so that no write, fsync or
+// rename ever holds up the thread that owns the chain (the window thread).
 //
-// Jobs should carry the bytes they write (capture values, not the store): when the chain is destroyed, the jobs
-// still queued are run on the spot so that no write is lost, but their completions are not called.
+// ---- The shape of a store ---------------------------------------------------------------------------------------
+// Every store that keeps files follows one shape; copy it (ArenaHistory is the full example, and
+// src/platform/keyed_json_file.h does the reading, moving aside and read-modify-write of a file holding one JSON
+// object of keyed members):
+//
+//  1. State shared with queued work. What the store knows lives in a `struct State` held by a
+//     std::shared_ptr; completions capture that pointer, never the store, so a write that ends after a screen
+//     has gone touches nothing that is gone (ArenaHistory::State).
+//  2. Jobs carry their bytes. A job is file work only - write, fsync, rename, folder fsync - on values it
+//     captured (path, bytes, the member to change). It runs on the worker and never touches the store, a
+//     QObject or anything else the window thread uses. The bytes are made on the owner's thread when the
+//     change is made, so the newest version queued is the one that lands last.
+//  3. A QCoro::Task<WriteResult> API: `co_await chain.run(job)` (or enqueue with a completion). The result, and
+//     every completion, arrives on the thread that owns the chain, where the store may update its state.
+//  4. Missing is not unreadable. A missing file gives the defaults; a file that exists but cannot be read or
+//     parsed (readFile tells them apart) is moved aside with moveFileAside before anything is written over it,
+//     so that what it held is never lost to a newer, smaller write.
+//  5. Leftovers are swept at load. A killed writer leaves its temporary behind; the store calls
+//     removeLeftoverTemporaries (platform/atomic_file.h) on its own files when it loads.
+//  6. Writes reach the disk. Jobs still queued when a chain is destroyed run before the destructor returns, and
+//     the program's quit path calls WriteChain::finishAll so that chains that live as long as the process (never
+//     destroyed) also land their writes before it exits.
+// -----------------------------------------------------------------------------------------------------------------
+//
+// Jobs run one at a time in the order they were queued; a job that fails (returns an error or throws) does not
+// stop the ones after it. A chain destroyed while a job runs waits (bounded) for it and for every job still
+// queued, so an older version never lands after a newer one queued later on another chain; their completions
+// are not called.
 
 #include "platform/atomic_file.h"
 
@@ -14,8 +38,13 @@
 
 #include <QCoroTask>
 
-#include <deque>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace velkor {
 
@@ -23,49 +52,54 @@ class WriteChain : public QObject {
     Q_OBJECT
 
 public:
+    // File work on captured values, run on the chain's worker thread.
     using Job = std::function<WriteResult()>;
-    using AsyncJob = std::function<QCoro::Task<WriteResult>()>;
+    // Called on the owner's thread with the job's outcome.
     using Completion = std::function<void(const WriteResult &)>;
+
+    // How long a destroyed chain, or finishAll at quit, waits for the writes it still holds.
+    static constexpr std::chrono::milliseconds finishLimit{5000};
 
     explicit WriteChain(QObject *parent = nullptr);
     ~WriteChain() override;
+    WriteChain(const WriteChain &) = delete;
+    WriteChain &operator=(const WriteChain &) = delete;
 
-    // Queues a job; `done` gets its outcome (a thrown exception becomes a failure carrying its message, the
-    // Polish user text for FormatError).
+    // Queues a job; `done` gets its outcome on the owner's thread (a thrown exception becomes a failure carrying
+    // its message, the Polish user text for FormatError).
     void enqueue(Job job, Completion done = {});
-    void enqueueAsync(AsyncJob job, Completion done = {});
-
-    // Queues a job and completes with its outcome (never, should the chain be destroyed first).
+    // Queues a job and completes with its outcome on the owner's thread (never, should the chain be destroyed
+    // first).
     QCoro::Task<WriteResult> run(Job job);
-    QCoro::Task<WriteResult> runAsync(AsyncJob job);
 
-    // No job is running or waiting.
-    bool isIdle() const;
-    // Jobs waiting to start (the running one not counted).
-    int pendingCount() const { return static_cast<int>(m_queue.size()); }
-    // Completes once the chain is idle (at once when it already is).
+    // Every queued job has finished and its completion has been called.
+    bool isIdle() const { return m_outstanding == 0; }
+    // Jobs queued whose completion has not been called yet (the running one counted).
+    int pendingCount() const { return m_outstanding; }
+    // Completes once the chain is idle (at once when it already is; never, should the chain be destroyed first).
+    // It does not resume through the chain, so awaiting it cannot outlive the chain's own memory.
     QCoro::Task<> untilIdle();
 
+    // Waits until every chain of the process has run the jobs queued on it, at most `limit`. The program calls
+    // it on its way out; gives false when some writes were still running at the limit.
+    static bool finishAll(std::chrono::milliseconds limit = finishLimit);
+
 signals:
-    // The last queued job has finished.
+    // The last queued job has finished and its completion has been called.
     void idle();
 
 private:
-    struct Entry {
-        AsyncJob job;
-        Completion done;
-    };
+    struct Worker;
+    struct IdleWaiter;
 
-    void push(Entry entry);
-    void schedule();
-    void pump();
-    QCoro::Task<> execute(Entry entry);
-    void finished(const Completion &done, const WriteResult &result);
+    void deliver(std::uint64_t ticket, const WriteResult &result);
 
-    std::deque<Entry> m_queue;
-    bool m_running = false;
-    bool m_scheduled = false;
-    bool m_pumping = false;
+    std::shared_ptr<Worker> m_worker;
+    std::thread m_thread; // started with the first job
+    std::unordered_map<std::uint64_t, Completion> m_completions;
+    std::vector<std::shared_ptr<IdleWaiter>> m_idleWaiters;
+    std::uint64_t m_nextTicket = 0;
+    int m_outstanding = 0;
 };
 
 } // namespace velkor

@@ -1,5 +1,6 @@
 #include "l10n/app_language.h"
 #include "platform/app_theme.h"
+#include "platform/write_chain.h"
 #include "runner/camera_controls_service.h"
 #include "runner/main_window.h"
 #include "runner/native_sound_services.h"
@@ -21,9 +22,16 @@ int main(int argc, char **argv)
     // The saved language is known before the first text is laid out.
     velkor::AppLanguage::load();
 
-    velkor::MainWindow window(entryArguments);
-    // Laid out and polished before it is first shown, so the first frame is a finished one.
-    window.ensurePolished();
-    window.show();
-    return app.exec(); // the program ends when the window closes (last window closed)
+    int exitCode = 0;
+    {
+        velkor::MainWindow window(entryArguments);
+        // Laid out and polished before it is first shown, so the first frame is a finished one.
+        window.ensurePolished();
+        window.show();
+        exitCode = app.exec(); // the program ends when the window closes (last window closed)
+    }
+    // Writes still queued (on stores that live as long as the process too) reach the disk before it exits.
+    if (!velkor::WriteChain::finishAll())
+        qWarning("Some settings or results were still being written when the program ended");
+    return exitCode;
 }

@@ -4,14 +4,13 @@
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <QCoroFuture>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -22,18 +21,22 @@ namespace velkor {
 const QString ArenaHistory::defaultStorageKey = QStringLiteral("steel_arena_sessions");
 const QString ArenaHistory::loadErrorText = QStringLiteral("Nie udało się odczytać historii.");
 const QString ArenaHistory::writeErrorText = QStringLiteral("Zapis nie powiódł się. Wyniki są w pamięci — ponów zapis.");
+const QString ArenaHistory::unstorableText = QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci.");
 const QString ArenaHistory::retryActionLabel = QStringLiteral("PONÓW");
 
-// Everything a write step needs, shared with the queued steps so that they can still write after the store is
-// gone (the write chain runs what is left when it is destroyed).
+// What the store knows, shared with the completions of its queued work so that none of them needs the store.
+// Touched on the store's thread only; the jobs on the worker get paths and bytes.
 struct ArenaHistory::State {
     QString directory;
     std::vector<ArenaSession> sessions; // insertion order
     QHash<QString, std::size_t> indexOfId;
-    // Saved but not yet written, insertion order. The pointer tells a newer save of the same id apart.
-    std::vector<std::pair<QString, std::shared_ptr<const ArenaSession>>> pending;
+    // Saved but not yet written, in save order, with the serial of the newest write queued for each: the
+    // completion of an older write of the same id leaves it pending.
+    std::vector<std::pair<QString, std::uint64_t>> pending;
+    std::uint64_t lastSerial = 0;
+    int writesInFlight = 0;
+    std::optional<QFuture<void>> loadFuture;
     bool loaded = false;
-    bool saving = false;
     bool disposed = false;
     std::optional<QString> error;
     int unreadableFiles = 0;
@@ -51,35 +54,68 @@ struct ArenaHistory::State {
         }
     }
 
+    const ArenaSession *find(const QString &id) const
+    {
+        const auto found = indexOfId.constFind(id);
+        return found != indexOfId.cend() ? &sessions[*found] : nullptr;
+    }
+
+    std::uint64_t markPending(const QString &id)
+    {
+        const std::uint64_t serial = ++lastSerial;
+        const auto entry = std::find_if(pending.begin(), pending.end(), [&](const auto &item) { return item.first == id; });
+        if (entry != pending.end())
+            entry->second = serial;
+        else
+            pending.emplace_back(id, serial);
+        return serial;
+    }
+
+    bool saving() const { return writesInFlight > 0 && error != writeErrorText; }
+
     void notify()
     {
         if (owner && !disposed)
             emit owner->changed();
     }
 
-    // One write step: every session pending at its start, in order, stopping at the first failure.
-    void flush()
+    void finishLoad(const FolderReading &reading)
     {
-        const auto batch = pending;
-        bool failed = false;
-        for (const auto &[id, session] : batch) {
-            if (!writeSession(directory, *session)) {
-                failed = true;
-                break;
-            }
-            // A save of the same id made while this one was written stays pending for the next step.
-            const auto entry = std::find_if(pending.begin(), pending.end(),
-                                            [&](const auto &item) { return item.first == id; });
-            if (entry != pending.end() && entry->second == session)
-                pending.erase(entry);
+        if (reading.failed) {
+            error = loadErrorText;
+            loadFuture.reset(); // the next load or retry reads again
+            notify();
+            return;
         }
-        if (failed)
-            error = writeErrorText;
-        else
+        // Sessions saved while the folder was read are newer than their files.
+        for (const ArenaSession &session : reading.sessions) {
+            if (!indexOfId.contains(session.id()))
+                put(session);
+        }
+        unreadableFiles += reading.unreadableFiles;
+        loaded = true;
+        if (error == loadErrorText)
             error.reset();
-        saving = !pending.empty() && !failed;
         notify();
-        if (failed && owner && !disposed && writeFailureHandler) {
+    }
+
+    void written(const QString &id, std::uint64_t serial, const WriteResult &result)
+    {
+        --writesInFlight;
+        if (result.ok) {
+            const auto entry = std::find_if(pending.begin(), pending.end(),
+                                            [&](const auto &item) { return item.first == id && item.second == serial; });
+            if (entry != pending.end())
+                pending.erase(entry);
+            if (pending.empty())
+                error.reset();
+            notify();
+            return;
+        }
+        qWarning("Arena session %s not written: %s", qUtf8Printable(id), qUtf8Printable(result.error));
+        error = writeErrorText;
+        notify();
+        if (owner && !disposed && writeFailureHandler) {
             QPointer<ArenaHistory> store = owner;
             writeFailureHandler(writeErrorText, retryActionLabel, [store] {
                 if (store)
@@ -118,64 +154,41 @@ const QString &ArenaHistory::directory() const
 
 QFuture<void> ArenaHistory::load()
 {
-    if (m_loadFuture)
-        return *m_loadFuture;
+    State &state = *m_state;
+    if (state.loadFuture)
+        return *state.loadFuture;
 
-    m_loadPromise = std::make_shared<QPromise<void>>();
-    m_loadPromise->start();
-    m_loadFuture = m_loadPromise->future();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    state.loadFuture = promise->future();
 
-    // The folder is read off the user-interface thread; the result is merged back on it.
-    auto reading = std::make_shared<QPromise<FolderReading>>();
-    m_loadWatcher = new QFutureWatcher<FolderReading>(this);
-    QFutureWatcher<FolderReading> *watcher = m_loadWatcher;
-    connect(watcher, &QFutureWatcher<FolderReading>::finished, this, [this, watcher] {
-        const QFuture<FolderReading> future = watcher->future();
-        watcher->deleteLater();
-        if (m_loadWatcher == watcher)
-            m_loadWatcher = nullptr;
-        const std::shared_ptr<QPromise<void>> promise = m_loadPromise;
+    // Read on the worker, after the writes queued before it; merged here when it ends.
+    struct Outcome {
+        FolderReading reading;
+        std::exception_ptr failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    WriteChain::Job job = [directory = state.directory, outcome] {
         try {
-            finishLoad(future.result());
+            // What a killed write left behind; temporaries of a copy of the program still running stay.
+            removeLeftoverTemporaries(directory, isSessionFileName);
+            outcome->reading = readFolder(directory);
         } catch (...) {
+            outcome->failure = std::current_exception();
+        }
+        return WriteResult::success();
+    };
+    m_writeChain.enqueue(std::move(job), [shared = m_state, outcome, promise](const WriteResult &) {
+        if (outcome->failure) {
             // Not a file-system failure: the caller of load() gets it, and the next load starts afresh.
-            m_loadFuture.reset();
-            promise->setException(std::current_exception());
+            shared->loadFuture.reset();
+            promise->setException(outcome->failure);
+        } else {
+            shared->finishLoad(outcome->reading);
         }
         promise->finish();
     });
-    watcher->setFuture(reading->future());
-    QThreadPool::globalInstance()->start([reading, directory = m_state->directory] {
-        reading->start();
-        try {
-            reading->addResult(readFolder(directory));
-        } catch (...) {
-            reading->setException(std::current_exception());
-        }
-        reading->finish();
-    });
-    return *m_loadFuture;
-}
-
-void ArenaHistory::finishLoad(const FolderReading &reading)
-{
-    State &state = *m_state;
-    if (reading.failed) {
-        state.error = loadErrorText;
-        m_loadFuture.reset(); // the next load or retry reads again
-        state.notify();
-        return;
-    }
-    // Sessions saved while the folder was read are newer than their files.
-    for (const ArenaSession &session : reading.sessions) {
-        if (!state.indexOfId.contains(session.id()))
-            state.put(session);
-    }
-    state.unreadableFiles += reading.unreadableFiles;
-    state.loaded = true;
-    if (state.error == loadErrorText)
-        state.error.reset();
-    state.notify();
+    return *state.loadFuture;
 }
 
 QFuture<void> ArenaHistory::save(const ArenaSession &session)
@@ -185,59 +198,88 @@ QFuture<void> ArenaHistory::save(const ArenaSession &session)
     if (!session.hasResults() || demoShot != session.shots().end())
         return QtFuture::makeReadyFuture();
 
+    State &state = *m_state;
     // A session the reader would refuse would vanish from the history at the next load; its id is also its
-    // file name, so an unchecked id could point outside the folder.
+    // file name, so an unchecked id could point outside the folder. The run stays on screen for now.
     try {
         session.validate();
     } catch (const FormatError &failure) {
-        qWarning("Arena session %s not stored: %s", qUtf8Printable(session.id()), qUtf8Printable(failure.userText()));
-        m_state->error = writeErrorText;
-        m_state->notify();
+        qWarning("Arena session %s kept in memory only, its record would not read back: %s",
+                 qUtf8Printable(session.id()), qUtf8Printable(failure.userText()));
+        state.put(session);
+        state.error = unstorableText;
+        state.notify();
         return QtFuture::makeReadyFuture();
     }
 
-    State &state = *m_state;
-    auto stored = std::make_shared<const ArenaSession>(session);
     state.put(session);
-    const auto entry = std::find_if(state.pending.begin(), state.pending.end(),
-                                    [&](const auto &item) { return item.first == session.id(); });
-    if (entry != state.pending.end())
-        entry->second = stored;
-    else
-        state.pending.emplace_back(session.id(), stored);
-    state.saving = true;
+    QFuture<void> written = queueWrite(session);
     state.notify();
+    return written;
+}
 
-    const std::shared_ptr<State> shared = m_state;
-    return queueWriteStep([shared]() -> QCoro::Task<WriteResult> {
-        shared->flush();
-        co_return WriteResult::success();
+QFuture<void> ArenaHistory::queueWrite(const ArenaSession &session)
+{
+    State &state = *m_state;
+    const std::uint64_t serial = state.markPending(session.id());
+    ++state.writesInFlight;
+
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    // The bytes are made here, so the newest save is the one that lands last.
+    WriteChain::Job job = [path = sessionFilePath(state.directory, session.id()),
+                           bytes = toCompactJsonBytes(session.toJson())] { return writeFileAtomically(path, bytes); };
+    m_writeChain.enqueue(std::move(job), [shared = m_state, id = session.id(), serial, promise](const WriteResult &result) {
+        shared->written(id, serial, result);
+        promise->finish();
     });
+    return future;
 }
 
 QFuture<void> ArenaHistory::retry()
 {
-    const std::shared_ptr<State> shared = m_state;
-    return queueWriteStep([shared]() -> QCoro::Task<WriteResult> {
-        if (!shared->loaded && shared->owner)
-            co_await shared->owner->load();
-        shared->flush();
-        co_return WriteResult::success();
-    });
-}
-
-QFuture<void> ArenaHistory::queueWriteStep(WriteChain::AsyncJob job)
-{
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
-    // A step reports file-system failures through the store's state; anything it throws fails its future.
-    m_writeChain.enqueueAsync(std::move(job), [promise](const WriteResult &result) {
-        if (!result.ok)
-            promise->setException(std::make_exception_ptr(std::runtime_error(result.error.toStdString())));
-        promise->finish();
-    });
+    retryWrites(promise);
     return future;
+}
+
+QCoro::Task<> ArenaHistory::retryWrites(std::shared_ptr<QPromise<void>> promise)
+{
+    QPointer<ArenaHistory> self(this);
+    const std::shared_ptr<State> state = m_state;
+    if (!state->loaded) {
+        QFuture<void> loading = load();
+        try {
+            co_await loading;
+        } catch (...) {
+            // The load keeps its own error; the pending sessions are written all the same.
+        }
+        if (!self) {
+            promise->finish();
+            co_return;
+        }
+    }
+
+    std::vector<QFuture<void>> writes;
+    const auto pending = state->pending;
+    for (const auto &[id, serial] : pending) {
+        if (const ArenaSession *session = state->find(id))
+            writes.push_back(self->queueWrite(*session));
+    }
+    if (writes.empty() && state->error != loadErrorText)
+        state->error.reset();
+    state->notify();
+    for (QFuture<void> write : writes) {
+        try {
+            co_await write;
+        } catch (...) {
+            // A write reports its failure through the state.
+        }
+    }
+    promise->finish();
 }
 
 std::vector<ArenaSession> ArenaHistory::sessions() const
@@ -256,12 +298,17 @@ bool ArenaHistory::loaded() const
 
 bool ArenaHistory::saving() const
 {
-    return m_state->saving;
+    return m_state->saving();
 }
 
 std::optional<QString> ArenaHistory::error() const
 {
     return m_state->error;
+}
+
+bool ArenaHistory::canRetry() const
+{
+    return m_state->error && *m_state->error != unstorableText;
 }
 
 int ArenaHistory::unreadableFiles() const
@@ -339,8 +386,12 @@ WriteResult ArenaHistory::writeSession(const QString &directory, const ArenaSess
 {
     if (!ArenaSession::isValidId(session.id()))
         return WriteResult::failure(QStringLiteral("invalid session id"));
-    return writeFileAtomically(sessionFilePath(directory, session.id()), toCompactJsonBytes(session.toJson()),
-                               {.temporarySuffix = QStringLiteral(".tmp"), .flush = true, .createParentFolders = true});
+    return writeFileAtomically(sessionFilePath(directory, session.id()), toCompactJsonBytes(session.toJson()));
+}
+
+bool ArenaHistory::isSessionFileName(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".json")) && ArenaSession::isValidId(fileName.chopped(5));
 }
 
 } // namespace velkor

@@ -8,20 +8,19 @@
 #include <QPromise>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-template <typename T>
-class QFutureWatcher;
-
 namespace velkor {
 
 // The stored runs of one animated scene: one folder per scene, one JSON file per session ("<id>.json"), read
-// once and written after every save. Writes of one store run one after another; a failed write keeps the
-// sessions in memory until a retry writes them. changed() tells listeners when a load ends, a save is queued
-// and a write ends.
+// once and written after every save. The reading and the writes run on the store's write chain, off the
+// window thread, one after another; a failed write keeps the sessions in memory until a retry writes them.
+// changed() tells listeners when a load ends, a save is queued and a write ends.
 class ArenaHistory : public QObject {
     Q_OBJECT
 
@@ -41,6 +40,8 @@ public:
     static const QString defaultStorageKey; // "steel_arena_sessions"
     static const QString loadErrorText;
     static const QString writeErrorText;
+    // A run the reader would refuse: kept in memory for this session of the program, never written.
+    static const QString unstorableText;
     static const QString retryActionLabel;
 
     // A store over `directory`; nothing is read yet.
@@ -55,8 +56,9 @@ public:
 
     // Reads the folder once; later calls give the same load unless the last one failed.
     QFuture<void> load();
-    // Queues a run with results (and no demonstration shot) for writing; gives its write step. Anything else is
-    // not stored and gives a finished future.
+    // Queues a run with results (and no demonstration shot) for writing; gives its write. A run the reader would
+    // refuse is kept in memory with unstorableText and not written; that, and anything else, gives a finished
+    // future.
     QFuture<void> save(const ArenaSession &session);
     // Loads again when never loaded, then writes every pending session.
     QFuture<void> retry();
@@ -66,6 +68,8 @@ public:
     bool loaded() const;
     bool saving() const;
     std::optional<QString> error() const;
+    // The error is one a retry may mend (a failed load or write, not a refused run).
+    bool canRetry() const;
     int unreadableFiles() const;
 
     void setWriteFailureHandler(WriteFailureHandler handler);
@@ -76,6 +80,8 @@ public:
     static FolderReading readFolder(const QString &directory);
     static QString sessionFilePath(const QString &directory, const QString &id);
     static WriteResult writeSession(const QString &directory, const ArenaSession &session);
+    // A session file's name ("<id>.json" with a valid id); the temporaries of these are swept at load.
+    static bool isSessionFileName(const QString &fileName);
 
 signals:
     void changed();
@@ -83,14 +89,11 @@ signals:
 private:
     struct State;
 
-    void finishLoad(const FolderReading &reading);
-    QFuture<void> queueWriteStep(WriteChain::AsyncJob job);
+    QFuture<void> queueWrite(const ArenaSession &session);
+    QCoro::Task<> retryWrites(std::shared_ptr<QPromise<void>> promise);
 
     std::shared_ptr<State> m_state;
-    std::optional<QFuture<void>> m_loadFuture;
-    std::shared_ptr<QPromise<void>> m_loadPromise;
-    QFutureWatcher<FolderReading> *m_loadWatcher = nullptr;
-    // Last member: destroyed first, while the state it writes from is still there.
+    // Last member: destroyed first, so the jobs still queued land before the store is gone.
     WriteChain m_writeChain;
 };
 

@@ -164,7 +164,7 @@ void ArenaStatisticsDialog::refreshStatus()
     m_statusText->setStyleSheet(QStringLiteral("color: %1;").arg((m_warns ? warningColour : mutedColour).name()));
     const QIcon icon = m_warns ? statistics_icons::warning(warningColour) : statistics_icons::save(mutedColour);
     m_statusIcon->setPixmap(icon.pixmap(18, 18));
-    m_retry->setVisible(m_warns);
+    m_retry->setVisible(m_warns && m_history->canRetry());
 }
 
 } // namespace velkor

@@ -19,6 +19,7 @@ TimerSettingsStore TimerSettingsStore::local()
 
 TrainingTimerSettings TimerSettingsStore::loadNow() const
 {
+    removeLeftoverTemporaries(m_file); // what a killed write left behind
     const FileReadResult read = readFile(m_file);
     switch (read.status) {
     case FileReadResult::Status::missing:

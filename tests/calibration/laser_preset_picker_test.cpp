@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace velkor;
 using velkor::test::await;
@@ -41,11 +43,12 @@ QCoro::Task<std::optional<QString>> nextName(std::shared_ptr<Names> names)
     co_return name;
 }
 
-QCoro::Task<WriteResult> holdChain(std::shared_ptr<bool> released)
+// Runs on the chain's worker, holding every job queued after it until `released` turns true.
+WriteResult holdChain(const std::shared_ptr<std::atomic<bool>> &released)
 {
     while (!*released)
-        co_await sleepFor(std::chrono::milliseconds(1));
-    co_return WriteResult::success();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return WriteResult::success();
 }
 
 QStringList names(const LaserPresetList &presets)
@@ -206,8 +209,8 @@ TEST_F(LaserPresetPickerTest, savingStoresTheLiveProfileUnderANewNameAfterTheOth
 TEST_F(LaserPresetPickerTest, controlsAreDisabledWhileAWriteRunsAndAFailedWriteAddsNothing)
 {
     auto picker = makePicker();
-    auto released = std::make_shared<bool>(false);
-    LaserPresetStore::writes().enqueueAsync([released] { return holdChain(released); });
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    LaserPresetStore::writes().enqueue([released] { return holdChain(released); });
 
     askedNames->push_back(QStringLiteral("Wieczór"));
     QTest::mouseClick(picker->saveButton(), Qt::LeftButton);
@@ -235,8 +238,8 @@ TEST_F(LaserPresetPickerTest, controlsAreDisabledWhileAWriteRunsAndAFailedWriteA
 TEST_F(LaserPresetPickerTest, aPickerClosedDuringItsWriteLetsTheWriteFinish)
 {
     auto picker = makePicker();
-    auto released = std::make_shared<bool>(false);
-    LaserPresetStore::writes().enqueueAsync([released] { return holdChain(released); });
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    LaserPresetStore::writes().enqueue([released] { return holdChain(released); });
     askedNames->push_back(QStringLiteral("Późno"));
     QTest::mouseClick(picker->saveButton(), Qt::LeftButton);
     settle();

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -37,12 +39,12 @@ QCoro::Task<> failingActivation(std::optional<QString>)
     throw std::runtime_error("camera properties refused");
 }
 
-// Holds the write chain (and so every load) until `released` turns true.
-QCoro::Task<WriteResult> holdChain(std::shared_ptr<bool> released)
+// Holds the write chain (and so every load) until `released` turns true; runs on the chain's worker.
+WriteResult holdChain(const std::shared_ptr<std::atomic<bool>> &released)
 {
     while (!*released)
-        co_await sleepFor(std::chrono::milliseconds(1));
-    co_return WriteResult::success();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return WriteResult::success();
 }
 
 class LaserTuningStoreTest : public ::testing::Test {
@@ -278,8 +280,8 @@ TEST_F(LaserTuningStoreTest, activationOvertakenDuringItsReadLeavesItsDefaultUnt
     std::vector<LaserDetectionSettingsPtr> seen;
     QObject::connect(&runtime, &LaserDetectionRuntime::settingsChanged, [&] { seen.push_back(runtime.settings()); });
 
-    auto released = std::make_shared<bool>(false);
-    LaserTuningStore::writes().enqueueAsync([released] { return holdChain(released); });
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    LaserTuningStore::writes().enqueue([released] { return holdChain(released); });
     auto a = test::start(LaserTuningStore::activate(QStringLiteral("training:precision_lab_sessions")));
     settle();
     EXPECT_EQ(runtime.settings(), LaserDetectionSettings::precisionLab()); // A's default, its read still held

@@ -1,16 +1,25 @@
 #include "platform/write_chain.h"
 
 #include "platform/json_io.h"
+#include "support/child_process.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
 
-#include <QCoroTimer>
+#include <QCoroTask>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace velkor;
 using namespace std::chrono_literals;
@@ -19,26 +28,69 @@ namespace {
 
 void waitUntilIdle(WriteChain &chain)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.isIdle(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.isIdle(); }, 10000));
+}
+
+// A job that holds the worker until the test lets it go, so that later jobs queue up behind it.
+struct Gate {
+    std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+
+    WriteChain::Job job(WriteChain::Job then = {}) const
+    {
+        return [entered = entered, released = released, then = std::move(then)] {
+            *entered = true;
+            while (!*released)
+                std::this_thread::sleep_for(1ms);
+            return then ? then() : WriteResult::success();
+        };
+    }
+    void waitUntilEntered() const { ASSERT_TRUE(QTest::qWaitFor([this] { return entered->load(); }, 10000)); }
+    void release() const { *released = true; }
+};
+
+WriteChain::Job writeVersion(const QString &path, int version)
+{
+    return [path, bytes = QByteArray::number(version)] { return writeFileAtomically(path, bytes); };
 }
 
 } // namespace
 
-TEST(WriteChain, runsJobsInQueueOrderOnALaterTurn)
+TEST(WriteChain, runsJobsInOrderOnOneWorkerAndCompletesThemOnTheOwnersThread)
 {
     WriteChain chain;
-    QStringList log;
-    for (const char *name : {"first", "second", "third"})
-        chain.enqueue([&log, name] {
-            log << name;
-            return WriteResult::success();
-        });
-    EXPECT_TRUE(log.isEmpty()); // the caller finishes its own work before any write starts
-    EXPECT_FALSE(chain.isIdle());
-    EXPECT_EQ(chain.pendingCount(), 3);
-
+    std::mutex mutex;
+    std::vector<std::thread::id> jobThreads;
+    QStringList ran;
+    QStringList completed;
+    std::vector<QThread *> completionThreads;
+    for (const char *name : {"first", "second", "third", "fourth"}) {
+        chain.enqueue(
+            [&, name] {
+                std::lock_guard lock(mutex);
+                jobThreads.push_back(std::this_thread::get_id());
+                ran << name;
+                return WriteResult::success();
+            },
+            [&, name](const WriteResult &result) {
+                EXPECT_TRUE(result.ok);
+                completed << name;
+                completionThreads.push_back(QThread::currentThread());
+            });
+    }
+    EXPECT_EQ(chain.pendingCount(), 4);
+    EXPECT_TRUE(completed.isEmpty()) << "completions wait for the owner's event loop";
     waitUntilIdle(chain);
-    EXPECT_EQ(log, (QStringList{"first", "second", "third"}));
+
+    EXPECT_EQ(ran, (QStringList{"first", "second", "third", "fourth"}));
+    EXPECT_EQ(completed, ran);
+    ASSERT_EQ(jobThreads.size(), 4u);
+    for (const std::thread::id &id : jobThreads) {
+        EXPECT_NE(id, std::this_thread::get_id()) << "a job ran on the owner's thread";
+        EXPECT_EQ(id, jobThreads.front()) << "one worker per chain";
+    }
+    for (QThread *thread : completionThreads)
+        EXPECT_EQ(thread, chain.thread());
 }
 
 TEST(WriteChain, aFailedJobDoesNotStopTheNextOnes)
@@ -52,108 +104,160 @@ TEST(WriteChain, aFailedJobDoesNotStopTheNextOnes)
     chain.enqueue([&]() -> WriteResult { ran << "format"; throw FormatError(QStringLiteral("Zły zapis sesji")); },
                   record);
     chain.enqueue([&]() -> WriteResult { ran << "throw"; throw std::runtime_error("rename failed"); }, record);
+    chain.enqueue([&]() -> WriteResult { ran << "other"; throw 42; }, record);
     chain.enqueue([&] { ran << "ok"; return WriteResult::success(); }, record);
     waitUntilIdle(chain);
 
-    EXPECT_EQ(ran, (QStringList{"error", "format", "throw", "ok"}));
-    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(ran, (QStringList{"error", "format", "throw", "other", "ok"}));
+    ASSERT_EQ(outcomes.size(), 5u);
     EXPECT_FALSE(outcomes[0].ok);
     EXPECT_EQ(outcomes[0].error, "disk full");
     EXPECT_EQ(outcomes[1].error, QStringLiteral("Zły zapis sesji"));
     EXPECT_EQ(outcomes[2].error, "rename failed");
-    EXPECT_TRUE(outcomes[3].ok);
+    EXPECT_FALSE(outcomes[3].ok);
+    EXPECT_TRUE(outcomes[4].ok);
 }
 
-TEST(WriteChain, anAsynchronousJobFinishesBeforeTheNextBegins)
-{
-    WriteChain chain;
-    QStringList log;
-    auto slowJob = [&log](QString name, bool fail) {
-        return [&log, name, fail]() -> QCoro::Task<WriteResult> {
-            log << "start " + name;
-            co_await QCoro::sleepFor(30ms);
-            log << "end " + name;
-            if (fail)
-                throw std::runtime_error("late failure");
-            co_return WriteResult::success();
-        };
-    };
-    std::vector<WriteResult> outcomes;
-    auto record = [&](const WriteResult &result) { outcomes.push_back(result); };
-    chain.enqueueAsync(slowJob("a", true), record);
-    chain.enqueue([&] { log << "sync b"; return WriteResult::success(); }, record);
-    chain.enqueueAsync(slowJob("c", false), record);
-    waitUntilIdle(chain);
-
-    EXPECT_EQ(log, (QStringList{"start a", "end a", "sync b", "start c", "end c"}));
-    ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].error, "late failure");
-    EXPECT_TRUE(outcomes[1].ok);
-    EXPECT_TRUE(outcomes[2].ok);
-}
-
-TEST(WriteChain, runGivesTheJobsOutcomeToACoroutine)
+TEST(WriteChain, runGivesTheJobsOutcomeToACoroutineOnTheOwnersThread)
 {
     WriteChain chain;
     auto flow = [&]() -> QCoro::Task<QStringList> {
         QStringList seen;
         const WriteResult failed = co_await chain.run([] { return WriteResult::failure("no space"); });
         seen << (failed.ok ? "ok" : failed.error);
-        const WriteResult later = co_await chain.runAsync([]() -> QCoro::Task<WriteResult> {
-            co_await QCoro::sleepFor(5ms);
-            co_return WriteResult::success();
-        });
+        seen << (QThread::currentThread() == chain.thread() ? "owner" : "elsewhere");
+        const WriteResult later = co_await chain.run([] { return WriteResult::success(); });
         seen << (later.ok ? "ok" : later.error);
         co_return seen;
     };
-    EXPECT_EQ(QCoro::waitFor(flow()), (QStringList{"no space", "ok"}));
+    EXPECT_EQ(QCoro::waitFor(flow()), (QStringList{"no space", "owner", "ok"}));
 }
 
 TEST(WriteChain, untilIdleWaitsForEveryQueuedJobAndIdleIsSignalledOnce)
 {
     WriteChain chain;
     QSignalSpy idleSpy(&chain, &WriteChain::idle);
-    int done = 0;
-    chain.enqueueAsync([&]() -> QCoro::Task<WriteResult> {
-        co_await QCoro::sleepFor(10ms);
-        ++done;
-        co_return WriteResult::success();
-    });
+    Gate gate;
+    std::atomic<int> done = 0;
+    chain.enqueue(gate.job([&] { ++done; return WriteResult::success(); }));
     chain.enqueue([&] { ++done; return WriteResult::success(); });
 
-    QCoro::waitFor(chain.untilIdle());
+    bool idleSeen = false;
+    auto waitForIdle = [&]() -> QCoro::Task<> {
+        co_await chain.untilIdle();
+        idleSeen = true;
+    };
+    QCoro::Task<> waiting = waitForIdle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(idleSeen);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idleSeen; }, 10000));
     EXPECT_EQ(done, 2);
     EXPECT_TRUE(chain.isIdle());
-    QTest::qWait(20);
     EXPECT_EQ(idleSpy.count(), 1);
 
     QCoro::waitFor(chain.untilIdle()); // already idle: returns at once
 }
 
-TEST(WriteChain, aJobQueuedFromACompletionWaitsItsTurn)
-{
-    WriteChain chain;
-    QStringList log;
-    chain.enqueue([&] { log << "first"; return WriteResult::success(); },
-                  [&](const WriteResult &) {
-                      chain.enqueue([&] { log << "retry"; return WriteResult::success(); });
-                      log << "first done";
-                  });
-    chain.enqueue([&] { log << "second"; return WriteResult::success(); });
-    waitUntilIdle(chain);
-    EXPECT_EQ(log, (QStringList{"first", "first done", "second", "retry"}));
-}
-
-TEST(WriteChain, queuedJobsStillRunWhenTheChainIsDestroyed)
+TEST(WriteChain, aWaiterOfAChainDestroyedFirstIsNeverResumed)
 {
     auto chain = std::make_unique<WriteChain>();
-    int written = 0;
-    bool told = false;
-    chain->enqueue([&] { ++written; return WriteResult::success(); }, [&](const WriteResult &) { told = true; });
-    chain->enqueue([&] { ++written; return WriteResult::success(); });
+    Gate gate;
+    chain->enqueue(gate.job());
+    bool resumed = false;
+    auto waitForIdle = [&]() -> QCoro::Task<> {
+        co_await chain->untilIdle();
+        resumed = true;
+    };
+    QCoro::Task<> waiting = waitForIdle();
+    gate.release();
     chain.reset();
-    EXPECT_EQ(written, 2);
-    EXPECT_FALSE(told);
-    QTest::qWait(10); // nothing left to run on a later turn
-    EXPECT_EQ(written, 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(resumed);
+}
+
+TEST(WriteChain, aJobQueuedFromACompletionRunsAfterTheJobsQueuedBeforeIt)
+{
+    WriteChain chain;
+    std::mutex mutex;
+    QStringList ran;
+    auto job = [&](const char *name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            ran << name;
+            return WriteResult::success();
+        };
+    };
+    chain.enqueue(job("first"), [&](const WriteResult &) { chain.enqueue(job("retry")); });
+    chain.enqueue(job("second"));
+    waitUntilIdle(chain);
+    EXPECT_EQ(ran, (QStringList{"first", "second", "retry"}));
+}
+
+TEST(WriteChain, aChainDestroyedMidJobLandsTheNewestVersionLastAndCallsNoCompletion)
+{
+    const QString path = test::testHome() + QStringLiteral("/store.json");
+    int told = 0;
+    {
+        WriteChain chain;
+        Gate gate;
+        chain.enqueue(gate.job(writeVersion(path, 1)), [&](const WriteResult &) { ++told; });
+        for (int version = 2; version <= 5; ++version)
+            chain.enqueue(writeVersion(path, version), [&](const WriteResult &) { ++told; });
+        gate.waitUntilEntered();
+        gate.release(); // version 1 is still being written while the chain goes
+    }
+    EXPECT_EQ(test::readBytes(path), "5");
+
+    // A store made anew over the same file writes after everything the old one queued.
+    WriteChain next;
+    next.enqueue(writeVersion(path, 6));
+    waitUntilIdle(next);
+    EXPECT_EQ(test::readBytes(path), "6");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0);
+}
+
+TEST(WriteChain, finishAllWaitsForTheWritesOfChainsThatAreNeverDestroyed)
+{
+    const QString path = test::testHome() + QStringLiteral("/settings.json");
+    auto *processLived = new WriteChain; // deliberately leaked, like the stores that live as long as the process
+    Gate gate;
+    processLived->enqueue(gate.job(writeVersion(path, 1)));
+    processLived->enqueue(writeVersion(path, 2));
+    gate.waitUntilEntered();
+    EXPECT_FALSE(WriteChain::finishAll(20ms)) << "the held write is still running at the limit";
+
+    gate.release();
+    EXPECT_TRUE(WriteChain::finishAll());
+    EXPECT_EQ(test::readBytes(path), "2");
+}
+
+// ---- the program's way out ---------------------------------------------------------------------------------------
+
+// The child: queues many versions on a process-lived chain, then leaves the way the program does, by
+// WriteChain::finishAll and exit() without returning to the event loop. Exit code 0 when finishAll reported
+// every write done.
+TEST(WriteChainChild, queueVersionsAndExit)
+{
+    if (test::childRole() != QLatin1String("quit"))
+        GTEST_SKIP() << "runs as the child of quitWithWritesQueued";
+    static auto *chain = new WriteChain;
+    const QString path = test::childArgument();
+    for (int version = 1; version <= 300; ++version)
+        chain->enqueue(writeVersion(path, version));
+    std::exit(WriteChain::finishAll() ? 0 : 3);
+}
+
+TEST(WriteChain, quitWithWritesQueuedOnAProcessLivedStoreLeavesTheLastVersion)
+{
+    const QString path = test::testHome() + QStringLiteral("/quit/settings.json");
+    const std::unique_ptr<QProcess> child =
+        test::startChild(QStringLiteral("WriteChainChild.queueVersionsAndExit"), QStringLiteral("quit"), path);
+    ASSERT_TRUE(child->waitForFinished(30000));
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child->exitCode(), 0);
+    EXPECT_EQ(test::readBytes(path), "300");
+    EXPECT_EQ(QDir(test::testHome() + QStringLiteral("/quit")).entryList(QDir::Files), QStringList{"settings.json"});
 }

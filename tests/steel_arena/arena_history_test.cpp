@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace velkor;
 
 namespace {
@@ -156,18 +162,27 @@ TEST_F(ArenaHistoryTest, runsWithoutResultsOrWithDemonstrationShotsAreNotStored)
     EXPECT_FALSE(QDir(folder()).exists());
 }
 
-TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseIsNeverWritten)
+TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseStaysInMemoryButIsNeverWritten)
 {
     ArenaHistory history(folder());
+    QSignalSpy changes(&history, &ArenaHistory::changed);
     for (const char *id : {"../escape", "Run", ""}) {
         const QFuture<void> saved = history.save(run(id));
         EXPECT_TRUE(saved.isFinished()) << id;
     }
     QTest::qWait(20);
-    EXPECT_TRUE(history.sessions().empty());
-    EXPECT_EQ(history.error(), ArenaHistory::writeErrorText);
+    EXPECT_EQ(sceneNames(history), (QStringList{"../escape:Steel Arena", "Run:Steel Arena", ":Steel Arena"}));
+    EXPECT_EQ(history.error(), QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci."));
+    EXPECT_FALSE(history.canRetry()) << "a retry would write nothing";
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(changes.count(), 3);
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("escape.json"))));
     EXPECT_FALSE(QDir(folder()).exists());
+
+    // The next run that can be stored is written as usual and clears the message.
+    wait(history.save(run("1700000000000000_1", 5)));
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"1700000000000000_1.json"});
 }
 
 TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
@@ -183,22 +198,70 @@ TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
     EXPECT_EQ(sceneNames(history), QStringList{"r1:Druga"});
 }
 
-TEST_F(ArenaHistoryTest, aSaveMadeDuringItsWriteStaysPendingForTheNextStep)
+TEST_F(ArenaHistoryTest, aSaveMadeDuringTheWriteOfItsIdLandsLastAndStaysPendingUntilThen)
 {
     ArenaHistory history(folder());
-    bool savedAgain = false;
-    ScopedAtomicWriteFault interloper([&](AtomicWriteStep step, const QString &) {
-        if (step == AtomicWriteStep::rename && !savedAgain) {
-            savedAgain = true;
-            history.save(run("r1", 1, "Nowsza"));
+    std::atomic<bool> holding = false;
+    std::atomic<bool> released = false;
+    std::atomic<int> renames = 0;
+    ScopedAtomicWriteFault holdFirstRename([&](AtomicWriteStep step, const QString &) {
+        if (step == AtomicWriteStep::rename && renames++ == 0) {
+            holding = true;
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     });
-    wait(history.save(run("r1", 1, "Starsza")));
-    EXPECT_TRUE(savedAgain);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.saving(); }, 20000));
+    const QFuture<void> older = history.save(run("r1", 1, "Starsza"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 20000));
+    const QFuture<void> newer = history.save(run("r1", 1, "Nowsza"));
+    released = true;
+    wait(older);
+    EXPECT_TRUE(history.saving()) << "the newer version is still on its way";
+    wait(newer);
     EXPECT_FALSE(history.saving());
+    EXPECT_FALSE(history.error());
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Nowsza")));
+}
+
+TEST_F(ArenaHistoryTest, filesAreReadAndWrittenOffTheStoresThread)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a", 1)));
+    std::mutex mutex;
+    std::vector<std::thread::id> stepThreads;
+    ScopedAtomicWriteFault spy([&](AtomicWriteStep, const QString &) {
+        std::lock_guard lock(mutex);
+        stepThreads.push_back(std::this_thread::get_id());
+        return false;
+    });
+    ArenaHistory history(folder());
+    const QFuture<void> loading = history.load();
+    const QFuture<void> saved = history.save(run("b", 2));
+    EXPECT_TRUE(history.saving());
+    wait(loading);
+    wait(saved);
+    EXPECT_EQ(sceneNames(history), (QStringList{"b:Steel Arena", "a:Steel Arena"}));
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(stepThreads.empty());
+    for (const std::thread::id &id : stepThreads)
+        EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST_F(ArenaHistoryTest, loadRemovesWhatKilledWritesLeftButNotTheTemporariesOfARunningCopy)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a", 1)));
+    writeText(folder() + QStringLiteral("/b.json.tmp"), "{\"half\":"); // an older version's fixed name
+    writeText(folder() + QStringLiteral("/a.json.2000000000-9c-3.tmp"), "{");
+    writeText(folder() + QStringLiteral("/a.json.1-9c-3.tmp"), "{"); // process 1 is running
+    writeText(folder() + QStringLiteral("/notes.tmp"), "mine");
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"a.json", "a.json.1-9c-3.tmp", "notes.tmp"}));
+    EXPECT_EQ(sceneNames(history), QStringList{"a:Steel Arena"});
+    EXPECT_EQ(history.unreadableFiles(), 0);
 }
 
 TEST_F(ArenaHistoryTest, failedWriteKeepsResultsAndOffersARetry)
@@ -306,6 +369,32 @@ TEST_F(ArenaHistoryTest, queuedWritesLandEvenWhenTheStoreIsDestroyed)
     }
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/a.json")));
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/b.json")));
+}
+
+TEST_F(ArenaHistoryTest, aStoreDestroyedMidWriteNeverLandsItsVersionAfterANewerStoresOne)
+{
+    std::atomic<bool> holding = false;
+    std::atomic<bool> released = false;
+    std::atomic<int> renames = 0;
+    ScopedAtomicWriteFault holdFirstRename([&](AtomicWriteStep step, const QString &) {
+        if (step == AtomicWriteStep::rename && renames++ == 0) {
+            holding = true;
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    });
+    {
+        ArenaHistory closing(folder());
+        closing.save(run("r1", 1, "Pierwsza"));
+        closing.save(run("r1", 1, "Druga"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 20000));
+        released = true; // the first version is still being written as the store goes
+    }
+    ArenaHistory reopened(folder());
+    wait(reopened.save(run("r1", 1, "Trzecia")));
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Trzecia")));
+    EXPECT_TRUE(tmpFiles(folder()).isEmpty());
 }
 
 TEST(ArenaHistoryLocation, sceneFolderComesFromTheDocumentsChain)
