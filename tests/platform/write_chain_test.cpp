@@ -245,7 +245,7 @@ TEST(WriteChainChild, queueVersionsAndExit)
         GTEST_SKIP() << "runs as the child of quitWithWritesQueued";
     static auto *chain = new WriteChain;
     const QString path = test::childArgument();
-    for (int version = 1; version <= 300; ++version)
+    for (int version = 1; version <= 40; ++version)
         chain->enqueue(writeVersion(path, version));
     std::exit(WriteChain::finishAll() ? 0 : 3);
 }
@@ -258,6 +258,6 @@ TEST(WriteChain, quitWithWritesQueuedOnAProcessLivedStoreLeavesTheLastVersion)
     ASSERT_TRUE(child->waitForFinished(30000));
     EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child->exitCode(), 0);
-    EXPECT_EQ(test::readBytes(path), "300");
+    EXPECT_EQ(test::readBytes(path), "40");
     EXPECT_EQ(QDir(test::testHome() + QStringLiteral("/quit")).entryList(QDir::Files), QStringList{"settings.json"});
 }

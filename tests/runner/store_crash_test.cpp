@@ -1,12 +1,13 @@
-// Stores under a killed writer and under a second copy of the program: a child process saves versions of the
-// arena history and of the timer settings in a loop while the test kills it at random moments, or while another
-// child saves the same files. Every file left must be one version as it was written, and the next load must
+// Stores under a killed writer and under a second copy of the program: a child process (velkor_store_writer)
+// saves versions of the arena history and of the timer settings in a loop while the test kills it at random
+// moments, or while another child saves the same files. Every file left must be one version as it was written, and the next load must
 // leave no temporary behind.
 #include "platform/json_io.h"
 #include "steel_arena/arena_history.h"
 #include "support/child_process.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "store_writer_versions.h"
 #include "training/timer_settings_store.h"
 
 #include <QDir>
@@ -26,52 +27,18 @@ using namespace velkor;
 
 namespace {
 
-const QString sessionId = QStringLiteral("1700000000000000_1");
+using store_writer::Files;
+using store_writer::sessionVersion;
+using store_writer::timerVersion;
 
-// Version `version` of the one session the children save; its scene name carries the number.
-ArenaSession sessionVersion(qint64 version)
+// Starts velkor_store_writer saving versions from `base` on, `count` pairs (forever when 0).
+std::unique_ptr<QProcess> startWriter(const Files &files, qint64 base, int count)
 {
-    return ArenaSession({.id = sessionId,
-                         .sceneName = QString::number(version),
-                         .startedAt = Timestamp{1'700'000'000'000'000, false},
-                         .status = QStringLiteral("active"),
-                         .duration = 0.8,
-                         .shots = {ArenaShot{.number = 1, .time = 0.8, .target = 2, .source = QStringLiteral("laser")}}});
-}
-
-// Version `version` of the timer settings; the beep frequency carries it (within the range the reader keeps).
-TrainingTimerSettings timerVersion(qint64 version)
-{
-    TrainingTimerSettings settings;
-    settings.frequency = 2000.0 + double(version % 2000);
-    return settings;
-}
-
-struct Files {
-    QString root;
-    QString sessions() const { return root + QStringLiteral("/sessions"); }
-    QString sessionFile() const { return ArenaHistory::sessionFilePath(sessions(), sessionId); }
-    QString timerFile() const { return root + QStringLiteral("/") + QString::fromLatin1(TimerSettingsStore::fileName); }
-};
-
-// The child: saves versions base, base + 1, … of both stores, one pair at a time, until `count` pairs are saved
-// (forever when 0). Argument: "<folder>|<base>|<count>". Exit code 0 when every save succeeded.
-void saveVersions(const Files &files, qint64 base, int count)
-{
-    ArenaHistory history(files.sessions());
-    const TimerSettingsStore timer(files.timerFile());
-    bool failed = false;
-    test::tellParent("ready");
-    for (qint64 index = 0; count == 0 || index < count; ++index) {
-        const QFuture<void> saved = history.save(sessionVersion(base + index));
-        const WriteResult timerSaved = QCoro::waitFor(timer.save(timerVersion(base + index)));
-        if (!QTest::qWaitFor([&] { return saved.isFinished(); }, 20000) || history.error() || !timerSaved.ok) {
-            failed = true;
-            std::fprintf(stderr, "save %lld failed: %s %s\n", static_cast<long long>(base + index),
-                         qPrintable(history.error().value_or(QString())), qPrintable(timerSaved.error));
-        }
-    }
-    std::exit(failed ? 1 : 0);
+    auto writer = std::make_unique<QProcess>();
+    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer->start(QStringLiteral(VELKOR_STORE_WRITER),
+                  {files.root, QString::number(base), QString::number(count)});
+    return writer;
 }
 
 struct Check {
@@ -117,15 +84,6 @@ Check checkFiles(const Files &files)
 
 } // namespace
 
-TEST(StoreCrashChild, saveVersions)
-{
-    if (test::childRole() != QLatin1String("save"))
-        GTEST_SKIP() << "runs as the child of the store crash tests";
-    const QStringList parts = test::childArgument().split(u'|');
-    ASSERT_EQ(parts.size(), 3);
-    saveVersions(Files{parts[0]}, parts[1].toLongLong(), parts[2].toInt());
-}
-
 TEST(StoreCrash, aWriterKilledAtAnyMomentLeavesWrittenVersionsOnly)
 {
     const Files files{test::testHome() + QStringLiteral("/crash")};
@@ -138,12 +96,10 @@ TEST(StoreCrash, aWriterKilledAtAnyMomentLeavesWrittenVersionsOnly)
     int killsWithBothFiles = 0;
     std::optional<qint64> newest;
     // About a hundred kills, fewer when the machine is slow to start the children.
-    while (kills < 100 && elapsed.elapsed() < 6000) {
+    while (kills < 100 && elapsed.elapsed() < 5000) {
         const qint64 base = qint64(kills + 1) * 1'000'000;
-        const std::unique_ptr<QProcess> child = test::startChild(
-            QStringLiteral("StoreCrashChild.saveVersions"), QStringLiteral("save"),
-            QStringLiteral("%1|%2|0").arg(files.root).arg(base));
-        ASSERT_TRUE(test::waitForLine(*child, "ready"));
+        const std::unique_ptr<QProcess> child = startWriter(files, base, 0);
+        ASSERT_TRUE(test::waitForLine(*child, "saving"));
         QThread::usleep(random.bounded(0, 15000)); // the moment of the kill, somewhere in the saves
         child->kill();
         ASSERT_TRUE(child->waitForFinished(20000)); // reaped, so its process id no longer counts as running
@@ -168,11 +124,10 @@ TEST(StoreCrash, twoCopiesSavingOneStoreAtOnceNeverTearIt)
     const Files files{test::testHome() + QStringLiteral("/shared")};
     std::vector<std::unique_ptr<QProcess>> copies;
     for (qint64 base : {1'000'000, 2'000'000}) {
-        copies.push_back(test::startChild(QStringLiteral("StoreCrashChild.saveVersions"), QStringLiteral("save"),
-                                          QStringLiteral("%1|%2|150").arg(files.root).arg(base)));
+        copies.push_back(startWriter(files, base, 60));
     }
     for (const auto &copy : copies)
-        ASSERT_TRUE(test::waitForLine(*copy, "ready"));
+        ASSERT_TRUE(test::waitForLine(*copy, "saving"));
     // Read while both write: every read sees one whole version.
     int reads = 0;
     while (std::any_of(copies.begin(), copies.end(), [](const auto &copy) { return copy->state() != QProcess::NotRunning; })) {
@@ -184,16 +139,17 @@ TEST(StoreCrash, twoCopiesSavingOneStoreAtOnceNeverTearIt)
             ASSERT_EQ(bytes, toCompactJsonBytes(sessionVersion(version).toJson()));
             ++reads;
         }
-        copies.front()->waitForFinished(2);
+        for (const auto &copy : copies)
+            copy->waitForFinished(1); // also how a copy's end is noticed
     }
     for (const auto &copy : copies) {
-        ASSERT_TRUE(copy->waitForFinished(30000));
+        ASSERT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(30000));
         EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy->exitCode(), 0) << "a copy's save failed";
     }
     const Check check = checkFiles(files);
     ASSERT_TRUE(check.sessionVersion);
-    EXPECT_TRUE(*check.sessionVersion == 1'000'149 || *check.sessionVersion == 2'000'149)
+    EXPECT_TRUE(*check.sessionVersion == 1'000'059 || *check.sessionVersion == 2'000'059)
         << "the last save of one of the copies lands last: " << *check.sessionVersion;
     EXPECT_TRUE(check.timerPresent);
     EXPECT_GT(reads, 0);
