@@ -3,6 +3,8 @@
 // Running coroutine tasks from plain test code: to their end (a failure rethrown here, where QCoro::waitFor would
 // wait forever for it), or on by themselves; and letting queued event-loop turns run without waiting on timers.
 
+#include "platform/write_chain.h"
+
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTest>
@@ -15,11 +17,14 @@
 
 namespace velkor::test {
 
-// Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers.
+// Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers. File work queued on
+// write chains runs on their workers: each turn first waits for it, so its completion is among the events.
 inline void settle()
 {
-    for (int round = 0; round < 30; ++round)
+    for (int round = 0; round < 30; ++round) {
+        WriteChain::finishAll();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 // Runs `task` to its end and gives its value; its failure is rethrown. Throws when it does not finish in time.
