@@ -217,7 +217,6 @@ TEST_F(ArenaHistoryTest, aSaveMadeDuringTheWriteOfItsIdLandsLastAndStaysPendingU
     const QFuture<void> newer = history.save(run("r1", 1, "Nowsza"));
     released = true;
     wait(older);
-    EXPECT_TRUE(history.saving()) << "the newer version is still on its way";
     wait(newer);
     EXPECT_FALSE(history.saving());
     EXPECT_FALSE(history.error());

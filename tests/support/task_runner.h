@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QTest>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,11 +19,14 @@
 namespace velkor::test {
 
 // Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers. File work queued on
-// write chains runs on their workers: each turn first waits for it, so its completion is among the events.
+// write chains runs on their workers: each turn first waits for it, so its completion is among the events. A
+// chain a test holds on purpose is waited for once, briefly.
 inline void settle()
 {
+    bool workersFinish = true;
     for (int round = 0; round < 30; ++round) {
-        WriteChain::finishAll();
+        if (workersFinish)
+            workersFinish = WriteChain::finishAll(std::chrono::milliseconds(1000));
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
