@@ -5,15 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <utility>
