@@ -16,6 +16,7 @@ LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nu
 {
     using Status = LaserPresetStore::LoadResult::Status;
     LaserPresetStore::LoadResult result;
+    removeLeftoverTemporaries(file); // what a writer killed mid-write left beside the file
     const FileReadResult read = readFile(file);
     if (read.status == FileReadResult::Status::missing)
         return result;

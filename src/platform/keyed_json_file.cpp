@@ -43,6 +43,7 @@ KeyedJsonFile::KeyedJsonFile(QString path, Layout layout)
 KeyedJsonFile::Content KeyedJsonFile::readNow() const
 {
     Content content;
+    removeLeftoverTemporaries(m_path); // what a writer killed mid-write left beside the file
     FileReadResult read = readFile(m_path);
     switch (read.status) {
     case FileReadResult::Status::missing:

@@ -62,6 +62,7 @@ public:
 
     // ---- the file work itself, blocking: for jobs ------------------------------------------------------------
 
+    // Also removes the temporaries a killed writer left beside the file (removeLeftoverTemporaries).
     Content readNow() const;
     // Reads the object, applies `change` and writes the result, moving the file aside first when it was broken
     // or the change found it damaged.

@@ -80,6 +80,9 @@ protected:
         auto picker = std::make_unique<LaserPresetPicker>(
             runtime, [queue = askedNames] { return nextName(queue); });
         picker->resize(400, 220);
+        // The presets are read by a job of the store's chain on its worker: wait for the load, not for turns.
+        QSignalSpy loaded(picker.get(), &LaserPresetPicker::settled);
+        EXPECT_TRUE(loaded.wait(5000));
         settle();
         return picker;
     }

@@ -148,4 +148,17 @@ TEST(LaserPresetStore, entryThatIsNotAPresetIsKeptAsideBeforeTheListIsWritten)
     EXPECT_EQ(QDir(folder).entryList({"laser_profiles.json.bad-*"}).size(), 1);
 }
 
+TEST(LaserPresetStore, loadRemovesTheTemporaryOfAKilledWrite)
+{
+    writeContent(R"({"profiles": []})");
+    QFile leftover(LaserPresetStore::file() + ".tmp");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write(R"({"profiles": [)");
+    leftover.close();
+
+    EXPECT_EQ(await(LaserPresetStore::load()).status, Status::loaded);
+    EXPECT_EQ(QDir(QFileInfo(LaserPresetStore::file()).path()).entryList(QDir::Files),
+              QStringList{"laser_profiles.json"});
+}
+
 } // namespace

@@ -218,4 +218,19 @@ TEST_F(KeyedJsonFileTest, changesQueuedTogetherAllLandInOrderAndAReadWaitsForThe
         EXPECT_TRUE(*done);
 }
 
+TEST_F(KeyedJsonFileTest, readingRemovesTheTemporariesOfAKilledWriter)
+{
+    writeBytes(path, R"({"a":1})");
+    // An older version's fixed name and a process that is gone, each killed before its rename.
+    writeBytes(path + ".tmp", R"({"a":)");
+    writeBytes(path + ".2147483646-abc-7.tmp", R"({"a":2})");
+    writeBytes(QFileInfo(path).path() + "/other.json.tmp", "not ours");
+
+    WriteChain chain;
+    const KeyedJsonFile::Content content = await(file.read(chain));
+    ASSERT_TRUE(content.ok());
+    EXPECT_EQ(toCompactJson(content.members), R"({"a":1})");
+    EXPECT_EQ(folderEntries(), (QStringList{"entries.json", "other.json.tmp"}));
+}
+
 } // namespace
