@@ -7,7 +7,7 @@
 #include "platform/overlay_host.h"
 #include "qualification/qualification_report_texts.h"
 #include "qualification/qualification_stage_row_view.h"
-#include "steel_arena/statistics_icon_painter.h"
+#include "steel_arena/statistics_dialog_header.h"
 #include "training/dialog_parts.h"
 
 #include <QCheckBox>
@@ -62,17 +62,8 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
 
     auto *header = new QHBoxLayout;
     m_title = new TrText(QStringLiteral("FBI 2019 • PODSUMOWANIE"), this);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
-    m_close = new QToolButton(this);
-    m_close->setIcon(statistics_icons::close(textColour));
-    m_close->setIconSize(QSize(22, 22));
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
+    statistics_dialog_header::styleTitle(*m_title, textColour);
+    m_close = statistics_dialog_header::closeButton(this, textColour);
     header->addWidget(m_title, 1);
     header->addWidget(m_close);
     outer->addLayout(header);

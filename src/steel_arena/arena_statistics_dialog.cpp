@@ -7,6 +7,7 @@
 #include "steel_arena/arena_model.h"
 #include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_history_view.h"
+#include "steel_arena/statistics_dialog_header.h"
 #include "steel_arena/statistics_icon_painter.h"
 
 #include <QHBoxLayout>
@@ -45,17 +46,8 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHisto
     auto *icon = new QLabel(this);
     icon->setPixmap(statistics_icons::timer(QColor(0x83, 0xE0, 0xC9)).pixmap(24, 24));
     m_title = new QLabel(this);
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
-    m_close = new QToolButton(this);
-    m_close->setIcon(statistics_icons::close(textColour));
-    m_close->setIconSize(QSize(22, 22));
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
+    statistics_dialog_header::styleTitle(*m_title, textColour);
+    m_close = statistics_dialog_header::closeButton(this, textColour);
     header->addWidget(icon);
     header->addSpacing(6);
     header->addWidget(m_title, 1);
