@@ -1,6 +1,7 @@
 // The arena history reads a whole scene folder when a scene opens and writes one file after every accepted
 // shot; both must stay quick with a long history.
 #include "steel_arena/arena_history.h"
+#include "support/sample_arena_session.h"
 
 #include <QTemporaryDir>
 
@@ -12,27 +13,8 @@ namespace {
 
 ArenaSession sessionOfFiftyShots(int index)
 {
-    std::vector<ArenaShot> shots;
-    double time = 0.4;
-    for (int i = 0; i < 50; ++i) {
-        shots.push_back(ArenaShot{.reactionTime = 0.3,
-                                  .points = i % 11,
-                                  .x = 0.01 * (i % 7),
-                                  .y = -0.01 * (i % 5),
-                                  .number = i + 1,
-                                  .time = time,
-                                  .split = i == 0 ? std::nullopt : std::optional<double>(0.37),
-                                  .target = i % 3 == 0 ? std::nullopt : std::optional<int>(i % 6),
-                                  .source = QStringLiteral("laser")});
-        time += 0.37;
-    }
-    return ArenaSession({.id = QStringLiteral("1700000000%1_%2").arg(index, 6, 10, QLatin1Char('0')).arg(index),
-                         .scoringMode = QStringLiteral("rings"),
-                         .goalCount = 50,
-                         .startedAt = Timestamp{1'700'000'000'000'000 + index * 1'000'000LL, false},
-                         .status = QStringLiteral("complete"),
-                         .duration = shots.back().time,
-                         .shots = std::move(shots)});
+    const QString id = QStringLiteral("1700000000%1_%2").arg(index, 6, 10, QLatin1Char('0')).arg(index);
+    return bench::sampleArenaSession(50, id, 1'700'000'000'000'000 + index * 1'000'000LL, QStringLiteral("complete"));
 }
 
 void loadThousandSessions(benchmark::State &state)

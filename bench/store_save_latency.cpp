@@ -4,6 +4,7 @@
 // the disk, for comparison.
 #include "steel_arena/arena_history.h"
 #include "support/run_benchmarks.h"
+#include "support/sample_arena_session.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -21,27 +22,8 @@ using Clock = std::chrono::steady_clock;
 // A run of `shotCount` shots, the state after its last shot.
 ArenaSession runOfShots(int shotCount)
 {
-    std::vector<ArenaShot> shots;
-    double time = 0.4;
-    for (int i = 0; i < shotCount; ++i) {
-        shots.push_back(ArenaShot{.reactionTime = 0.3,
-                                  .points = i % 11,
-                                  .x = 0.01 * (i % 7),
-                                  .y = -0.01 * (i % 5),
-                                  .number = i + 1,
-                                  .time = time,
-                                  .split = i == 0 ? std::nullopt : std::optional<double>(0.37),
-                                  .target = i % 3 == 0 ? std::nullopt : std::optional<int>(i % 6),
-                                  .source = QStringLiteral("laser")});
-        time += 0.37;
-    }
-    return ArenaSession({.id = QStringLiteral("1700000000000000_1"),
-                         .scoringMode = QStringLiteral("rings"),
-                         .goalCount = shotCount,
-                         .startedAt = Timestamp{1'700'000'000'000'000, false},
-                         .status = QStringLiteral("active"),
-                         .duration = shots.back().time,
-                         .shots = std::move(shots)});
+    return bench::sampleArenaSession(shotCount, QStringLiteral("1700000000000000_1"), 1'700'000'000'000'000,
+                                     QStringLiteral("active"));
 }
 
 void waitForWrite(const QFuture<void> &written)

@@ -21,6 +21,33 @@ using namespace velkor;
 
 namespace {
 
+// Holds the first rename of any atomic write on its worker thread until released, so that a test can act while
+// a write is half done. Releases on destruction, so a failed assertion never leaves a worker spinning.
+class FirstRenameHold {
+public:
+    FirstRenameHold()
+        : m_fault([this](AtomicWriteStep step, const QString &) {
+              if (step == AtomicWriteStep::rename && m_renames++ == 0) {
+                  m_holding = true;
+                  while (!m_released)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              return false;
+          })
+    {
+    }
+    ~FirstRenameHold() { release(); }
+
+    bool waitUntilHolding() { return QTest::qWaitFor([this] { return m_holding.load(); }, 20000); }
+    void release() { m_released = true; }
+
+private:
+    std::atomic<bool> m_holding = false;
+    std::atomic<bool> m_released = false;
+    std::atomic<int> m_renames = 0;
+    ScopedAtomicWriteFault m_fault; // last: its hook uses the members above
+};
+
 ArenaSession run(const QString &id, std::int64_t startedAt = 1'700'000'000'000'000,
                  const QString &sceneName = QStringLiteral("Steel Arena"), const QString &source = QStringLiteral("mouse"))
 {
@@ -201,21 +228,11 @@ TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
 TEST_F(ArenaHistoryTest, aSaveMadeDuringTheWriteOfItsIdLandsLastAndStaysPendingUntilThen)
 {
     ArenaHistory history(folder());
-    std::atomic<bool> holding = false;
-    std::atomic<bool> released = false;
-    std::atomic<int> renames = 0;
-    ScopedAtomicWriteFault holdFirstRename([&](AtomicWriteStep step, const QString &) {
-        if (step == AtomicWriteStep::rename && renames++ == 0) {
-            holding = true;
-            while (!released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    });
+    FirstRenameHold hold;
     const QFuture<void> older = history.save(run("r1", 1, "Starsza"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 20000));
+    ASSERT_TRUE(hold.waitUntilHolding());
     const QFuture<void> newer = history.save(run("r1", 1, "Nowsza"));
-    released = true;
+    hold.release();
     wait(older);
     wait(newer);
     EXPECT_FALSE(history.saving());
@@ -372,23 +389,13 @@ TEST_F(ArenaHistoryTest, queuedWritesLandEvenWhenTheStoreIsDestroyed)
 
 TEST_F(ArenaHistoryTest, aStoreDestroyedMidWriteNeverLandsItsVersionAfterANewerStoresOne)
 {
-    std::atomic<bool> holding = false;
-    std::atomic<bool> released = false;
-    std::atomic<int> renames = 0;
-    ScopedAtomicWriteFault holdFirstRename([&](AtomicWriteStep step, const QString &) {
-        if (step == AtomicWriteStep::rename && renames++ == 0) {
-            holding = true;
-            while (!released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    });
+    FirstRenameHold hold;
     {
         ArenaHistory closing(folder());
         closing.save(run("r1", 1, "Pierwsza"));
         closing.save(run("r1", 1, "Druga"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 20000));
-        released = true; // the first version is still being written as the store goes
+        ASSERT_TRUE(hold.waitUntilHolding());
+        hold.release(); // the first version is still being written as the store goes
     }
     ArenaHistory reopened(folder());
     wait(reopened.save(run("r1", 1, "Trzecia")));
