@@ -308,35 +308,9 @@ QtCameraController::~QtCameraController()
         m_camera->stop();
 }
 
-namespace {
-
-// One wait for a camera to settle; whichever of its ends comes first resumes the waiter, on a later turn.
-struct SettleWait {
-    bool settled = false;
-    std::coroutine_handle<> waiter;
-
-    void settle()
-    {
-        if (settled)
-            return;
-        settled = true;
-        if (waiter)
-            detail::resumeLater(std::exchange(waiter, {}), {});
-    }
-};
-
-struct SettleAwaiter {
-    std::shared_ptr<SettleWait> wait;
-    bool await_ready() const noexcept { return wait->settled; }
-    void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
-
 QCoro::Task<> untilCameraSettles(QCamera *camera, std::chrono::milliseconds limit)
 {
-    auto wait = std::make_shared<SettleWait>();
+    auto wait = std::make_shared<Settlement>();
     const auto settle = [wait] { wait->settle(); };
     // The connections hold only the shared wait, never the camera or its owner, so either may go first.
     const QMetaObject::Connection connections[] = {
@@ -348,7 +322,7 @@ QCoro::Task<> untilCameraSettles(QCamera *camera, std::chrono::milliseconds limi
         QObject::connect(camera, &QObject::destroyed, settle),
     };
     QTimer::singleShot(limit, settle);
-    SettleAwaiter settled{wait}; // named: see async_flow.h on GCC 12
+    SettlementAwaiter settled{wait}; // named: see async_flow.h on GCC 12
     co_await settled;
     for (const QMetaObject::Connection &connection : connections)
         QObject::disconnect(connection);

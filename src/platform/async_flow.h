@@ -130,16 +130,11 @@ void runDetached(QCoro::Task<T> task, const QString &what = {})
     detail::watchDetached(std::move(task), what); // the watcher's frame frees itself when done
 }
 
-namespace detail {
-
-// One task racing a timer; whichever comes first settles it, the other is ignored.
-template <typename T>
-struct Race {
-    using Value = std::conditional_t<std::is_void_v<T>, bool, T>;
-    std::optional<Value> value;
-    std::exception_ptr error;
+// A wait that ends once: the first settle() resumes the waiter on a later turn, later calls do nothing. Shared
+// (std::shared_ptr) between the waiter and whoever may end it, so either side may go first: a signal, a timer or
+// an object's destruction can each call settle() without knowing whether anyone still waits.
+struct Settlement {
     bool settled = false;
-    bool timedOut = false;
     std::coroutine_handle<> waiter;
 
     void settle()
@@ -148,16 +143,27 @@ struct Race {
             return;
         settled = true;
         if (waiter)
-            resumeLater(std::exchange(waiter, {}), {});
+            detail::resumeLater(std::exchange(waiter, {}), {});
     }
 };
 
-template <typename T>
-struct RaceAwaiter {
-    std::shared_ptr<Race<T>> race;
-    bool await_ready() const noexcept { return race->settled; }
-    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
+// co_await on a Settlement; name it (SettlementAwaiter awaiter{settlement}; co_await awaiter;), see above.
+struct SettlementAwaiter {
+    std::shared_ptr<Settlement> settlement;
+    bool await_ready() const noexcept { return settlement->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { settlement->waiter = handle; }
     void await_resume() const noexcept {}
+};
+
+namespace detail {
+
+// One task racing a timer; whichever comes first settles it, the other is ignored.
+template <typename T>
+struct Race : Settlement {
+    using Value = std::conditional_t<std::is_void_v<T>, bool, T>;
+    std::optional<Value> value;
+    std::exception_ptr error;
+    bool timedOut = false;
 };
 
 template <typename T>
@@ -191,7 +197,7 @@ QCoro::Task<std::optional<typename Race<T>::Value>> raceTimer(QCoro::Task<T> tas
             }
         });
     }
-    RaceAwaiter<T> settled{race}; // named: see the note on aggregate temporaries at the top
+    SettlementAwaiter settled{race}; // named: see the note on aggregate temporaries at the top
     co_await settled;
     if (race->timedOut)
         co_return std::nullopt;
