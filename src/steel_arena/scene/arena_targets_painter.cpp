@@ -1,0 +1,197 @@
+#include "steel_arena/scene/arena_targets_painter.h"
+
+#include "platform/cubic_curve.h"
+#include "platform/image_blur.h"
+#include "steel_arena/scene/steel_arena_model.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+const QColor teal = QColor::fromRgb(0x35C6B4);
+const QColor amber = QColor::fromRgb(0xFFB347);
+const QColor greyBlue = QColor::fromRgb(0x7D8FA3);
+const QColor postColour = QColor::fromRgb(0x566775);
+const QColor faceLight = QColor::fromRgb(0xD4DBDF);
+const QColor faceMid = QColor::fromRgb(0x88949B);
+const QColor faceDark = QColor::fromRgb(0x303E3B);
+const QColor rimColour = QColor::fromRgb(0xF2F6F7);
+const QColor innerRingColour = QColor::fromRgb(0x0E1417);
+const QColor boltColour = QColor::fromRgb(0x262E33);
+const QColor bronze = QColor::fromRgb(0xB27A3E);
+
+constexpr double groundShadowSigma = 8;
+constexpr double markerSeconds = 0.8;
+
+// `colour` with its alpha multiplied by `opacity`.
+QColor faded(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    return colour;
+}
+
+QColor mixed(const QColor &from, const QColor &to, double amount)
+{
+    const double t = std::clamp(amount, 0.0, 1.0);
+    const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
+}
+
+QPen flatPen(const QColor &colour, double width)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// One plate at the painter's origin, before the squash is applied by the caller's transform.
+void paintPlate(QPainter &painter, double r, double fe, double o, bool hit)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(faded(QColor(0, 0, 0, 110), o));
+    painter.drawEllipse(QPointF(3, 5), r + 2, r + 2);
+
+    QLinearGradient face(-r, -r, r, r);
+    face.setColorAt(0, faded(mixed(faceLight, teal, fe), o));
+    face.setColorAt(0.5, faded(faceMid, o));
+    face.setColorAt(1, faded(faceDark, o));
+    painter.setBrush(face);
+    painter.drawEllipse(QPointF(0, 0), r, r);
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(faded(rimColour, 0.7 * o), 1.6));
+    painter.drawEllipse(QPointF(0, 0), r - 1, r - 1);
+    painter.setPen(QPen(faded(innerRingColour, 0.45 * o), 0.7));
+    painter.drawEllipse(QPointF(0, 0), 0.82 * r, 0.82 * r);
+
+    // Brushed steel: seven short strokes inside the inner ring.
+    painter.setPen(flatPen(faded(Qt::white, 0.055 * o), 1));
+    for (int j = 0; j < 7; ++j) {
+        const double y = (j - 3) * 0.19 * r;
+        const double half = std::sqrt(std::max(0.0, 0.7 * r * r - y * y));
+        painter.drawLine(QPointF(-half, y), QPointF(half, y));
+    }
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(faded(boltColour, o));
+    painter.drawEllipse(QPointF(-0.37 * r, -0.65 * r), 0.055 * r, 0.055 * r);
+    painter.drawEllipse(QPointF(0.37 * r, -0.65 * r), 0.055 * r, 0.055 * r);
+    painter.setBrush(faded(hit ? teal : bronze, o));
+    painter.drawEllipse(QPointF(0, 0), 0.15 * r, 0.15 * r);
+}
+
+void paintMarker(QPainter &painter, const ShotMarker &marker, double clock)
+{
+    const double d = std::clamp((clock - marker.at) / markerSeconds, 0.0, 1.0);
+    const QColor colour = faded(marker.hit ? amber : greyBlue, 1 - d);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, 1.5));
+    const double ring = 8 + 40 * d;
+    painter.drawEllipse(marker.point, ring, ring);
+    if (!marker.hit)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double spark = 2 * (1 - d);
+    for (int k = 0; k < 9; ++k) {
+        const double angle = 2 * std::numbers::pi * k / 9;
+        const double distance = (30 + 14 * (k % 3)) * d;
+        const QPointF at(marker.point.x() + distance * std::cos(angle),
+                         marker.point.y() + distance * std::sin(angle) + 26 * d * d);
+        painter.drawEllipse(at, spark, spark);
+    }
+}
+
+} // namespace
+
+PlatePose platePose(double rise, double fall, double restY, double radius)
+{
+    const double fe = easeInCubic.transform(fall);
+    const double re = easeOutBack.transform(rise);
+    return PlatePose{
+        .squash = std::max(1 - 0.94 * fe, 0.06),
+        .y = restY + (1 - re) * 2.8 * radius + fe * 1.7 * radius,
+        .opacity = std::clamp(1 - 0.76 * fe, 0.0, 1.0),
+        .fallen = fe,
+    };
+}
+
+ArenaTargetsPainter::ArenaTargetsPainter(const SteelArenaModel &model)
+    : m_model(model)
+{
+}
+
+// The shadow keeps its shape while the plates sway and the run goes on, so it is blurred once per plate size.
+const QImage &ArenaTargetsPainter::groundShadow(double radius, double devicePixelRatio)
+{
+    if (radius == m_shadowRadius && devicePixelRatio == m_shadowRatio)
+        return m_shadow;
+    const double pad = std::ceil(3 * groundShadowSigma) + 1;
+    const QSizeF logical(2.5 * radius + 2 * pad, 0.3 * radius + 2 * pad);
+    QImage image(QSize(int(std::ceil(logical.width() * devicePixelRatio)), int(std::ceil(logical.height() * devicePixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter shape(&image);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.scale(devicePixelRatio, devicePixelRatio);
+        shape.setPen(Qt::NoPen);
+        shape.setBrush(QColor(0, 0, 0, 115));
+        shape.drawEllipse(QPointF(logical.width() / 2, logical.height() / 2), 1.25 * radius, 0.15 * radius);
+    }
+    m_shadow = gaussianBlur(image, groundShadowSigma * devicePixelRatio);
+    m_shadow.setDevicePixelRatio(devicePixelRatio);
+    m_shadowRadius = radius;
+    m_shadowRatio = devicePixelRatio;
+    return m_shadow;
+}
+
+void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (!(w > 0) || !(h > 0))
+        return;
+    const double r = m_model.radius(size);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage &shadow = groundShadow(r, ratio);
+    const QSizeF shadowSize = shadow.deviceIndependentSize();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < SteelArenaModel::plateCount; ++i) {
+        const QPointF centre = m_model.center(i, size);
+        const PlatePose pose = platePose(m_model.reveal(i), m_model.fall(i), centre.y(), r);
+        const bool hit = m_model.fallTimes()[static_cast<std::size_t>(i)].has_value();
+
+        painter.drawImage(QPointF(centre.x() - shadowSize.width() / 2, 0.69 * h - shadowSize.height() / 2), shadow);
+
+        painter.setPen(flatPen(faded(postColour, pose.opacity), 0.18 * r));
+        painter.drawLine(QPointF(centre.x(), 0.572 * h), QPointF(centre.x(), pose.y));
+
+        painter.save();
+        painter.translate(centre.x(), pose.y);
+        painter.scale(1, pose.squash);
+        paintPlate(painter, r, pose.fallen, pose.opacity, hit);
+        painter.restore();
+
+        // The lamp marks the lane, so it stays put while the plate sways.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(hit ? teal : faded(amber, 0.6));
+        painter.drawEllipse(QPointF((0.175 + 0.13 * i) * w, 0.581 * h), 3.0, 3.0);
+    }
+    for (const ShotMarker &marker : m_model.markers())
+        paintMarker(painter, marker, m_model.clock());
+    painter.restore();
+}
+
+} // namespace velkor
