@@ -48,8 +48,16 @@ const QList<StageBackground> &builtInBackgrounds()
 
 StageTargetInstance defaultPlacedTarget()
 {
-    // The record's own defaults are the builder's first target: type 0 at 15 m, left of centre, 30 s up.
-    return StageTargetInstance{};
+    StageTargetInstance target;
+    target.targetTypeIndex = 0;
+    target.gongIndex = 0;
+    target.distanceIndex = 10; // 15 m
+    target.position = {0.29, 0.55};
+    target.widthScale = 1.0;
+    target.heightScale = 1.0;
+    target.appearAtSeconds = 0.0;
+    target.exposureSeconds = 30.0;
+    return target;
 }
 
 } // namespace velkor
