@@ -45,6 +45,11 @@ QCoro::Task<ProjectionGeometrySettings> ProjectionGeometryStore::load() const
     return loadFrom(m_file);
 }
 
+ProjectionGeometrySettings ProjectionGeometryStore::loadNow() const
+{
+    return settingsOf(KeyedJsonFile(m_file).readNow()).value_or(ProjectionGeometrySettings{});
+}
+
 QCoro::Task<WriteResult> ProjectionGeometryStore::save(ProjectionGeometrySettings settings) const
 {
     KeyedJsonFile::Change change = [settings](KeyedJsonFile::Content &content) {

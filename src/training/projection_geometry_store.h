@@ -26,6 +26,8 @@ public:
     // The stored settings once the saves queued before have run, or the defaults for a missing, unreadable or
     // malformed file. Never fails.
     QCoro::Task<ProjectionGeometrySettings> load() const;
+    // The same read at once, on this thread, without waiting for queued saves (the home screen's start).
+    ProjectionGeometrySettings loadNow() const;
 
     // Writes the file through a temporary sibling and a rename. On failure the previous file stays and the
     // result carries the error. A file that does not read (not a JSON object, or a value of the wrong type) is

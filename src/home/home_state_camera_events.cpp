@@ -1,0 +1,45 @@
+// The receiver of the camera service's events on the home screen.
+
+#include "home/trainer_home_state.h"
+
+#include "calibration/camera_calibration.h"
+#include "calibration/laser_detection_runtime.h"
+
+namespace velkor {
+
+void TrainerHomeState::handleCameraMethodCall(const MethodCall &call)
+{
+    const ChannelValue &argument = call.arguments;
+    CameraCalibration &calibration = *m_services.calibration;
+    if (call.method == u"cameraFrameRate") {
+        if (!argument.isMap())
+            return;
+        const ChannelMap &health = argument.toMap();
+        calibration.diagnostics().updateCaptureHealth(health);
+        const std::optional<double> fps = health.value(u"fps").toNumber();
+        const std::optional<qint64> width = health.value(u"width").toInt();
+        const std::optional<qint64> height = health.value(u"height").toInt();
+        if (!m_mounted || !fps || !width || !height)
+            return;
+        const QString text =
+            LaserDetectionRuntime::frameRateText(*fps, static_cast<int>(*width), static_cast<int>(*height));
+        m_services.laser->setCameraFrameRate(text);
+        m_devices.cameraStatus = text;
+        update();
+    } else if (call.method == u"laserDiagnostics") {
+        if (argument.isMap())
+            calibration.diagnostics().updateLaserDiagnostics(argument.toMap());
+    } else if (call.method == u"calibrationProgress") {
+        if (argument.isMap())
+            calibration.run().updateDetectionProgress(argument.toMap());
+    } else if (call.method == u"calibrationInvalidated") {
+        if (argument.isNull())
+            calibration.run().invalidate(QStringLiteral("Powtórz kalibrację."));
+        else if (argument.isString())
+            calibration.run().invalidate(*argument.toString());
+    } else if (call.method == u"laserHit") {
+        handleLaserHit(argument);
+    }
+}
+
+} // namespace velkor

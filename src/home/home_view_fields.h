@@ -1,0 +1,20 @@
+#pragma once
+
+// What the home screen shows: the training centre or the projection stage, the panel, the calibration reminder,
+// and the keys under which the projection stage and its start/stop area are registered.
+
+#include <QString>
+
+namespace velkor {
+
+struct HomeView {
+    bool showTrainingCenter = true;
+    bool panelOpen = false;
+    bool sectionWindowHidden = false;
+    bool calibrationPromptDismissed = false;
+    bool calibrationPromptEnabled = false; // the reminder stays off until switched on
+    QString stageKey;       // unique per state
+    QString controlAreaKey; // unique per state
+};
+
+} // namespace velkor

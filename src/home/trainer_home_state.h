@@ -1,0 +1,198 @@
+#pragma once
+
+// The home screen's state: the catalogues and stage library, the builder's choices for the active stage, the run,
+// the records, the camera and display lists, and the receiver of the camera service's events. It knows no widget:
+// the home view reads its field groups and refreshes on changed(), which every state update emits.
+//
+// One object, written in parts by concern, each in its own file: construction and the field groups here
+// (trainer_home_state.cpp), start and end (home_state_setup.cpp), cameras, displays and the detector
+// (home_state_devices.cpp), camera events (home_state_camera_events.cpp), and the operations the run, library and
+// profile parts provide (home_state_hooks.cpp until they land).
+//
+// Lifecycle: construction touches no file and no device; initState() starts every load without waiting for any
+// and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
+// the state is gone, changes nothing. Camera listings and detector configurations take a number when they are
+// asked for, and a reply is applied only while its request is the newest of its kind: an older reply that
+// arrives late would otherwise put back a camera list or a detector status that a newer one replaced.
+
+#include "calibration/laser_control_gate.h"
+#include "calibration/laser_refractory_gate.h"
+#include "home/home_builder_fields.h"
+#include "home/home_camera_port.h"
+#include "home/home_device_fields.h"
+#include "home/home_library_fields.h"
+#include "home/home_records_fields.h"
+#include "home/home_run_fields.h"
+#include "home/home_view_fields.h"
+#include "platform/async_flow.h"
+#include "platform/method_channel.h"
+#include "training/native_timer_audio.h"
+#include "training/projection_geometry_store.h"
+#include "training/target_zoom_store.h"
+#include "training/timer_settings_store.h"
+#include "training/timer_start_controller.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velkor {
+
+class CameraCalibration;
+class CameraHardwareController;
+class LaserDetectionRuntime;
+
+class TrainerHomeState : public QObject {
+    Q_OBJECT
+
+public:
+    // The process-wide services the state works with; the program's by default, separate ones in tests.
+    struct Services {
+        HomeCameraPort camera;
+        CameraCalibration *calibration = nullptr;
+        CameraHardwareController *hardware = nullptr;
+        LaserDetectionRuntime *laser = nullptr;
+        // Makes a scene's laser tuning active (LaserTuningStore::activate in the program).
+        std::function<QCoro::Task<>(std::optional<QString> sceneKey)> activateLaserTuning;
+
+        static Services program();
+    };
+
+    // Sets every field to its value before the first view is built; reads no file and calls no device.
+    explicit TrainerHomeState(Services services = Services::program(), QObject *parent = nullptr);
+    // Disposes a state still mounted and removes its camera event handler.
+    ~TrainerHomeState() override;
+    TrainerHomeState(const TrainerHomeState &) = delete;
+    TrainerHomeState &operator=(const TrainerHomeState &) = delete;
+
+    // ---- fields ---------------------------------------------------------------------------------------------------
+    const HomeLibrary &library() const { return m_library; }
+    const HomeBuilder &builder() const { return m_builder; }
+    const HomeRun &run() const { return m_run; }
+    const HomeRecords &records() const { return m_records; }
+    const HomeView &view() const { return m_view; }
+    const HomeDevices &devices() const { return m_devices; }
+    LaserControlGate &laserControlGate() { return m_laserControlGate; }
+    LaserRefractoryGate &laserRefractoryGate() { return m_laserRefractoryGate; }
+    // Null until initState().
+    TimerStartController *trainingStart() const { return m_trainingStart.get(); }
+    // The first target zoom load and the first session history load; both are set by initState().
+    const QFuture<void> &zoomLoaded() const { return m_zoomLoaded; }
+    const QFuture<void> &historyLoaded() const { return m_historyLoaded; }
+    bool mounted() const { return m_mounted; }
+
+    // ---- start and end ----------------------------------------------------------------------------------------------
+    // Starts, in this order and without awaiting any: the review marks, the projection geometry (read at once),
+    // the camera event handler, the detection settings and calibration listeners, the stage library, the start
+    // sequence controller, the timer settings, the target zoom, the session history, the shooter profiles, then
+    // the calibration, laser tuning and cameras, and the displays. Once only.
+    void initState();
+    // Closes the laser tuning panel, ends the start sequence controller and the run timers, stops listening and
+    // asks the camera service to stop the detector. The camera event handler stays installed until destruction.
+    void dispose();
+
+    // ---- devices and detector ---------------------------------------------------------------------------------------
+    QCoro::Task<> refreshDisplayDevices();
+    // The stored calibration profile, then the active scene's laser tuning, then the camera listing.
+    QCoro::Task<> initializeLaserAndCamera();
+    // Also the stage view's camera refresh action.
+    QCoro::Task<> refreshCameraDevices();
+    // Takes the device list and permission of a camera service reply (`devices`, `permission`), keeps the chosen
+    // camera by id, clamps the camera and format indexes, sets the camera status and reconfigures the detector
+    // with a restart.
+    void applyCameraResponse(const ChannelMap &reply);
+    static QString cameraStatusLabel(const QString &permission, qsizetype count);
+    // Sends the chosen camera, its format and the rounded detection thresholds to the camera service; without an
+    // authorised camera, disconnects the camera hardware controller instead.
+    QCoro::Task<> configureLaserDetector(bool restart = false);
+    // The receiver of the camera service's events.
+    void handleCameraMethodCall(const MethodCall &call);
+
+    // ---- calibration reminder ---------------------------------------------------------------------------------------
+    // The calibration has an active mapping (nine homography values, or a mapping at all).
+    bool cameraCalibrationReady() const;
+    // The reminder is switched on, not dismissed, some camera is listed and the calibration is not ready.
+    bool showAutoCalibrationPrompt() const;
+
+    // ---- laser tuning panel -----------------------------------------------------------------------------------------
+    // The view opened the laser tuning panel over the screen; `close` removes it.
+    void setLaserTuningEntry(std::function<void()> close) { m_laserTuningEntry = std::move(close); }
+    bool laserTuningOpen() const { return static_cast<bool>(m_laserTuningEntry); }
+    void closeLaserTuning();
+
+    // ---- stores and loads -------------------------------------------------------------------------------------------
+    QCoro::Task<> loadTargetZoom();
+    QCoro::Task<> loadTrainingSettings();
+    // "legacy:" and the name of the library stage at the selected index.
+    QString zoomSceneKey() const;
+    // Created at first use.
+    NativeTimerAudio &trainingAudio();
+    TimerSettingsStore &timerStore();
+    TargetZoomStore &zoomStore();
+    // A new store object on the home documents folder's file at every call.
+    static ProjectionGeometryStore projectionGeometryStore();
+
+signals:
+    // A state update: the view refreshes from the fields.
+    void changed();
+
+protected:
+    // ---- operations of the library, run and profile parts ---------------------------------------------------------
+    // Each does nothing until its part fills it in; initState() and dispose() call them in their place either way.
+    virtual QCoro::Task<> loadSceneReviewMarks();
+    virtual QCoro::Task<> loadSavedStageConfigurations();
+    virtual void onTrainingStartChanged();
+    virtual QCoro::Task<> loadSessionHistory();
+    virtual QCoro::Task<> loadShooterProfiles();
+    // The laser road: a laser hit event's argument.
+    virtual void handleLaserHit(const ChannelValue &argument);
+    // Cancels the run's tick, repeat and par timers.
+    virtual void cancelRunTimers();
+
+    // Emits changed() while mounted.
+    void update();
+
+private:
+    void onCalibrationChanged();
+    void onLaserSettingsChanged();
+    void readProjectionGeometry();
+    void installCameraHandler();
+    void listen();
+    void stopListening();
+    // A reply of the camera facade that must be a map or none.
+    QCoro::Task<std::optional<ChannelMap>> invokeMap(QString method, ChannelValue arguments = {}) const;
+
+    Services m_services;
+    HomeLibrary m_library;
+    HomeBuilder m_builder;
+    HomeRun m_run;
+    HomeRecords m_records;
+    HomeView m_view;
+    HomeDevices m_devices;
+    LaserControlGate m_laserControlGate;
+    LaserRefractoryGate m_laserRefractoryGate;
+
+    std::optional<NativeTimerAudio> m_trainingAudio;
+    std::optional<TimerSettingsStore> m_timerStore;
+    std::optional<TargetZoomStore> m_zoomStore;
+    std::unique_ptr<TimerStartController> m_trainingStart;
+    QFuture<void> m_zoomLoaded;
+    QFuture<void> m_historyLoaded;
+    std::function<void()> m_laserTuningEntry;
+
+    bool m_initialized = false;
+    bool m_mounted = false;
+    bool m_handlerInstalled = false;
+    QList<QMetaObject::Connection> m_listeners;
+    // Every camera listing, display listing and detector configuration takes a number from its generation.
+    Generation m_cameraListings;
+    Generation m_displayListings;
+    Generation m_configurations;
+};
+
+} // namespace velkor

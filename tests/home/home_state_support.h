@@ -1,0 +1,252 @@
+#pragma once
+
+// Helpers of the home state tests: a camera facade whose answers the test scripts (holding chosen calls back and
+// answering them in any order), the state's services built on separate test objects, and a home state that writes
+// the operations of the later parts into a call log.
+
+#include "calibration/camera_calibration.h"
+#include "calibration/camera_hardware_controller.h"
+#include "calibration/laser_detection_runtime.h"
+#include "home/trainer_home_state.h"
+#include "platform/async_flow.h"
+#include "platform/method_channel.h"
+#include "support/fake_channel.h"
+#include "support/task_runner.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <ostream>
+
+// GoogleTest prints QStrings as text in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velkor::test {
+
+using CallLog = std::shared_ptr<QStringList>;
+
+inline CallLog newCallLog()
+{
+    return std::make_shared<QStringList>();
+}
+
+// ---- a scripted camera facade ------------------------------------------------------------------------------------
+
+class ScriptedCameraPort {
+public:
+    // May throw MethodCallError or MethodNotImplemented, like the camera service.
+    using Answer = std::function<ChannelValue(const ChannelValue &arguments)>;
+
+    struct HeldCall {
+        QString method;
+        ChannelValue arguments;
+        Answer answer;
+        std::shared_ptr<Settlement> gate = std::make_shared<Settlement>();
+    };
+
+    // Shared with the calls in flight, which may outlive the port.
+    struct State {
+        CallLog log;
+        std::vector<MethodCall> calls;
+        std::map<QString, Answer> answers;
+        std::set<QString> held;
+        std::vector<std::shared_ptr<HeldCall>> heldCalls; // in call order, released ones included
+        CameraEventHandler handler;
+    };
+
+    explicit ScriptedCameraPort(CallLog log = newCallLog()) : m_state(std::make_shared<State>())
+    {
+        m_state->log = std::move(log);
+        answer("stopLaserDetector", ChannelValue(true));
+    }
+
+    HomeCameraPort port() const
+    {
+        const std::shared_ptr<State> state = m_state;
+        return HomeCameraPort{
+            [state](QString method, ChannelValue arguments) { return invoke(state, method, arguments); },
+            [state](CameraEventHandler handler) {
+                state->log->append(handler ? QStringLiteral("installHandler") : QStringLiteral("removeHandler"));
+                state->handler = std::move(handler);
+            },
+        };
+    }
+
+    void answer(const QString &method, Answer answer) { m_state->answers[method] = std::move(answer); }
+    void answer(const QString &method, ChannelValue value)
+    {
+        answer(method, [value](const ChannelValue &) { return value; });
+    }
+    void fail(const QString &method, const QString &message)
+    {
+        answer(method, [message](const ChannelValue &) -> ChannelValue {
+            throw MethodCallError(ChannelError(QStringLiteral("error"), message));
+        });
+    }
+    void leaveUnimplemented(const QString &method) { m_state->answers.erase(method); }
+
+    // Later calls of `method` wait until release() answers them.
+    void hold(const QString &method) { m_state->held.insert(method); }
+    // Answers the held call at `index` (counting every held call so far, in call order).
+    void release(std::size_t index, ChannelValue value)
+    {
+        const std::shared_ptr<HeldCall> &call = m_state->heldCalls.at(index);
+        call->answer = [value](const ChannelValue &) { return value; };
+        call->gate->settle();
+    }
+    std::size_t heldCount() const { return m_state->heldCalls.size(); }
+
+    // Delivers an event as the camera service would; false when no handler is installed.
+    bool send(const QString &method, ChannelValue argument = {}) const
+    {
+        if (!m_state->handler)
+            return false;
+        m_state->handler(MethodCall(method, std::move(argument)));
+        return true;
+    }
+    bool hasHandler() const { return static_cast<bool>(m_state->handler); }
+
+    const std::vector<MethodCall> &calls() const { return m_state->calls; }
+    // The arguments of every call of `method`, in call order.
+    std::vector<ChannelValue> argumentsOf(const QString &method) const
+    {
+        std::vector<ChannelValue> found;
+        for (const MethodCall &call : m_state->calls) {
+            if (call.method == method)
+                found.push_back(call.arguments);
+        }
+        return found;
+    }
+    int count(const QString &method) const { return static_cast<int>(argumentsOf(method).size()); }
+
+private:
+    static QCoro::Task<ChannelValue> invoke(std::shared_ptr<State> state, QString method, ChannelValue arguments)
+    {
+        state->calls.emplace_back(method, arguments);
+        state->log->append(method);
+        if (state->held.count(method)) {
+            auto call = std::make_shared<HeldCall>();
+            call->method = method;
+            call->arguments = arguments;
+            state->heldCalls.push_back(call);
+            SettlementAwaiter released{call->gate};
+            co_await released;
+            co_return call->answer(arguments);
+        }
+        co_await nextTurn(); // the camera service never answers inside the call
+        const auto found = state->answers.find(method);
+        if (found == state->answers.end())
+            throw MethodNotImplemented(QStringLiteral("Nieznana funkcja kamery Windows: ") + method);
+        co_return found->second(arguments);
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// A listing reply of the camera service.
+inline ChannelMap cameraListing(const QString &permission, const ChannelList &devices)
+{
+    return ChannelMap{{QStringLiteral("permission"), permission}, {QStringLiteral("devices"), devices}};
+}
+
+inline ChannelMap cameraDevice(const QString &id, ChannelList formats = {})
+{
+    return ChannelMap{{QStringLiteral("id"), id},
+                      {QStringLiteral("name"), QStringLiteral("Kamera ") + id},
+                      {QStringLiteral("formats"), formats}};
+}
+
+inline ChannelMap cameraFormat(qint64 width, qint64 height, qint64 fps)
+{
+    return ChannelMap{{QStringLiteral("width"), width},
+                      {QStringLiteral("height"), height},
+                      {QStringLiteral("maxFps"), fps},
+                      {QStringLiteral("label"), QStringLiteral("%1×%2 @ %3 fps").arg(width).arg(height).arg(fps)}};
+}
+
+// ---- the state's services on test objects ---------------------------------------------------------------------------
+
+// The calibration, hardware controller and laser runtime of one test; the camera facade is the test's.
+struct HomeServices {
+    explicit HomeServices(HomeCameraPort camera, CallLog log = newCallLog())
+        : log(std::move(log)),
+          calibration([](QString method, ChannelValue) -> QCoro::Task<ChannelValue> {
+              throw MethodNotImplemented(method);
+              co_return ChannelValue();
+          }),
+          controls(ChannelRegistry(), QStringLiteral("velkor/camera_controls")),
+          hardware(CameraHardwareController::channelInvoke(controls.channel())),
+          port(std::move(camera))
+    {
+    }
+
+    TrainerHomeState::Services services()
+    {
+        const CallLog activations = log;
+        return TrainerHomeState::Services{
+            port,
+            &calibration,
+            &hardware,
+            &laser,
+            [activations](std::optional<QString> sceneKey) -> QCoro::Task<> {
+                activations->append(QStringLiteral("activateLaserTuning ") + sceneKey.value_or(QString()));
+                co_return;
+            },
+        };
+    }
+
+    CallLog log;
+    CameraCalibration calibration;
+    FakeChannel controls;
+    CameraHardwareController hardware;
+    LaserDetectionRuntime laser;
+    HomeCameraPort port;
+};
+
+// ---- a home state that logs the later parts' operations --------------------------------------------------------------
+
+class LoggedHomeState : public TrainerHomeState {
+public:
+    LoggedHomeState(Services services, CallLog log) : TrainerHomeState(std::move(services)), m_log(std::move(log)) {}
+
+    // Called with each logged operation's name as it runs, so a test can look at the state at that moment.
+    std::function<void(const QString &operation)> atOperation;
+
+protected:
+    QCoro::Task<> loadSceneReviewMarks() override { return logged(QStringLiteral("loadSceneReviewMarks")); }
+    QCoro::Task<> loadSavedStageConfigurations() override
+    {
+        return logged(QStringLiteral("loadSavedStageConfigurations"));
+    }
+    void onTrainingStartChanged() override { note(QStringLiteral("onTrainingStartChanged")); }
+    QCoro::Task<> loadSessionHistory() override { return logged(QStringLiteral("loadSessionHistory")); }
+    QCoro::Task<> loadShooterProfiles() override { return logged(QStringLiteral("loadShooterProfiles")); }
+    void handleLaserHit(const ChannelValue &) override { note(QStringLiteral("handleLaserHit")); }
+    void cancelRunTimers() override { note(QStringLiteral("cancelRunTimers")); }
+
+private:
+    void note(const QString &operation)
+    {
+        m_log->append(operation);
+        if (atOperation)
+            atOperation(operation);
+    }
+    QCoro::Task<> logged(QString operation)
+    {
+        note(operation);
+        co_return;
+    }
+
+    CallLog m_log;
+};
+
+} // namespace velkor::test
