@@ -2,13 +2,13 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/line_icon_painter.h"
 #include "platform/overlay_host.h"
 #include "steel_arena/arena_history.h"
 #include "steel_arena/arena_model.h"
 #include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_history_view.h"
 #include "steel_arena/statistics_dialog_header.h"
-#include "steel_arena/statistics_icon_painter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +44,7 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHisto
 
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(statistics_icons::timer(QColor(0x83, 0xE0, 0xC9)).pixmap(24, 24));
+    icon->setPixmap(line_icons::timer(QColor(0x83, 0xE0, 0xC9)).pixmap(24, 24));
     m_title = new QLabel(this);
     statistics_dialog_header::styleTitle(*m_title, textColour);
     m_close = statistics_dialog_header::closeButton(this, textColour);
@@ -154,7 +154,7 @@ void ArenaStatisticsDialog::refreshStatus()
             QStringLiteral("Automatyczny zapis strzałów treningowych • pokaz DEMO nie jest zapisywany"));
     m_statusText->setText(text);
     m_statusText->setStyleSheet(QStringLiteral("color: %1;").arg((m_warns ? warningColour : mutedColour).name()));
-    const QIcon icon = m_warns ? statistics_icons::warning(warningColour) : statistics_icons::save(mutedColour);
+    const QIcon icon = m_warns ? line_icons::warning(warningColour) : line_icons::save(mutedColour);
     m_statusIcon->setPixmap(icon.pixmap(18, 18));
     m_retry->setVisible(m_warns && m_history->canRetry());
 }

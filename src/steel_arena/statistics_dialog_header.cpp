@@ -1,6 +1,6 @@
 #include "steel_arena/statistics_dialog_header.h"
 
-#include "steel_arena/statistics_icon_painter.h"
+#include "platform/line_icon_painter.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -20,7 +20,7 @@ void styleTitle(QLabel &title, const QColor &colour)
 QToolButton *closeButton(QWidget *parent, const QColor &colour)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(statistics_icons::close(colour));
+    button->setIcon(line_icons::close(colour));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);

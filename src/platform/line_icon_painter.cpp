@@ -1,4 +1,4 @@
-#include "steel_arena/statistics_icon_painter.h"
+#include "platform/line_icon_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace velkor::statistics_icons {
+namespace velkor::line_icons {
 
 namespace {
 
@@ -75,4 +75,4 @@ QIcon warning(const QColor &colour)
     });
 }
 
-} // namespace velkor::statistics_icons
+} // namespace velkor::line_icons
