@@ -1,0 +1,123 @@
+#pragma once
+
+// One loading of a value (decoded pictures, a picture set) that every caller shares: the first request starts it on
+// a worker thread, later requests wait for that same loading, and its value is kept for the next ones. A loading that
+// fails is forgotten, so that the request after it starts a new one instead of repeating the stored failure.
+//
+//     static SharedLoad<QImage> backdrop([] { return decodeBackdrop(); });
+//     const QImage image = co_await backdrop.load();
+//
+// Owners usually keep one for the whole process (a static); waiters hold the loading's state, so they may outlive
+// the owner. Used on the user-interface thread; only `produce` runs on the worker.
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QFuture>
+#include <QMetaObject>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace velkor {
+
+template <typename T>
+class SharedLoad {
+public:
+    // `produce` builds the value, or throws; it runs on a worker thread (inline when there is no application).
+    explicit SharedLoad(std::function<T()> produce)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->produce = std::move(produce);
+    }
+
+    // The value of the loading under way, or of a new one when none is under way and none has succeeded. Its
+    // failure reaches every caller waiting for it.
+    QCoro::Task<T> load() { return awaitLoading(m_state); }
+
+    // The value of the last successful loading, or nothing; a later failure leaves it as it was.
+    const std::optional<T> &value() const { return m_state->value; }
+    bool isLoading() const { return m_state->future.has_value() && !m_state->future->isFinished(); }
+
+private:
+    struct State {
+        std::function<T()> produce;
+        std::optional<QFuture<T>> future; // the loading under way or succeeded
+        quint64 started = 0;              // loadings started, to tell a failed one from its successor
+        std::optional<T> value;
+    };
+
+    static QCoro::Task<T> awaitLoading(std::shared_ptr<State> state)
+    {
+        if (!state->future) {
+            state->future = start(state);
+            ++state->started;
+        }
+        const quint64 loading = state->started;
+        QFuture<T> future = *state->future;
+        std::exception_ptr failure;
+        try {
+            co_return co_await future;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (state->started == loading)
+            state->future.reset(); // a retry may already have started a new loading: keep that one
+        std::rethrow_exception(failure);
+    }
+
+    static QFuture<T> start(const std::shared_ptr<State> &state)
+    {
+        auto promise = std::make_shared<QPromise<T>>();
+        promise->start();
+        QFuture<T> future = promise->future();
+        const auto finish = [promise](const std::weak_ptr<State> &owner, std::optional<T> value,
+                                      std::exception_ptr error) {
+            if (error) {
+                promise->setException(error);
+            } else {
+                if (const auto state = owner.lock())
+                    state->value = *value;
+                promise->addResult(std::move(*value));
+            }
+            promise->finish();
+        };
+
+        QObject *home = QCoreApplication::instance();
+        if (home == nullptr) {
+            // No event loop to come back to: produce here.
+            std::optional<T> value;
+            std::exception_ptr error;
+            try {
+                value.emplace(state->produce());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            finish(state, std::move(value), error);
+            return future;
+        }
+        QThreadPool::globalInstance()->start(
+            [produce = state->produce, owner = std::weak_ptr<State>(state), finish, home] {
+                std::optional<T> value;
+                std::exception_ptr error;
+                try {
+                    value.emplace(produce());
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                // The state belongs to the user-interface thread: the value is stored there.
+                QMetaObject::invokeMethod(
+                    home, [finish, owner, value, error] { finish(owner, value, error); }, Qt::QueuedConnection);
+            });
+        return future;
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace velkor
