@@ -1,0 +1,350 @@
+#include "training/training_hud_view.h"
+
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_theme.h"
+#include "platform/number_format.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+const QColor lightText(0xE8, 0xEC, 0xF1);
+const QColor dimText(0xE8, 0xEC, 0xF1, 160);
+const QColor amber(0xD4, 0xA2, 0x3E);
+const QColor teal(0x73, 0xC9, 0xC3);
+const QColor panelFill(0, 0, 0, 56); // black at 22 %
+const QColor dividerColour(0xFF, 0xFF, 0xFF, 40);
+
+struct Metrics {
+    int width;
+    int inset;
+    int headSize;
+    int timeSize;
+    int unitSize;
+    int labelSize;
+    int valueSize;
+    int listSize;
+};
+
+Metrics metricsFor(bool compact)
+{
+    if (compact)
+        return {192, 10, 10, 30, 14, 10, 11, 10};
+    return {238, 14, 11, 38, 17, 11, 12, 11};
+}
+
+constexpr int rowGap = 5;
+constexpr int sectionGap = 8;
+
+QFont hudFont(int pixelSize, bool bold)
+{
+    // Arial's figures (and those of the face standing in for it) are all one width, so running times do not
+    // shift sideways as they count.
+    QFont font(QString::fromLatin1(appFontFamily()));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Text with the display's two shadows: a soft one all around (approximated by four faint copies, since a real
+// blur per frame would cost more than the whole frame may) and a sharper one offset by (1, 1).
+void drawShadowed(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
+{
+    painter.setPen(QColor(0, 0, 0, 55));
+    for (const QPointF offset : {QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5), QPointF(1.5, 1.5)})
+        painter.drawText(baseline + offset, text);
+    painter.setPen(QColor(0, 0, 0, 150));
+    painter.drawText(baseline + QPointF(1, 1), text);
+    painter.setPen(colour);
+    painter.drawText(baseline, text);
+}
+
+double lineHeight(const QFont &font)
+{
+    return std::ceil(QFontMetricsF(font).height());
+}
+
+} // namespace
+
+// The rows of the shot list, drawn once into a picture whenever the shots change: the list scrolls and repaints
+// with every frame of the scene, while its content changes only with a shot.
+class TrainingHudShotListView : public QWidget {
+public:
+    explicit TrainingHudShotListView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAutoFillBackground(false);
+    }
+
+    void setShots(const std::vector<TrainingHudShot> &shots, bool compact, int width)
+    {
+        const QSize size(width, static_cast<int>(shots.size()) * trainingHudShotRowHeight);
+        if (shots == m_shots && compact == m_compact && size == this->size())
+            return;
+        m_shots = shots;
+        m_compact = compact;
+        m_rows = QImage();
+        resize(size);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double ratio = devicePixelRatioF();
+        if (m_rows.isNull() || m_rows.devicePixelRatio() != ratio)
+            m_rows = drawRows(ratio);
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_rows);
+    }
+
+private:
+    QImage drawRows(double ratio) const
+    {
+        QImage rows(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        rows.setDevicePixelRatio(ratio);
+        rows.fill(Qt::transparent);
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFont plain = hudFont(metricsFor(m_compact).listSize, false);
+        const QFont bold = hudFont(metricsFor(m_compact).listSize, true);
+        const QFontMetricsF metrics(bold);
+        const double numberWidth = metrics.horizontalAdvance(QStringLiteral("#000")) + 6;
+        for (std::size_t index = 0; index < m_shots.size(); ++index) {
+            const TrainingHudShotTexts texts = trainingHudShotTexts(m_shots[index]);
+            const double top = static_cast<double>(index) * trainingHudShotRowHeight;
+            const double baseline = top + (trainingHudShotRowHeight + metrics.ascent() - metrics.descent()) / 2;
+            painter.setFont(bold);
+            drawShadowed(painter, QPointF(2, baseline), texts.number, dimText);
+            painter.setFont(plain);
+            drawShadowed(painter, QPointF(2 + numberWidth, baseline), texts.time, lightText);
+            painter.setFont(bold);
+            const double splitWidth = metrics.horizontalAdvance(texts.split);
+            drawShadowed(painter, QPointF(width() - 4 - splitWidth, baseline), texts.split,
+                         m_shots[index].hit ? teal : amber);
+        }
+        return rows;
+    }
+
+    std::vector<TrainingHudShot> m_shots;
+    bool m_compact = false;
+    QImage m_rows;
+};
+
+TrainingHud::TrainingHud(TrainingHudValues values, QWidget *parent)
+    : QWidget(parent)
+    , m_values(std::move(values))
+    , m_shotList(new QScrollArea(this))
+    , m_shotRows(new TrainingHudShotListView(m_shotList))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_shotList->setObjectName(QStringLiteral("training-all-shots"));
+    m_shotList->setFrameShape(QFrame::NoFrame);
+    m_shotList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_shotList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_shotList->setWidgetResizable(false);
+    m_shotList->setAutoFillBackground(false);
+    m_shotList->viewport()->setAutoFillBackground(false);
+    m_shotList->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; }"
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 3px; min-height: 20px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_shotList->setWidget(m_shotRows);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        relayout();
+        update();
+    });
+    relayout();
+}
+
+void TrainingHud::setValues(TrainingHudValues values)
+{
+    m_values = std::move(values);
+    relayout();
+    update();
+}
+
+QString TrainingHud::modeText() const
+{
+    return localizedLiteral(m_values.demonstration ? QStringLiteral("DEMO") : QStringLiteral("TRENING"));
+}
+
+QString TrainingHud::elapsedText() const
+{
+    return formatFixed(m_values.elapsed, 2);
+}
+
+QString TrainingHud::rowLabel(Row row) const
+{
+    switch (row) {
+    case Row::firstShot:
+        return localizedLiteral(QStringLiteral("Pierwszy strzał"));
+    case Row::result:
+        return localizedLiteral(m_values.resultLabel);
+    case Row::lastSplit:
+        return localizedLiteral(QStringLiteral("Ostatni split"));
+    case Row::accuracy:
+        return localizedLiteral(QStringLiteral("Celność"));
+    }
+    return {};
+}
+
+QString TrainingHud::rowValue(Row row) const
+{
+    switch (row) {
+    case Row::firstShot:
+        return trainingHudSeconds(m_values.firstShot);
+    case Row::result:
+        return trainingHudResultText(m_values.shotCount, m_values.result, AppLanguage::selected().isEnglish());
+    case Row::lastSplit:
+        return trainingHudSeconds(m_values.lastSplit);
+    case Row::accuracy:
+        return trainingHudAccuracyText(m_values.accuracy, m_values.shotCount);
+    }
+    return {};
+}
+
+double TrainingHud::screenHeight() const
+{
+    const QWidget *shownIn = window();
+    if (shownIn != this)
+        return shownIn->height();
+    const QScreen *screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+void TrainingHud::relayout()
+{
+    const Metrics metrics = metricsFor(m_values.compact);
+    double y = metrics.inset;
+    y += lineHeight(hudFont(metrics.headSize, true)) + rowGap;
+    y += lineHeight(hudFont(metrics.timeSize, true)) + sectionGap;
+    m_rowsTop = static_cast<int>(y);
+    const double rowHeight =
+        std::max(lineHeight(hudFont(metrics.labelSize, false)), lineHeight(hudFont(metrics.valueSize, true)));
+    y += 4 * (rowHeight + rowGap) - rowGap;
+
+    const bool listed = !m_values.shots.empty();
+    m_shotList->setVisible(listed);
+    m_dividerY = -1;
+    if (listed) {
+        y += sectionGap;
+        m_dividerY = static_cast<int>(y);
+        y += 1 + sectionGap;
+        const int entries = static_cast<int>(m_values.shots.size());
+        const int boxHeight =
+            trainingHudListHeight(entries, trainingHudHeightBudget(m_values.availableHeight, screenHeight()));
+        const int boxWidth = metrics.width - 2 * metrics.inset;
+        const bool scrolls = entries * trainingHudShotRowHeight > boxHeight;
+        const int rowsWidth = boxWidth - (scrolls ? 8 : 0); // room for the thin scroll bar
+        m_shotList->setGeometry(metrics.inset, static_cast<int>(y), boxWidth, boxHeight);
+        m_shotRows->setShots(m_values.shots, m_values.compact, rowsWidth);
+        y += boxHeight;
+    }
+    y += metrics.inset;
+    setFixedSize(metrics.width, static_cast<int>(std::ceil(y)));
+}
+
+void TrainingHud::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+    relayout();
+}
+
+void TrainingHud::watchWindow()
+{
+    QWidget *shownIn = window();
+    if (shownIn == m_watchedWindow || shownIn == this)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = shownIn;
+    m_watchedWindow->installEventFilter(this);
+}
+
+bool TrainingHud::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without a height from the caller the list's budget follows the window's height.
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && !m_values.availableHeight)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrainingHud::paintEvent(QPaintEvent *)
+{
+    const Metrics metrics = metricsFor(m_values.compact);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()), 14, 14);
+    painter.fillPath(panel, panelFill);
+
+    const double left = metrics.inset;
+    const double right = width() - metrics.inset;
+
+    // "WYNIK" and the mode word.
+    const QFont head = hudFont(metrics.headSize, true);
+    const QFontMetricsF headMetrics(head);
+    double baseline = metrics.inset + headMetrics.ascent();
+    painter.setFont(head);
+    drawShadowed(painter, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")), amber);
+    const QString mode = modeText();
+    painter.setFont(hudFont(metrics.headSize, false));
+    drawShadowed(painter, QPointF(right - QFontMetricsF(painter.font()).horizontalAdvance(mode), baseline), mode,
+                 dimText);
+
+    // The run time, large, with its unit smaller and dimmer on the same baseline.
+    const QFont time = hudFont(metrics.timeSize, true);
+    const QFontMetricsF timeMetrics(time);
+    baseline = metrics.inset + lineHeight(head) + rowGap + timeMetrics.ascent();
+    painter.setFont(time);
+    const QString elapsed = elapsedText();
+    drawShadowed(painter, QPointF(left, baseline), elapsed, lightText);
+    painter.setFont(hudFont(metrics.unitSize, false));
+    drawShadowed(painter, QPointF(left + timeMetrics.horizontalAdvance(elapsed), baseline), QStringLiteral(" s"),
+                 dimText);
+
+    // The four label/value rows: the value at the right, the label cut with an ellipsis before it.
+    const QFont label = hudFont(metrics.labelSize, false);
+    const QFont value = hudFont(metrics.valueSize, true);
+    const QFontMetricsF labelMetrics(label);
+    const QFontMetricsF valueMetrics(value);
+    const double rowHeight = std::max(lineHeight(label), lineHeight(value));
+    double top = m_rowsTop;
+    for (const Row row : {Row::firstShot, Row::result, Row::lastSplit, Row::accuracy}) {
+        const double rowBaseline = top + (rowHeight + valueMetrics.ascent() - valueMetrics.descent()) / 2;
+        const QString shownValue = rowValue(row);
+        const double valueWidth = valueMetrics.horizontalAdvance(shownValue);
+        painter.setFont(value);
+        drawShadowed(painter, QPointF(right - valueWidth, rowBaseline), shownValue, lightText);
+        const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
+        painter.setFont(label);
+        drawShadowed(painter, QPointF(left, rowBaseline),
+                     labelMetrics.elidedText(rowLabel(row), Qt::ElideRight, labelRoom), dimText);
+        top += rowHeight + rowGap;
+    }
+
+    if (m_dividerY >= 0)
+        painter.fillRect(QRectF(left, m_dividerY, right - left, 1), dividerColour);
+}
+
+} // namespace velkor

@@ -1,0 +1,57 @@
+#pragma once
+
+// The results display of a timed run: run time, first shot, shots against the result, last split, accuracy and,
+// when given, every shot with its split. One persistent widget: callers hand it new values on every model
+// notification (setValues) and it repaints, without making widgets per frame. Its size is its own (238 wide,
+// 192 compact; as high as its content); the caller only places it.
+
+#include "training/training_hud_texts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace velkor {
+
+class TrainingHudShotListView;
+
+class TrainingHud : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Row { firstShot, result, lastSplit, accuracy };
+
+    explicit TrainingHud(TrainingHudValues values = {}, QWidget *parent = nullptr);
+
+    const TrainingHudValues &values() const { return m_values; }
+    void setValues(TrainingHudValues values);
+
+    // The shown texts: the mode word ("TRENING" or "DEMO", translated), the run time, a row's label and value.
+    QString modeText() const;
+    QString elapsedText() const;
+    QString rowLabel(Row row) const;
+    QString rowValue(Row row) const;
+    // The scrolling box of the shot list ("training-all-shots"); hidden while there are no shots.
+    QScrollArea *shotList() const { return m_shotList; }
+    // The screen height the list's budget falls back on: the height of the window the display is shown in.
+    double screenHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void relayout();
+    void watchWindow();
+
+    TrainingHudValues m_values;
+    QScrollArea *m_shotList;
+    TrainingHudShotListView *m_shotRows;
+    QPointer<QWidget> m_watchedWindow;
+    int m_rowsTop = 0;    // where the four rows start
+    int m_dividerY = -1;  // the line above the list, when shown
+};
+
+} // namespace velkor
