@@ -1,0 +1,40 @@
+#include "platform/shared_load.h"
+
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace velkor {
+namespace {
+
+TEST(SharedLoad, aSuccessIsKeptAndALaterFailureWouldNotClearIt)
+{
+    // Loadings: the first fails, the second succeeds with 2; nothing after is ever started.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    SharedLoad<int> load([calls] {
+        const int call = calls->fetch_add(1) + 1;
+        if (call == 1)
+            throw std::runtime_error("first fails");
+        return call;
+    });
+    EXPECT_FALSE(load.value().has_value());
+
+    auto waiting = load.load();
+    auto alsoWaiting = load.load();
+    EXPECT_TRUE(load.isLoading());
+    EXPECT_THROW(test::await(std::move(waiting)), std::runtime_error);
+    EXPECT_THROW(test::await(std::move(alsoWaiting)), std::runtime_error);
+    EXPECT_FALSE(load.value().has_value());
+
+    EXPECT_EQ(test::await(load.load()), 2);
+    EXPECT_EQ(test::await(load.load()), 2);
+    EXPECT_EQ(load.value(), 2);
+    EXPECT_EQ(calls->load(), 2);
+}
+
+} // namespace
+} // namespace velkor
