@@ -89,16 +89,20 @@ void paintPlate(QPainter &painter, double r, double fe, double o, bool hit)
     painter.drawEllipse(QPointF(0, 0), 0.15 * r, 0.15 * r);
 }
 
-void paintMarker(QPainter &painter, const ShotMarker &marker, double clock)
+// A shot's age as 0..1 of the marker's life.
+double markerAge(const ShotMarker &marker, double clock)
 {
-    const double d = std::clamp((clock - marker.at) / markerSeconds, 0.0, 1.0);
-    const QColor colour = faded(marker.hit ? amber : greyBlue, 1 - d);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(colour, 1.5));
-    const double ring = 8 + 40 * d;
-    painter.drawEllipse(marker.point, ring, ring);
-    if (!marker.hit)
-        return;
+    return std::clamp((clock - marker.at) / markerSeconds, 0.0, 1.0);
+}
+
+double markerRingRadius(double d)
+{
+    return 8 + 40 * d;
+}
+
+void paintSparks(QPainter &painter, const ShotMarker &marker, double d)
+{
+    const QColor colour = faded(amber, 1 - d);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     const double spark = 2 * (1 - d);
@@ -130,29 +134,81 @@ ArenaTargetsPainter::ArenaTargetsPainter(const SteelArenaModel &model)
 {
 }
 
-// The shadow keeps its shape while the plates sway and the run goes on, so it is blurred once per plate size.
-const QImage &ArenaTargetsPainter::groundShadow(double radius, double devicePixelRatio)
+namespace {
+
+// A transparent picture of `logical` size at the device pixel ratio, with `draw` painting around its centre.
+template <typename Draw>
+QImage centredPicture(QSizeF logical, double ratio, Draw &&draw)
 {
-    if (radius == m_shadowRadius && devicePixelRatio == m_shadowRatio)
-        return m_shadow;
-    const double pad = std::ceil(3 * groundShadowSigma) + 1;
-    const QSizeF logical(2.5 * radius + 2 * pad, 0.3 * radius + 2 * pad);
-    QImage image(QSize(int(std::ceil(logical.width() * devicePixelRatio)), int(std::ceil(logical.height() * devicePixelRatio))),
+    QImage image(QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio))),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
-        QPainter shape(&image);
-        shape.setRenderHint(QPainter::Antialiasing);
-        shape.scale(devicePixelRatio, devicePixelRatio);
-        shape.setPen(Qt::NoPen);
-        shape.setBrush(QColor(0, 0, 0, 115));
-        shape.drawEllipse(QPointF(logical.width() / 2, logical.height() / 2), 1.25 * radius, 0.15 * radius);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.translate(image.width() / ratio / 2, image.height() / ratio / 2);
+        draw(painter);
     }
-    m_shadow = gaussianBlur(image, groundShadowSigma * devicePixelRatio);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// The plate picture reaches past the radius by the shadow disc's offset and the rim's stroke.
+constexpr double plateMargin = 8;
+constexpr int tintSteps = 32;
+
+} // namespace
+
+void ArenaTargetsPainter::fitPictures(double radius, double devicePixelRatio)
+{
+    if (radius == m_radius && devicePixelRatio == m_ratio)
+        return;
+    m_radius = radius;
+    m_ratio = devicePixelRatio;
+    m_plates.clear();
+    m_rings.clear();
+    const double pad = std::ceil(3 * groundShadowSigma) + 1;
+    const QImage shape = centredPicture(QSizeF(2.5 * radius + 2 * pad, 0.3 * radius + 2 * pad), devicePixelRatio,
+                                        [radius](QPainter &painter) {
+                                            painter.setPen(Qt::NoPen);
+                                            painter.setBrush(QColor(0, 0, 0, 115));
+                                            painter.drawEllipse(QPointF(0, 0), 1.25 * radius, 0.15 * radius);
+                                        });
+    m_shadow = gaussianBlur(shape, groundShadowSigma * devicePixelRatio);
     m_shadow.setDevicePixelRatio(devicePixelRatio);
-    m_shadowRadius = radius;
-    m_shadowRatio = devicePixelRatio;
-    return m_shadow;
+}
+
+const QImage &ArenaTargetsPainter::plate(bool hit, double fallen)
+{
+    const int step = int(std::lround(std::clamp(fallen, 0.0, 1.0) * tintSteps));
+    const int key = (hit ? tintSteps + 1 : 0) + step;
+    auto found = m_plates.find(key);
+    if (found == m_plates.end()) {
+        const double r = m_radius;
+        const double side = 2 * (r + plateMargin);
+        found = m_plates.insert(key, centredPicture(QSizeF(side, side), m_ratio, [r, hit, step](QPainter &painter) {
+            paintPlate(painter, r, double(step) / tintSteps, 1, hit);
+        }));
+    }
+    return *found;
+}
+
+const QImage &ArenaTargetsPainter::ring(bool hit, double radius)
+{
+    const int halfPixels = int(std::lround(2 * radius));
+    const int key = hit ? -1 - halfPixels : halfPixels;
+    auto found = m_rings.find(key);
+    if (found == m_rings.end()) {
+        const double rounded = halfPixels / 2.0;
+        const double side = 2 * rounded + 4;
+        found = m_rings.insert(key, centredPicture(QSizeF(side, side), m_ratio, [hit, rounded](QPainter &painter) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(hit ? amber : greyBlue, 1.5));
+            painter.drawEllipse(QPointF(0, 0), rounded, rounded);
+        }));
+    }
+    return *found;
 }
 
 void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)
@@ -162,35 +218,50 @@ void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)
     if (!(w > 0) || !(h > 0))
         return;
     const double r = m_model.radius(size);
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QImage &shadow = groundShadow(r, ratio);
-    const QSizeF shadowSize = shadow.deviceIndependentSize();
+    fitPictures(r, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    const QSizeF shadowSize = m_shadow.deviceIndependentSize();
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int i = 0; i < SteelArenaModel::plateCount; ++i) {
         const QPointF centre = m_model.center(i, size);
         const PlatePose pose = platePose(m_model.reveal(i), m_model.fall(i), centre.y(), r);
         const bool hit = m_model.fallTimes()[static_cast<std::size_t>(i)].has_value();
 
-        painter.drawImage(QPointF(centre.x() - shadowSize.width() / 2, 0.69 * h - shadowSize.height() / 2), shadow);
+        painter.drawImage(QPointF(centre.x() - shadowSize.width() / 2, 0.69 * h - shadowSize.height() / 2), m_shadow);
 
         painter.setPen(flatPen(faded(postColour, pose.opacity), 0.18 * r));
         painter.drawLine(QPointF(centre.x(), 0.572 * h), QPointF(centre.x(), pose.y));
 
-        painter.save();
-        painter.translate(centre.x(), pose.y);
-        painter.scale(1, pose.squash);
-        paintPlate(painter, r, pose.fallen, pose.opacity, hit);
-        painter.restore();
+        const QImage &picture = plate(hit, pose.fallen);
+        const QSizeF side = picture.deviceIndependentSize();
+        painter.setOpacity(pose.opacity);
+        if (pose.squash < 1) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            const double height = side.height() * pose.squash;
+            painter.drawImage(QRectF(centre.x() - side.width() / 2, pose.y - height / 2, side.width(), height), picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        } else {
+            painter.drawImage(QPointF(centre.x() - side.width() / 2, pose.y - side.height() / 2), picture);
+        }
+        painter.setOpacity(1);
 
         // The lamp marks the lane, so it stays put while the plate sways.
         painter.setPen(Qt::NoPen);
         painter.setBrush(hit ? teal : faded(amber, 0.6));
         painter.drawEllipse(QPointF((0.175 + 0.13 * i) * w, 0.581 * h), 3.0, 3.0);
     }
-    for (const ShotMarker &marker : m_model.markers())
-        paintMarker(painter, marker, m_model.clock());
+    for (const ShotMarker &marker : m_model.markers()) {
+        const double d = markerAge(marker, m_model.clock());
+        const QImage &picture = ring(marker.hit, markerRingRadius(d));
+        const QSizeF side = picture.deviceIndependentSize();
+        painter.setOpacity(1 - d);
+        painter.drawImage(marker.point - QPointF(side.width() / 2, side.height() / 2), picture);
+        painter.setOpacity(1);
+        if (marker.hit)
+            paintSparks(painter, marker, d);
+    }
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "steel_arena/scene_painter.h"
 
+#include <QHash>
 #include <QImage>
 
 namespace velkor {
@@ -22,7 +23,12 @@ struct PlatePose {
 PlatePose platePose(double rise, double fall, double restY, double radius);
 
 // The steel arena's plates on their posts, with ground shadows and lane lamps, and the recent shots as growing
-// rings (with sparks for hits). Reads the model on every paint; holds only the blurred shadow it reuses.
+// rings (with sparks for hits). Reads the model on every paint.
+//
+// Translucent and gradient fills of large shapes are slow in the raster engine (it hands them to worker threads
+// shape by shape), so the shapes that repeat from frame to frame are drawn once into pictures and then only
+// copied: the blurred ground shadow, the plate in each of its looks (standing, hit, a tint step of the fall) and
+// the shot ring at each half pixel of its radius. A plate's squash and fade and a ring's fade apply to the copy.
 class ArenaTargetsPainter : public ScenePainter {
 public:
     explicit ArenaTargetsPainter(const SteelArenaModel &model);
@@ -30,12 +36,17 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
 
 private:
-    const QImage &groundShadow(double radius, double devicePixelRatio);
+    // Forgets every picture when the plate radius or the device pixel ratio changes.
+    void fitPictures(double radius, double devicePixelRatio);
+    const QImage &plate(bool hit, double fallen);
+    const QImage &ring(bool hit, double radius);
 
     const SteelArenaModel &m_model;
+    double m_radius = -1;
+    double m_ratio = 0;
     QImage m_shadow;
-    double m_shadowRadius = -1;
-    double m_shadowRatio = 0;
+    QHash<int, QImage> m_plates;
+    QHash<int, QImage> m_rings;
 };
 
 } // namespace velkor

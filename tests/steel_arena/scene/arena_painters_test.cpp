@@ -202,6 +202,29 @@ TEST(ArenaTargetsPainter, shotMarkersGrowAndHitsThrowSparks)
     EXPECT_EQ(at(later, {miss.x() + 28, miss.y()}), QColor(Qt::black));
 }
 
+// The plates and rings are drawn from pictures the painter keeps; after other sizes and a new target size, a kept
+// painter must still paint exactly what a new one paints.
+TEST(ArenaTargetsPainter, keptPicturesFollowSizeAndTargetScale)
+{
+    SteelArenaModel model;
+    raisePlates(model, true);
+    model.shoot(model.center(2, fullHd), fullHd);
+    model.shoot(QPointF(300, 800), fullHd);
+    model.advance(fullHd, 0.3);
+    ArenaTargetsPainter kept(model);
+    render(kept, fullHd);
+    render(kept, QSizeF(960, 540));
+
+    model.changeTargetScale(0.6);
+    ArenaTargetsPainter fresh(model);
+    const QImage expected = render(fresh, fullHd);
+    EXPECT_EQ(render(kept, fullHd), expected);
+    const QPointF standing = model.center(4, fullHd);
+    EXPECT_EQ(at(expected, {standing.x() + 0.9 * model.radius(fullHd) / 0.6, standing.y()}), QColor(Qt::black))
+        << "the plates shrank with the target size";
+    EXPECT_EQ(render(kept, fullHd), expected) << "a second paint of the same state";
+}
+
 TEST(ArenaPainters, screenshotOfARunningArena)
 {
     SteelArenaModel model;
@@ -221,4 +244,26 @@ TEST(ArenaPainters, screenshotOfARunningArena)
     }
     test::saveScreenshot(image, QStringLiteral("steel_arena_running"));
     test::saveScreenshot(render(targets, fullHd, Qt::transparent), QStringLiteral("steel_arena_targets"));
+}
+
+// What the host gets from the definition: each scene its own steel arena model, starting in the fixed mode, and a
+// plates painter that shows that model.
+TEST(SteelArenaDefinition, makesASteelArenaSceneWithItsPlatesPainter)
+{
+    const ReactiveSceneDefinition &definition = steelArenaDefinition();
+    ReactiveScene first = definition.createScene();
+    ReactiveScene second = definition.createScene();
+    ASSERT_NE(first.model, nullptr);
+    ASSERT_NE(first.model.get(), second.model.get());
+    auto *model = dynamic_cast<SteelArenaModel *>(first.model.get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->motion());
+    EXPECT_FALSE(first.openSettings || first.overlayBuilder || first.statusLine || first.hintLine);
+
+    raisePlates(*model);
+    const QImage image = render(*first.targetsPainter(), fullHd);
+    for (int i = 0; i < SteelArenaModel::plateCount; ++i)
+        EXPECT_TRUE(test::colorNear(at(image, model->center(i, fullHd)), bronze, 6)) << i;
+    EXPECT_EQ(render(*second.targetsPainter(), fullHd).pixelColor(model->center(5, fullHd).toPoint()), QColor(Qt::black))
+        << "the second scene's plates have not risen";
 }
