@@ -15,16 +15,33 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace velkor {
 namespace {
 
+// Holds loadings on their worker until the test lets them go, and always lets go when the test ends.
+struct LoadingGate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    bool released = false;
+    void release()
+    {
+        if (!std::exchange(released, true))
+            open.set_value();
+    }
+    ~LoadingGate() { release(); }
+};
+
 // A picture set whose loadings are counted and whose first `failures` loadings fail with a Polish user text.
 struct PictureSet {
-    explicit PictureSet(int failures)
-        : pictures([calls = calls, failures] {
+    explicit PictureSet(int failures, std::shared_future<void> gate = {})
+        : pictures([calls = calls, failures, gate] {
+            if (gate.valid())
+                gate.wait();
             if (calls->fetch_add(1) < failures)
                 throw std::runtime_error("Nie można wczytać obrazów sceny");
             return QStringLiteral("atlas");
@@ -59,7 +76,8 @@ protected:
 
 TEST_F(SceneLoaderViewTest, showsTheLoadingPageUntilThePicturesAreThereThenTheScene)
 {
-    PictureSet set(0);
+    LoadingGate gate;
+    PictureSet set(0, gate.opened);
     SceneLoaderView view(loadOf(set));
     view.resize(800, 600);
     view.show();
@@ -70,6 +88,7 @@ TEST_F(SceneLoaderViewTest, showsTheLoadingPageUntilThePicturesAreThereThenTheSc
     EXPECT_TRUE(view.loadingPage()->retryButton()->isHidden());
     test::saveScreenshot(test::renderWidget(view), QStringLiteral("scene_loading_page_loading"));
 
+    gate.release();
     ASSERT_TRUE(QTest::qWaitFor([&view] { return showsScene(view); }));
     EXPECT_EQ(qobject_cast<QLabel *>(view.scene())->text(), QStringLiteral("scena: atlas"));
 
