@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <random>
 
@@ -96,15 +97,27 @@ void paintBackWall(QPainter &painter, double w, double h)
     const double top = 0.17 * h;
     const double bottom = 0.64 * h;
     painter.fillRect(QRectF(QPointF(0.07 * w, top), QPointF(0.93 * w, bottom)), QColor::fromRgb(0x131C25));
-    const QPen light = flatPen(QColor(255, 255, 255, 16), 1);
-    const QPen dark = flatPen(QColor(0, 0, 0, 70), 2);
-    for (int i = 0; i < 24; ++i) {
-        const double x = (0.07 + 0.86 * i / 24.0) * w;
-        painter.setPen(light);
-        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
-        painter.setPen(dark);
-        painter.drawLine(QPointF(x + 3, top), QPointF(x + 3, bottom));
+    // Each slat is a 1-wide light line with a 2-wide dark one 3 pixels to its right, the wall's full height. The
+    // raster engine fills tall translucent shapes slowly, so the slats are drawn along one row of pixels, which is
+    // then stretched over the wall's height.
+    const int left = int(std::floor(0.07 * w)) - 1;
+    const int right = int(std::ceil(0.93 * w)) + 1;
+    QImage row(right - left, 1, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    {
+        QPainter slats(&row);
+        slats.setRenderHint(QPainter::Antialiasing);
+        slats.translate(-left, 0);
+        for (int i = 0; i < 24; ++i) {
+            const double x = (0.07 + 0.86 * i / 24.0) * w;
+            slats.fillRect(QRectF(x - 0.5, 0, 1, 1), QColor(255, 255, 255, 16));
+            slats.fillRect(QRectF(x + 3 - 1, 0, 2, 1), QColor(0, 0, 0, 70));
+        }
     }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(left, top, right - left, bottom - top), row);
+    painter.restore();
 }
 
 void paintTargetFrame(QPainter &painter, double w, double h)
@@ -144,11 +157,17 @@ void paintFloor(QPainter &painter, double w, double h)
     floor.setColorAt(0, QColor::fromRgb(0x1C2630));
     floor.setColorAt(1, QColor::fromRgb(0x05070A));
     painter.fillRect(QRectF(0, top, w, h - top), floor);
-    painter.setPen(flatPen(QColor(255, 255, 255, 14), 1));
-    for (int j = -7; j <= 7; ++j)
-        painter.drawLine(QPointF(0.5 * w + 0.043 * j * w, top), QPointF(0.5 * w + 0.24 * j * w, h));
-    for (const double y : {0.66, 0.70, 0.77, 0.89})
-        painter.drawLine(QPointF(0, y * h), QPointF(w, y * h));
+    // The grid in one stroke, as the slats above.
+    QPainterPath grid;
+    for (int j = -7; j <= 7; ++j) {
+        grid.moveTo(0.5 * w + 0.043 * j * w, top);
+        grid.lineTo(0.5 * w + 0.24 * j * w, h);
+    }
+    for (const double y : {0.66, 0.70, 0.77, 0.89}) {
+        grid.moveTo(0, y * h);
+        grid.lineTo(w, y * h);
+    }
+    painter.strokePath(grid, flatPen(QColor(255, 255, 255, 14), 1));
 }
 
 // A lit rectangle over its own soft glow: the rectangle grown by `grow` pixels, blurred, under the light itself.

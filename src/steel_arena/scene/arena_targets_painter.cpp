@@ -156,7 +156,8 @@ QImage centredPicture(QSizeF logical, double ratio, Draw &&draw)
 
 // The plate picture reaches past the radius by the shadow disc's offset and the rim's stroke.
 constexpr double plateMargin = 8;
-constexpr int tintSteps = 32;
+// Sixteen steps of the teal tint are too close to tell apart while the plate tips back and fades.
+constexpr int tintSteps = 16;
 
 } // namespace
 
