@@ -1,0 +1,160 @@
+#include "sharing/gzip_stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+
+namespace velkor {
+
+namespace {
+
+constexpr int gzipWindowBits = 15 + 16; // the largest window, with a gzip header and trailer
+constexpr int defaultMemoryLevel = 8;
+constexpr qint64 chunkBytes = 64 * 1024;
+
+QString zlibMessage(const z_stream &stream, int code)
+{
+    if (stream.msg)
+        return QString::fromLatin1(stream.msg);
+    return QStringLiteral("zlib error %1").arg(code);
+}
+
+// Ends the zlib stream on every way out.
+struct InflateStream {
+    z_stream stream{};
+    bool open = false;
+    ~InflateStream()
+    {
+        if (open)
+            inflateEnd(&stream);
+    }
+};
+
+struct DeflateStream {
+    z_stream stream{};
+    bool open = false;
+    ~DeflateStream()
+    {
+        if (open)
+            deflateEnd(&stream);
+    }
+};
+
+GzipUnpackResult damaged(const QString &error)
+{
+    GzipUnpackResult result;
+    result.status = GzipUnpackResult::Status::damaged;
+    result.error = error;
+    return result;
+}
+
+GzipUnpackResult withStatus(GzipUnpackResult::Status status)
+{
+    GzipUnpackResult result;
+    result.status = status;
+    return result;
+}
+
+} // namespace
+
+std::optional<QByteArray> gzipCompress(const QByteArray &bytes, int level, std::int64_t maxOutputBytes)
+{
+    DeflateStream deflater;
+    if (deflateInit2(&deflater.stream, level, Z_DEFLATED, gzipWindowBits, defaultMemoryLevel, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        throw std::runtime_error("gzip: cannot start the compressor");
+    deflater.open = true;
+
+    QByteArray output;
+    std::array<unsigned char, chunkBytes> buffer;
+    const auto *next = reinterpret_cast<const unsigned char *>(bytes.constData());
+    qint64 remaining = bytes.size();
+    int flush = Z_NO_FLUSH;
+    int code = Z_OK;
+    while (code != Z_STREAM_END) {
+        if (deflater.stream.avail_in == 0 && flush == Z_NO_FLUSH) {
+            // zlib counts input in unsigned int: feed large inputs in slices.
+            const uInt slice = static_cast<uInt>(std::min<qint64>(remaining, 1 << 30));
+            deflater.stream.next_in = const_cast<unsigned char *>(next);
+            deflater.stream.avail_in = slice;
+            next += slice;
+            remaining -= slice;
+            if (remaining == 0)
+                flush = Z_FINISH;
+        }
+        deflater.stream.next_out = buffer.data();
+        deflater.stream.avail_out = static_cast<uInt>(buffer.size());
+        code = deflate(&deflater.stream, flush);
+        if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
+            throw std::runtime_error(zlibMessage(deflater.stream, code).toStdString());
+        output.append(reinterpret_cast<const char *>(buffer.data()),
+                      static_cast<qsizetype>(buffer.size() - deflater.stream.avail_out));
+        if (output.size() > maxOutputBytes)
+            return std::nullopt;
+    }
+    return output;
+}
+
+GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int64_t maxInputBytes)
+{
+    InflateStream inflater;
+    if (inflateInit2(&inflater.stream, gzipWindowBits) != Z_OK)
+        return damaged(QStringLiteral("gzip: cannot start the decompressor"));
+    inflater.open = true;
+
+    GzipUnpackResult result;
+    // Room for the largest output, taken at once: growing the buffer step by step would copy it, and for a moment
+    // hold it twice. Pages of the room that are never written are never made resident.
+    result.bytes.reserve(static_cast<qsizetype>(maxOutputBytes));
+    std::array<char, chunkBytes> in;
+    std::array<char, chunkBytes> out;
+    qint64 inputTotal = 0;
+    bool memberOpen = false; // a member has begun and not yet ended
+    bool sawMember = false;
+
+    while (true) {
+        const qint64 got = input.read(in.data(), chunkBytes);
+        if (got < 0)
+            return damaged(input.errorString());
+        if (got == 0)
+            break;
+        inputTotal += got;
+        if (inputTotal > maxInputBytes)
+            return withStatus(GzipUnpackResult::Status::inputTooLarge);
+
+        inflater.stream.next_in = reinterpret_cast<unsigned char *>(in.data());
+        inflater.stream.avail_in = static_cast<uInt>(got);
+        while (true) {
+            if (!memberOpen) {
+                if (inflater.stream.avail_in == 0)
+                    break;
+                // Another member follows the last one; a stream is one or more whole members.
+                if (sawMember && inflateReset(&inflater.stream) != Z_OK)
+                    return damaged(QStringLiteral("gzip: cannot restart the decompressor"));
+                memberOpen = true;
+                sawMember = true;
+            }
+            inflater.stream.next_out = reinterpret_cast<unsigned char *>(out.data());
+            inflater.stream.avail_out = static_cast<uInt>(out.size());
+            const int code = inflate(&inflater.stream, Z_NO_FLUSH);
+            if (code == Z_BUF_ERROR && inflater.stream.avail_in == 0)
+                break; // nothing pending: the next chunk goes on
+            if (code != Z_OK && code != Z_STREAM_END)
+                return damaged(zlibMessage(inflater.stream, code));
+            const qsizetype produced = static_cast<qsizetype>(out.size() - inflater.stream.avail_out);
+            if (result.bytes.size() + produced > maxOutputBytes)
+                return withStatus(GzipUnpackResult::Status::tooLarge);
+            result.bytes.append(out.data(), produced);
+            if (code == Z_STREAM_END)
+                memberOpen = false;
+            else if (inflater.stream.avail_in == 0 && inflater.stream.avail_out != 0)
+                break; // all of the chunk taken and nothing held back
+        }
+    }
+    if (!sawMember || memberOpen)
+        return damaged(QStringLiteral("gzip: the stream ends early"));
+    return result;
+}
+
+} // namespace velkor
