@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+
+#include <QList>
 
 namespace velkor {
 
@@ -39,6 +42,46 @@ struct DeflateStream {
         if (open)
             deflateEnd(&stream);
     }
+};
+
+// Output gathered in blocks of a fixed size: a single buffer growing toward the cap would be copied as it grows
+// and for a moment be held twice. Joining frees each block once it is copied, so the joined text is held about
+// once as well.
+class OutputBlocks {
+public:
+    static constexpr qsizetype blockBytes = 1 << 20;
+
+    qint64 size() const { return m_size; }
+
+    void append(const char *data, qsizetype length)
+    {
+        while (length > 0) {
+            if (m_blocks.isEmpty() || m_blocks.last().size() == blockBytes) {
+                m_blocks.append(QByteArray());
+                m_blocks.last().reserve(blockBytes);
+            }
+            QByteArray &block = m_blocks.last();
+            const qsizetype taken = std::min(length, blockBytes - block.size());
+            block.append(data, taken);
+            data += taken;
+            length -= taken;
+            m_size += taken;
+        }
+    }
+
+    QByteArray join()
+    {
+        QByteArray joined;
+        joined.reserve(static_cast<qsizetype>(m_size));
+        for (QByteArray &block : m_blocks)
+            joined.append(std::exchange(block, QByteArray()));
+        m_blocks.clear();
+        return joined;
+    }
+
+private:
+    QList<QByteArray> m_blocks;
+    qint64 m_size = 0;
 };
 
 GzipUnpackResult damaged(const QString &error)
@@ -103,10 +146,7 @@ GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int6
         return damaged(QStringLiteral("gzip: cannot start the decompressor"));
     inflater.open = true;
 
-    GzipUnpackResult result;
-    // Room for the largest output, taken at once: growing the buffer step by step would copy it, and for a moment
-    // hold it twice. Pages of the room that are never written are never made resident.
-    result.bytes.reserve(static_cast<qsizetype>(maxOutputBytes));
+    OutputBlocks output;
     std::array<char, chunkBytes> in;
     std::array<char, chunkBytes> out;
     qint64 inputTotal = 0;
@@ -143,9 +183,9 @@ GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int6
             if (code != Z_OK && code != Z_STREAM_END)
                 return damaged(zlibMessage(inflater.stream, code));
             const qsizetype produced = static_cast<qsizetype>(out.size() - inflater.stream.avail_out);
-            if (result.bytes.size() + produced > maxOutputBytes)
+            if (output.size() + produced > maxOutputBytes)
                 return withStatus(GzipUnpackResult::Status::tooLarge);
-            result.bytes.append(out.data(), produced);
+            output.append(out.data(), produced);
             if (code == Z_STREAM_END)
                 memberOpen = false;
             else if (inflater.stream.avail_in == 0 && inflater.stream.avail_out != 0)
@@ -154,6 +194,8 @@ GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int6
     }
     if (!sawMember || memberOpen)
         return damaged(QStringLiteral("gzip: the stream ends early"));
+    GzipUnpackResult result;
+    result.bytes = output.join();
     return result;
 }
 

@@ -27,8 +27,7 @@ struct GzipUnpackResult {
 // Unpacks the gzip stream `input` holds from its current position to its end: one or more gzip members, nothing
 // after them. `tooLarge` as soon as the output passes `maxOutputBytes`, `inputTooLarge` when more than
 // `maxInputBytes` are read (a file that grows while it is read), `damaged` for anything zlib or the device refuses,
-// including a stream that ends early. Room for `maxOutputBytes` is reserved up front (only what is written becomes
-// resident), so the output is never copied while it grows.
+// including a stream that ends early.
 GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int64_t maxInputBytes);
 
 } // namespace velkor

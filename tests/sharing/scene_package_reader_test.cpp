@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -248,25 +249,47 @@ TEST(ScenePackageBomb, aSmallFileUnpackingToGigabytesIsRefusedWithBoundedMemory)
 
 // ---- corpus ------------------------------------------------------------------------------------------------------
 
-// Every file of the reader's corpus (also the fuzzer's seeds) is either a package or refused with a package text;
-// nothing else may come out of the reader, and it must not crash.
+} // namespace
+} // namespace velkor
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+
+namespace velkor {
+namespace {
+
+// The fuzzer's kept corpus through its own entry: every file is read or refused with a package text, none
+// crashes the reader or lets another exception through (the entry aborts on those).
 TEST(ScenePackageReaderCorpus, everyCorpusFileIsReadOrRefusedWithAPackageText)
 {
-    const QString corpus = QStringLiteral(VELKOR_TEST_DATA_DIR "/reader_corpus");
-    QDirIterator files(corpus, QDir::Files);
+    QDirIterator files(QStringLiteral(VELKOR_TEST_DATA_DIR "/reader_corpus"), QDir::Files);
     int count = 0;
+    int read = 0;
     while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
+        QFile file(files.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = test::formatErrorOf([&] {
-            const Json root = readScenePackage(file);
-            EXPECT_TRUE(root.is_object());
-        });
-        EXPECT_FALSE(text.startsWith(QStringLiteral("other: "))) << path.toStdString() << ": " << text.toStdString();
+        const QByteArray bytes = file.readAll();
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
         ++count;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        read += test::formatErrorOf([&] { readScenePackage(buffer); }).isEmpty() ? 1 : 0;
     }
-    EXPECT_GE(count, 10);
+    EXPECT_GE(count, 15);
+    EXPECT_GE(read, 5); // real packages among the seeds, so the fuzzer starts from inputs that get far
+}
+
+// A package written by another program than this codec (the corpus' own seed) installs.
+TEST(ScenePackageReaderCorpus, aSeedPackageWrittenElsewhereInstalls)
+{
+    const Json root = test::await(
+        ScenePackageCodec::read(QStringLiteral(VELKOR_TEST_DATA_DIR "/reader_corpus/full_package.vkscene")));
+    const ImportedScenePackage imported = test::await(
+        ScenePackageCodec::install(root, test::builtInCatalog(), test::testHome(), QStringLiteral("Z korpusu")));
+    EXPECT_EQ(imported.stage.targets.size(), 1);
+    EXPECT_EQ(imported.stage.targets[0].distanceIndex, 10);
+    EXPECT_EQ(imported.customTargetTypes.size(), 1);
+    EXPECT_EQ(test::readBytes(imported.background.source).left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
 }
 
 } // namespace
