@@ -4,6 +4,7 @@
 #include "calibration/laser_preset_name_dialog.h"
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
 #include "platform/async_flow.h"
 #include "platform/overlay_host.h"
 
@@ -110,10 +111,8 @@ QCoro::Task<std::optional<QString>> LaserPresetPicker::askForName()
 {
     if (m_askName)
         co_return co_await m_askName();
-    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto *host = qobject_cast<OverlayHost *>(widget))
-            co_return co_await LaserPresetNameDialog::ask(*host);
-    }
+    if (OverlayHost *host = overlayHostOf(this))
+        co_return co_await LaserPresetNameDialog::ask(*host);
     co_return std::nullopt;
 }
 

@@ -20,6 +20,55 @@ AppShell::AppShell(QWidget *parent)
     connect(m_messages, &MessageBar::shown, this, &AppShell::restack);
 }
 
+AppShell::~AppShell()
+{
+    // In the order they were made, as QWidget would delete them, but while the view keys still live.
+    m_navigator->disconnect(this);
+    m_overlays->disconnect(this);
+    m_messages->disconnect(this);
+    delete m_navigator;
+    delete m_overlays;
+    delete m_messages;
+    delete m_topLayer.data();
+}
+
+AppShell *AppShell::of(const QWidget *widget)
+{
+    for (const QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *shell = qobject_cast<const AppShell *>(ancestor))
+            return const_cast<AppShell *>(shell);
+    }
+    return nullptr;
+}
+
+OverlayHost *overlayHostOf(const QWidget *widget)
+{
+    for (const QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *host = qobject_cast<const OverlayHost *>(ancestor))
+            return const_cast<OverlayHost *>(host);
+    }
+    AppShell *shell = AppShell::of(widget);
+    return shell ? &shell->overlays() : nullptr;
+}
+
+Navigator *navigatorOf(const QWidget *widget)
+{
+    AppShell *shell = AppShell::of(widget);
+    return shell ? &shell->navigator() : nullptr;
+}
+
+MessageBar *messageBarOf(const QWidget *widget)
+{
+    AppShell *shell = AppShell::of(widget);
+    return shell ? &shell->messages() : nullptr;
+}
+
+ViewKeyRegistry *viewKeysOf(const QWidget *widget)
+{
+    AppShell *shell = AppShell::of(widget);
+    return shell ? &shell->viewKeys() : nullptr;
+}
+
 void AppShell::setTopLayer(QWidget *layer)
 {
     if (m_topLayer && m_topLayer != layer)

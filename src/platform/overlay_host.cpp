@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace velkor {
 
 namespace {
@@ -159,6 +161,11 @@ bool OverlayHost::isShowing(const QWidget *content) const
 int OverlayHost::count() const
 {
     return int(m_entries.size());
+}
+
+bool OverlayHost::showsModal() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return entry.modal; });
 }
 
 QWidget *OverlayHost::topContent() const

@@ -43,6 +43,8 @@ public:
     bool isShowing(const QWidget *content) const;
     int count() const;
     QWidget *topContent() const;
+    // Whether a modal dialog is shown; panels do not count, the page around them stays usable.
+    bool showsModal() const;
 
 signals:
     void overlaysChanged();

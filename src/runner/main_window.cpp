@@ -42,23 +42,27 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
     m_shell->navigator().setHomePage(makePlaceholderHome());
-    // The program's calibration finds views through this window's registry, and finds nothing once it is gone.
-    CameraCalibration::programViews() = [window = QPointer<MainWindow>(this)](const QString &key)
+    // The program's calibration finds views through the shell's registry, and finds nothing once it is gone.
+    CameraCalibration::programViews() = [shell = QPointer<AppShell>(m_shell)](const QString &key)
         -> std::optional<QRectF> {
-        if (!window)
+        if (!shell)
             return std::nullopt;
-        const std::optional<QRect> rect = window->viewKeys().rectInWindow(key);
+        const std::optional<QRect> rect = shell->viewKeys().rectInWindow(key);
         return rect ? std::optional<QRectF>(QRectF(*rect)) : std::nullopt;
     };
-    m_shell->setTopLayer(new CalibrationAppLayer(CameraCalibration::instance(), m_viewKeys));
+    m_shell->setTopLayer(new CalibrationAppLayer(CameraCalibration::instance(), m_shell->viewKeys()));
     setGeometry(QRect(origin, size));
 }
 
 MainWindow::~MainWindow()
 {
-    // The screens register their views in m_viewKeys and unregister them when they go: they must go first, before
-    // the members, not with the other children after them.
+    // The shell goes first, with the screens inside it, before any other part of the window.
     delete m_shell;
+}
+
+ViewKeyRegistry &MainWindow::viewKeys()
+{
+    return m_shell->viewKeys();
 }
 
 } // namespace velkor

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/view_key_registry.h"
-
 #include <QStringList>
 #include <QWidget>
 
 namespace velkor {
 
 class AppShell;
+class ViewKeyRegistry;
 
 // The program's one top-level window: title "velkor", at (10, 10), 1280 × 720 logical pixels (Qt scales
 // them to the screen's DPI), holding the app shell that every screen lives in.
@@ -22,13 +21,12 @@ public:
 
     AppShell &shell() const { return *m_shell; }
     const QStringList &entryArguments() const { return m_entryArguments; }
-    // The views that the calibration finds by key (the scene views, the hit test's button).
-    ViewKeyRegistry &viewKeys() { return m_viewKeys; }
+    // The views that the calibration finds by key (the scene views, the hit test's button): the shell's.
+    ViewKeyRegistry &viewKeys();
 
 private:
     AppShell *m_shell;
     QStringList m_entryArguments; // passed on to the application, which does not use them
-    ViewKeyRegistry m_viewKeys;
 };
 
 } // namespace velkor

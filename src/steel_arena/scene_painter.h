@@ -8,10 +8,15 @@ namespace velkor {
 
 // One layer of an animated scene (its background, its targets), painted from the scene model's state into a view
 // of the given size. The same state and size give the same pixels.
+//
+// The host paints a scene's background once per size and keeps the picture; it paints the targets layer again on
+// every change of the model. A background that moves with the model (a street that scrolls, a route that turns)
+// says so with followsModel, and is then painted again on every change like the targets.
 class ScenePainter {
 public:
     virtual ~ScenePainter() = default;
     virtual void paint(QPainter &painter, QSizeF size) = 0;
+    virtual bool followsModel() const { return false; }
 };
 
 } // namespace velkor

@@ -4,6 +4,7 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/training_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
 #include "platform/overlay_host.h"
@@ -76,15 +77,6 @@ QPushButton *segment(QWidget *parent, const char *objectName)
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-OverlayHost *hostOf(QWidget *widget)
-{
-    for (QWidget *ancestor = widget ? widget->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto *host = qobject_cast<OverlayHost *>(ancestor))
-            return host;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -427,7 +419,7 @@ void TimerSettingsDialog::updateValue(const TrainingTimerSettings &settings)
 void TimerSettingsDialog::openDistanceCalibration()
 {
     preview().cancel();
-    OverlayHost *host = hostOf(this);
+    OverlayHost *host = overlayHostOf(this);
     if (!host)
         return;
     QPointer<TimerSettingsDialog> self(this);

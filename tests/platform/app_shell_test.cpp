@@ -176,6 +176,77 @@ TEST_F(AppShellTest, topLayerStaysAboveOverlaysAndMessages)
     EXPECT_EQ(shell.overlays().count(), 1) << "the layer above took the click, not the scrim";
 }
 
+TEST_F(AppShellTest, widgetsFindTheShellTheyLieIn)
+{
+    auto *page = new QWidget;
+    auto *inner = new QLabel(page);
+    shell.navigator().push(page);
+    auto *dialog = new QWidget;
+    auto *dialogButton = new QPushButton(dialog);
+    shell.overlays().showModal(dialog);
+
+    for (const QWidget *widget : {static_cast<const QWidget *>(inner), static_cast<const QWidget *>(dialogButton)}) {
+        EXPECT_EQ(AppShell::of(widget), &shell);
+        EXPECT_EQ(overlayHostOf(widget), &shell.overlays());
+        EXPECT_EQ(navigatorOf(widget), &shell.navigator());
+        EXPECT_EQ(messageBarOf(widget), &shell.messages());
+        EXPECT_EQ(viewKeysOf(widget), &shell.viewKeys());
+    }
+
+    QWidget loose;
+    auto *looseChild = new QLabel(&loose);
+    EXPECT_EQ(AppShell::of(looseChild), nullptr);
+    EXPECT_EQ(overlayHostOf(looseChild), nullptr);
+    EXPECT_EQ(navigatorOf(nullptr), nullptr);
+    EXPECT_EQ(viewKeysOf(looseChild), nullptr);
+
+    // A dialog over an overlay host of its own (no shell) still finds that host.
+    QWidget window;
+    auto *bareHost = new OverlayHost(&window);
+    auto *bareDialog = new QWidget;
+    auto *bareButton = new QPushButton(bareDialog);
+    bareHost->showModal(bareDialog);
+    EXPECT_EQ(overlayHostOf(bareButton), bareHost);
+    EXPECT_EQ(navigatorOf(bareButton), nullptr);
+}
+
+TEST_F(AppShellTest, onlyModalDialogsCountAsModal)
+{
+    auto *panel = fixedSizeWidget({120, 80}, "panel");
+    shell.overlays().showPanel(panel, Qt::AlignRight | Qt::AlignTop);
+    EXPECT_FALSE(shell.overlays().showsModal()) << "a panel leaves the page usable";
+
+    auto *first = fixedSizeWidget({100, 100}, "first");
+    auto *second = fixedSizeWidget({100, 100}, "second");
+    shell.overlays().showModal(first);
+    shell.overlays().showModal(second);
+    EXPECT_TRUE(shell.overlays().showsModal());
+    shell.overlays().close(second);
+    EXPECT_TRUE(shell.overlays().showsModal()) << "the first dialog is still open under the closed one";
+    shell.overlays().close(first);
+    EXPECT_FALSE(shell.overlays().showsModal());
+    EXPECT_TRUE(shell.overlays().isShowing(panel));
+}
+
+// Screens unregister their views as they go; the shell keeps its view keys until the last page is gone.
+TEST(AppShellViewKeys, pagesUnregisterWhileTheShellIsDestroyed)
+{
+    class KeyedPage : public QWidget {
+    public:
+        explicit KeyedPage(AppShell &shell) : m_shell(shell) {}
+        ~KeyedPage() override { m_shell.viewKeys().unregisterView(QStringLiteral("page")); }
+
+    private:
+        AppShell &m_shell;
+    };
+    auto shell = std::make_unique<AppShell>();
+    auto *page = new KeyedPage(*shell);
+    shell->navigator().push(page);
+    shell->viewKeys().registerView(QStringLiteral("page"), page);
+    EXPECT_EQ(shell->viewKeys().view(QStringLiteral("page")), page);
+    shell.reset(); // would touch a destroyed registry if the members went before the pages
+}
+
 TEST(MainWindow, opensTitledDarkWindowAtItsPlace)
 {
     applyAppTheme(*qApp);

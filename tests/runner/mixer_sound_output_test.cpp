@@ -1,6 +1,6 @@
 #include "runner/mixer_sound_output.h"
 
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <QElapsedTimer>
 #include <QThread>

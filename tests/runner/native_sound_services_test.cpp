@@ -1,7 +1,7 @@
 #include "runner/native_sound_services.h"
 
 #include "runner/sound_clip_decoder.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 

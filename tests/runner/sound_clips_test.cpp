@@ -5,7 +5,7 @@
 #include "runner/start_beep.h"
 
 #include "platform/asset_paths.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #include "runner/timer_sound_service.h"
 
 #include "runner/fake_sound_output.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <QCoroFuture>
 #include <QPromise>

@@ -1,7 +1,7 @@
 #include "runner/training_sound_service.h"
 
 #include "runner/fake_sound_output.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 

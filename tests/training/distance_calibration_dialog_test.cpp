@@ -2,7 +2,7 @@
 
 #include "dialog_test_support.h"
 #include "l10n/tr_text_view.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "platform/asset_paths.h"
 #include "support/fake_channel.h"
 #include "training/timer_start_controller.h"
-#include "training/training_test_support.h"
+#include "support/fake_one_shot_timers.h"
 
 #include <QFile>
 

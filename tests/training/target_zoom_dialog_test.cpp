@@ -5,7 +5,7 @@
 #include "platform/atomic_file.h"
 #include "training/target_zoom_store.h"
 #include "training/timer_settings_store.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <QFile>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "platform/storage_paths.h"
 #include "support/test_environment.h"
 #include "training/timer_settings_store.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 #include "support/test_files.h"
 
 #include <QDir>

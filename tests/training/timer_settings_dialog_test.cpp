@@ -7,7 +7,7 @@
 #include "training/distance_calibration_dialog.h"
 #include "training/range_slider.h"
 #include "training/timer_start_controller.h"
-#include "training/training_test_support.h"
+#include "support/fake_one_shot_timers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

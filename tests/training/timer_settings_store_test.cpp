@@ -2,7 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "support/test_environment.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 #include "support/test_files.h"
 
 #include <QCoroTask>

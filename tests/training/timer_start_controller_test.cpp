@@ -1,7 +1,7 @@
 #include "training/timer_start_controller.h"
 
 #include "support/fake_channel.h"
-#include "training/training_test_support.h"
+#include "support/fake_one_shot_timers.h"
 
 #include <gtest/gtest.h>
 

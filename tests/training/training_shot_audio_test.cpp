@@ -1,7 +1,7 @@
 #include "training/training_shot_audio.h"
 
 #include "support/fake_channel.h"
-#include "training/training_test_support.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 

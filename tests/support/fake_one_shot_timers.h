@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the training tests: running a task to its end, letting queued work run, and one-shot timers
-// whose clock only moves when a test advances it.
+// One-shot timers whose clock only moves when a test advances it, for the start-signal delay of the start
+// sequences that the timer dialogs and the scene screens run.
 
 #include "support/task_runner.h"
 #include "training/one_shot_timers.h"
