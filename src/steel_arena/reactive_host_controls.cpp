@@ -1,0 +1,103 @@
+// The reactive host's own controls: pause, the guide, the shot sound switch and the laser tuning panel.
+
+#include "steel_arena/reactive_host_state.h"
+
+#include "calibration/laser_tuning_panel.h"
+#include "platform/overlay_host.h"
+#include "steel_arena/arena_model.h"
+#include "training/timer_start_controller.h"
+
+#include <QWidget>
+
+namespace velkor {
+
+void ReactiveHostState::togglePause()
+{
+    if (m_statisticsOpen || m_dialogOpen || m_guideOpen)
+        return;
+    if (startSequenceActive())
+        m_startController->cancel(); // the model keeps awaiting the signal
+    else if (!model().awaitSignal())
+        model().togglePause();
+}
+
+void ReactiveHostState::openGuide()
+{
+    m_startController->cancel();
+    const ArenaModel &run = model();
+    if (!run.paused() && !run.awaitSignal() && !run.completedAt())
+        model().togglePause();
+    m_guideOpen = true;
+    emit stateChanged();
+}
+
+void ReactiveHostState::closeGuide()
+{
+    // The model stays paused: the shooter resumes when ready.
+    m_guideOpen = false;
+    emit stateChanged();
+}
+
+QCoro::Task<> ReactiveHostState::toggleShotSound()
+{
+    QPointer<ReactiveHostState> self(this);
+    TrainingTimerSettings switched = m_settings;
+    switched.shotSound = !switched.shotSound;
+    const TimerSettingsStore store = m_settingsStore;
+    bool saved = false;
+    try {
+        const WriteResult result = co_await store.save(switched);
+        saved = result.ok;
+    } catch (...) {
+        saved = false;
+    }
+    if (!self || m_closed)
+        co_return;
+    if (saved)
+        m_settings = switched;
+    else
+        m_message = shotSoundSaveFailedText();
+    emit stateChanged();
+}
+
+bool ReactiveHostState::laserTuningOpen() const
+{
+    return !m_laserTuning.isNull();
+}
+
+LaserTuningPanel *ReactiveHostState::laserTuningPanel() const
+{
+    return m_laserTuning.data();
+}
+
+void ReactiveHostState::toggleLaserTuning()
+{
+    if (m_laserTuning) {
+        closeLaserTuning();
+        return;
+    }
+    OverlayHost *host = overlays();
+    if (!host)
+        return;
+    const int width = LaserTuningPanel::sceneHostWidth(m_screen ? m_screen->width() : 0);
+    m_laserTuning = LaserTuningPanel::showIn(*host, laserSceneKey(), m_definition.title, width,
+                                             [self = QPointer<ReactiveHostState>(this)] {
+                                                 if (self)
+                                                     self->closeLaserTuning();
+                                             });
+    emit stateChanged();
+}
+
+void ReactiveHostState::closeLaserTuning()
+{
+    if (!m_laserTuning)
+        return;
+    LaserTuningPanel *panel = m_laserTuning.data();
+    m_laserTuning.clear();
+    if (OverlayHost *host = overlays())
+        host->close(panel);
+    if (!m_closed)
+        emit stateChanged();
+}
+
+} // namespace velkor
