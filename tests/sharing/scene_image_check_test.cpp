@@ -31,6 +31,8 @@ TEST(SceneImageCheck, acceptsRasterPicturesByContentWithinTheLimits)
 {
     QByteArray pngHeaderOnly = test::pngHeader(10, 10);
     QByteArray zeroWidth = test::pngHeader(0, 10);
+    QByteArray exactly20MiB = test::pngHeader(10, 10, 20 * 1048576 - 4096);
+    exactly20MiB += QByteArray(20 * 1048576 - exactly20MiB.size(), 'x');
     const struct {
         const char *name;
         QByteArray bytes;
@@ -48,7 +50,8 @@ TEST(SceneImageCheck, acceptsRasterPicturesByContentWithinTheLimits)
         {"zeroWidth", zeroWidth, unreadable},
         {"empty", {}, sizeText},
         {"above20MiB", test::pngHeader(10, 10, 20 * 1048576), sizeText},
-        {"exactly20MiB", test::pngHeader(10, 10, 20 * 1048576 - pngHeaderOnly.size()), acceptable},
+        {"exactly20MiB", exactly20MiB, acceptable},
+        {"exactly20MiBAndOne", exactly20MiB + 'x', sizeText},
         {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>", unreadable},
         {"svgWithPngName", "<?xml version=\"1.0\"?><svg/>", unreadable},
         {"xpm", "/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #fff\", \"a\"};", unreadable},

@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace velkor::test {
 
 namespace {
@@ -66,7 +68,14 @@ QByteArray pngHeader(int width, int height, qsizetype padding)
     header[8] = 8; // bit depth
     header[9] = 6; // RGBA
     // Readers stop at the first data chunk when they only want the size: its content is never looked at.
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(padding, 'x'));
+    QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header);
+    qsizetype left = padding;
+    do { // data chunks of at most 1 MiB, as encoders write them
+        const qsizetype length = std::min<qsizetype>(left, 1 << 20);
+        picture += chunk("IDAT", QByteArray(length, 'x'));
+        left -= length;
+    } while (left > 0);
+    return picture;
 }
 
 ScenePackageCatalog builtInCatalog()
