@@ -31,6 +31,12 @@ const QColor bronze = QColor::fromRgb(0xB27A3E);
 constexpr double groundShadowSigma = 8;
 constexpr double markerSeconds = 0.8;
 
+// The plate tips back as it falls, down to 6 % of its height.
+double plateSquash(double easedFall)
+{
+    return std::max(1 - 0.94 * easedFall, 0.06);
+}
+
 // `colour` with its alpha multiplied by `opacity`.
 QColor faded(QColor colour, double opacity)
 {
@@ -122,7 +128,7 @@ PlatePose platePose(double rise, double fall, double restY, double radius)
     const double fe = easeInCubic.transform(fall);
     const double re = easeOutBack.transform(rise);
     return PlatePose{
-        .squash = std::max(1 - 0.94 * fe, 0.06),
+        .squash = plateSquash(fe),
         .y = restY + (1 - re) * 2.8 * radius + fe * 1.7 * radius,
         .opacity = std::clamp(1 - 0.76 * fe, 0.0, 1.0),
         .fallen = fe,
@@ -156,8 +162,14 @@ QImage centredPicture(QSizeF logical, double ratio, Draw &&draw)
 
 // The plate picture reaches past the radius by the shadow disc's offset and the rim's stroke.
 constexpr double plateMargin = 8;
-// Sixteen steps of the teal tint are too close to tell apart while the plate tips back and fades.
-constexpr int tintSteps = 16;
+// A falling plate is copied from the picture of the nearest of 32 steps of its fall (tint and squash drawn in),
+// stretched the last few per cent to its exact squash.
+constexpr int fallSteps = 32;
+
+int fallStep(double fallen)
+{
+    return int(std::lround(std::clamp(fallen, 0.0, 1.0) * fallSteps));
+}
 
 } // namespace
 
@@ -169,6 +181,7 @@ void ArenaTargetsPainter::fitPictures(double radius, double devicePixelRatio)
     m_ratio = devicePixelRatio;
     m_plates.clear();
     m_rings.clear();
+    m_post = QImage();
     const double pad = std::ceil(3 * groundShadowSigma) + 1;
     const QImage shape = centredPicture(QSizeF(2.5 * radius + 2 * pad, 0.3 * radius + 2 * pad), devicePixelRatio,
                                         [radius](QPainter &painter) {
@@ -180,19 +193,32 @@ void ArenaTargetsPainter::fitPictures(double radius, double devicePixelRatio)
     m_shadow.setDevicePixelRatio(devicePixelRatio);
 }
 
-const QImage &ArenaTargetsPainter::plate(bool hit, double fallen)
+const QImage &ArenaTargetsPainter::plate(bool hit, int step)
 {
-    const int step = int(std::lround(std::clamp(fallen, 0.0, 1.0) * tintSteps));
-    const int key = (hit ? tintSteps + 1 : 0) + step;
+    const int key = (hit ? fallSteps + 1 : 0) + step;
     auto found = m_plates.find(key);
     if (found == m_plates.end()) {
         const double r = m_radius;
         const double side = 2 * (r + plateMargin);
-        found = m_plates.insert(key, centredPicture(QSizeF(side, side), m_ratio, [r, hit, step](QPainter &painter) {
-            paintPlate(painter, r, double(step) / tintSteps, 1, hit);
+        const double fe = double(step) / fallSteps;
+        const double squash = plateSquash(fe);
+        found = m_plates.insert(key, centredPicture(QSizeF(side, side * squash), m_ratio, [=](QPainter &painter) {
+            painter.scale(1, squash);
+            paintPlate(painter, r, fe, 1, hit);
         }));
     }
     return *found;
+}
+
+const QImage &ArenaTargetsPainter::post()
+{
+    if (m_post.isNull()) {
+        const double width = 0.18 * m_radius;
+        m_post = centredPicture(QSizeF(std::ceil(width) + 2, 1), m_ratio, [width](QPainter &painter) {
+            painter.fillRect(QRectF(-width / 2, -1, width, 2), postColour);
+        });
+    }
+    return m_post;
 }
 
 const QImage &ArenaTargetsPainter::ring(bool hit, double radius)
@@ -232,19 +258,23 @@ void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)
 
         painter.drawImage(QPointF(centre.x() - shadowSize.width() / 2, 0.69 * h - shadowSize.height() / 2), m_shadow);
 
-        painter.setPen(flatPen(faded(postColour, pose.opacity), 0.18 * r));
-        painter.drawLine(QPointF(centre.x(), 0.572 * h), QPointF(centre.x(), pose.y));
-
-        const QImage &picture = plate(hit, pose.fallen);
-        const QSizeF side = picture.deviceIndependentSize();
+        // Posts and plates are copies of kept pictures: the post's cross-section stretched to its length, the
+        // plate's picture stretched to its exact squash (from its nearest fall step, so by a few per cent at most).
         painter.setOpacity(pose.opacity);
-        if (pose.squash < 1) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            const double height = side.height() * pose.squash;
-            painter.drawImage(QRectF(centre.x() - side.width() / 2, pose.y - height / 2, side.width(), height), picture);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        } else {
+        const QImage &column = post();
+        const double postWidth = column.deviceIndependentSize().width();
+        const double postTop = std::min(0.572 * h, pose.y);
+        painter.drawImage(QRectF(centre.x() - postWidth / 2, postTop, postWidth, std::abs(0.572 * h - pose.y)), column);
+
+        const int step = fallStep(pose.fallen);
+        const QImage &picture = plate(hit, step);
+        const QSizeF side = picture.deviceIndependentSize();
+        const double stepSquash = plateSquash(double(step) / fallSteps);
+        if (pose.squash == stepSquash) {
             painter.drawImage(QPointF(centre.x() - side.width() / 2, pose.y - side.height() / 2), picture);
+        } else {
+            const double height = side.height() * pose.squash / stepSquash;
+            painter.drawImage(QRectF(centre.x() - side.width() / 2, pose.y - height / 2, side.width(), height), picture);
         }
         painter.setOpacity(1);
 

@@ -27,8 +27,8 @@ PlatePose platePose(double rise, double fall, double restY, double radius);
 //
 // Translucent and gradient fills of large shapes are slow in the raster engine (it hands them to worker threads
 // shape by shape), so the shapes that repeat from frame to frame are drawn once into pictures and then only
-// copied: the blurred ground shadow, the plate in each of its looks (standing, hit, a tint step of the fall) and
-// the shot ring at each half pixel of its radius. A plate's squash and fade and a ring's fade apply to the copy.
+// copied: the blurred ground shadow, the post's cross-section, the plate in each of its looks (standing, hit, a
+// step of its fall) and the shot ring at each half pixel of its radius. Fades apply to the copies.
 class ArenaTargetsPainter : public ScenePainter {
 public:
     explicit ArenaTargetsPainter(const SteelArenaModel &model);
@@ -38,7 +38,8 @@ public:
 private:
     // Forgets every picture when the plate radius or the device pixel ratio changes.
     void fitPictures(double radius, double devicePixelRatio);
-    const QImage &plate(bool hit, double fallen);
+    const QImage &plate(bool hit, int fallStep);
+    const QImage &post();
     const QImage &ring(bool hit, double radius);
 
     const SteelArenaModel &m_model;
@@ -46,6 +47,7 @@ private:
     double m_ratio = 0;
     QImage m_shadow;
     QHash<int, QImage> m_plates;
+    QImage m_post;
     QHash<int, QImage> m_rings;
 };
 

@@ -31,9 +31,10 @@ QImage render(ScenePainter &painter, QSizeF size, QColor background = Qt::black)
     return image;
 }
 
+// The pixel that holds the point.
 QColor at(const QImage &image, QPointF point)
 {
-    return image.pixelColor(point.toPoint());
+    return image.pixelColor(int(std::floor(point.x())), int(std::floor(point.y())));
 }
 
 bool tealish(const QColor &c)
