@@ -13,6 +13,7 @@
 #include "training/timer_start_controller.h"
 
 #include <QCoroFuture>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace velkor {
@@ -111,7 +112,12 @@ QCoro::Task<> ReactiveHostState::showSceneSettings()
     saveCurrent(true);
     m_checkpointVersion = 0;
     m_seenShots = 0;
-    apply();
+    {
+        // The old series is stored as interrupted: what the new settings change in the model before the reset
+        // must not store it again as active, nor sound its shots again.
+        const QSignalBlocker quiet(m_scene.model.get());
+        apply();
+    }
     // A live series awaiting a manual START; the reset also ends the pause.
     ArenaResetOptions options;
     options.demonstration = false;

@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPromise>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QToolButton>
 
@@ -539,6 +541,104 @@ TEST_F(ReactiveHost, laserTuningOpensBesideTheSceneAndMouseTapsStillShoot)
     settle();
     EXPECT_FALSE(state.laserTuningOpen());
     EXPECT_EQ(shell.overlays().count(), 0);
+}
+
+
+// A scene with its own settings dialog, answered by the test, and a history the caller keeps.
+class SceneSettingsHost : public ReactiveHost {
+protected:
+    ReactiveTrainingScreen *openWithSettings()
+    {
+        ReactiveSceneDefinition definition = hostTestDefinition();
+        definition.createScene = reactiveSceneFactory<SteelArenaModel>({
+            .createModel = [] { return std::make_unique<SteelArenaModel>(); },
+            .targetsPainter = [](SteelArenaModel &model) { return std::make_shared<test::PlateDiscs>(model); },
+            .openSettings =
+                [this](SteelArenaModel &model, QWidget *screen) {
+                    EXPECT_NE(screen, nullptr);
+                    ++opened;
+                    answer = std::make_shared<QPromise<std::function<void()>>>();
+                    answer->start();
+                    applyTo = &model;
+                    return answer->future();
+                },
+        });
+        ReactiveHostArguments arguments;
+        arguments.laserReady = true;
+        arguments.history = &history;
+        arguments.audio = audio();
+        auto *screen = new ReactiveTrainingScreen(std::move(definition), std::move(arguments), seams());
+        shell.navigator().push(screen);
+        EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->state().loading(); }, 10000));
+        frame(*screen, 0.1);
+        startSeries(*screen);
+        frame(*screen, 0.5);
+        return screen;
+    }
+
+    void reply(std::function<void()> apply)
+    {
+        answer->addResult(std::move(apply));
+        answer->finish();
+        settle();
+    }
+
+    QTemporaryDir folder;
+    ArenaHistory history{folder.path()};
+    int opened = 0;
+    std::shared_ptr<QPromise<std::function<void()>>> answer;
+    SteelArenaModel *applyTo = nullptr;
+};
+
+TEST_F(SceneSettingsHost, cancelledSettingsResumeTheSeriesAndAppliedOnesStartAFreshOne)
+{
+    ReactiveTrainingScreen *screen = openWithSettings();
+    ReactiveHostState &state = screen->state();
+    tapPlate(*screen, 0);
+    const QString firstRun = state.model().id();
+
+    state.showSceneSettings();
+    EXPECT_TRUE(state.dialogOpen());
+    EXPECT_TRUE(state.model().paused());
+    state.showSceneSettings(); // a second press while open asks nothing
+    EXPECT_EQ(opened, 1);
+    reply({}); // cancelled
+    EXPECT_FALSE(state.dialogOpen());
+    EXPECT_FALSE(state.model().paused());
+    EXPECT_EQ(state.model().id(), firstRun);
+
+    state.showSceneSettings();
+    reply([this] { applyTo->changeTargetScale(0.7); });
+    EXPECT_FALSE(state.dialogOpen());
+    EXPECT_NEAR(state.model().targetScale(), 0.7, 1e-9) << "the scene's settings were applied";
+    EXPECT_NE(state.model().id(), firstRun);
+    EXPECT_TRUE(state.model().awaitSignal()) << "a live series awaiting START";
+    EXPECT_FALSE(state.model().paused());
+    EXPECT_EQ(storedStatus(history, firstRun), QStringLiteral("interrupted"))
+        << "what the settings change in the model does not store the old series again";
+
+    // The caller's history outlives the screen and still serves it.
+    shell.navigator().popToHome();
+    closeRemovedPages();
+    QSignalSpy notified(&history, &ArenaHistory::changed);
+    history.retry();
+    settle();
+    EXPECT_GE(notified.count(), 1) << "the host disposes only a history it made itself";
+}
+
+TEST_F(SceneSettingsHost, aFailingSettingsDialogClearsItsFlagAndLeavesTheScenePaused)
+{
+    ReactiveTrainingScreen *screen = openWithSettings();
+    ReactiveHostState &state = screen->state();
+    QCoro::Task<> showing = state.showSceneSettings();
+    ASSERT_TRUE(state.dialogOpen());
+    answer->setException(std::make_exception_ptr(std::runtime_error("dialog failed")));
+    answer->finish();
+    EXPECT_THROW(test::await(std::move(showing)), std::runtime_error) << "the failure is the caller's";
+    EXPECT_FALSE(state.dialogOpen());
+    EXPECT_TRUE(state.model().paused()) << "the scene stays as the dialog left it";
+    sendKey(screen->view(), Qt::Key_R);
+    EXPECT_TRUE(state.model().awaitSignal()) << "and the host takes resets again";
 }
 
 } // namespace
