@@ -1,6 +1,6 @@
 // Cost of hit-testing one laser shot on the projection stage with 100 placed targets: the laser road has 1 ms for
-// a shot, and the hit test must stay well inside 50 µs of it (median). Shots fall anywhere on the stage, so most
-// walk the whole list down to a miss. Heap allocations per shot are counted: the hit test should make none.
+// a shot, and the hit test must stay well inside 50 µs of it (median). Shots fall anywhere on the stage; the hit
+// share counts those that stop at a target. Heap allocations per shot are counted: the hit test should make none.
 #include <benchmark/benchmark.h>
 
 #include "home/built_in_catalogues.h"

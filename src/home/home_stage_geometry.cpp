@@ -1,6 +1,5 @@
 #include "home/home_stage_geometry.h"
 
-#include "targets/motion_path_definition.h"
 #include "targets/motion_speed_definition.h"
 #include "targets/target_scoring_engine.h"
 
