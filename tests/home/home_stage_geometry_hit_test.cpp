@@ -117,6 +117,18 @@ TEST(StageHitTest, theMovingObjectIsTestedFirstAndOnlyWhenSwitchedOn)
     EXPECT_EQ(atPixel(corner + QPointF(person.width, 10)).attachment, ShotAttachment::screen);
     EXPECT_EQ(atPixel(corner + QPointF(10, person.height)).attachment, ShotAttachment::screen);
 
+    // The stage's object sets the box: 200 px right of the corner is past the person (150 wide) but on the
+    // vehicle (330 wide), which an index past the catalogue also picks.
+    const QPointF farRight = corner + QPointF(200, 50);
+    EXPECT_EQ(shoot(stage, farRight).attachment, ShotAttachment::screen);
+    for (int vehicle : {2, 9}) {
+        ProjectionStageInputs withVehicle = stage;
+        withVehicle.movingObjectIndex = vehicle;
+        const ShotInput shot = shoot(withVehicle, farRight);
+        EXPECT_EQ(shot.attachment, ShotAttachment::movingObject) << vehicle;
+        EXPECT_NEAR(shot.localPoint.x(), 200.0 / 330.0, 1e-9) << vehicle;
+    }
+
     ProjectionStageInputs switchedOff = stage;
     switchedOff.scenario.movingTargets = false;
     ProjectionStageInputs featureOff = stage;
