@@ -22,6 +22,8 @@ QCoro::Task<> TrainerHomeState::loadSessionHistory()
     co_return;
 }
 
+void TrainerHomeState::saveFinishedSession(double, bool) {}
+
 QCoro::Task<> TrainerHomeState::loadShooterProfiles()
 {
     co_return;

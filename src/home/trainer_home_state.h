@@ -148,6 +148,8 @@ protected:
     virtual QCoro::Task<> loadSavedStageConfigurations();
     virtual void onTrainingStartChanged();
     virtual QCoro::Task<> loadSessionHistory();
+    // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
+    virtual void saveFinishedSession(double totalTime, bool active = false);
     virtual QCoro::Task<> loadShooterProfiles();
     // The laser road: a laser hit event's argument.
     virtual void handleLaserHit(const ChannelValue &argument);
