@@ -58,6 +58,7 @@ public:
 
     // The file's path, fixed when the store was made.
     const QString &file() const { return m_state->file; }
+    const SceneSettingsFormat<Settings> &format() const { return m_state->format; }
     // What a load gives when there is no file.
     const Settings &current() const { return m_state->current; }
 

@@ -1,0 +1,291 @@
+#include "scene_kit/scene_settings_dialog.h"
+
+#include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
+#include "l10n/translated_literals.h"
+#include "platform/async_flow.h"
+#include "platform/number_format.h"
+#include "training/dialog_parts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+constexpr auto errorOrange = "#ffa040";
+
+double numberIn(const Json &data, const QString &key)
+{
+    return optionalNumber(data, toUtf8(key)).value_or(0.0);
+}
+
+// A step value without the binary noise of min + position × step (1.1500000000000001 is stored as 1.15).
+double cleanStep(double value)
+{
+    return std::round(value * 1e9) / 1e9;
+}
+
+} // namespace
+
+struct SceneSettingsSaveAccess {
+    static void finished(SceneSettingsDialog &dialog, bool ok) { dialog.saveFinished(ok); }
+};
+
+namespace {
+
+// Free, holding its own copies: the dialog may be gone when the save ends.
+QCoro::Task<> runSave(QPointer<SceneSettingsDialog> dialog, SceneSettingsDialog::SaveAction action, Json data)
+{
+    bool ok = true;
+    try {
+        co_await action(std::move(data));
+    } catch (...) {
+        ok = false;
+    }
+    if (dialog)
+        SceneSettingsSaveAccess::finished(*dialog, ok);
+}
+
+} // namespace
+
+SceneSettingsDialog::SceneSettingsDialog(const QString &title, Json data, int columnWidth, QWidget *parent)
+    : QFrame(parent), m_data(std::move(data)), m_columnWidth(columnWidth)
+{
+    setObjectName(QStringLiteral("sceneSettingsDialog"));
+    dialog_parts::styleCard(*this);
+    setFixedWidth(columnWidth + 48);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 18, 24, 16);
+    outer->setSpacing(12);
+
+    // As written: the scene's title is not a catalogue text.
+    m_title = new QLabel(title, this);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_title->setFont(titleFont);
+    m_title->setWordWrap(true);
+    outer->addWidget(m_title);
+
+    m_column = new QWidget;
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(8);
+    outer->addWidget(new dialog_parts::FittingScrollArea(m_column, columnWidth, this), 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_cancel = dialog_parts::textButton(this);
+    m_cancel->setObjectName(QStringLiteral("sceneSettingsCancel"));
+    m_saveButton = dialog_parts::primaryButton(this);
+    m_saveButton->setObjectName(QStringLiteral("sceneSettingsSave"));
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_saveButton);
+    outer->addLayout(actions);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (!m_saving)
+            emit cancelRequested();
+    });
+    connect(m_saveButton, &QPushButton::clicked, this, &SceneSettingsDialog::save);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &SceneSettingsDialog::refresh);
+    refresh();
+}
+
+void SceneSettingsDialog::addRow(QWidget *row)
+{
+    if (m_stretches)
+        m_columnLayout->addWidget(row);
+    else
+        m_columnLayout->addWidget(row, 0, Qt::AlignLeft);
+}
+
+QSlider *SceneSettingsDialog::addSlider(const SceneSliderSpec &spec)
+{
+    auto *row = new QWidget(m_column);
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(2);
+    auto *text = new QLabel(row);
+    auto *slider = new QSlider(Qt::Horizontal, row);
+    slider->setObjectName(spec.viewKey);
+    slider->setRange(0, std::max(1, spec.divisions));
+    slider->setPageStep(1);
+    slider->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(text);
+    layout->addWidget(slider);
+    addRow(row);
+    m_sliderTexts.insert(spec.key, text);
+    m_controls.push_back(slider);
+
+    const int steps = std::max(1, spec.divisions);
+    const double span = spec.maximum - spec.minimum;
+    connect(slider, &QSlider::valueChanged, this, [this, spec, steps, span](int position) {
+        if (m_refreshing)
+            return;
+        const double value = cleanStep(spec.minimum + position * span / steps);
+        if (spec.integer)
+            m_data[toUtf8(spec.key)] = static_cast<std::int64_t>(std::llround(value));
+        else
+            m_data[toUtf8(spec.key)] = value;
+        refresh();
+    });
+    m_refreshers.push_back([this, spec, steps, span, text, slider] {
+        const double value = numberIn(m_data, spec.key);
+        text->setText(spec.label + QStringLiteral(": ") + formatFixed(value, spec.integer ? 0 : 1));
+        const double fraction = span > 0 ? (value - spec.minimum) / span : 0.0;
+        slider->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * steps)));
+    });
+    refresh();
+    return slider;
+}
+
+QCheckBox *SceneSettingsDialog::addSwitch(const QString &key, const QString &label)
+{
+    auto *box = new QCheckBox(label, m_column);
+    box->setCursor(Qt::PointingHandCursor);
+    addRow(box);
+    m_controls.push_back(box);
+    connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+        if (m_refreshing)
+            return;
+        m_data[toUtf8(key)] = on;
+        refresh();
+    });
+    m_refreshers.push_back([this, key, box] { box->setChecked(readBool(m_data, toUtf8(key), false)); });
+    refresh();
+    return box;
+}
+
+QComboBox *SceneSettingsDialog::addChoice(const QString &key, const QString &labelLiteral,
+                                          std::vector<SceneChoiceItem> items)
+{
+    addRow(new TrText(labelLiteral, m_column));
+    auto *choice = new QComboBox(m_column);
+    choice->setCursor(Qt::PointingHandCursor);
+    for (const SceneChoiceItem &item : items)
+        choice->addItem(QString(), item.value);
+    addRow(choice);
+    m_controls.push_back(choice);
+    connect(choice, &QComboBox::activated, this, [this, key, choice](int index) {
+        if (index < 0)
+            return;
+        m_data[toUtf8(key)] = toUtf8(choice->itemData(index).toString());
+        refresh();
+    });
+    m_refreshers.push_back([this, key, choice, items] {
+        for (int i = 0; i < int(items.size()); ++i)
+            choice->setItemText(i, localizedLiteral(items[i].literal));
+        choice->setCurrentIndex(choice->findData(readString(m_data, toUtf8(key), QString())));
+    });
+    refresh();
+    return choice;
+}
+
+QLineEdit *SceneSettingsDialog::addTextField(const QString &labelLiteral, const QString &helpLiteral,
+                                             const QString &text)
+{
+    addRow(new TrText(labelLiteral, m_column));
+    auto *field = new QLineEdit(text, m_column);
+    addRow(field);
+    addRow(dialog_parts::note(helpLiteral, m_column, true));
+    m_controls.push_back(field);
+    return field;
+}
+
+TrText *SceneSettingsDialog::addNote(const QString &literal)
+{
+    TrText *note = dialog_parts::note(literal, m_column);
+    m_columnLayout->addWidget(note);
+    return note;
+}
+
+void SceneSettingsDialog::addGap(int height)
+{
+    m_columnLayout->addSpacing(height);
+}
+
+void SceneSettingsDialog::finishColumn(const QString &noteLiteral)
+{
+    addGap(12);
+    addNote(noteLiteral);
+    m_errorLine = dialog_parts::errorLine(m_column);
+    m_errorLine->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(errorOrange)));
+    m_columnLayout->addWidget(m_errorLine);
+    m_columnLayout->addStretch(1);
+    refresh();
+}
+
+void SceneSettingsDialog::setSaveAction(SaveAction save, QString failureLiteral)
+{
+    m_saveAction = std::move(save);
+    m_failureLiteral = std::move(failureLiteral);
+}
+
+void SceneSettingsDialog::setValue(const QString &key, Json value)
+{
+    m_data[toUtf8(key)] = std::move(value);
+    refresh();
+}
+
+void SceneSettingsDialog::save()
+{
+    if (m_saving || !m_saveAction)
+        return;
+    if (m_check) {
+        if (const std::optional<QString> problem = m_check()) {
+            m_error = *problem;
+            refresh();
+            return;
+        }
+    }
+    // The error line keeps its text until the outcome replaces it.
+    m_saving = true;
+    refresh();
+    runDetached(runSave(QPointer<SceneSettingsDialog>(this), m_saveAction, m_data),
+                QStringLiteral("scene settings save"));
+}
+
+void SceneSettingsDialog::saveFinished(bool ok)
+{
+    if (ok) {
+        emit saved();
+        return;
+    }
+    m_saving = false;
+    m_error = m_failureLiteral;
+    refresh();
+}
+
+void SceneSettingsDialog::refresh()
+{
+    m_refreshing = true;
+    for (const auto &refresher : m_refreshers)
+        refresher();
+    for (QWidget *control : m_controls)
+        control->setEnabled(!m_saving);
+    m_cancel->setEnabled(!m_saving);
+    m_saveButton->setEnabled(!m_saving);
+    m_cancel->setText(localizedLiteral(QStringLiteral("ANULUJ")));
+    m_saveButton->setText(localizedLiteral(QStringLiteral("ZAPISZ")));
+    if (m_errorLine) {
+        m_errorLine->setLiteral(m_error);
+        m_errorLine->setVisible(!m_error.isEmpty());
+    }
+    m_refreshing = false;
+}
+
+} // namespace velkor
