@@ -8,6 +8,7 @@
 //   replaces the model's settings, or with an empty one after a cancel; the host pauses the model around the
 //   dialog, and after the callback saves the interrupted run and waits for a new start signal.
 
+#include "platform/app_shell.h"
 #include "platform/overlay_host.h"
 #include "scene_kit/scene_settings_dialog.h"
 #include "scene_kit/scene_settings_store.h"
@@ -23,9 +24,6 @@
 #include <utility>
 
 namespace velkor {
-
-// The overlay host that `widget`'s window shows dialogs in; null outside a window shell.
-OverlayHost *sceneOverlayHost(QWidget *widget);
 
 namespace detail {
 template <typename Settings>
@@ -68,7 +66,7 @@ QFuture<std::function<void()>> openSceneSettings(
     QWidget *screen, const std::function<QFuture<std::optional<Settings>>(OverlayHost &host)> &show,
     std::function<void(const Settings &)> replace)
 {
-    OverlayHost *host = sceneOverlayHost(screen);
+    OverlayHost *host = overlayHostOf(screen);
     if (host == nullptr)
         return QtFuture::makeReadyFuture(std::function<void()>());
     return show(*host).then([replace = std::move(replace)](const std::optional<Settings> &saved) {

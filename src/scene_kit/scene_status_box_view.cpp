@@ -11,6 +11,15 @@
 
 namespace velkor {
 
+namespace {
+
+QString cssColor(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+} // namespace
+
 QString sceneStatusText(const ArenaModel &model, const SceneStatusSource &source)
 {
     if (model.awaitSignal())
@@ -32,7 +41,7 @@ SceneStatusBoxView::SceneStatusBoxView(ArenaModel &model, SceneStatusSource sour
 
     m_box->setObjectName(QStringLiteral("sceneStatusBox"));
     m_box->setStyleSheet(QStringLiteral("#sceneStatusBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                             .arg(m_look.background.name(QColor::HexArgb), m_look.border.name(QColor::HexArgb))
+                             .arg(cssColor(m_look.background), cssColor(m_look.border))
                              .arg(m_look.radius));
     m_box->setMinimumHeight(m_look.minimumHeight);
     m_line->setObjectName(QStringLiteral("sceneStatusLine"));
@@ -42,7 +51,7 @@ SceneStatusBoxView::SceneStatusBoxView(ArenaModel &model, SceneStatusSource sour
     font.setPixelSize(m_look.fontPixelSize);
     font.setBold(m_look.bold);
     m_line->setFont(font);
-    m_line->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_look.text.name(QColor::HexArgb)));
+    m_line->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(m_look.text)));
 
     auto *inner = new QVBoxLayout(m_box);
     inner->setContentsMargins(m_look.padding);
