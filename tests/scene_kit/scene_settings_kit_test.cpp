@@ -1,0 +1,98 @@
+// The kit's options that the drill does not use: a store with a constant default written compact, and a dialog
+// whose text fields are checked by the scene before anything is saved.
+#include "scene_kit/scene_settings_dialog.h"
+#include "scene_kit/scene_settings_dialog_flow.h"
+#include "scene_kit/scene_settings_store.h"
+
+#include "support/task_runner.h"
+#include "support/test_files.h"
+#include "training/dialog_test_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::await;
+
+struct Walk {
+    int walkers = 4; // 1..9
+    bool operator==(const Walk &) const = default;
+};
+
+SceneSettingsFormat<Walk> walkFormat(bool compact)
+{
+    SceneSettingsFormat<Walk> format;
+    format.fileName = QStringLiteral("walk_settings.json");
+    format.formatMessage = QStringLiteral("Nieprawidłowe ustawienia spaceru");
+    format.fromJson = [](const Json &object) {
+        const QString message = QStringLiteral("Nieprawidłowe ustawienia spaceru");
+        requireObject(object, message);
+        const std::int64_t walkers = requireInteger(object, "walkers", message);
+        if (walkers < 1 || walkers > 9)
+            throw FormatError(message);
+        return Walk{int(walkers)};
+    };
+    format.toJson = [](const Walk &walk) {
+        Json object = Json::object();
+        object["walkers"] = walk.walkers;
+        return object;
+    };
+    format.compact = compact;
+    return format;
+}
+
+TEST(SceneSettingsStore, aConstantDefaultStoreKeepsNothingOfItsSavesAndWritesCompactWhenAsked)
+{
+    const SceneSettingsStore<Walk> store(walkFormat(true), Walk{}, SceneSettingsFallback::constantDefault);
+    await(store.save(Walk{7}));
+    EXPECT_EQ(test::readBytes(store.file()), QByteArray("{\"walkers\":7}"));
+    EXPECT_EQ(await(store.load()), Walk{7});
+    EXPECT_EQ(store.current(), Walk{});
+    ASSERT_TRUE(QFile::remove(store.file()));
+    EXPECT_EQ(await(store.load()), Walk{});
+}
+
+class SceneSettingsDialogCheckTest : public test::DialogTest {};
+
+TEST_F(SceneSettingsDialogCheckTest, aTextFieldTheSceneRefusesShowsItsMessageAndSavesNothing)
+{
+    const SceneSettingsStore<Walk> store(walkFormat(false), Walk{}, SceneSettingsFallback::constantDefault);
+    auto *dialog = new SceneSettingsDialog(QStringLiteral("Spacer — ustawienia"), store.format().toJson(Walk{}), 450);
+    dialog->setStretchesControls(false);
+    QLineEdit *field = dialog->addTextField(QStringLiteral("Liczba przechodniów"), QStringLiteral("Od 1 do 9."),
+                                            QStringLiteral("4"));
+    dialog->finishColumn(QStringLiteral("Zapis przygotowuje nowy trening. Rozpocznij przyciskiem START."));
+    dialog->setCheck([dialog, field]() -> std::optional<QString> {
+        bool ok = false;
+        const int walkers = field->text().trimmed().toInt(&ok);
+        if (!ok || walkers < 1 || walkers > 9)
+            return QStringLiteral("Podaj liczbę od 1 do 9.");
+        dialog->setValue(QStringLiteral("walkers"), walkers);
+        return std::nullopt;
+    });
+    const QFuture<std::optional<Walk>> future = showSceneSettingsDialog<Walk>(host(), dialog, store);
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Podaj liczbę od 1 do 9."));
+    EXPECT_FALSE(dialog->isSaving());
+    EXPECT_TRUE(host().isShowing(dialog));
+    EXPECT_FALSE(QFile::exists(store.file()));
+    screenshot(QStringLiteral("scene_settings_dialog_text_field_refused"));
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("6"));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(resultOf(future), Walk{6});
+    EXPECT_EQ(await(store.load()), Walk{6});
+}
+
+} // namespace
+} // namespace velkor
