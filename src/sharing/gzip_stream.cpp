@@ -109,7 +109,10 @@ std::optional<QByteArray> gzipCompress(const QByteArray &bytes, int level, std::
         throw std::runtime_error("gzip: cannot start the compressor");
     deflater.open = true;
 
+    // The most deflate can produce, but never more than the caller takes: the output is not copied as it grows.
     QByteArray output;
+    output.reserve(static_cast<qsizetype>(
+        std::min<std::int64_t>(deflateBound(&deflater.stream, static_cast<uLong>(bytes.size())), maxOutputBytes + chunkBytes)));
     std::array<unsigned char, chunkBytes> buffer;
     const auto *next = reinterpret_cast<const unsigned char *>(bytes.constData());
     qint64 remaining = bytes.size();

@@ -249,10 +249,13 @@ TEST(ScenePackageEncode, picturesAbove60MiBTogetherAreRefused)
         target.targetTypeIndex = static_cast<int>(catalog.targetTypes.size() - 1);
         stage.targets.append(target);
     }
-    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }),
+    // Packing tens of megabytes takes long under the sanitizers.
+    constexpr int patienceMs = 120000;
+    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt), patienceMs); }),
               QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB."));
     stage.targets.removeLast();
-    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }), QString());
+    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt), patienceMs); }),
+              QString());
 }
 
 // ---- install checks ---------------------------------------------------------------------------------------------
@@ -272,8 +275,9 @@ protected:
     QString installText(const Json &changed, const char *row)
     {
         const QString storage = test::testHome() + QStringLiteral("/storage-") + QString::fromLatin1(row);
-        const QString text = test::formatErrorOf(
-            [&] { installed = await(ScenePackageCodec::install(changed, receiver, storage, QStringLiteral("Nowa"))); });
+        const QString text = test::formatErrorOf([&] {
+            installed = await(ScenePackageCodec::install(changed, receiver, storage, QStringLiteral("Nowa")), 120000);
+        });
         EXPECT_EQ(test::sceneFolders(storage).size(), text.isEmpty() ? 1 : 0) << row;
         return text;
     }

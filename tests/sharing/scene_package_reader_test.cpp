@@ -242,9 +242,11 @@ TEST(ScenePackageBomb, aSmallFileUnpackingToGigabytesIsRefusedWithBoundedMemory)
     ASSERT_GT(peakKiB, 0);
     RecordProperty("baseKiB", static_cast<int>(baseKiB));
     RecordProperty("peakKiB", static_cast<int>(peakKiB));
+#if !defined(__SANITIZE_ADDRESS__) // shadow memory and the freed-memory quarantine say nothing of the reader
     // The whole stream would be 2 GiB; reading it holds the 96 MiB of text the cap allows and little else.
     EXPECT_LT(peakKiB - baseKiB, (96 + 8) * 1024) << "memory the read itself took";
     EXPECT_LT(peakKiB, 150 * 1000 * 1000 / 1024) << "peak resident memory of the reading process";
+#endif
 }
 
 // ---- corpus ------------------------------------------------------------------------------------------------------
