@@ -42,6 +42,7 @@ TEST(SceneImageCheck, acceptsRasterPicturesByContentWithinTheLimits)
         {"jpeg", test::tinyPicture("JPEG"), acceptable},
         {"bmp", test::tinyPicture("BMP"), acceptable},
         {"gif", test::tinyGif(), acceptable},
+        {"webp", test::tinyPicture("WEBP"), acceptable},
         {"pngHeaderOnly", pngHeaderOnly, acceptable},
         {"4000x6000", test::pngHeader(4000, 6000), acceptable},
         {"5000x5000", test::pngHeader(5000, 5000), pixelsText},
