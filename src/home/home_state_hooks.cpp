@@ -1,19 +1,9 @@
-// Operations of the home state that the stage library, run and profile parts provide. Until a part fills its
+// Operations of the home state that the run and profile parts provide. Until a part fills its
 // operations in, each does nothing, so the start and end of the state already run them in their place.
 
 #include "home/trainer_home_state.h"
 
 namespace velkor {
-
-QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
-{
-    co_return;
-}
-
-QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
-{
-    co_return;
-}
 
 void TrainerHomeState::onTrainingStartChanged() {}
 

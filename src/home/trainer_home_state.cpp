@@ -85,7 +85,7 @@ TimerSettingsStore &TrainerHomeState::timerStore()
     return *m_timerStore;
 }
 
-TargetZoomStore &TrainerHomeState::zoomStore()
+TargetZoomStore &TrainerHomeState::zoomStore() const
 {
     if (!m_zoomStore)
         m_zoomStore.emplace(StoragePaths::join(StoragePaths::homeDocumentsFolder(),

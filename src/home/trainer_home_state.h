@@ -6,8 +6,10 @@
 //
 // One object, written in parts by concern, each in its own file: construction and the field groups here
 // (trainer_home_state.cpp), start and end (home_state_setup.cpp), cameras, displays and the detector
-// (home_state_devices.cpp), camera events (home_state_camera_events.cpp), and the operations the run, library and
-// profile parts provide (home_state_hooks.cpp until they land).
+// (home_state_devices.cpp), camera events (home_state_camera_events.cpp), the stage library's files
+// (home_library_storage.cpp), the builder's edits (home_library_builder.cpp), the active stage
+// (home_active_stage.cpp), and the operations the run and profile parts provide (home_state_hooks.cpp until they
+// land).
 //
 // Lifecycle: construction touches no file and no device; initState() starts every load without waiting for any
 // and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
@@ -17,6 +19,7 @@
 
 #include "calibration/laser_control_gate.h"
 #include "calibration/laser_refractory_gate.h"
+#include "home/home_active_stage.h"
 #include "home/home_builder_fields.h"
 #include "home/home_camera_port.h"
 #include "home/home_device_fields.h"
@@ -26,6 +29,7 @@
 #include "home/home_view_fields.h"
 #include "platform/async_flow.h"
 #include "platform/method_channel.h"
+#include "stages/stage_library_store.h"
 #include "training/native_timer_audio.h"
 #include "training/projection_geometry_store.h"
 #include "training/target_zoom_store.h"
@@ -133,9 +137,81 @@ public:
     // Created at first use.
     NativeTimerAudio &trainingAudio();
     TimerSettingsStore &timerStore();
-    TargetZoomStore &zoomStore();
+    TargetZoomStore &zoomStore() const;
     // A new store object on the home documents folder's file at every call.
     static ProjectionGeometryStore projectionGeometryStore();
+
+    // ---- stage library (home_library_storage.cpp) --------------------------------------------------------------------
+    // The home screen's documents folder, and the library and marks files in it.
+    static QString stageStorageDirectoryPath();
+    static QString stageStorageFile();
+    static QString sceneReviewFile();
+    // Writes the lists `lists` gives as the library file, after the first library load has been taken in; leaves
+    // the state's lists alone (the caller takes its lists in on success).
+    QCoro::Task<WriteResult> writeStageConfigurations(StageLibraryStore::ListsSource lists);
+    // Writes the state's own backgrounds, target types and stages. A failure is reported to the write failure
+    // handler with a retry, unless a newer write is already on its way.
+    QCoro::Task<WriteResult> persistSavedStageConfigurations();
+    // Created at first use, on the library file of the documents folder at that moment.
+    StageLibraryStore &stageLibraryStore();
+    // Shows a failed write with an action that retries it (the window's message bar); set by the view.
+    using WriteFailureHandler =
+        std::function<void(const QString &message, const QString &actionLabel, std::function<void()> retry)>;
+    void setWriteFailureHandler(WriteFailureHandler handler) { m_writeFailureHandler = std::move(handler); }
+    static const QString libraryWriteFailedText;
+    static const QString retryActionLabel;
+
+    // ---- stage builder (home_library_builder.cpp) ----------------------------------------------------------------------
+    // Each edit keeps the value it changes inside its range and is one state update; none writes a file.
+    void selectBackground(int index);
+    void changeParTime(int delta);
+    // The selected placed target's exposure.
+    void changeTargetExposure(int delta);
+    void changeShotLimit(int delta);
+    // Switching on without a real series (limit 0 or 1) sets series of ten shots.
+    void toggleAutoRepeatScenario(bool on);
+    void changeScenarioRepeatBreak(int delta);
+    void toggleRandomizeScenarioTargets(bool on);
+    void selectMovingObjectIndex(int index);
+    void selectMotionPathIndex(int index);
+    void selectMotionSpeedIndex(int index);
+    void changeMotionDelay(int delta);
+    void changeMotionRepeatCount(int delta);
+    // Two pixels a step.
+    void changeHitMarkerDiameter(int steps);
+    // Switches over every feature of that exact name; the moving targets feature also switches the moving object.
+    void toggleStageFeature(const QString &name);
+    // The type, gong and distance choices also go to the selected placed target.
+    void selectTargetTypeIndex(int index);
+    void selectGongIndex(int index);
+    void selectDistanceIndex(int index);
+    // Selects a placed target and loads its type, gong and distance into the builder's choices.
+    void selectStageTarget(int index);
+    // A new target of the builder's type, gong and distance, placed by addedTargetPosition and selected.
+    void addStageTarget();
+    void moveStageTarget(int index, QPointF position);
+    void resizeStageTarget(int index, QPointF position, double widthScale, double heightScale);
+    // Steps the target's own distance; the builder's distance choice follows it.
+    void changeStageTargetDistance(int index, int delta);
+    void selectVoiceProfile(int index);
+    void selectShotSoundProfile(int index);
+    void changePreparationTime(int delta);
+    // The placed target the builder edits (the default target when there is none).
+    StageTargetInstance selectedStageTarget() const;
+    // Puts `target` in place of the selected one; on an empty list it becomes the only target, selected. Not
+    // a state update by itself: the callers make one.
+    void replaceSelectedStageTarget(const StageTargetInstance &target);
+
+    // ---- active stage (home_active_stage.cpp) --------------------------------------------------------------------------
+    // The selected library stage rebuilt from the builder, with the scene editor's overrides; new at every call.
+    StageConfiguration activeScenario() const;
+    StageConfiguration buildCurrentStageConfiguration(const StageIdentity &identity) const;
+    // The moving targets feature is there and switched on.
+    bool featureEnabled() const;
+    // The target scale of the builder's distance on a 1080-pixel stage, with the scene's zoom.
+    double targetScaleForPanel() const;
+    // The zoom stored for the scene key (1 when none).
+    double targetZoom() const;
 
 signals:
     // A state update: the view refreshes from the fields.
@@ -160,6 +236,14 @@ protected:
     void update();
 
 private:
+    void takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead);
+    StageLibraryLists libraryLists() const;
+    void reportLibraryWriteFailure();
+    // The builder's type, gong and distance choices taken from the selected placed target.
+    void loadSelectedTargetChoices();
+    // Selects the placed target `index` (clamped) for an edit of it.
+    void selectTargetForEdit(int index);
+
     void onCalibrationChanged();
     void onLaserSettingsChanged();
     void readProjectionGeometry();
@@ -181,11 +265,14 @@ private:
 
     std::optional<NativeTimerAudio> m_trainingAudio;
     std::optional<TimerSettingsStore> m_timerStore;
-    std::optional<TargetZoomStore> m_zoomStore;
+    mutable std::optional<TargetZoomStore> m_zoomStore;
     std::unique_ptr<TimerStartController> m_trainingStart;
     QFuture<void> m_zoomLoaded;
     QFuture<void> m_historyLoaded;
     std::function<void()> m_laserTuningEntry;
+    WriteFailureHandler m_writeFailureHandler;
+    // Destroyed before the fields it reads from: its writes still on the chain land as it goes.
+    std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
 
     bool m_initialized = false;
     bool m_mounted = false;

@@ -1,0 +1,120 @@
+// The active stage: the selected library stage rebuilt from the builder's state, the target scale stored with it,
+// and the scene key and target zoom that belong to it.
+
+#include "home/home_active_stage.h"
+
+#include "home/trainer_home_state.h"
+#include "stages/stage_builder_rules.h"
+
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// The builder's three-entry catalogues and lists are read through a clamped index, so that a value the builder
+// has not brought into range yet never reads past a list.
+template <typename T>
+const T &entryAt(const QList<T> &list, int index)
+{
+    return list[clampedListIndex(index, list.size())];
+}
+
+} // namespace
+
+double projectedTargetScale(double stageHeightPixels, double distanceMeters, double screenDiagonalInches,
+                            double shooterDistanceMeters)
+{
+    // The height of a 16:9 picture of that diagonal.
+    const double screenHeightMeters = screenDiagonalInches * 0.0254 * 9.0 / std::sqrt(337.0);
+    const double scale =
+        stageHeightPixels * (shooterDistanceMeters * 0.76 / distanceMeters) / screenHeightMeters / 290.0;
+    return ValueRange<double>{0.42, 2.2}.clamp(scale);
+}
+
+StageConfiguration TrainerHomeState::activeScenario() const
+{
+    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    const StageConfiguration selected =
+        stages.isEmpty() ? StageConfiguration{} : entryAt(stages, m_builder.selectedStageIndex);
+    return buildCurrentStageConfiguration({
+        .category = selected.category,
+        .description = selected.description,
+        .favorite = selected.favorite,
+        .instructions = m_builder.instructionsOverride.value_or(selected.instructions),
+        .lowLight = selected.lowLight,
+        .missReaction = m_builder.missReactionOverride.value_or(selected.missReaction),
+        .name = selected.name,
+        .reactionMode = m_builder.reactionModeOverride.value_or(selected.reactionMode),
+    });
+}
+
+StageConfiguration TrainerHomeState::buildCurrentStageConfiguration(const StageIdentity &identity) const
+{
+    const HomeBuilder &builder = m_builder;
+    const HomeLibrary &library = m_library;
+    StageConfiguration stage;
+    stage.engine = QStringLiteral("builder");
+    stage.builtIn = false;
+    stage.name = identity.name;
+    stage.description = identity.description;
+    stage.instructions = identity.instructions;
+    stage.category = identity.category;
+    stage.favorite = identity.favorite;
+    stage.lowLight = identity.lowLight;
+    stage.reactionMode = identity.reactionMode;
+    stage.missReaction = identity.missReaction;
+
+    stage.backgroundIndex = builder.backgroundIndex;
+    stage.distanceIndex = builder.distanceIndex;
+    stage.targetTypeIndex = builder.targetTypeIndex;
+    stage.gongIndex = builder.gongIndex;
+    stage.targetScale = targetScaleForPanel();
+    const TargetTypeDefinition &type = entryAt(library.targetTypes, builder.targetTypeIndex);
+    stage.targetHitboxes = type.hitboxes;
+    stage.stageFeatures = builder.stageFeatures;
+    stage.hitSound = type.kind == TargetKind::steel ? entryAt(library.gongs, builder.gongIndex).sound
+                                                    : QStringLiteral("suchy hit");
+    stage.targets = builder.stageTargets;
+
+    stage.movingObjectIndex = builder.movingObjectIndex;
+    stage.movingObjectName = entryAt(library.movingObjects, builder.movingObjectIndex).name;
+    stage.motionPathIndex = builder.motionPathIndex;
+    stage.motionPathName = entryAt(library.motionPaths, builder.motionPathIndex).name;
+    stage.motionSpeedIndex = builder.motionSpeedIndex;
+    stage.motionSpeedName = entryAt(library.motionSpeeds, builder.motionSpeedIndex).name;
+    stage.motionDelaySeconds = builder.motionDelaySeconds;
+    stage.motionRepeatCount = builder.motionRepeatCount;
+    stage.voiceProfileIndex = builder.voiceProfileIndex;
+    stage.shotSoundIndex = builder.shotSoundIndex;
+    stage.hitMarkerDiameter = builder.hitMarkerDiameter;
+    stage.parTimeSeconds = builder.parTimeSeconds;
+    stage.shotLimit = builder.shotLimit;
+    stage.autoRepeat = builder.autoRepeat;
+    stage.repeatBreakSeconds = builder.repeatBreakSeconds;
+    stage.timedTargets = builder.timedTargets;
+    stage.movingTargets = builder.movingTargets && featureEnabled();
+    stage.randomizeTargets = builder.randomizeTargets;
+    return stage;
+}
+
+bool TrainerHomeState::featureEnabled() const
+{
+    return featureOn(m_builder.stageFeatures, movingTargetsFeatureName());
+}
+
+double TrainerHomeState::targetScaleForPanel() const
+{
+    constexpr double referenceStageHeight = 1080.0;
+    const double distance = entryAt(m_library.distanceOptions, m_builder.distanceIndex);
+    return projectedTargetScale(referenceStageHeight, distance, m_devices.screenDiagonalInches,
+                                m_devices.shooterDistanceMeters) *
+           targetZoom();
+}
+
+double TrainerHomeState::targetZoom() const
+{
+    return zoomStore().value(zoomSceneKey());
+}
+
+} // namespace velkor

@@ -1,0 +1,121 @@
+// The stage library's files: the marks read at start, the library file read and merged at start, and its writes.
+
+#include "home/built_in_catalogues.h"
+#include "home/trainer_home_state.h"
+#include "platform/storage_paths.h"
+#include "stages/review_marks_file.h"
+#include "stages/stage_builder_rules.h"
+
+#include <QPointer>
+
+namespace velkor {
+
+const QString TrainerHomeState::libraryWriteFailedText =
+    QStringLiteral("Nie udało się zapisać biblioteki scen. Zmiany są w pamięci — ponów zapis.");
+const QString TrainerHomeState::retryActionLabel = QStringLiteral("PONÓW");
+
+QString TrainerHomeState::stageStorageDirectoryPath()
+{
+    return StoragePaths::homeDocumentsFolder();
+}
+
+QString TrainerHomeState::stageStorageFile()
+{
+    return StageLibraryFile::localPath();
+}
+
+QString TrainerHomeState::sceneReviewFile()
+{
+    return ReviewMarksFile::localPath();
+}
+
+StageLibraryStore &TrainerHomeState::stageLibraryStore()
+{
+    if (!m_stageLibraryStore)
+        m_stageLibraryStore = std::make_unique<StageLibraryStore>(stageStorageFile());
+    return *m_stageLibraryStore;
+}
+
+QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
+{
+    // Read at once: the training centre shows the marks from its first frame.
+    if (std::optional<QSet<QString>> marks = ReviewMarksFile::read(sceneReviewFile())) {
+        m_library.sceneReviewMarks = std::move(*marks);
+        ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
+        update();
+    }
+    co_return;
+}
+
+QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
+{
+    StageLibraryBase base{builtInBackgrounds(), m_library.targetTypes, builtInStages(),
+                          m_library.distanceOptions.size(), m_library.sceneReviewMarks};
+    QPointer<TrainerHomeState> self(this);
+    StageLibraryStore::TakeIn takeIn = [self, marks = base.marks](const StageLibraryLoad &load) {
+        if (self)
+            self->takeInStageLibrary(load, marks);
+    };
+    QCoro::Task<> loading = stageLibraryStore().load(std::move(base), std::move(takeIn));
+    co_await loading;
+}
+
+void TrainerHomeState::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead)
+{
+    // Taken in after dispose() as well (without a state update): the writes waiting for this load build their
+    // lists from these fields, and must not write a library without the stored stages.
+    if (load.customTargetTypes) {
+        QList<TargetTypeDefinition> types;
+        for (const TargetTypeDefinition &type : std::as_const(m_library.targetTypes)) {
+            if (type.isAsset)
+                types.append(type);
+        }
+        types.append(*load.customTargetTypes);
+        m_library.targetTypes = std::move(types);
+    }
+    if (load.stages && load.backgrounds) {
+        m_library.backgrounds = *load.backgrounds;
+        m_library.stageConfigurations = *load.stages;
+        // A mark toggled while the file was read.
+        if (m_library.sceneReviewMarks != marksWhenRead)
+            ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
+        m_builder.backgroundIndex = clampedListIndex(m_builder.backgroundIndex, m_library.backgrounds.size());
+    }
+    if (load.customTargetTypes || load.stages)
+        update();
+}
+
+StageLibraryLists TrainerHomeState::libraryLists() const
+{
+    return {m_library.backgrounds, m_library.targetTypes, m_library.stageConfigurations};
+}
+
+QCoro::Task<WriteResult> TrainerHomeState::writeStageConfigurations(StageLibraryStore::ListsSource lists)
+{
+    return stageLibraryStore().write(std::move(lists));
+}
+
+QCoro::Task<WriteResult> TrainerHomeState::persistSavedStageConfigurations()
+{
+    QPointer<TrainerHomeState> self(this);
+    // The store belongs to this state: it asks for the lists only while the state lives.
+    QCoro::Task<WriteResult> writing = writeStageConfigurations([this] { return libraryLists(); });
+    const WriteResult result = co_await writing;
+    if (!result && self)
+        reportLibraryWriteFailure();
+    co_return result;
+}
+
+void TrainerHomeState::reportLibraryWriteFailure()
+{
+    // A newer write carries the same lists or later ones: its own outcome is the one to tell.
+    if (!m_mounted || !m_writeFailureHandler || stageLibraryStore().pendingWrites() > 0)
+        return;
+    QPointer<TrainerHomeState> self(this);
+    m_writeFailureHandler(libraryWriteFailedText, retryActionLabel, [self] {
+        if (self)
+            runDetached(self->persistSavedStageConfigurations(), QStringLiteral("persistSavedStageConfigurations"));
+    });
+}
+
+} // namespace velkor

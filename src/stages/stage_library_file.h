@@ -1,0 +1,92 @@
+#pragma once
+
+// The stage library file: the stages the builder and the training centre offer, with the user's own backgrounds
+// and target types those stages refer to. Version 2 is one object, written with two-space indentation:
+//   {"version": 2, "backgrounds": [custom backgrounds], "targets": [custom target types], "stages": [every stage]}
+// An older form, a bare array of stages, is still read.
+//
+// Stages point at backgrounds and target types by their index in the full lists: the built-in entries first,
+// then the file's ones in file order. A stored entry that is dropped at load (its picture is gone) would move
+// every later one up a place, so the read remaps the stages' indexes onto the lists it builds; a stage whose own
+// background or target type was dropped falls back to the first built-in one.
+//
+// Reading merges the file onto the built-in stages: a built-in stage keeps its built-in content (its stored copy
+// matches it by name), a stored stage named like an earlier one in any letter case is dropped, and so is one
+// named "NATURA" in any case. Favourites come from the marks file alone; the stored "favorite" is not read.
+
+#include "platform/atomic_file.h"
+#include "targets/stage_background.h"
+#include "targets/stage_configuration.h"
+#include "targets/target_type_definition.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace velkor {
+
+struct StageLibraryLists {
+    QList<StageBackground> backgrounds;
+    QList<TargetTypeDefinition> targetTypes;
+    QList<StageConfiguration> stages;
+};
+
+// What the file is merged onto: the home screen's built-in lists, its target types as they stand (their built-in
+// entries stay first), the number of shooting distances and the marks.
+struct StageLibraryBase {
+    QList<StageBackground> builtInBackgrounds;
+    QList<TargetTypeDefinition> targetTypes;
+    QList<StageConfiguration> builtInStages;
+    qsizetype distanceCount = 0;
+    QSet<QString> marks;
+};
+
+// What a read gives the home screen to take in. A read that stops part way keeps what it had taken in before it
+// stopped: the target types come before the stages.
+struct StageLibraryLoad {
+    // The file's usable target types in file order, to follow the built-in types; unset when the file has
+    // none that are usable, which leaves the list as it is.
+    std::optional<QList<TargetTypeDefinition>> customTargetTypes;
+    // Set together: the built-in and usable stored backgrounds, and the merged stage list.
+    std::optional<QList<StageBackground>> backgrounds;
+    std::optional<QList<StageConfiguration>> stages;
+    // The file is there but was not taken in whole (unreadable, not JSON, a value of the wrong kind). The next
+    // write moves it aside first, so that the stages it holds are not lost to a library without them.
+    bool damaged = false;
+    QString error;
+};
+
+class StageLibraryFile {
+public:
+    static constexpr auto fileName = "stage_configurations.json";
+    // The largest file read: some thousands of stages with custom target rules.
+    static constexpr qint64 maxBytes = qint64(32) << 20;
+    // The one stage name that is never loaded from the file: that scene is always the built-in one.
+    static const QString natureStageName; // "NATURA"
+
+    // The file in the home screen's documents folder.
+    static QString localPath();
+
+    // The version-2 object: the backgrounds and target types that are not built in, and every stage.
+    static QByteArray encode(const StageLibraryLists &lists);
+
+    // Reads the file at `path` and merges it onto `base`. A missing file gives an empty load (nothing changes).
+    static StageLibraryLoad read(const QString &path, const StageLibraryBase &base);
+    // The merge alone, on a parsed root.
+    static StageLibraryLoad merge(const Json &root, const StageLibraryBase &base);
+
+    // The temporary a write goes through: the file's path, ".", the time in microseconds and ".tmp".
+    static QString temporaryPath(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
+    // Writes `bytes` over the file through that temporary (writeFileAtomically: on a failure the file keeps
+    // its previous content and the temporary is removed).
+    static WriteResult write(const QString &path, const QByteArray &bytes);
+    // Removes the temporaries of writes that were killed: those whose stamp is more than a minute older than
+    // `now` (a live write renames its own within milliseconds). Gives the number removed.
+    static int removeLeftoverTemporaries(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
+};
+
+} // namespace velkor
