@@ -236,6 +236,9 @@ protected:
     void update();
 
 private:
+    // Tests set fields that the operations of later parts change (a selection past a shortened list).
+    friend class TrainerHomeStateProbe;
+
     void takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead);
     StageLibraryLists libraryLists() const;
     void reportLibraryWriteFailure();

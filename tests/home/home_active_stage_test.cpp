@@ -1,0 +1,144 @@
+// The active stage: the selected library stage rebuilt from the builder, its target scale and hit sound, and the
+// scene key and zoom that belong to it.
+
+#include "home/built_in_catalogues.h"
+#include "home_state_support.h"
+#include "stages/stage_builder_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velkor {
+
+// Sets the fields that the stage library's operations change.
+class TrainerHomeStateProbe {
+public:
+    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_builder; }
+    static HomeLibrary &library(TrainerHomeState &state) { return state.m_library; }
+};
+
+namespace {
+
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+class HomeActiveStage : public ::testing::Test {
+protected:
+    HomeActiveStage() : services(camera.port()), state(services.services()) {}
+
+    int typeOfKind(TargetKind kind) const
+    {
+        const QList<TargetTypeDefinition> &types = state.library().targetTypes;
+        const auto found = std::find_if(types.begin(), types.end(), [kind](const auto &type) { return type.kind == kind; });
+        return int(found - types.begin());
+    }
+
+    ScriptedCameraPort camera;
+    HomeServices services;
+    TrainerHomeState state;
+};
+
+TEST_F(HomeActiveStage, theSelectedStageIsRebuiltFromTheBuilder)
+{
+    state.changeParTime(+5);
+    state.changeShotLimit(+3);
+    state.selectMotionPathIndex(2);
+    state.addStageTarget();
+    state.toggleRandomizeScenarioTargets(true);
+
+    const StageConfiguration stage = state.activeScenario();
+    const StageConfiguration &selected = builtInStages()[0];
+    EXPECT_EQ(stage.name, "IPSC Short");
+    EXPECT_EQ(stage.description, selected.description);
+    EXPECT_EQ(stage.instructions, selected.instructions);
+    EXPECT_EQ(stage.category, selected.category);
+    EXPECT_EQ(stage.favorite, selected.favorite);
+    EXPECT_EQ(stage.engine, "builder");
+    EXPECT_FALSE(stage.builtIn);
+    EXPECT_EQ(stage.parTimeSeconds, 15.0);
+    EXPECT_EQ(stage.shotLimit, 3);
+    EXPECT_EQ(stage.motionPathIndex, 2);
+    EXPECT_EQ(stage.motionPathName, state.library().motionPaths[2].name);
+    EXPECT_EQ(stage.motionSpeedName, "Średnio");
+    EXPECT_EQ(stage.movingObjectName, state.library().movingObjects[0].name);
+    EXPECT_EQ(stage.targets, state.builder().stageTargets);
+    EXPECT_EQ(stage.stageFeatures, defaultStageFeatures());
+    EXPECT_EQ(stage.targetHitboxes, state.library().targetTypes[0].hitboxes);
+    EXPECT_TRUE(stage.randomizeTargets);
+    EXPECT_TRUE(stage.timedTargets);
+    EXPECT_EQ(stage.distanceIndex, 10);
+}
+
+TEST_F(HomeActiveStage, theSceneEditorsOverridesWinOverTheLibraryTexts)
+{
+    HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
+    builder.instructionsOverride = QStringLiteral("Dwa strzały w każdy cel");
+    builder.reactionModeOverride = QStringLiteral("sequence");
+    const StageConfiguration stage = state.activeScenario();
+    EXPECT_EQ(stage.instructions, "Dwa strzały w każdy cel");
+    EXPECT_EQ(stage.reactionMode, "sequence");
+    EXPECT_EQ(stage.missReaction, builtInStages()[0].missReaction);
+}
+
+TEST_F(HomeActiveStage, aSelectionPastTheLibraryUsesTheLastStage)
+{
+    TrainerHomeStateProbe::builder(state).selectedStageIndex = 40;
+    EXPECT_EQ(state.activeScenario().name, builtInStages().last().name);
+    EXPECT_EQ(state.zoomSceneKey(), "legacy:" + builtInStages().last().name);
+    TrainerHomeStateProbe::builder(state).selectedStageIndex = 0;
+    EXPECT_EQ(state.zoomSceneKey(), "legacy:IPSC Short"); // the name as it is, case and blanks kept
+}
+
+TEST_F(HomeActiveStage, aSteelTargetSoundsItsGongAndAnyOtherADryHit)
+{
+    const int steel = typeOfKind(TargetKind::steel);
+    ASSERT_LT(steel, state.library().targetTypes.size());
+    state.selectTargetTypeIndex(steel);
+    const QStringList gongSounds{"metaliczny ping", "głęboki gong", "mocny steel hit"};
+    for (int gong = 0; gong < 3; ++gong) {
+        state.selectGongIndex(gong);
+        EXPECT_EQ(state.activeScenario().hitSound, gongSounds[gong]);
+        EXPECT_EQ(state.library().gongs[gong].sound, gongSounds[gong]);
+    }
+    state.selectTargetTypeIndex(typeOfKind(TargetKind::steelPlate));
+    EXPECT_EQ(state.activeScenario().hitSound, "suchy hit");
+    state.selectTargetTypeIndex(0);
+    EXPECT_EQ(state.activeScenario().hitSound, "suchy hit");
+}
+
+TEST_F(HomeActiveStage, movingTargetsNeedTheSwitchAndTheFeature)
+{
+    EXPECT_TRUE(state.activeScenario().movingTargets);
+    HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
+    builder.stageFeatures = toggledFeature(builder.stageFeatures, "Cele ruchome");
+    EXPECT_TRUE(builder.movingTargets); // the switch alone stays on
+    EXPECT_FALSE(state.featureEnabled());
+    EXPECT_FALSE(state.activeScenario().movingTargets);
+    builder.stageFeatures = defaultStageFeatures();
+    builder.movingTargets = false;
+    EXPECT_FALSE(state.activeScenario().movingTargets);
+}
+
+TEST_F(HomeActiveStage, theTargetScaleShowsTheDistanceAtRealSizeTimesTheZoom)
+{
+    EXPECT_TRUE(test::await(state.zoomStore().save("legacy:IPSC Short", 1.25)));
+    EXPECT_EQ(state.targetZoom(), 1.25);
+
+    // 100 in diagonal, shooter at 5 m, target at 15 m (distance index 10).
+    EXPECT_NEAR(state.targetScaleForPanel() / 1.25, 0.76, 0.005);
+    EXPECT_NEAR(state.activeScenario().targetScale, state.targetScaleForPanel(), 1e-12);
+    EXPECT_NEAR(projectedTargetScale(1080, 15, 100, 5), 0.7576, 0.0005);
+    // At 5 m the real size is over the largest scale.
+    state.selectDistanceIndex(0);
+    EXPECT_DOUBLE_EQ(state.targetScaleForPanel(), 2.2 * 1.25);
+    state.selectDistanceIndex(25); // 30 m: under the smallest one
+    EXPECT_DOUBLE_EQ(state.targetScaleForPanel(), 0.42 * 1.25);
+
+    // Another stage has its own zoom.
+    TrainerHomeStateProbe::builder(state).selectedStageIndex = 1;
+    EXPECT_EQ(state.targetZoom(), 1.0);
+}
+
+} // namespace
+} // namespace velkor

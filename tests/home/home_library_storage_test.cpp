@@ -1,0 +1,137 @@
+// The home state's stage library files: the marks and the library read at start, saves that come before the
+// library load has landed, and a failed write offered for a retry.
+
+#include "../stages/stage_library_test_support.h"
+#include "home_state_support.h"
+#include "stages/review_marks_file.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::HomeServices;
+using test::ScriptedCameraPort;
+using test::stageNames;
+using test::storedStage;
+
+QStringList storedStageNames()
+{
+    const std::optional<Json> root = tryParseJson(test::readBytes(StageLibraryFile::localPath()));
+    QStringList names;
+    if (root && root->is_object()) {
+        for (const Json &stage : (*root)["stages"])
+            names.append(fromUtf8(stage["name"].get<std::string>()));
+    }
+    return names;
+}
+
+class HomeLibraryStorage : public ::testing::Test {
+protected:
+    HomeLibraryStorage() : services(camera.port()) {}
+
+    ScriptedCameraPort camera;
+    HomeServices services;
+};
+
+TEST_F(HomeLibraryStorage, startTakesInTheMarksAtOnceAndTheLibraryWhenItIsRead)
+{
+    const QString picture = test::pictureFile("own.png");
+    test::writeBytes(TrainerHomeState::sceneReviewFile(), R"(["saved:Moja", 3, "builtin:-2"])");
+    test::writeBytes(TrainerHomeState::stageStorageFile(),
+                     toCompactJsonBytes(test::libraryObject(
+                         Json::array({test::storedBackground("Moje tło", picture)}),
+                         Json::array({test::storedTargetType("Mój cel", picture)}),
+                         Json::array({storedStage("Moja", 13, 17), storedStage("natura")}))));
+    TrainerHomeState state(services.services());
+    int updates = 0;
+    QObject::connect(&state, &TrainerHomeState::changed, [&] { ++updates; });
+    state.initState();
+
+    // The marks are there before the first frame; the stored stages come with the load.
+    EXPECT_EQ(state.library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
+    EXPECT_FALSE(state.library().stageConfigurations[0].favorite); // its key is not marked
+    EXPECT_EQ(state.library().stageConfigurations.size(), 19);
+    test::settle();
+    EXPECT_GT(updates, 0);
+    const HomeLibrary &library = state.library();
+    ASSERT_EQ(library.stageConfigurations.size(), 20);
+    const StageConfiguration &own = library.stageConfigurations.last();
+    EXPECT_EQ(own.name, "Moja");
+    EXPECT_TRUE(own.favorite);
+    EXPECT_EQ(library.backgrounds.value(own.backgroundIndex).name, "Moje tło");
+    EXPECT_EQ(library.targetTypes.value(own.targetTypeIndex).name, "Mój cel");
+    EXPECT_EQ(library.targetTypes.size(), builtInTargetTypes().size() + 1);
+}
+
+TEST_F(HomeLibraryStorage, savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage)
+{
+    test::writeBytes(TrainerHomeState::stageStorageFile(),
+                     toCompactJsonBytes(Json::array({storedStage("Pierwsza"), storedStage("Druga"), storedStage("Trzecia")})));
+    TrainerHomeState state(services.services());
+    state.initState();
+    // The load has not landed: its result comes back through the event loop.
+    ASSERT_EQ(state.library().stageConfigurations.size(), 19);
+
+    const auto persisted = test::start(state.persistSavedStageConfigurations());
+    // An import's write: the lists as they will be, with one stage more.
+    auto imported = std::make_shared<std::optional<WriteResult>>();
+    [](TrainerHomeState &state, std::shared_ptr<std::optional<WriteResult>> imported) -> QCoro::Task<> {
+        QCoro::Task<WriteResult> writing = state.writeStageConfigurations([&state] {
+            StageLibraryLists lists{state.library().backgrounds, state.library().targetTypes,
+                                    state.library().stageConfigurations};
+            lists.stages.append(StageConfiguration::fromJson(storedStage("Importowana")));
+            return lists;
+        });
+        *imported = co_await writing;
+    }(state, imported);
+    test::settle();
+
+    EXPECT_TRUE(*persisted);
+    ASSERT_TRUE(imported->has_value());
+    EXPECT_TRUE(**imported);
+    EXPECT_EQ(stageNames(state.library().stageConfigurations).mid(19), QStringList({"Pierwsza", "Druga", "Trzecia"}));
+    EXPECT_EQ(storedStageNames().mid(19), QStringList({"Pierwsza", "Druga", "Trzecia", "Importowana"}));
+}
+
+TEST_F(HomeLibraryStorage, aFailedWriteIsShownWithARetryThatWritesTheLibrary)
+{
+    TrainerHomeState state(services.services());
+    struct Shown {
+        QString message;
+        QString action;
+        std::function<void()> retry;
+    };
+    QList<Shown> shown;
+    state.setWriteFailureHandler([&](const QString &message, const QString &action, std::function<void()> retry) {
+        shown.append({message, action, std::move(retry)});
+    });
+    state.initState();
+    test::settle();
+    state.addStageTarget(); // a change the file does not have yet
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        // Two writes fail; only the later one, the newest, is told.
+        const auto first = test::start(state.persistSavedStageConfigurations());
+        const WriteResult second = test::await(state.persistSavedStageConfigurations());
+        EXPECT_FALSE(second);
+        test::settle();
+        EXPECT_TRUE(*first);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].message, TrainerHomeState::libraryWriteFailedText);
+    EXPECT_EQ(shown[0].action, "PONÓW");
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+
+    shown[0].retry();
+    test::settle();
+    EXPECT_EQ(storedStageNames().size(), 19);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(QDir(TrainerHomeState::stageStorageDirectoryPath()).entryList(QDir::Files),
+              QStringList{"stage_configurations.json"});
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,62 @@
+// The marks file: what its reader takes from it, and the sorted compact form it is written in.
+
+#include "qstring_print.h"
+#include "stage_library_test_support.h"
+
+#include "stages/review_marks_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace velkor {
+namespace {
+
+TEST(ReviewMarksFile, readerTakesTheStringsOfAnArrayAndNothingElse)
+{
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> file; // none: no file
+        std::optional<QSet<QString>> marks;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, std::nullopt},
+        {"a number and one favourite", R"([7, "saved:IPSC Short"])", QSet<QString>{"saved:IPSC Short"}},
+        {"other values are skipped", R"(["builtin:-3", null, {"a": 1}, ["saved:x"], true])", QSet<QString>{"builtin:-3"}},
+        {"an empty array", "[]", QSet<QString>{}},
+        {"an object", R"({"saved:IPSC Short": true})", std::nullopt},
+        {"not JSON", "[\"saved:", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ReviewMarksFile::localPath();
+        if (c.file)
+            test::writeBytes(path, *c.file);
+        EXPECT_EQ(ReviewMarksFile::read(path), c.marks);
+    }
+}
+
+TEST(ReviewMarksFile, keysAreWrittenSortedByCodeUnitAndReadBack)
+{
+    const QSet<QString> marks{"saved:Łuk", "saved:alfa", "builtin:-12", "saved:Zeta", "builtin:-3"};
+    const QByteArray bytes = ReviewMarksFile::encode(marks);
+    EXPECT_EQ(bytes, R"(["builtin:-12","builtin:-3","saved:Zeta","saved:alfa","saved:Łuk"])");
+    test::writeBytes(ReviewMarksFile::localPath(), bytes);
+    EXPECT_EQ(ReviewMarksFile::read(ReviewMarksFile::localPath()), marks);
+}
+
+TEST(ReviewMarksFile, favouritesAreTheStagesWhoseSavedKeyIsMarked)
+{
+    QList<StageConfiguration> stages = builtInStages();
+    ReviewMarksFile::markFavourites(stages, {"saved:Steel Drill", "saved:ipsc short", "builtin:-1"});
+    QStringList favourite;
+    for (const StageConfiguration &stage : stages) {
+        if (stage.favorite)
+            favourite.append(stage.name);
+    }
+    // Names are matched exactly: the built-in "IPSC Short" loses its built-in flag to a key in other case.
+    EXPECT_EQ(favourite, QStringList{"Steel Drill"});
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,163 @@
+// The stage library store: writes wait for the first load and take their lists after it, a damaged file is kept
+// aside before it is written over, and a store that goes leaves no caller waiting.
+
+#include "qstring_print.h"
+#include "stage_library_test_support.h"
+
+#include "stages/stage_library_store.h"
+#include "support/task_runner.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::builtInBase;
+using test::stageNames;
+using test::storedStage;
+
+StageLibraryLists builtInLists()
+{
+    return {builtInBackgrounds(), builtInTargetTypes(), builtInStages()};
+}
+
+QStringList storedStageNames(const QString &path)
+{
+    const std::optional<Json> root = tryParseJson(test::readBytes(path));
+    QStringList names;
+    if (!root)
+        return names;
+    const Json &stages = root->is_array() ? *root : (*root)["stages"];
+    for (const Json &stage : stages)
+        names.append(fromUtf8(stage["name"].get<std::string>()));
+    return names;
+}
+
+QStringList filesBesideTheLibrary()
+{
+    return QDir(StoragePaths::homeDocumentsFolder()).entryList(QDir::Files);
+}
+
+TEST(StageLibraryStore, aWriteAskedForBeforeTheLoadTakesItsListsAfterTheLoadWasTakenIn)
+{
+    const QString path = StageLibraryFile::localPath();
+    test::writeBytes(path, toCompactJsonBytes(Json::array({storedStage("Zapisana")})));
+    StageLibraryStore store(path);
+    QStringList order;
+    StageLibraryLists lists = builtInLists(); // what the home screen holds
+
+    auto written = std::make_shared<std::optional<WriteResult>>();
+    [](StageLibraryStore &store, StageLibraryLists &lists, QStringList &order,
+       std::shared_ptr<std::optional<WriteResult>> written) -> QCoro::Task<> {
+        QCoro::Task<WriteResult> writing = store.write([&lists, &order] {
+            order.append("lists");
+            StageLibraryLists withNew = lists;
+            withNew.stages.append(StageConfiguration::fromJson(storedStage("Nowa")));
+            return withNew;
+        });
+        *written = co_await writing;
+    }(store, lists, order, written);
+    test::settle();
+    EXPECT_FALSE(store.loaded());
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_EQ(store.pendingWrites(), 1);
+    EXPECT_EQ(storedStageNames(path), QStringList{"Zapisana"});
+
+    test::await(store.load(builtInBase(), [&](const StageLibraryLoad &load) {
+        order.append("takeIn");
+        lists.stages = *load.stages;
+    }));
+    test::settle();
+    EXPECT_EQ(order, QStringList({"takeIn", "lists"}));
+    ASSERT_TRUE(written->has_value());
+    EXPECT_TRUE(**written);
+    EXPECT_EQ(store.pendingWrites(), 0);
+    const QStringList names = storedStageNames(path);
+    ASSERT_EQ(names.size(), 21);
+    EXPECT_EQ(names.mid(19), QStringList({"Zapisana", "Nowa"}));
+    EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
+
+    // Once loaded, a write goes straight on.
+    const WriteResult again = test::await(store.write([] { return builtInLists(); }));
+    EXPECT_TRUE(again);
+    EXPECT_EQ(storedStageNames(path).size(), 19);
+}
+
+TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
+{
+    const QString path = StageLibraryFile::localPath();
+    const QByteArray damaged = R"({"version": 2, "stages": [{"name": "Moja", "parTimeSeconds": "dużo"}]})";
+    test::writeBytes(path, damaged);
+    StageLibraryStore store(path);
+    bool takenIn = false;
+    test::await(store.load(builtInBase(), [&](const StageLibraryLoad &load) { takenIn = load.damaged; }));
+    EXPECT_TRUE(takenIn);
+
+    EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
+    EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
+    const QStringList files = filesBesideTheLibrary();
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString(); // one copy kept aside, however many writes
+    const QString keptAside = files[0] == "stage_configurations.json" ? files[1] : files[0];
+    EXPECT_TRUE(keptAside.startsWith("stage_configurations.json.bad-")) << keptAside.toStdString();
+    EXPECT_EQ(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(), keptAside)), damaged);
+    EXPECT_EQ(storedStageNames(path).size(), 19);
+}
+
+TEST(StageLibraryStore, aFailedWriteKeepsTheFileAndTheNextOneWrites)
+{
+    const QString path = StageLibraryFile::localPath();
+    StageLibraryStore store(path);
+    test::await(store.load(builtInBase(), {}));
+    ASSERT_TRUE(test::await(store.write([] { return builtInLists(); })));
+    const QByteArray before = test::readBytes(path);
+
+    StageLibraryLists fewer = builtInLists();
+    fewer.stages.removeLast();
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        const WriteResult failed = test::await(store.write([fewer] { return fewer; }));
+        EXPECT_FALSE(failed);
+        EXPECT_FALSE(failed.error.isEmpty());
+    }
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
+    EXPECT_TRUE(test::await(store.write([fewer] { return fewer; })));
+    EXPECT_EQ(storedStageNames(path).size(), 18);
+}
+
+TEST(StageLibraryStore, aStoreThatGoesLeavesNoCallerWaitingAndLandsWhatWasQueued)
+{
+    const QString path = StageLibraryFile::localPath();
+    auto queued = std::make_shared<bool>(false);
+    auto waiting = std::make_shared<bool>(false);
+    bool waitingSourceCalled = false;
+    {
+        StageLibraryStore store(path);
+        test::await(store.load(builtInBase(), {}));
+        // Not settled: the write is on the chain as the store goes.
+        queued = test::start([](StageLibraryStore &store) -> QCoro::Task<WriteResult> {
+            return store.write([] { return builtInLists(); });
+        }(store));
+
+        StageLibraryStore unloaded(StoragePaths::join(StoragePaths::homeDocumentsFolder(), "other.json"));
+        waiting = test::start([](StageLibraryStore &store, bool &called) -> QCoro::Task<WriteResult> {
+            return store.write([&called] {
+                called = true;
+                return builtInLists();
+            });
+        }(unloaded, waitingSourceCalled));
+    }
+    test::settle();
+    EXPECT_TRUE(*queued);
+    EXPECT_TRUE(*waiting);
+    EXPECT_FALSE(waitingSourceCalled);
+    EXPECT_EQ(storedStageNames(path).size(), 19); // the queued write landed
+    EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
+}
+
+} // namespace
+} // namespace velkor
