@@ -74,7 +74,7 @@ public:
     TrainerHomeState(const TrainerHomeState &) = delete;
     TrainerHomeState &operator=(const TrainerHomeState &) = delete;
 
-    // ---- fields ---------------------------------------------------------------------------------------------------
+    // ---- fields -----------------------------------------------------------------------------------------------------
     const HomeLibrary &library() const { return m_library; }
     const HomeBuilder &builder() const { return m_builder; }
     const HomeRun &run() const { return m_run; }
@@ -141,7 +141,7 @@ public:
     // A new store object on the home documents folder's file at every call.
     static ProjectionGeometryStore projectionGeometryStore();
 
-    // ---- stage library (home_library_storage.cpp) --------------------------------------------------------------------
+    // ---- stage library (home_library_storage.cpp) -------------------------------------------------------------------
     // The home screen's documents folder, and the library and marks files in it.
     static QString stageStorageDirectoryPath();
     static QString stageStorageFile();
@@ -161,7 +161,7 @@ public:
     static const QString libraryWriteFailedText;
     static const QString retryActionLabel;
 
-    // ---- stage builder (home_library_builder.cpp) ----------------------------------------------------------------------
+    // ---- stage builder (home_library_builder.cpp) -------------------------------------------------------------------
     // Each edit keeps the value it changes inside its range and is one state update; none writes a file.
     void selectBackground(int index);
     void changeParTime(int delta);
@@ -202,7 +202,7 @@ public:
     // a state update by itself: the callers make one.
     void replaceSelectedStageTarget(const StageTargetInstance &target);
 
-    // ---- active stage (home_active_stage.cpp) --------------------------------------------------------------------------
+    // ---- active stage (home_active_stage.cpp) -----------------------------------------------------------------------
     // The selected library stage rebuilt from the builder, with the scene editor's overrides; new at every call.
     StageConfiguration activeScenario() const;
     StageConfiguration buildCurrentStageConfiguration(const StageIdentity &identity) const;
@@ -218,7 +218,7 @@ signals:
     void changed();
 
 protected:
-    // ---- operations of the library, run and profile parts ---------------------------------------------------------
+    // ---- operations of the library, run and profile parts -----------------------------------------------------------
     // Each does nothing until its part fills it in; initState() and dispose() call them in their place either way.
     virtual QCoro::Task<> loadSceneReviewMarks();
     virtual QCoro::Task<> loadSavedStageConfigurations();
@@ -274,7 +274,8 @@ private:
     QFuture<void> m_historyLoaded;
     std::function<void()> m_laserTuningEntry;
     WriteFailureHandler m_writeFailureHandler;
-    // Destroyed before the fields it reads from: its writes still on the chain land as it goes.
+    // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
+    // land as it goes.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
 
     bool m_initialized = false;

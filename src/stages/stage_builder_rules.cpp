@@ -51,8 +51,9 @@ QList<StageFeatureDefinition> toggledFeature(QList<StageFeatureDefinition> featu
 
 bool featureOn(const QList<StageFeatureDefinition> &features, const QString &name)
 {
-    return std::any_of(features.begin(), features.end(),
-                       [&name](const StageFeatureDefinition &feature) { return feature.name == name && feature.enabled; });
+    return std::any_of(features.begin(), features.end(), [&name](const StageFeatureDefinition &feature) {
+        return feature.name == name && feature.enabled;
+    });
 }
 
 } // namespace velkor

@@ -46,7 +46,8 @@ void StageLibraryStore::queueWrite(const std::shared_ptr<State> &state, const St
                                    std::shared_ptr<Outcome> outcome)
 {
     // The bytes are made now, on this thread: the newest lists asked for are the last to land.
-    WriteChain::Job job = [file = state->file, bytes = StageLibraryFile::encode(lists), moveAside = state->moveAsideFirst] {
+    WriteChain::Job job = [file = state->file, bytes = StageLibraryFile::encode(lists),
+                           moveAside = state->moveAsideFirst] {
         if (moveAside->exchange(false)) {
             const MoveAsideResult moved = moveFileAside(file);
             if (!moved.ok) {
@@ -113,12 +114,14 @@ QCoro::Task<> StageLibraryStore::load(StageLibraryBase base, TakeIn takeIn)
         }
         return WriteResult::success();
     };
-    m_chain.enqueue(std::move(job), [state = m_state, reading, takeIn = std::move(takeIn), outcome](const WriteResult &) {
+    WriteChain::Completion whenRead = [state = m_state, reading, takeIn = std::move(takeIn),
+                                       outcome](const WriteResult &) {
         if (takeIn)
             takeIn(*reading);
         loadEnded(state, *reading);
         state->finish(outcome, WriteResult::success());
-    });
+    };
+    m_chain.enqueue(std::move(job), std::move(whenRead));
     SettlementAwaiter ended{outcome};
     co_await ended;
 }

@@ -10,14 +10,6 @@
 #include <algorithm>
 
 namespace velkor {
-
-// Sets the fields that the stage library's operations change.
-class TrainerHomeStateProbe {
-public:
-    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_builder; }
-    static HomeLibrary &library(TrainerHomeState &state) { return state.m_library; }
-};
-
 namespace {
 
 using test::HomeServices;
@@ -30,7 +22,8 @@ protected:
     int typeOfKind(TargetKind kind) const
     {
         const QList<TargetTypeDefinition> &types = state.library().targetTypes;
-        const auto found = std::find_if(types.begin(), types.end(), [kind](const auto &type) { return type.kind == kind; });
+        const auto found =
+            std::find_if(types.begin(), types.end(), [kind](const auto &type) { return type.kind == kind; });
         return int(found - types.begin());
     }
 

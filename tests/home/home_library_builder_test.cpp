@@ -45,14 +45,15 @@ TEST_F(HomeLibraryBuilder, steppedValuesStopAtTheEndsOfTheirRanges)
         double initial, afterUp, lowest, highest;
     };
     const Case cases[] = {
-        {"par time", &TrainerHomeState::changeParTime, [](auto &s) { return s.builder().parTimeSeconds; }, 10, 11, 3, 60},
+        {"par time", &TrainerHomeState::changeParTime, [](auto &s) { return s.builder().parTimeSeconds; }, 10, 11, 3,
+         60},
         {"exposure of the selected target", &TrainerHomeState::changeTargetExposure,
          [](auto &s) { return s.selectedStageTarget().exposureSeconds; }, 30, 31, 1, 120},
         {"shot limit", &TrainerHomeState::changeShotLimit, [](auto &s) { return s.builder().shotLimit; }, 0, 1, 0, 200},
         {"repeat break", &TrainerHomeState::changeScenarioRepeatBreak,
          [](auto &s) { return s.builder().repeatBreakSeconds; }, 2, 3, 0, 30},
-        {"motion delay", &TrainerHomeState::changeMotionDelay, [](auto &s) { return s.builder().motionDelaySeconds; }, 1,
-         2, 0, 10},
+        {"motion delay", &TrainerHomeState::changeMotionDelay,
+         [](auto &s) { return s.builder().motionDelaySeconds; }, 1, 2, 0, 10},
         {"motion passes", &TrainerHomeState::changeMotionRepeatCount,
          [](auto &s) { return s.builder().motionRepeatCount; }, 4, 5, 1, 20},
         {"hit marker, two pixels a step", &TrainerHomeState::changeHitMarkerDiameter,
@@ -88,11 +89,14 @@ TEST_F(HomeLibraryBuilder, chosenIndexesArePulledIntoTheirLists)
          lastBackground},
         {"moving object", &TrainerHomeState::selectMovingObjectIndex,
          [](auto &s) { return s.builder().movingObjectIndex; }, 2},
-        {"motion path", &TrainerHomeState::selectMotionPathIndex, [](auto &s) { return s.builder().motionPathIndex; }, 2},
-        {"motion speed", &TrainerHomeState::selectMotionSpeedIndex, [](auto &s) { return s.builder().motionSpeedIndex; },
-         2},
-        {"voice profile", &TrainerHomeState::selectVoiceProfile, [](auto &s) { return s.builder().voiceProfileIndex; }, 1},
-        {"shot sound", &TrainerHomeState::selectShotSoundProfile, [](auto &s) { return s.builder().shotSoundIndex; }, 2},
+        {"motion path", &TrainerHomeState::selectMotionPathIndex,
+         [](auto &s) { return s.builder().motionPathIndex; }, 2},
+        {"motion speed", &TrainerHomeState::selectMotionSpeedIndex,
+         [](auto &s) { return s.builder().motionSpeedIndex; }, 2},
+        {"voice profile", &TrainerHomeState::selectVoiceProfile,
+         [](auto &s) { return s.builder().voiceProfileIndex; }, 1},
+        {"shot sound", &TrainerHomeState::selectShotSoundProfile,
+         [](auto &s) { return s.builder().shotSoundIndex; }, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +116,8 @@ TEST_F(HomeLibraryBuilder, autoRepeatGivesSeriesOfTenOnlyWhereThereWereNone)
         bool on;
         int limitAfter;
     };
-    for (const Case c : {Case{0, true, 10}, Case{1, true, 10}, Case{2, true, 2}, Case{10, false, 10}, Case{0, false, 0}}) {
+    const Case cases[] = {{0, true, 10}, {1, true, 10}, {2, true, 2}, {10, false, 10}, {0, false, 0}};
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.limitBefore << (c.on ? " on" : " off"));
         repeat(250, [&] { state.changeShotLimit(-1); });
         repeat(c.limitBefore, [&] { state.changeShotLimit(+1); });

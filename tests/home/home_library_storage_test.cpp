@@ -69,7 +69,8 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAtOnceAndTheLibraryWhenItIsRead)
 TEST_F(HomeLibraryStorage, savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage)
 {
     test::writeBytes(TrainerHomeState::stageStorageFile(),
-                     toCompactJsonBytes(Json::array({storedStage("Pierwsza"), storedStage("Druga"), storedStage("Trzecia")})));
+                     toCompactJsonBytes(
+                         Json::array({storedStage("Pierwsza"), storedStage("Druga"), storedStage("Trzecia")})));
     TrainerHomeState state(services.services());
     state.initState();
     // The load has not landed: its result comes back through the event loop.

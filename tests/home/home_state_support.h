@@ -30,6 +30,17 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+namespace velkor {
+
+// Reaches the fields that operations of later parts change, so that a test can set them as those would.
+class TrainerHomeStateProbe {
+public:
+    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_builder; }
+    static HomeLibrary &library(TrainerHomeState &state) { return state.m_library; }
+};
+
+} // namespace velkor
+
 namespace velkor::test {
 
 using CallLog = std::shared_ptr<QStringList>;

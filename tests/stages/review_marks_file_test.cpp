@@ -22,7 +22,8 @@ TEST(ReviewMarksFile, readerTakesTheStringsOfAnArrayAndNothingElse)
     const Case cases[] = {
         {"no file", std::nullopt, std::nullopt},
         {"a number and one favourite", R"([7, "saved:IPSC Short"])", QSet<QString>{"saved:IPSC Short"}},
-        {"other values are skipped", R"(["builtin:-3", null, {"a": 1}, ["saved:x"], true])", QSet<QString>{"builtin:-3"}},
+        {"other values are skipped", R"(["builtin:-3", null, {"a": 1}, ["saved:x"], true])",
+         QSet<QString>{"builtin:-3"}},
         {"an empty array", "[]", QSet<QString>{}},
         {"an object", R"({"saved:IPSC Short": true})", std::nullopt},
         {"not JSON", "[\"saved:", std::nullopt},

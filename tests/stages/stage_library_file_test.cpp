@@ -48,6 +48,11 @@ QStringList favourites(const QList<StageConfiguration> &stages)
     return names;
 }
 
+QStringList filesInTheFolder()
+{
+    return QDir(StoragePaths::homeDocumentsFolder()).entryList(QDir::Files);
+}
+
 QStringList storedNames(const StageLibraryLoad &load)
 {
     return load.stages ? stageNames(*load.stages).mid(builtInStages().size()) : QStringList{QStringLiteral("<none>")};
@@ -150,7 +155,8 @@ TEST(StageLibraryMerge, customPicturesAreKeptOnlyWhileTheirFilesAreThere)
 
     // Types whose pictures are all gone leave the list as it was.
     const StageLibraryLoad lost =
-        readJson(libraryObject(Json::array(), Json::array({storedTargetType("Zgubiony", "/nie/ma.png")}), Json::array()));
+        readJson(libraryObject(Json::array(), Json::array({storedTargetType("Zgubiony", "/nie/ma.png")}),
+                               Json::array()));
     EXPECT_FALSE(lost.customTargetTypes);
     EXPECT_TRUE(lost.stages);
 }
@@ -163,7 +169,8 @@ TEST(StageLibraryMerge, indexesFollowTheEntriesDroppedBeforeThem)
     const QString third = pictureFile("third.png");
     // The second background and the first type lost their pictures.
     const Json backgrounds = Json::array({storedBackground("Pierwsze", first),
-                                          storedBackground("Drugie", "/zgubione.png"), storedBackground("Trzecie", third)});
+                                          storedBackground("Drugie", "/zgubione.png"),
+                                          storedBackground("Trzecie", third)});
     const Json types = Json::array({storedTargetType("Zgubiony", "/zgubiony.png"), storedTargetType("Drugi", third)});
     const int firstBackground = int(backgroundBase), secondBackground = firstBackground + 1,
               thirdBackground = firstBackground + 2;
@@ -263,7 +270,7 @@ TEST(StageLibraryWrite, writesVersionTwoWithTwoSpaceIndentAndReadsItBack)
     const QString path = StageLibraryFile::localPath();
     ASSERT_TRUE(StageLibraryFile::write(path, bytes));
     EXPECT_EQ(test::readBytes(path), bytes);
-    EXPECT_EQ(QDir(StoragePaths::homeDocumentsFolder()).entryList(QDir::Files), QStringList{"stage_configurations.json"});
+    EXPECT_EQ(filesInTheFolder(), QStringList{"stage_configurations.json"});
 
     const StageLibraryLoad load = StageLibraryFile::read(path, builtInBase());
     ASSERT_TRUE(load.stages);
@@ -284,7 +291,7 @@ TEST(StageLibraryWrite, aFailedWriteLeavesThePreviousFileAndNoTemporary)
         EXPECT_FALSE(StageLibraryFile::write(path, "nowa"));
     }
     EXPECT_EQ(test::readBytes(path), "poprzednia");
-    EXPECT_EQ(QDir(StoragePaths::homeDocumentsFolder()).entryList(QDir::Files), QStringList{"stage_configurations.json"});
+    EXPECT_EQ(filesInTheFolder(), QStringList{"stage_configurations.json"});
 }
 
 TEST(StageLibraryWrite, theTemporaryIsStampedAndOnlyStaleOnesAreSwept)
