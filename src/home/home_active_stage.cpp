@@ -3,10 +3,9 @@
 
 #include "home/home_active_stage.h"
 
+#include "home/home_stage_geometry.h"
 #include "home/trainer_home_state.h"
 #include "stages/stage_builder_rules.h"
-
-#include <cmath>
 
 namespace velkor {
 
@@ -21,16 +20,6 @@ const T &entryAt(const QList<T> &list, int index)
 }
 
 } // namespace
-
-double projectedTargetScale(double stageHeightPixels, double distanceMeters, double screenDiagonalInches,
-                            double shooterDistanceMeters)
-{
-    // The height of a 16:9 picture of that diagonal.
-    const double screenHeightMeters = screenDiagonalInches * 0.0254 * 9.0 / std::sqrt(337.0);
-    const double scale =
-        stageHeightPixels * (shooterDistanceMeters * 0.76 / distanceMeters) / screenHeightMeters / 290.0;
-    return ValueRange<double>{0.42, 2.2}.clamp(scale);
-}
 
 StageConfiguration TrainerHomeState::activeScenario() const
 {
@@ -105,11 +94,13 @@ bool TrainerHomeState::featureEnabled() const
 
 double TrainerHomeState::targetScaleForPanel() const
 {
-    constexpr double referenceStageHeight = 1080.0;
+    // The on-stage rule for a reference stage 1080 pixels high.
+    ProjectionStageInputs geometry;
+    geometry.screenDiagonalInches = m_devices.screenDiagonalInches;
+    geometry.shooterDistanceMeters = m_devices.shooterDistanceMeters;
+    geometry.targetZoom = targetZoom();
     const double distance = entryAt(m_library.distanceOptions, m_builder.distanceIndex);
-    return projectedTargetScale(referenceStageHeight, distance, m_devices.screenDiagonalInches,
-                                m_devices.shooterDistanceMeters) *
-           targetZoom();
+    return targetScaleForDistance(geometry, QSizeF(1920.0, 1080.0), distance);
 }
 
 double TrainerHomeState::targetZoom() const

@@ -20,11 +20,4 @@ struct StageIdentity {
     QString reactionMode;
 };
 
-// The scale at which a target `distanceMeters` away is drawn on a stage `stageHeightPixels` high, so that the
-// shooter standing `shooterDistanceMeters` from a 16:9 picture of `screenDiagonalInches` sees it at its real
-// size: 290 pixels of a target's natural size stand for 0.76 m at the shooter's distance. Kept within 0.42..2.2;
-// the scene's target zoom is applied after this.
-double projectedTargetScale(double stageHeightPixels, double distanceMeters, double screenDiagonalInches,
-                            double shooterDistanceMeters);
-
 } // namespace velkor

@@ -121,7 +121,6 @@ TEST_F(HomeActiveStage, theTargetScaleShowsTheDistanceAtRealSizeTimesTheZoom)
     // 100 in diagonal, shooter at 5 m, target at 15 m (distance index 10).
     EXPECT_NEAR(state.targetScaleForPanel() / 1.25, 0.76, 0.005);
     EXPECT_NEAR(state.activeScenario().targetScale, state.targetScaleForPanel(), 1e-12);
-    EXPECT_NEAR(projectedTargetScale(1080, 15, 100, 5), 0.7576, 0.0005);
     // At 5 m the real size is over the largest scale.
     state.selectDistanceIndex(0);
     EXPECT_DOUBLE_EQ(state.targetScaleForPanel(), 2.2 * 1.25);
