@@ -97,19 +97,19 @@ QCoro::Task<WriteResult> TrainerHomeState::writeStageConfigurations(StageLibrary
 
 QCoro::Task<WriteResult> TrainerHomeState::persistSavedStageConfigurations()
 {
-    QPointer<TrainerHomeState> self(this);
+    // A newer write carries the same lists or later ones: its own outcome is the one to tell.
+    const FlowTicket ticket = m_libraryPersists.start(this);
     // The store belongs to this state: it asks for the lists only while the state lives.
     QCoro::Task<WriteResult> writing = writeStageConfigurations([this] { return libraryLists(); });
     const WriteResult result = co_await writing;
-    if (!result && self)
+    if (!result && ticket.isCurrent())
         reportLibraryWriteFailure();
     co_return result;
 }
 
 void TrainerHomeState::reportLibraryWriteFailure()
 {
-    // A newer write carries the same lists or later ones: its own outcome is the one to tell.
-    if (!m_mounted || !m_writeFailureHandler || stageLibraryStore().pendingWrites() > 0)
+    if (!m_mounted || !m_writeFailureHandler)
         return;
     QPointer<TrainerHomeState> self(this);
     m_writeFailureHandler(libraryWriteFailedText, retryActionLabel, [self] {

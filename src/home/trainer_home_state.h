@@ -150,7 +150,7 @@ public:
     // the state's lists alone (the caller takes its lists in on success).
     QCoro::Task<WriteResult> writeStageConfigurations(StageLibraryStore::ListsSource lists);
     // Writes the state's own backgrounds, target types and stages. A failure is reported to the write failure
-    // handler with a retry, unless a newer write is already on its way.
+    // handler with a retry, unless a newer write of the state's lists was asked for meanwhile.
     QCoro::Task<WriteResult> persistSavedStageConfigurations();
     // Created at first use, on the library file of the documents folder at that moment.
     StageLibraryStore &stageLibraryStore();
@@ -286,6 +286,8 @@ private:
     Generation m_cameraListings;
     Generation m_displayListings;
     Generation m_configurations;
+    // Every write of the state's own library lists takes a number; only the newest reports its failure.
+    Generation m_libraryPersists;
 };
 
 } // namespace velkor
