@@ -165,7 +165,9 @@ OverlayHost *ReactiveHostState::overlays() const
 bool ReactiveHostState::isTopPage() const
 {
     const Navigator *navigator = navigatorOf(m_screen);
-    if (!navigator || !m_screen || navigator->currentPage() != m_screen)
+    // The screen is a page itself, or runs inside one (the photo scenes' loading page).
+    const QWidget *page = navigator ? navigator->currentPage() : nullptr;
+    if (!page || !m_screen || (page != m_screen && !page->isAncestorOf(m_screen)))
         return false;
     const OverlayHost *host = overlays();
     return !(host && host->showsModal());
@@ -202,8 +204,12 @@ double ReactiveHostState::wallSeconds() const
 
 void ReactiveHostState::leave()
 {
-    if (Navigator *navigator = navigatorOf(m_screen))
-        navigator->remove(m_screen);
+    Navigator *navigator = navigatorOf(m_screen);
+    // The page to remove is the screen, or the page it runs inside.
+    for (QWidget *widget = m_screen; navigator && widget && widget != navigator; widget = widget->parentWidget()) {
+        if (navigator->remove(widget))
+            return;
+    }
 }
 
 } // namespace velkor

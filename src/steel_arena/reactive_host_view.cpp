@@ -1,99 +1,326 @@
 #include "steel_arena/reactive_host_view.h"
 
+#include "calibration/training_projection_palette_view.h"
+#include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "steel_arena/arena_display_texts.h"
+#include "steel_arena/arena_history.h"
 #include "steel_arena/arena_model.h"
+#include "steel_arena/reactive_host_controls_bar.h"
+#include "steel_arena/reactive_host_dashboard_panel.h"
+#include "steel_arena/reactive_host_guide_overlay.h"
+#include "steel_arena/reactive_host_header_bar.h"
 #include "steel_arena/reactive_host_state.h"
+#include "steel_arena/reactive_host_texts.h"
+#include "steel_arena/scene_layer_view.h"
 #include "steel_arena/scene_painter.h"
+#include "training/scene_briefing_panel.h"
 #include "training/timer_start_controller.h"
+#include "training/training_hud_view.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velkor {
 
 namespace {
 
-constexpr int startWidth = 220;
-constexpr int startHeight = 52;
-constexpr int edge = 24;
-
-QString statusLiteral(const ReactiveHostState &state)
+QLabel *passiveLabel(QWidget *parent, const QString &name, const QString &style)
 {
-    const ArenaModel &model = state.model();
-    if (!state.startController().message().isEmpty())
-        return state.startController().message();
-    if (state.message())
-        return *state.message();
-    if (state.startSequenceActive())
-        return QString();
-    if (model.awaitSignal())
-        return localizedLiteral(QStringLiteral("GOTOWY DO STARTU"));
-    if (model.paused())
-        return localizedLiteral(QStringLiteral("PAUZA"));
-    if (model.completedAt())
-        return localizedLiteral(QStringLiteral("SERIA UKOŃCZONA"));
-    return QString();
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setStyleSheet(style);
+    return label;
+}
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
 }
 
 } // namespace
 
 ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_start(new QPushButton(this)), m_status(new QLabel(this))
+    : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("reactiveHostView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_start->setObjectName(QStringLiteral("reactiveHostStart"));
-    m_start->setCursor(Qt::PointingHandCursor);
-    m_start->setFocusPolicy(Qt::NoFocus);
-    m_start->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #f0b429; color: #10151c; border: none; border-radius: 10px;"
-        " font-weight: 700; font-size: 15px; letter-spacing: 2px; }"
-        "QPushButton:disabled { background: #4a5361; color: #9aa3ad; }"));
-    m_status->setObjectName(QStringLiteral("reactiveHostStatus"));
-    m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_status->setStyleSheet(QStringLiteral("color: #f0b429; font-size: 13px; font-weight: 600;"));
-    connect(m_start, &QPushButton::clicked, this, [this] {
-        HostResetRequest request;
-        request.demonstration = false;
-        m_state.reset(request);
-    });
-    connect(&m_state, &ReactiveHostState::stateChanged, this, &ReactiveHostView::refresh);
+
+    // 1, 2: the painted layers, each in its own widget and palette so a frame of the targets repaints only them.
+    m_environment = new SceneLayerView(SceneLayerView::Mode::kept);
+    m_environment->setObjectName(QStringLiteral("reactiveHostEnvironment"));
+    m_environment->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_environment->setPainter(m_state.definition().environmentPainter);
+    m_environmentPalette = new TrainingProjectionPalette(m_environment, this);
+    m_environmentPalette->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_targets = new SceneLayerView(SceneLayerView::Mode::live);
+    m_targets->setObjectName(QStringLiteral("reactiveHostTargets"));
+    m_targets->setOnPress([this](QPointF point) { m_state.mouseShot(point); });
+    m_targetsPalette = new TrainingProjectionPalette(m_targets, this);
+
+    // 3: header.
+    m_header = new ReactiveHostHeaderBar(m_state, this);
+
+    // 4: the scene's own overlay.
+    if (m_state.scene().overlayBuilder) {
+        m_overlay = m_state.scene().overlayBuilder([this] {
+            HostResetRequest request;
+            request.arm = false;
+            m_state.reset(request);
+        });
+        if (m_overlay)
+            m_overlay->setParent(this);
+    }
+
+    // 5: title block.
+    m_titleBlock = new QWidget(this);
+    m_titleBlock->setObjectName(QStringLiteral("reactiveHostTitleBlock"));
+    m_titleBlock->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *titleColumn = new QVBoxLayout(m_titleBlock);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(4);
+    m_tagline = passiveLabel(m_titleBlock, QStringLiteral("reactiveHostTagline"),
+                             QStringLiteral("color: rgba(232,236,241,130); font-size: 11px;"));
+    m_tagline->setText(QStringLiteral("P R E C I S I O N   /   M O T I O N   /   R E A C T I O N"));
+    m_title = passiveLabel(m_titleBlock, QStringLiteral("reactiveHostTitle"), QString());
+    m_subtitle = passiveLabel(m_titleBlock, QStringLiteral("reactiveHostSubtitle"),
+                              QStringLiteral("color: rgba(232,236,241,190); font-size: 14px;"));
+    titleColumn->addWidget(m_tagline);
+    titleColumn->addWidget(m_title);
+    titleColumn->addWidget(m_subtitle);
+
+    // 6, 7: briefing and results display.
+    m_briefing = new SceneBriefing(QString(), this);
+    m_hud = new TrainingHud({}, this);
+
+    // 8: status panel.
+    m_statusPanel = new QWidget(this);
+    m_statusPanel->setObjectName(QStringLiteral("reactiveHostStatusPanel"));
+    m_statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *statusColumn = new QVBoxLayout(m_statusPanel);
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    statusColumn->setSpacing(4);
+    m_statusFirst = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatus"), QString());
+    m_statusSecond = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatusHint"),
+                                  QStringLiteral("color: rgba(232,236,241,200); font-size: 12pt;"));
+    m_statusFirst->setAlignment(Qt::AlignHCenter);
+    m_statusSecond->setAlignment(Qt::AlignHCenter);
+    statusColumn->addWidget(m_statusFirst);
+    statusColumn->addWidget(m_statusSecond);
+
+    // 9: bottom panels; only one is shown.
+    m_controls = new ReactiveHostControlsBar(m_state, this);
+    m_dashboard = new ReactiveHostDashboardPanel(m_state, this);
+
+    // 10: message line of the compact layout.
+    m_messageLine = passiveLabel(this, QStringLiteral("reactiveHostMessageLine"),
+                                 QStringLiteral("color: #d4a23e; background: rgba(8,16,21,190); border-radius: 8px;"
+                                                " padding: 6px 10px;"));
+    m_messageLine->setWordWrap(true);
+
+    // 11: guide.
+    m_guide = new ReactiveHostGuideOverlay(m_state, this);
+    m_guide->hide();
+
+    connect(&m_state, &ReactiveHostState::stateChanged, this, &ReactiveHostView::refreshAll);
     connect(&m_state.model(), &ArenaModel::changed, this, [this] {
         if (m_state.definition().environmentPainter && m_state.definition().environmentPainter->followsModel())
-            m_environment = QImage();
-        refresh();
-        update();
+            m_environment->invalidate();
+        m_targets->update();
+        refreshModelBound();
     });
-    m_state.setKeyedViews(this, m_start);
-    refresh();
+    connect(&m_state.history(), &ArenaHistory::changed, this, &ReactiveHostView::refreshHistoryBound);
+    m_state.setKeyedViews(this, startButton());
+    refreshAll();
 }
 
-QString ReactiveHostView::startLabel(const ReactiveHostState &state)
+ReactiveHostView::~ReactiveHostView() = default;
+
+QPushButton *ReactiveHostView::startButton() const
 {
-    if (state.startSequenceActive())
-        return QStringLiteral("PONÓW START");
-    if (state.model().demonstration() || state.model().awaitSignal())
-        return QStringLiteral("START SERII");
-    return QStringLiteral("NOWA SERIA");
+    return m_state.settings().hud == TrainingHudLayout::bottom ? m_dashboard->startButton() : m_controls->startButton();
 }
 
-void ReactiveHostView::refresh()
+const QImage &ReactiveHostView::environmentPicture() const
 {
-    m_start->setText(localizedLiteral(startLabel(m_state)));
-    m_start->setEnabled(!m_state.loading());
-    m_status->setText(statusLiteral(m_state));
-    m_status->adjustSize();
-    placeControls();
+    return m_environment->keptPicture();
 }
 
-void ReactiveHostView::placeControls()
+int ReactiveHostView::environmentPaints() const
 {
-    m_start->setGeometry(width() - edge - startWidth, height() - edge - startHeight, startWidth, startHeight);
-    m_status->move(edge, height() - edge - (startHeight + m_status->height()) / 2);
+    return m_environment->paints();
+}
+
+void ReactiveHostView::refreshAll()
+{
+    const ReactiveSceneDefinition &definition = m_state.definition();
+    m_title->setText(localizedLiteral(definition.title));
+    m_title->setStyleSheet(m_compact ? QStringLiteral("color: #e8ecf1; font-size: 30pt; font-weight: 800;")
+                                     : QStringLiteral("color: #e8ecf1; font-size: 44pt; font-weight: 800;"));
+    m_subtitle->setText(localizedLiteral(definition.subtitle));
+    m_header->setCompact(m_compact);
+    m_controls->setCompact(m_compact);
+    m_dashboard->setCompact(m_compact);
+    m_guide->setVisible(m_state.guideOpen());
+    if (m_state.guideOpen())
+        m_guide->refresh();
+    m_state.setKeyedViews(this, startButton());
+    refreshModelBound();
+    refreshHistoryBound();
+}
+
+void ReactiveHostView::refreshModelBound()
+{
+    const ArenaModel &model = m_state.model();
+    const TrainingTimerSettings &settings = m_state.settings();
+    const QSizeF size = m_state.sceneSize();
+
+    const bool briefing = model.awaitSignal() && !m_state.startSequenceActive();
+    if (briefing) {
+        const QString hint = displayedReactiveHint(m_state.definition());
+        if (hint != m_briefing->text())
+            m_briefing->setText(hint);
+    }
+    m_briefing->setVisible(briefing);
+
+    const bool overlayHud = settings.hud == TrainingHudLayout::overlay;
+    if (overlayHud) {
+        TrainingHudValues values;
+        values.elapsed = model.elapsed();
+        values.availableHeight = size.height() - 225;
+        const std::vector<ArenaShot> &shots = model.shots();
+        if (!shots.empty()) {
+            values.firstShot = shots.front().time;
+            values.lastSplit = shots.back().split;
+        }
+        values.shotCount = int(shots.size());
+        values.result = model.hudResult();
+        values.resultLabel = model.hudLabel();
+        values.accuracy = model.accuracy();
+        values.demonstration = model.demonstration();
+        values.compact = m_compact || size.height() < 800;
+        if (settings.recentShots) {
+            values.shots.reserve(shots.size());
+            for (auto shot = shots.rbegin(); shot != shots.rend(); ++shot)
+                values.shots.push_back({shot->target.has_value(), shot->number, shot->split, shot->time});
+        }
+        m_hud->setValues(std::move(values));
+    }
+    m_hud->setVisible(overlayHud);
+
+    const bool dashboard = settings.hud == TrainingHudLayout::bottom;
+    m_dashboard->setVisible(dashboard);
+    m_controls->setVisible(!dashboard);
+    if (dashboard)
+        m_dashboard->refresh();
+    else
+        m_controls->refresh();
+
+    refreshStatus();
+    placeParts();
+}
+
+void ReactiveHostView::refreshHistoryBound()
+{
+    m_dashboard->refreshHistory();
+    m_controls->refresh();
+}
+
+void ReactiveHostView::refreshStatus()
+{
+    const ArenaModel &model = m_state.model();
+    const TimerStartController &controller = m_state.startController();
+    m_statusPanel->setVisible(!m_compact);
+    if (!m_compact) {
+        ReactiveStatusFacts facts;
+        facts.startMessage = controller.message();
+        facts.phase = controller.phase();
+        facts.awaitSignal = model.awaitSignal();
+        facts.paused = model.paused();
+        facts.leadInOver = model.clock() - model.runStart() >= model.leadIn();
+        facts.complete = model.completedAt().has_value();
+        facts.demonstration = model.demonstration();
+        if (m_state.scene().statusLine)
+            facts.statusLine = m_state.scene().statusLine();
+        if (m_state.scene().hintLine)
+            facts.hintLine = m_state.scene().hintLine();
+        facts.scoringMode = model.scoringMode();
+        facts.elapsed = model.elapsed();
+        facts.accuracy = model.accuracy();
+        facts.laserReady = m_state.laserReady();
+        const ReactiveStatusLines lines = reactiveStatusLines(&AppLocalizations::of(), facts);
+        if (m_statusFirst->property("complete") != QVariant(lines.complete)) {
+            m_statusFirst->setProperty("complete", lines.complete);
+            m_statusFirst->setStyleSheet(
+                lines.complete ? QStringLiteral("color: #73c9c3; font-size: 28pt; font-weight: 800; letter-spacing: 2px;")
+                               : QStringLiteral("color: #d4a23e; font-size: 12pt; font-weight: 700; letter-spacing: 2px;"));
+        }
+        setTextIfChanged(m_statusFirst, lines.first);
+        setTextIfChanged(m_statusSecond, lines.second);
+    }
+    // The message line: the controller's message, else the host's own, both as written.
+    QString message = controller.message();
+    if (message.isEmpty())
+        message = m_state.message().value_or(QString());
+    setTextIfChanged(m_messageLine, message);
+    m_messageLine->setVisible(m_compact && !message.isEmpty());
+}
+
+void ReactiveHostView::placeParts()
+{
+    const int w = width();
+    const int h = height();
+    m_environmentPalette->setGeometry(rect());
+    m_targetsPalette->setGeometry(rect());
+    m_header->setGeometry(0, 0, w, ReactiveHostHeaderBar::barHeight);
+    if (m_overlay)
+        m_overlay->setGeometry(rect());
+
+    const int titleLeft = m_compact ? 24 : 44;
+    const int titleTop = m_compact ? 89 : 106;
+    const QSize title = m_titleBlock->sizeHint();
+    m_titleBlock->setGeometry(titleLeft, titleTop, std::clamp(title.width(), 0, std::max(0, w - titleLeft - 24)),
+                              title.height());
+
+    if (!m_briefing->isHidden()) {
+        const int bw = std::clamp(w - 320, 240, 610);
+        const int bh = std::min(m_briefing->heightForWidth(bw) > 0 ? m_briefing->heightForWidth(bw)
+                                                                   : m_briefing->sizeHint().height(),
+                                int(0.3 * h));
+        m_briefing->setGeometry(24, h - 145 - bh, bw, bh);
+    }
+    if (!m_hud->isHidden()) {
+        const QSize hud = m_hud->size();
+        m_hud->setGeometry(w - (m_compact ? 18 : 30) - hud.width(), 86, hud.width(), hud.height());
+    }
+
+    const int side = m_compact ? 20 : 44;
+    const int panelWidth = std::max(0, w - 2 * side);
+    QWidget *panel = m_dashboard->isHidden() ? static_cast<QWidget *>(m_controls) : m_dashboard;
+    const int panelHeight = panel->heightForWidth(panelWidth);
+    panel->setGeometry(side, h - 22 - panelHeight, panelWidth, panelHeight);
+
+    if (!m_statusPanel->isHidden()) {
+        const TrainingHudLayout hud = m_state.settings().hud;
+        const double bottom = hud == TrainingHudLayout::bottom ? 0.255 * h + 60
+                              : m_state.model().scoringMode() == QLatin1String("clays") ? 220
+                                                                                        : 118;
+        const int sh = m_statusPanel->sizeHint().height();
+        m_statusPanel->setGeometry(24, int(h - bottom) - sh, std::max(0, w - 48), sh);
+    }
+    if (!m_messageLine->isHidden()) {
+        const int mw = std::max(0, w - 48);
+        const int mh = m_messageLine->heightForWidth(mw);
+        m_messageLine->setGeometry(24, h - 155 - mh, mw, mh);
+    }
+    m_guide->setGeometry(rect());
 }
 
 void ReactiveHostView::showEvent(QShowEvent *)
@@ -106,47 +333,15 @@ void ReactiveHostView::showEvent(QShowEvent *)
 void ReactiveHostView::resizeEvent(QResizeEvent *)
 {
     m_state.setSceneSize(size());
-    m_targets = m_state.scene().targetsPainter ? m_state.scene().targetsPainter() : nullptr;
-    m_environment = QImage();
-    placeControls();
-}
-
-void ReactiveHostView::paintEnvironment(QPainter &painter)
-{
-    ScenePainter *environment = m_state.definition().environmentPainter.get();
-    if (!environment) {
-        painter.fillRect(rect(), Qt::black);
-        return;
+    // The scene's targets painter is asked for anew at every layout.
+    m_targets->setPainter(m_state.scene().targetsPainter ? m_state.scene().targetsPainter() : nullptr);
+    const bool compact = width() < compactBelow;
+    if (compact != m_compact) {
+        m_compact = compact;
+        refreshAll();
+    } else {
+        refreshModelBound();
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_environment.size() != pixels) {
-        m_environment = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_environment.setDevicePixelRatio(ratio);
-        m_environment.fill(Qt::black);
-        QPainter picture(&m_environment);
-        picture.setRenderHint(QPainter::Antialiasing);
-        environment->paint(picture, QSizeF(size()));
-        ++m_environmentPaints;
-    }
-    painter.drawImage(QPointF(0, 0), m_environment);
-}
-
-void ReactiveHostView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintEnvironment(painter);
-    if (m_targets) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_targets->paint(painter, QSizeF(size()));
-    }
-}
-
-void ReactiveHostView::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        m_state.mouseShot(event->position());
 }
 
 void ReactiveHostView::keyPressEvent(QKeyEvent *event)

@@ -1,11 +1,15 @@
 #pragma once
 
-// The plain view of the reactive host: the scene's two painted layers over the whole screen, the START control and
-// the keys. The background is painted once per size and kept, unless it follows the model; the targets are
-// painted on every change of the model, by a painter asked for anew at every layout. A tap-down on the scene is a
-// mouse shot.
+// The full view of the reactive host, over the whole screen, bottom to top: the scene's background and targets
+// (each painted in its own widget inside the projection palette, a tap-down on the targets being a mouse shot),
+// the header, the scene's own overlay, the title block, the manual-start briefing, the results display, the
+// status panel, the bottom panel (controls bar, or dashboard when the results sit at the bottom), the message line
+// and the guide. Narrower than 900 pixels it takes its compact layout.
+//
+// Every part is a persistent widget. The host's notifications refresh everything; each model notification
+// refreshes only the parts bound to the model, so a running frame repaints the targets and the figures and makes
+// no widgets. Space pauses, R restarts without arming, Esc leaves.
 
-#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -15,42 +19,84 @@ class QPushButton;
 
 namespace velkor {
 
+class ReactiveHostControlsBar;
+class ReactiveHostDashboardPanel;
+class ReactiveHostGuideOverlay;
+class ReactiveHostHeaderBar;
 class ReactiveHostState;
-class ScenePainter;
+class SceneBriefing;
+class SceneLayerView;
+class TrainingHud;
+class TrainingProjectionPalette;
 
 class ReactiveHostView : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int compactBelow = 900;
+
     explicit ReactiveHostView(ReactiveHostState &state, QWidget *parent = nullptr);
+    ~ReactiveHostView() override;
 
-    QPushButton *startButton() const { return m_start; }
-    QLabel *statusText() const { return m_status; }
-    // The background as last painted for the current size (null before the first paint).
-    const QImage &environmentPicture() const { return m_environment; }
-    int environmentPaints() const { return m_environmentPaints; }
+    bool compact() const { return m_compact; }
 
-    // The START control's label for the state now.
-    static QString startLabel(const ReactiveHostState &state);
+    // The START control of the bottom panel shown now, which the laser presses.
+    QPushButton *startButton() const;
+    ReactiveHostHeaderBar *header() const { return m_header; }
+    ReactiveHostControlsBar *controlsBar() const { return m_controls; }
+    ReactiveHostDashboardPanel *dashboard() const { return m_dashboard; }
+    ReactiveHostGuideOverlay *guide() const { return m_guide; }
+    SceneBriefing *briefing() const { return m_briefing; }
+    TrainingHud *hud() const { return m_hud; }
+    QWidget *overlay() const { return m_overlay; }
+    QWidget *titleBlock() const { return m_titleBlock; }
+    QLabel *titleText() const { return m_title; }
+    QWidget *statusPanel() const { return m_statusPanel; }
+    QLabel *statusFirstLine() const { return m_statusFirst; }
+    QLabel *statusSecondLine() const { return m_statusSecond; }
+    QLabel *messageLine() const { return m_messageLine; }
+    SceneLayerView *environmentLayer() const { return m_environment; }
+    SceneLayerView *targetsLayer() const { return m_targets; }
+    TrainingProjectionPalette *environmentPalette() const { return m_environmentPalette; }
+    TrainingProjectionPalette *targetsPalette() const { return m_targetsPalette; }
+
+    // The background as last painted for the current size (null before the first paint) and its paint count.
+    const QImage &environmentPicture() const;
+    int environmentPaints() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void refresh();
-    void placeControls();
-    void paintEnvironment(QPainter &painter);
+    void refreshAll();
+    void refreshModelBound();
+    void refreshHistoryBound();
+    void refreshStatus();
+    void placeParts();
 
     ReactiveHostState &m_state;
-    std::shared_ptr<ScenePainter> m_targets;
-    QImage m_environment;
-    int m_environmentPaints = 0;
-    QPushButton *m_start;
-    QLabel *m_status;
+    bool m_compact = false;
+    SceneLayerView *m_environment;
+    SceneLayerView *m_targets;
+    TrainingProjectionPalette *m_environmentPalette;
+    TrainingProjectionPalette *m_targetsPalette;
+    ReactiveHostHeaderBar *m_header;
+    QWidget *m_overlay = nullptr;
+    QWidget *m_titleBlock;
+    QLabel *m_tagline;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    SceneBriefing *m_briefing;
+    TrainingHud *m_hud;
+    QWidget *m_statusPanel;
+    QLabel *m_statusFirst;
+    QLabel *m_statusSecond;
+    ReactiveHostControlsBar *m_controls;
+    ReactiveHostDashboardPanel *m_dashboard;
+    QLabel *m_messageLine;
+    ReactiveHostGuideOverlay *m_guide;
 };
 
 } // namespace velkor

@@ -2,7 +2,11 @@
 
 #include "calibration/laser_tuning_panel.h"
 #include "calibration/laser_tuning_store.h"
+#include "calibration/scene_visual_values.h"
 #include "steel_arena/arena_statistics_dialog.h"
+#include "steel_arena/reactive_host_controls_bar.h"
+#include "steel_arena/scene_layer_view.h"
+#include "calibration/training_projection_palette_view.h"
 #include "steel_arena/scene/steel_arena_definition.h"
 #include "l10n/translated_literals.h"
 #include "support/widget_probe.h"
@@ -15,6 +19,7 @@
 #include "host_test_scene.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -44,8 +49,8 @@ protected:
 
     void tapPlate(ReactiveTrainingScreen &screen, int plate)
     {
-        QTest::mousePress(&screen.view(), Qt::LeftButton, Qt::NoModifier, plateCentre(screen, plate).toPoint());
-        QTest::mouseRelease(&screen.view(), Qt::LeftButton, Qt::NoModifier, plateCentre(screen, plate).toPoint());
+        QTest::mousePress(screen.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, plateCentre(screen, plate).toPoint());
+        QTest::mouseRelease(screen.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, plateCentre(screen, plate).toPoint());
     }
 
     static void sendKey(QWidget &widget, int key)
@@ -153,7 +158,7 @@ TEST_F(ReactiveHost, everyShotSoundsAndHitsAddTheImpactTheSceneAsksFor)
     sounds.answer(QStringLiteral("playTrainingSound"), ChannelReply::success(true));
     SteelArenaScreen *screen = openRunning(); // its definition asks for an impact on hits
     tapPlate(*screen, 1);
-    QTest::mousePress(&screen->view(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mousePress(screen->view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     settle();
     QStringList played;
     for (const MethodCall &call : sounds.calls())
@@ -188,10 +193,15 @@ TEST_F(ReactiveHost, runningArenaInThePendulumMode)
     frame(*screen, 1.2);
     tapPlate(*screen, 2);
     frame(*screen, 0.2);
-    QTest::mousePress(&screen->view(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 620));
+    QTest::mousePress(screen->view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 620));
     frame(*screen, 0.15);
     QCoreApplication::processEvents();
 
+    // The painters' own colours, without the projection palette's recolouring (the scene's opening turned it on).
+    SceneVisualValues &visuals = CameraCalibration::instance().visuals();
+    const bool palette = visuals.paletteEnabled();
+    visuals.setPaletteEnabled(false);
+    const auto restore = qScopeGuard([&] { visuals.setPaletteEnabled(palette); });
     const QImage image = test::renderWidget(shell);
     test::saveScreenshot(image, QStringLiteral("steel_arena_pendulum"));
     auto &model = dynamic_cast<SteelArenaModel &>(screen->state().model());
@@ -470,7 +480,7 @@ TEST_F(ReactiveHost, unreadableSettingsShowAMessageAndKeepTheDefaults)
     EXPECT_EQ(state.message(), ReactiveHostState::settingsReadFailedText());
     EXPECT_TRUE(state.settings() == TrainingTimerSettings());
     EXPECT_TRUE(screen->view().startButton()->isEnabled());
-    EXPECT_EQ(screen->view().statusText()->text(), ReactiveHostState::settingsReadFailedText());
+    EXPECT_EQ(screen->view().controlsBar()->messageText()->text(), ReactiveHostState::settingsReadFailedText());
 }
 
 TEST_F(ReactiveHost, pauseCancelsAStartSequenceAndOtherwisePausesTheRun)

@@ -1,0 +1,54 @@
+#include "scene_kit/photo_training_screen_view.h"
+
+#include "steel_arena/reactive_host_screen.h"
+#include "training/indoor_range.h"
+
+namespace velkor {
+
+namespace {
+
+QCoro::Task<> awaitBackdrop(IndoorRange *range)
+{
+    co_await range->load();
+}
+
+SceneLoad backdropLoad(ReactiveSceneDefinition definition, bool laserReady, std::optional<NativeTimerAudio> audio,
+                       std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, IndoorRange *range)
+{
+    SceneLoad load;
+    load.title = definition.title;
+    load.retryLabel = PhotoTrainingScreen::retryLiteral();
+    load.showsErrorText = false;
+    load.loaded = [range] { return !range->image().isNull(); };
+    load.load = [range] { return awaitBackdrop(range); };
+    load.buildScene = [definition = std::move(definition), laserReady, audio = std::move(audio),
+                       timerStore = std::move(timerStore), seams = std::move(seams)]() -> QWidget * {
+        // The photo scenes keep no history of the caller's and no laser key of their own.
+        ReactiveHostArguments arguments;
+        arguments.laserReady = laserReady;
+        arguments.audio = audio;
+        arguments.timerStore = timerStore;
+        return new ReactiveTrainingScreen(definition, std::move(arguments), seams);
+    };
+    return load;
+}
+
+} // namespace
+
+PhotoTrainingScreen::PhotoTrainingScreen(ReactiveSceneDefinition definition, bool laserReady,
+                                         std::optional<NativeTimerAudio> audio,
+                                         std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                                         IndoorRange *range, QWidget *parent)
+    : SceneLoaderView(backdropLoad(std::move(definition), laserReady, std::move(audio), std::move(timerStore),
+                                   std::move(seams), range ? range : &IndoorRange::shared()),
+                      parent)
+{
+    setObjectName(QStringLiteral("photoTrainingScreen"));
+}
+
+ReactiveTrainingScreen *PhotoTrainingScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

@@ -1,0 +1,51 @@
+#pragma once
+
+// One painted layer of an animated scene in a widget of its own, so that it repaints apart from the controls laid
+// over it. A kept layer (the background) paints its painter once per size into a picture and shows that picture
+// until the size changes or the view is told the content moved; a live layer (the targets) paints its painter
+// on every repaint, over what lies beneath.
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace velkor {
+
+class ScenePainter;
+
+class SceneLayerView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Mode { kept, live };
+
+    SceneLayerView(Mode mode, QWidget *parent = nullptr);
+
+    void setPainter(std::shared_ptr<ScenePainter> painter);
+    ScenePainter *painter() const { return m_painter.get(); }
+    // A kept layer paints its painter again at the next repaint.
+    void invalidate();
+
+    // A left-button press on the layer, at its position in the layer.
+    void setOnPress(std::function<void(QPointF)> onPress) { m_onPress = std::move(onPress); }
+
+    // The kept picture for the current size (null before the first paint) and how often it was painted.
+    const QImage &keptPicture() const { return m_kept; }
+    int paints() const { return m_paints; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    Mode m_mode;
+    std::shared_ptr<ScenePainter> m_painter;
+    std::function<void(QPointF)> m_onPress;
+    QImage m_kept;
+    int m_paints = 0;
+};
+
+} // namespace velkor
