@@ -182,13 +182,13 @@ void ReactiveHostView::refreshModelBound()
     const TrainingTimerSettings &settings = m_state.settings();
     const QSizeF size = m_state.sceneSize();
 
-    const bool briefing = model.awaitSignal() && !m_state.startSequenceActive();
+    const bool briefing = briefingWanted();
     if (briefing) {
         const QString hint = displayedReactiveHint(m_state.definition());
         if (hint != m_briefing->text())
             m_briefing->setText(hint);
     }
-    m_briefing->setVisible(briefing);
+    m_briefing->setVisible(briefing); // placeParts may still hide it on a screen too small for it
 
     const bool overlayHud = settings.hud == TrainingHudLayout::overlay;
     if (overlayHud) {
@@ -225,6 +225,11 @@ void ReactiveHostView::refreshModelBound()
 
     refreshStatus();
     placeParts();
+}
+
+bool ReactiveHostView::briefingWanted() const
+{
+    return m_state.model().awaitSignal() && !m_state.startSequenceActive();
 }
 
 void ReactiveHostView::refreshHistoryBound()
@@ -289,13 +294,6 @@ void ReactiveHostView::placeParts()
     m_titleBlock->setGeometry(titleLeft, titleTop, std::clamp(title.width(), 0, std::max(0, w - titleLeft - 24)),
                               title.height());
 
-    if (!m_briefing->isHidden()) {
-        const int bw = std::clamp(w - 320, 240, 610);
-        const int bh = std::min(m_briefing->heightForWidth(bw) > 0 ? m_briefing->heightForWidth(bw)
-                                                                   : m_briefing->sizeHint().height(),
-                                int(0.3 * h));
-        m_briefing->setGeometry(24, h - 145 - bh, bw, bh);
-    }
     if (!m_hud->isHidden()) {
         const QSize hud = m_hud->size();
         m_hud->setGeometry(w - (m_compact ? 18 : 30) - hud.width(), 86, hud.width(), hud.height());
@@ -312,13 +310,34 @@ void ReactiveHostView::placeParts()
         const double bottom = hud == TrainingHudLayout::bottom ? 0.255 * h + 60
                               : m_state.model().scoringMode() == QLatin1String("clays") ? 220
                                                                                         : 118;
-        const int sh = m_statusPanel->sizeHint().height();
-        m_statusPanel->setGeometry(24, int(h - bottom) - sh, std::max(0, w - 48), sh);
+        // Centred between the side margins, only as wide as its lines, so it leaves the briefing beside it free.
+        const QSize status = m_statusPanel->sizeHint();
+        const int sw = std::min(status.width(), std::max(0, w - 48));
+        m_statusPanel->setGeometry((w - sw) / 2, int(h - bottom) - status.height(), sw, status.height());
     }
     if (!m_messageLine->isHidden()) {
         const int mw = std::max(0, w - 48);
         const int mh = m_messageLine->heightForWidth(mw);
         m_messageLine->setGeometry(24, h - 155 - mh, mw, mh);
+    }
+
+    if (briefingWanted()) {
+        // 145 above the bottom, but never over the bottom panel, the message line or the status lines when
+        // those grow taller than that on a small screen; it shrinks (and scrolls) down to the title block.
+        const int bw = std::clamp(w - 320, 240, 610);
+        int bottom = h - 145;
+        for (QWidget *below : {panel, static_cast<QWidget *>(m_messageLine), m_statusPanel}) {
+            const QRect area = below->geometry();
+            if (!below->isHidden() && area.left() < 24 + bw && area.right() > 24)
+                bottom = std::min(bottom, area.top() - 8);
+        }
+        const int top = m_titleBlock->geometry().bottom() + 12;
+        const int content = m_briefing->sizeHint().height();
+        const int bh = std::min({content, int(0.3 * h), bottom - top});
+        m_briefing->setVisible(bh >= minimumBriefingHeight);
+        m_briefing->setGeometry(24, bottom - bh, bw, std::max(0, bh));
+    } else {
+        m_briefing->hide();
     }
     m_guide->setGeometry(rect());
 }

@@ -34,6 +34,8 @@ class ReactiveHostView : public QWidget {
 
 public:
     static constexpr int compactBelow = 900;
+    // Below this the briefing is left out rather than squeezed: START is right there in the bottom panel.
+    static constexpr int minimumBriefingHeight = 64;
 
     explicit ReactiveHostView(ReactiveHostState &state, QWidget *parent = nullptr);
     ~ReactiveHostView() override;
@@ -75,6 +77,8 @@ private:
     void refreshHistoryBound();
     void refreshStatus();
     void placeParts();
+    // The series awaits a manual START and no start sequence runs.
+    bool briefingWanted() const;
 
     ReactiveHostState &m_state;
     bool m_compact = false;
