@@ -82,7 +82,7 @@ void LaserFrameAnalyzer::analyse(quint64 stream, const CameraFrame &frame)
         reinterpret_cast<const uchar *>(plane.bytes.constData()), static_cast<std::size_t>(plane.bytes.size()),
         frame.width, frame.height, plane.bytesPerRow,
         frame.arrivalMs > 0 ? std::optional<qint64>(frame.arrivalMs) : std::nullopt);
-    if (!result.diagnostics && !result.hit)
+    if (!result.diagnostics && !result.hit && result.alternatives().empty())
         return;
     const std::lock_guard lock(m_mutex);
     if (stream == m_openStream && m_forward)

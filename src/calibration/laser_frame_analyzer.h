@@ -20,7 +20,7 @@ namespace velkor {
 // that is closing cannot disturb the next.
 class LaserFrameAnalyzer {
 public:
-    // Receives the diagnostics and the hit of one frame (at least one of the two), on the capture thread.
+    // Receives the diagnostics and the spots of one frame (at least one of them), on the capture thread.
     using Forward = std::function<void(const LaserSpotResult &result)>;
 
     explicit LaserFrameAnalyzer(LaserSpotDetector::Clock clock = {});

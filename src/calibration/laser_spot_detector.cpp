@@ -3,6 +3,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -28,6 +30,46 @@ constexpr double minBoxFill = 0.18;
 // A second spot above this share of the largest makes the frame ambiguous.
 constexpr double ambiguousShare = 0.55;
 constexpr qint64 diagnosticsPeriodMs = 1000;
+
+// Sensor noise on steady bright content must not mark pixels: a bright pixel needs a rise of red of this
+// many standard deviations of the measured rise noise, and a rise of red over green of this many of its own.
+// Four and three and a half leave a few isolated pixels a frame at most, never a spot of the minimum area.
+constexpr double riseNoiseFactor = 4.0;
+constexpr double chromaNoiseFactor = 3.5;
+// The noise is measured on every 16th row and every 4th column, and only when enough bright pixels were seen
+// and the frame is not changing as a whole (its spread then says nothing about the sensor).
+constexpr int noiseRowStep = 16;
+constexpr int noiseColumnStep = 4;
+constexpr int noiseMinimumSamples = 128;
+
+// Robust standard deviation of the values counted in `histogram` (bin v + 128 holds the value v, clamped):
+// 1.4826 times the median absolute deviation from the median, the median of the deviations interpolated
+// within its bin so that small noise still gets a fine measure.
+double robustDeviation(const std::array<int, 256> &histogram, int total)
+{
+    const double half = total / 2.0;
+    int median = 0;
+    for (int v = 0, count = 0; v < 256; ++v) {
+        count += histogram[v];
+        if (count >= half) {
+            median = v;
+            break;
+        }
+    }
+    std::array<int, 256> deviations{};
+    for (int v = 0; v < 256; ++v)
+        deviations[std::abs(v - median)] += histogram[v];
+    int below = 0;
+    for (int d = 0; d < 256; ++d) {
+        if (deviations[d] > 0 && below + deviations[d] >= half) {
+            const double lower = d == 0 ? 0.0 : d - 0.5;
+            const double width = d == 0 ? 0.5 : 1.0;
+            return 1.4826 * (lower + width * (half - below) / deviations[d]);
+        }
+        below += deviations[d];
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -57,6 +99,41 @@ void LaserSpotDetector::copyBackground(const uchar *bytes, qsizetype bytesPerRow
             red[x] = row[4 * x + 2];
         }
     }
+}
+
+void LaserSpotDetector::measureNoise(const uchar *bytes, qsizetype bytesPerRow, int width, int height)
+{
+    m_riseHistogram.fill(0);
+    m_chromaHistogram.fill(0);
+    int sampled = 0;
+    int bright = 0;
+    int changed = 0;
+    for (int y = noiseRowStep / 2; y < height; y += noiseRowStep) {
+        const uchar *row = bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerRow);
+        const uchar *red = m_previousRed.data() + static_cast<std::size_t>(y) * width;
+        const uchar *green = m_previousGreen.data() + static_cast<std::size_t>(y) * width;
+        for (int x = noiseColumnStep / 2; x < width; x += noiseColumnStep) {
+            const int rise = row[4 * x + 2] - red[x];
+            ++sampled;
+            changed += (rise > changedRedStep) | (rise < -changedRedStep);
+            if (red[x] < brightPreviousRed)
+                continue;
+            const int chroma = rise - (row[4 * x + 1] - green[x]);
+            ++m_riseHistogram[std::clamp(rise, -128, 127) + 128];
+            ++m_chromaHistogram[std::clamp(chroma, -128, 127) + 128];
+            ++bright;
+        }
+    }
+    if (bright >= noiseMinimumSamples && changed <= sampled / 8) {
+        m_riseNoise = robustDeviation(m_riseHistogram, bright);
+        m_chromaNoise = robustDeviation(m_chromaHistogram, bright);
+    }
+    // Without measured noise the settings hold as they are, whatever their range.
+    const auto floor = [](int setting, double factor, double noise) {
+        return noise > 0 ? std::max(setting, static_cast<int>(std::ceil(factor * noise))) : setting;
+    };
+    m_brightMinimums.rise = floor(m_settings.brightRiseMinimum, riseNoiseFactor, m_riseNoise);
+    m_brightMinimums.chroma = floor(m_settings.brightChromaRiseMinimum, chromaNoiseFactor, m_chromaNoise);
 }
 
 namespace {
@@ -234,8 +311,8 @@ bool hasAvx2()
 void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, int width, int height,
                                    int &changedOut, int &markedOut)
 {
-    const PixelTests tests{m_settings.redThreshold, m_settings.sensitivity, m_settings.brightRiseMinimum,
-                           m_settings.brightChromaRiseMinimum};
+    const PixelTests tests{m_settings.redThreshold, m_settings.sensitivity, m_brightMinimums.rise,
+                           m_brightMinimums.chroma};
     int changed = 0;
     int marked = 0;
 #if defined(__SSE2__)
@@ -394,6 +471,7 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
     if (m_mask.size() != pixelCount)
         m_mask.assign(pixelCount, 0);
 
+    measureNoise(bytes, bytesPerRow, width, height);
     int changed = 0;
     int marked = 0;
     markPixels(bytes, bytesPerRow, width, height, changed, marked);
@@ -418,9 +496,9 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
     if (static_cast<std::size_t>(changed) > pixelCount / 8 || marked == 0)
         return result;
 
-    // Only the two largest spots matter: the largest wins unless the runner-up is comparable.
-    std::optional<LaserSpotHit> best;
-    int secondArea = 0;
+    // The largest kept spots, largest first; among equal areas the one found first stays ahead.
+    std::array<LaserSpotHit, LaserSpotResult::rankedSpots> ranked;
+    int rankedCount = 0;
     const uchar *maskStart = m_mask.data();
     std::size_t j = 0;
     while (j < pixelCount) {
@@ -441,29 +519,37 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
             continue;
         if (!(static_cast<double>(area) / static_cast<double>(boxWidth * boxHeight) > minBoxFill))
             continue;
-        if (best && area <= best->area) {
-            secondArea = std::max(secondArea, area);
+        int place = rankedCount;
+        while (place > 0 && ranked[place - 1].area < area)
+            --place;
+        if (place >= LaserSpotResult::rankedSpots)
             continue;
-        }
-        if (best)
-            secondArea = best->area;
-        LaserSpotHit spot;
+        rankedCount = std::min(rankedCount + 1, LaserSpotResult::rankedSpots);
+        for (int k = rankedCount - 1; k > place; --k)
+            ranked[k] = ranked[k - 1];
+        LaserSpotHit &spot = ranked[place];
         spot.area = area;
         spot.r = static_cast<int>(stats.sumR / static_cast<std::uint64_t>(area));
         spot.g = static_cast<int>(stats.sumG / static_cast<std::uint64_t>(area));
         spot.b = static_cast<int>(stats.sumB / static_cast<std::uint64_t>(area));
         spot.x = (static_cast<double>(stats.sumX) / area) / width;
         spot.y = (static_cast<double>(stats.sumY) / area) / height;
-        best = spot;
+        spot.timestamp = static_cast<double>(now) / 1000.0;
     }
-    if (!best)
-        return result;
-    if (secondArea > 0 && static_cast<double>(secondArea) > ambiguousShare * static_cast<double>(best->area))
+    if (rankedCount == 0)
         return result;
 
-    ++m_candidates;
-    best->timestamp = static_cast<double>(now) / 1000.0;
-    result.hit = best;
+    // The largest wins unless the runner-up is comparable.
+    const bool ambiguous = rankedCount > 1
+        && static_cast<double>(ranked[1].area) > ambiguousShare * static_cast<double>(ranked[0].area);
+    int first = 0;
+    if (!ambiguous) {
+        ++m_candidates;
+        result.hit = ranked[0];
+        first = 1;
+    }
+    for (int k = first; k < rankedCount; ++k)
+        result.alternativeSpots[result.alternativeCount++] = ranked[k];
     return result;
 }
 

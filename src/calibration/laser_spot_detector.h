@@ -2,10 +2,12 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace velkor {
@@ -43,9 +45,32 @@ struct LaserSpotDiagnostics {
 };
 
 // What one frame produced; diagnostics go out before the hit.
+//
+// Besides the winner the frame keeps up to `rankedSpots` of its kept spots, largest first: the winner is
+// the first of them when one clearly outweighs the rest, and the others are its alternatives. A frame
+// whose largest spots are comparable has no winner, and all of its ranked spots are alternatives. The
+// projector's own moving content makes spots too, often larger than the laser's, so whoever knows the
+// projected picture can still find the laser among the alternatives.
 struct LaserSpotResult {
+    static constexpr int rankedSpots = 8;
+
     std::optional<LaserSpotDiagnostics> diagnostics;
     std::optional<LaserSpotHit> hit;
+    // Held in place, so that a result costs no allocation; read through alternatives().
+    std::array<LaserSpotHit, rankedSpots> alternativeSpots{};
+    int alternativeCount = 0;
+
+    std::span<const LaserSpotHit> alternatives() const
+    {
+        return {alternativeSpots.data(), static_cast<std::size_t>(alternativeCount)};
+    }
+};
+
+// Minimum rise of red, and of red over green, that marks a pixel that was already bright: the settings'
+// values, raised above the sensor noise measured between the frames.
+struct LaserBrightMinimums {
+    int rise = 0;
+    int chroma = 0;
 };
 
 // Finds the flash of a laser in BGRA camera frames by comparing each frame with the one analysed before
@@ -86,6 +111,12 @@ public:
     // (SSE2) or 1. Lets tests compare the paths; the default is the widest.
     void limitVectorWidth(int pixels) { m_vectorWidth = pixels; }
     bool hasPlanes() const { return !m_previousRed.empty(); }
+    // The minimums that the last analysed frame used for bright pixels.
+    LaserBrightMinimums brightMinimums() const { return m_brightMinimums; }
+    // Standard deviations of the red rise and of the red-over-green rise between frames on steady bright
+    // pixels, as last measured; 0 before any measure.
+    double riseNoise() const { return m_riseNoise; }
+    double chromaNoise() const { return m_chromaNoise; }
     int planeWidth() const { return m_planeWidth; }
     int planeHeight() const { return m_planeHeight; }
 
@@ -96,6 +127,9 @@ private:
     };
 
     void copyBackground(const uchar *bytes, qsizetype bytesPerRow, int width, int height);
+    // Measures the noise between this frame and the planes on a sparse grid of bright pixels, before the
+    // pixel pass overwrites the planes, and sets the bright minimums of this frame from it.
+    void measureNoise(const uchar *bytes, qsizetype bytesPerRow, int width, int height);
     // One pass over every pixel: fills the mask, updates the planes, counts changed and marked pixels.
     void markPixels(const uchar *bytes, qsizetype bytesPerRow, int width, int height, int &changed,
                     int &marked);
@@ -113,6 +147,13 @@ private:
 
     std::vector<uchar> m_mask;
     std::vector<std::uint32_t> m_queue;
+
+    double m_riseNoise = 0;
+    double m_chromaNoise = 0;
+    LaserBrightMinimums m_brightMinimums;
+    // Histograms of the noise measure, kept so that measuring allocates nothing.
+    std::array<int, 256> m_riseHistogram{};
+    std::array<int, 256> m_chromaHistogram{};
 
     qint64 m_diagnosticsSince = 0;
     int m_framesSinceDiagnostics = 0;

@@ -15,6 +15,7 @@ constexpr std::int64_t maximumAgeMs = 200;
 constexpr std::int64_t minimumSpanMs = 160;
 constexpr std::int64_t keepMs = 350;
 constexpr int patchRadius = 2;
+constexpr int fullPatchPixels = (2 * patchRadius + 1) * (2 * patchRadius + 1);
 
 // Ranges and maxima of one pixel over all frames.
 struct PixelSpread {
@@ -84,8 +85,9 @@ std::int64_t SceneLightGuard::now() const
     return m_clock();
 }
 
-bool SceneLightGuard::allows(QPointF point, bool automaticModel, std::optional<int> b, std::optional<int> g,
-                             std::optional<int> r, int minRedPixels)
+bool SceneLightGuard::allows(QPointF point, bool automaticModel, [[maybe_unused]] std::optional<int> b,
+                             [[maybe_unused]] std::optional<int> g, [[maybe_unused]] std::optional<int> r,
+                             int minRedPixels)
 {
     m_sceneReference.reset();
     const std::int64_t nowMs = now();
@@ -110,6 +112,8 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, std::optional<i
     const int bottom = std::min(m_height - 1, y + patchRadius);
 
     SceneReference measures;
+    // The brightest colour of each white pixel, summed: what the flash under the hit looked like.
+    int whiteR = 0, whiteG = 0, whiteB = 0;
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
             const qsizetype offset = (static_cast<qsizetype>(row) * m_width + column) * 4;
@@ -125,23 +129,37 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, std::optional<i
             if (rangeR > 20 && rangeD > 8)
                 ++measures.subtleRedPixels;
             if (rangeR > 30 && rangeG > 30 && rangeB > 30 && spread.maxR > 180 && spread.maxG > 180
-                && spread.maxB > 180)
+                && spread.maxB > 180) {
                 ++measures.whitePixels;
+                whiteR += spread.maxR;
+                whiteG += spread.maxG;
+                whiteB += spread.maxB;
+            }
         }
     }
     measures.referenceFrames = static_cast<int>(m_frames.size());
     measures.referenceAgeMs = static_cast<int>(nowMs - m_frames.back().time);
     m_sceneReference = measures;
 
-    if (r && g && b && *r <= std::max(*g, *b) + 4 && std::abs(*g - *b) <= 12 && measures.whitePixels > 2) {
-        m_reason = brightFlashText();
-        return false;
+    // Whiteness is judged on the picture itself: the hit's own colour comes from the pixels whose red rose
+    // most, so a speck of a white flash looks red and would pass.
+    if (measures.whitePixels > 2) {
+        const int n = measures.whitePixels;
+        const int flashR = whiteR / n, flashG = whiteG / n, flashB = whiteB / n;
+        if (flashR <= std::max(flashG, flashB) + 4 && std::abs(flashG - flashB) <= 12) {
+            m_reason = brightFlashText();
+            return false;
+        }
     }
     if (automaticModel && measures.subtleRedPixels > 2) {
         m_reason = movingRedDetailText();
         return false;
     }
-    const int limit = std::clamp(minRedPixels, 3, 25);
+    // The limit is set for the full 5 x 5 patch; a patch cut by the picture's edge gets its share of it,
+    // so red content leaving across the edge is refused like content in the middle.
+    const int patchPixels = (right - left + 1) * (bottom - top + 1);
+    const int fullLimit = std::clamp(minRedPixels, 3, 25);
+    const int limit = (fullLimit * patchPixels + fullPatchPixels - 1) / fullPatchPixels;
     if (measures.redPixels < limit) {
         m_reason.clear();
         return true;

@@ -52,8 +52,9 @@ public:
     // Milliseconds since the guard was created: the time base of the frames and of the refractory gate.
     std::int64_t now() const;
 
-    // `point` is the hit normalised to the application picture; `b`, `g`, `r` the hit's colour where known;
-    // `minRedPixels` the active profile's rounded red pixel limit.
+    // `point` is the hit normalised to the application picture; `b`, `g`, `r` the hit's colour where known,
+    // which the judgement does not trust: whether a flash was white is read from the reference frames;
+    // `minRedPixels` the active profile's rounded red pixel limit for the full 5 x 5 patch.
     bool allows(QPointF point, bool automaticModel, std::optional<int> b, std::optional<int> g,
                 std::optional<int> r, int minRedPixels);
 

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 
+#include "calibration/laser_hit_event.h"
 #include "calibration/qt_camera_capture.h"
 
 Q_LOGGING_CATEGORY(lcCameraService, "velkor.camera")
@@ -385,15 +386,8 @@ void WindowsCameraService::deliver(const LaserSpotResult &result)
                              {QStringLiteral("minArea"), d->minArea},
                              {QStringLiteral("candidates"), d->candidates}});
     }
-    if (const auto &hit = result.hit) {
-        emitEvent(QStringLiteral("laserHit"), ChannelMap{{QStringLiteral("x"), hit->x},
-                                                         {QStringLiteral("y"), hit->y},
-                                                         {QStringLiteral("area"), hit->area},
-                                                         {QStringLiteral("r"), hit->r},
-                                                         {QStringLiteral("g"), hit->g},
-                                                         {QStringLiteral("b"), hit->b},
-                                                         {QStringLiteral("timestamp"), hit->timestamp}});
-    }
+    if (std::optional<ChannelMap> hit = laserHitEvent(result))
+        emitEvent(QStringLiteral("laserHit"), std::move(*hit));
 }
 
 void WindowsCameraService::emitEvent(const QString &method, ChannelMap arguments)

@@ -216,13 +216,16 @@ TEST_F(SceneLightGuardTest, verdictsAndReasons)
         {"limit 3, two red", red, 2, false, 255, 0, 0, 1, true, QString()},
         {"limit capped at 25", red, 24, false, 255, 0, 0, 40, true, QString()},
         {"limit 25 reached", red, 25, false, 255, 0, 0, 40, false, redFlash},
+        // Whiteness is read from the picture's flash, whatever colour the hit reports.
         {"whitish hit over three white", white, 3, false, 200, 196, 190, 9, false, brightFlash},
-        {"reddish hit over three white", white, 3, false, 201, 196, 190, 9, true, QString()},
-        {"green and blue apart by 13", white, 3, false, 200, 196, 183, 9, true, QString()},
+        {"reddish hit over three white", white, 3, false, 255, 120, 110, 9, false, brightFlash},
+        {"hit without colour over white", white, 25, false, std::nullopt, std::nullopt, std::nullopt, 9, false,
+         brightFlash},
         {"whitish hit over two white", white, 2, false, 200, 196, 190, 9, true, QString()},
-        {"no colour skips the white test", white, 25, false, std::nullopt, std::nullopt, std::nullopt, 9, true,
-         QString()},
-        {"partial colour skips it too", white, 25, false, 200, std::nullopt, 190, 9, true, QString()},
+        {"pinkish flash is not white", {229, 224, 224}, 3, false, 200, 196, 190, 9, true, QString()},
+        {"flash of red 228 over 224 is", {228, 224, 224}, 3, false, 255, 0, 0, 9, false, brightFlash},
+        {"flash with green and blue apart by 13", {230, 230, 217}, 3, false, 200, 196, 190, 9, true, QString()},
+        {"flash with green and blue apart by 12", {230, 230, 218}, 3, false, 200, 196, 190, 9, false, brightFlash},
         {"automatic hit over subtle red", subtleRed, 3, true, 255, 0, 0, 9, false, movingRed},
         {"automatic hit over two subtle", subtleRed, 2, true, 255, 0, 0, 9, true, QString()},
         {"ordinary hit ignores subtle red", subtleRed, 25, false, 255, 0, 0, 9, true, QString()},
@@ -235,6 +238,45 @@ TEST_F(SceneLightGuardTest, verdictsAndReasons)
         // The guard's parameters are b, g, r in that order.
         EXPECT_EQ(fresh.allows(patchCentre, c.automatic, c.b, c.g, c.r, c.minRedPixels), c.allowed) << c.name;
         EXPECT_EQ(fresh.reason(), c.reason) << c.name;
+    }
+}
+
+// Red content crossing the picture's edge fills only the part of the patch that is inside; the limit,
+// set for 25 pixels, shrinks with the patch so that such content is refused as in the middle.
+TEST_F(SceneLightGuardTest, redLimitShrinksWithAPatchCutByTheEdge)
+{
+    struct Case {
+        const char *name;
+        QPointF point;
+        std::vector<QPoint> flashed; // on a 10 x 10 frame
+        int minRedPixels;
+        bool allowed;
+    };
+    std::vector<QPoint> firstColumn, cornerFour, cornerThree;
+    for (int y = 0; y < 10; ++y)
+        firstColumn.push_back({0, y});
+    cornerFour = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    cornerThree = {{0, 0}, {1, 0}, {0, 1}};
+    const Case cases[] = {
+        {"left edge: 5 of 15, limit 9 becomes 6", {0.0, 0.55}, firstColumn, 9, true},
+        {"left edge: 6 of 15", {0.0, 0.55}, [&] {
+             auto p = firstColumn;
+             p.push_back({1, 5});
+             return p;
+         }(), 9, false},
+        {"corner: 4 of 9, limit 9 becomes 4", {0.0, 0.0}, cornerFour, 9, false},
+        {"corner: 3 of 9", {0.0, 0.0}, cornerThree, 9, true},
+        {"corner: limit 3 becomes 2", {0.0, 0.0}, {{0, 0}, {1, 1}}, 3, false},
+        {"corner: one red pixel", {0.0, 0.0}, {{0, 0}}, 3, true},
+        {"middle keeps the full limit", {0.55, 0.55}, patchPixels(8), 9, true},
+    };
+    for (const Case &c : cases) {
+        SceneLightGuard fresh([] { return std::int64_t{160}; });
+        fresh.add(frame(10, 10, {0, 0, 0}), 10, 10, 0);
+        fresh.add(frame(10, 10, {0, 0, 0}, c.flashed, {120, 0, 0}), 10, 10, 80);
+        fresh.add(frame(10, 10, {0, 0, 0}), 10, 10, 160);
+        EXPECT_EQ(fresh.allows(c.point, false, 0, 0, 255, c.minRedPixels), c.allowed) << c.name;
+        EXPECT_EQ(fresh.reason(), c.allowed ? QString() : SceneLightGuard::redFlashText()) << c.name;
     }
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// The "laserHit" camera event, written by the camera service and read by the laser shot road.
+//
+// {"x", "y", "area", "r", "g", "b", "timestamp"} describe the frame's winning spot. When the frame kept
+// further spots, "alternatives" lists them, largest first, each as {"x", "y", "area", "r", "g", "b"}. A frame
+// whose largest spots were comparable has no winner: its event carries "timestamp" and "alternatives" only,
+// so a reader that knows nothing of alternatives finds no "x" and "y" and drops it, as before.
+
+#include <QPointF>
+
+#include <optional>
+#include <vector>
+
+#include "calibration/laser_spot_detector.h"
+#include "platform/channel_value.h"
+
+namespace velkor {
+
+// The event of one frame's result; none when the frame kept no spot.
+std::optional<ChannelMap> laserHitEvent(const LaserSpotResult &result);
+
+// One spot as the event gives it: the camera point normalised to the frame, and what came with it.
+struct LaserHitSpot {
+    QPointF camera;
+    std::optional<int> area;
+    std::optional<int> r;
+    std::optional<int> g;
+    std::optional<int> b;
+};
+
+// The spots of one event in the order they are to be tried: the winner (when there is one), then the
+// alternatives in their order. Entries without a finite "x" and "y" are skipped.
+struct LaserHitSpots {
+    std::vector<LaserHitSpot> spots;
+    bool hasWinner = false;
+    std::optional<double> timestamp;
+    bool automaticModel = false; // the event's "automaticModel" is true
+};
+
+// None when the event is not a map.
+std::optional<LaserHitSpots> readLaserHitEvent(const ChannelValue &event);
+
+} // namespace velkor

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "calibration/laser_hit_event.h"
+#include "calibration/laser_hit_vetting.h"
+#include "calibration/laser_spot_detector.h"
+#include "calibration/scene_light_guard.h"
+#include "support/synthetic_camera_capture.h"
+
+namespace velkor {
+namespace {
+
+using test::SyntheticFrame;
+
+const QColor darkGrey(30, 30, 30);
+const QColor laserRed(250, 20, 20);
+
+// The result of a dark frame followed by one with `spots` drawn in laser red.
+LaserSpotResult spotsOf(const std::vector<QRect> &spots)
+{
+    LaserSpotDetector detector([] { return qint64(1'700'000'000'000); });
+    SyntheticFrame before(320, 240, darkGrey);
+    SyntheticFrame after = before;
+    for (const QRect &r : spots)
+        after.fill(r, laserRed);
+    const auto feed = [&](const SyntheticFrame &f) {
+        return detector.processBgraFrame(reinterpret_cast<const uchar *>(f.bytes().constData()),
+                                         static_cast<std::size_t>(f.bytes().size()), f.width(), f.height(),
+                                         f.bytesPerRow());
+    };
+    feed(before);
+    return feed(after);
+}
+
+std::vector<int> areas(std::span<const LaserSpotHit> spots)
+{
+    std::vector<int> a;
+    for (const LaserSpotHit &s : spots)
+        a.push_back(s.area);
+    return a;
+}
+
+TEST(LaserHitRanking, keepsTheLargestSpotsInOrderBesideTheWinner)
+{
+    // 20 and 9: a winner with one alternative.
+    LaserSpotResult r = spotsOf({QRect(100, 100, 3, 3), QRect(10, 10, 5, 4)});
+    ASSERT_TRUE(r.hit);
+    EXPECT_EQ(r.hit->area, 20);
+    EXPECT_EQ(areas(r.alternatives()), std::vector<int>{9});
+    EXPECT_DOUBLE_EQ(r.alternatives()[0].x, 101.0 / 320);
+
+    // Comparable spots: no winner, both are alternatives, largest first.
+    r = spotsOf({QRect(200, 100, 4, 3), QRect(10, 10, 5, 4)});
+    EXPECT_FALSE(r.hit);
+    EXPECT_EQ(areas(r.alternatives()), (std::vector<int>{20, 12}));
+
+    // Ten spots: the eight largest are kept, equal areas in the order they were found.
+    std::vector<QRect> many;
+    for (int i = 0; i < 10; ++i)
+        many.push_back(QRect(10 + 30 * i, 50, 2, 2 + i % 5));
+    r = spotsOf(many);
+    EXPECT_FALSE(r.hit);
+    EXPECT_EQ(areas(r.alternatives()), (std::vector<int>{12, 12, 10, 10, 8, 8, 6, 6}));
+}
+
+TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
+{
+    const ChannelMap single = *laserHitEvent(spotsOf({QRect(10, 10, 3, 3)}));
+    EXPECT_EQ(single.keys(), (QStringList{"x", "y", "area", "r", "g", "b", "timestamp"}));
+
+    const ChannelMap ambiguous = *laserHitEvent(spotsOf({QRect(200, 100, 3, 3), QRect(10, 10, 3, 3)}));
+    EXPECT_EQ(ambiguous.keys(), (QStringList{"timestamp", "alternatives"}));
+    EXPECT_EQ(ambiguous[u"timestamp"], ChannelValue(1'700'000'000.0));
+    const std::optional<LaserHitSpots> read = readLaserHitEvent(ambiguous);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->hasWinner);
+    ASSERT_EQ(read->spots.size(), 2u);
+    // Equal areas: the one found first (the upper one) leads.
+    EXPECT_DOUBLE_EQ(read->spots[0].camera.x(), 11.0 / 320);
+    EXPECT_EQ(read->spots[1].r, 250);
+
+    EXPECT_FALSE(laserHitEvent(spotsOf({})));
+    EXPECT_FALSE(readLaserHitEvent(ChannelValue(3)));
+    // A spot without a finite position is skipped; an automatic-model event says so.
+    const auto odd = readLaserHitEvent(ChannelMap{{"x", 0.5},
+                                                  {"automaticModel", true},
+                                                  {"alternatives", ChannelList{ChannelMap{{"x", 0.2}, {"y", 0.3}}}}});
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->hasWinner);
+    EXPECT_TRUE(odd->automaticModel);
+    ASSERT_EQ(odd->spots.size(), 1u);
+    EXPECT_EQ(odd->spots[0].camera, QPointF(0.2, 0.3));
+    EXPECT_FALSE(odd->spots[0].area);
+}
+
+class LaserHitVettingTest : public ::testing::Test {
+protected:
+    // Three reference frames of a 10 x 10 picture, red flashing over its left half.
+    void SetUp() override
+    {
+        const auto frame = [](bool flash) {
+            QByteArray bytes(10 * 10 * 4, '\0');
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x) {
+                    char *p = bytes.data() + (y * 10 + x) * 4;
+                    p[0] = static_cast<char>(flash && x < 5 ? 200 : 0);
+                    p[3] = static_cast<char>(255);
+                }
+            return bytes;
+        };
+        guard.add(frame(false), 10, 10, 0);
+        guard.add(frame(true), 10, 10, 80);
+        guard.add(frame(false), 10, 10, 160);
+    }
+
+    static LaserHitSpot spot(double x, double y) { return {QPointF(x, y), 9, 250, 20, 20}; }
+
+    SceneLightGuard guard{[] { return std::int64_t{160}; }};
+    // The camera sees the scene as it is, but nothing beyond x = 0.9.
+    CameraToScene toScene = [](QPointF p) { return p.x() > 0.9 ? std::nullopt : std::optional<QPointF>(p); };
+};
+
+TEST_F(LaserHitVettingTest, theFirstSpotTheGuardAllowsIsTheShot)
+{
+    LaserHitSpots spots{{spot(0.2, 0.5), spot(0.95, 0.5), spot(0.8, 0.5), spot(0.7, 0.5)}, true, 1.0, false};
+    const auto verdict = vetLaserHit(spots, toScene, guard, 9);
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(verdict->allowed);
+    EXPECT_EQ(verdict->scenePoint, QPointF(0.8, 0.5));
+    EXPECT_EQ(verdict->reason, QString());
+    EXPECT_EQ(verdict->sceneReference["redPixels"], 0);
+}
+
+TEST_F(LaserHitVettingTest, whenAllAreRefusedTheFirstRefusalIsTheVerdict)
+{
+    LaserHitSpots spots{{spot(0.95, 0.5), spot(0.3, 0.5), spot(0.2, 0.2)}, false, std::nullopt, false};
+    const auto verdict = vetLaserHit(spots, toScene, guard, 9);
+    ASSERT_TRUE(verdict);
+    EXPECT_FALSE(verdict->allowed);
+    EXPECT_EQ(verdict->spot.camera, QPointF(0.3, 0.5));
+    EXPECT_EQ(verdict->reason, SceneLightGuard::redFlashText());
+    EXPECT_EQ(verdict->sceneReference["redPixels"], 20);
+
+    // Nothing that maps: no verdict at all, as the road drops an unmapped hit.
+    EXPECT_FALSE(vetLaserHit({{spot(0.95, 0.5)}, true, std::nullopt, false}, toScene, guard, 9));
+    EXPECT_FALSE(vetLaserHit({}, toScene, guard, 9));
+}
+
+} // namespace
+} // namespace velkor
