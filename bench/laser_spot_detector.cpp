@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -58,8 +60,30 @@ QByteArray withDot(QByteArray bytes, int cx, int cy)
     return bytes;
 }
 
+// Nanoseconds of one memcpy of a frame that sits in cache, the yardstick of "memcpy_ratio".
+double memcpyNanoseconds()
+{
+    static const double nanoseconds = [] {
+        const QByteArray source = frameOf(30, 30, 30);
+        QByteArray target(source.size(), '\0');
+        double best = 1e18;
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 200; ++i) {
+                std::memcpy(target.data(), source.constData(), static_cast<std::size_t>(source.size()));
+                benchmark::ClobberMemory();
+            }
+            const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count() / 200);
+        }
+        return best;
+    }();
+    return nanoseconds;
+}
+
 void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames)
 {
+    const double memcpyNs = memcpyNanoseconds();
     velkor::LaserSpotDetector detector([] { return qint64(0); });
     const auto feed = [&](const QByteArray &frame) {
         return detector.processBgraFrame(reinterpret_cast<const uchar *>(frame.constData()),
@@ -69,10 +93,13 @@ void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames)
     feed(frames.front()); // warms the work buffers
     std::size_t next = 1 % frames.size();
     const long allocationsBefore = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(feed(frames[next]));
         next = (next + 1) % frames.size();
     }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    state.counters["memcpy_ratio"] = took.count() / static_cast<double>(state.iterations()) / memcpyNs;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * W * H * 1e-9,
@@ -113,6 +140,24 @@ void BM_detectorHeavyChange(benchmark::State &state)
     runFrames(state, {frameOf(30, 30, 30), frameOf(250, 20, 20)});
 }
 BENCHMARK(BM_detectorHeavyChange);
+
+// 11 % of the picture turns red at once, just under the global-change gate: every one of those pixels is
+// marked and the spot search walks them all.
+void BM_detectorElevenPercentRed(benchmark::State &state)
+{
+    const QByteArray background = frameOf(30, 30, 30);
+    QByteArray red = background;
+    const int rows = H * 11 / 100;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < W; ++x) {
+            char *pixel = red.data() + y * Stride + 4 * x;
+            pixel[0] = 20;
+            pixel[1] = 20;
+            pixel[2] = static_cast<char>(250);
+        }
+    runFrames(state, {red, background});
+}
+BENCHMARK(BM_detectorElevenPercentRed);
 
 } // namespace
 
