@@ -81,10 +81,11 @@ double memcpyNanoseconds()
     return nanoseconds;
 }
 
-void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames)
+void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames, int vectorWidth = 32)
 {
     const double memcpyNs = memcpyNanoseconds();
     velkor::LaserSpotDetector detector([] { return qint64(0); });
+    detector.limitVectorWidth(vectorWidth);
     const auto feed = [&](const QByteArray &frame) {
         return detector.processBgraFrame(reinterpret_cast<const uchar *>(frame.constData()),
                                          static_cast<std::size_t>(frame.size()), W, H, Stride);
@@ -125,6 +126,13 @@ void BM_detectorNoChange(benchmark::State &state)
 }
 BENCHMARK(BM_detectorNoChange);
 
+// The same on the 16-pixel path, for processors without AVX2.
+void BM_detectorNoChangeSse2(benchmark::State &state)
+{
+    runFrames(state, {frameOf(30, 30, 30)}, 16);
+}
+BENCHMARK(BM_detectorNoChangeSse2);
+
 // Every frame shows the dot somewhere new: one hit per frame.
 void BM_detectorOneSpot(benchmark::State &state)
 {
@@ -158,6 +166,21 @@ void BM_detectorElevenPercentRed(benchmark::State &state)
     runFrames(state, {red, background});
 }
 BENCHMARK(BM_detectorElevenPercentRed);
+
+void BM_detectorElevenPercentRedSse2(benchmark::State &state)
+{
+    const QByteArray background = frameOf(30, 30, 30);
+    QByteArray red = background;
+    for (int y = 0; y < H * 11 / 100; ++y)
+        for (int x = 0; x < W; ++x) {
+            char *pixel = red.data() + y * Stride + 4 * x;
+            pixel[0] = 20;
+            pixel[1] = 20;
+            pixel[2] = static_cast<char>(250);
+        }
+    runFrames(state, {red, background}, 16);
+}
+BENCHMARK(BM_detectorElevenPercentRedSse2);
 
 } // namespace
 

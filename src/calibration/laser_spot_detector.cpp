@@ -36,10 +36,10 @@ constexpr qint64 diagnosticsPeriodMs = 1000;
 // Four and three and a half leave a few isolated pixels a frame at most, never a spot of the minimum area.
 constexpr double riseNoiseFactor = 4.0;
 constexpr double chromaNoiseFactor = 3.5;
-// The noise is measured on every 16th row and every 4th column, and only when enough bright pixels were seen
+// The noise is measured on every 32nd row and every 8th column, and only when enough bright pixels were seen
 // and the frame is not changing as a whole (its spread then says nothing about the sensor).
-constexpr int noiseRowStep = 16;
-constexpr int noiseColumnStep = 4;
+constexpr int noiseRowStep = 32;
+constexpr int noiseColumnStep = 8;
 constexpr int noiseMinimumSamples = 128;
 
 // Robust standard deviation of the values counted in `histogram` (bin v + 128 holds the value v, clamped):
@@ -217,18 +217,6 @@ __attribute__((target("avx2"))) inline __m256i thresholdVector256(int minimum)
 
 #define VELKOR_AVX2 __attribute__((target("avx2")))
 
-VELKOR_AVX2 inline __m256i channel256(const __m256i *p, int shift)
-{
-    const __m256i low = _mm256_set1_epi32(0xff);
-    const __m256i c0 = _mm256_and_si256(_mm256_srli_epi32(p[0], shift), low);
-    const __m256i c1 = _mm256_and_si256(_mm256_srli_epi32(p[1], shift), low);
-    const __m256i c2 = _mm256_and_si256(_mm256_srli_epi32(p[2], shift), low);
-    const __m256i c3 = _mm256_and_si256(_mm256_srli_epi32(p[3], shift), low);
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(c0, c1), _mm256_packs_epi32(c2, c3));
-    // The packs work within 128-bit halves; put the 4-pixel groups back in order.
-    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-
 VELKOR_AVX2 inline __m256i widen256(__m256i v, int half)
 {
     return _mm256_cvtepu8_epi16(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
@@ -241,10 +229,36 @@ VELKOR_AVX2 inline int laneSum256(__m256i v)
     return static_cast<int>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
 }
 
-// Marks pixels [x, x + 32k) of one row; returns the first column it left and adds to the counts.
+// Red, green and blue of 32 BGRA pixels: each load is sorted into blue, green, red and alpha groups of four
+// pixels within its lanes, the groups of the four loads are gathered per channel, and a last permutation puts
+// the pixels back in order.
+VELKOR_AVX2 inline void splitChannels256(const uchar *pixels, __m256i &red, __m256i &green, __m256i &blue,
+                                         bool wantBlue)
+{
+    const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                               0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i s[4];
+    for (int k = 0; k < 4; ++k)
+        s[k] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + 32 * k)),
+                                   byChannel);
+    const __m256i blueGreen01 = _mm256_unpacklo_epi32(s[0], s[1]);
+    const __m256i redAlpha01 = _mm256_unpackhi_epi32(s[0], s[1]);
+    const __m256i blueGreen23 = _mm256_unpacklo_epi32(s[2], s[3]);
+    const __m256i redAlpha23 = _mm256_unpackhi_epi32(s[2], s[3]);
+    green = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(blueGreen01, blueGreen23), inOrder);
+    red = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(redAlpha01, redAlpha23), inOrder);
+    if (wantBlue)
+        blue = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(blueGreen01, blueGreen23), inOrder);
+}
+
+// Marks pixels [x, x + 32k) of one row; returns the first column it left and adds to the counts. A block of
+// 32 pixels whose red rose nowhere by `quietRise` or more cannot mark a pixel (both tests need at least that
+// rise); such a block, nearly every block of a frame, only updates the planes and counts its changes. A
+// `quietRise` of 0 or less sends every block through the full tests.
 VELKOR_AVX2 int markRowAvx2(const uchar *row, uchar *previousRed, uchar *previousGreen,
-                                                uchar *mask, int width, const int *thresholds, int &changed,
-                                                int &marked)
+                                                uchar *mask, int width, const int *thresholds, int quietRise,
+                                                int &changed, int &marked)
 {
     __m256i t[12];
     for (int k = 0; k < 12; ++k)
@@ -252,18 +266,32 @@ VELKOR_AVX2 int markRowAvx2(const uchar *row, uchar *previousRed, uchar *previou
                                   : thresholdVector256(thresholds[k]);
     const __m256i one = _mm256_set1_epi8(1);
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i changeStep = _mm256_set1_epi8(static_cast<char>(changedRedStep + 1));
+    const bool canBeQuiet = quietRise > 0;
+    const __m256i quietStep = _mm256_set1_epi8(static_cast<char>(std::clamp(quietRise, 1, 255)));
     __m256i changedSums = zero;
     __m256i markedSums = zero;
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        __m256i p[4];
-        for (int k = 0; k < 4; ++k)
-            p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + 4 * x + 32 * k));
-        const __m256i blue = channel256(p, 0);
-        const __m256i green = channel256(p, 8);
-        const __m256i red = channel256(p, 16);
+        __m256i red, green, blue;
+        splitChannels256(row + 4 * x, red, green, blue, false);
         const __m256i oldRed = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(previousRed + x));
         const __m256i oldGreen = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(previousGreen + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(previousRed + x), red);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(previousGreen + x), green);
+        const __m256i up = _mm256_subs_epu8(red, oldRed);
+        if (canBeQuiet) {
+            const __m256i rising = _mm256_cmpeq_epi8(_mm256_max_epu8(up, quietStep), up);
+            if (_mm256_testz_si256(rising, rising)) {
+                const __m256i moved = _mm256_or_si256(up, _mm256_subs_epu8(oldRed, red));
+                const __m256i changes =
+                    _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(moved, changeStep), moved), one);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(mask + x), zero);
+                changedSums = _mm256_add_epi64(changedSums, _mm256_sad_epu8(changes, zero));
+                continue;
+            }
+        }
+        splitChannels256(row + 4 * x, red, green, blue, true);
         __m256i hit[2], change[2];
         for (int half = 0; half < 2; ++half) {
             const __m256i r = widen256(red, half), g = widen256(green, half), b = widen256(blue, half);
@@ -288,8 +316,6 @@ VELKOR_AVX2 int markRowAvx2(const uchar *row, uchar *previousRed, uchar *previou
         const __m256i changes =
             _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_packs_epi16(change[0], change[1]), 0xd8), one);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(mask + x), hits);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(previousRed + x), red);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(previousGreen + x), green);
         markedSums = _mm256_add_epi64(markedSums, _mm256_sad_epu8(hits, zero));
         changedSums = _mm256_add_epi64(changedSums, _mm256_sad_epu8(changes, zero));
     }
@@ -315,6 +341,8 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
                            m_brightMinimums.chroma};
     int changed = 0;
     int marked = 0;
+    m_firstMarkedRow = height;
+    m_lastMarkedRow = -1;
 #if defined(__SSE2__)
     const __m128i t[12] = {
         thresholdVector(tests.redThreshold),    thresholdVector(tests.sensitivity),
@@ -334,6 +362,11 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
                                     changedRedStep,       -changedRedStep,       brightPreviousRed,
                                     darkRiseMinimum,      darkChromaRiseMinimum, riseRedMinimum};
 #endif
+    // No pixel can be marked without a red rise of this much: both tests need it.
+    const int quietRise = std::min({strongRiseMinimum, darkRiseMinimum, tests.brightRise});
+    const bool canBeQuiet = quietRise > 0;
+    const __m128i quietStep = _mm_set1_epi8(static_cast<char>(std::clamp(quietRise, 1, 255)));
+    const __m128i changeStep = _mm_set1_epi8(static_cast<char>(changedRedStep + 1));
     // Byte sums of the changed and marked flags, two 64-bit lanes each.
     __m128i changedSums = zero;
     __m128i markedSums = zero;
@@ -345,16 +378,32 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
         uchar *previousGreen = m_previousGreen.data() + base;
         uchar *mask = m_mask.data() + base;
         int x = 0;
+        const int markedBefore = marked;
 #if defined(__SSE2__)
+        __m128i rowHits = zero;
 #if defined(VELKOR_DETECTOR_AVX2)
         if (useAvx2)
-            x = markRowAvx2(row, previousRed, previousGreen, mask, width, avx2Thresholds, changed, marked);
+            x = markRowAvx2(row, previousRed, previousGreen, mask, width, avx2Thresholds, quietRise, changed,
+                            marked);
 #endif
         for (; x + 16 <= sseWidth; x += 16) {
             __m128i red, green, blue;
             splitChannels(row + 4 * x, red, green, blue);
             const __m128i oldRed = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previousRed + x));
             const __m128i oldGreen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previousGreen + x));
+            if (canBeQuiet) {
+                const __m128i up = _mm_subs_epu8(red, oldRed);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(up, quietStep), up)) == 0) {
+                    const __m128i moved = _mm_or_si128(up, _mm_subs_epu8(oldRed, red));
+                    const __m128i changes =
+                        _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(moved, changeStep), moved), one);
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(mask + x), zero);
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(previousRed + x), red);
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(previousGreen + x), green);
+                    changedSums = _mm_add_epi64(changedSums, _mm_sad_epu8(changes, zero));
+                    continue;
+                }
+            }
             __m128i changedLow, changedHigh;
             const __m128i hitLow =
                 markEight(_mm_unpacklo_epi8(red, zero), _mm_unpacklo_epi8(green, zero), _mm_unpacklo_epi8(blue, zero),
@@ -369,6 +418,7 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
             _mm_storeu_si128(reinterpret_cast<__m128i *>(previousGreen + x), green);
             markedSums = _mm_add_epi64(markedSums, _mm_sad_epu8(hits, zero));
             changedSums = _mm_add_epi64(changedSums, _mm_sad_epu8(changes, zero));
+            rowHits = _mm_or_si128(rowHits, hits);
         }
 #endif
         for (; x < width; ++x) {
@@ -378,6 +428,14 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
             marked += hit;
             previousRed[x] = pixel[2];
             previousGreen[x] = pixel[1];
+        }
+        bool rowMarked = marked != markedBefore;
+#if defined(__SSE2__)
+        rowMarked = rowMarked || _mm_movemask_epi8(_mm_cmpeq_epi8(rowHits, zero)) != 0xffff;
+#endif
+        if (rowMarked) {
+            m_firstMarkedRow = std::min(m_firstMarkedRow, y);
+            m_lastMarkedRow = y;
         }
     }
 #if defined(__SSE2__)
@@ -396,45 +454,58 @@ LaserSpotDetector::SpotStats LaserSpotDetector::collectSpot(const uchar *bytes, 
                                                             int &minY, int &maxY)
 {
     SpotStats stats;
+    const int seedY = static_cast<int>(seed / static_cast<std::uint32_t>(width));
+    const int seedX = static_cast<int>(seed % static_cast<std::uint32_t>(width));
     minX = width;
     maxX = 0;
     minY = height;
     maxY = 0;
-    m_queue.clear();
-    m_queue.push_back(seed);
-    m_mask[seed] = 0;
+    uchar *mask = m_mask.data();
+    // Takes the whole run of marked pixels of row y through column x off the mask and queues it.
+    const auto takeRun = [&](int y, int x) {
+        uchar *line = mask + static_cast<std::size_t>(y) * width;
+        int first = x, last = x;
+        while (first > 0 && line[first - 1] == 1)
+            --first;
+        while (last + 1 < width && line[last + 1] == 1)
+            ++last;
+        std::memset(line + first, 0, static_cast<std::size_t>(last - first + 1));
+        m_runs.push_back({y, first, last});
+        return last;
+    };
+    m_runs.clear();
+    takeRun(seedY, seedX);
     // The queue grows while it is read; indices, not iterators, survive the growth.
-    for (std::size_t next = 0; next < m_queue.size(); ++next) {
-        const std::uint32_t k = m_queue[next];
-        const int x = static_cast<int>(k % static_cast<std::uint32_t>(width));
-        const int y = static_cast<int>(k / static_cast<std::uint32_t>(width));
-        const uchar *pixel =
-            bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerRow) + 4 * static_cast<std::size_t>(x);
-        stats.sumB += pixel[0];
-        stats.sumG += pixel[1];
-        stats.sumR += pixel[2];
-        stats.sumX += static_cast<std::uint64_t>(x);
-        stats.sumY += static_cast<std::uint64_t>(y);
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-        ++stats.area;
-        for (int dy = -1; dy <= 1; ++dy) {
-            const int ny = y + dy;
-            if (ny < 0 || ny >= height)
-                continue;
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = x + dx;
-                if (nx < 0 || nx >= width)
-                    continue;
-                const std::uint32_t n = static_cast<std::uint32_t>(ny) * static_cast<std::uint32_t>(width)
-                                        + static_cast<std::uint32_t>(nx);
-                if (m_mask[n] == 1) {
-                    m_mask[n] = 0;
-                    m_queue.push_back(n);
-                }
+    for (std::size_t next = 0; next < m_runs.size(); ++next) {
+        const Run run = m_runs[next];
+        const int length = run.last - run.first + 1;
+        stats.area += length;
+        stats.sumX += static_cast<std::uint64_t>(run.first + run.last) * static_cast<std::uint64_t>(length) / 2;
+        stats.sumY += static_cast<std::uint64_t>(run.y) * static_cast<std::uint64_t>(length);
+        minX = std::min(minX, run.first);
+        maxX = std::max(maxX, run.last);
+        minY = std::min(minY, run.y);
+        maxY = std::max(maxY, run.y);
+        // A spot over the largest area is dropped whatever its colour, so its colour is not summed.
+        if (stats.area <= m_settings.maxArea) {
+            const uchar *pixel = bytes + static_cast<std::size_t>(run.y) * static_cast<std::size_t>(bytesPerRow)
+                                 + 4 * static_cast<std::size_t>(run.first);
+            for (int k = 0; k < length; ++k, pixel += 4) {
+                stats.sumB += pixel[0];
+                stats.sumG += pixel[1];
+                stats.sumR += pixel[2];
             }
+        }
+        // Runs of the rows above and below that touch this one, diagonally included, belong to the spot.
+        const int from = std::max(0, run.first - 1);
+        const int to = std::min(width - 1, run.last + 1);
+        for (const int y : {run.y - 1, run.y + 1}) {
+            if (y < 0 || y >= height)
+                continue;
+            const uchar *line = mask + static_cast<std::size_t>(y) * width;
+            for (int x = from; x <= to; ++x)
+                if (line[x] == 1)
+                    x = takeRun(y, x) + 1;
         }
     }
     return stats;
@@ -499,10 +570,12 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
     // The largest kept spots, largest first; among equal areas the one found first stays ahead.
     std::array<LaserSpotHit, LaserSpotResult::rankedSpots> ranked;
     int rankedCount = 0;
+    // Marked pixels lie only in the rows the pass saw them in.
     const uchar *maskStart = m_mask.data();
-    std::size_t j = 0;
-    while (j < pixelCount) {
-        const void *found = std::memchr(maskStart + j, 1, pixelCount - j);
+    std::size_t j = static_cast<std::size_t>(m_firstMarkedRow) * static_cast<std::size_t>(width);
+    const std::size_t searchEnd = static_cast<std::size_t>(m_lastMarkedRow + 1) * static_cast<std::size_t>(width);
+    while (j < searchEnd) {
+        const void *found = std::memchr(maskStart + j, 1, searchEnd - j);
         if (found == nullptr)
             break;
         j = static_cast<std::size_t>(static_cast<const uchar *>(found) - maskStart);

@@ -145,8 +145,18 @@ private:
     int m_planeWidth = 0;
     int m_planeHeight = 0;
 
+    // A row's stretch of marked pixels, first and last column included.
+    struct Run {
+        int y;
+        int first;
+        int last;
+    };
+
     std::vector<uchar> m_mask;
-    std::vector<std::uint32_t> m_queue;
+    std::vector<Run> m_runs;
+    // The rows of the last pass that hold marked pixels: the spot search looks nowhere else.
+    int m_firstMarkedRow = 0;
+    int m_lastMarkedRow = -1;
 
     double m_riseNoise = 0;
     double m_chromaNoise = 0;

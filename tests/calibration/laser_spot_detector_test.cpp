@@ -425,3 +425,55 @@ TEST(LaserSpotDetector, spotInTheLeftoverColumnsOfARowIsFound)
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+// Mostly steady frames with a few pixels moving: most blocks of the pass have no rise at all and take its
+// short way, the others its full tests, and the counts still equal the plain tests.
+TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsWhenFewPixelsMove)
+{
+    const int width = 83;
+    const int height = 9;
+    const LaserSpotSettings settingsCases[] = {
+        {},
+        {102, 13, 1, 0, 4, 4200},   // any rise of a bright pixel may mark it
+        {184, 76, 0, 8, 4, 4200},   // not even a rise is needed: no block is quiet
+        {242, 130, 300, 300, 4, 4200},
+    };
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> level(0, 255);
+    std::uniform_int_distribution<int> column(0, width - 1), row(0, height - 1), step(-60, 60);
+    for (const int vectorWidth : {1, 16, 32})
+    for (const LaserSpotSettings &settings : settingsCases) {
+        SCOPED_TRACE(testing::Message() << "vector width " << vectorWidth << ", bright rise " << settings.brightRiseMinimum);
+        ManualClock clock;
+        LaserSpotDetector detector(clock.clock());
+        detector.limitVectorWidth(vectorWidth);
+        detector.setSettings(settings);
+        SyntheticFrame previous(width, height, Qt::black, 12);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                previous.setPixel(x, y, level(random), level(random), level(random));
+        feed(detector, previous);
+        for (int round = 0; round < 40; ++round) {
+            SyntheticFrame next = previous;
+            for (int n = 0; n < 6; ++n) {
+                const int x = column(random), y = row(random);
+                const auto *p = reinterpret_cast<const uchar *>(next.bytes().constData()) + y * next.bytesPerRow() + 4 * x;
+                next.setPixel(x, y, std::clamp(p[2] + step(random), 0, 255), std::clamp(p[1] + step(random), 0, 255),
+                              std::clamp(p[0] + step(random), 0, 255));
+            }
+            clock.now += 1000;
+            const LaserSpotResult result = feed(detector, next);
+            ASSERT_TRUE(result.diagnostics);
+            const ReferenceCounts expected = referenceCounts(previous, next, settings);
+            EXPECT_EQ(result.diagnostics->changedPixels, expected.changed);
+            EXPECT_EQ(result.diagnostics->markedPixels, expected.marked);
+            previous = next;
+        }
+    }
+}
+
+} // namespace
+} // namespace velkor
