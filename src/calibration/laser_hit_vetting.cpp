@@ -2,18 +2,32 @@
 
 #include "calibration/scene_light_guard.h"
 
+#include <algorithm>
+
 namespace velkor {
+
+namespace {
+
+// The guard's smallest red pixel limit.
+constexpr int alternativeRedPixelLimit = 3;
+
+} // namespace
 
 std::optional<LaserHitVerdict> vetLaserHit(const LaserHitSpots &spots, const CameraToScene &toScene,
                                            SceneLightGuard &guard, int redPixelLimit)
 {
     std::optional<LaserHitVerdict> firstRefused;
-    for (const LaserHitSpot &spot : spots.spots) {
+    for (std::size_t k = 0; k < spots.spots.size(); ++k) {
+        const LaserHitSpot &spot = spots.spots[k];
         const std::optional<QPointF> scenePoint = toScene ? toScene(spot.camera) : std::nullopt;
         if (!scenePoint)
             continue;
+        // An alternative lost to a larger spot and is taken only where the picture barely changed: the small
+        // fragments that a moving object leaves along its rim sit where the object covers part of the patch.
+        const bool winner = k == 0 && spots.hasWinner;
+        const int limit = winner ? redPixelLimit : std::min(redPixelLimit, alternativeRedPixelLimit);
         LaserHitVerdict verdict{spot, *scenePoint, false, {}, {}};
-        verdict.allowed = guard.allows(*scenePoint, spots.automaticModel, spot.b, spot.g, spot.r, redPixelLimit);
+        verdict.allowed = guard.allows(*scenePoint, spots.automaticModel, spot.b, spot.g, spot.r, limit);
         verdict.reason = guard.reason();
         verdict.sceneReference = guard.sceneReferenceJson();
         if (verdict.allowed)

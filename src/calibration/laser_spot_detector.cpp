@@ -36,9 +36,9 @@ constexpr qint64 diagnosticsPeriodMs = 1000;
 // Four and three and a half leave a few isolated pixels a frame at most, never a spot of the minimum area.
 constexpr double riseNoiseFactor = 4.0;
 constexpr double chromaNoiseFactor = 3.5;
-// The noise is measured on every 32nd row and every 8th column, and only when enough bright pixels were seen
-// and the frame is not changing as a whole (its spread then says nothing about the sensor).
-constexpr int noiseRowStep = 32;
+// The noise is measured on every 16th row and every 8th column, and only when enough pixels were seen and the
+// frame is not changing as a whole (its spread then says nothing about the sensor).
+constexpr int noiseRowStep = 16;
 constexpr int noiseColumnStep = 8;
 constexpr int noiseMinimumSamples = 128;
 
@@ -103,8 +103,11 @@ void LaserSpotDetector::copyBackground(const uchar *bytes, qsizetype bytesPerRow
 
 void LaserSpotDetector::measureNoise(const uchar *bytes, qsizetype bytesPerRow, int width, int height)
 {
+    // Bright pixels first, as they bear the most noise; all pixels when too few are bright.
     m_riseHistogram.fill(0);
     m_chromaHistogram.fill(0);
+    m_allRiseHistogram.fill(0);
+    m_allChromaHistogram.fill(0);
     int sampled = 0;
     int bright = 0;
     int changed = 0;
@@ -114,19 +117,28 @@ void LaserSpotDetector::measureNoise(const uchar *bytes, qsizetype bytesPerRow, 
         const uchar *green = m_previousGreen.data() + static_cast<std::size_t>(y) * width;
         for (int x = noiseColumnStep / 2; x < width; x += noiseColumnStep) {
             const int rise = row[4 * x + 2] - red[x];
+            const int chroma = rise - (row[4 * x + 1] - green[x]);
+            const int riseBin = std::clamp(rise, -128, 127) + 128;
+            const int chromaBin = std::clamp(chroma, -128, 127) + 128;
             ++sampled;
             changed += (rise > changedRedStep) | (rise < -changedRedStep);
+            ++m_allRiseHistogram[riseBin];
+            ++m_allChromaHistogram[chromaBin];
             if (red[x] < brightPreviousRed)
                 continue;
-            const int chroma = rise - (row[4 * x + 1] - green[x]);
-            ++m_riseHistogram[std::clamp(rise, -128, 127) + 128];
-            ++m_chromaHistogram[std::clamp(chroma, -128, 127) + 128];
+            ++m_riseHistogram[riseBin];
+            ++m_chromaHistogram[chromaBin];
             ++bright;
         }
     }
-    if (bright >= noiseMinimumSamples && changed <= sampled / 8) {
-        m_riseNoise = robustDeviation(m_riseHistogram, bright);
-        m_chromaNoise = robustDeviation(m_chromaHistogram, bright);
+    if (changed <= sampled / 8) {
+        if (bright >= noiseMinimumSamples) {
+            m_riseNoise = robustDeviation(m_riseHistogram, bright);
+            m_chromaNoise = robustDeviation(m_chromaHistogram, bright);
+        } else if (sampled >= noiseMinimumSamples) {
+            m_riseNoise = robustDeviation(m_allRiseHistogram, sampled);
+            m_chromaNoise = robustDeviation(m_allChromaHistogram, sampled);
+        }
     }
     // Without measured noise the settings hold as they are, whatever their range.
     const auto floor = [](int setting, double factor, double noise) {

@@ -114,7 +114,7 @@ public:
     // The minimums that the last analysed frame used for bright pixels.
     LaserBrightMinimums brightMinimums() const { return m_brightMinimums; }
     // Standard deviations of the red rise and of the red-over-green rise between frames on steady bright
-    // pixels, as last measured; 0 before any measure.
+    // pixels (on all pixels where too few are bright), as last measured; 0 before any measure.
     double riseNoise() const { return m_riseNoise; }
     double chromaNoise() const { return m_chromaNoise; }
     int planeWidth() const { return m_planeWidth; }
@@ -164,6 +164,8 @@ private:
     // Histograms of the noise measure, kept so that measuring allocates nothing.
     std::array<int, 256> m_riseHistogram{};
     std::array<int, 256> m_chromaHistogram{};
+    std::array<int, 256> m_allRiseHistogram{};
+    std::array<int, 256> m_allChromaHistogram{};
 
     qint64 m_diagnosticsSince = 0;
     int m_framesSinceDiagnostics = 0;

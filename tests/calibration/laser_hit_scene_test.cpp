@@ -51,7 +51,9 @@ TEST(LaserHitScene, everyFlashAmongMovingWarmDiscsIsFoundAndNoDiscIsAShot)
     clip("red orange yellow, 0.3 widths/s, delay 1", clays(red, orange, yellow, 0.025), 0.3, 1, 1);
     clip("pink magenta brown, 0.6 widths/s, delay 2", clays(pink, magenta, brown, 0.05), 0.6, 2, 2);
     clip("red pink orange, 0.95 widths/s, delay 1", clays(red, pink, orange, 0.08), 0.95, 1, 3);
+    clip("yellow brown magenta, 0.95 widths/s, delay 3", clays(yellow, brown, magenta, 0.08), 0.95, 3, 4);
     clip("magenta red pink, 0.45 widths/s, delay 1", clays(magenta, red, pink, 0.04), 0.45, 1, 5);
+    clip("magenta red pink, 0.45 widths/s, delay 3", clays(magenta, red, pink, 0.04), 0.45, 3, 5);
     for (const ProjectorCameraClip &c : clips) {
         SCOPED_TRACE(c.name);
         const ProjectorCameraCount count = runProjectorCameraClip(c);
@@ -63,28 +65,22 @@ TEST(LaserHitScene, everyFlashAmongMovingWarmDiscsIsFoundAndNoDiscIsAShot)
     }
 }
 
-// Longer camera delays at speed still let some disc spots through the guard and lose flashes behind them
-// (found 16 and 15 of 19, 7 and 4 false): kept here, off, until the guard copes with them.
-TEST(LaserHitScene, DISABLED_longCameraDelaysAtSpeed)
+// A large disc turning at the picture's edge while the camera lags 4 frames: the centroid of its leading
+// crescent lies inside the disc, over a point the disc has covered for longer than the guard's 350 ms of
+// picture, so the guard sees no change there (found 15 of 19, 4 false). Kept here, off, until the guard
+// judges a spot by more than its centroid.
+TEST(LaserHitScene, DISABLED_largeDiscTurningAtTheEdgeWithALongCameraDelay)
 {
-    ProjectorCameraClip a;
-    a.name = "yellow brown magenta, 0.95 widths/s, delay 3";
-    a.discs = clays(yellow, brown, magenta, 0.08);
-    a.discSpeed = 0.95;
-    a.cameraDelayFrames = 3;
-    a.seed = 4;
-    ProjectorCameraClip b;
-    b.name = "magenta red pink, 0.45 widths/s, delay 4";
-    b.discs = clays(magenta, red, pink, 0.04);
-    b.discSpeed = 0.45;
-    b.cameraDelayFrames = 4;
-    b.seed = 5;
-    for (const ProjectorCameraClip &c : {a, b}) {
-        const ProjectorCameraCount count = runProjectorCameraClip(c);
-        report(c, count);
-        EXPECT_EQ(count.found, count.flashes) << c.name;
-        EXPECT_EQ(count.falseShots, 0) << c.name;
-    }
+    ProjectorCameraClip c;
+    c.name = "magenta red pink, 0.45 widths/s, delay 4";
+    c.discs = clays(magenta, red, pink, 0.04);
+    c.discSpeed = 0.45;
+    c.cameraDelayFrames = 4;
+    c.seed = 5;
+    const ProjectorCameraCount count = runProjectorCameraClip(c);
+    report(c, count);
+    EXPECT_EQ(count.found, count.flashes);
+    EXPECT_EQ(count.falseShots, 0);
 }
 
 // The same clip read by the winner alone loses flashes: the discs' spots outweigh the laser's.

@@ -140,6 +140,13 @@ TEST_F(LaserHitVettingTest, whenAllAreRefusedTheFirstRefusalIsTheVerdict)
     EXPECT_EQ(verdict->reason, SceneLightGuard::redFlashText());
     EXPECT_EQ(verdict->sceneReference["redPixels"], 20);
 
+    // Over 5 red pixels the winner passes the profile's limit of 9, an alternative only the limit of 3.
+    const LaserHitSpot clear = spot(0.7, 0.5); // its patch, columns 5..9, never flashed
+    EXPECT_TRUE(vetLaserHit({{spot(0.6, 0.2)}, true, std::nullopt, false}, toScene, guard, 9)->allowed);
+    EXPECT_FALSE(vetLaserHit({{spot(0.6, 0.2)}, false, std::nullopt, false}, toScene, guard, 9)->allowed);
+    EXPECT_EQ(guard.sceneReference()->redPixels, 5);
+    EXPECT_TRUE(vetLaserHit({{clear}, false, std::nullopt, false}, toScene, guard, 9)->allowed);
+
     // Nothing that maps: no verdict at all, as the road drops an unmapped hit.
     EXPECT_FALSE(vetLaserHit({{spot(0.95, 0.5)}, true, std::nullopt, false}, toScene, guard, 9));
     EXPECT_FALSE(vetLaserHit({}, toScene, guard, 9));
