@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace velkor {
 
@@ -48,7 +49,9 @@ HostMetricTile::HostMetricTile(const QString &labelLiteral, QWidget *parent)
 void HostMetricTile::setLabelLiteral(const QString &literal)
 {
     m_literal = literal;
-    m_label->setText(localizedLiteral(literal));
+    const QString shown = localizedLiteral(literal);
+    if (shown != m_label->text())
+        m_label->setText(shown);
 }
 
 void HostMetricTile::setValue(const QString &value, const QString &unit)
@@ -219,10 +222,11 @@ void ReactiveHostDashboardPanel::refresh()
     const ArenaModel &model = m_state.model();
     const std::vector<ArenaShot> &shots = model.shots();
     m_time->setValue(formatFixed(model.elapsed(), 2), QStringLiteral("s"));
-    if (m_progressTile->property("literal") != QVariant(model.progressLabel())) {
-        m_progressTile->setProperty("literal", model.progressLabel());
-        m_progressTile->setLabelLiteral(model.progressLabel());
-    }
+    for (auto [tile, literal] : {std::pair{m_time, QStringLiteral("CZAS SERII")},
+                                 {m_progressTile, model.progressLabel()},
+                                 {m_accuracy, QStringLiteral("CELNOŚĆ")},
+                                 {m_split, QStringLiteral("OSTATNI SPLIT")}})
+        tile->setLabelLiteral(literal);
     m_progressTile->setValue(model.progressValueLabel(), model.progressGoalLabel());
     m_accuracy->setValue(shots.empty() ? QStringLiteral("—") : formatFixed(model.accuracy(), 0), QStringLiteral("%"));
     const std::optional<double> split = shots.empty() ? std::nullopt : shots.back().split;

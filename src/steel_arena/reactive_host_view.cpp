@@ -1,6 +1,7 @@
 #include "steel_arena/reactive_host_view.h"
 
 #include "calibration/training_projection_palette_view.h"
+#include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
 #include "steel_arena/arena_display_texts.h"
@@ -137,6 +138,11 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
         refreshModelBound();
     });
     connect(&m_state.history(), &ArenaHistory::changed, this, &ReactiveHostView::refreshHistoryBound);
+    // Every text is read again in the new language; the widgets stay.
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        m_guide->refresh();
+        refreshAll();
+    });
     m_state.setKeyedViews(this, startButton());
     refreshAll();
 }

@@ -1,6 +1,8 @@
 #include "steel_arena/reactive_host_view.h"
 
+#include "calibration/scene_visual_values.h"
 #include "calibration/training_projection_palette_view.h"
+#include "platform/atomic_file.h"
 #include "platform/json_io.h"
 #include "steel_arena/arena_statistics_dialog.h"
 #include "steel_arena/reactive_host_controls_bar.h"
@@ -9,6 +11,7 @@
 #include "steel_arena/reactive_host_header_bar.h"
 #include "steel_arena/scene_layer_view.h"
 #include "steel_arena/shot_ribbon_view.h"
+#include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "support/widget_probe.h"
 #include "training/scene_briefing_panel.h"
@@ -20,6 +23,7 @@
 
 #include <QLabel>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <vector>
@@ -444,6 +448,103 @@ TEST_F(ReactiveHostViewTest, runningFramesMakeNoWidgets)
         shell.navigator().popToHome();
         closeRemovedPages();
     }
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(ReactiveHostViewTest, aNewLanguageIsShownWithoutNewWidgets)
+{
+    storeSettings(TrainingHudLayout::bottom);
+    LanguageNotifier &language = AppLanguage::selected();
+    const QLocale before = language.value();
+    language.setValue(QLocale(QLocale::Polish));
+    const auto restore = qScopeGuard([&] { language.setValue(before); });
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    EXPECT_EQ(view.startButton()->text(), QStringLiteral("START SERII"));
+    EXPECT_EQ(view.dashboard()->timeTile()->labelText(), QStringLiteral("CZAS SERII"));
+    const qsizetype widgets = view.findChildren<QWidget *>().size();
+
+    language.setValue(QLocale(QLocale::English));
+    EXPECT_EQ(view.startButton()->text(), localizedLiteral(QStringLiteral("START SERII")));
+    EXPECT_NE(view.startButton()->text(), QStringLiteral("START SERII"));
+    EXPECT_EQ(view.dashboard()->timeTile()->labelText(), localizedLiteral(QStringLiteral("CZAS SERII")));
+    EXPECT_NE(view.dashboard()->timeTile()->labelText(), QStringLiteral("CZAS SERII"));
+    EXPECT_EQ(view.header()->helpButton()->toolTip(), localizedLiteral(QStringLiteral("Jak korzystać")));
+    EXPECT_EQ(view.findChildren<QWidget *>().size(), widgets);
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(ReactiveHostViewTest, aFailedSaveOffersItsRetryInEitherBottomPanel)
+{
+    for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom}) {
+        SCOPED_TRACE(trainingHudLayoutName(hud).toStdString());
+        storeSettings(hud);
+        SteelArenaScreen *screen = open(hostTestDefinition());
+        ReactiveHostView &view = screen->view();
+        ArenaHistory &history = screen->state().history();
+        frame(*screen, 0.1);
+        startSeries(*screen);
+        frame(*screen, 0.5);
+        {
+            const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+            tap(*screen, plateCentre(*screen, 0)); // the run is stored after each shot
+            ASSERT_TRUE(QTest::qWaitFor([&history] { return history.error().has_value(); }, 20000));
+        }
+        const QString error = *history.error();
+        if (hud == TrainingHudLayout::overlay) {
+            QPushButton *retry = view.controlsBar()->historyRetryButton();
+            ASSERT_TRUE(retry->isVisible());
+            EXPECT_EQ(retry->text(), error);
+            QTest::mouseClick(retry, Qt::LeftButton);
+        } else {
+            QToolButton *status = view.dashboard()->saveStatus();
+            EXPECT_EQ(status->toolTip(), error) << "as the history wrote it";
+            QTest::mouseClick(status, Qt::LeftButton);
+            EXPECT_FALSE(screen->state().statisticsOpen()) << "with an error the icon retries";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&history] { return !history.error() && !history.saving(); }, 20000));
+        settle();
+        EXPECT_FALSE(view.controlsBar()->historyRetryButton()->isVisible());
+        EXPECT_EQ(view.dashboard()->saveStatus()->toolTip(),
+                  localizedLiteral(QStringLiteral("Automatyczny zapis treningów")));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(ReactiveHostViewTest, throughThePaletteTheTargetsStillMoveOverTheKeptBackground)
+{
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    CameraCalibration::instance().visuals().setPaletteEnabled(true);
+    settle();
+    ReactiveHostView &view = screen->view();
+    ASSERT_TRUE(view.targetsPalette()->recolouring());
+    frame(*screen, 0.1);
+    startSeries(*screen);
+    frame(*screen, 0.5);
+    const QPoint plate = plateCentre(*screen, 3).toPoint();
+    const QColor standing = test::pixelAt(test::renderWidget(view), plate);
+    tap(*screen, plateCentre(*screen, 3));
+    frame(*screen, 0.1);
+    settle();
+    const QColor fallen = test::pixelAt(test::renderWidget(view), plate);
+    EXPECT_NE(standing, fallen) << "a repaint of the targets is filtered again, not taken from the last frame";
 }
 
 } // namespace
