@@ -7,13 +7,6 @@ namespace velkor {
 
 void TrainerHomeState::onTrainingStartChanged() {}
 
-QCoro::Task<> TrainerHomeState::loadSessionHistory()
-{
-    co_return;
-}
-
-void TrainerHomeState::saveFinishedSession(double, bool) {}
-
 QCoro::Task<> TrainerHomeState::loadShooterProfiles()
 {
     co_return;

@@ -8,8 +8,8 @@
 // (trainer_home_state.cpp), start and end (home_state_setup.cpp), cameras, displays and the detector
 // (home_state_devices.cpp), camera events (home_state_camera_events.cpp), the stage library's files
 // (home_library_storage.cpp), the builder's edits (home_library_builder.cpp), the active stage
-// (home_active_stage.cpp), and the operations the run and profile parts provide (home_state_hooks.cpp until they
-// land).
+// (home_active_stage.cpp), the session history (home_state_history.cpp), and the operations the run and profile
+// parts provide (home_state_hooks.cpp until they land).
 //
 // Lifecycle: construction touches no file and no device; initState() starts every load without waiting for any
 // and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
@@ -29,6 +29,7 @@
 #include "home/home_view_fields.h"
 #include "platform/async_flow.h"
 #include "platform/method_channel.h"
+#include "records/session_history_file.h"
 #include "stages/stage_library_store.h"
 #include "training/native_timer_audio.h"
 #include "training/projection_geometry_store.h"
@@ -213,6 +214,21 @@ public:
     // The zoom stored for the scene key (1 when none).
     double targetZoom() const;
 
+    // ---- session history (home_state_history.cpp) -------------------------------------------------------------------
+    // The history file in the home screen's documents folder.
+    static QString sessionStorageFile();
+    // The selected shooter profile (the index clamped to the list).
+    ShooterProfile selectedShooter() const;
+    // Asks for one write of the history file at the end of its chain; the future finishes when that write has
+    // ended, written or failed, and never carries an error.
+    QFuture<void> persistSessionHistory();
+    // Shows `text` until the user dismisses it, with an action when `actionLabel` is not empty; false when nothing
+    // could be shown (the home page is not the page on screen). The home page's view sets it (homePageMessages).
+    using StickyMessage =
+        std::function<bool(const QString &text, const QString &actionLabel, std::function<void()> action)>;
+    // A notice that found nothing to show it waits for the next one set here.
+    void setStickyMessages(StickyMessage show);
+
 signals:
     // A state update: the view refreshes from the fields.
     void changed();
@@ -247,6 +263,11 @@ private:
     // Selects the placed target `index` (clamped) for an edit of it.
     void selectTargetForEdit(int index);
 
+    SessionHistoryFile &historyFile();
+    void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
+    void reportHistoryWriteFailure();
+    void showDamagedHistoryNotice();
+
     void onCalibrationChanged();
     void onLaserSettingsChanged();
     void readProjectionGeometry();
@@ -277,6 +298,11 @@ private:
     // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
     // land as it goes.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
+    StickyMessage m_stickyMessages;
+    bool m_damagedHistoryNoticePending = false;
+    // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
+    // goes.
+    std::unique_ptr<SessionHistoryFile> m_historyFile;
 
     bool m_initialized = false;
     bool m_mounted = false;

@@ -11,6 +11,7 @@ MessageBar::MessageBar(QWidget *parent)
     : QWidget(parent)
     , m_text(new QLabel(this))
     , m_action(new QPushButton(this))
+    , m_close(new QPushButton(QStringLiteral("✕"), this))
     , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("messageBar"));
@@ -20,11 +21,19 @@ MessageBar::MessageBar(QWidget *parent)
     m_action->setObjectName(QStringLiteral("messageBarAction"));
     m_action->setFlat(true);
     m_action->setCursor(Qt::PointingHandCursor);
+    m_close->setObjectName(QStringLiteral("messageBarClose"));
+    m_close->setFlat(true);
+    m_close->setMaximumWidth(40);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setAccessibleName(QStringLiteral("Zamknij"));
+    m_close->setToolTip(QStringLiteral("Zamknij"));
+    m_close->hide();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 10, 10);
     layout->setSpacing(12);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_action);
+    layout->addWidget(m_close);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &MessageBar::dismiss);
     connect(m_action, &QPushButton::clicked, this, [this] {
@@ -34,26 +43,42 @@ MessageBar::MessageBar(QWidget *parent)
         if (onAction)
             onAction();
     });
+    connect(m_close, &QPushButton::clicked, this, &MessageBar::dismiss);
     hide();
 }
 
 void MessageBar::showMessage(const QString &text, const MessageAction &action, int durationMs)
 {
+    present(text, action, false);
+    m_timer->start(durationMs);
+    emit shown();
+}
+
+void MessageBar::showStickyMessage(const QString &text, const MessageAction &action)
+{
+    present(text, action, true);
+    m_timer->stop();
+    emit shown();
+}
+
+void MessageBar::present(const QString &text, const MessageAction &action, bool sticky)
+{
+    m_sticky = sticky;
     m_text->setText(text);
     m_onAction = action.onPressed;
     m_action->setText(action.label);
     m_action->setVisible(!action.label.isEmpty());
+    m_close->setVisible(sticky);
     placeInParent();
     show();
     raise();
-    m_timer->start(durationMs);
-    emit shown();
 }
 
 void MessageBar::dismiss()
 {
     m_timer->stop();
     m_onAction = nullptr;
+    m_sticky = false;
     if (isVisible()) {
         hide();
         emit dismissed();

@@ -16,8 +16,9 @@ struct MessageAction {
     std::function<void()> onPressed;
 };
 
-// A short message at the bottom of the window with an optional action, dismissing itself after a while.
-// A new message replaces the one shown.
+// A short message at the bottom of the window with an optional action, dismissing itself after a while - or, for
+// a sticky one, staying with a close button until the user dismisses it or uses its action. A new message
+// replaces the one shown.
 class MessageBar : public QWidget {
     Q_OBJECT
 public:
@@ -26,12 +27,17 @@ public:
     explicit MessageBar(QWidget *parent = nullptr);
 
     void showMessage(const QString &text, const MessageAction &action = {}, int durationMs = defaultDurationMs);
+    // Shows `text` until the user closes it or presses the action.
+    void showStickyMessage(const QString &text, const MessageAction &action = {});
     void dismiss();
 
     bool isShowingMessage() const;
+    bool isSticky() const { return m_sticky; }
     QString text() const;
     QString actionLabel() const;
     QPushButton *actionButton() const { return m_action; }
+    // Shown for sticky messages only.
+    QPushButton *closeButton() const { return m_close; }
 
     // Places the bar at the bottom centre of its parent; the shell calls it on resize.
     void placeInParent();
@@ -41,10 +47,14 @@ signals:
     void dismissed();
 
 private:
+    void present(const QString &text, const MessageAction &action, bool sticky);
+
     QLabel *m_text;
     QPushButton *m_action;
+    QPushButton *m_close;
     QTimer *m_timer;
     std::function<void()> m_onAction;
+    bool m_sticky = false;
 };
 
 } // namespace velkor

@@ -37,6 +37,8 @@ class TrainerHomeStateProbe {
 public:
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_builder; }
     static HomeLibrary &library(TrainerHomeState &state) { return state.m_library; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
+    static HomeRecords &records(TrainerHomeState &state) { return state.m_records; }
 };
 
 } // namespace velkor

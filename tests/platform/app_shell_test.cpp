@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,29 @@ TEST_F(AppShellTest, messageBarDismissesItself)
     shell.messages().showMessage(QStringLiteral("Zapisano."), {}, 20);
     EXPECT_EQ(shell.messages().actionLabel(), QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
+}
+
+TEST_F(AppShellTest, stickyMessageStaysWithACloseButtonUntilDismissed)
+{
+    MessageBar &bar = shell.messages();
+    QSignalSpy dismissed(&bar, &MessageBar::dismissed);
+    int retries = 0;
+    bar.showStickyMessage(QStringLiteral("Nie udało się zapisać historii."), {QStringLiteral("PONÓW"), [&] { ++retries; }});
+    EXPECT_TRUE(bar.isSticky());
+    EXPECT_TRUE(bar.closeButton()->isVisible());
+    EXPECT_FALSE(bar.findChild<QTimer *>()->isActive()) << "nothing hides it on its own";
+
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar.isShowingMessage());
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(retries, 0) << "closing is not the action";
+
+    // A plain message that replaces a sticky one hides itself again and has no close button.
+    bar.showStickyMessage(QStringLiteral("a"));
+    bar.showMessage(QStringLiteral("b"), {}, 20);
+    EXPECT_FALSE(bar.isSticky());
+    EXPECT_FALSE(bar.closeButton()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.isShowingMessage(); }, 5000));
 }
 
 TEST_F(AppShellTest, topLayerStaysAboveOverlaysAndMessages)

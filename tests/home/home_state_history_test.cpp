@@ -1,0 +1,251 @@
+// The home state's session history: the run's record saved after every shot and at its end, writes held behind
+// the first load, the sticky failure message with its retry, and a damaged history file.
+
+#include "home_state_support.h"
+#include "home/home_page_messages.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
+#include "platform/atomic_file.h"
+#include "platform/message_bar.h"
+#include "platform/navigator.h"
+#include "platform/storage_paths.h"
+#include "support/test_files.h"
+#include "support/widget_probe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::cameraListing;
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+// Opens the record operations to the tests.
+class HistoryHomeState : public TrainerHomeState {
+public:
+    using TrainerHomeState::TrainerHomeState;
+    using TrainerHomeState::saveFinishedSession;
+};
+
+SessionRecord storedRecord(const QString &id, std::int64_t finishedAtSeconds)
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = QStringLiteral("complete");
+    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+    made.shots = {ShotRow{}};
+    return made;
+}
+
+QStringList idsOf(const QList<SessionRecord> &records)
+{
+    QStringList ids;
+    for (const SessionRecord &made : records)
+        ids.append(made.id);
+    return ids;
+}
+
+QList<SessionRecord> recordsInFile()
+{
+    return SessionHistoryFile::readNow(TrainerHomeState::sessionStorageFile()).records;
+}
+
+class HomeStateHistoryTest : public ::testing::Test {
+protected:
+    HomeStateHistoryTest()
+    {
+        camera.answer("listDevices", cameraListing("authorized", {}));
+        camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
+        camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+    }
+
+    HomeRun &run() { return TrainerHomeStateProbe::run(*state); }
+    const QList<SessionRecord> &sessions() const { return state->records().sessions; }
+
+    void startRun(const QString &id)
+    {
+        run().sessionId = id;
+        run().sessionSaved = false;
+        run().sessionStatus = QStringLiteral("interrupted");
+        run().shotRows.clear();
+        run().score = 0;
+    }
+
+    // A scored shot of the live run and the save that follows it.
+    void shoot(int points, double t)
+    {
+        ShotRow row;
+        row.number = static_cast<int>(run().shotRows.size()) + 1;
+        row.time = t;
+        row.points = points;
+        run().shotRows.prepend(row); // newest first
+        run().score += points;
+        state->saveFinishedSession(t, true);
+    }
+
+    // The shell the home page lies in, shown.
+    void showHomePage()
+    {
+        shell = std::make_unique<AppShell>();
+        shell->resize(800, 600);
+        page = new QWidget;
+        shell->navigator().setHomePage(page);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        state->setStickyMessages(homePageMessages(page));
+    }
+
+    ScriptedCameraPort camera;
+    HomeServices services{camera.port()};
+    std::unique_ptr<AppShell> shell;
+    QWidget *page = nullptr;
+    std::unique_ptr<HistoryHomeState> state = std::make_unique<HistoryHomeState>(services.services());
+};
+
+TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
+{
+    state->initState();
+    test::settle();
+    startRun(QStringLiteral("2026-12-14T10:00:00.000"));
+    shoot(5, 1.0);
+    EXPECT_EQ(sessions().size(), 1);
+    EXPECT_EQ(sessions()[0].status, "active");
+    EXPECT_FALSE(run().sessionSaved) << "a live save is not the final one";
+    shoot(3, 2.0);
+    shoot(0, 3.5);
+    run().sessionStatus = QStringLiteral("complete");
+    state->saveFinishedSession(4.25);
+    // A second stop of the same run (a reset after it) changes nothing.
+    state->saveFinishedSession(9.0);
+    test::settle();
+
+    ASSERT_EQ(sessions().size(), 1);
+    const SessionRecord &record = sessions()[0];
+    EXPECT_EQ(record.status, "complete");
+    EXPECT_EQ(record.totalTime, 4.25);
+    EXPECT_EQ(record.score, 8);
+    EXPECT_EQ(record.scenarioName, "IPSC Short");
+    EXPECT_EQ(record.shooterName, "Strzelec");
+    ASSERT_EQ(record.shots.size(), 3);
+    EXPECT_EQ(record.shots[0].number, 1);
+    EXPECT_EQ(record.shots[2].number, 3);
+    EXPECT_TRUE(run().sessionSaved);
+
+    const QList<SessionRecord> stored = recordsInFile();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].status, "complete");
+    EXPECT_EQ(stored[0].shots, record.shots);
+    EXPECT_EQ(stored[0].totalTime, 4.25);
+
+    // The next run goes in front; one stopped before its first shot stores nothing.
+    startRun(QStringLiteral("2026-12-14T10:05:00.000"));
+    state->saveFinishedSession(2.0);
+    startRun(QStringLiteral("2026-12-14T10:06:00.000"));
+    shoot(5, 0.5);
+    state->saveFinishedSession(1.0);
+    test::settle();
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T10:06:00.000", "2026-12-14T10:00:00.000"}));
+    EXPECT_EQ(recordsInFile()[0].status, "interrupted");
+}
+
+TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
+{
+    const QString runId = QStringLiteral("2026-12-14T11:00:00.000");
+    SessionRecord staleCopy = storedRecord(runId, 50);
+    staleCopy.status = QStringLiteral("active");
+    test::writeBytes(TrainerHomeState::sessionStorageFile(),
+                     SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100), staleCopy}));
+
+    state->initState(); // the load is on its way, not taken in
+    startRun(runId);
+    shoot(5, 1.0);
+    EXPECT_EQ(idsOf(sessions()), QStringList{runId});
+    EXPECT_FALSE(state->historyLoaded().isFinished());
+
+    test::settle();
+    EXPECT_TRUE(state->historyLoaded().isFinished());
+    EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "older"}));
+    EXPECT_EQ(sessions()[0].status, "active") << "the record in memory wins over the stored one";
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
+}
+
+TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurrentList)
+{
+    showHomePage();
+    state->initState();
+    test::settle();
+    MessageBar &bar = shell->messages();
+    startRun(QStringLiteral("2026-12-14T12:00:00.000"));
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        shoot(5, 1.0);
+        shoot(4, 2.0);
+        test::settle();
+    }
+    EXPECT_TRUE(bar.isShowingMessage());
+    EXPECT_TRUE(bar.isSticky());
+    EXPECT_EQ(bar.text(), localizedLiteral(QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci.")));
+    EXPECT_EQ(bar.actionLabel(), "PONÓW");
+    EXPECT_TRUE(bar.closeButton()->isVisible());
+    EXPECT_TRUE(recordsInFile().isEmpty());
+    EXPECT_EQ(sessions().size(), 1) << "the records stay in memory";
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_history_write_failed"));
+
+    QTest::mouseClick(bar.actionButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(bar.isShowingMessage());
+    const QList<SessionRecord> stored = recordsInFile();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].shots.size(), 2);
+
+    // With another page over the home page, a failure shows nothing.
+    shell->navigator().push(new QWidget);
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        shoot(1, 3.0);
+        test::settle();
+    }
+    EXPECT_FALSE(bar.isShowingMessage());
+}
+
+TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTellsTheUser)
+{
+    const QString path = TrainerHomeState::sessionStorageFile();
+    const QByteArray damaged = "[" + QByteArray::fromStdString(storedRecord("kept", 100).toJson().dump()) +
+                               ",{\"id\":\"broken\",\"score\":\"12\",\"shots\":[{}]}]";
+    test::writeBytes(path, damaged);
+    state->initState();
+    test::settle();
+    EXPECT_EQ(idsOf(sessions()), QStringList{"kept"});
+
+    // The notice waits for a page to show it on.
+    showHomePage();
+    MessageBar &bar = shell->messages();
+    EXPECT_TRUE(bar.isShowingMessage());
+    EXPECT_TRUE(bar.isSticky());
+    EXPECT_EQ(bar.text(), localizedLiteral(SessionHistoryFile::damagedRecordsText));
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar.isShowingMessage());
+
+    startRun(QStringLiteral("2026-12-14T13:00:00.000"));
+    shoot(5, 1.0);
+    shoot(5, 2.0);
+    test::settle();
+    EXPECT_FALSE(bar.isShowingMessage()) << "later saves succeed";
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T13:00:00.000", "kept"}));
+    const QFileInfo info(path);
+    const QStringList aside = QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), damaged);
+}
+
+} // namespace
+} // namespace velkor

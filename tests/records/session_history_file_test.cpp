@@ -1,0 +1,207 @@
+// The session history file on its own: what a load reads and merges, that writes wait for the first load and take
+// the list of the moment they start, the retry after a failed write, and a damaged file kept aside.
+
+#include "qstring_print.h"
+#include "platform/atomic_file.h"
+#include "platform/json_io.h"
+#include "platform/storage_paths.h"
+#include "records/session_history_file.h"
+#include "support/task_runner.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = QStringLiteral("complete");
+    made.scenarioName = QStringLiteral("IPSC Short");
+    made.shooterName = QStringLiteral("Strzelec");
+    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+    made.totalTime = 2.0;
+    made.score = 5 * shots;
+    for (int number = 1; number <= shots; ++number) {
+        ShotRow row;
+        row.number = number;
+        row.points = 5;
+        made.shots.append(row);
+    }
+    return made;
+}
+
+QByteArray jsonOf(const SessionRecord &made)
+{
+    return QByteArray::fromStdString(made.toJson().dump());
+}
+
+QByteArray fileOf(const QList<SessionRecord> &records)
+{
+    return SessionHistoryFile::serialize(records);
+}
+
+QStringList idsOf(const QList<SessionRecord> &records)
+{
+    QStringList ids;
+    for (const SessionRecord &made : records)
+        ids.append(made.id);
+    return ids;
+}
+
+QStringList idsInFile(const QString &path)
+{
+    return idsOf(SessionHistoryFile::readNow(path).records);
+}
+
+QStringList asideFiles(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}, QDir::Files);
+}
+
+class SessionHistoryFileTest : public ::testing::Test {
+protected:
+    QString path = StoragePaths::join(test::testHome(), QStringLiteral("Documents/Velkor/session_history.json"));
+    QList<SessionRecord> inMemory;
+    int snapshots = 0;
+    std::unique_ptr<SessionHistoryFile> file = std::make_unique<SessionHistoryFile>(path, [this] {
+        ++snapshots;
+        return inMemory;
+    });
+
+    // The first load, merging what it read into `inMemory`.
+    void load()
+    {
+        ASSERT_TRUE(test::await(file->load([this](const SessionHistoryFile::Reading &reading) {
+            if (reading.status == SessionHistoryFile::Reading::Status::ok)
+                inMemory = SessionHistoryFile::merged(reading.records, inMemory);
+        })));
+    }
+};
+
+TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndSkipsWhatIsNoRecord)
+{
+    test::writeBytes(path, "[1,\"x\"," + jsonOf(record("a", 20)) + "," + jsonOf(record("empty", 30, 0)) + "]");
+    const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+    EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
+    EXPECT_EQ(idsOf(reading.records), QStringList{"a"}) << "a record without shots drops out";
+    EXPECT_EQ(reading.damagedRecords, 0);
+    EXPECT_FALSE(reading.keepAside());
+}
+
+TEST_F(SessionHistoryFileTest, aFileThatIsNoArrayIsUnusableAndMissingIsNot)
+{
+    EXPECT_EQ(SessionHistoryFile::readNow(path).status, SessionHistoryFile::Reading::Status::missing);
+    for (const QByteArray &bytes : {QByteArray("{\"sessions\":[]}"), QByteArray("[{"), QByteArray("")}) {
+        test::writeBytes(path, bytes);
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable) << bytes.constData();
+        EXPECT_TRUE(reading.keepAside());
+    }
+}
+
+TEST(SessionHistoryMerge, theRecordInMemoryWinsAndTheNewestComesFirst)
+{
+    SessionRecord storedCopy = record("run-2", 200);
+    storedCopy.status = QStringLiteral("active");
+    SessionRecord undated = record("undated", 0);
+    const QList<SessionRecord> stored{undated, record("run-1", 100), storedCopy, record("run-1", 150)};
+    const QList<SessionRecord> memory{record("run-3", 300), record("run-2", 250)};
+
+    const QList<SessionRecord> merged = SessionHistoryFile::merged(stored, memory);
+    EXPECT_EQ(idsOf(merged), (QStringList{"run-3", "run-2", "run-1", "undated"}));
+    EXPECT_EQ(merged[1].status, "complete");
+    EXPECT_EQ(merged[2].finishedAt.microsecondsSinceEpoch, 150'000'000) << "a later stored record of an id wins";
+}
+
+TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndTakeTheListOfTheMomentTheyStart)
+{
+    test::writeBytes(path, fileOf({record("stored", 100)}));
+    inMemory = {record("new", 200)};
+    QFuture<void> first = file->persist();
+    test::settle();
+    EXPECT_FALSE(first.isFinished());
+    EXPECT_EQ(snapshots, 0) << "no write step before the first load";
+    EXPECT_EQ(idsInFile(path), QStringList{"stored"});
+
+    load();
+    // The first step runs now; the second waits behind it and takes the list when it starts, not when asked.
+    QFuture<void> second = file->persist();
+    inMemory = SessionHistoryFile::withRecordFirst(record("newer", 300), inMemory);
+    test::settle();
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_TRUE(second.isFinished());
+    EXPECT_EQ(snapshots, 2) << "each call writes once";
+    EXPECT_EQ(idsInFile(path), (QStringList{"newer", "new", "stored"}));
+    EXPECT_EQ(file->pendingWrites(), 0);
+}
+
+TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCurrentList)
+{
+    test::writeBytes(path, fileOf({record("stored", 100)}));
+    const QByteArray before = test::readBytes(path);
+    int failures = 0;
+    file->setFailureHandler([&](const WriteResult &result) {
+        EXPECT_FALSE(result.ok);
+        ++failures;
+    });
+    load();
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
+        file->persist();
+        file->persist();
+        test::settle();
+    }
+    EXPECT_EQ(failures, 2) << "a failure does not stop the chain";
+    EXPECT_EQ(test::readBytes(path), before);
+
+    file->persist();
+    test::settle();
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(idsInFile(path), (QStringList{"run", "stored"}));
+}
+
+TEST_F(SessionHistoryFileTest, aDamagedRecordCostsOnlyItselfAndTheFileIsKeptAsideBeforeItIsReplaced)
+{
+    const QByteArray damaged = "[" + jsonOf(record("good", 100)) + ",{\"id\":\"bad\",\"score\":\"12\"}]";
+    test::writeBytes(path, damaged);
+    SessionHistoryFile::Reading seen;
+    ASSERT_TRUE(test::await(file->load([&](const SessionHistoryFile::Reading &reading) {
+        seen = reading;
+        inMemory = SessionHistoryFile::merged(reading.records, inMemory);
+    })));
+    EXPECT_EQ(seen.damagedRecords, 1);
+    EXPECT_EQ(idsOf(inMemory), QStringList{"good"});
+
+    inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
+    file->persist();
+    file->persist();
+    test::settle();
+    const QStringList aside = asideFiles(path);
+    ASSERT_EQ(aside.size(), 1) << "moved aside once, before the first write only";
+    EXPECT_EQ(test::readBytes(StoragePaths::join(QFileInfo(path).path(), aside[0])), damaged);
+    EXPECT_EQ(idsInFile(path), (QStringList{"run", "good"}));
+}
+
+TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
+{
+    load();
+    inMemory = {record("a", 100)};
+    file->persist();
+    file->persist();
+    inMemory = {record("b", 200), record("a", 100)};
+    file.reset();
+    EXPECT_EQ(idsInFile(path), (QStringList{"b", "a"}));
+}
+
+} // namespace
+} // namespace velkor
