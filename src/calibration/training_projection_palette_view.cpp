@@ -37,7 +37,9 @@ constexpr Matrix anchorAtOne = {
 } // namespace
 
 // Draws the widget it is set on through a colour matrix. The widget is grabbed in device pixels, filtered and
-// drawn back where it was, as Qt's own colourize effect does.
+// drawn back where it was, as Qt's own colourize effect does. A kept child (one whose picture changes only when
+// the palette is told) is grabbed and filtered once and then drawn from the filtered picture: Qt grabs a widget
+// afresh for every paint, and a full-screen background is repainted under every frame of the layers above it.
 class ColorMatrixEffect : public QGraphicsEffect {
 public:
     using QGraphicsEffect::QGraphicsEffect;
@@ -48,8 +50,17 @@ public:
         if (filter == m_filter)
             return;
         m_filter = filter;
+        dropKept();
         update();
     }
+
+    void setKeepsSource(bool keeps)
+    {
+        m_keepsSource = keeps;
+        dropKept();
+    }
+    void dropKept() { m_kept = Kept(); }
+    bool holdsKeptPicture() const { return !m_kept.image.isNull(); }
 
 protected:
     void draw(QPainter *painter) override
@@ -58,20 +69,50 @@ protected:
             drawSource(painter);
             return;
         }
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (pixmap.isNull())
-            return;
-        QImage image = pixmap.toImage();
-        m_filter.applyInPlace(image);
+        const Kept::Key key{painter->worldTransform(), painter->device()->devicePixelRatio(),
+                            QSize(painter->device()->width(), painter->device()->height())};
+        if (!m_keepsSource || !(m_kept.key == key) || m_kept.image.isNull()) {
+            QPoint offset;
+            QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+            if (pixmap.isNull())
+                return;
+            QImage image = pixmap.toImage();
+            pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
+            m_filter.applyInPlace(image);
+            m_kept = Kept{key, offset, std::move(image)};
+        }
         painter->save();
         painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, image);
+        painter->drawImage(m_kept.offset, m_kept.image);
         painter->restore();
+        if (!m_keepsSource)
+            m_kept = Kept();
+    }
+
+    void sourceChanged(ChangeFlags flags) override
+    {
+        if (flags & (SourceAttached | SourceDetached | SourceBoundingRectChanged))
+            dropKept();
     }
 
 private:
+    struct Kept {
+        struct Key {
+            QTransform transform;
+            qreal ratio = 0;
+            QSize deviceSize;
+            bool operator==(const Key &other) const
+            {
+                return transform == other.transform && ratio == other.ratio && deviceSize == other.deviceSize;
+            }
+        } key;
+        QPoint offset;
+        QImage image;
+    };
+
     ColorMatrixFilter m_filter;
+    bool m_keepsSource = false;
+    Kept m_kept;
 };
 
 TrainingProjectionPalette::TrainingProjectionPalette(QWidget *child, QWidget *parent, CameraCalibration *calibration)
@@ -123,8 +164,30 @@ ColorMatrixFilter TrainingProjectionPalette::filter() const
 void TrainingProjectionPalette::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_effect)
+        m_effect->dropKept();
     if (m_child)
         m_child->setGeometry(rect());
+}
+
+void TrainingProjectionPalette::setKeepsChild(bool keeps)
+{
+    if (m_effect)
+        m_effect->setKeepsSource(keeps);
+}
+
+void TrainingProjectionPalette::childChanged()
+{
+    if (!m_effect)
+        return;
+    m_effect->dropKept();
+    if (m_child)
+        m_child->update();
+}
+
+bool TrainingProjectionPalette::holdsKeptPicture() const
+{
+    return m_effect && m_effect->holdsKeptPicture();
 }
 
 void TrainingProjectionPalette::rebuild()

@@ -35,6 +35,13 @@ public:
     // The filter the child is drawn through; the identity while the palette is off.
     ColorMatrixFilter filter() const;
 
+    // A kept child changes its picture only on a resize or when childChanged() says so; the palette then filters
+    // it once and draws the filtered picture on every repaint in between.
+    void setKeepsChild(bool keeps);
+    void childChanged();
+    // Whether a filtered picture of a kept child is held now.
+    bool holdsKeptPicture() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -61,6 +61,9 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_environment->setPainter(m_state.definition().environmentPainter);
     m_environmentPalette = new TrainingProjectionPalette(m_environment, this);
     m_environmentPalette->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_environmentPalette->setKeepsChild(true);
+    connect(m_environment, &SceneLayerView::keptPictureDropped, m_environmentPalette,
+            &TrainingProjectionPalette::childChanged);
     m_targets = new SceneLayerView(SceneLayerView::Mode::live);
     m_targets->setObjectName(QStringLiteral("reactiveHostTargets"));
     m_targets->setOnPress([this](QPointF point) { m_state.mouseShot(point); });

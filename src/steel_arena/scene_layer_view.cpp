@@ -19,18 +19,21 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
 {
     m_painter = std::move(painter);
     m_kept = QImage();
+    emit keptPictureDropped();
     update();
 }
 
 void SceneLayerView::invalidate()
 {
     m_kept = QImage();
+    emit keptPictureDropped();
     update();
 }
 
 void SceneLayerView::resizeEvent(QResizeEvent *)
 {
     m_kept = QImage();
+    emit keptPictureDropped();
 }
 
 void SceneLayerView::paintEvent(QPaintEvent *)

@@ -35,6 +35,10 @@ public:
     const QImage &keptPicture() const { return m_kept; }
     int paints() const { return m_paints; }
 
+signals:
+    // A kept layer let its picture go (new painter, new size or invalidate()): what shows it must ask again.
+    void keptPictureDropped();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -164,3 +164,31 @@ TEST_F(ProjectionPaletteView, keepsTransparentSurroundingsTransparent)
     palette.render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(qAlpha(rendered.pixel(10, 10)), 0);
 }
+
+// A kept child is grabbed and filtered once; it shows its new picture only when the palette is told, on a resize
+// or with a new filter. A child that is not kept shows every change at once (followsSwitchAndStrengthWhileShown).
+TEST_F(ProjectionPaletteView, aKeptChildIsFilteredOnceUntilToldItChanged)
+{
+    activateStrength(0.0);
+    auto *swatch = new Swatch(Qt::red);
+    TrainingProjectionPalette palette(swatch, nullptr, controller.get());
+    palette.setKeepsChild(true);
+    palette.resize(40, 30);
+    const QColor filteredRed = centreOf(palette);
+    EXPECT_TRUE(colorNear(filteredRed, QColor(51, 97, 26), 2)) << filteredRed.name().toStdString();
+    EXPECT_TRUE(palette.holdsKeptPicture());
+
+    swatch->setColor(Qt::white);
+    EXPECT_EQ(centreOf(palette), filteredRed); // untold: the kept picture stands
+    palette.childChanged();
+    const QColor filteredWhite = centreOf(palette);
+    EXPECT_FALSE(colorNear(filteredWhite, filteredRed, 10)) << filteredWhite.name().toStdString();
+
+    swatch->setColor(Qt::red);
+    palette.resize(41, 30);
+    EXPECT_TRUE(colorNear(centreOf(palette), QColor(51, 97, 26), 2)) << centreOf(palette).name().toStdString();
+
+    swatch->setColor(Qt::white);
+    activateStrength(1.0);
+    EXPECT_TRUE(colorNear(centreOf(palette), QColor(28, 179, 242), 2)) << centreOf(palette).name().toStdString();
+}
