@@ -3,6 +3,8 @@
 // share counts those that stop at a target. Heap allocations per shot are counted: the hit test should make none.
 #include <benchmark/benchmark.h>
 
+#include "support/allocation_counter.h"
+
 #include "home/built_in_catalogues.h"
 #include "home/shot_input.h"
 
@@ -12,37 +14,8 @@
 #include <random>
 #include <vector>
 
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// Every heap allocation of the process is counted, Qt's containers included: the program's own malloc family wins
-// over the C library's and hands on to glibc's entry points.
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *pointer, std::size_t size);
-
-void *malloc(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void *calloc(std::size_t count, std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *pointer, std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(pointer, size);
-}
-}
-
 using namespace velkor;
+using velkor::bench::allocations;
 
 namespace {
 
