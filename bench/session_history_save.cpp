@@ -1,0 +1,127 @@
+// After every scored shot of a live run the home state stores the run's record and asks for a rewrite of the whole
+// session history. The window thread's share - the new list and the write step's copy of it - must stay small
+// with a long history; turning the list into bytes and writing them happens on the history's worker.
+#include "home/trainer_home_state.h"
+#include "support/run_benchmarks.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace velkor {
+
+// Reaches the fields a run changes, as the home state's tests do.
+class TrainerHomeStateProbe {
+public:
+    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
+    static HomeRecords &records(TrainerHomeState &state) { return state.m_records; }
+    static int pendingWrites(TrainerHomeState &state)
+    {
+        return state.m_historyFile ? state.m_historyFile->pendingWrites() : 0;
+    }
+};
+
+namespace {
+
+class BenchHomeState : public TrainerHomeState {
+public:
+    using TrainerHomeState::TrainerHomeState;
+    using TrainerHomeState::loadSessionHistory;
+    using TrainerHomeState::saveFinishedSession;
+};
+
+SessionRecord pastRun(int index)
+{
+    SessionRecord record;
+    record.id = QStringLiteral("2026-01-01T10:00:00.%1").arg(index, 6, 10, QLatin1Char('0'));
+    record.status = QStringLiteral("complete");
+    record.scenarioName = QStringLiteral("IPSC Short");
+    record.shooterName = QStringLiteral("Strzelec");
+    record.finishedAt = Timestamp{1'767'261'600'000'000LL + index * 60'000'000LL, false};
+    record.totalTime = 12.5;
+    record.score = 120;
+    for (int number = 1; number <= 30; ++number) {
+        ShotRow row;
+        row.number = number;
+        row.time = number * 0.4;
+        row.split = 0.4;
+        row.points = 5;
+        row.zone = QStringLiteral("A");
+        row.isHit = true;
+        row.point = QPointF(0.41, 0.52);
+        row.localPoint = QPointF(0.5, 0.5);
+        row.stageTargetIndex = 0;
+        record.shots.append(row);
+    }
+    return record;
+}
+
+// About 6 MB of compact JSON.
+QList<SessionRecord> sixMegabyteHistory()
+{
+    QList<SessionRecord> records;
+    const qsizetype perRecord = SessionHistoryFile::serialize({pastRun(0)}).size();
+    const int count = static_cast<int>((6 << 20) / perRecord) + 1;
+    for (int index = count; index > 0; --index)
+        records.append(pastRun(index));
+    return records;
+}
+
+void waitForWrites(TrainerHomeState &state)
+{
+    while (TrainerHomeStateProbe::pendingWrites(state) > 0) {
+        WriteChain::finishAll(std::chrono::milliseconds(2000));
+        QCoreApplication::processEvents();
+    }
+}
+
+void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    BenchHomeState state;
+    {
+        // The first load finds no file; the writes may run from now on.
+        auto loading = state.loadSessionHistory();
+        for (int turn = 0; turn < 20; ++turn) {
+            WriteChain::finishAll(std::chrono::milliseconds(200));
+            QCoreApplication::processEvents();
+        }
+    }
+    TrainerHomeStateProbe::records(state).sessions = sixMegabyteHistory();
+    HomeRun &run = TrainerHomeStateProbe::run(state);
+    run.sessionId = QStringLiteral("2026-12-14T10:00:00.000");
+    run.shotRows = pastRun(0).shots;
+    run.score = 150;
+    double t = 0.0;
+    for (auto _ : bench) {
+        t += 0.4;
+        const auto started = std::chrono::steady_clock::now();
+        state.saveFinishedSession(t, true);
+        const auto ended = std::chrono::steady_clock::now();
+        bench.SetIterationTime(std::chrono::duration<double>(ended - started).count());
+        waitForWrites(state);
+    }
+    bench.counters["historyMB"] =
+        static_cast<double>(SessionHistoryFile::serialize(TrainerHomeStateProbe::records(state).sessions).size()) /
+        (1 << 20);
+}
+BENCHMARK(shotSaveWithSixMegabyteHistory)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace velkor
+
+int main(int argc, char **argv)
+{
+    velkor::bench::preferOffscreenPlatform();
+    QApplication application(argc, argv);
+    return velkor::bench::runBenchmarks(argc, argv);
+}
