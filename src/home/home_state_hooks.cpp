@@ -1,11 +1,9 @@
-// Operations of the home state that the run and profile parts provide. Until a part fills its
+// Operations of the home state that the profile part and the laser road provide. Until a part fills its
 // operations in, each does nothing, so the start and end of the state already run them in their place.
 
 #include "home/trainer_home_state.h"
 
 namespace velkor {
-
-void TrainerHomeState::onTrainingStartChanged() {}
 
 QCoro::Task<> TrainerHomeState::loadShooterProfiles()
 {
@@ -13,7 +11,5 @@ QCoro::Task<> TrainerHomeState::loadShooterProfiles()
 }
 
 void TrainerHomeState::handleLaserHit(const ChannelValue &) {}
-
-void TrainerHomeState::cancelRunTimers() {}
 
 } // namespace velkor

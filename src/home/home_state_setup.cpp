@@ -60,7 +60,7 @@ void TrainerHomeState::initState()
     installCameraHandler();
     listen();
     runDetached(loadSavedStageConfigurations(), QStringLiteral("loadSavedStageConfigurations"));
-    m_trainingStart = std::make_unique<TimerStartController>(trainingAudio());
+    m_trainingStart = std::make_unique<TimerStartController>(trainingAudio(), m_runTimers.timers());
     connect(m_trainingStart.get(), &TimerStartController::changed, this, [this] { onTrainingStartChanged(); });
     runDetached(loadTrainingSettings(), QStringLiteral("loadTrainingSettings"));
     m_zoomLoaded = startShared(loadTargetZoom(), QStringLiteral("loadTargetZoom"));

@@ -28,21 +28,25 @@ QString newViewKey(const char *name)
 
 TrainerHomeState::Services TrainerHomeState::Services::program()
 {
-    return Services{
-        HomeCameraPort::program(),
-        &CameraCalibration::instance(),
-        &CameraHardwareController::instance(),
-        &LaserDetectionRuntime::instance(),
-        [](std::optional<QString> sceneKey) { return LaserTuningStore::activate(std::move(sceneKey)); },
+    Services services;
+    services.camera = HomeCameraPort::program();
+    services.calibration = &CameraCalibration::instance();
+    services.hardware = &CameraHardwareController::instance();
+    services.laser = &LaserDetectionRuntime::instance();
+    services.activateLaserTuning = [](std::optional<QString> sceneKey) {
+        return LaserTuningStore::activate(std::move(sceneKey));
     };
+    return services;
 }
 
 TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_library(HomeLibrary::builtIn())
+    : QObject(parent), m_services(std::move(services)), m_library(HomeLibrary::builtIn()),
+      m_runTimers(m_services.timers)
 {
     Q_ASSERT(m_services.calibration && m_services.hardware && m_services.laser);
     m_builder.stageTargets = {defaultPlacedTarget()};
-    m_run.sessionId = formatIsoLocal(currentMicrosecondsSinceEpoch());
+    m_run.sessionId =
+        formatIsoLocal(m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch());
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
 }
@@ -74,7 +78,7 @@ QString TrainerHomeState::zoomSceneKey() const
 NativeTimerAudio &TrainerHomeState::trainingAudio()
 {
     if (!m_trainingAudio)
-        m_trainingAudio.emplace();
+        m_trainingAudio.emplace(m_services.timerAudio ? *m_services.timerAudio : NativeTimerAudio());
     return *m_trainingAudio;
 }
 

@@ -8,8 +8,9 @@
 // (trainer_home_state.cpp), start and end (home_state_setup.cpp), cameras, displays and the detector
 // (home_state_devices.cpp), camera events (home_state_camera_events.cpp), the stage library's files
 // (home_library_storage.cpp), the builder's edits (home_library_builder.cpp), the active stage
-// (home_active_stage.cpp), the session history (home_state_history.cpp), and the operations the run and profile
-// parts provide (home_state_hooks.cpp until they land).
+// (home_active_stage.cpp), the session history (home_state_history.cpp), the run's start, series and stop
+// (home_run_lifecycle.cpp), its shots and target reactions (home_run_scoring.cpp), its reset (home_run_reset.cpp),
+// and the operations the profile part and the laser road provide (home_state_hooks.cpp until they land).
 //
 // Lifecycle: construction touches no file and no device; initState() starts every load without waiting for any
 // and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
@@ -26,11 +27,16 @@
 #include "home/home_library_fields.h"
 #include "home/home_records_fields.h"
 #include "home/home_run_fields.h"
+#include "home/home_run_timers.h"
+#include "home/home_stage_geometry.h"
 #include "home/home_view_fields.h"
+#include "home/shot_input.h"
 #include "platform/async_flow.h"
+#include "platform/frame_ticker.h"
 #include "platform/method_channel.h"
 #include "records/session_history_file.h"
 #include "stages/stage_library_store.h"
+#include "targets/shot_score_result.h"
 #include "training/native_timer_audio.h"
 #include "training/projection_geometry_store.h"
 #include "training/target_zoom_store.h"
@@ -42,6 +48,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +72,13 @@ public:
         LaserDetectionRuntime *laser = nullptr;
         // Makes a scene's laser tuning active (LaserTuningStore::activate in the program).
         std::function<QCoro::Task<>(std::optional<QString> sceneKey)> activateLaserTuning;
+        // Where the run reads time and plays sounds; tests put their own in.
+        FrameTicker::Clock runClock;            // monotonic nanoseconds; none: a steady clock
+        std::function<std::int64_t()> wallClock; // microseconds since the epoch, for run ids; none: the system's
+        std::shared_ptr<OneShotTimers> timers;  // the run's tick, par and break, and the start delay; none: system
+        std::optional<NativeTimerAudio> timerAudio;     // the start-signal player; none: the program's
+        std::optional<MethodChannel> shotSoundChannel;  // the shot sound player; none: the program's
+        std::function<void()> alertSound;               // the system alert, the end tone's fallback; none: silence
 
         static Services program();
     };
@@ -117,6 +132,30 @@ public:
     QCoro::Task<> configureLaserDetector(bool restart = false);
     // The receiver of the camera service's events.
     void handleCameraMethodCall(const MethodCall &call);
+
+    // ---- run (home_run_lifecycle.cpp, home_run_scoring.cpp, home_run_reset.cpp) ---------------------------------
+    // Stops any run, reads the timer settings and the target pictures' masks, then starts the start signal; the
+    // live phase begins when the signal has been given. A start overtaken by a stop, reset or newer start ends.
+    QCoro::Task<> startTraining();
+    // Ends the run with `status` ("stop" by default): complete for the words that finish a run, else
+    // interrupted; stores its final record and, with `showSummary`, opens the run's summary after the frame.
+    void stopTraining(const QString &status = QStringLiteral("stop"), bool showSummary = false);
+    // Stores an unfinished run as interrupted and leaves the stage ready, with its targets as at time 0.
+    void resetTraining();
+    // Run time in seconds, counted on a monotonic clock; the start sequence and the series breaks do not count.
+    double elapsed() const;
+    // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage
+    // shows at this run time, then registered. Taps on the stage and the laser road come here.
+    void shootStageAt(QPointF point, QSizeF stageSize);
+    // Registers a hit-tested shot of the live run: score, sound, row, target reactions, record, end rules.
+    void simulateShot(const ShotInput &input);
+    ShotScoreResult scoreShot(const ShotInput &input) const;
+    // The targets drawn and hit-testable at run time `t`.
+    QList<int> visibleTargetIndexesForElapsed(double t) const;
+    // What the projection stage draws and hit-tests now.
+    ProjectionStageInputs projectionStageInputs() const;
+    // Each target moved a little at random, kept inside x 0.1..0.9 and y 0.2..0.82.
+    static QList<StageTargetInstance> randomizedTargets(const QList<StageTargetInstance> &targets);
 
     // ---- calibration reminder ---------------------------------------------------------------------------------------
     // The calibration has an active mapping (nine homography values, or a mapping at all).
@@ -247,6 +286,8 @@ protected:
     virtual void handleLaserHit(const ChannelValue &argument);
     // Cancels the run's tick, repeat and par timers.
     virtual void cancelRunTimers();
+    // Opens the summary of a stored run; nothing until the summary dialog's part fills it in.
+    virtual void showSceneSession(const SessionRecord &record);
 
     // Emits changed() while mounted.
     void update();
@@ -267,6 +308,27 @@ private:
     void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
     void reportHistoryWriteFailure();
     void showDamagedHistoryNotice();
+
+    // ---- run internals -----------------------------------------------------------------------------------------
+    std::chrono::steady_clock::time_point runNow() const;
+    void beginLiveRun(bool resetElapsed = true);
+    void scheduleScenarioRepeat(int completedSeries);
+    void onRunTick();
+    QCoro::Task<> playTimerTone();
+    QCoro::Task<> playNativeTrainingSound();
+    void openSummaryAfterFrame();
+    QList<int> visibleTargetIndexes(const StageConfiguration &scenario, double t) const;
+    ShotScoreResult scoreShot(const StageConfiguration &scenario, const ShotInput &input) const;
+    void applyReactiveShotOutcome(const StageConfiguration &scenario, const ShotInput &input,
+                                  const ShotScoreResult &result, double t);
+    QSet<int> initialReactiveTargets(const StageConfiguration &scenario,
+                                     const QList<StageTargetInstance> &targets) const;
+    void revealNextReactiveTarget(const QString &mode, int from, double t);
+    std::optional<int> nextReactiveTargetIndex(int from, bool allowShown) const;
+    void advanceReactiveNoShootTargets(const StageConfiguration &scenario, double t);
+    bool targetIndexIsHardObstacle(int index, const QList<StageTargetInstance> &targets) const;
+    std::optional<int> nearestVisibleTargetIndex(QPointF point) const;
+    const TargetTypeDefinition *targetTypeOf(const StageTargetInstance &target) const;
 
     void onCalibrationChanged();
     void onLaserSettingsChanged();
@@ -290,6 +352,7 @@ private:
     std::optional<NativeTimerAudio> m_trainingAudio;
     std::optional<TimerSettingsStore> m_timerStore;
     mutable std::optional<TargetZoomStore> m_zoomStore;
+    HomeRunTimers m_runTimers;
     std::unique_ptr<TimerStartController> m_trainingStart;
     QFuture<void> m_zoomLoaded;
     QFuture<void> m_historyLoaded;

@@ -39,6 +39,7 @@ public:
     static HomeLibrary &library(TrainerHomeState &state) { return state.m_library; }
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeRecords &records(TrainerHomeState &state) { return state.m_records; }
+    static HomeView &view(TrainerHomeState &state) { return state.m_view; }
 };
 
 } // namespace velkor
@@ -205,16 +206,16 @@ struct HomeServices {
     TrainerHomeState::Services services()
     {
         const CallLog activations = log;
-        return TrainerHomeState::Services{
-            port,
-            &calibration,
-            &hardware,
-            &laser,
-            [activations](std::optional<QString> sceneKey) -> QCoro::Task<> {
-                activations->append(QStringLiteral("activateLaserTuning ") + sceneKey.value_or(QString()));
-                co_return;
-            },
+        TrainerHomeState::Services services;
+        services.camera = port;
+        services.calibration = &calibration;
+        services.hardware = &hardware;
+        services.laser = &laser;
+        services.activateLaserTuning = [activations](std::optional<QString> sceneKey) -> QCoro::Task<> {
+            activations->append(QStringLiteral("activateLaserTuning ") + sceneKey.value_or(QString()));
+            co_return;
         };
+        return services;
     }
 
     CallLog log;

@@ -1,0 +1,327 @@
+// The run of the active stage from the start request through the start signal, the live phase and the breaks of a
+// repeated series to its stop; the run clock and the end-of-time tone.
+
+#include "home/trainer_home_state.h"
+
+#include "home/built_in_catalogues.h"
+#include "platform/time_format.h"
+#include "targets/target_scoring_engine.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace velkor {
+
+namespace {
+
+constexpr std::chrono::milliseconds tickInterval{80};
+constexpr int longestBreakMs = 30000;
+
+// The stop statuses of a run that ended on its own terms; every other stop leaves the run interrupted.
+bool isCompleteStatus(const QString &status)
+{
+    static const QStringList complete{
+        QStringLiteral("koniec czasu"),         QStringLiteral("seria zakończona"),
+        QStringLiteral("wszystkie cele trafione"), QStringLiteral("no-shoot"),
+        QStringLiteral("pudło - koniec"),
+    };
+    return complete.contains(status);
+}
+
+const QStringList shotSoundProfiles{QStringLiteral("Realistyczny"), QStringLiteral("Suchy trening"),
+                                    QStringLiteral("Tłumiony")};
+
+} // namespace
+
+std::chrono::steady_clock::time_point TrainerHomeState::runNow() const
+{
+    if (m_services.runClock)
+        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_services.runClock()));
+    return std::chrono::steady_clock::now();
+}
+
+double TrainerHomeState::elapsed() const
+{
+    if (!m_run.running || !m_run.liveStartedAt)
+        return m_run.elapsedBefore;
+    const auto live = std::chrono::duration_cast<std::chrono::milliseconds>(runNow() - *m_run.liveStartedAt);
+    return m_run.elapsedBefore + static_cast<double>(live.count()) / 1000.0;
+}
+
+QCoro::Task<> TrainerHomeState::startTraining()
+{
+    stopTraining();
+    const int generation = ++m_run.runGeneration;
+    QPointer<TrainerHomeState> self(this);
+    const auto current = [&] { return self && m_mounted && m_run.runGeneration == generation; };
+
+    std::optional<TrainingTimerSettings> settings;
+    try {
+        const QFuture<void> zoomLoaded = m_zoomLoaded;
+        co_await zoomLoaded;
+        if (!self)
+            co_return;
+        settings = co_await timerStore().load();
+    } catch (const std::exception &) {
+    }
+    if (!current())
+        co_return;
+    if (!settings) {
+        m_run.status = QStringLiteral("Nie udało się odczytać ustawień timera");
+        update();
+        co_return;
+    }
+    m_run.timerSettings = *settings;
+    const StageConfiguration scenario = activeScenario();
+
+    // The pictures' masks are read before the run, so that the first shot on a picture target scores on its
+    // shape rather than on the kind's fallback outline.
+    bool masksFailed = false;
+    try {
+        for (const StageTargetInstance &target : scenario.targets) {
+            const TargetTypeDefinition *type = targetTypeOf(target);
+            if (!type)
+                continue;
+            const std::optional<QString> source = TargetScoringEngine::imageSource(type->kind, type->imageSource);
+            if (source)
+                co_await TargetAlphaMask::load(*source);
+            if (!self)
+                co_return;
+        }
+    } catch (const std::exception &) {
+        masksFailed = true;
+    }
+    if (!current())
+        co_return;
+    if (masksFailed) {
+        m_run.status = QStringLiteral("Nie udało się wczytać grafiki celu");
+        update();
+        co_return;
+    }
+
+    QList<StageTargetInstance> targets =
+        scenario.randomizeTargets ? randomizedTargets(scenario.targets) : scenario.targets;
+    if (targets.isEmpty())
+        targets = {defaultPlacedTarget()};
+
+    m_run.running = true;
+    m_view.panelOpen = false;
+    m_run.liveStartedAt.reset();
+    m_run.elapsedBefore = 0.0;
+    m_run.live = false;
+    m_run.shotRows.clear();
+    m_run.score = 0;
+    m_run.shotCount = 0;
+    m_run.status = QStringLiteral("przygotowanie");
+    m_builder.parTimeSeconds = scenario.parTimeSeconds;
+    m_builder.randomizeTargets = scenario.randomizeTargets;
+    m_builder.stageTargets = targets;
+    m_run.clearedTargetIndexes.clear();
+    m_run.targetHitCounts.clear();
+    // A stage without placed targets runs the default target, and its first series reacts with that target too,
+    // as its repeated series do.
+    m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, targets);
+    m_run.reactiveRevealTimes.clear();
+    for (int index : std::as_const(m_run.reactiveTargetIndexes))
+        m_run.reactiveRevealTimes[index] = 0.0;
+    m_run.missCount = 0;
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+    m_builder.selectedTargetIndex = 0;
+    m_run.sessionSaved = false;
+    m_run.sessionId = formatIsoLocal(m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch());
+    update();
+
+    m_runTimers.cancelTick();
+    const int started = ++m_run.runGeneration;
+    m_trainingStart->cancel();
+    m_runTimers.cancelRepeat();
+    m_runTimers.cancelPar();
+
+    runDetached(m_trainingStart->start(m_run.timerSettings,
+                                       [self, started] {
+                                           if (self && self->m_mounted && self->m_run.running &&
+                                               self->m_run.runGeneration == started)
+                                               self->beginLiveRun();
+                                       }),
+                QStringLiteral("startSignal"));
+}
+
+void TrainerHomeState::onTrainingStartChanged()
+{
+    if (!m_mounted || !m_trainingStart)
+        return;
+    switch (m_trainingStart->phase()) {
+    case TimerStartPhase::error: {
+        const QString message = m_trainingStart->message();
+        stopTraining(message.isEmpty() ? QStringLiteral("Błąd timera") : message);
+        return;
+    }
+    case TimerStartPhase::voice: m_run.status = QStringLiteral("STRZELEC GOTÓW?"); break;
+    case TimerStartPhase::waiting: m_run.status = QStringLiteral("OCZEKIWANIE NA SYGNAŁ"); break;
+    case TimerStartPhase::signaling: m_run.status = QStringLiteral("START"); break;
+    case TimerStartPhase::idle:
+    case TimerStartPhase::running: return;
+    }
+    update();
+}
+
+void TrainerHomeState::beginLiveRun(bool resetElapsed)
+{
+    const StageConfiguration scenario = activeScenario();
+    if (!resetElapsed && scenario.randomizeTargets) {
+        QList<StageTargetInstance> targets = scenario.targets;
+        if (targets.isEmpty())
+            targets = {defaultPlacedTarget()};
+        m_builder.stageTargets = randomizedTargets(targets);
+        m_run.clearedTargetIndexes.clear();
+        m_run.targetHitCounts.clear();
+        m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, m_builder.stageTargets);
+        const double now = elapsed();
+        m_run.reactiveRevealTimes.clear();
+        for (int index : std::as_const(m_run.reactiveTargetIndexes))
+            m_run.reactiveRevealTimes[index] = now;
+    }
+    m_run.running = true;
+    m_run.liveStartedAt = runNow();
+    if (resetElapsed)
+        m_run.elapsedBefore = 0.0;
+    m_run.live = true;
+    m_run.status = QStringLiteral("start beep");
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+    update();
+
+    m_runTimers.startTick(tickInterval, [this] { onRunTick(); });
+    m_runTimers.cancelPar();
+    if (m_builder.parTimeSeconds > 0) {
+        const auto length = std::chrono::milliseconds(std::llround(m_builder.parTimeSeconds * 1000.0));
+        m_runTimers.startPar(length, [this] {
+            if (!m_mounted || !m_run.running)
+                return;
+            runDetached(playTimerTone(), QStringLiteral("playTimerTone"));
+            stopTraining(QStringLiteral("koniec czasu"), true);
+        });
+    }
+}
+
+void TrainerHomeState::onRunTick()
+{
+    if (!m_mounted || !m_run.running)
+        return;
+    const StageConfiguration scenario = activeScenario();
+    const double t = elapsed();
+    advanceReactiveNoShootTargets(scenario, t);
+    m_run.visibleTargetIndexes = visibleTargetIndexes(scenario, t);
+    update();
+}
+
+void TrainerHomeState::scheduleScenarioRepeat(int completedSeries)
+{
+    const double remembered = elapsed();
+    m_runTimers.cancelPar();
+    m_runTimers.cancelRepeat();
+    const StageConfiguration scenario = activeScenario();
+    const int breakMs = std::clamp(scenario.repeatBreakSeconds * 1000, 0, longestBreakMs);
+
+    m_run.liveStartedAt.reset();
+    m_run.elapsedBefore = remembered;
+    m_run.live = false;
+    m_run.status = QStringLiteral("przerwa %1/%2").arg(completedSeries).arg(scenario.shotLimit);
+    m_run.visibleTargetIndexes.clear();
+    update();
+
+    m_runTimers.startRepeat(std::chrono::milliseconds(breakMs), [this] {
+        if (!m_mounted || !m_run.running)
+            return;
+        QPointer<TrainerHomeState> self(this);
+        const int generation = m_run.runGeneration;
+        runDetached(m_trainingStart->start(m_run.timerSettings,
+                                           [self, generation] {
+                                               if (self && self->m_mounted && self->m_run.running &&
+                                                   self->m_run.runGeneration == generation)
+                                                   self->beginLiveRun(false);
+                                           }),
+                    QStringLiteral("repeatSeries"));
+    });
+}
+
+void TrainerHomeState::stopTraining(const QString &status, bool showSummary)
+{
+    const bool wasRunning = m_run.running;
+    m_run.sessionStatus = isCompleteStatus(status) ? QStringLiteral("complete") : QStringLiteral("interrupted");
+    const double frozen = elapsed();
+
+    m_run.running = false;
+    m_run.liveStartedAt.reset();
+    m_run.elapsedBefore = frozen;
+    m_run.live = false;
+    m_run.status = status;
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(frozen);
+    update();
+
+    m_runTimers.cancelTick();
+    ++m_run.runGeneration;
+    if (m_trainingStart)
+        m_trainingStart->cancel();
+    m_runTimers.cancelRepeat();
+    m_runTimers.cancelPar();
+
+    saveFinishedSession(frozen);
+
+    if (showSummary && wasRunning && !m_run.shotRows.isEmpty())
+        openSummaryAfterFrame();
+}
+
+void TrainerHomeState::openSummaryAfterFrame()
+{
+    const QString id = m_run.sessionId;
+    QPointer<TrainerHomeState> self(this);
+    QTimer::singleShot(0, this, [self, id] {
+        if (!self || !self->m_mounted || self->m_run.running || self->m_view.showTrainingCenter)
+            return;
+        for (const SessionRecord &record : std::as_const(self->m_records.sessions)) {
+            if (record.id == id) {
+                self->showSceneSession(record);
+                return;
+            }
+        }
+    });
+}
+
+void TrainerHomeState::showSceneSession(const SessionRecord &) {}
+
+void TrainerHomeState::cancelRunTimers()
+{
+    m_runTimers.cancelAll();
+}
+
+QCoro::Task<> TrainerHomeState::playTimerTone()
+{
+    if (activeScenario().hasFeature(QStringLiteral("Koniec czasu beep")))
+        co_await playNativeTrainingSound();
+}
+
+QCoro::Task<> TrainerHomeState::playNativeTrainingSound()
+{
+    const int index = std::clamp<int>(m_builder.shotSoundIndex, 0, static_cast<int>(shotSoundProfiles.size()) - 1);
+    const ChannelMap arguments{{QStringLiteral("sound"), QStringLiteral("end")},
+                               {QStringLiteral("shotProfile"), shotSoundProfiles[index].toLower()}};
+    const std::function<void()> alert = m_services.alertSound;
+    bool failed = !m_services.camera.invoke;
+    if (!failed) {
+        try {
+            co_await m_services.camera.invoke(QStringLiteral("playTrainingSound"), ChannelValue(arguments));
+        } catch (...) {
+            failed = true;
+        }
+    }
+    // The alert is kept by value: the state may be gone once the request has failed.
+    if (failed && alert)
+        alert();
+}
+
+} // namespace velkor

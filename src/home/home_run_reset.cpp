@@ -1,0 +1,39 @@
+// The reset of the home run: the unfinished run is stored as interrupted and the stage is left ready.
+
+#include "home/trainer_home_state.h"
+
+namespace velkor {
+
+void TrainerHomeState::resetTraining()
+{
+    // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
+    if (!m_run.sessionSaved) {
+        m_run.sessionStatus = QStringLiteral("interrupted");
+        saveFinishedSession(elapsed());
+    }
+    m_runTimers.cancelTick();
+    ++m_run.runGeneration;
+    if (m_trainingStart)
+        m_trainingStart->cancel();
+    m_runTimers.cancelRepeat();
+    m_runTimers.cancelPar();
+
+    m_run.running = false;
+    m_run.liveStartedAt.reset();
+    m_run.elapsedBefore = 0.0;
+    m_run.live = false;
+    m_run.shotRows.clear();
+    m_run.score = 0;
+    m_run.shotCount = 0;
+    m_run.status = QStringLiteral("gotowy");
+    m_run.sessionSaved = false;
+    m_run.clearedTargetIndexes.clear();
+    m_run.targetHitCounts.clear();
+    m_run.reactiveTargetIndexes.clear();
+    m_run.reactiveRevealTimes.clear();
+    m_run.missCount = 0;
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+    update();
+}
+
+} // namespace velkor

@@ -1,0 +1,211 @@
+#pragma once
+
+// A home state with the run's clock, timers, start-signal player and sounds on test objects: time moves only when
+// the test advances it, and every record the run asks to keep is written into a list instead of a file.
+
+#include "home/trainer_home_state.h"
+#include "home_state_support.h"
+#include "support/fake_channel.h"
+#include "support/fake_one_shot_timers.h"
+#include "support/task_runner.h"
+#include "support/test_files.h"
+#include "targets/target_alpha_mask.h"
+#include "training/timer_settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velkor::test {
+
+// A home state whose record keeping only notes what it was asked to keep, the way the session history keeps it:
+// a live record after every shot, one final record per run with shots, nothing more once that is stored.
+class RecordingHomeState : public TrainerHomeState {
+public:
+    using TrainerHomeState::TrainerHomeState;
+
+    struct Saved {
+        QString status; // "active", or the run's final status
+        double totalTime = 0.0;
+        int shots = 0;
+    };
+    std::vector<Saved> saved;
+    QStringList summaries; // ids of the runs whose summary was opened
+
+protected:
+    void saveFinishedSession(double totalTime, bool active) override
+    {
+        HomeRun &run = TrainerHomeStateProbe::run(*this);
+        if (run.shotRows.isEmpty() || (!active && run.sessionSaved))
+            return;
+        saved.push_back({active ? QStringLiteral("active") : run.sessionStatus, totalTime, run.shotCount});
+        SessionRecord record;
+        record.id = run.sessionId;
+        QList<SessionRecord> &sessions = TrainerHomeStateProbe::records(*this).sessions;
+        sessions.removeIf([&](const SessionRecord &kept) { return kept.id == record.id; });
+        sessions.prepend(record);
+        if (!active)
+            run.sessionSaved = true;
+    }
+    void showSceneSession(const SessionRecord &record) override { summaries.append(record.id); }
+};
+
+class HomeRunFixture : public ::testing::Test {
+protected:
+    static constexpr std::chrono::milliseconds signalDelay{1000};
+
+    HomeRunFixture() : player(ChannelRegistry(), QStringLiteral("velkor/timer")),
+                       shotPlayer(ChannelRegistry(), QStringLiteral("velkor/camera")), services(camera.port())
+    {
+        for (const char *method : {"prepare", "speakReady", "beep", "cancel"})
+            player.answer(QString::fromLatin1(method), ChannelReply::success(true));
+        shotPlayer.answer(QStringLiteral("playTrainingSound"), ChannelReply::success(true));
+        // No spoken command and a fixed delay: the signal comes a known second after the start.
+        TrainingTimerSettings settings;
+        settings.voice = false;
+        settings.randomDelay = false;
+        settings.fixedDelay = std::chrono::duration<double>(signalDelay).count();
+        await(TimerSettingsStore::local().save(settings));
+
+        TrainerHomeState::Services seams = services.services();
+        seams.runClock = [this] { return nanos; };
+        seams.wallClock = [this] { return wallMicros; };
+        seams.timers = timers;
+        seams.timerAudio = NativeTimerAudio(player.channel(), [](const QString &asset) { return asset.toUtf8(); });
+        seams.shotSoundChannel = shotPlayer.channel();
+        seams.alertSound = [this] { ++alerts; };
+        state = std::make_unique<RecordingHomeState>(std::move(seams));
+        QObject::connect(state.get(), &TrainerHomeState::changed, [this] {
+            if (statuses.isEmpty() || statuses.last() != state->run().status)
+                statuses.append(state->run().status);
+        });
+        state->initState();
+        settle();
+        // Every test runs a stage on the projection stage, built from here.
+        TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
+        builder().stageTargets = {target(ipscType(), {0.3, 0.5}), target(ipscType(), {0.6, 0.5})};
+        builder().parTimeSeconds = 0;
+        builder().timedTargets = false;
+    }
+
+    ~HomeRunFixture() override
+    {
+        state.reset();
+        settle();
+    }
+
+    HomeBuilder &builder() { return TrainerHomeStateProbe::builder(*state); }
+    HomeLibrary &library() { return TrainerHomeStateProbe::library(*state); }
+    const HomeRun &run() const { return state->run(); }
+
+    void setModes(const QString &reactionMode, const QString &missReaction)
+    {
+        builder().reactionModeOverride = reactionMode;
+        builder().missReactionOverride = missReaction;
+    }
+
+    // Moves the run clock and the timers together, in steps short against the 80 ms refresh.
+    void advance(std::chrono::milliseconds span)
+    {
+        constexpr std::chrono::milliseconds step{10};
+        for (std::chrono::milliseconds done{0}; done < span; done += step) {
+            nanos += std::chrono::nanoseconds(step).count();
+            timers->advance(step);
+        }
+    }
+
+    // Starts a run and waits through the start signal until it is live.
+    void startLive()
+    {
+        await(state->startTraining());
+        settle();
+        giveSignal();
+    }
+    // Moves time on until the signal has been given, so that the live clock stands at 0.
+    void giveSignal()
+    {
+        for (int step = 0; step < 1000 && !run().live; ++step)
+            advance(std::chrono::milliseconds(10));
+        ASSERT_TRUE(run().live) << run().status.toStdString();
+    }
+
+    void shoot(std::optional<int> index, QPointF point = {0.5, 0.5})
+    {
+        ShotInput input;
+        input.point = point;
+        input.localPoint = index ? QPointF(0.5, 0.5) : point;
+        input.stageTargetIndex = index;
+        state->simulateShot(input);
+        settle();
+    }
+    void shootMovingObject()
+    {
+        state->simulateShot(ShotInput{{0.5, 0.5}, ShotAttachment::movingObject, {0.5, 0.5}, std::nullopt});
+        settle();
+    }
+
+    int typeOfKind(TargetKind kind)
+    {
+        const QList<TargetTypeDefinition> &types = library().targetTypes;
+        for (int i = 0; i < types.size(); ++i) {
+            if (types[i].kind == kind)
+                return i;
+        }
+        ADD_FAILURE() << "no built-in type of the kind";
+        return 0;
+    }
+    int ipscType() { return typeOfKind(TargetKind::ipsc); }
+
+    // A picture target of `rules`, its mask (opaque everywhere) already in the process-wide cache.
+    int customType(const CustomTargetRules &rules)
+    {
+        const QString source = QStringLiteral("home-run-test/%1.png").arg(library().targetTypes.size());
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        TargetAlphaMask::cache().insert(source, TargetAlphaMask::fromImage(picture));
+        TargetTypeDefinition type;
+        type.name = source;
+        type.kind = TargetKind::customImage;
+        type.imageSource = source;
+        type.customRules = rules;
+        library().targetTypes.append(type);
+        return static_cast<int>(library().targetTypes.size()) - 1;
+    }
+
+    static StageTargetInstance target(int type, QPointF position, double appearAt = 0.0, double exposure = 30.0)
+    {
+        StageTargetInstance placed;
+        placed.targetTypeIndex = type;
+        placed.position = position;
+        placed.appearAtSeconds = appearAt;
+        placed.exposureSeconds = exposure;
+        return placed;
+    }
+
+    QStringList savedStatuses() const
+    {
+        QStringList list;
+        for (const RecordingHomeState::Saved &entry : state->saved)
+            list.append(entry.status);
+        return list;
+    }
+
+    FakeChannel player;
+    FakeChannel shotPlayer;
+    ScriptedCameraPort camera;
+    HomeServices services;
+    std::shared_ptr<FakeOneShotTimers> timers = std::make_shared<FakeOneShotTimers>();
+    std::int64_t nanos = 5'000'000'000;
+    std::int64_t wallMicros = 1'760'000'000'000'000;
+    int alerts = 0;
+    QStringList statuses;
+    std::unique_ptr<RecordingHomeState> state;
+};
+
+} // namespace velkor::test
