@@ -237,6 +237,8 @@ void QualificationRunHost::setSceneSize(QSizeF size)
         });
     }
     m_sceneSize = size;
+    // The first layout comes once the page lies in the window, where the laser finds the keyed views.
+    registerKeyedViews();
 }
 
 void QualificationRunHost::setKeyedViews(QWidget *sceneView, QWidget *startControl, QWidget *nextControl)
@@ -244,10 +246,18 @@ void QualificationRunHost::setKeyedViews(QWidget *sceneView, QWidget *startContr
     m_sceneView = sceneView;
     m_startControl = startControl;
     m_nextControl = nextControl;
-    if (ViewKeyRegistry *keys = viewKeysOf(m_screen)) {
-        keys->registerView(m_sceneKey, sceneView);
-        keys->registerView(m_startKey, startControl);
-        keys->registerView(m_nextKey, nextControl);
+    registerKeyedViews();
+}
+
+void QualificationRunHost::registerKeyedViews()
+{
+    ViewKeyRegistry *keys = viewKeysOf(m_screen);
+    if (!keys)
+        return;
+    for (const auto &[key, view] : {std::pair{m_sceneKey, m_sceneView}, std::pair{m_startKey, m_startControl},
+                                    std::pair{m_nextKey, m_nextControl}}) {
+        if (view && keys->view(key) != view)
+            keys->registerView(key, view);
     }
 }
 

@@ -152,6 +152,7 @@ private:
     void save();
     OverlayHost *overlays() const;
     QRectF boardAt(double metres) const;
+    void registerKeyedViews();
 
     QPointer<QWidget> m_screen;
     bool m_laserReady;

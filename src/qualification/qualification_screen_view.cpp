@@ -1,7 +1,7 @@
 #include "qualification/qualification_screen_view.h"
 
 #include "calibration/training_projection_palette_view.h"
-#include "l10n/app_localizations.h"
+#include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
@@ -33,7 +33,7 @@ namespace {
 
 bool english()
 {
-    return AppLocalizations::of().isEnglish();
+    return AppLanguage::selected().isEnglish();
 }
 
 QString literal(const char *text)
