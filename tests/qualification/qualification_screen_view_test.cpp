@@ -1,0 +1,205 @@
+#include "qualification_screen_fixture.h"
+
+#include "qualification/qualification_history_dialog.h"
+#include "qualification/qualification_report_dialog.h"
+#include "qualification/qualification_model.h"
+#include "steel_arena/arena_session.h"
+#include "support/widget_probe.h"
+#include "l10n/tr_text_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace velkor {
+namespace {
+
+using test::settle;
+
+constexpr QPointF boardCentre{0.5, 0.55};
+
+class QualificationScreenViews : public test::QualificationScreenFixture {
+protected:
+    void shoot(FbiQualificationScreen &screen, QPointF onBoardPoint) { tap(screen, onBoard(screen, onBoardPoint)); }
+
+    void snap(const QString &name) { test::saveScreenshot(shell.grab().toImage(), name); }
+};
+
+TEST_F(QualificationScreenViews, theTopBarFollowsTheWidthAndScreenshotsShowEachPhase)
+{
+    storeSettings(storedSettings());
+    auto *badge = new QLabel(QStringLiteral("KALIBRACJA OK"));
+    QualificationScreenArguments arguments;
+    arguments.laserReady = true;
+    arguments.audio = NativeTimerAudio(player.channel(), [](const QString &asset) { return asset.toUtf8(); });
+    arguments.timerStore = store;
+    auto *screen = new FbiQualificationScreen(std::move(arguments), seams(), badge);
+    shell.navigator().push(screen);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->host().loading(); }, 10000));
+    settle();
+    QualificationScreenView &view = screen->view();
+
+    struct Case {
+        int width;
+        bool labelled;
+        bool badge;
+    };
+    for (const Case &c : {Case{990, false, false}, Case{1100, true, true}, Case{1920, true, true}}) {
+        SCOPED_TRACE(c.width);
+        shell.resize(c.width, c.width == 1920 ? 1080 : 720);
+        settle();
+        EXPECT_EQ(view.laserButton()->text() == QStringLiteral("LASER"), c.labelled);
+        EXPECT_EQ(view.laserButton()->toolTip(), QStringLiteral("LASER — strojenie detekcji"));
+        EXPECT_EQ(badge->isVisible(), c.badge);
+        snap(QStringLiteral("qualification_briefing_%1").arg(c.width));
+    }
+    shell.resize(1000, 720);
+    settle();
+    EXPECT_EQ(view.laserButton()->text(), QStringLiteral("LASER")) << "the label from 1000 px";
+    EXPECT_FALSE(badge->isVisible()) << "the badge from 1050 px only";
+
+    for (int width : {990, 1100, 1920}) {
+        shell.resize(width, width == 1920 ? 1080 : 720);
+        settle();
+        // A stage: holes on the board, then its review, then the course stopped with its summary.
+        screen->host().restart();
+        startStage(*screen);
+        frame(*screen, 1.8);
+        shoot(*screen, boardCentre);
+        shoot(*screen, {0.45, 0.4});
+        shoot(*screen, {0.1, 0.9});
+        snap(QStringLiteral("qualification_running_%1").arg(width));
+        frame(*screen, 6);
+        timers->advance(std::chrono::seconds(5));
+        settle();
+        snap(QStringLiteral("qualification_review_%1").arg(width));
+        QTest::mouseClick(view.stopButton(), Qt::LeftButton);
+        settle();
+        ASSERT_NE(topDialog<QualificationReport>(), nullptr);
+        snap(QStringLiteral("qualification_summary_%1").arg(width));
+        shell.overlays().closeAll();
+        settle();
+    }
+}
+
+TEST_F(QualificationScreenViews, theBriefingReadsInEnglishButKeepsItsInstructionInPolish)
+{
+    storeSettings(storedSettings());
+    FbiQualificationScreen *screen = open();
+    QualificationScreenView &view = screen->view();
+    EXPECT_EQ(view.seriesLabel()->text(), QStringLiteral("SERIA 1 / 10"));
+    EXPECT_EQ(view.roundsLabel()->text(), QStringLiteral("6 strzałów  •  6 sekund"));
+    const QString instruction = view.instructionLabel()->text();
+    EXPECT_EQ(view.distanceLabel()->text(), QStringLiteral("3 yd / 2.74 m")) << "no training note at scale 1";
+    EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("PRZYGOTUJ SIĘ • 3 yd / 2.74 m"));
+    EXPECT_EQ(view.inputLabel()->text(), QStringLiteral("Laser aktywny • traf w START, aby rozpocząć serię"));
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    view.refresh();
+    EXPECT_EQ(view.seriesLabel()->text(), QStringLiteral("SERIES 1 / 10"));
+    EXPECT_EQ(view.roundsLabel()->text(), QStringLiteral("6 shots  •  6 seconds"));
+    EXPECT_EQ(view.instructionLabel()->text(), instruction);
+}
+
+TEST_F(QualificationScreenViews, whileLockedTheSetupIsFrozenAndTheDistanceChangeGlides)
+{
+    storeSettings(storedSettings());
+    FbiQualificationScreen *screen = open();
+    QualificationRunHost &host = screen->host();
+    QualificationScreenView &view = screen->view();
+    EXPECT_FALSE(view.practiceChoice()->isHidden());
+    for (QToolButton *button : {view.calibrationButton(), view.zoomButton(), view.settingsButton(), view.historyButton()})
+        EXPECT_TRUE(button->isEnabled());
+
+    startStage(*screen);
+    frame(*screen, 0.1);
+    EXPECT_TRUE(view.practiceChoice()->isHidden());
+    for (QToolButton *button : {view.calibrationButton(), view.zoomButton(), view.settingsButton(), view.historyButton()})
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(view.laserButton()->isEnabled());
+    QTest::mouseClick(view.laserButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(host.laserTuningOpen()) << "the tuning panel opens while locked";
+    host.closeLaserTuning();
+
+    frame(*screen, 6);
+    timers->advance(std::chrono::seconds(5));
+    settle();
+    EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("SERIA ZAKOŃCZONA • 0 pkt"));
+    const QRectF from = host.board();
+    QTest::mouseClick(view.nextButton(), Qt::LeftButton);
+    settle();
+    const QRectF to = host.board();
+    ASSERT_NE(from, to) << "stage 2 stands further away";
+    EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("ZMIANA DYSTANSU…"));
+    EXPECT_FALSE(view.startButton()->isEnabled());
+    frame(*screen, 0.55);
+    const QRectF half = host.shownBoard();
+    EXPECT_NEAR(half.width(), (from.width() + to.width()) / 2, 0.5) << "halfway at half time";
+    frame(*screen, 0.6);
+    EXPECT_EQ(host.shownBoard(), to);
+    EXPECT_TRUE(view.startButton()->isEnabled());
+    EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("PRZYGOTUJ SIĘ • ")));
+}
+
+TEST_F(QualificationScreenViews, theHistoryDialogListsStoredRunsAndOpensTheirSummariesAlsoWithoutACourseMap)
+{
+    storeSettings(storedSettings());
+    FbiQualificationScreen *screen = open();
+    QTest::mouseClick(screen->view().historyButton(), Qt::LeftButton);
+    settle();
+    auto *dialog = topDialog<QualificationHistoryDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->emptyLine()->isHidden());
+    EXPECT_EQ(dialog->emptyLine()->text(), QStringLiteral("Brak zapisanych przebiegów."));
+    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(screen->host().busy());
+
+    // One stored run with its map, and one without.
+    // A run stored before the course map was kept: the model's snapshot without it.
+    Json stored = QualificationModel(storedSettings(), 1).snapshot().toJson();
+    stored.erase("course");
+    stored["startedAt"] = "2023-11-14T22:13:20.000";
+    stored["id"] = "1700000000000000_fbi";
+    const ArenaSession noMap = ArenaSession::fromJson(stored);
+    ASSERT_FALSE(noMap.course());
+    EXPECT_EQ(qualificationHistoryTitle(noMap), QStringLiteral("0/100 pkt • Pełny przebieg 2019"));
+    EXPECT_TRUE(qualificationHistorySubtitle(noMap).endsWith(QStringLiteral(" • nieukończony")));
+
+    startStage(*screen);
+    frame(*screen, 0.5);
+    tap(*screen, onBoard(*screen, boardCentre));
+    QTest::mouseClick(screen->view().stopButton(), Qt::LeftButton);
+    settle();
+    shell.overlays().closeAll();
+    settle();
+
+    QTest::mouseClick(screen->view().historyButton(), Qt::LeftButton);
+    settle();
+    dialog = topDialog<QualificationHistoryDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->list()->count(), 1);
+    EXPECT_TRUE(dialog->list()->item(0)->text().startsWith(QStringLiteral("2/100 pkt • Pełny przebieg 2019\n")));
+    EXPECT_TRUE(dialog->list()->item(0)->text().contains(QStringLiteral(" • nieukończony")));
+    snap(QStringLiteral("qualification_history"));
+
+    const QRect first = dialog->list()->visualItemRect(dialog->list()->item(0));
+    QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    settle();
+    ASSERT_NE(topDialog<QualificationReport>(), nullptr) << "choosing an entry opens its summary";
+    shell.overlays().closeAll();
+    settle();
+
+    QualificationReport::open(shell.overlays(), noMap);
+    settle();
+    auto *report = topDialog<QualificationReport>();
+    ASSERT_NE(report, nullptr) << "a session without a course map opens safely";
+    EXPECT_EQ(report->session().id(), noMap.id());
+}
+
+} // namespace
+} // namespace velkor
