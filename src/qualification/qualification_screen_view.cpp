@@ -353,12 +353,10 @@ void QualificationScreenView::refreshHud()
     }
     if (!sameHud(values, m_hud->values()))
         m_hud->setValues(std::move(values));
-    const QSize hint = m_hud->sizeHint();
-    const int x = width() - 20 - hint.width();
-    if (m_host.settings().hud == TrainingHudLayout::bottom)
-        m_hud->setGeometry(x, height() - 125 - hint.height(), hint.width(), hint.height());
-    else
-        m_hud->setGeometry(x, 90, hint.width(), hint.height());
+    // The display sizes itself to its content.
+    const QSize size = m_hud->size();
+    const int x = width() - 20 - size.width();
+    m_hud->move(x, m_host.settings().hud == TrainingHudLayout::bottom ? height() - 125 - size.height() : 90);
 }
 
 void QualificationScreenView::refreshControls()
