@@ -4,6 +4,7 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
 #include "qualification/qualification_model.h"
 #include "qualification/qualification_run_host.h"
@@ -148,7 +149,8 @@ void QualificationScreenView::buildTopBar()
     }
     m_calibration = iconButton(QStringLiteral("↔"), "Kalibracja odległości", m_topBar);
     m_zoom = iconButton(QStringLiteral("⊕"), "Przybliż / oddal cele", m_topBar);
-    m_settings = iconButton(QStringLiteral("⏱"), "Timer i widok", m_topBar);
+    m_settings = iconButton(QString(), "Timer i widok", m_topBar);
+    m_settings->setIcon(line_icons::timer(palette().color(QPalette::ButtonText)));
     m_laser = iconButton(QStringLiteral("◉"), "LASER — strojenie detekcji", m_topBar);
     m_history = iconButton(QStringLiteral("☰"), "Historia tej sceny", m_topBar);
     for (QToolButton *button : {m_calibration, m_zoom, m_settings, m_laser, m_history})
@@ -264,7 +266,7 @@ void QualificationScreenView::place()
     m_palette->setGeometry(rect());
     m_topBar->setGeometry(0, 0, w, topBarHeight);
     m_briefing->setGeometry(20, 94, 210, std::max(0, h - 94 - 130));
-    const int controlsHeight = std::min(m_controls->sizeHint().height(), 120);
+    const int controlsHeight = std::min(m_controls->sizeHint().height(), h / 3);
     m_controls->setGeometry(20, h - 18 - controlsHeight, std::max(0, w - 40), controlsHeight);
 }
 
