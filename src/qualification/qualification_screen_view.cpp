@@ -398,6 +398,9 @@ void QualificationScreenView::refreshControls()
     m_retry->setVisible(historyError.has_value());
     if (historyError)
         m_retry->setText(*historyError);
+    // Hints and buttons come and go with the run: the panel takes the height they need now, not at the last resize.
+    if (m_controls->height() != std::min(m_controls->sizeHint().height(), height() / 3))
+        place();
 }
 
 } // namespace velkor
