@@ -174,7 +174,10 @@ void QualificationScreenView::buildBriefing()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
-    column->addWidget(new TrText(QStringLiteral("PROGRAM KWALIFIKACYJNY"), content));
+    // Every text wraps: one line wider than the panel would widen the whole column past its right edge.
+    auto *heading = new TrText(QStringLiteral("PROGRAM KWALIFIKACYJNY"), content);
+    heading->setWordWrap(true);
+    column->addWidget(heading);
     m_series = largeLabel(content, 1.6);
     m_distance = new QLabel(content);
     m_rounds = new QLabel(content);
@@ -190,6 +193,8 @@ void QualificationScreenView::buildBriefing()
     m_practice->addItem(literal("Pełny egzamin"), -1);
     for (int stage = 0; stage < qualificationStageCount; ++stage)
         m_practice->addItem(QStringLiteral("Trening serii ") + QString::number(stage + 1), stage);
+    m_practice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_practice->setMinimumContentsLength(10);
     m_input = new QLabel(content);
     m_input->setWordWrap(true);
     auto *rule = new TrText(QStringLiteral("QIT-99 • 2 pkt w pełnym obrysie. Prostokąty wewnętrzne nie dają premii. "
