@@ -2,6 +2,7 @@
 // clock advances, the view rebuilds its texts and switches, and the target layer paints the range and the board
 // with its holes. The projection palette's recolouring is measured apart; 3600 frames (a minute) must make no new
 // widgets.
+#include "calibration/training_projection_palette_view.h"
 #include "platform/method_channel.h"
 #include "qualification/fbi_qualification_page.h"
 #include "qualification/qualification_screen_view.h"
