@@ -10,6 +10,8 @@ QCoro::Task<> TrainerHomeState::loadShooterProfiles()
     co_return;
 }
 
-void TrainerHomeState::handleLaserHit(const ChannelValue &) {}
+void TrainerHomeState::toggleTrainingByLaser() {}
+
+void TrainerHomeState::shootStageByLaser(QPointF, QSizeF) {}
 
 } // namespace velkor

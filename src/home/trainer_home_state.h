@@ -24,6 +24,7 @@
 #include "home/home_builder_fields.h"
 #include "home/home_camera_port.h"
 #include "home/home_device_fields.h"
+#include "home/home_laser_views.h"
 #include "home/home_library_fields.h"
 #include "home/home_records_fields.h"
 #include "home/home_run_fields.h"
@@ -46,6 +47,8 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <chrono>
@@ -59,6 +62,7 @@ namespace velkor {
 class CameraCalibration;
 class CameraHardwareController;
 class LaserDetectionRuntime;
+class SceneLightGuard;
 
 class TrainerHomeState : public QObject {
     Q_OBJECT
@@ -79,6 +83,8 @@ public:
         std::optional<NativeTimerAudio> timerAudio;     // the start-signal player; none: the program's
         std::optional<MethodChannel> shotSoundChannel;  // the shot sound player; none: the program's
         std::function<void()> alertSound;               // the system alert, the end tone's fallback; none: silence
+        // The scene light guard the laser road asks; none: the process-wide guard.
+        SceneLightGuard *lightGuard = nullptr;
 
         static Services program();
     };
@@ -168,6 +174,12 @@ public:
     void setLaserTuningEntry(std::function<void()> close) { m_laserTuningEntry = std::move(close); }
     bool laserTuningOpen() const { return static_cast<bool>(m_laserTuningEntry); }
     void closeLaserTuning();
+
+    // ---- laser road (home_laser_road.cpp) ---------------------------------------------------------------------------
+    // Set by the view: where the road finds the stage and its start/stop area, and whether the home page is on top.
+    void setLaserViews(HomeLaserViews views) { m_laserViews = std::move(views); }
+    // The bottom band of the stage (its control bar) where a laser hit is never a shot.
+    static constexpr double laserControlBarHeight = 110.0;
 
     // ---- stores and loads -------------------------------------------------------------------------------------------
     QCoro::Task<> loadTargetZoom();
@@ -288,6 +300,10 @@ protected:
     virtual void cancelRunTimers();
     // Opens the summary of a stored run; nothing until the summary dialog's part fills it in.
     virtual void showSceneSession(const SessionRecord &record);
+    // A laser press of the start/stop control: stops a running run with "stop" and its summary, else starts one.
+    virtual void toggleTrainingByLaser();
+    // A laser shot at `point` (normalised) on the projection stage of `size`: hit-tested and registered by the run.
+    virtual void shootStageByLaser(QPointF point, QSizeF size);
 
     // Emits changed() while mounted.
     void update();
@@ -357,6 +373,7 @@ private:
     QFuture<void> m_zoomLoaded;
     QFuture<void> m_historyLoaded;
     std::function<void()> m_laserTuningEntry;
+    HomeLaserViews m_laserViews;
     WriteFailureHandler m_writeFailureHandler;
     // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
     // land as it goes.
