@@ -9,6 +9,7 @@
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/channel_json.h"
 #include "calibration/laser_detection_runtime.h"
+#include "calibration/laser_hit_vetting.h"
 #include "calibration/scene_light_guard.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
@@ -24,13 +25,14 @@ namespace velkor {
 
 namespace {
 
-// A whole colour level of the event, or none.
-std::optional<int> level(const ChannelValue &value)
+ChannelValue orNull(const std::optional<int> &value)
 {
-    const std::optional<double> number = value.toNumber();
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    return static_cast<int>(std::lround(*number));
+    return value ? ChannelValue(qint64(*value)) : ChannelValue();
+}
+
+ChannelValue orNull(const std::optional<double> &value)
+{
+    return value ? ChannelValue(*value) : ChannelValue();
 }
 
 // Shots marked as coming from an automatic detection model keep a short fixed spacing of their own.
@@ -58,50 +60,50 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
     if (m_services.hardware->busy())
         return;
 
-    const ChannelMap &hit = argument.toMap();
-    const std::optional<double> x = hit.value(u"x").toNumber();
-    const std::optional<double> y = hit.value(u"y").toNumber();
-    if (!x || !y)
+    // The spots in the order they are tried: the frame's winner, then the further spots it kept.
+    const std::optional<LaserHitSpots> spots = readLaserHitEvent(argument);
+    if (!spots || spots->spots.empty())
         return;
-    const std::optional<int> r = level(hit.value(u"r"));
-    const std::optional<int> g = level(hit.value(u"g"));
-    const std::optional<int> b = level(hit.value(u"b"));
+    const LaserHitSpot &first = spots->spots.front();
 
     // Published before the tuning panel's drop: the panel shows the last candidate's colour while the user checks
     // shots, so its readout must follow the hits it asks for.
     LaserDetectionRuntime &laser = *m_services.laser;
-    laser.setLastSample(LaserColorSample{r.value_or(0), g.value_or(0), b.value_or(0),
-                                         hit.value(u"timestamp").toNumber().value_or(0)});
+    laser.setLastSample(LaserColorSample{first.r.value_or(0), first.g.value_or(0), first.b.value_or(0),
+                                         spots->timestamp.value_or(0)});
     if (m_laserTuningEntry)
         return;
 
-    const QPointF cameraPoint(*x, *y);
-    const std::optional<QPointF> scenePoint = CalibrationRuntime::mapCameraPointToScene(calibrationRun, cameraPoint);
-    if (!scenePoint)
-        return;
-
-    const bool automaticModel = hit.value(u"automaticModel").toBool() == std::optional<bool>(true);
     const LaserDetectionSettings &profile = *laser.settings();
     SceneLightGuard &guard = m_services.lightGuard ? *m_services.lightGuard : SceneLightGuard::instance();
-    const bool allowed = guard.allows(*scenePoint, automaticModel, b, g, r,
-                                      static_cast<int>(std::lround(profile.sceneRedPixelLimit)));
+    const auto toScene = [&calibrationRun](QPointF cameraPoint) {
+        return CalibrationRuntime::mapCameraPointToScene(calibrationRun, cameraPoint);
+    };
+    const std::optional<LaserHitVerdict> verdict =
+        vetLaserHit(*spots, toScene, guard, static_cast<int>(std::lround(profile.sceneRedPixelLimit)));
+    if (!verdict)
+        return; // no spot maps to the scene: calibrating, or no usable mapping
+    const bool automaticModel = spots->automaticModel;
+    const bool allowed = verdict->allowed;
+    const QPointF cameraPoint = verdict->spot.camera;
+    const QPointF scenePoint = verdict->scenePoint;
     const double interval = automaticModel ? automaticModelIntervalMs : profile.debounceMs;
     const bool accepted = m_laserRefractoryGate.accept(allowed, guard.now(), interval);
 
     if (calibration.diagnostics().recordingDiagnostics()) {
-        const QString reason = allowed ? (accepted ? QString() : QStringLiteral("debounce")) : guard.reason();
+        const QString reason = allowed ? (accepted ? QString() : QStringLiteral("debounce")) : verdict->reason;
         const ChannelMap decision{
-            {QStringLiteral("cameraX"), *x},
-            {QStringLiteral("cameraY"), *y},
-            {QStringLiteral("screenX"), scenePoint->x()},
-            {QStringLiteral("screenY"), scenePoint->y()},
-            {QStringLiteral("timestamp"), hit.value(u"timestamp")},
-            {QStringLiteral("area"), hit.value(u"area")},
-            {QStringLiteral("r"), hit.value(u"r")},
-            {QStringLiteral("g"), hit.value(u"g")},
-            {QStringLiteral("b"), hit.value(u"b")},
+            {QStringLiteral("cameraX"), cameraPoint.x()},
+            {QStringLiteral("cameraY"), cameraPoint.y()},
+            {QStringLiteral("screenX"), scenePoint.x()},
+            {QStringLiteral("screenY"), scenePoint.y()},
+            {QStringLiteral("timestamp"), orNull(spots->timestamp)},
+            {QStringLiteral("area"), orNull(verdict->spot.area)},
+            {QStringLiteral("r"), orNull(verdict->spot.r)},
+            {QStringLiteral("g"), orNull(verdict->spot.g)},
+            {QStringLiteral("b"), orNull(verdict->spot.b)},
             {QStringLiteral("sceneAllows"), allowed},
-            {QStringLiteral("sceneReference"), jsonToChannel(guard.sceneReferenceJson())},
+            {QStringLiteral("sceneReference"), jsonToChannel(verdict->sceneReference)},
             {QStringLiteral("accepted"), accepted},
             {QStringLiteral("reason"), reason},
         };
@@ -116,7 +118,7 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
     }
 
     if (!allowed) {
-        calibration.diagnostics().setLastSpot(guard.reason());
+        calibration.diagnostics().setLastSpot(verdict->reason);
         return;
     }
     if (!accepted)
@@ -127,15 +129,15 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
     if (sceneShotHandler()) {
         std::optional<double> detectedAt;
         if (automaticModel) {
-            const std::optional<double> sceneTimestamp = hit.value(u"sceneTimestamp").toNumber();
+            const std::optional<double> sceneTimestamp = argument[u"sceneTimestamp"].toNumber();
             if (sceneTimestamp && std::isfinite(*sceneTimestamp))
                 detectedAt = sceneTimestamp;
         }
-        deliverSceneShot(*scenePoint, detectedAt);
+        deliverSceneShot(scenePoint, detectedAt);
         return;
     }
 
-    const std::optional<QPointF> stagePoint = calibrationRun.scenePoint(*scenePoint, m_view.stageKey);
+    const std::optional<QPointF> stagePoint = calibrationRun.scenePoint(scenePoint, m_view.stageKey);
     if (!stagePoint || m_view.showTrainingCenter || showAutoCalibrationPrompt() || m_view.panelOpen
         || !cameraCalibrationReady())
         return;

@@ -155,6 +155,33 @@ TEST_F(LaserRoad, dropsBeforeTheStageAndWhatEachDropLeavesBehind)
     }
 }
 
+TEST_F(LaserRoad, frameWithoutWinnerIsShotByItsFirstAllowedAlternative)
+{
+    std::vector<QPointF> sceneShots;
+    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
+    ChannelMap alternative = hitAt(QPointF(0.7, 0.6));
+    alternative.remove(u"timestamp");
+    const ChannelMap event{{QStringLiteral("timestamp"), 3.0},
+                           {QStringLiteral("alternatives"), ChannelList{alternative}}};
+    state->hit(event);
+    ASSERT_EQ(sceneShots.size(), 1u);
+    EXPECT_NEAR(sceneShots[0].x(), 0.7, 1e-3);
+    EXPECT_NEAR(sceneShots[0].y(), 0.6, 1e-3);
+    EXPECT_EQ(home.laser.lastSample().r, 250);
+    EXPECT_EQ(home.laser.lastSample().timestamp, 3.0);
+}
+
+TEST_F(LaserRoad, busyCameraHardwareDropsTheHitBeforeTheColourSample)
+{
+    std::vector<QPointF> sceneShots;
+    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
+    home.hardware.preparingCamera(QStringLiteral("cam"), QStringLiteral("Kamera"));
+    ASSERT_TRUE(home.hardware.busy());
+    state->hit(hitAt(QPointF(0.5, 0.5)));
+    EXPECT_TRUE(home.laser.lastSample().isEmpty());
+    EXPECT_TRUE(sceneShots.empty());
+}
+
 TEST_F(LaserRoad, colourSampleTakesWholeLevelsAndZeroForMissingKeys)
 {
     state->hit(hitAt(QPointF(0.5, 0.5)));
@@ -223,7 +250,8 @@ TEST_F(LaserRoad, secondHitWithinTheDebounceIsRefusedAndRecordedAsDebounce)
         EXPECT_EQ(decision.value(u"reason").toString(), reasons[k]);
         EXPECT_EQ(decision.value(u"accepted").toBool(), accepted[k]);
         EXPECT_EQ(decision.value(u"sceneAllows").toBool(), true);
-        EXPECT_EQ(decision.value(u"r"), ChannelValue(250.4)); // the event's own value
+        EXPECT_EQ(decision.value(u"r"), ChannelValue(qint64(250)));
+        EXPECT_EQ(decision.value(u"timestamp"), ChannelValue(12.5));
     }
     calibrationCamera.release();
 }
