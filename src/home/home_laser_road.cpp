@@ -11,13 +11,9 @@
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_hit_vetting.h"
 #include "calibration/scene_light_guard.h"
-#include "platform/app_shell.h"
-#include "platform/navigator.h"
-#include "platform/overlay_host.h"
 #include "steel_arena/scene_shot_slot.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <cmath>
 
@@ -39,15 +35,6 @@ ChannelValue orNull(const std::optional<double> &value)
 constexpr double automaticModelIntervalMs = 60;
 
 } // namespace
-
-bool homePageOnTop(const QWidget *page)
-{
-    const Navigator *navigator = navigatorOf(page);
-    if (!page || !navigator || navigator->currentPage() != page)
-        return false;
-    const OverlayHost *overlays = overlayHostOf(page);
-    return !(overlays && overlays->showsModal());
-}
 
 void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
 {
@@ -141,27 +128,26 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
     if (!stagePoint || m_view.showTrainingCenter || showAutoCalibrationPrompt() || m_view.panelOpen
         || !cameraCalibrationReady())
         return;
-    if (!m_laserViews.pageOnTop || !m_laserViews.pageOnTop() || !m_laserViews.viewKeys)
+    if (!m_laserViews.pageOnTop || !m_laserViews.pageOnTop())
         return;
 
-    const QWidget *stage = m_laserViews.viewKeys->view(m_view.stageKey);
-    const QWidget *control = m_laserViews.viewKeys->view(m_view.controlAreaKey);
     const TimerStartPhase phase = m_trainingStart ? m_trainingStart->phase() : TimerStartPhase::idle;
     const bool controlEnabled = phase != TimerStartPhase::voice && phase != TimerStartPhase::waiting
                                 && phase != TimerStartPhase::signaling;
     QPointer<TrainerHomeState> self(this);
-    if (m_laserControlGate.handle([self] { if (self) self->toggleTrainingByLaser(); }, control, controlEnabled,
-                                  *stagePoint, stage))
+    const auto toggle = [self] {
+        if (self)
+            self->toggleTrainingByLaser();
+    };
+    if (m_laserViews.pressControl && m_laserViews.pressControl(m_laserControlGate, toggle, controlEnabled, *stagePoint))
         return;
 
-    if (!stage || !stage->isVisible())
+    const std::optional<QSizeF> size = m_laserViews.stageSize ? m_laserViews.stageSize() : std::nullopt;
+    if (!size)
         return;
-    const QSizeF size = stage->size();
-    if (!(size.width() > 0 && size.height() > 0))
+    if (stagePoint->y() * size->height() > size->height() - laserControlBarHeight)
         return;
-    if (stagePoint->y() * size.height() > size.height() - laserControlBarHeight)
-        return;
-    shootStageByLaser(*stagePoint, size);
+    shootStageByLaser(*stagePoint, *size);
 }
 
 } // namespace velkor

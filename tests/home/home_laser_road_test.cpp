@@ -4,6 +4,7 @@
 
 #include "calibration/calibration_flow_support.h"
 #include "calibration/scene_light_guard.h"
+#include "platform/view_key_registry.h"
 #include "home_state_support.h"
 #include "steel_arena/scene_shot_slot.h"
 
@@ -66,7 +67,7 @@ protected:
         keys.registerView(view.stageKey, stage);
         keys.registerView(view.controlAreaKey, control);
         rects.place(view.stageKey, QRectF(QPointF(0, 0), QSizeF(windowSize)));
-        state->setLaserViews(HomeLaserViews{&keys, [this] { return pageOnTop; }});
+        state->setLaserViews(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [this] { return pageOnTop; }));
         TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
         feedReference();
     }
