@@ -150,4 +150,17 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
     shootStageByLaser(*stagePoint, *size);
 }
 
+void TrainerHomeState::toggleTrainingByLaser()
+{
+    if (m_run.running)
+        stopTraining(QStringLiteral("stop"), true);
+    else
+        runDetached(startTraining(), QStringLiteral("startTraining"));
+}
+
+void TrainerHomeState::shootStageByLaser(QPointF point, QSizeF size)
+{
+    shootStageAt(point, size);
+}
+
 } // namespace velkor

@@ -10,8 +10,5 @@ QCoro::Task<> TrainerHomeState::loadShooterProfiles()
     co_return;
 }
 
-void TrainerHomeState::toggleTrainingByLaser() {}
-
-void TrainerHomeState::shootStageByLaser(QPointF, QSizeF) {}
 
 } // namespace velkor
