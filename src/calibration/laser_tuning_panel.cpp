@@ -20,9 +20,11 @@
 #include "platform/async_flow.h"
 #include "platform/overlay_host.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -281,6 +283,19 @@ LaserTuningPanel *LaserTuningPanel::showIn(OverlayHost &host, const QString &sce
     *panel = new LaserTuningPanel(close, sceneKey, sceneLabel, sources);
     (*panel)->setPreferredWidth(width);
     host.showPanel(*panel, Qt::AlignRight | Qt::AlignTop, QMargins(0, topMargin, edgeMargin, edgeMargin));
+    // The panel fades in over 200 ms; the effect goes once it is fully shown, so it costs nothing afterwards.
+    auto *fade = new QGraphicsOpacityEffect(*panel);
+    fade->setOpacity(0.0);
+    (*panel)->setGraphicsEffect(fade);
+    auto *fadeIn = new QPropertyAnimation(fade, "opacity", *panel);
+    fadeIn->setDuration(200);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    QObject::connect(fadeIn, &QPropertyAnimation::finished, *panel, [shown = *panel] {
+        if (shown)
+            shown->setGraphicsEffect(nullptr);
+    });
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
     return *panel;
 }
 

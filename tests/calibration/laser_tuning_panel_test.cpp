@@ -19,6 +19,7 @@
 #include "support/widget_probe.h"
 
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -377,6 +378,10 @@ TEST_F(LaserTuningPanelTest, hostsPlaceThePanelAtTheRightEdgeBelowTheirHeader)
     LaserTuningPanel *shown = LaserTuningPanel::showIn(*host, QStringLiteral("legacy:Stage A"), QStringLiteral("Stage A"),
                                                        LaserTuningPanel::defaultWidth, [&closed] { closed = true; },
                                                        LaserTuningSources{calibration.get(), &runtime, &hardware});
+    // It fades in, and the fading effect is gone once the panel is fully shown.
+    ASSERT_NE(qobject_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect()), nullptr);
+    EXPECT_LT(static_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect())->opacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([shown] { return shown->graphicsEffect() == nullptr; }, 5000));
     settle();
     runtime.setLastSample({230, 40, 35, 2.5});
     QTest::mouseClick(shown->manualSection()->header(), Qt::LeftButton);
