@@ -4,11 +4,11 @@
 
 #include "home/trainer_home_state.h"
 
+#include "targets/gong_definition.h"
 #include "targets/target_scoring_engine.h"
 #include "training/training_shot_audio.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <random>
 
@@ -20,8 +20,6 @@ const QString standardMode = QStringLiteral("standard");
 const QString hideOnHitMode = QStringLiteral("hideOnHit");
 const QString sequenceMode = QStringLiteral("sequence");
 const QString stopOnNoShootMode = QStringLiteral("stopOnNoShoot");
-
-constexpr std::array<double, 3> gongInches{8.0, 10.0, 12.0};
 
 bool isNoShoot(const ShotScoreResult &result)
 {
@@ -175,7 +173,8 @@ ShotScoreResult TrainerHomeState::scoreShot(const StageConfiguration &scenario, 
         const TargetTypeDefinition *type = targetTypeOf(target);
         if (!type)
             return ShotScoreResult::miss();
-        const double inches = gongInches[std::clamp(target.gongIndex, 0, 2)];
+        const QList<GongDefinition> &gongs = GongDefinition::catalogue();
+        const double inches = gongs.at(std::clamp<qsizetype>(target.gongIndex, 0, gongs.size() - 1)).diameterInches;
         return TargetScoringEngine::score(type->kind, input.localPoint, type->customRules, type->imageSource,
                                           inches);
     }
