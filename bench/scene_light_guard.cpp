@@ -39,7 +39,7 @@ void BM_AllowsEightFrames(benchmark::State &state)
     now = 360;
     double x = 0.1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(guard.allows({x, 0.5}, false, 40, 30, 220, 9));
+        benchmark::DoNotOptimize(guard.allows({x, 0.5}, false, 9));
         x = x < 0.9 ? x + 0.001 : 0.1;
     }
 }

@@ -27,7 +27,7 @@ std::optional<LaserHitVerdict> vetLaserHit(const LaserHitSpots &spots, const Cam
         const bool winner = k == 0 && spots.hasWinner;
         const int limit = winner ? redPixelLimit : std::min(redPixelLimit, alternativeRedPixelLimit);
         LaserHitVerdict verdict{spot, *scenePoint, false, {}, {}};
-        verdict.allowed = guard.allows(*scenePoint, spots.automaticModel, spot.b, spot.g, spot.r, limit);
+        verdict.allowed = guard.allows(*scenePoint, spots.automaticModel, limit);
         verdict.reason = guard.reason();
         verdict.sceneReference = guard.sceneReferenceJson();
         if (verdict.allowed)

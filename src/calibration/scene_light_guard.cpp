@@ -85,9 +85,7 @@ std::int64_t SceneLightGuard::now() const
     return m_clock();
 }
 
-bool SceneLightGuard::allows(QPointF point, bool automaticModel, [[maybe_unused]] std::optional<int> b,
-                             [[maybe_unused]] std::optional<int> g, [[maybe_unused]] std::optional<int> r,
-                             int minRedPixels)
+bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixels)
 {
     m_sceneReference.reset();
     const std::int64_t nowMs = now();

@@ -52,11 +52,10 @@ public:
     // Milliseconds since the guard was created: the time base of the frames and of the refractory gate.
     std::int64_t now() const;
 
-    // `point` is the hit normalised to the application picture; `b`, `g`, `r` the hit's colour where known,
-    // which the judgement does not trust: whether a flash was white is read from the reference frames;
-    // `minRedPixels` the active profile's rounded red pixel limit for the full 5 x 5 patch.
-    bool allows(QPointF point, bool automaticModel, std::optional<int> b, std::optional<int> g,
-                std::optional<int> r, int minRedPixels);
+    // `point` is the hit normalised to the application picture; `minRedPixels` the active profile's rounded red
+    // pixel limit for the full 5 x 5 patch. Whether a flash was white is read from the reference frames, not from
+    // the hit's own colour.
+    bool allows(QPointF point, bool automaticModel, int minRedPixels);
 
     // Offers a frame: a bad byte length clears every frame, a new size replaces the frames held, and frames more
     // than 350 ms older than this one are dropped.

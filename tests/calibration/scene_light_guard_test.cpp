@@ -70,9 +70,9 @@ protected:
 TEST_F(SceneLightGuardTest, startsWaitingAndRefusesOrdinaryHitsWithoutFreshFrames)
 {
     EXPECT_EQ(guard.reason(), QStringLiteral("Oczekiwanie na obraz odniesienia"));
-    EXPECT_FALSE(guard.allows({0.5, 0.5}, false, 10, 10, 200, 9));
+    EXPECT_FALSE(guard.allows({0.5, 0.5}, false, 9));
     EXPECT_EQ(guard.reason(), QStringLiteral("Brak aktualnego obrazu odniesienia"));
-    EXPECT_TRUE(guard.allows({0.5, 0.5}, true, 10, 10, 200, 9));
+    EXPECT_TRUE(guard.allows({0.5, 0.5}, true, 9));
     EXPECT_FALSE(guard.sceneReference());
 }
 
@@ -96,7 +96,7 @@ TEST_F(SceneLightGuardTest, judgesOnlyWithThreeFramesAtMost200MsOldSpanningAtLea
         for (std::int64_t t : c.times)
             fresh.add(frame(4, 4, {0, 0, 0}), 4, 4, t);
         for (bool automatic : {false, true}) {
-            const bool allowed = fresh.allows({0.5, 0.5}, automatic, std::nullopt, std::nullopt, std::nullopt, 9);
+            const bool allowed = fresh.allows({0.5, 0.5}, automatic, 9);
             if (c.judges) {
                 EXPECT_TRUE(allowed);
                 EXPECT_EQ(fresh.reason(), QString());
@@ -115,13 +115,13 @@ TEST_F(SceneLightGuardTest, judgesOnlyWithThreeFramesAtMost200MsOldSpanningAtLea
 TEST_F(SceneLightGuardTest, pointsOffThePictureAreRefusedWithoutTouchingTheReason)
 {
     addFlash(patchPixels(25), {0, 0, 0}, {200, 0, 0});
-    ASSERT_FALSE(guard.allows(patchCentre, false, 0, 0, 255, 9));
+    ASSERT_FALSE(guard.allows(patchCentre, false, 9));
     const QString before = guard.reason();
     ASSERT_EQ(before, QStringLiteral("Odrzucono czerwony błysk wyświetlanej sceny"));
 
     for (QPointF p : {QPointF(-0.01, 0.5), QPointF(1.01, 0.5), QPointF(0.5, -0.01), QPointF(0.5, 1.01),
                       QPointF(notANumber, 0.5), QPointF(0.5, std::numeric_limits<double>::infinity())}) {
-        EXPECT_FALSE(guard.allows(p, true, 0, 0, 255, 9)) << p.x() << "," << p.y();
+        EXPECT_FALSE(guard.allows(p, true, 9)) << p.x() << "," << p.y();
         EXPECT_EQ(guard.reason(), before);
         EXPECT_FALSE(guard.sceneReference());
     }
@@ -152,7 +152,7 @@ TEST_F(SceneLightGuardTest, patchIsFiveByFiveAroundTheHitAndClampedAtTheEdges)
         fresh.add(frame(20, 10, {0, 0, 0}), 20, 10, 0);
         fresh.add(frame(20, 10, {0, 0, 0}, c.flashed, {120, 0, 0}), 20, 10, 80);
         fresh.add(frame(20, 10, {0, 0, 0}), 20, 10, 160);
-        fresh.allows(c.point, false, std::nullopt, std::nullopt, std::nullopt, 25);
+        fresh.allows(c.point, false, 25);
         ASSERT_TRUE(fresh.sceneReference());
         EXPECT_EQ(fresh.sceneReference()->redPixels, c.expectedRed) << c.point.x() << "," << c.point.y();
     }
@@ -182,7 +182,7 @@ TEST_F(SceneLightGuardTest, pixelClassesFollowTheirRangeAndMaximumThresholds)
         fresh.add(frame(10, 10, c.base), 10, 10, 0);
         fresh.add(frame(10, 10, c.flash), 10, 10, 80);
         fresh.add(frame(10, 10, c.base), 10, 10, 160);
-        fresh.allows(patchCentre, false, std::nullopt, std::nullopt, std::nullopt, 25);
+        fresh.allows(patchCentre, false, 25);
         ASSERT_TRUE(fresh.sceneReference());
         EXPECT_EQ(fresh.sceneReference()->redPixels, c.red) << c.flash.r << "," << c.flash.g << "," << c.flash.b;
         EXPECT_EQ(fresh.sceneReference()->subtleRedPixels, c.subtle) << c.flash.r;
@@ -236,7 +236,7 @@ TEST_F(SceneLightGuardTest, verdictsAndReasons)
         fresh.add(frame(10, 10, black, patchPixels(c.flashedPixels), c.flash), 10, 10, 80);
         fresh.add(frame(10, 10, black), 10, 10, 160);
         // The guard's parameters are b, g, r in that order.
-        EXPECT_EQ(fresh.allows(patchCentre, c.automatic, c.b, c.g, c.r, c.minRedPixels), c.allowed) << c.name;
+        EXPECT_EQ(fresh.allows(patchCentre, c.automatic, c.minRedPixels), c.allowed) << c.name;
         EXPECT_EQ(fresh.reason(), c.reason) << c.name;
     }
 }
@@ -275,7 +275,7 @@ TEST_F(SceneLightGuardTest, redLimitShrinksWithAPatchCutByTheEdge)
         fresh.add(frame(10, 10, {0, 0, 0}), 10, 10, 0);
         fresh.add(frame(10, 10, {0, 0, 0}, c.flashed, {120, 0, 0}), 10, 10, 80);
         fresh.add(frame(10, 10, {0, 0, 0}), 10, 10, 160);
-        EXPECT_EQ(fresh.allows(c.point, false, 0, 0, 255, c.minRedPixels), c.allowed) << c.name;
+        EXPECT_EQ(fresh.allows(c.point, false, c.minRedPixels), c.allowed) << c.name;
         EXPECT_EQ(fresh.reason(), c.allowed ? QString() : SceneLightGuard::redFlashText()) << c.name;
     }
 }
@@ -285,7 +285,7 @@ TEST_F(SceneLightGuardTest, sceneReferenceJsonListsTheFiveMeasuresInOrder)
     EXPECT_EQ(guard.sceneReferenceJson().dump(), "{}");
     addFlash(patchPixels(4), {0, 0, 0}, {120, 0, 0});
     clockMs = 190;
-    guard.allows(patchCentre, false, std::nullopt, std::nullopt, std::nullopt, 9);
+    guard.allows(patchCentre, false, 9);
     EXPECT_EQ(guard.sceneReferenceJson().dump(),
               R"({"redPixels":4,"subtleRedPixels":4,"whitePixels":0,"referenceFrames":3,"referenceAgeMs":30})");
 }
