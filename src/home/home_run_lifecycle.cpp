@@ -111,6 +111,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
 
     m_run.running = true;
     m_view.panelOpen = false;
+    m_view.panelSection.reset();
     m_run.liveStartedAt.reset();
     m_run.elapsedBefore = 0.0;
     m_run.live = false;
