@@ -148,6 +148,18 @@ public:
     void stopTraining(const QString &status = QStringLiteral("stop"), bool showSummary = false);
     // Stores an unfinished run as interrupted and leaves the stage ready, with its targets as at time 0.
     void resetTraining();
+    // ---- navigation between the training centre, the stage and the projection panel (home_navigation.cpp) --------
+    // Each is one state update. Leaves the training centre for the panel, at `section` or at the panel's menu.
+    void openPanelFromCenter(std::optional<PanelSectionId> section = std::nullopt);
+    // Stops a run with "stop" (which stores its record), keeps its run time and opens the panel at its menu.
+    void openProjectionPanel();
+    // Closes the panel; a run it stopped stays stopped.
+    void closeProjectionPanel();
+    void openProjectionPanelSection(PanelSectionId section);
+    void backToProjectionPanelMenu();
+    // Collapses the open section's window to its marker, and brings it back.
+    void hideProjectionSectionWindow();
+    void showProjectionSectionWindow();
     // Run time in seconds, counted on a monotonic clock; the start sequence and the series breaks do not count.
     double elapsed() const;
     // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage

@@ -2,35 +2,14 @@
 
 #include "calibration/calibration_app_layer.h"
 #include "calibration/camera_calibration.h"
+#include "home/velkor_app_view.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace velkor {
-
-namespace {
-
-// Stands in for the trainer home screen until it exists.
-QWidget *makePlaceholderHome()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("placeholderHome"));
-    page->setAutoFillBackground(true);
-    auto *label = new QLabel(QStringLiteral("Velkor"), page);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSize(28);
-    font.setBold(true);
-    label->setFont(font);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(label);
-    return page;
-}
-
-} // namespace
 
 MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
     : QWidget(parent)
@@ -41,7 +20,7 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
-    m_shell->navigator().setHomePage(makePlaceholderHome());
+    m_shell->navigator().setHomePage(new VelkorApp);
     // The program's calibration finds views through the shell's registry, and finds nothing once it is gone.
     CameraCalibration::programViews() = [shell = QPointer<AppShell>(m_shell)](const QString &key)
         -> std::optional<QRectF> {

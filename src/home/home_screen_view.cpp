@@ -1,0 +1,145 @@
+#include "home/home_screen_view.h"
+
+#include "home/home_laser_views.h"
+#include "home/home_page_messages.h"
+#include "home/projection_stage_placeholder_view.h"
+#include "home/training_centre_placeholder_view.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
+#include "platform/async_flow.h"
+#include "platform/message_bar.h"
+#include "platform/navigator.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStackedLayout>
+
+namespace velkor {
+
+namespace {
+
+TrainerHomeState::Services programServices()
+{
+    TrainerHomeState::Services services = TrainerHomeState::Services::program();
+    if (!services.alertSound)
+        services.alertSound = [] { QApplication::beep(); };
+    return services;
+}
+
+// The navigator's page that holds `widget` (it or an ancestor), or null outside a navigator.
+QWidget *pageHolding(QWidget *widget)
+{
+    const Navigator *navigator = navigatorOf(widget);
+    for (QWidget *page = widget; page && navigator; page = page->parentWidget()) {
+        if (page->parentWidget() == navigator)
+            return page;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TrainerHomeScreen::TrainerHomeScreen(QWidget *parent)
+    : TrainerHomeScreen(std::make_unique<TrainerHomeState>(programServices()), parent)
+{
+}
+
+TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QWidget *parent)
+    : QWidget(parent), m_state(std::move(state))
+{
+    setObjectName(QStringLiteral("trainerHomeScreen"));
+    setAutoFillBackground(true);
+    TrainerHomeState *home = m_state.get();
+
+    TrainingCentrePlaceholderView::Callbacks centre;
+    centre.onOpenPanel = [home] { home->openPanelFromCenter(); };
+    centre.onOpenBuilder = [home] { home->openPanelFromCenter(PanelSectionId::builder); };
+    centre.onOpenCalibration = [home] { home->openPanelFromCenter(PanelSectionId::settings); };
+    centre.onOpenHistory = [home] { home->openPanelFromCenter(PanelSectionId::history); };
+    m_centre = new TrainingCentrePlaceholderView(std::move(centre), this);
+
+    ProjectionStagePlaceholderView::Callbacks stage;
+    stage.onStartTraining = [home] { runDetached(home->startTraining(), QStringLiteral("startTraining")); };
+    stage.onStopTraining = [home] { home->stopTraining(QStringLiteral("stop"), true); };
+    stage.onOpenProjectionPanel = [home] { home->openProjectionPanel(); };
+    stage.onCloseProjectionPanel = [home] { home->closeProjectionPanel(); };
+    stage.onOpenProjectionPanelSection = [home](PanelSectionId section) { home->openProjectionPanelSection(section); };
+    stage.onBackToProjectionPanelMenu = [home] { home->backToProjectionPanelMenu(); };
+    stage.onHideProjectionSectionWindow = [home] { home->hideProjectionSectionWindow(); };
+    stage.onShowProjectionSectionWindow = [home] { home->showProjectionSectionWindow(); };
+    m_stage = new ProjectionStagePlaceholderView(std::move(stage), this);
+
+    m_body = new QStackedLayout(this);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->addWidget(m_centre);
+    m_body->addWidget(m_stage);
+
+    connect(home, &TrainerHomeState::changed, this, &TrainerHomeScreen::refresh);
+    refresh();
+}
+
+TrainerHomeScreen::~TrainerHomeScreen()
+{
+    m_state->dispose();
+}
+
+QWidget *TrainerHomeScreen::currentBody() const
+{
+    return m_body->currentWidget();
+}
+
+void TrainerHomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started)
+        start();
+}
+
+void TrainerHomeScreen::start()
+{
+    m_started = true;
+    TrainerHomeState &home = *m_state;
+    const HomeView &view = home.view();
+    if (AppShell *shell = AppShell::of(this)) {
+        ViewKeyRegistry &keys = shell->viewKeys();
+        keys.registerView(view.stageKey, m_stage);
+        keys.registerView(view.controlAreaKey, m_stage->controlArea());
+        home.setLaserViews(homeLaserViews(keys, view.stageKey, view.controlAreaKey,
+                                          [self = QPointer<TrainerHomeScreen>(this)] {
+                                              return self && homePageOnTop(pageHolding(self));
+                                          }));
+    }
+    home.setStickyMessages(homePageMessages(this));
+    home.setWriteFailureHandler([self = QPointer<TrainerHomeScreen>(this)](
+                                    const QString &message, const QString &actionLabel, std::function<void()> retry) {
+        MessageBar *bar = self ? messageBarOf(self) : nullptr;
+        if (bar)
+            bar->showMessage(localizedLiteral(message), MessageAction{localizedLiteral(actionLabel), std::move(retry)});
+    });
+    home.initState();
+}
+
+void TrainerHomeScreen::refresh()
+{
+    const TrainerHomeState &home = *m_state;
+    const HomeView &view = home.view();
+    if (view.showTrainingCenter) {
+        m_centre->refresh(home.activeScenario().name);
+        m_body->setCurrentWidget(m_centre);
+        return;
+    }
+    const HomeRun &run = home.run();
+    ProjectionStagePlaceholderView::Data data;
+    data.stageName = home.activeScenario().name;
+    data.status = run.status;
+    data.elapsedSeconds = home.elapsed();
+    data.score = run.score;
+    data.running = run.running;
+    data.panelOpen = view.panelOpen;
+    data.panelSection = view.panelSection;
+    data.sectionWindowHidden = view.sectionWindowHidden;
+    m_stage->refresh(data);
+    m_body->setCurrentWidget(m_stage);
+}
+
+} // namespace velkor

@@ -1,0 +1,54 @@
+#pragma once
+
+// The trainer home screen: the view of one TrainerHomeState, which it owns. It shows the training centre or the
+// projection stage as the state's view fields say, and refreshes the shown one on every state update; both stay
+// built for the screen's whole life.
+//
+// The state is started (initState) when the screen is first shown, after the screen has handed it what only a
+// shown view knows: where the laser road finds the stage and its start/stop controls, where its notices and
+// failed writes are shown. It is disposed when the screen goes.
+
+#include "home/trainer_home_state.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace velkor {
+
+class ProjectionStagePlaceholderView;
+class TrainingCentrePlaceholderView;
+
+class TrainerHomeScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // A state on the program's services, with the system alert as the end tone's fallback.
+    explicit TrainerHomeScreen(QWidget *parent = nullptr);
+    // Shows `state`, which must not be started yet.
+    explicit TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QWidget *parent = nullptr);
+    ~TrainerHomeScreen() override;
+
+    TrainerHomeState &state() const { return *m_state; }
+    TrainingCentrePlaceholderView &trainingCentre() const { return *m_centre; }
+    ProjectionStagePlaceholderView &projectionStage() const { return *m_stage; }
+    // The one of the two that is shown.
+    QWidget *currentBody() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void start();
+
+    std::unique_ptr<TrainerHomeState> m_state;
+    TrainingCentrePlaceholderView *m_centre;
+    ProjectionStagePlaceholderView *m_stage;
+    QStackedLayout *m_body;
+    bool m_started = false;
+};
+
+} // namespace velkor

@@ -1,0 +1,137 @@
+// The program's window shows the root application: the home screen under the start-up splash, started, in the
+// selected language, driven through its buttons.
+
+#include "home/home_screen_view.h"
+#include "home/projection_stage_placeholder_view.h"
+#include "home/training_centre_placeholder_view.h"
+#include "home/velkor_app_view.h"
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
+#include "platform/app_shell.h"
+#include "platform/navigator.h"
+#include "runner/main_window.h"
+#include "startup/app_startup_splash_view.h"
+#include "support/widget_probe.h"
+#include "training/scoped_app_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace velkor::test {
+namespace {
+
+class VelkorAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        window = std::make_unique<MainWindow>(QStringList{});
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        app = qobject_cast<VelkorApp *>(window->shell().navigator().homePage());
+        ASSERT_NE(app, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+
+    TrainerHomeScreen &home() const { return app->home(); }
+    TrainingCentrePlaceholderView &centre() const { return home().trainingCentre(); }
+    ProjectionStagePlaceholderView &stage() const { return home().projectionStage(); }
+    static void click(QPushButton *button)
+    {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    ScopedAppTheme theme;
+    std::unique_ptr<MainWindow> window;
+    VelkorApp *app = nullptr;
+};
+
+TEST_F(VelkorAppTest, programStartsIntoTheHomeScreensTrainingCentre)
+{
+    EXPECT_EQ(&app->splash(), home().parentWidget()) << "the splash lies over the home screen";
+    EXPECT_FALSE(AppStartupSplash::replayOf(&home())) << "no intro to replay yet";
+    EXPECT_TRUE(home().isVisible());
+    EXPECT_TRUE(home().state().mounted()) << "showing the home screen started its state";
+    EXPECT_EQ(home().currentBody(), &centre());
+    EXPECT_FALSE(stage().isVisible());
+    EXPECT_EQ(centre().title()->text(), "Centrum treningu");
+    EXPECT_EQ(centre().calibrationButton()->text(), "KALIBRACJA");
+    EXPECT_EQ(centre().selectedStage()->text(), "IPSC Short");
+
+    const QImage image = renderWidget(*window);
+    saveScreenshot(image, QStringLiteral("velkor_app_start"));
+    EXPECT_TRUE(colorNear(pixelAt(image, {640, 600}), QColor(0x07, 0x0b, 0x0d))) << "the page background";
+}
+
+TEST_F(VelkorAppTest, switchingToEnglishRetranslatesInPlaceAndKeepsTheSelectedStage)
+{
+    TrainerHomeState *state = &home().state();
+    TrainerHomeStateProbe::builder(*state).selectedStageIndex = 3;
+    QWidget *centreBefore = &centre();
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+
+    EXPECT_EQ(&home().state(), state) << "the home state is not rebuilt";
+    EXPECT_EQ(&centre(), centreBefore);
+    EXPECT_EQ(state->builder().selectedStageIndex, 3);
+    EXPECT_EQ(app->locale().language(), QLocale::English);
+    EXPECT_EQ(centre().title()->text(), "Training center");
+    EXPECT_EQ(centre().calibrationButton()->text(), "CALIBRATION");
+    EXPECT_EQ(centre().builderButton()->text(), "BUILD");
+
+    click(centre().calibrationButton());
+    EXPECT_EQ(home().currentBody(), &stage());
+    EXPECT_EQ(state->view().panelSection, PanelSectionId::settings);
+    EXPECT_EQ(stage().stageName()->text(), "NATURA") << "the stage chosen before the switch";
+    EXPECT_EQ(stage().hideButton()->text(), "HIDE");
+    saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_english_settings"));
+
+    AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    EXPECT_EQ(stage().hideButton()->text(), "UKRYJ");
+    EXPECT_EQ(stage().stageName()->text(), "NATURA");
+}
+
+TEST_F(VelkorAppTest, panelButtonsDriveTheNavigation)
+{
+    click(centre().builderButton());
+    EXPECT_TRUE(stage().panelMenu()->isVisible());
+    EXPECT_TRUE(stage().sectionWindow()->isVisible());
+    EXPECT_EQ(stage().sectionTitle()->text(), "builder");
+
+    click(stage().hideButton());
+    EXPECT_FALSE(stage().panelMenu()->isVisible()) << "only the marker is left over the stage";
+    EXPECT_FALSE(stage().sectionWindow()->isVisible());
+    EXPECT_EQ(stage().markerButton()->text(), "POKAŻ builder");
+
+    click(stage().markerButton());
+    EXPECT_TRUE(stage().sectionWindow()->isVisible());
+    click(stage().sectionButton(PanelSectionId::history));
+    EXPECT_EQ(stage().sectionTitle()->text(), "history");
+    saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_history_section"));
+
+    click(stage().backButton());
+    EXPECT_TRUE(stage().panelMenu()->isVisible());
+    EXPECT_FALSE(stage().sectionWindow()->isVisible());
+
+    click(stage().closePanelButton());
+    EXPECT_FALSE(stage().panelMenu()->isVisible());
+    EXPECT_FALSE(home().state().view().panelOpen);
+    EXPECT_TRUE(stage().openPanelButton()->isVisible());
+    EXPECT_TRUE(stage().startButton()->isVisible());
+
+    click(stage().openPanelButton());
+    EXPECT_TRUE(stage().panelMenu()->isVisible());
+    EXPECT_FALSE(home().state().view().panelSection);
+}
+
+} // namespace
+} // namespace velkor::test
