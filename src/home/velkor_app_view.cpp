@@ -1,6 +1,7 @@
 #include "home/velkor_app_view.h"
 
 #include "home/home_screen_view.h"
+#include "home/sight_logo_view.h"
 #include "l10n/app_language.h"
 #include "startup/app_startup_splash_view.h"
 
@@ -8,23 +9,11 @@
 
 namespace velkor {
 
-namespace {
-
-// The sight logo that the intro shows.
-QWidget *makeLogo()
-{
-    auto *logo = new QWidget;
-    logo->setObjectName(QStringLiteral("sightLogo"));
-    return logo;
-}
-
-} // namespace
-
 VelkorApp::VelkorApp(TrainerHomeScreen *home, QWidget *parent)
     : QWidget(parent), m_home(home ? home : new TrainerHomeScreen)
 {
     setObjectName(QStringLiteral("velkorApp"));
-    m_splash = new AppStartupSplash(m_home, makeLogo(), this);
+    m_splash = new AppStartupSplash(m_home, new SightLogoView, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splash);

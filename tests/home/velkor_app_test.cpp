@@ -3,6 +3,7 @@
 
 #include "home/home_screen_view.h"
 #include "home/projection_stage_placeholder_view.h"
+#include "home/sight_logo_view.h"
 #include "home/training_centre_placeholder_view.h"
 #include "home/velkor_app_view.h"
 #include "home_state_support.h"
@@ -58,6 +59,7 @@ protected:
 TEST_F(VelkorAppTest, programStartsIntoTheHomeScreensTrainingCentre)
 {
     EXPECT_EQ(&app->splash(), home().parentWidget()) << "the splash lies over the home screen";
+    EXPECT_NE(qobject_cast<SightLogoView *>(app->splash().logo()), nullptr);
     EXPECT_FALSE(AppStartupSplash::replayOf(&home())) << "no intro to replay yet";
     EXPECT_TRUE(home().isVisible());
     EXPECT_TRUE(home().state().mounted()) << "showing the home screen started its state";
