@@ -10,14 +10,20 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/app_shell.h"
+#include "platform/async_flow.h"
+#include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "runner/main_window.h"
 #include "startup/app_startup_splash_view.h"
+#include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -133,6 +139,35 @@ TEST_F(VelkorAppTest, panelButtonsDriveTheNavigation)
     click(stage().openPanelButton());
     EXPECT_TRUE(stage().panelMenu()->isVisible());
     EXPECT_FALSE(home().state().view().panelSection);
+}
+
+TEST(VelkorAppMessages, aFailedLibraryWriteIsShownOnTheWindowsMessageBarWithItsRetry)
+{
+    // A file where the library's folder belongs: every write of the library fails.
+    const QString folder = QFileInfo(TrainerHomeState::stageStorageFile()).path();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QFileInfo(folder).path());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    {
+        MainWindow window({});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TrainerHomeState &state = qobject_cast<VelkorApp *>(window.shell().navigator().homePage())->home().state();
+        settle();
+
+        runDetached(state.persistSavedStageConfigurations());
+        settle();
+        MessageBar &bar = window.shell().messages();
+        ASSERT_TRUE(bar.isShowingMessage());
+        EXPECT_EQ(bar.text(), TrainerHomeState::libraryWriteFailedText);
+        EXPECT_EQ(bar.actionLabel(), "PONÓW");
+        saveScreenshot(renderWidget(window), QStringLiteral("velkor_app_write_failure"));
+    }
+    QFile::remove(folder);
 }
 
 } // namespace
