@@ -5,28 +5,13 @@
 #include "targets/mounted_target_painter.h"
 #include "targets/painted_target_views.h"
 #include "targets/picture_target_views.h"
+#include "targets/target_kind_painting.h"
 
 #include <QPainter>
-
-#include <algorithm>
 
 namespace velkor {
 
 namespace {
-
-// Below the ground line the stand's feet and their blurred shadows reach a little further: the foot is 0.035 of
-// the box width high, the shadow 0.055 wide about a centre 2 units lower, softened by a blur of sigma 3.
-QMarginsF standOverhang(QSizeF box)
-{
-    const double below = (MountedTargetPainter::groundLine - 1) * box.height() + 2 + 0.0275 * box.width() + 10;
-    return QMarginsF(0, 0, 0, below);
-}
-
-QMarginsF unite(QMarginsF a, QMarginsF b)
-{
-    return QMarginsF(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
-                     std::max(a.bottom(), b.bottom()));
-}
 
 // The layer inside the palette: the stand behind the kind's view.
 class StandLayer : public TargetBoxView {
@@ -75,26 +60,19 @@ TargetBoxView *createTargetKindView(const TargetTypeDefinition &targetType, cons
     case TargetKind::steelPlate:
         return new SteelPlateTarget(parent);
     case TargetKind::noShoot:
-        return new VehicleImageTarget(QStringLiteral("assets/images/targets/no-shoot-civilian.png"), 188, 376, parent);
     case TargetKind::silhouette:
-        return new VehicleImageTarget(QStringLiteral("assets/images/targets/human-threat.png"), 188, 346, parent);
     case TargetKind::humanKnifeKneeling:
-        return new VehicleImageTarget(QStringLiteral("assets/images/targets/human-knife-kneeling.png"), 330, 264,
-                                      parent);
     case TargetKind::noShootSenior:
-        return new VehicleImageTarget(QStringLiteral("assets/images/targets/no-shoot-senior.png"), 188, 346, parent);
+    case TargetKind::vehicleSide:
+    case TargetKind::vehicleFront:
+        return new VehicleImageTarget(targetType.kind, parent);
     case TargetKind::obstacle:
         return new ObstacleTarget(parent);
     case TargetKind::photoZone:
         return nullptr;
     case TargetKind::boarCutout:
-        return new BoarTarget(QStringLiteral("assets/images/animals/boar-cutout.png"), parent);
     case TargetKind::boarPseudo3d:
-        return new BoarTarget(QStringLiteral("assets/images/animals/boar-pseudo3d.png"), parent);
-    case TargetKind::vehicleSide:
-        return new VehicleImageTarget(QStringLiteral("assets/images/targets/car-side.png"), 520, 285, parent);
-    case TargetKind::vehicleFront:
-        return new VehicleImageTarget(QStringLiteral("assets/images/targets/car-front.png"), 340, 260, parent);
+        return new BoarTarget(targetType.kind, parent);
     case TargetKind::boarWalkSprite:
         return new BoarWalkSpriteTarget(parent);
     case TargetKind::customImage:
@@ -105,16 +83,7 @@ TargetBoxView *createTargetKindView(const TargetTypeDefinition &targetType, cons
 
 bool ActiveTarget::isMountedKind(TargetKind kind)
 {
-    switch (kind) {
-    case TargetKind::ipsc:
-    case TargetKind::idpa:
-    case TargetKind::precisionRings:
-    case TargetKind::ts2:
-    case TargetKind::ts9Francuz:
-        return true;
-    default:
-        return false;
-    }
+    return isMountedTargetKind(kind);
 }
 
 ActiveTarget::ActiveTarget(TargetTypeDefinition targetType, GongDefinition gong, bool showStand, QWidget *parent,
@@ -131,9 +100,7 @@ ActiveTarget::ActiveTarget(TargetTypeDefinition targetType, GongDefinition gong,
         return; // a photo zone draws nothing
     }
     const QSizeF box = m_content->box();
-    QMarginsF overhang = m_content->overhang();
-    if (m_drawsStand)
-        overhang = unite(overhang, standOverhang(box));
+    const QMarginsF overhang = targetKindOverhang(m_targetType, m_drawsStand);
     m_layer = new StandLayer(box, overhang, m_drawsStand, m_content);
     m_palette = new TrainingProjectionPalette(m_layer, this, calibration);
     setBoxAndOverhang(box, overhang);

@@ -4,8 +4,8 @@
 // over a soft shadow bar. The frame is the view's only state; painting is a pure function of it.
 
 #include "targets/target_box_view.h"
-
-#include <QImage>
+#include "targets/target_kind_painting.h"
+#include "targets/target_picture_cache.h"
 
 class QTimer;
 
@@ -15,9 +15,9 @@ class BoarWalkSpriteTarget : public TargetBoxView {
     Q_OBJECT
 
 public:
-    static constexpr auto sheetAsset = "assets/images/animals/boar-walk-spritesheet.png";
-    static constexpr int frameCount = 4;
-    static constexpr int frameIntervalMs = 170;
+    static constexpr auto sheetAsset = boarWalkSheetAsset;
+    static constexpr int frameCount = boarWalkFrameCount;
+    static constexpr int frameIntervalMs = boarWalkFrameIntervalMs;
 
     // `sheet` replaces the sprite sheet (tests).
     explicit BoarWalkSpriteTarget(QWidget *parent = nullptr, const QString &sheet = QString::fromLatin1(sheetAsset));
@@ -33,7 +33,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QImage m_sheet;
+    TargetPictureCache m_pictures;
     int m_frame = 0;
     QTimer *m_timer;
 };

@@ -1,16 +1,22 @@
 #include "targets/painted_target_views.h"
 
-#include "targets/obstacle_target_painter.h"
-#include "targets/paper_target_painter.h"
-#include "targets/target_scoring_engine.h"
+#include "targets/target_kind_painting.h"
 
 namespace velkor {
 
 namespace {
 
-PaintedTargetView::Paint paperPainter(PaperTargetPainter painter)
+// A kind's box and its painting by the shared kind painter.
+QSizeF boxOf(TargetKind kind)
 {
-    return [painter](QPainter &canvas, QSizeF size) { painter.paint(canvas, size); };
+    return targetKindBox(targetTypeOfKind(kind));
+}
+
+PaintedTargetView::Paint kindPainter(TargetKind kind, GongDefinition gong = {})
+{
+    return [type = targetTypeOfKind(kind), gong = std::move(gong)](QPainter &canvas, QSizeF size) {
+        paintTargetKind(canvas, QRectF(QPointF(0, 0), size), type, gong);
+    };
 }
 
 } // namespace
@@ -27,39 +33,36 @@ void PaintedTargetView::paintBox(QPainter &painter, QSizeF box)
 }
 
 IpscTarget::IpscTarget(QWidget *parent)
-    : PaintedTargetView(TargetScoringEngine::naturalSize(TargetKind::ipsc), paperPainter(IpscTargetPainter), parent)
+    : PaintedTargetView(boxOf(TargetKind::ipsc), kindPainter(TargetKind::ipsc), parent)
 {
 }
 
 IdpaTarget::IdpaTarget(QWidget *parent)
-    : PaintedTargetView(TargetScoringEngine::naturalSize(TargetKind::idpa), paperPainter(IdpaTargetPainter), parent)
+    : PaintedTargetView(boxOf(TargetKind::idpa), kindPainter(TargetKind::idpa), parent)
 {
 }
 
 PrecisionRingTarget::PrecisionRingTarget(QWidget *parent)
-    : PaintedTargetView(QSizeF(260, 260), paperPainter(PrecisionRingTargetPainter), parent)
+    : PaintedTargetView(boxOf(TargetKind::precisionRings), kindPainter(TargetKind::precisionRings), parent)
 {
 }
 
-Ts2Target::Ts2Target(QWidget *parent) : PaintedTargetView(QSizeF(260, 260), paperPainter(Ts2TargetPainter), parent)
+Ts2Target::Ts2Target(QWidget *parent) : PaintedTargetView(boxOf(TargetKind::ts2), kindPainter(TargetKind::ts2), parent)
 {
 }
 
 SteelPlateTarget::SteelPlateTarget(QWidget *parent)
-    : PaintedTargetView(QSizeF(170, 250), paperPainter(SteelPlateTargetPainter), parent)
+    : PaintedTargetView(boxOf(TargetKind::steelPlate), kindPainter(TargetKind::steelPlate), parent)
 {
 }
 
 SteelPlate::SteelPlate(GongDefinition gong, QWidget *parent)
-    : PaintedTargetView(QSizeF(210, 290), paperPainter(PaperTargetPainter(PaperTargetStyle::gong, gong.diameterInches)),
-                        parent),
-      m_gong(std::move(gong))
+    : PaintedTargetView(boxOf(TargetKind::steel), kindPainter(TargetKind::steel, gong), parent), m_gong(std::move(gong))
 {
 }
 
 ObstacleTarget::ObstacleTarget(QWidget *parent)
-    : PaintedTargetView(QSizeF(230, 260), [](QPainter &canvas, QSizeF size) { ObstacleTargetPainter().paint(canvas, size); },
-                        parent)
+    : PaintedTargetView(boxOf(TargetKind::obstacle), kindPainter(TargetKind::obstacle), parent)
 {
 }
 
