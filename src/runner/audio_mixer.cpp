@@ -12,32 +12,48 @@ AudioMixer::AudioMixer(QObject *parent) : QIODevice(parent)
     open(QIODevice::ReadOnly);
 }
 
-AudioMixer::VoiceId AudioMixer::add(std::shared_ptr<const PcmClip> clip, float gain, Done done)
+AudioMixer::VoiceId AudioMixer::add(std::shared_ptr<const PcmClip> clip, float gain, Done done, size_t start)
 {
     QMutexLocker lock(&m_mutex);
     const VoiceId id = ++m_lastId;
-    if (!clip || clip->isEmpty()) {
+    if (!clip || start >= clip->samples.size()) {
         lock.unlock();
         std::vector<std::pair<Done, bool>> ended;
         ended.emplace_back(std::move(done), true);
         notify(std::move(ended));
         return id;
     }
-    m_voices.push_back(Voice{id, std::move(clip), 0, std::clamp(gain, 0.0f, 1.0f), std::move(done)});
+    m_voices.push_back(Voice{id, std::move(clip), start, std::clamp(gain, 0.0f, 1.0f), std::move(done)});
     return id;
 }
 
 bool AudioMixer::stop(VoiceId id)
 {
+    return pause(id).has_value();
+}
+
+std::optional<size_t> AudioMixer::pause(VoiceId id)
+{
     QMutexLocker lock(&m_mutex);
     const auto it = std::find_if(m_voices.begin(), m_voices.end(), [id](const Voice &v) { return v.id == id; });
     if (it == m_voices.end())
-        return false;
+        return std::nullopt;
+    const size_t position = it->position;
     std::vector<std::pair<Done, bool>> ended;
     ended.emplace_back(std::move(it->done), false);
     m_voices.erase(it);
     lock.unlock();
     notify(std::move(ended));
+    return position;
+}
+
+bool AudioMixer::setGain(VoiceId id, float gain)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = std::find_if(m_voices.begin(), m_voices.end(), [id](const Voice &v) { return v.id == id; });
+    if (it == m_voices.end())
+        return false;
+    it->gain = std::clamp(gain, 0.0f, 1.0f);
     return true;
 }
 
@@ -56,8 +72,10 @@ void AudioMixer::mix(qint16 *out, qint64 count)
         m_scratch.assign(samples, 0.0f);
         for (Voice &voice : m_voices) {
             const auto &source = voice.clip->samples;
-            if (voice.position == 0 && samples > 0)
+            if (!voice.mixed && samples > 0) {
+                voice.mixed = true;
                 m_lastVoiceStart = std::chrono::steady_clock::now();
+            }
             const size_t take = std::min(samples, source.size() - voice.position);
             for (size_t i = 0; i < take; ++i)
                 m_scratch[i] += static_cast<float>(source[voice.position + i]) * voice.gain;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -26,11 +27,15 @@ public:
 
     explicit AudioMixer(QObject *parent = nullptr);
 
-    // Starts mixing `clip` from the next read on. `done` is answered on this object's thread, whichever
-    // thread mixes.
-    VoiceId add(std::shared_ptr<const PcmClip> clip, float gain, Done done = {});
+    // Starts mixing `clip` from sample `start` on from the next read on; a start at or past the clip's end
+    // answers true at once. `done` is answered on this object's thread, whichever thread mixes.
+    VoiceId add(std::shared_ptr<const PcmClip> clip, float gain, Done done = {}, size_t start = 0);
     // Stops a voice that is still playing; false when it already ended.
     bool stop(VoiceId id);
+    // Changes the gain of a voice that is still playing; false when it already ended.
+    bool setGain(VoiceId id, float gain);
+    // Stops a voice like stop() and gives the sample it would have mixed next; nothing when it already ended.
+    std::optional<size_t> pause(VoiceId id);
     int activeVoices() const;
     // When the most recently started voice had its first sample mixed (for latency figures).
     std::chrono::steady_clock::time_point lastVoiceStart() const;
@@ -52,6 +57,7 @@ private:
         size_t position = 0;
         float gain = 1.0f;
         Done done;
+        bool mixed = false; // its first sample has been mixed
     };
 
     void notify(std::vector<std::pair<Done, bool>> finished);

@@ -81,6 +81,12 @@ void MixerSoundOutput::wake()
 
 SoundOutput::VoiceId MixerSoundOutput::play(std::shared_ptr<const PcmClip> clip, double gain, Done done)
 {
+    return playFrom(std::move(clip), 0, gain, std::move(done));
+}
+
+SoundOutput::VoiceId MixerSoundOutput::playFrom(std::shared_ptr<const PcmClip> clip, size_t start, double gain,
+                                                Done done)
+{
     wake();
     const auto latency = bufferLatency();
     // A voice is done once its last sample has left the stream's buffer, not when it was mixed. Should
@@ -95,12 +101,23 @@ SoundOutput::VoiceId MixerSoundOutput::play(std::shared_ptr<const PcmClip> clip,
                             QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(latency),
                                                Qt::PreciseTimer, self,
                                                [done = std::move(done)]() mutable { done(true); });
-                        });
+                        },
+                        start);
 }
 
 void MixerSoundOutput::stop(VoiceId id)
 {
     m_mixer->stop(id);
+}
+
+void MixerSoundOutput::setGain(VoiceId id, double gain)
+{
+    m_mixer->setGain(id, static_cast<float>(gain));
+}
+
+std::optional<size_t> MixerSoundOutput::pause(VoiceId id)
+{
+    return m_mixer->pause(id);
 }
 
 } // namespace velkor

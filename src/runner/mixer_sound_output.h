@@ -34,6 +34,9 @@ public:
 
     VoiceId play(std::shared_ptr<const PcmClip> clip, double gain, Done done = {}) override;
     void stop(VoiceId id) override;
+    VoiceId playFrom(std::shared_ptr<const PcmClip> clip, size_t start, double gain, Done done = {}) override;
+    void setGain(VoiceId id, double gain) override;
+    std::optional<size_t> pause(VoiceId id) override;
     void wake() override;
 
     bool hasDevice() const;

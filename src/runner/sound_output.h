@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace velkor {
 
@@ -27,6 +29,13 @@ public:
     // Starts `clip` at `gain` (0..1) at once, mixed with anything already playing.
     virtual VoiceId play(std::shared_ptr<const PcmClip> clip, double gain, Done done = {}) = 0;
     virtual void stop(VoiceId id) = 0;
+    // The same from sample `start` of the clip on (a start at or past its end plays nothing and answers true).
+    virtual VoiceId playFrom(std::shared_ptr<const PcmClip> clip, size_t start, double gain, Done done = {}) = 0;
+    // Changes a playing voice's gain (0..1); a voice that ended is left alone.
+    virtual void setGain(VoiceId id, double gain) = 0;
+    // Stops a voice like stop() and tells how far it got, in samples from the clip's start; nothing when it
+    // had already ended.
+    virtual std::optional<size_t> pause(VoiceId id) = 0;
     // Gets the output stream running ahead of a sound that must start without delay.
     virtual void wake() {}
 };

@@ -18,16 +18,43 @@ public:
         std::shared_ptr<const PcmClip> clip;
         double gain;
         enum class State { playing, finished, stopped } state = State::playing;
+        size_t start = 0;  // the first sample played
+        size_t played = 0; // how far it has got since, as the test says
     };
 
     VoiceId play(std::shared_ptr<const PcmClip> clip, double gain, Done done) override
     {
-        voices.push_back(Voice{++m_lastId, std::move(clip), gain});
+        return playFrom(std::move(clip), 0, gain, std::move(done));
+    }
+
+    VoiceId playFrom(std::shared_ptr<const PcmClip> clip, size_t start, double gain, Done done) override
+    {
+        voices.push_back(Voice{++m_lastId, std::move(clip), gain, Voice::State::playing, start});
         m_completions.emplace(m_lastId, std::move(done));
         return m_lastId;
     }
 
     void stop(VoiceId id) override { end(id, Voice::State::stopped); }
+
+    void setGain(VoiceId id, double gain) override
+    {
+        for (Voice &voice : voices) {
+            if (voice.id == id && voice.state == Voice::State::playing)
+                voice.gain = gain;
+        }
+    }
+
+    std::optional<size_t> pause(VoiceId id) override
+    {
+        for (const Voice &voice : voices) {
+            if (voice.id == id && voice.state == Voice::State::playing) {
+                const size_t position = voice.start + voice.played;
+                end(id, Voice::State::stopped);
+                return position;
+            }
+        }
+        return std::nullopt;
+    }
     void wake() override { ++wakes; }
 
     // Lets voice `id` play to its end.

@@ -30,6 +30,13 @@ public:
     }
     void stop(VoiceId id) override { m_inner.stop(id); }
     void wake() override { m_inner.wake(); }
+    VoiceId playFrom(std::shared_ptr<const PcmClip> clip, size_t start, double gain, Done done) override
+    {
+        handedOver.push_back(m_clock.nsecsElapsed() / 1000);
+        return m_inner.playFrom(std::move(clip), start, gain, std::move(done));
+    }
+    void setGain(VoiceId id, double gain) override { m_inner.setGain(id, gain); }
+    std::optional<size_t> pause(VoiceId id) override { return m_inner.pause(id); }
 
     std::vector<qint64> handedOver; // microseconds since the start
 private:

@@ -1,0 +1,143 @@
+#include "runner/intro_sound_service.h"
+
+#include "runner/sound_clip_decoder.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+struct IntroSoundService::State {
+    QPointer<SoundOutput> output;
+    Decoder decode;
+    std::shared_ptr<const PcmClip> clip;
+    std::optional<SoundOutput::VoiceId> voice;
+    size_t pausedAt = 0; // samples from the clip's start
+    bool muted = false;
+    quint64 prepares = 0; // a decode overtaken by a newer "prepare" is dropped
+};
+
+namespace {
+
+using State = IntroSoundService::State;
+
+double gainFor(bool muted)
+{
+    return muted ? 0.0 : 1.0;
+}
+
+void stopVoice(State &state)
+{
+    if (const auto voice = std::exchange(state.voice, std::nullopt); voice && state.output)
+        state.output->stop(*voice);
+}
+
+QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, QByteArray bytes)
+{
+    const quint64 number = ++state->prepares;
+    stopVoice(*state);
+    state->pausedAt = 0;
+    std::optional<PcmClip> clip = co_await state->decode(std::move(bytes));
+    if (number != state->prepares)
+        co_return ChannelReply::success(false);
+    if (!clip)
+        co_return ChannelReply::error(QStringLiteral("unreadableSound"), QStringLiteral("the intro sound cannot be decoded"));
+    state->clip = std::make_shared<const PcmClip>(std::move(*clip));
+    co_return ChannelReply::success(true);
+}
+
+ChannelReply play(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+{
+    if (!state->clip || !state->output)
+        return ChannelReply::success(false);
+    stopVoice(*state);
+    if (const auto muted = arguments[u"muted"].toBool())
+        state->muted = *muted;
+    size_t start = state->pausedAt;
+    if (const auto seconds = arguments[u"seconds"].toNumber()) {
+        const double clamped = std::isfinite(*seconds) ? std::max(0.0, *seconds) : 0.0;
+        start = static_cast<size_t>(std::llround(clamped * PcmClip::sampleRate));
+    }
+    start = std::min(start, state->clip->samples.size());
+    state->pausedAt = start;
+    const std::weak_ptr<State> weak = state;
+    auto id = std::make_shared<SoundOutput::VoiceId>(0);
+    *id = state->output->playFrom(state->clip, start, gainFor(state->muted), [weak, id](bool finished) {
+        const auto alive = weak.lock();
+        if (alive && alive->voice == *id) {
+            alive->voice.reset();
+            if (finished)
+                alive->pausedAt = 0;
+        }
+    });
+    state->voice = *id;
+    return ChannelReply::success(true);
+}
+
+ChannelReply mute(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+{
+    state->muted = arguments[u"muted"].toBool().value_or(true);
+    if (state->voice && state->output)
+        state->output->setGain(*state->voice, gainFor(state->muted));
+    return ChannelReply::success(true);
+}
+
+ChannelReply pause(const std::shared_ptr<State> &state)
+{
+    if (const auto voice = std::exchange(state->voice, std::nullopt); voice && state->output) {
+        if (const auto position = state->output->pause(*voice))
+            state->pausedAt = *position;
+    }
+    return ChannelReply::success(true);
+}
+
+ChannelReply stop(const std::shared_ptr<State> &state)
+{
+    stopVoice(*state);
+    state->pausedAt = 0;
+    return ChannelReply::success(true);
+}
+
+QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call)
+{
+    if (call.method == u"prepare")
+        co_return co_await prepare(state, call.arguments[u"data"].toBytes().value_or(QByteArray()));
+    if (call.method == u"play")
+        co_return play(state, call.arguments);
+    if (call.method == u"mute")
+        co_return mute(state, call.arguments);
+    if (call.method == u"pause")
+        co_return pause(state);
+    if (call.method == u"stop")
+        co_return stop(state);
+    co_return ChannelReply::notImplemented();
+}
+
+QCoro::Task<std::optional<PcmClip>> decodeWithDefaultLimit(QByteArray bytes)
+{
+    return decodeSoundClip(std::move(bytes));
+}
+
+} // namespace
+
+IntroSoundService::IntroSoundService(SoundOutput *output, Decoder decode)
+    : m_state(std::make_shared<State>())
+{
+    m_state->output = output;
+    m_state->decode = decode ? std::move(decode) : Decoder(decodeWithDefaultLimit);
+}
+
+QCoro::Task<ChannelReply> IntroSoundService::handle(MethodCall call) const
+{
+    return dispatch(m_state, std::move(call));
+}
+
+void IntroSoundService::registerWith(ChannelRegistry registry) const
+{
+    registry.setHandler(QString::fromLatin1(channelName),
+                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
+}
+
+} // namespace velkor

@@ -1,0 +1,78 @@
+#include "startup/native_intro_audio.h"
+
+#include "platform/asset_paths.h"
+#include "platform/async_flow.h"
+
+#include <QFile>
+
+namespace velkor {
+
+namespace {
+
+QByteArray readAssetFile(const QString &asset)
+{
+    QFile file(assetResourcePath(asset));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// One call, waited for at most the limit. The reply carries nothing the film needs: a missing player, its error
+// and its silence all let the film go on.
+QCoro::Task<> call(MethodChannel channel, QString method, ChannelValue arguments)
+{
+    QCoro::Task<ChannelReply> request = channel.invokeMethod(method, std::move(arguments));
+    co_await withTimeout(std::move(request), NativeIntroAudio::callLimit);
+}
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+NativeIntroAudio::NativeIntroAudio(MethodChannel channel, AssetReader readAsset)
+    : m_channel(std::move(channel))
+    , m_readAsset(readAsset ? std::move(readAsset) : AssetReader(readAssetFile))
+    , m_stopped(std::make_shared<bool>(false))
+{
+}
+
+QCoro::Task<> NativeIntroAudio::prepare() const
+{
+    if (*m_stopped)
+        return nothing();
+    const QByteArray bytes = m_readAsset(QString::fromLatin1(soundAsset));
+    if (bytes.isEmpty())
+        return nothing();
+    ChannelMap arguments{{QStringLiteral("data"), bytes}};
+    return call(m_channel, QStringLiteral("prepare"), std::move(arguments));
+}
+
+QCoro::Task<> NativeIntroAudio::play(bool muted, double seconds) const
+{
+    if (*m_stopped)
+        return nothing();
+    ChannelMap arguments{{QStringLiteral("seconds"), seconds}, {QStringLiteral("muted"), muted}};
+    return call(m_channel, QStringLiteral("play"), std::move(arguments));
+}
+
+QCoro::Task<> NativeIntroAudio::setMuted(bool muted) const
+{
+    ChannelMap arguments{{QStringLiteral("muted"), muted}};
+    return call(m_channel, QStringLiteral("mute"), std::move(arguments));
+}
+
+QCoro::Task<> NativeIntroAudio::pause() const
+{
+    return call(m_channel, QStringLiteral("pause"), {});
+}
+
+QCoro::Task<> NativeIntroAudio::stop() const
+{
+    *m_stopped = true;
+    return call(m_channel, QStringLiteral("stop"), {});
+}
+
+} // namespace velkor
