@@ -37,9 +37,11 @@ void BM_IntroFrame(benchmark::State &state)
 } // namespace
 
 // Times in hundredths of a second: the fade-in, the shot, the cross-fade, a hit on steel, the title's entrance
-// with its flare, the still title card.
+// with its flare, the still title card. The CPU column counts every thread of the process, so a figure taken on a
+// busy machine still says what one frame costs.
 BENCHMARK(BM_IntroFrame)
     ->Arg(40)->Arg(170)->Arg(280)->Arg(310)->Arg(550)->Arg(690)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -97,19 +97,44 @@ void paintPicture(QPainter &painter, const CinematicIntroFrame &frame, QSizeF si
     painter.restore();
 }
 
+// The shading and the vignette depend only on the frame's size: both are drawn once into one transparent picture
+// (laying one over the other first gives the same pixels as laying them over the frame in turn) and that picture
+// is laid over every frame of that size. The radial gradient is the costly part of a frame otherwise.
+const QImage &shadeImage(QSize size)
+{
+    struct Cached {
+        QSize size;
+        QImage image;
+    };
+    thread_local Cached cached;
+    if (cached.size != size || cached.image.isNull()) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const QRectF box(QPointF(0, 0), QSizeF(size));
+        QLinearGradient shading(box.topLeft(), box.bottomLeft());
+        shading.setColorAt(0, QColor::fromRgba(0x5002080A));
+        shading.setColorAt(0.5, QColor::fromRgba(0x0002080A));
+        shading.setColorAt(1, QColor::fromRgba(0xE602080A));
+        painter.fillRect(box, shading);
+
+        QRadialGradient vignette(box.center(), 0.9 * std::min(box.width(), box.height()));
+        vignette.setColorAt(0, QColor(0, 0, 0, 0));
+        vignette.setColorAt(1, QColor(0, 0, 0, int(std::lround(0.62 * 255))));
+        painter.fillRect(box, vignette);
+        painter.end();
+        cached = Cached{size, image};
+    }
+    return cached.image;
+}
+
 void paintShadingAndVignette(QPainter &painter, QSizeF size)
 {
-    const QRectF box(QPointF(0, 0), size);
-    QLinearGradient shading(box.topLeft(), box.bottomLeft());
-    shading.setColorAt(0, QColor::fromRgba(0x5002080A));
-    shading.setColorAt(0.5, QColor::fromRgba(0x0002080A));
-    shading.setColorAt(1, QColor::fromRgba(0xE602080A));
-    painter.fillRect(box, shading);
-
-    QRadialGradient vignette(box.center(), 0.9 * std::min(size.width(), size.height()));
-    vignette.setColorAt(0, QColor(0, 0, 0, 0));
-    vignette.setColorAt(1, QColor(0, 0, 0, int(std::lround(0.62 * 255))));
-    painter.fillRect(box, vignette);
+    const QSize pixels(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    if (pixels.isEmpty()) {
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), shadeImage(pixels));
 }
 
 void paintTagline(QPainter &painter, QSizeF size, double x, double opacity)

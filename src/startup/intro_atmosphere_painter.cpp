@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace velkor {
@@ -35,13 +34,17 @@ constexpr double flareSigma = 12;
 constexpr double flareHalfHeight = 2;
 
 // The flare band at full strength, blurred: it depends only on the frame's width, and the frame draws it at the
-// flare's opacity (blurring is linear, so that equals blurring the fainter band).
+// flare's opacity (blurring is linear, so that equals blurring the fainter band). Only the latest width is kept,
+// so resizing the window does not pile up pictures.
 const QImage &flareImage(int width, double &margin)
 {
     margin = std::ceil(3 * flareSigma);
-    thread_local std::map<int, QImage> cache;
-    auto found = cache.find(width);
-    if (found == cache.end()) {
+    struct Cached {
+        int width = -1;
+        QImage image;
+    };
+    thread_local Cached cached;
+    if (cached.width != width) {
         const double m = margin;
         QImage image(QSize(width + 2 * int(m), int(2 * flareHalfHeight + 2 * m)), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -52,9 +55,9 @@ const QImage &flareImage(int width, double &margin)
         band.setColorAt(1, goldAt(0));
         painter.fillRect(QRectF(m, m, width, 2 * flareHalfHeight), band);
         painter.end();
-        found = cache.emplace(width, gaussianBlur(image, flareSigma)).first;
+        cached = Cached{width, gaussianBlur(image, flareSigma)};
     }
-    return found->second;
+    return cached.image;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace velkor {
 namespace {
 
@@ -71,6 +73,17 @@ TEST_F(IntroAudioClient, aStoppedClientPreparesAndPlaysNothing)
     await(copy.setMuted(true));
     await(copy.pause());
     EXPECT_EQ(player.methods(), (QStringList{"stop", "mute", "pause"}));
+}
+
+// The splash may drop its client (a replay makes a new one) while a call still waits for the player.
+TEST_F(IntroAudioClient, aCallOutlivesItsClient)
+{
+    player.hold(QStringLiteral("play"));
+    auto client = std::make_unique<NativeIntroAudio>(player.channel());
+    QCoro::Task<> playing = client->play(false, 2.0);
+    client.reset();
+    await(std::move(playing));
+    EXPECT_EQ(player.heldCount(), 1);
 }
 
 // Without the sound file nothing is prepared.
