@@ -1,8 +1,9 @@
 // A child process for the store crash tests: saves versions base, base + 1, … of one arena history session and
 // of the timer settings, one pair at a time, until `count` pairs are saved (forever when 0) or it is killed.
-// Prints "saving" once the first pair is on the disk. Exit code 0 when every save succeeded.
+// With "records", the pairs are the shooter profiles file and the session history instead. Prints "saving" once
+// the first pair is on the disk. Exit code 0 when every save succeeded.
 //
-//     velkor_store_writer <folder> <base> <count>
+//     velkor_store_writer <folder> <base> <count> [records]
 //
 // A plain executable rather than a test binary run again: it starts in a fraction of the time, so a test can
 // kill about a hundred of them in a few seconds.
@@ -20,26 +21,64 @@
 
 using namespace velkor;
 
+namespace {
+
+void tellSaving()
+{
+    std::fputs("saving\n", stdout);
+    std::fflush(stdout);
+}
+
+// The profiles and the history as the home screen writes them: the profiles through their file's chain, the
+// history through its store, each save awaited before the next.
+int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 count)
+{
+    const ShooterProfilesFile profiles(files.profilesFile());
+    QList<SessionRecord> current;
+    SessionHistoryFile history(files.historyFile(), [&current] { return current; });
+    QCoro::waitFor(history.load({}));
+    bool failed = false;
+    for (qint64 index = 0; count == 0 || index < count; ++index) {
+        if (index == 1)
+            tellSaving();
+        current = store_writer::historyVersion(base + index);
+        const QFuture<void> historySaved = history.persist();
+        const WriteResult profilesSaved = QCoro::waitFor(profiles.write(store_writer::profilesVersion(base + index)));
+        const QDeadlineTimer deadline(20000);
+        while (!historySaved.isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        if (!historySaved.isFinished() || !profilesSaved.ok) {
+            failed = true;
+            std::fprintf(stderr, "save %lld failed: %s\n", static_cast<long long>(base + index),
+                         qPrintable(profilesSaved.error));
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4) {
-        std::fputs("usage: velkor_store_writer <folder> <base> <count>\n", stderr);
+    const bool records = arguments.size() == 5 && arguments[4] == QStringLiteral("records");
+    if (arguments.size() != 4 && !records) {
+        std::fputs("usage: velkor_store_writer <folder> <base> <count> [records]\n", stderr);
         return 2;
     }
     const store_writer::Files files{arguments[1]};
     const qint64 base = arguments[2].toLongLong();
     const qint64 count = arguments[3].toLongLong();
+    if (records)
+        return writeRecords(store_writer::RecordFiles{arguments[1]}, base, count);
 
     ArenaHistory history(files.sessions());
     const TimerSettingsStore timer(files.timerFile());
     bool failed = false;
     for (qint64 index = 0; count == 0 || index < count; ++index) {
-        if (index == 1) {
-            std::fputs("saving\n", stdout);
-            std::fflush(stdout);
-        }
+        if (index == 1)
+            tellSaving();
         const QFuture<void> saved = history.save(store_writer::sessionVersion(base + index));
         const WriteResult timerSaved = QCoro::waitFor(timer.save(store_writer::timerVersion(base + index)));
         const QDeadlineTimer deadline(20000);

@@ -2,6 +2,8 @@
 
 // The versions velkor_store_writer saves, and where, shared with the tests that check what it left.
 
+#include "records/session_history_file.h"
+#include "records/shooter_profiles_file.h"
 #include "steel_arena/arena_history.h"
 #include "training/timer_settings_store.h"
 
@@ -27,6 +29,39 @@ inline TrainingTimerSettings timerVersion(qint64 version)
     settings.frequency = 2000.0 + double(version % 2000);
     return settings;
 }
+
+// Version `version` of the shooter profiles: the default profile and one whose name carries the number.
+inline QList<ShooterProfile> profilesVersion(qint64 version)
+{
+    return {ShooterProfile::defaultProfile(),
+            ShooterProfile{QStringLiteral("1700000000000001"), QString::number(version), QString(),
+                           Timestamp{1'700'000'000'000'001, false}}};
+}
+
+// Version `version` of the session history: two runs, the newer one's stage name carrying the number.
+inline QList<SessionRecord> historyVersion(qint64 version)
+{
+    QList<SessionRecord> records;
+    for (int index = 0; index < 2; ++index) {
+        SessionRecord record;
+        record.id = QStringLiteral("run-%1").arg(index);
+        record.status = QStringLiteral("complete");
+        record.scenarioName = index == 0 ? QString::number(version) : QStringLiteral("IPSC Short");
+        record.finishedAt = Timestamp{1'700'000'000'000'000 - index * 1'000'000, false};
+        record.totalTime = 2.5;
+        record.score = 5;
+        record.shots = {ShotRow{.number = 1, .time = 2.5, .split = 2.5, .points = 5}};
+        records.append(record);
+    }
+    return records;
+}
+
+// The files of the home screen's records: the shooter profiles and the session history.
+struct RecordFiles {
+    QString root;
+    QString profilesFile() const { return root + QStringLiteral("/") + QString::fromLatin1(ShooterProfilesFile::fileName); }
+    QString historyFile() const { return root + QStringLiteral("/") + QString::fromLatin1(SessionHistoryFile::fileName); }
+};
 
 struct Files {
     QString root;

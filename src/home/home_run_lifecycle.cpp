@@ -293,8 +293,6 @@ void TrainerHomeState::openSummaryAfterFrame()
     });
 }
 
-void TrainerHomeState::showSceneSession(const SessionRecord &) {}
-
 void TrainerHomeState::cancelRunTimers()
 {
     m_runTimers.cancelAll();

@@ -10,7 +10,8 @@
 // (home_library_storage.cpp), the builder's edits (home_library_builder.cpp), the active stage
 // (home_active_stage.cpp), the session history (home_state_history.cpp), the run's start, series and stop
 // (home_run_lifecycle.cpp), its shots and target reactions (home_run_scoring.cpp), its reset (home_run_reset.cpp),
-// and the operations the profile part and the laser road provide (home_state_hooks.cpp until they land).
+// the laser road (home_laser_road.cpp), and the shooter profiles, the backup import and the summary of a stored
+// run (home_state_profiles.cpp).
 //
 // Lifecycle: construction touches no file and no device; initState() starts every load without waiting for any
 // and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
@@ -33,6 +34,7 @@
 #include "home/home_view_fields.h"
 #include "home/shot_input.h"
 #include "platform/async_flow.h"
+#include "platform/file_dialogs.h"
 #include "platform/frame_ticker.h"
 #include "platform/method_channel.h"
 #include "records/session_history_file.h"
@@ -62,6 +64,7 @@ namespace velkor {
 class CameraCalibration;
 class CameraHardwareController;
 class LaserDetectionRuntime;
+class OverlayHost;
 class SceneLightGuard;
 
 class TrainerHomeState : public QObject {
@@ -85,6 +88,7 @@ public:
         std::function<void()> alertSound;               // the system alert, the end tone's fallback; none: silence
         // The scene light guard the laser road asks; none: the process-wide guard.
         SceneLightGuard *lightGuard = nullptr;
+        std::shared_ptr<FileDialogs> fileDialogs; // the backup import's open dialog; none: the system's
 
         static Services program();
     };
@@ -292,6 +296,27 @@ public:
     // A notice that found nothing to show it waits for the next one set here.
     void setStickyMessages(StickyMessage show);
 
+    // ---- shooter profiles and backup import (home_state_profiles.cpp) -----------------------------------------------
+    // The profiles file in the home screen's documents folder.
+    static QString shooterProfilesFile();
+    // Writes the profiles in memory as the profiles file. A failure is shown with a retry; the profiles stay in
+    // memory either way.
+    QCoro::Task<WriteResult> persistShooterProfiles();
+    // Asks for a name, proposing "Strzelec " and the count of profiles plus one, and adds a profile of that name
+    // (trimmed), selected, then writes the file. A cancelled dialog or a blank name adds nothing.
+    QCoro::Task<> addShooterProfile();
+    // Reads the backup the user picks, checked whole first: a damaged one is reported and changes nothing.
+    // Its profiles, when it has any, replace the list (the first selected); its records merge into the history,
+    // a record in memory winning over the backup's of the same id. Then both files are written, the history also
+    // when the profiles write failed.
+    QCoro::Task<> importProfilesAndHistory();
+    // Where the state's dialogs open (the new profile's name, a run's summary): the overlay host of the home
+    // view's window, handed in by the view. Until it is set, or while it gives none, no dialog opens.
+    using DialogHost = std::function<OverlayHost *()>;
+    void setDialogHost(DialogHost host) { m_dialogHost = std::move(host); }
+    static const QString profilesWriteFailedText;
+    static const QString backupUnreadableText;
+
 signals:
     // A state update: the view refreshes from the fields.
     void changed();
@@ -306,6 +331,11 @@ protected:
     // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
     virtual void saveFinishedSession(double totalTime, bool active = false);
     virtual QCoro::Task<> loadShooterProfiles();
+    // The profile part's dialogs: the name of a new profile (nothing when cancelled or when no dialog can open),
+    // and the backup file to import (nothing when cancelled or when no file is at the picked path).
+    QCoro::Task<std::optional<QString>> askForSimpleName(QString proposal);
+    QCoro::Task<std::optional<QString>> pickJsonFile();
+    void reportProfilesWriteFailure();
     // The laser road: a laser hit event's argument.
     virtual void handleLaserHit(const ChannelValue &argument);
     // Cancels the run's tick, repeat and par timers.
@@ -391,6 +421,7 @@ private:
     // land as it goes.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
     StickyMessage m_stickyMessages;
+    DialogHost m_dialogHost;
     bool m_damagedHistoryNoticePending = false;
     // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
     // goes.

@@ -1,5 +1,7 @@
 #include "records/shooter_profile.h"
 
+#include "targets/record_json.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -14,6 +16,28 @@ const ShooterProfile &ShooterProfile::defaultProfile()
         QString(),
         Timestamp::fromDateTime(QDateTime(QDate(2026, 7, 9), QTime(0, 0), Qt::LocalTime)),
     };
+    return profile;
+}
+
+Json ShooterProfile::toJson() const
+{
+    Json json = Json::object();
+    json["id"] = jsonString(id);
+    json["name"] = jsonString(name);
+    json["club"] = jsonString(club);
+    json["createdAt"] = createdAt ? jsonString(formatIso(*createdAt)) : Json(nullptr);
+    return json;
+}
+
+ShooterProfile ShooterProfile::fromJson(const Json &object)
+{
+    ShooterProfile profile;
+    profile.id = readRecordText(object, "id", QString());
+    profile.name = readRecordText(object, "name", QStringLiteral("Strzelec"));
+    profile.club = readRecordText(object, "club", QString());
+    const QString createdAt = readRecordRawText(object, "createdAt", QString());
+    if (!createdAt.isEmpty())
+        profile.createdAt = parseIsoTimestamp(createdAt);
     return profile;
 }
 

@@ -1,8 +1,10 @@
 // Stores under a killed writer and under a second copy of the program: a child process (velkor_store_writer)
-// saves versions of the arena history and of the timer settings in a loop while the test kills it at random
-// moments, or while another child saves the same files. Every file left must be one version as it was written, and the next load must
+// saves versions of the arena history and of the timer settings (or of the shooter profiles and the session
+// history) in a loop while the test kills it at random moments, or while another child saves the same files. Every file left must be one version as it was written, and the next load must
 // leave no temporary behind.
 #include "platform/json_io.h"
+#include "records/session_history_file.h"
+#include "records/shooter_profiles_file.h"
 #include "steel_arena/arena_history.h"
 #include "support/child_process.h"
 #include "support/test_environment.h"
@@ -28,6 +30,7 @@ using namespace velkor;
 namespace {
 
 using store_writer::Files;
+using store_writer::RecordFiles;
 using store_writer::sessionVersion;
 using store_writer::timerVersion;
 
@@ -39,6 +42,55 @@ std::unique_ptr<QProcess> startWriter(const Files &files, qint64 base, int count
     writer->start(QStringLiteral(VELKOR_STORE_WRITER),
                   {files.root, QString::number(base), QString::number(count)});
     return writer;
+}
+
+std::unique_ptr<QProcess> startRecordsWriter(const RecordFiles &files, qint64 base)
+{
+    auto writer = std::make_unique<QProcess>();
+    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer->start(QStringLiteral(VELKOR_STORE_WRITER),
+                  {files.root, QString::number(base), QStringLiteral("0"), QStringLiteral("records")});
+    return writer;
+}
+
+struct RecordsCheck {
+    std::optional<qint64> profilesVersion;
+    std::optional<qint64> historyVersion;
+};
+
+// Each file holds one version exactly as it was written; the next loads find it whole and leave no temporary.
+RecordsCheck checkRecordFiles(const RecordFiles &files)
+{
+    RecordsCheck check;
+    const QByteArray profileBytes = test::readBytes(files.profilesFile());
+    const ShooterProfilesFile::Reading profiles = ShooterProfilesFile::readNow(files.profilesFile());
+    if (!profileBytes.isEmpty()) {
+        EXPECT_EQ(profiles.status, ShooterProfilesFile::Reading::Status::ok) << profileBytes.toStdString();
+        if (profiles.profiles.size() == 2) {
+            const qint64 version = profiles.profiles[1].name.toLongLong();
+            EXPECT_EQ(profileBytes, ShooterProfilesFile::serialize(store_writer::profilesVersion(version)));
+            check.profilesVersion = version;
+        } else {
+            ADD_FAILURE() << "profiles torn: " << profileBytes.toStdString();
+        }
+    }
+    const QByteArray historyBytes = test::readBytes(files.historyFile());
+    const SessionHistoryFile::Reading history = SessionHistoryFile::readNow(files.historyFile());
+    if (!historyBytes.isEmpty()) {
+        EXPECT_EQ(history.status, SessionHistoryFile::Reading::Status::ok) << historyBytes.toStdString();
+        if (history.records.size() == 2) {
+            const qint64 version = history.records[0].scenarioName.toLongLong();
+            EXPECT_EQ(historyBytes, SessionHistoryFile::serialize(store_writer::historyVersion(version)));
+            check.historyVersion = version;
+        } else {
+            ADD_FAILURE() << "history torn: " << historyBytes.toStdString();
+        }
+    }
+    const QStringList temporaries = QStringList{QStringLiteral("*.tmp")};
+    EXPECT_EQ(QDir(files.root).entryList(temporaries, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(files.root).entryList({QStringLiteral("*.bad-*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "a whole file was taken for a damaged one";
+    return check;
 }
 
 struct Check {
@@ -153,4 +205,43 @@ TEST(StoreCrash, twoCopiesSavingOneStoreAtOnceNeverTearIt)
         << "the last save of one of the copies lands last: " << *check.sessionVersion;
     EXPECT_TRUE(check.timerPresent);
     EXPECT_GT(reads, 0);
+}
+
+TEST(StoreCrash, aRecordsWriterKilledAtAnyMomentLeavesWholeProfilesAndHistory)
+{
+    const RecordFiles files{test::testHome() + QStringLiteral("/records_crash")};
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(seed);
+    QRandomGenerator random(seed);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int kills = 0;
+    int killsWithBothFiles = 0;
+    std::optional<qint64> newestProfiles;
+    std::optional<qint64> newestHistory;
+    while (kills < 100 && elapsed.elapsed() < 5000) {
+        const qint64 base = qint64(kills + 1) * 1'000'000;
+        const std::unique_ptr<QProcess> child = startRecordsWriter(files, base);
+        ASSERT_TRUE(test::waitForLine(*child, "saving"));
+        QThread::usleep(random.bounded(0, 15000));
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished(20000));
+        ++kills;
+
+        const RecordsCheck check = checkRecordFiles(files);
+        if (::testing::Test::HasFailure())
+            FAIL() << "after kill " << kills;
+        if (check.profilesVersion) {
+            EXPECT_GE(*check.profilesVersion, newestProfiles.value_or(0)) << "older profiles landed after newer";
+            newestProfiles = check.profilesVersion;
+        }
+        if (check.historyVersion) {
+            EXPECT_GE(*check.historyVersion, newestHistory.value_or(0)) << "an older history landed after a newer one";
+            newestHistory = check.historyVersion;
+        }
+        killsWithBothFiles += check.profilesVersion && check.historyVersion;
+    }
+    EXPECT_GT(killsWithBothFiles, 0) << "no child lived long enough to save anything";
+    std::printf("%d kills in %lld ms, newest profiles %lld, newest history %lld\n", kills, elapsed.elapsed(),
+                static_cast<long long>(newestProfiles.value_or(-1)), static_cast<long long>(newestHistory.value_or(-1)));
 }

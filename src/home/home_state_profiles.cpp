@@ -1,0 +1,214 @@
+// The home state's shooter profiles: their file, adding a profile through the name dialog, the import of a
+// backup of profiles and session records, and the summary dialog of a stored run.
+
+#include "home/trainer_home_state.h"
+
+#include "l10n/translated_literals.h"
+#include "platform/file_write_chain.h"
+#include "platform/storage_paths.h"
+#include "platform/write_chain.h"
+#include "records/profiles_backup.h"
+#include "records/session_summary_dialog.h"
+#include "records/shooter_name_dialog.h"
+#include "records/shooter_profiles_file.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+namespace velkor {
+
+const QString TrainerHomeState::profilesWriteFailedText =
+    QStringLiteral("Nie udało się zapisać profili strzelców. Profile pozostają w pamięci.");
+const QString TrainerHomeState::backupUnreadableText =
+    QStringLiteral("Nie udało się odczytać kopii profili i historii. Nic nie zostało zmienione.");
+
+namespace {
+
+// What reading the picked backup gave.
+struct BackupReading {
+    enum class Status { missing, unreadable, ok };
+    Status status = Status::missing;
+    ProfilesBackup backup;
+};
+
+BackupReading readBackup(const QString &path)
+{
+    BackupReading reading;
+    const FileReadResult file = readFile(path, ProfilesBackup::maxFileBytes);
+    if (file.status == FileReadResult::Status::missing)
+        return reading;
+    reading.status = BackupReading::Status::unreadable;
+    if (!file.ok()) {
+        qWarning("Backup %s not read: %s", qUtf8Printable(path), qUtf8Printable(file.error));
+        return reading;
+    }
+    QString error;
+    std::optional<ProfilesBackup> backup = ProfilesBackup::parse(file.bytes, &error);
+    if (!backup) {
+        qWarning("Backup %s refused: %s", qUtf8Printable(path), qUtf8Printable(error));
+        return reading;
+    }
+    reading.status = BackupReading::Status::ok;
+    reading.backup = std::move(*backup);
+    return reading;
+}
+
+} // namespace
+
+QString TrainerHomeState::shooterProfilesFile()
+{
+    return StoragePaths::join(stageStorageDirectoryPath(), QString::fromLatin1(ShooterProfilesFile::fileName));
+}
+
+QCoro::Task<> TrainerHomeState::loadShooterProfiles()
+{
+    QPointer<TrainerHomeState> self(this);
+    // An add or an import that lands while the file is read is newer than the file: the load then leaves it.
+    const QList<ShooterProfile> before = m_records.shooterProfiles;
+    QCoro::Task<ShooterProfilesFile::Reading> loading = ShooterProfilesFile(shooterProfilesFile()).load();
+    const ShooterProfilesFile::Reading reading = co_await loading;
+    if (!self || !self->m_mounted || self->m_records.shooterProfiles != before)
+        co_return;
+    if (reading.status != ShooterProfilesFile::Reading::Status::ok || reading.profiles.isEmpty())
+        co_return; // the default profile stays
+    HomeRecords &records = self->m_records;
+    records.shooterProfiles = reading.profiles;
+    records.selectedShooterIndex =
+        std::clamp(records.selectedShooterIndex, 0, static_cast<int>(records.shooterProfiles.size()) - 1);
+    self->update();
+}
+
+QCoro::Task<WriteResult> TrainerHomeState::persistShooterProfiles()
+{
+    QPointer<TrainerHomeState> self(this);
+    QCoro::Task<WriteResult> writing = ShooterProfilesFile(shooterProfilesFile()).write(m_records.shooterProfiles);
+    const WriteResult result = co_await writing;
+    if (!result.ok) {
+        qWarning("Shooter profiles not written: %s", qUtf8Printable(result.error));
+        if (self)
+            self->reportProfilesWriteFailure();
+    }
+    co_return result;
+}
+
+void TrainerHomeState::reportProfilesWriteFailure()
+{
+    if (!m_mounted || !m_stickyMessages)
+        return;
+    QPointer<TrainerHomeState> self(this);
+    m_stickyMessages(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel, [self] {
+        if (self)
+            runDetached(self->persistShooterProfiles(), QStringLiteral("persistShooterProfiles"));
+    });
+}
+
+QCoro::Task<> TrainerHomeState::addShooterProfile()
+{
+    QPointer<TrainerHomeState> self(this);
+    const QString proposal = QStringLiteral("Strzelec ") + QString::number(m_records.shooterProfiles.size() + 1);
+    QCoro::Task<std::optional<QString>> asking = askForSimpleName(proposal);
+    const std::optional<QString> entered = co_await asking;
+    if (!self || !entered)
+        co_return;
+    const QString name = entered->trimmed();
+    if (name.isEmpty())
+        co_return;
+
+    const std::int64_t now =
+        self->m_services.wallClock ? self->m_services.wallClock() : currentMicrosecondsSinceEpoch();
+    ShooterProfile profile;
+    profile.id = QString::number(now);
+    profile.name = name;
+    profile.createdAt = Timestamp{now, false};
+    HomeRecords &records = self->m_records;
+    QList<ShooterProfile> profiles = records.shooterProfiles;
+    profiles.append(profile);
+    records.shooterProfiles = profiles;
+    records.selectedShooterIndex = static_cast<int>(profiles.size()) - 1;
+    self->update();
+
+    QCoro::Task<WriteResult> writing = self->persistShooterProfiles();
+    co_await writing;
+}
+
+QCoro::Task<std::optional<QString>> TrainerHomeState::askForSimpleName(QString proposal)
+{
+    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    if (!host)
+        co_return std::nullopt;
+    QFuture<std::optional<QString>> answer = askForShooterName(*host, proposal);
+    co_return co_await answer;
+}
+
+QCoro::Task<std::optional<QString>> TrainerHomeState::pickJsonFile()
+{
+    // Held by the frame: the state may be gone before the dialog answers.
+    std::shared_ptr<FileDialogs> dialogs = m_services.fileDialogs;
+    if (!dialogs)
+        dialogs = std::make_shared<SystemFileDialogs>();
+    OpenFileRequest request(FileTypeGroup(QStringLiteral("Profile i historia"), {QStringLiteral("json")}));
+    QCoro::Task<std::optional<QString>> picking = dialogs->openFile(std::move(request));
+    const std::optional<QString> path = co_await picking;
+    if (!path || !QFileInfo(*path).isFile())
+        co_return std::nullopt;
+    co_return path;
+}
+
+QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
+{
+    QPointer<TrainerHomeState> self(this);
+    QCoro::Task<std::optional<QString>> picking = pickJsonFile();
+    const std::optional<QString> path = co_await picking;
+    if (!self || !path)
+        co_return;
+
+    // A long history's backup is read and checked off the window thread.
+    auto reading = std::make_shared<BackupReading>();
+    WriteChain::Job job = [path = *path, reading] {
+        *reading = readBackup(path);
+        return WriteResult::success();
+    };
+    QCoro::Task<WriteResult> read = writeChainForFile(*path).run(std::move(job));
+    co_await read;
+    if (!self)
+        co_return;
+    if (reading->status == BackupReading::Status::missing)
+        co_return; // gone since it was picked: nothing to import
+    if (reading->status == BackupReading::Status::unreadable) {
+        if (self->m_stickyMessages)
+            self->m_stickyMessages(localizedLiteral(backupUnreadableText), {}, {});
+        co_return;
+    }
+
+    const ProfilesBackup &backup = reading->backup;
+    HomeRecords &records = self->m_records;
+    if (!backup.profiles.isEmpty()) {
+        records.shooterProfiles = backup.profiles;
+        records.selectedShooterIndex = 0;
+    }
+    if (!backup.sessions.isEmpty())
+        records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
+    self->m_run.status = QStringLiteral("import profili");
+    self->update();
+
+    // Both files are written even when the backup brought nothing; the history also when the profiles failed,
+    // since the records merged in memory are at risk until it is.
+    QCoro::Task<WriteResult> profilesWritten = self->persistShooterProfiles();
+    co_await profilesWritten;
+    if (!self)
+        co_return;
+    QFuture<void> historyWritten = self->persistSessionHistory();
+    co_await historyWritten;
+}
+
+void TrainerHomeState::showSceneSession(const SessionRecord &record)
+{
+    if (OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr)
+        showSessionSummary(*host, record);
+}
+
+} // namespace velkor

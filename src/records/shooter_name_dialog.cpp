@@ -1,0 +1,105 @@
+#include "records/shooter_name_dialog.h"
+
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/overlay_host.h"
+#include "training/dialog_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+namespace {
+
+class ShooterNameDialog : public QFrame {
+public:
+    ShooterNameDialog(OverlayHost &host, const QString &proposal) : m_host(&host)
+    {
+        setObjectName(QStringLiteral("shooterNameDialog"));
+        dialog_parts::styleCard(*this);
+        setStyleSheet(styleSheet()
+                      + QStringLiteral(" QLabel { color: #e8edf2; }"
+                                       " #shooterNameLabel { color: #9aa4b1; }"
+                                       " QLineEdit { background: #151a20; color: #e8edf2; border: 1px solid #4a5461;"
+                                       " border-radius: 4px; padding: 6px 8px; }"
+                                       " QLineEdit:focus { border-color: #e53935; }"));
+        setFixedWidth(380);
+
+        // The title and the field's label are shown as written: they are not entries of the literal table.
+        auto *title = new QLabel(QStringLiteral("Nowy profil strzelca"), this);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+        title->setFont(titleFont);
+        auto *label = new QLabel(QStringLiteral("Nazwa profilu"), this);
+        label->setObjectName(QStringLiteral("shooterNameLabel"));
+        m_field = new QLineEdit(proposal, this);
+        m_field->setObjectName(QStringLiteral("shooterNameField"));
+        label->setBuddy(m_field);
+        m_cancel = dialog_parts::textButton(this);
+        m_cancel->setObjectName(QStringLiteral("shooterNameCancel"));
+        m_add = dialog_parts::primaryButton(this);
+        m_add->setObjectName(QStringLiteral("shooterNameAdd"));
+
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        actions->addWidget(m_cancel);
+        actions->addWidget(m_add);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 20, 24, 16);
+        column->setSpacing(10);
+        column->addWidget(title);
+        column->addSpacing(4);
+        column->addWidget(label);
+        column->addWidget(m_field);
+        column->addSpacing(6);
+        column->addLayout(actions);
+
+        connect(m_cancel, &QPushButton::clicked, this, [this] { finish(QVariant()); });
+        connect(m_add, &QPushButton::clicked, this, [this] { finish(m_field->text()); });
+        connect(m_field, &QLineEdit::returnPressed, this, [this] { finish(m_field->text()); });
+        connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { retranslate(); });
+        retranslate();
+    }
+
+    QLineEdit *field() const { return m_field; }
+
+private:
+    void retranslate()
+    {
+        m_cancel->setText(localizedLiteral(QStringLiteral("ANULUJ")));
+        m_add->setText(localizedLiteral(QStringLiteral("DODAJ")));
+    }
+
+    void finish(const QVariant &result)
+    {
+        if (OverlayHost *host = m_host.data())
+            host->close(this, result);
+    }
+
+    QPointer<OverlayHost> m_host;
+    QLineEdit *m_field;
+    QPushButton *m_cancel;
+    QPushButton *m_add;
+};
+
+} // namespace
+
+QFuture<std::optional<QString>> askForShooterName(OverlayHost &host, const QString &proposal)
+{
+    auto *dialog = new ShooterNameDialog(host, proposal);
+    QFuture<QVariant> closed = host.showModal(dialog);
+    dialog->field()->setFocus(Qt::OtherFocusReason);
+    return closed.then([](const QVariant &result) {
+        // A text, empty or not, is an answer; a dismissal closes with no value at all.
+        return result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt;
+    });
+}
+
+} // namespace velkor

@@ -1,0 +1,104 @@
+#include "records/shooter_profiles_file.h"
+
+#include "platform/file_write_chain.h"
+#include "platform/json_io.h"
+#include "platform/write_chain.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace velkor {
+
+namespace {
+
+ShooterProfilesFile::Reading read(const QString &path)
+{
+    using Reading = ShooterProfilesFile::Reading;
+    Reading reading;
+    const FileReadResult file = readFile(path, file_size_limit::settings);
+    if (file.status == FileReadResult::Status::missing)
+        return reading;
+    reading.status = Reading::Status::unusable;
+    if (!file.ok()) {
+        reading.error = file.error;
+        return reading;
+    }
+    const JsonParseResult parsed = parseJson(file.bytes);
+    if (!parsed.ok()) {
+        reading.error = parsed.error;
+        return reading;
+    }
+    if (!parsed.value->is_array()) {
+        reading.error = QStringLiteral("not an array");
+        return reading;
+    }
+    try {
+        for (const Json &element : *parsed.value) {
+            if (!element.is_object())
+                continue;
+            ShooterProfile profile = ShooterProfile::fromJson(element);
+            if (!profile.id.isEmpty())
+                reading.profiles.append(std::move(profile));
+        }
+    } catch (const std::exception &error) {
+        // One mistyped profile fails the list: the home screen keeps what it has rather than a part of it.
+        reading.profiles.clear();
+        reading.error = QString::fromUtf8(error.what());
+        return reading;
+    }
+    reading.status = Reading::Status::ok;
+    return reading;
+}
+
+} // namespace
+
+ShooterProfilesFile::ShooterProfilesFile(QString path) : m_path(std::move(path)) {}
+
+QCoro::Task<ShooterProfilesFile::Reading> ShooterProfilesFile::load() const
+{
+    auto outcome = std::make_shared<std::optional<Reading>>();
+    WriteChain::Job job = [path = m_path, outcome] {
+        *outcome = readNow(path);
+        return WriteResult::success();
+    };
+    // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<WriteResult> reading = writeChainForFile(m_path).run(std::move(job));
+    const WriteResult result = co_await reading;
+    if (!*outcome) {
+        Reading failed;
+        failed.status = Reading::Status::unusable;
+        failed.error = result.error;
+        co_return failed;
+    }
+    co_return std::move(**outcome);
+}
+
+QCoro::Task<WriteResult> ShooterProfilesFile::write(const QList<ShooterProfile> &profiles) const
+{
+    WriteChain::Job job = [path = m_path, bytes = serialize(profiles)] { return writeNow(path, bytes); };
+    return writeChainForFile(m_path).run(std::move(job));
+}
+
+ShooterProfilesFile::Reading ShooterProfilesFile::readNow(const QString &path)
+{
+    removeLeftoverTemporaries(path);
+    return read(path);
+}
+
+QByteArray ShooterProfilesFile::serialize(const QList<ShooterProfile> &profiles)
+{
+    Json array = Json::array();
+    for (const ShooterProfile &profile : profiles)
+        array.push_back(profile.toJson());
+    return toIndentedJsonBytes(array);
+}
+
+WriteResult ShooterProfilesFile::writeNow(const QString &path, const QByteArray &bytes)
+{
+    const bool unusable = read(path).status == Reading::Status::unusable;
+    return replaceUnreadableAndWrite(path, unusable, bytes);
+}
+
+} // namespace velkor

@@ -1,0 +1,61 @@
+#pragma once
+
+// The shooter profiles file: a JSON array of the profiles in list order, two-space indented, rewritten whole
+// through a temporary file and a rename by every add and import.
+//
+// A plain value: every object on one path queues its reads and writes on that file's one chain
+// (writeChainForFile), so two writes asked for one after the other land in that order, off the window thread,
+// and a load made while a write is queued reads what that write left.
+//
+// A file that is there but holds no usable list - unreadable, not JSON, not an array, or a profile with a value
+// of the wrong type - gives no profiles; the first write over it moves it aside ("<name>.bad-<stamp>") so that
+// the profiles it may still hold are not lost to the new list.
+
+#include "platform/atomic_file.h"
+#include "records/shooter_profile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+namespace velkor {
+
+class ShooterProfilesFile {
+public:
+    struct Reading {
+        enum class Status {
+            missing,  // nothing at the path
+            ok,       // an array of readable profiles
+            unusable, // unreadable, not JSON, not an array, or a profile of the wrong shape: nothing of it is used
+        };
+        Status status = Status::missing;
+        QList<ShooterProfile> profiles; // the profiles with an id, in file order
+        QString error;                  // why, when unusable
+    };
+
+    static constexpr const char *fileName = "shooter_profiles.json";
+
+    explicit ShooterProfilesFile(QString path);
+
+    const QString &path() const { return m_path; }
+
+    // Reads the file after the writes queued before this call.
+    QCoro::Task<Reading> load() const;
+    // Writes `profiles` as the whole file. The bytes are made here, so the list of this moment is what lands.
+    QCoro::Task<WriteResult> write(const QList<ShooterProfile> &profiles) const;
+
+    // ---- the file work, blocking -----------------------------------------------------------------------------
+
+    // Also removes the temporaries a killed writer left beside the file.
+    static Reading readNow(const QString &path);
+    static QByteArray serialize(const QList<ShooterProfile> &profiles);
+    // Moves an unusable file aside first.
+    static WriteResult writeNow(const QString &path, const QByteArray &bytes);
+
+private:
+    QString m_path;
+};
+
+} // namespace velkor

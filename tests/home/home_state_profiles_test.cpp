@@ -1,0 +1,402 @@
+// The home state's shooter profiles: the first load of the profiles file, adding a profile through the name
+// dialog, the backup import with its merge and its failures, and the summary of a stored run opened where the
+// view says.
+
+#include "home_state_support.h"
+#include "platform/app_shell.h"
+#include "platform/atomic_file.h"
+#include "platform/overlay_host.h"
+#include "records/profiles_backup.h"
+#include "records/shooter_profiles_file.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace velkor {
+namespace {
+
+using test::cameraListing;
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+// Opens the profile part's operations to the tests.
+class ProfilesHomeState : public TrainerHomeState {
+public:
+    using TrainerHomeState::TrainerHomeState;
+    using TrainerHomeState::showSceneSession;
+};
+
+ShooterProfile profile(const QString &id, const QString &name)
+{
+    return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
+}
+
+SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, const QString &status = "complete")
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = status;
+    made.scenarioName = QStringLiteral("IPSC Short");
+    made.shooterName = QStringLiteral("Ala");
+    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+    made.totalTime = 2.0;
+    made.score = 5;
+    made.shots = {ShotRow{.number = 1, .time = 2.0, .split = 2.0, .points = 5, .zone = "A", .isHit = true}};
+    return made;
+}
+
+QStringList namesOf(const QList<ShooterProfile> &profiles)
+{
+    QStringList names;
+    for (const ShooterProfile &made : profiles)
+        names.append(made.name);
+    return names;
+}
+
+QStringList idsOf(const QList<SessionRecord> &records)
+{
+    QStringList ids;
+    for (const SessionRecord &made : records)
+        ids.append(made.id + QLatin1Char('/') + made.status);
+    return ids;
+}
+
+QByteArray backupOf(const QList<ShooterProfile> &profiles, const QList<SessionRecord> &sessions)
+{
+    Json root = Json::object();
+    root["version"] = 1;
+    root["profiles"] = Json::array();
+    for (const ShooterProfile &made : profiles)
+        root["profiles"].push_back(made.toJson());
+    root["sessions"] = Json::array();
+    for (const SessionRecord &made : sessions)
+        root["sessions"].push_back(made.toJson());
+    return toIndentedJsonBytes(root);
+}
+
+class HomeStateProfilesTest : public ::testing::Test {
+protected:
+    HomeStateProfilesTest()
+    {
+        camera.answer("listDevices", cameraListing("authorized", {}));
+        camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
+        camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+    }
+
+    std::unique_ptr<ProfilesHomeState> makeState()
+    {
+        TrainerHomeState::Services seams = services.services();
+        seams.fileDialogs = dialogs;
+        seams.wallClock = [] { return std::int64_t(1'765'710'123'456'789); };
+        auto made = std::make_unique<ProfilesHomeState>(std::move(seams));
+        made->setStickyMessages([this](const QString &text, const QString &actionLabel, std::function<void()> action) {
+            messages.append(text + (actionLabel.isEmpty() ? QString() : QStringLiteral(" [") + actionLabel + "]"));
+            lastAction = std::move(action);
+            return true;
+        });
+        return made;
+    }
+
+    // Starts the state and lets its loads land.
+    void start()
+    {
+        state = makeState();
+        state->initState();
+        test::settle();
+    }
+
+    void showDialogsInAWindow()
+    {
+        shell = std::make_unique<AppShell>();
+        shell->resize(900, 700);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        state->setDialogHost([this] { return &shell->overlays(); });
+    }
+
+    // Adds a profile, answering the name dialog with `typed` (nothing: cancel).
+    void addAnswering(std::optional<QString> typed)
+    {
+        const std::shared_ptr<bool> done = test::start(state->addShooterProfile());
+        QCoreApplication::processEvents();
+        QWidget *dialog = shell->overlays().topContent();
+        ASSERT_TRUE(dialog) << "the name dialog opened";
+        auto *field = dialog->findChild<QLineEdit *>("shooterNameField");
+        EXPECT_EQ(field->text(), QStringLiteral("Strzelec %1").arg(state->records().shooterProfiles.size() + 1));
+        if (typed) {
+            if (*typed != field->text()) {
+                field->clear();
+                QTest::keyClicks(field, *typed);
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton *>("shooterNameAdd"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dialog->findChild<QPushButton *>("shooterNameCancel"), Qt::LeftButton);
+        }
+        test::settle();
+        EXPECT_TRUE(*done);
+    }
+
+    void import(const QByteArray &backup)
+    {
+        const QString path = test::testHome() + QStringLiteral("/backup.json");
+        test::writeBytes(path, backup);
+        dialogs->queueAnswer(path);
+        test::await(state->importProfilesAndHistory());
+        test::settle();
+    }
+
+    const QList<ShooterProfile> &profiles() const { return state->records().shooterProfiles; }
+    QList<ShooterProfile> profilesInFile() const
+    {
+        return ShooterProfilesFile::readNow(TrainerHomeState::shooterProfilesFile()).profiles;
+    }
+    QList<SessionRecord> sessionsInFile() const
+    {
+        return SessionHistoryFile::readNow(TrainerHomeState::sessionStorageFile()).records;
+    }
+
+    ScriptedCameraPort camera;
+    HomeServices services{camera.port()};
+    std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    QStringList messages;
+    std::function<void()> lastAction;
+    std::unique_ptr<ProfilesHomeState> state;
+    std::unique_ptr<AppShell> shell;
+};
+
+// ---- load ------------------------------------------------------------------------------------------------------------
+
+struct LoadCase {
+    const char *name;
+    const char *file; // nullptr: none
+    QStringList names;
+};
+
+TEST_F(HomeStateProfilesTest, theFirstLoadTakesTheStoredProfilesOrKeepsTheDefault)
+{
+    EXPECT_EQ(TrainerHomeState::shooterProfilesFile(), TrainerHomeState::stageStorageDirectoryPath() + "/shooter_profiles.json");
+    const std::vector<LoadCase> cases = {
+        {"no file", nullptr, {"Strzelec"}},
+        {"stored profiles", R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])", {"Ala", "Ola"}},
+        {"blank ids only", R"([{"id":"","name":"Ala"},{"name":"Ola"}])", {"Strzelec"}},
+        {"not an array", R"({"id":"1","name":"Ala"})", {"Strzelec"}},
+        {"a mistyped profile", R"([{"id":"1","name":"Ala"},{"id":"2","club":4}])", {"Strzelec"}},
+        {"not JSON", "[{", {"Strzelec"}},
+    };
+    for (const LoadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(TrainerHomeState::shooterProfilesFile());
+        if (c.file)
+            test::writeBytes(TrainerHomeState::shooterProfilesFile(), c.file);
+        start();
+        EXPECT_EQ(namesOf(profiles()), c.names);
+        EXPECT_EQ(state->records().selectedShooterIndex, 0);
+        EXPECT_TRUE(messages.isEmpty()) << "a load shows nothing";
+        state.reset();
+    }
+}
+
+TEST_F(HomeStateProfilesTest, aSelectionPastTheStoredListIsClampedToItsEnd)
+{
+    test::writeBytes(TrainerHomeState::shooterProfilesFile(), R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])");
+    state = makeState();
+    TrainerHomeStateProbe::records(*state).selectedShooterIndex = 5;
+    state->initState();
+    test::settle();
+    EXPECT_EQ(state->records().selectedShooterIndex, 1);
+    EXPECT_EQ(state->selectedShooter().name, "Ola");
+}
+
+// ---- add -------------------------------------------------------------------------------------------------------------
+
+TEST_F(HomeStateProfilesTest, addingTheProposalOnAFreshStartSelectsStrzelec2AndWritesBoth)
+{
+    start();
+    showDialogsInAWindow();
+    addAnswering(QStringLiteral("Strzelec 2"));
+
+    EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Strzelec 2"}));
+    EXPECT_EQ(state->records().selectedShooterIndex, 1);
+    const ShooterProfile &added = profiles()[1];
+    EXPECT_EQ(added.id, "1765710123456789");
+    EXPECT_EQ(added.club, "");
+    EXPECT_EQ(added.createdAt, (Timestamp{1'765'710'123'456'789, false}));
+    EXPECT_EQ(profilesInFile(), profiles());
+
+    // The name is trimmed; names need not be unique.
+    addAnswering(QStringLiteral("  Ala  "));
+    addAnswering(QStringLiteral("Ala"));
+    EXPECT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Strzelec 2", "Ala", "Ala"}));
+    EXPECT_EQ(state->selectedShooter().name, "Ala");
+    EXPECT_EQ(state->records().selectedShooterIndex, 3);
+}
+
+TEST_F(HomeStateProfilesTest, aCancelledOrBlankNameAddsNothingAndWritesNothing)
+{
+    start();
+    showDialogsInAWindow();
+    addAnswering(std::nullopt);
+    addAnswering(QStringLiteral("    "));
+    addAnswering(QString());
+    EXPECT_EQ(namesOf(profiles()), QStringList{"Strzelec"});
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+
+    // Without a place to show the dialog, nothing opens and nothing is added.
+    state->setDialogHost({});
+    test::await(state->addShooterProfile());
+    EXPECT_EQ(shell->overlays().count(), 0);
+    EXPECT_EQ(profiles().size(), 1);
+}
+
+TEST_F(HomeStateProfilesTest, aFailedWriteKeepsTheNewProfileSelectedAndOffersARetry)
+{
+    start();
+    showDialogsInAWindow();
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        addAnswering(QStringLiteral("Ola"));
+    }
+    EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
+    EXPECT_EQ(state->selectedShooter().name, "Ola");
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    ASSERT_EQ(messages, QStringList{TrainerHomeState::profilesWriteFailedText + " [PONÓW]"});
+
+    ASSERT_TRUE(lastAction);
+    lastAction();
+    test::settle();
+    EXPECT_EQ(profilesInFile(), profiles());
+}
+
+// ---- import ----------------------------------------------------------------------------------------------------------
+
+TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithMemoryWinning)
+{
+    test::writeBytes(TrainerHomeState::sessionStorageFile(),
+                     SessionHistoryFile::serialize({record("mine", 300, "complete"), record("older", 100)}));
+    start();
+    TrainerHomeStateProbe::records(*state).selectedShooterIndex = 0;
+    ASSERT_EQ(idsOf(state->records().sessions), (QStringList{"mine/complete", "older/complete"}));
+
+    import(backupOf({profile("a", "Ala"), profile("b", "Ola")},
+                    {record("mine", 999, "interrupted"), record("newest", 400), record("oldest", 50),
+                     SessionRecord{.id = "empty"}}));
+
+    EXPECT_EQ(namesOf(profiles()), (QStringList{"Ala", "Ola"})) << "the default profile is replaced too";
+    EXPECT_EQ(state->records().selectedShooterIndex, 0);
+    EXPECT_EQ(idsOf(state->records().sessions),
+              (QStringList{"newest/complete", "mine/complete", "older/complete", "oldest/complete"}))
+        << "the record in memory wins; a record without shots is not taken";
+    EXPECT_EQ(state->run().status, "import profili");
+    EXPECT_EQ(profilesInFile(), profiles());
+    EXPECT_EQ(sessionsInFile(), state->records().sessions);
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(dialogs->openRequests().size(), 1);
+    EXPECT_EQ(dialogs->openRequests()[0].typeGroups[0].label, "Profile i historia");
+    EXPECT_EQ(dialogs->openRequests()[0].typeGroups[0].extensions, QStringList{"json"});
+}
+
+TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMerge)
+{
+    start();
+    showDialogsInAWindow();
+    addAnswering(QStringLiteral("Ola"));
+    import(backupOf({}, {record("r1", 100)}));
+    EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
+    EXPECT_EQ(state->records().selectedShooterIndex, 1) << "kept profiles keep their selection";
+    EXPECT_EQ(idsOf(state->records().sessions), QStringList{"r1/complete"});
+    EXPECT_EQ(state->run().status, "import profili");
+    EXPECT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Ola"}));
+    EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+
+    // A backup that brings nothing still rewrites both files.
+    QFile::remove(TrainerHomeState::shooterProfilesFile());
+    QFile::remove(TrainerHomeState::sessionStorageFile());
+    import("{\"version\":1}");
+    EXPECT_TRUE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_TRUE(QFile::exists(TrainerHomeState::sessionStorageFile()));
+}
+
+TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
+{
+    test::writeBytes(TrainerHomeState::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
+    test::writeBytes(TrainerHomeState::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
+    start();
+    const QByteArray profilesBefore = test::readBytes(TrainerHomeState::shooterProfilesFile());
+    const QByteArray historyBefore = test::readBytes(TrainerHomeState::sessionStorageFile());
+    const QString statusBefore = state->run().status;
+
+    const std::vector<std::pair<const char *, QByteArray>> damaged = {
+        {"not JSON", "{\"profiles\": [{\"id\": \"b\""},
+        {"an array", "[]"},
+        {"a mistyped profile after a good one", R"({"profiles":[{"id":"b","name":"Ola"},{"id":"c","name":1}]})"},
+        {"a mistyped record", backupOf({profile("b", "Ola")}, {}).replace("\"sessions\": []", "\"sessions\": [{\"id\": 5}]")},
+    };
+    for (const auto &[name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        import(bytes);
+        EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
+        EXPECT_EQ(idsOf(state->records().sessions), QStringList{"kept/complete"});
+        EXPECT_EQ(state->run().status, statusBefore);
+        EXPECT_EQ(test::readBytes(TrainerHomeState::shooterProfilesFile()), profilesBefore);
+        EXPECT_EQ(test::readBytes(TrainerHomeState::sessionStorageFile()), historyBefore);
+        EXPECT_EQ(messages, QStringList{TrainerHomeState::backupUnreadableText});
+    }
+}
+
+TEST_F(HomeStateProfilesTest, aCancelledPickOrAVanishedFileEndsTheImportQuietly)
+{
+    start();
+    dialogs->queueAnswer(std::nullopt);
+    test::await(state->importProfilesAndHistory());
+    dialogs->queueAnswer(test::testHome() + QStringLiteral("/gone.json"));
+    test::await(state->importProfilesAndHistory());
+    test::settle();
+    EXPECT_NE(state->run().status, "import profili");
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(HomeStateProfilesTest, aFailedProfilesWriteStillWritesTheMergedHistory)
+{
+    start();
+    {
+        ScopedAtomicWriteFault fault([](AtomicWriteStep step, const QString &target) {
+            return step == AtomicWriteStep::rename && target.endsWith(QLatin1String("shooter_profiles.json"));
+        });
+        import(backupOf({profile("a", "Ala")}, {record("r1", 100)}));
+    }
+    EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"}) << "the imported profiles stay in memory";
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+    EXPECT_EQ(messages, QStringList{TrainerHomeState::profilesWriteFailedText + " [PONÓW]"});
+}
+
+// ---- summary ---------------------------------------------------------------------------------------------------------
+
+TEST_F(HomeStateProfilesTest, theSummaryOpensOnTheHostTheViewHandsIn)
+{
+    start();
+    state->showSceneSession(record("r1", 100)); // no host yet: nothing happens
+    showDialogsInAWindow();
+    state->showSceneSession(record("r1", 100));
+    QWidget *dialog = shell->overlays().topContent();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->objectName(), "sessionSummaryDialog");
+    EXPECT_EQ(dialog->findChild<QLabel *>("sessionSummaryShooter")->text(), "Ala");
+    EXPECT_EQ(shell->overlays().count(), 1);
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,129 @@
+// The shooter profiles file: what a load keeps of each kind of file, the two-space array a write leaves, a file
+// that could not be used kept aside before it is written over, and a failed write that leaves the old file.
+
+#include "qstring_print.h"
+#include "platform/atomic_file.h"
+#include "platform/storage_paths.h"
+#include "records/shooter_profiles_file.h"
+#include "support/task_runner.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velkor {
+namespace {
+
+using Status = ShooterProfilesFile::Reading::Status;
+
+QString profilesPath()
+{
+    return test::testHome() + QStringLiteral("/Documents/Velkor/shooter_profiles.json");
+}
+
+ShooterProfile profile(const QString &id, const QString &name)
+{
+    return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
+}
+
+QStringList namesOf(const QList<ShooterProfile> &profiles)
+{
+    QStringList names;
+    for (const ShooterProfile &made : profiles)
+        names.append(made.name);
+    return names;
+}
+
+struct LoadCase {
+    const char *name;
+    const char *content; // nullptr: no file
+    Status status;
+    QStringList names;
+};
+
+TEST(ShooterProfilesFile, loadKeepsTheProfilesWithAnIdOfAnArrayAndNothingOfAnythingElse)
+{
+    const std::vector<LoadCase> cases = {
+        {"no file", nullptr, Status::missing, {}},
+        {"two profiles", R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])", Status::ok, {"Ala", "Ola"}},
+        {"blank ids and non-objects skipped", R"([{"id":"  ","name":"Ala"},3,"x",{"id":"2","name":"Ola"}])", Status::ok,
+         {"Ola"}},
+        {"only blank ids", R"([{"name":"Ala"},{"id":""}])", Status::ok, {}},
+        {"an object", R"({"id":"1","name":"Ala"})", Status::unusable, {}},
+        {"not JSON", "[{\"id\":", Status::unusable, {}},
+        {"a mistyped profile fails the list", R"([{"id":"1","name":"Ala"},{"id":2}])", Status::unusable, {}},
+    };
+    for (const LoadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(profilesPath());
+        if (c.content)
+            test::writeBytes(profilesPath(), QByteArray(c.content));
+        const ShooterProfilesFile::Reading reading = test::await(ShooterProfilesFile(profilesPath()).load());
+        EXPECT_EQ(reading.status, c.status);
+        EXPECT_EQ(namesOf(reading.profiles), c.names);
+    }
+}
+
+TEST(ShooterProfilesFile, writesATwoSpaceArrayInListOrderThatLoadsBack)
+{
+    const QList<ShooterProfile> profiles = {ShooterProfile::defaultProfile(), profile("2", "Ola")};
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write(profiles)).ok) << "creates the folders too";
+    const QByteArray bytes = test::readBytes(profilesPath());
+    EXPECT_TRUE(bytes.startsWith("[\n  {\n    \"id\": \"default\",\n    \"name\": \"Strzelec\",\n    \"club\": \"\",\n"))
+        << bytes.toStdString();
+    EXPECT_EQ(bytes, ShooterProfilesFile::serialize(profiles));
+    EXPECT_EQ(test::await(ShooterProfilesFile(profilesPath()).load()).profiles, profiles);
+}
+
+TEST(ShooterProfilesFile, writesLandInTheOrderTheyWereAsked)
+{
+    const ShooterProfilesFile file(profilesPath());
+    QList<ShooterProfile> profiles{ShooterProfile::defaultProfile()};
+    std::vector<std::shared_ptr<bool>> writes;
+    for (int count = 2; count <= 6; ++count) {
+        profiles.append(profile(QString::number(count), QStringLiteral("Strzelec %1").arg(count)));
+        writes.push_back(test::start(file.write(profiles)));
+    }
+    test::settle();
+    for (const auto &done : writes)
+        EXPECT_TRUE(*done);
+    EXPECT_EQ(test::await(file.load()).profiles, profiles);
+}
+
+TEST(ShooterProfilesFile, anUnusableFileIsKeptAsideBeforeItIsWrittenOver)
+{
+    const QByteArray damaged = R"([{"id":"1","name":"Ala"},{"id":2,"name":"Ola"}])";
+    test::writeBytes(profilesPath(), damaged);
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write({profile("3", "Ewa")})).ok);
+
+    const QDir folder = QFileInfo(profilesPath()).dir();
+    const QStringList kept = folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(test::readBytes(folder.filePath(kept[0])), damaged);
+    EXPECT_EQ(namesOf(ShooterProfilesFile::readNow(profilesPath()).profiles), QStringList{"Ewa"});
+
+    // A readable file is simply replaced.
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write({profile("4", "Iza")})).ok);
+    EXPECT_EQ(folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files).size(), 1);
+}
+
+TEST(ShooterProfilesFile, aFailedWriteLeavesTheOldFileWhole)
+{
+    const QList<ShooterProfile> old = {profile("1", "Ala")};
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write(old)).ok);
+    for (AtomicWriteStep step : {AtomicWriteStep::write, AtomicWriteStep::flush, AtomicWriteStep::rename}) {
+        ScopedAtomicWriteFault fault(step);
+        const WriteResult result = test::await(ShooterProfilesFile(profilesPath()).write({profile("2", "Ola")}));
+        EXPECT_FALSE(result.ok);
+    }
+    EXPECT_EQ(test::readBytes(profilesPath()), ShooterProfilesFile::serialize(old));
+    EXPECT_EQ(QFileInfo(profilesPath()).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+} // namespace
+} // namespace velkor
