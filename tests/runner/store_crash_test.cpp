@@ -13,6 +13,7 @@
 #include "training/timer_settings_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
@@ -62,9 +63,10 @@ struct RecordsCheck {
 RecordsCheck checkRecordFiles(const RecordFiles &files)
 {
     RecordsCheck check;
+    // Present means written: an empty file is a torn one too.
     const QByteArray profileBytes = test::readBytes(files.profilesFile());
     const ShooterProfilesFile::Reading profiles = ShooterProfilesFile::readNow(files.profilesFile());
-    if (!profileBytes.isEmpty()) {
+    if (QFile::exists(files.profilesFile())) {
         EXPECT_EQ(profiles.status, ShooterProfilesFile::Reading::Status::ok) << profileBytes.toStdString();
         if (profiles.profiles.size() == 2) {
             const qint64 version = profiles.profiles[1].name.toLongLong();
@@ -76,7 +78,7 @@ RecordsCheck checkRecordFiles(const RecordFiles &files)
     }
     const QByteArray historyBytes = test::readBytes(files.historyFile());
     const SessionHistoryFile::Reading history = SessionHistoryFile::readNow(files.historyFile());
-    if (!historyBytes.isEmpty()) {
+    if (QFile::exists(files.historyFile())) {
         EXPECT_EQ(history.status, SessionHistoryFile::Reading::Status::ok) << historyBytes.toStdString();
         if (history.records.size() == 2) {
             const qint64 version = history.records[0].scenarioName.toLongLong();
