@@ -110,6 +110,9 @@ void TrainerHomeScreen::start()
                                           }));
     }
     home.setStickyMessages(homePageMessages(this));
+    home.setDialogHost([self = QPointer<TrainerHomeScreen>(this)]() -> OverlayHost * {
+        return self ? overlayHostOf(self) : nullptr;
+    });
     home.setWriteFailureHandler([self = QPointer<TrainerHomeScreen>(this)](
                                     const QString &message, const QString &actionLabel, std::function<void()> retry) {
         MessageBar *bar = self ? messageBarOf(self) : nullptr;

@@ -13,6 +13,7 @@
 #include "platform/async_flow.h"
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
+#include "platform/overlay_host.h"
 #include "runner/main_window.h"
 #include "startup/app_startup_splash_view.h"
 #include "support/task_runner.h"
@@ -139,6 +140,15 @@ TEST_F(VelkorAppTest, panelButtonsDriveTheNavigation)
     click(stage().openPanelButton());
     EXPECT_TRUE(stage().panelMenu()->isVisible());
     EXPECT_FALSE(home().state().view().panelSection);
+}
+
+TEST_F(VelkorAppTest, addingAShooterAsksForTheNameInTheWindow)
+{
+    settle();
+    ASSERT_FALSE(window->shell().overlays().showsModal());
+    runDetached(home().state().addShooterProfile());
+    settle();
+    EXPECT_TRUE(window->shell().overlays().showsModal()) << "the name dialog opens over the home screen";
 }
 
 TEST(VelkorAppMessages, aFailedLibraryWriteIsShownOnTheWindowsMessageBarWithItsRetry)
