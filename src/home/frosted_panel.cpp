@@ -1,0 +1,28 @@
+#include "home/frosted_panel.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velkor {
+
+FrostedPanel::FrostedPanel(double width, QWidget *child, QWidget *parent) : QWidget(parent), m_child(child)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(static_cast<int>(std::lround(width)));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(child);
+}
+
+void FrostedPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(0x553A4B55), 1.0));
+    painter.setBrush(QColor::fromRgba(0xCC071014));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+} // namespace velkor

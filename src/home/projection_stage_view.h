@@ -1,0 +1,125 @@
+#pragma once
+
+// The projected picture the shooter fires at: the active stage's background, its placed targets sized by
+// distance, the moving object, hit markers and the low-light veil, painted by this one widget; over them the
+// briefing, the calibration reminder, the score overlay and the control bar as persistent children, and a slot
+// for the top bar. Refreshed on every state update (every 80 ms of a live run) without making widgets.
+//
+// The projected layer (background, targets, moving object) goes through the projection palette's colour matrix
+// in one pass: the background once per size, picture and strength, the targets and the moving object once per
+// frame over the box they cover.
+//
+// A tap-down on the stage itself starts or stops the run, or becomes a shot, by stageTapAt; taps on the child
+// controls go to them.
+
+#include "home/home_stage_geometry.h"
+#include "home/panel_section_id.h"
+#include "platform/color_matrix_filter.h"
+#include "targets/stage_background.h"
+#include "training/training_timer_settings.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace velkor {
+
+class AutoCalibrationPrompt;
+class CameraCalibration;
+class SceneBriefing;
+class SceneControlBar;
+class ScoreOverlay;
+
+class ProjectionStageView : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Data {
+        ProjectionStageInputs inputs;
+        StageBackground background;
+        double hitMarkerDiameter = 30.0;
+        int score = 0;
+        QString status;
+        bool panelOpen = false;
+        std::optional<PanelSectionId> panelSection;
+        bool showCalibrationPrompt = false;
+        bool calibrationCanStart = false;
+        TrainingTimerSettings timerSettings;
+    };
+
+    // Actions the stage and its controls call. An empty short-cut (results, history, timer, zoom, laser) leaves
+    // its button disabled.
+    struct Callbacks {
+        std::function<void()> onStartTraining;
+        std::function<void()> onStopTraining;
+        std::function<void()> onResetTraining;
+        // A tap that is a shot: its point normalised to the stage, and the stage's size.
+        std::function<void(QPointF point, QSizeF stageSize)> onShootAt;
+        std::function<void()> onStartAutoCalibration;
+        std::function<void()> onDismissAutoCalibrationPrompt;
+        std::function<void()> onOpenCurrentRunResults;
+        std::function<void()> onOpenResults;
+        std::function<void()> onOpenTimerSettings;
+        std::function<void()> onOpenTargetZoom;
+        std::function<void()> onToggleLaserTuning;
+    };
+
+    // Follows the palette of `calibration`, the program's controller when none is given.
+    explicit ProjectionStageView(Callbacks callbacks, QWidget *parent = nullptr,
+                                 CameraCalibration *calibration = nullptr);
+
+    void refresh(const Data &data);
+    const Data &data() const { return m_data; }
+
+    // The builder section of the open panel: targets are drawn at their stored places, all of them.
+    bool editMode() const;
+
+    // Paints the stage's own layers (not its children) at `size`.
+    void paintStage(QPainter &painter, QSizeF size);
+
+    // The START/STOP button: the control area the laser presses.
+    QWidget *controlArea() const;
+    QWidget *topBarSlot() const { return m_topBarSlot; }
+    SceneBriefing *briefing() const { return m_briefing; }
+    AutoCalibrationPrompt *calibrationPrompt() const { return m_prompt; }
+    ScoreOverlay *scoreOverlay() const { return m_overlay; }
+    SceneControlBar *controlBar() const { return m_controlBar; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void relayout();
+    void paletteChanged();
+    ColorMatrixFilter paletteFilter() const;
+    const QImage &filteredBackground(QSizeF size);
+    void paintProjectedItems(QPainter &painter, QSizeF size);
+    void paintHitMarkers(QPainter &painter, QSizeF size);
+
+    Callbacks m_callbacks;
+    CameraCalibration *m_calibration;
+    Data m_data;
+    QWidget *m_topBarSlot;
+    SceneBriefing *m_briefing;
+    AutoCalibrationPrompt *m_prompt;
+    ScoreOverlay *m_overlay;
+    SceneControlBar *m_controlBar;
+
+    // The background as drawn: decoded once per background, cover-fitted and filtered once per size and palette.
+    StageBackground m_decodedBackground;
+    bool m_hasDecodedBackground = false;
+    QImage m_backgroundPicture;
+    QImage m_filteredBackground;
+    QImage m_itemsLayer; // reused frame to frame for the targets and the moving object
+};
+
+// The briefing shown before a run: the stage's instructions (or its description, translated), then the limits:
+// "Limit: 10 s • 5 strzałów." or their no-limit wording.
+QString stageBriefingText(const StageConfiguration &scenario);
+
+} // namespace velkor
