@@ -63,9 +63,11 @@ namespace velkor {
 
 class CameraCalibration;
 class CameraHardwareController;
+class FileDialogs;
 class LaserDetectionRuntime;
 class OverlayHost;
 class SceneLightGuard;
+class SceneTransferPrompts;
 
 class TrainerHomeState : public QObject {
     Q_OBJECT
@@ -88,7 +90,8 @@ public:
         std::function<void()> alertSound;               // the system alert, the end tone's fallback; none: silence
         // The scene light guard the laser road asks; none: the process-wide guard.
         SceneLightGuard *lightGuard = nullptr;
-        std::shared_ptr<FileDialogs> fileDialogs; // the backup import's open dialog; none: the system's
+        std::shared_ptr<FileDialogs> fileDialogs; // the backup import's and the scene transfer's; none: the system's
+        std::shared_ptr<SceneTransferPrompts> sceneTransferPrompts; // none: the dialogs over the dialog host
 
         static Services program();
     };
@@ -226,6 +229,17 @@ public:
     using WriteFailureHandler =
         std::function<void(const QString &message, const QString &actionLabel, std::function<void()> retry)>;
     void setWriteFailureHandler(WriteFailureHandler handler) { m_writeFailureHandler = std::move(handler); }
+
+    // ---- scene import and export (home_scene_transfer.cpp) ---------------------------------------------------------
+    // Both never fail: every way out clears the transfer flag, and every failure ends in one transfer message. An
+    // import adds the package as a new library stage under a free name; a failure removes what it installed.
+    QCoro::Task<> importTrainingLibrary();
+    QCoro::Task<> exportTrainingLibrary();
+    // Shows `text` as it is (transfer messages are Polish in both languages) while the home screen is shown.
+    void sceneTransferMessage(const QString &text);
+    // An import or export is under way. The library's own actions do nothing meanwhile: the transfer writes lists
+    // it took from the library and would undo their changes.
+    bool libraryTransferBusy() const { return m_library.libraryTransferBusy; }
     static const QString libraryWriteFailedText;
     static const QString retryActionLabel;
 

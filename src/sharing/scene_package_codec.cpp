@@ -58,6 +58,13 @@ QCoro::Task<QByteArray> ScenePackageCodec::encode(StageConfiguration stage, Scen
     co_return co_await work;
 }
 
+QCoro::Task<WriteResult> ScenePackageCodec::save(QString file, QByteArray bytes)
+{
+    QFuture<WriteResult> work =
+        onWorker([file = std::move(file), bytes = std::move(bytes)] { return writeFileAtomically(file, bytes); });
+    co_return co_await work;
+}
+
 QCoro::Task<Json> ScenePackageCodec::read(QString file)
 {
     QFuture<Json> work = onWorker([file = std::move(file)] { return readScenePackageFile(file); });

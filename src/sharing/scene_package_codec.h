@@ -8,6 +8,7 @@
 // The codec keeps nothing between calls.
 
 #include "calibration/scene_visual_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/json_io.h"
 #include "sharing/imported_scene_package.h"
 #include "sharing/scene_package_catalog.h"
@@ -26,6 +27,10 @@ public:
     // The package bytes of `stage`, whose indexes point into `catalog`.
     static QCoro::Task<QByteArray> encode(StageConfiguration stage, ScenePackageCatalog catalog,
                                           std::optional<SceneVisualSettings> visualSettings);
+
+    // Writes package bytes to `file` through a temporary file renamed over it, so that a failed write leaves
+    // whatever file was there untouched.
+    static QCoro::Task<WriteResult> save(QString file, QByteArray bytes);
 
     // The root object of the package file, after its size, stream, format and version checks.
     static QCoro::Task<Json> read(QString file);
