@@ -293,6 +293,36 @@ TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
     EXPECT_TRUE(*third);
 }
 
+TEST_F(HomeSceneTransfer, anImportWhoseHomeScreenWentAwayStopsWithoutInstalling)
+{
+    start();
+    const QString path = packagePath("poranek.vkscene");
+    exportStage(addOwnStage(QStringLiteral("Poranek")), path);
+    messages.clear();
+
+    // Closed while the name dialog is open: the chosen name is not installed.
+    prompts->importAnswer = [this](const ImportNameRequest &request) {
+        state->dispose();
+        return std::optional<QString>(request.proposal);
+    };
+    importFile(path);
+    EXPECT_EQ(prompts->importRequests.size(), 1);
+    EXPECT_TRUE(sceneFolders().isEmpty());
+    EXPECT_FALSE(state->libraryTransferBusy());
+
+    // Destroyed while the file dialog is open: the answer that comes later touches nothing.
+    const auto importing = test::start(state->importTrainingLibrary());
+    test::settle();
+    ASSERT_EQ(files->openDialogCount(), 1);
+    state.reset();
+    files->finishOpenDialog(path);
+    test::settle();
+    EXPECT_TRUE(*importing);
+    EXPECT_EQ(prompts->importRequests.size(), 1);
+    EXPECT_TRUE(sceneFolders().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(HomeSceneTransfer, aPackageThatFailsToReadOrInstallLeavesNothingBehind)
 {
     start();
