@@ -4,15 +4,21 @@
 #include "../stages/stage_library_test_support.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
+#include "platform/app_shell.h"
 #include "platform/atomic_file.h"
+#include "platform/overlay_host.h"
 #include "sharing/gzip_stream.h"
 #include "sharing/scene_package_codec.h"
 #include "sharing/scene_package_format.h"
+#include "sharing/scene_transfer_dialogs.h"
 #include "sharing/scene_transfer_prompts.h"
 #include "sharing/scene_transfer_texts.h"
 #include "support/scripted_file_dialogs.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QImage>
 
@@ -172,7 +178,8 @@ protected:
     {
         Json root = test::await(ScenePackageCodec::read(path));
         edit(root);
-        const std::optional<QByteArray> packed = gzipCompress(toCompactJsonBytes(root), 6, scene_package::maxPackageBytes);
+        const std::optional<QByteArray> packed =
+            gzipCompress(toCompactJsonBytes(root), 6, scene_package::maxPackageBytes);
         ASSERT_TRUE(packed);
         test::writeBytes(changedPath, *packed);
     }
@@ -260,6 +267,30 @@ TEST_F(HomeSceneTransfer, theProposalCountsPastNamesTakenInAnyCase)
     EXPECT_TRUE(sceneFolders().isEmpty());
     EXPECT_EQ(messages.size(), 2); // the export's two
     EXPECT_FALSE(state->libraryTransferBusy());
+}
+
+TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialogHost)
+{
+    prompts.reset();
+    TrainerHomeState &home = start();
+    // No dialog host yet: the question counts as cancelled.
+    test::await(home.exportTrainingLibrary());
+    EXPECT_FALSE(home.libraryTransferBusy());
+
+    AppShell shell;
+    shell.resize(900, 700);
+    shell.show();
+    home.setDialogHost([&shell] { return &shell.overlays(); });
+    const auto exporting = test::start(home.exportTrainingLibrary());
+    test::settle();
+    auto *dialog = qobject_cast<SceneExportDialog *>(shell.overlays().topContent());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->stageChoice()->count(), library().stageConfigurations.size());
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(*exporting);
+    EXPECT_TRUE(files->saveRequests().isEmpty());
+    EXPECT_FALSE(home.libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
