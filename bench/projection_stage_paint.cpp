@@ -1,0 +1,105 @@
+// Painting the projection stage at 1920 × 1080: background, ten placed targets, sixty hit markers and the low-light
+// veil, through the projection palette (on at its default strength). The home screen repaints it on every 80 ms
+// tick of a live run, and the calibration layer captures it for the scene light guard; both must stay well
+// inside a frame.
+#include "calibration/camera_calibration.h"
+#include "calibration/scene_light_guard.h"
+#include "calibration/scene_reference_layer.h"
+#include "home/built_in_catalogues.h"
+#include "home/projection_stage_view.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "support/run_benchmarks.h"
+
+using namespace velkor;
+
+namespace {
+
+ProjectionStageView::Data busyStage()
+{
+    ProjectionStageView::Data data;
+    data.background = builtInBackgrounds().first();
+    data.inputs.targetTypes = builtInTargetTypes();
+    data.inputs.distanceOptions = shootingDistances();
+    data.inputs.running = true;
+    data.inputs.elapsedSeconds = 12.0;
+    data.inputs.scenario.movingTargets = false;
+    data.inputs.scenario.lowLight = true;
+    for (int i = 0; i < 10; ++i) {
+        StageTargetInstance target = defaultPlacedTarget();
+        target.targetTypeIndex = i % 4;
+        target.position = {0.12 + 0.085 * i, 0.35 + 0.04 * (i % 4)};
+        target.distanceIndex = 6 + i;
+        data.inputs.stageTargets.append(target);
+        data.inputs.visibleTargetIndexes.append(i);
+    }
+    for (int i = 0; i < 60; ++i) {
+        ShotRow row;
+        row.number = 60 - i;
+        row.time = 12.0 - 0.19 * i;
+        row.isHit = true;
+        row.point = {0.1 + 0.013 * i, 0.3 + 0.007 * (i % 40)};
+        row.localPoint = row.point;
+        data.inputs.shotRows.append(row);
+    }
+    return data;
+}
+
+void BM_StagePaint1920x1080(benchmark::State &state)
+{
+    CameraCalibration calibration;
+    calibration.visuals().setPaletteEnabled(true);
+    ProjectionStageView stage({}, nullptr, &calibration);
+    stage.resize(1920, 1080);
+    ProjectionStageView::Data data = busyStage();
+    stage.refresh(data);
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        // The run moves on by a tick each frame, so the targets and the palette pass are redone.
+        data.inputs.elapsedSeconds += 0.08;
+        stage.refresh(data);
+        QPainter painter(&frame);
+        stage.paintStage(painter, QSizeF(1920, 1080));
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_StagePaint1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_CaptureTickOverStage(benchmark::State &state)
+{
+    CameraCalibration calibration;
+    calibration.visuals().setPaletteEnabled(true);
+    std::int64_t now = 0;
+    SceneLightGuard guard([&now] { return now; });
+    auto *stage = new ProjectionStageView({}, nullptr, &calibration);
+    SceneReferenceLayer layer(true, {}, stage, guard);
+    layer.resize(1920, 1080);
+    layer.show();
+    layer.captureTimer().stop();
+    stage->refresh(busyStage());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        now += 50;
+        layer.captureTick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+}
+BENCHMARK(BM_CaptureTickOverStage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    velkor::bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    return velkor::bench::runBenchmarks(argc, argv);
+}
