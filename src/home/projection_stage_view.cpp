@@ -10,7 +10,9 @@
 #include "l10n/translated_literals.h"
 #include "targets/bullet_hole_painter.h"
 #include "targets/moving_object_definition.h"
+#include "home/placed_stage_target.h"
 #include "targets/moving_object_painter.h"
+#include "targets/target_kind_painting.h"
 #include "targets/stage_picture_source.h"
 #include "targets/target_picture.h"
 #include "training/scene_briefing_panel.h"
@@ -46,44 +48,45 @@ bool showsMovingObject(const StageConfiguration &scenario)
     return scenario.movingTargets && scenario.hasFeature(movingTargetsFeature);
 }
 
-// A placed target as drawn now: its box, or none when it is not drawn.
-struct DrawnTarget {
-    int index = 0;
-    QRectF box;
-    const TargetTypeDefinition *type = nullptr;
-};
-
-QList<DrawnTarget> drawnTargets(const ProjectionStageInputs &inputs, QSizeF size, bool editMode)
+// The placed targets drawn now, in list order (a later one lies above an earlier one).
+QList<PlacedStageTarget> drawnTargets(const ProjectionStageInputs &inputs, QSizeF size, bool editMode,
+                                      int selectedIndex)
 {
-    QList<DrawnTarget> drawn;
+    QList<PlacedStageTarget> drawn;
     if (inputs.targetTypes.isEmpty() || inputs.distanceOptions.isEmpty())
         return drawn;
+    const TargetScaleForDistance scale = [&inputs](QSizeF stage, double metres) {
+        return targetScaleForDistance(inputs, stage, metres);
+    };
     for (int i = 0; i < inputs.stageTargets.size(); ++i) {
         if (!editMode && !isStageTargetShown(inputs, i))
             continue;
         const StageTargetInstance target =
             editMode ? inputs.stageTargets.at(i) : animatedStageTarget(inputs, inputs.stageTargets.at(i), i);
-        const TargetTypeDefinition &type =
-            inputs.targetTypes.at(clampedIndex(target.targetTypeIndex, inputs.targetTypes.size()));
-        const double distance =
-            inputs.distanceOptions.at(clampedIndex(target.distanceIndex, inputs.distanceOptions.size()));
-        const double scale = targetScaleForDistance(inputs, size, distance);
-        drawn.append({i, stageTargetRect(target, type.kind, size, scale), &type});
+        drawn.append(PlacedStageTarget::place(i, target, i == selectedIndex, editMode, size, inputs.targetTypes,
+                                              GongDefinition::catalogue(), inputs.distanceOptions, scale));
     }
     return drawn;
 }
 
-// Stands in for the target's own picture until each target type has its paint entry point.
-void paintPlacedTarget(QPainter &painter, const QRectF &box, const TargetTypeDefinition &)
+// Everything a placed target paints: its box, the stand and shadows past it, the badge above it, the edit frame.
+QRectF paintedTargetRect(const PlacedStageTarget &placed)
 {
-    painter.setPen(QPen(QColor::fromRgba(0xFF2A2A2A), 2.0));
-    painter.setBrush(QColor::fromRgba(0xFFE9E2CF));
-    painter.drawRect(box);
-    painter.setBrush(Qt::NoBrush);
-    const QPointF centre = box.center();
-    const double r = std::min(box.width(), box.height()) / 2.0;
-    for (double f : {0.8, 0.55, 0.3})
-        painter.drawEllipse(centre, r * f, r * f);
+    QRectF area = placed.box;
+    const QSizeF layout = targetKindBox(placed.type);
+    if (!layout.isEmpty()) {
+        const QMarginsF overhang = targetKindOverhang(placed.type, isMountedTargetKind(placed.type.kind));
+        const double sx = placed.box.width() / layout.width();
+        const double sy = placed.box.height() / layout.height();
+        area.adjust(-overhang.left() * sx, -overhang.top() * sy, overhang.right() * sx, overhang.bottom() * sy);
+    }
+    if (placed.showsDistanceBadge())
+        area = area.united(placed.badgeRect());
+    if (placed.showsResizeHandles()) {
+        for (PhotoZoneResizeEdge edge : photoZoneResizeEdges)
+            area = area.united(placed.handleRect(edge));
+    }
+    return area.adjusted(-4, -4, 4, 4);
 }
 
 void paintMarker(QPainter &painter, QPointF centre, double diameter)
@@ -272,15 +275,15 @@ const QImage &ProjectionStageView::filteredBackground(QSizeF size)
 void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
 {
     const ProjectionStageInputs &inputs = m_data.inputs;
-    const QList<DrawnTarget> targets = drawnTargets(inputs, size, editMode());
+    const QList<PlacedStageTarget> targets = drawnTargets(inputs, size, editMode(), m_data.selectedTargetIndex);
     std::optional<QRectF> movingBox;
     const MovingObjectDefinition &moving = movingObjectOf(inputs);
     if (showsMovingObject(inputs.scenario))
         movingBox = QRectF(stageMovingObjectTopLeft(inputs, size), QSizeF(moving.width, moving.height));
 
     QRectF covered = movingBox.value_or(QRectF());
-    for (const DrawnTarget &target : targets)
-        covered = covered.united(target.box);
+    for (const PlacedStageTarget &target : targets)
+        covered = covered.united(paintedTargetRect(target));
     const QRect area = covered.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(), size.toSize()));
     if (area.isEmpty())
         return;
@@ -295,8 +298,15 @@ void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
         QPainter items(&layer);
         items.setRenderHint(QPainter::Antialiasing);
         items.translate(-area.topLeft());
-        for (const DrawnTarget &target : targets)
-            paintPlacedTarget(items, target.box, *target.type);
+        // Hits on a target are part of its picture; without the stage's hit markers it shows none.
+        const double markers =
+            inputs.scenario.hasFeature(hitMarkersFeature) ? m_data.hitMarkerDiameter : 0.0;
+        const TargetKindPaintOptions options{
+            .stand = true,
+            .spriteFrame = boarWalkFrameAt(static_cast<qint64>(inputs.elapsedSeconds * 1000.0)),
+            .pictures = nullptr};
+        for (const PlacedStageTarget &target : targets)
+            paintPlacedStageTarget(items, target, inputs.shotRows, markers, options);
         if (movingBox) {
             items.save();
             items.translate(movingBox->topLeft());
@@ -314,7 +324,6 @@ void ProjectionStageView::paintHitMarkers(QPainter &painter, QSizeF size)
     if (!inputs.scenario.hasFeature(hitMarkersFeature))
         return;
     const double d = m_data.hitMarkerDiameter;
-    const QList<DrawnTarget> targets = drawnTargets(inputs, size, editMode());
     const QRectF movingBox(stageMovingObjectTopLeft(inputs, size),
                            QSizeF(movingObjectOf(inputs).width, movingObjectOf(inputs).height));
     const bool moving = showsMovingObject(inputs.scenario);
@@ -329,20 +338,9 @@ void ProjectionStageView::paintHitMarkers(QPainter &painter, QSizeF size)
                             d);
             continue;
         }
-        if (!row.stageTargetIndex) {
+        // Hits on placed targets are painted with their target.
+        if (!row.stageTargetIndex)
             paintMarker(painter, QPointF(row.point.x() * size.width(), row.point.y() * size.height()), d);
-            continue;
-        }
-        // A row whose target is not drawn now (or no longer exists) shows no marker.
-        for (const DrawnTarget &target : targets) {
-            if (target.index == *row.stageTargetIndex) {
-                paintMarker(painter,
-                            target.box.topLeft() + QPointF(row.localPoint.x() * target.box.width(),
-                                                           row.localPoint.y() * target.box.height()),
-                            d);
-                break;
-            }
-        }
     }
 }
 

@@ -41,6 +41,7 @@ public:
         ProjectionStageInputs inputs;
         StageBackground background;
         double hitMarkerDiameter = 30.0;
+        int selectedTargetIndex = -1; // the builder's selected target, framed in edit mode
         int score = 0;
         QString status;
         bool panelOpen = false;

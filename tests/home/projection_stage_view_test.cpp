@@ -280,7 +280,10 @@ TEST_F(ProjectionStageViewTest, screenshotsBeforeAndDuringARun)
     during.background = before.background;
     during.inputs.elapsedSeconds = 4.2;
     during.score = 27;
-    during.inputs.shotRows = {freeHit(3, {0.45, 0.62}, 3.1), freeHit(2, {0.52, 0.4}, 2.2),
+    ShotRow onTarget = freeHit(4, {0.5, 0.45}, 3.8);
+    onTarget.stageTargetIndex = 1;
+    onTarget.localPoint = {0.6, 0.4};
+    during.inputs.shotRows = {onTarget, freeHit(3, {0.45, 0.62}, 3.1), freeHit(2, {0.52, 0.4}, 2.2),
                               freeHit(1, {0.3, 0.35}, 1.4)};
     view->refresh(during);
     test::saveScreenshot(test::renderWidget(*view), QStringLiteral("projection_stage_run_1920x1080"));
