@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velkor {
 
@@ -34,15 +35,32 @@ constexpr Matrix anchorAtOne = {
     0,    0,    0,    1, 0, //
 };
 
+// The pixels of `image` under `logical`, a rectangle in the image's logical pixels.
+QRect pixelsUnder(const QImage &image, const QRect &logical)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF scaled(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio);
+    return scaled.toAlignedRect() & image.rect();
+}
+
+// A picture sharing the pixels of `part` of `image`, so filtering it filters them in place.
+QImage partOf(QImage &image, const QRect &part)
+{
+    return QImage(image.bits() + qsizetype(part.y()) * image.bytesPerLine() + qsizetype(part.x()) * 4, part.width(),
+                  part.height(), image.bytesPerLine(), image.format());
+}
+
 } // namespace
 
 // Draws the widget it is set on through a colour matrix. The widget is grabbed in device pixels, filtered and
 // drawn back where it was, as Qt's own colourize effect does. A kept child (one whose picture changes only when
 // the palette is told) is grabbed and filtered once and then drawn from the filtered picture: Qt grabs a widget
 // afresh for every paint, and a full-screen background is repainted under every frame of the layers above it.
+// A child that names its drawn area is grabbed only there, into a picture kept between repaints: a full-screen
+// grab allocates, clears, filters and blends millions of pixels on every frame for a few small targets.
 class ColorMatrixEffect : public QGraphicsEffect {
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    explicit ColorMatrixEffect(QWidget *child) : QGraphicsEffect(child), m_child(child) {}
 
     const ColorMatrixFilter &filter() const { return m_filter; }
     void setFilter(const ColorMatrixFilter &filter)
@@ -61,6 +79,11 @@ public:
     }
     void dropKept() { m_kept = Kept(); }
     bool holdsKeptPicture() const { return !m_kept.image.isNull(); }
+    void setArea(TrainingProjectionPalette::ChildArea area)
+    {
+        m_area = std::move(area);
+        m_band = QImage();
+    }
 
 protected:
     void draw(QPainter *painter) override
@@ -69,6 +92,8 @@ protected:
             drawSource(painter);
             return;
         }
+        if (!m_keepsSource && m_area && drawArea(painter))
+            return;
         const Kept::Key key{painter->worldTransform(), painter->device()->devicePixelRatio(),
                             QSize(painter->device()->width(), painter->device()->height())};
         if (!m_keepsSource || !(m_kept.key == key) || m_kept.image.isNull()) {
@@ -96,6 +121,54 @@ protected:
     }
 
 private:
+    // Grabs, filters and draws back only the child's drawn area. False when that area is not known or the
+    // painter turns or scales: the whole child is grabbed then.
+    bool drawArea(QPainter *painter)
+    {
+        const QTransform &world = painter->worldTransform();
+        if (!m_child || world.type() > QTransform::TxTranslate)
+            return false;
+        const std::optional<QRegion> drawn = m_area();
+        if (!drawn)
+            return false;
+        const QRegion area = *drawn & m_child->rect();
+        if (area.isEmpty())
+            return true;
+
+        // The same picture as a full grab would give (the child's size at the device's pixel ratio), of which
+        // only the area's pixels are touched; the rest holds whatever an earlier area left and is never shown.
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const QSize pixels = m_child->size() * ratio;
+        if (m_band.size() != pixels || m_band.devicePixelRatio() != ratio) {
+            m_band = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_band.setDevicePixelRatio(ratio);
+        }
+        // The area in the picture's pixels, as rectangles that never share a pixel, so none is filtered twice.
+        QRegion parts;
+        for (const QRect &rect : area)
+            parts |= pixelsUnder(m_band, rect);
+        for (const QRect &part : parts) {
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::memset(m_band.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+        }
+        // Drawn within the area's bounding rectangle: a clip of many rectangles sends every stroke down the
+        // raster engine's slow span-clipping path, and pixels drawn outside the area are never shown.
+        const QRect bounds = area.boundingRect();
+        m_child->render(&m_band, bounds.topLeft(), QRegion(bounds), QWidget::DrawChildren);
+
+        const QPointF at(world.dx(), world.dy());
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        for (const QRect &part : parts) {
+            QImage shared = partOf(m_band, part);
+            m_filter.applyInPlace(shared);
+            const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
+            painter->drawImage(target, m_band, QRectF(part));
+        }
+        painter->restore();
+        return true;
+    }
+
     struct Kept {
         struct Key {
             QTransform transform;
@@ -110,9 +183,12 @@ private:
         QImage image;
     };
 
+    QPointer<QWidget> m_child;
     ColorMatrixFilter m_filter;
     bool m_keepsSource = false;
     Kept m_kept;
+    TrainingProjectionPalette::ChildArea m_area;
+    QImage m_band;
 };
 
 TrainingProjectionPalette::TrainingProjectionPalette(QWidget *child, QWidget *parent, CameraCalibration *calibration)
@@ -183,6 +259,12 @@ void TrainingProjectionPalette::childChanged()
     m_effect->dropKept();
     if (m_child)
         m_child->update();
+}
+
+void TrainingProjectionPalette::setChildArea(ChildArea area)
+{
+    if (m_effect)
+        m_effect->setArea(std::move(area));
 }
 
 bool TrainingProjectionPalette::holdsKeptPicture() const

@@ -8,7 +8,11 @@
 #include "platform/color_matrix_filter.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 namespace velkor {
 
@@ -41,6 +45,12 @@ public:
     void childChanged();
     // Whether a filtered picture of a kept child is held now.
     bool holdsKeptPicture() const;
+
+    // A child that draws only a small part of itself each time (a few targets on a full-screen layer) says where,
+    // in its own pixels (nothing: anywhere). While recolouring, the palette then clears, draws, filters and
+    // draws back only that part, in a picture it keeps from one repaint to the next.
+    using ChildArea = std::function<std::optional<QRegion>()>;
+    void setChildArea(ChildArea area);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -113,8 +113,11 @@ void HostModeSwitch::refresh(const ReactiveHostState &state)
     const bool demonstration = state.model().demonstration();
     indicator->setText(QStringLiteral("● ") + localizedLiteral(demonstration ? QStringLiteral("DEMO")
                                                                               : QStringLiteral("TRENING")));
-    indicator->setStyleSheet(demonstration ? QStringLiteral("color: #d4a23e; font-weight: 700; letter-spacing: 2px;")
-                                           : QStringLiteral("color: #73c9c3; font-weight: 700; letter-spacing: 2px;"));
+    // A new style sheet polishes the label again: set only when the mode changed.
+    const QString style = demonstration ? QStringLiteral("color: #d4a23e; font-weight: 700; letter-spacing: 2px;")
+                                        : QStringLiteral("color: #73c9c3; font-weight: 700; letter-spacing: 2px;");
+    if (indicator->styleSheet() != style)
+        indicator->setStyleSheet(style);
     toggle->setText(localizedLiteral(demonstration ? QStringLiteral("Przejdź do treningu")
                                                    : QStringLiteral("Włącz pokaz")));
 }
@@ -205,12 +208,23 @@ void ReactiveHostControlsBar::refresh()
     const std::optional<QString> historyError = m_state.history().error();
     m_retry->setText(historyError.value_or(QString()));
     m_retry->setVisible(historyError.has_value());
-    for (QWidget *item : items())
-        item->adjustSize();
-    const int wanted = heightForWidth(width());
-    if (wanted != height())
+    // The rows are laid out again only when an item shows, hides or changes its size.
+    Arrangement now = arrangement();
+    if (now == m_arranged && width() == m_arrangedWidth)
+        return;
+    if (heightForWidth(width()) != height())
         updateGeometry();
     layoutRows(width(), true);
+    m_arranged = std::move(now);
+    m_arrangedWidth = width();
+}
+
+ReactiveHostControlsBar::Arrangement ReactiveHostControlsBar::arrangement() const
+{
+    Arrangement shown;
+    for (QWidget *item : items())
+        shown.emplace_back(item, item->sizeHint());
+    return shown;
 }
 
 std::vector<QWidget *> ReactiveHostControlsBar::items() const
@@ -277,6 +291,8 @@ QSize ReactiveHostControlsBar::sizeHint() const
 void ReactiveHostControlsBar::resizeEvent(QResizeEvent *)
 {
     layoutRows(width(), true);
+    m_arranged = arrangement();
+    m_arrangedWidth = width();
 }
 
 void ReactiveHostControlsBar::paintEvent(QPaintEvent *)

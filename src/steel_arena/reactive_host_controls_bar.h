@@ -3,8 +3,10 @@
 // The reactive host's bottom panel when the results display sits in the corner (or is hidden): a wrapping row of
 // the run's controls. Also the START and pause controls that both bottom panels carry.
 
+#include <QSize>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -68,6 +70,9 @@ private:
     // Places the shown items in rows of the given width; answers the height they take.
     int layoutRows(int width, bool place) const;
     std::vector<QWidget *> items() const;
+    // The shown items and their sizes, which the rows follow.
+    using Arrangement = std::vector<std::pair<QWidget *, QSize>>;
+    Arrangement arrangement() const;
 
     ReactiveHostState &m_state;
     bool m_compact = false;
@@ -80,6 +85,8 @@ private:
     QLabel *m_startStatus;
     QLabel *m_message;
     QPushButton *m_retry;
+    Arrangement m_arranged;
+    int m_arrangedWidth = -1;
 };
 
 // The look shared by the host's buttons.

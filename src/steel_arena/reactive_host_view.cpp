@@ -68,6 +68,8 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_targets->setObjectName(QStringLiteral("reactiveHostTargets"));
     m_targets->setOnPress([this](QPointF point) { m_state.mouseShot(point); });
     m_targetsPalette = new TrainingProjectionPalette(m_targets, this);
+    // The targets stand in a band across the scene: only that band is grabbed and recoloured on each frame.
+    m_targetsPalette->setChildArea([this] { return m_targets->paintedArea(); });
 
     // 3: header.
     m_header = new ReactiveHostHeaderBar(m_state, this);
@@ -137,7 +139,7 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     connect(&m_state.model(), &ArenaModel::changed, this, [this] {
         if (m_state.definition().environmentPainter && m_state.definition().environmentPainter->followsModel())
             m_environment->invalidate();
-        m_targets->update();
+        m_targets->refresh();
         refreshModelBound();
     });
     connect(&m_state.history(), &ArenaHistory::changed, this, &ReactiveHostView::refreshHistoryBound);
@@ -170,10 +172,12 @@ int ReactiveHostView::environmentPaints() const
 void ReactiveHostView::refreshAll()
 {
     const ReactiveSceneDefinition &definition = m_state.definition();
-    m_title->setText(localizedLiteral(definition.title));
-    m_title->setStyleSheet(m_compact ? QStringLiteral("color: #e8ecf1; font-size: 30pt; font-weight: 800;")
-                                     : QStringLiteral("color: #e8ecf1; font-size: 44pt; font-weight: 800;"));
-    m_subtitle->setText(localizedLiteral(definition.subtitle));
+    setTextIfChanged(m_title, localizedLiteral(definition.title));
+    const QString titleStyle = m_compact ? QStringLiteral("color: #e8ecf1; font-size: 30pt; font-weight: 800;")
+                                         : QStringLiteral("color: #e8ecf1; font-size: 44pt; font-weight: 800;");
+    if (m_title->styleSheet() != titleStyle)
+        m_title->setStyleSheet(titleStyle);
+    setTextIfChanged(m_subtitle, localizedLiteral(definition.subtitle));
     m_header->setCompact(m_compact);
     m_controls->setCompact(m_compact);
     m_dashboard->setCompact(m_compact);
@@ -191,13 +195,12 @@ void ReactiveHostView::refreshModelBound()
     const TrainingTimerSettings &settings = m_state.settings();
     const QSizeF size = m_state.sceneSize();
 
-    const bool briefing = briefingWanted();
-    if (briefing) {
+    // Shown or hidden by placeParts, which leaves it out on a screen too small for it.
+    if (briefingWanted()) {
         const QString hint = displayedReactiveHint(m_state.definition());
         if (hint != m_briefing->text())
             m_briefing->setText(hint);
     }
-    m_briefing->setVisible(briefing); // placeParts may still hide it on a screen too small for it
 
     const bool overlayHud = settings.hud == TrainingHudLayout::overlay;
     if (overlayHud) {
@@ -233,7 +236,41 @@ void ReactiveHostView::refreshModelBound()
         m_controls->refresh();
 
     refreshStatus();
+    placeIfMoved();
+}
+
+ReactiveHostView::Placement ReactiveHostView::placement() const
+{
+    Placement now;
+    now.size = size();
+    now.compact = m_compact;
+    now.title = m_titleBlock->sizeHint();
+    now.briefingWanted = briefingWanted();
+    now.briefing = now.briefingWanted ? m_briefing->sizeHint() : QSize();
+    now.hud = m_hud->isHidden() ? QSize() : m_hud->size();
+    now.dashboard = !m_dashboard->isHidden();
+    QWidget *panel = now.dashboard ? static_cast<QWidget *>(m_dashboard) : m_controls;
+    now.panel = panel->heightForWidth(panelWidth());
+    now.status = m_statusPanel->isHidden() ? QSize() : m_statusPanel->sizeHint();
+    now.clays = m_state.model().scoringMode() == QLatin1String("clays");
+    now.message = m_messageLine->isHidden() ? -1 : m_messageLine->heightForWidth(std::max(0, width() - 48));
+    return now;
+}
+
+void ReactiveHostView::placeIfMoved()
+{
+    // Texts that change with every frame (the run time, the figures) keep their parts' sizes: the parts are
+    // placed again only when a size or a shown part changes.
+    const Placement now = placement();
+    if (m_placed && *m_placed == now)
+        return;
     placeParts();
+    m_placed = now;
+}
+
+int ReactiveHostView::panelWidth() const
+{
+    return std::max(0, width() - 2 * (m_compact ? 20 : 44));
 }
 
 bool ReactiveHostView::briefingWanted() const
@@ -309,10 +346,10 @@ void ReactiveHostView::placeParts()
     }
 
     const int side = m_compact ? 20 : 44;
-    const int panelWidth = std::max(0, w - 2 * side);
+    const int panelWide = panelWidth();
     QWidget *panel = m_dashboard->isHidden() ? static_cast<QWidget *>(m_controls) : m_dashboard;
-    const int panelHeight = panel->heightForWidth(panelWidth);
-    panel->setGeometry(side, h - 22 - panelHeight, panelWidth, panelHeight);
+    const int panelHeight = panel->heightForWidth(panelWide);
+    panel->setGeometry(side, h - 22 - panelHeight, panelWide, panelHeight);
 
     if (!m_statusPanel->isHidden()) {
         const TrainingHudLayout hud = m_state.settings().hud;

@@ -10,9 +10,11 @@
 // refreshes only the parts bound to the model, so a running frame repaints the targets and the figures and makes
 // no widgets. Space pauses, R restarts without arming, Esc leaves.
 
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -76,7 +78,26 @@ private:
     void refreshModelBound();
     void refreshHistoryBound();
     void refreshStatus();
+    // What the parts' places depend on besides the parts themselves: the view's size and layout, which parts
+    // show, and the sizes of the parts that size themselves.
+    struct Placement {
+        QSize size;
+        bool compact = false;
+        QSize title;
+        bool briefingWanted = false;
+        QSize briefing;
+        QSize hud;
+        bool dashboard = false;
+        int panel = 0;
+        QSize status;
+        bool clays = false; // in the clays mode the status lines stand higher
+        int message = -1;
+        bool operator==(const Placement &) const = default;
+    };
+    Placement placement() const;
+    void placeIfMoved();
     void placeParts();
+    int panelWidth() const;
     // The series awaits a manual START and no start sequence runs.
     bool briefingWanted() const;
 
@@ -101,6 +122,7 @@ private:
     ReactiveHostDashboardPanel *m_dashboard;
     QLabel *m_messageLine;
     ReactiveHostGuideOverlay *m_guide;
+    std::optional<Placement> m_placed;
 };
 
 } // namespace velkor

@@ -19,6 +19,7 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
 {
     m_painter = std::move(painter);
     m_kept = QImage();
+    m_shownArea = rect();
     emit keptPictureDropped();
     update();
 }
@@ -30,9 +31,27 @@ void SceneLayerView::invalidate()
     update();
 }
 
+void SceneLayerView::refresh()
+{
+    // What the last refresh asked for is what shows now: the model changes only with a notification, and each
+    // one ends here.
+    const std::optional<QRegion> area = paintedArea();
+    const QRegion now = area.value_or(QRegion(rect()));
+    update(now | m_shownArea);
+    m_shownArea = now;
+}
+
+std::optional<QRegion> SceneLayerView::paintedArea() const
+{
+    if (!m_painter)
+        return QRegion();
+    return m_painter->paintedArea(QSizeF(size()));
+}
+
 void SceneLayerView::resizeEvent(QResizeEvent *)
 {
     m_kept = QImage();
+    m_shownArea = rect();
     emit keptPictureDropped();
 }
 

@@ -6,10 +6,12 @@
 // on every repaint, over what lies beneath.
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velkor {
 
@@ -27,6 +29,11 @@ public:
     ScenePainter *painter() const { return m_painter.get(); }
     // A kept layer paints its painter again at the next repaint.
     void invalidate();
+    // A live layer shows the model's latest change: it repaints where its painter drew last and where it draws
+    // now, or everything when the painter does not say where it draws.
+    void refresh();
+    // Where the painter draws now, in the layer's pixels; nothing: anywhere.
+    std::optional<QRegion> paintedArea() const;
 
     // A left-button press on the layer, at its position in the layer.
     void setOnPress(std::function<void(QPointF)> onPress) { m_onPress = std::move(onPress); }
@@ -49,6 +56,7 @@ private:
     std::shared_ptr<ScenePainter> m_painter;
     std::function<void(QPointF)> m_onPress;
     QImage m_kept;
+    QRegion m_shownArea; // where the live layer shows its painter's drawing (as of the last refresh)
     int m_paints = 0;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRegion>
 #include <QSizeF>
+
+#include <optional>
 
 class QPainter;
 
@@ -17,6 +20,13 @@ public:
     virtual ~ScenePainter() = default;
     virtual void paint(QPainter &painter, QSizeF size) = 0;
     virtual bool followsModel() const { return false; }
+    // Where paint() would draw now at `size`, in whole pixels of the layer; nothing: anywhere. A full-screen
+    // layer that draws a few small things then repaints and recolours only around them.
+    virtual std::optional<QRegion> paintedArea(QSizeF size) const
+    {
+        Q_UNUSED(size);
+        return std::nullopt;
+    }
 };
 
 } // namespace velkor

@@ -32,6 +32,8 @@ struct TrainingHudValues {
     bool demonstration = false;
     bool compact = false;
     std::vector<TrainingHudShot> shots;    // newest first; may be empty
+
+    friend bool operator==(const TrainingHudValues &, const TrainingHudValues &) = default;
 };
 
 // "1.23 s", or "—" without a value.

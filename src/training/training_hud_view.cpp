@@ -175,9 +175,19 @@ TrainingHud::TrainingHud(TrainingHudValues values, QWidget *parent)
 
 void TrainingHud::setValues(TrainingHudValues values)
 {
+    // The display's size and its list follow only the layout, the height budget and the shots; a frame that
+    // changes just the figures repaints them in place.
+    if (values == m_values)
+        return;
+    const bool reshaped = values.compact != m_values.compact || values.availableHeight != m_values.availableHeight
+                          || values.shots != m_values.shots;
     m_values = std::move(values);
-    relayout();
-    update();
+    if (reshaped) {
+        relayout();
+        update();
+    } else {
+        update(QRect(0, 0, width(), m_dividerY >= 0 ? m_dividerY : height()));
+    }
 }
 
 QString TrainingHud::modeText() const

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -42,6 +44,35 @@ protected:
 
 private:
     QColor m_color;
+};
+
+// Squares of their colours where it is told, and says where it draws them.
+class Spots : public QWidget {
+public:
+    Spots() { resize(60, 40); }
+    void draw(std::vector<std::pair<QRect, QColor>> spots)
+    {
+        m_spots = std::move(spots);
+        update();
+    }
+    QRegion area() const
+    {
+        QRegion drawn;
+        for (const auto &spot : m_spots)
+            drawn |= spot.first;
+        return drawn;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (const auto &[rect, colour] : m_spots)
+            painter.fillRect(rect, colour);
+    }
+
+private:
+    std::vector<std::pair<QRect, QColor>> m_spots;
 };
 
 } // namespace
@@ -191,4 +222,34 @@ TEST_F(ProjectionPaletteView, aKeptChildIsFilteredOnceUntilToldItChanged)
     swatch->setColor(Qt::white);
     activateStrength(1.0);
     EXPECT_TRUE(colorNear(centreOf(palette), QColor(28, 179, 242), 2)) << centreOf(palette).name().toStdString();
+}
+
+// A child that names its drawn area is grabbed and recoloured only there, from a picture kept between repaints;
+// what it drew before elsewhere in that picture must never show, and the result must match a full grab.
+TEST_F(ProjectionPaletteView, aChildNamingItsAreaLooksTheSameAsAFullGrab)
+{
+    activateStrength(0.0);
+    auto *named = new Spots;
+    auto *whole = new Spots;
+    TrainingProjectionPalette namedPalette(named, nullptr, controller.get());
+    namedPalette.setChildArea([named] { return std::optional<QRegion>(named->area()); });
+    TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
+    namedPalette.resize(60, 40);
+    wholePalette.resize(60, 40);
+
+    const std::vector<std::vector<std::pair<QRect, QColor>>> frames = {
+        {{QRect(5, 5, 10, 10), Qt::red}, {QRect(12, 12, 10, 6), Qt::white}, {QRect(40, 25, 12, 8), Qt::red}},
+        {{QRect(8, 6, 10, 10), Qt::red}}, // moved, and a spot gone: the old pixels stay in the kept picture
+        {},
+        {{QRect(50, 30, 10, 10), QColor(200, 40, 90)}},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        named->draw(frames[i]);
+        whole->draw(frames[i]);
+        EXPECT_EQ(renderWidget(namedPalette), renderWidget(wholePalette));
+    }
+    named->draw(frames[0]);
+    EXPECT_TRUE(colorNear(pixelAt(renderWidget(namedPalette), QPoint(8, 8)), QColor(51, 97, 26), 2))
+        << "recoloured, not drawn as it is";
 }

@@ -4,6 +4,7 @@
 #include "calibration/training_projection_palette_view.h"
 #include "platform/atomic_file.h"
 #include "platform/json_io.h"
+#include "platform/number_format.h"
 #include "steel_arena/arena_statistics_dialog.h"
 #include "steel_arena/reactive_host_controls_bar.h"
 #include "steel_arena/reactive_host_dashboard_panel.h"
@@ -286,6 +287,49 @@ TEST_F(ReactiveHostViewTest, theHudLayoutChoosesTheCornerDisplayOrTheDashboard)
             EXPECT_TRUE(screen->state().statisticsOpen());
             shell.overlays().closeAll();
             settle();
+        }
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+// Frames refresh the figures in place; a new shot that makes the corner display taller and a new window size
+// (with no switch to the compact layout) still place the parts again.
+TEST_F(ReactiveHostViewTest, framesRefreshTheFiguresAndThePartsFollowNewShotsAndSizes)
+{
+    for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom}) {
+        SCOPED_TRACE(trainingHudLayoutName(hud).toStdString());
+        resizeTo(QSize(1920, 1080));
+        SteelArenaScreen *screen = openWithShots(hud);
+        ReactiveHostView &view = screen->view();
+        const bool corner = hud == TrainingHudLayout::overlay;
+        QWidget *panel = corner ? static_cast<QWidget *>(view.controlsBar()) : view.dashboard();
+        const auto shownTime = [&] {
+            return corner ? view.hud()->elapsedText() : view.dashboard()->timeTile()->valueText();
+        };
+        const QString before = shownTime();
+        frame(*screen, 0.5);
+        const QString elapsed = formatFixed(screen->state().model().elapsed(), 2);
+        EXPECT_NE(shownTime(), before);
+        EXPECT_EQ(shownTime(), corner ? elapsed : elapsed + QStringLiteral(" s"));
+
+        const int hudHeight = view.hud()->height();
+        tap(*screen, QPointF(5, view.height() / 2.0));
+        frame(*screen, 0.1);
+        if (corner) {
+            EXPECT_GT(view.hud()->height(), hudHeight);
+            EXPECT_EQ(view.hud()->geometry().size(), view.hud()->size());
+        }
+
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            resizeTo(size);
+            frame(*screen, 0.02);
+            ASSERT_FALSE(view.compact());
+            EXPECT_EQ(panel->geometry().bottom(), view.height() - 23) << "22 above the bottom";
+            EXPECT_EQ(panel->width(), view.width() - 88);
+            if (corner)
+                EXPECT_EQ(view.hud()->geometry().right(), view.width() - 31) << "30 from the right";
+            expectNothingOverlaps(view, QStringLiteral("%1 wide").arg(size.width()));
         }
         shell.navigator().popToHome();
         closeRemovedPages();

@@ -214,6 +214,33 @@ TEST_F(TrainingHudTest, newValuesEveryFrameMakeNoWidgets)
     EXPECT_EQ(m_screen.findChildren<QObject *>().size(), before);
 }
 
+// Frames that change only the figures leave the display's size alone; the layout, the height budget and the shots
+// still reshape it.
+TEST_F(TrainingHudTest, onlyTheLayoutTheBudgetAndTheShotsReshapeTheDisplay)
+{
+    TrainingHud hud(running(3));
+    const QSize listed = hud.size();
+    TrainingHudValues values = running(3);
+    values.elapsed = 15.5;
+    values.accuracy = 100;
+    hud.setValues(values);
+    EXPECT_EQ(hud.elapsedText(), QStringLiteral("15.50"));
+    EXPECT_EQ(hud.rowValue(Row::accuracy), QStringLiteral("100%"));
+    EXPECT_EQ(hud.size(), listed);
+
+    values.compact = true;
+    hud.setValues(values);
+    EXPECT_EQ(hud.width(), 192);
+
+    values.shots = shots(4);
+    hud.setValues(values);
+    EXPECT_EQ(hud.shotList()->height(), 4 * trainingHudShotRowHeight);
+
+    values.availableHeight = 200;
+    hud.setValues(values);
+    EXPECT_LT(hud.shotList()->height(), 4 * trainingHudShotRowHeight);
+}
+
 TEST(SceneBriefing, showsTheHeadingTheSceneTextAndTheManualStartNote)
 {
     AppLanguage::selected().setValue(QLocale(QLocale::Polish));

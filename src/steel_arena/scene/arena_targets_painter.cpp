@@ -29,7 +29,13 @@ const QColor boltColour = QColor::fromRgb(0x262E33);
 const QColor bronze = QColor::fromRgb(0xB27A3E);
 
 constexpr double groundShadowSigma = 8;
+// The blurred shadow's picture reaches this far past the ellipse it blurs.
+const double groundShadowPad = std::ceil(3 * groundShadowSigma) + 1;
 constexpr double markerSeconds = 0.8;
+// Sparks fly out up to this many pixels (the farthest of paintSparks' distances, times the marker's age) and
+// drop by `sparkDrop` times its square.
+constexpr double sparkReach = 30 + 14 * 2;
+constexpr double sparkDrop = 26;
 
 // The plate tips back as it falls, down to 6 % of its height.
 double plateSquash(double easedFall)
@@ -116,7 +122,7 @@ void paintSparks(QPainter &painter, const ShotMarker &marker, double d)
         const double angle = 2 * std::numbers::pi * k / 9;
         const double distance = (30 + 14 * (k % 3)) * d;
         const QPointF at(marker.point.x() + distance * std::cos(angle),
-                         marker.point.y() + distance * std::sin(angle) + 26 * d * d);
+                         marker.point.y() + distance * std::sin(angle) + sparkDrop * d * d);
         painter.drawEllipse(at, spark, spark);
     }
 }
@@ -182,7 +188,7 @@ void ArenaTargetsPainter::fitPictures(double radius, double devicePixelRatio)
     m_plates.clear();
     m_rings.clear();
     m_post = QImage();
-    const double pad = std::ceil(3 * groundShadowSigma) + 1;
+    const double pad = groundShadowPad;
     const QImage shape = centredPicture(QSizeF(2.5 * radius + 2 * pad, 0.3 * radius + 2 * pad), devicePixelRatio,
                                         [radius](QPainter &painter) {
                                             painter.setPen(Qt::NoPen);
@@ -236,6 +242,41 @@ const QImage &ArenaTargetsPainter::ring(bool hit, double radius)
         }));
     }
     return *found;
+}
+
+std::optional<QRegion> ArenaTargetsPainter::paintedArea(QSizeF size) const
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (!(w > 0) || !(h > 0))
+        return QRegion();
+    // Two pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+    const auto covering = [](const QRectF &area) { return area.adjusted(-2, -2, 2, 2).toAlignedRect(); };
+    const double r = m_model.radius(size);
+    const double plateHalf = r + plateMargin;
+    const double postHalf = (std::ceil(0.18 * r) + 2) / 2;
+    // Each part on its own: the plates' row, taken whole, would be about twice their area.
+    QRegion area;
+    for (int i = 0; i < SteelArenaModel::plateCount; ++i) {
+        const QPointF centre = m_model.center(i, size);
+        const PlatePose pose = platePose(m_model.reveal(i), m_model.fall(i), centre.y(), r);
+        const double x = centre.x();
+        area |= covering(QRectF(x - 1.25 * r - groundShadowPad, 0.69 * h - 0.15 * r - groundShadowPad,
+                                2 * (1.25 * r + groundShadowPad), 2 * (0.15 * r + groundShadowPad)));
+        area |= covering(QRectF(QPointF(x - postHalf, std::min(0.572 * h, pose.y)),
+                                QPointF(x + postHalf, std::max(0.572 * h, pose.y))));
+        const double plateHeight = plateHalf * pose.squash;
+        area |= covering(
+            QRectF(QPointF(x - plateHalf, pose.y - plateHeight), QPointF(x + plateHalf, pose.y + plateHeight)));
+        area |= covering(QRectF((0.175 + 0.13 * i) * w - 3, 0.581 * h - 3, 6, 6));
+    }
+    for (const ShotMarker &marker : m_model.markers()) {
+        const double d = markerAge(marker, m_model.clock());
+        const double reach = std::max(markerRingRadius(d) + 3, sparkReach * d + 2);
+        area |= covering(QRectF(marker.point.x() - reach, marker.point.y() - reach, 2 * reach,
+                                2 * reach + sparkDrop * d * d));
+    }
+    return area;
 }
 
 void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)

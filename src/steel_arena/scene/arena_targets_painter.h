@@ -34,6 +34,8 @@ public:
     explicit ArenaTargetsPainter(const SteelArenaModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The row of plates with their posts, shadows and lamps, and a square around each shot's ring and sparks.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
 private:
     // Forgets every picture when the plate radius or the device pixel ratio changes.

@@ -226,6 +226,61 @@ TEST(ArenaTargetsPainter, keptPicturesFollowSizeAndTargetScale)
     EXPECT_EQ(render(kept, fullHd), expected) << "a second paint of the same state";
 }
 
+// The host repaints and recolours only the area the painter names, so a pixel drawn outside it would be lost or
+// left behind on the screen. Across rising, swaying, falling and fallen plates and fresh and old shot markers at
+// the edges, every drawn pixel must lie inside the area, and the area must stay a fraction of the scene.
+TEST(ArenaTargetsPainter, drawsOnlyInsideTheAreaItNames)
+{
+    struct Case {
+        const char *name;
+        QSizeF size;
+        bool motion;
+        double scale;
+        double seconds;   // after the reset, before the shots
+        double afterShots;
+    };
+    const Case cases[] = {
+        {"plates rising", fullHd, false, 1.0, 0.3, 0},
+        {"swaying, shots just fired", fullHd, true, 1.0, 2.0, 0.05},
+        {"plate falling, markers half grown", fullHd, false, 1.0, 2.0, 0.4},
+        {"plate fallen, markers fading", fullHd, true, 1.0, 2.0, 0.65},
+        {"large plates on a small screen", QSizeF(800, 600), true, 1.6, 2.0, 0.2},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        SteelArenaModel model;
+        model.reset({.demonstration = false, .motion = row.motion});
+        model.changeTargetScale(row.scale);
+        model.advance(row.size, row.seconds);
+        if (row.afterShots > 0) {
+            // A hit at the top of a plate throws its sparks up out of the row of plates.
+            const double r = model.radius(row.size);
+            EXPECT_TRUE(model.shoot(model.center(1, row.size) - QPointF(0, r - 4), row.size));
+            model.shoot(QPointF(1, 1), row.size);
+            model.shoot(QPointF(row.size.width() - 2, row.size.height() - 2), row.size);
+            model.shoot(QPointF(row.size.width() / 2, row.size.height() * 0.9), row.size);
+            model.advance(row.size, row.afterShots);
+        }
+        ArenaTargetsPainter painter(model);
+        const std::optional<QRegion> area = painter.paintedArea(row.size);
+        ASSERT_TRUE(area.has_value());
+        const QImage image = render(painter, row.size, Qt::transparent);
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 0 && !area->contains(QPoint(x, y)))
+                    ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "pixels drawn outside the named area";
+        qint64 covered = 0;
+        for (const QRect &rect : *area)
+            covered += qint64(rect.width()) * rect.height();
+        EXPECT_LT(double(covered), 0.5 * row.size.width() * row.size.height());
+    }
+}
+
 TEST(ArenaPainters, screenshotOfARunningArena)
 {
     SteelArenaModel model;
