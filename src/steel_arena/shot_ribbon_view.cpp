@@ -1,5 +1,6 @@
 #include "steel_arena/shot_ribbon_view.h"
 
+#include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_theme.h"
 #include "steel_arena/reactive_host_texts.h"
@@ -25,6 +26,10 @@ ShotRibbonView::ShotRibbonView(std::function<void()> onCard, QWidget *parent)
     setObjectName(QStringLiteral("shotRibbon"));
     setFixedHeight(ribbonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        m_picture = QImage();
+        update();
+    });
 }
 
 void ShotRibbonView::setShots(const std::vector<ArenaShot> &shots)
@@ -32,6 +37,7 @@ void ShotRibbonView::setShots(const std::vector<ArenaShot> &shots)
     if (shots == m_shots)
         return;
     m_shots = shots;
+    m_picture = QImage();
     setCursor(m_shots.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     update();
 }
@@ -54,9 +60,26 @@ QSize ShotRibbonView::sizeHint() const
     return QSize(cardWidth * 2, ribbonHeight);
 }
 
+void ShotRibbonView::resizeEvent(QResizeEvent *)
+{
+    m_picture = QImage();
+}
+
 void ShotRibbonView::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        drawCards(picture);
+    }
+    QPainter(this).drawImage(QPointF(0, 0), m_picture);
+}
+
+void ShotRibbonView::drawCards(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font(QString::fromLatin1(appFontFamily()));
     if (m_shots.empty()) {

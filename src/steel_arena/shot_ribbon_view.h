@@ -2,10 +2,12 @@
 
 // The strip of the run's shots under the dashboard's figures: one card per shot, the newest at the right-hand end
 // and older ones following to the left, or a hint before the first shot. It paints its cards itself, so a new
-// shot costs a repaint and no widgets. Tapping a card opens the run's times.
+// shot costs a repaint and no widgets, and keeps them as one picture until the shots, its size or the language
+// change: the dashboard is repainted under every frame of the scene. Tapping a card opens the run's times.
 
 #include "steel_arena/arena_shot.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -35,11 +37,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void drawCards(QPainter &painter);
+
     std::function<void()> m_onCard;
     std::vector<ArenaShot> m_shots;
+    QImage m_picture;
 };
 
 } // namespace velkor
