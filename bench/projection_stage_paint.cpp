@@ -63,7 +63,8 @@ void BM_StagePaint1920x1080(benchmark::State &state)
     stage.refresh(data);
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        // The run moves on by a tick each frame, so the targets and the palette pass are redone.
+        // The run moves on by a tick each frame: the clock, the free markers and the veil are drawn again, the
+        // standing targets come from the kept layer.
         data.inputs.elapsedSeconds += 0.08;
         stage.refresh(data);
         QPainter painter(&frame);

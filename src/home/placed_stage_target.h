@@ -72,6 +72,8 @@ struct PlacedStageTarget {
     std::optional<PhotoZoneResizeEdge> handleAt(QPointF stagePoint) const;
     // Where a hit marker of diameter `d` lies for a point in the box, normalised to it.
     QRectF markerRect(QPointF localPoint, double d) const;
+
+    bool operator==(const PlacedStageTarget &) const = default;
 };
 
 // The hits a placed target shows: hit rows on the screen that landed on it.

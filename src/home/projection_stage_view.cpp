@@ -10,7 +10,6 @@
 #include "l10n/translated_literals.h"
 #include "targets/bullet_hole_painter.h"
 #include "targets/moving_object_definition.h"
-#include "home/placed_stage_target.h"
 #include "targets/moving_object_painter.h"
 #include "targets/target_kind_painting.h"
 #include "targets/stage_picture_source.h"
@@ -244,6 +243,7 @@ void ProjectionStageView::relayout()
 void ProjectionStageView::paletteChanged()
 {
     m_filteredBackground = QImage();
+    m_targetsKey.reset();
     update();
 }
 
@@ -269,50 +269,79 @@ const QImage &ProjectionStageView::filteredBackground(QSizeF size)
                           m_backgroundPicture);
     }
     paletteFilter().applyInPlace(m_filteredBackground);
+    // The dimming is constant, so it is laid on once here; an opaque picture then copies without blending.
+    {
+        QPainter dim(&m_filteredBackground);
+        dim.fillRect(m_filteredBackground.rect(), QColor::fromRgba(dimmingColour));
+    }
+    m_filteredBackground.convertTo(QImage::Format_RGB32);
     return m_filteredBackground;
 }
 
 void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
 {
     const ProjectionStageInputs &inputs = m_data.inputs;
-    const QList<PlacedStageTarget> targets = drawnTargets(inputs, size, editMode(), m_data.selectedTargetIndex);
-    std::optional<QRectF> movingBox;
-    const MovingObjectDefinition &moving = movingObjectOf(inputs);
-    if (showsMovingObject(inputs.scenario))
-        movingBox = QRectF(stageMovingObjectTopLeft(inputs, size), QSizeF(moving.width, moving.height));
+    const QRect stageRect(QPoint(), size.toSize());
 
-    QRectF covered = movingBox.value_or(QRectF());
-    for (const PlacedStageTarget &target : targets)
-        covered = covered.united(paintedTargetRect(target));
-    const QRect area = covered.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(), size.toSize()));
+    // Hits on a target are part of its picture; without the stage's hit markers it shows none.
+    TargetsLayerKey key;
+    key.size = stageRect.size();
+    key.targets = drawnTargets(inputs, size, editMode(), m_data.selectedTargetIndex);
+    key.markerDiameter = inputs.scenario.hasFeature(hitMarkersFeature) ? m_data.hitMarkerDiameter : 0.0;
+    for (const PlacedStageTarget &target : std::as_const(key.targets)) {
+        if (target.type.kind == TargetKind::boarWalkSprite)
+            key.spriteFrame = boarWalkFrameAt(static_cast<qint64>(inputs.elapsedSeconds * 1000.0));
+        if (key.markerDiameter > 0) {
+            for (const ShotRow &row : inputs.shotRows) {
+                if (isHitOnPlacedTarget(row, target.index))
+                    key.hits.append(row);
+            }
+        }
+    }
+
+    if (!m_targetsKey || !(*m_targetsKey == key)) {
+        QRectF covered;
+        for (const PlacedStageTarget &target : std::as_const(key.targets))
+            covered = covered.united(paintedTargetRect(target));
+        const QRect area = covered.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(stageRect);
+        m_targetsLayerOrigin = area.topLeft();
+        m_targetsLayer = QImage();
+        if (!area.isEmpty()) {
+            m_targetsLayer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            m_targetsLayer.fill(Qt::transparent);
+            QPainter items(&m_targetsLayer);
+            items.setRenderHint(QPainter::Antialiasing);
+            items.translate(-area.topLeft());
+            const TargetKindPaintOptions options{
+                .stand = true, .spriteFrame = std::max(0, key.spriteFrame), .pictures = nullptr};
+            for (const PlacedStageTarget &target : std::as_const(key.targets))
+                paintPlacedStageTarget(items, target, inputs.shotRows, key.markerDiameter, options);
+            items.end();
+            paletteFilter().applyInPlace(m_targetsLayer);
+        }
+        m_targetsKey = std::move(key);
+    }
+    if (!m_targetsLayer.isNull())
+        painter.drawImage(m_targetsLayerOrigin, m_targetsLayer);
+
+    // The moving object moves every tick: only its own box is drawn and filtered each frame.
+    if (!showsMovingObject(inputs.scenario))
+        return;
+    const MovingObjectDefinition &moving = movingObjectOf(inputs);
+    const QRectF movingBox(stageMovingObjectTopLeft(inputs, size), QSizeF(moving.width, moving.height));
+    const QRect area = movingBox.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(stageRect);
     if (area.isEmpty())
         return;
-
-    // One layer for everything projected above the background, filtered once over the box it covers.
-    if (m_itemsLayer.width() < area.width() || m_itemsLayer.height() < area.height())
-        m_itemsLayer = QImage(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    QImage layer(m_itemsLayer.bits(), area.width(), area.height(), m_itemsLayer.bytesPerLine(),
+    if (m_movingLayer.width() < area.width() || m_movingLayer.height() < area.height())
+        m_movingLayer = QImage(area.size().expandedTo(m_movingLayer.size()), QImage::Format_ARGB32_Premultiplied);
+    QImage layer(m_movingLayer.bits(), area.width(), area.height(), m_movingLayer.bytesPerLine(),
                  QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter items(&layer);
         items.setRenderHint(QPainter::Antialiasing);
-        items.translate(-area.topLeft());
-        // Hits on a target are part of its picture; without the stage's hit markers it shows none.
-        const double markers =
-            inputs.scenario.hasFeature(hitMarkersFeature) ? m_data.hitMarkerDiameter : 0.0;
-        const TargetKindPaintOptions options{
-            .stand = true,
-            .spriteFrame = boarWalkFrameAt(static_cast<qint64>(inputs.elapsedSeconds * 1000.0)),
-            .pictures = nullptr};
-        for (const PlacedStageTarget &target : targets)
-            paintPlacedStageTarget(items, target, inputs.shotRows, markers, options);
-        if (movingBox) {
-            items.save();
-            items.translate(movingBox->topLeft());
-            MovingObjectPainter(moving.kind).paint(items, movingBox->size());
-            items.restore();
-        }
+        items.translate(movingBox.topLeft() - area.topLeft());
+        MovingObjectPainter(moving.kind).paint(items, movingBox.size());
     }
     paletteFilter().applyInPlace(layer);
     painter.drawImage(area.topLeft(), layer);
@@ -347,7 +376,6 @@ void ProjectionStageView::paintHitMarkers(QPainter &painter, QSizeF size)
 void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
 {
     painter.drawImage(QPointF(), filteredBackground(size));
-    painter.fillRect(QRectF(QPointF(), size), QColor::fromRgba(dimmingColour));
     paintProjectedItems(painter, size);
     painter.setRenderHint(QPainter::Antialiasing);
     paintHitMarkers(painter, size);

@@ -14,6 +14,7 @@
 
 #include "home/home_stage_geometry.h"
 #include "home/panel_section_id.h"
+#include "home/placed_stage_target.h"
 #include "platform/color_matrix_filter.h"
 #include "targets/stage_background.h"
 #include "training/training_timer_settings.h"
@@ -116,7 +117,20 @@ private:
     bool m_hasDecodedBackground = false;
     QImage m_backgroundPicture;
     QImage m_filteredBackground;
-    QImage m_itemsLayer; // reused frame to frame for the targets and the moving object
+    // The placed targets as last painted, filtered, over the part of the stage they cover. A live run repaints
+    // every tick while its targets mostly stand still: they are drawn again only when what they show changes.
+    struct TargetsLayerKey {
+        QSize size;
+        QList<PlacedStageTarget> targets;
+        QList<ShotRow> hits; // the rows painted on the targets
+        double markerDiameter = 0;
+        int spriteFrame = -1; // -1: no walking boar shows
+        bool operator==(const TargetsLayerKey &) const = default;
+    };
+    std::optional<TargetsLayerKey> m_targetsKey;
+    QImage m_targetsLayer;
+    QPoint m_targetsLayerOrigin;
+    QImage m_movingLayer; // reused frame to frame for the moving object
 };
 
 // The briefing shown before a run: the stage's instructions (or its description, translated), then the limits:

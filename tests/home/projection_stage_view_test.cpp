@@ -234,6 +234,40 @@ TEST_F(ProjectionStageViewTest, hitMarkersFollowTheStagesFeature)
     EXPECT_GT(changed, 200) << "marker drawn only with the feature on";
 }
 
+// The targets are kept as painted between ticks; whatever they show must still reach the next frame.
+TEST_F(ProjectionStageViewTest, keptTargetsRedrawWhenAHitLandsOrThePaletteChanges)
+{
+    const QSize size(1280, 720);
+    ProjectionStageView::Data data = stageData(true);
+    data.hitMarkerDiameter = 40;
+    view->resize(size);
+    view->refresh(data);
+    const QRect target(static_cast<int>(0.25 * size.width()) - 30, static_cast<int>(0.5 * size.height()) - 30, 60, 60);
+    const auto differing = [&](const QImage &a, const QImage &b) {
+        int changed = 0;
+        for (int y = target.top(); y <= target.bottom(); ++y)
+            for (int x = target.left(); x <= target.right(); ++x)
+                changed += test::colorNear(a.pixelColor(x, y), b.pixelColor(x, y), 12) ? 0 : 1;
+        return changed;
+    };
+    const QImage before = test::renderWidget(*view);
+    data.inputs.elapsedSeconds += 0.08;
+    view->refresh(data);
+    EXPECT_EQ(differing(before, test::renderWidget(*view)), 0) << "a tick alone changes no target";
+
+    ShotRow hit = freeHit(1, {0.25, 0.5}, 1.0);
+    hit.stageTargetIndex = 0;
+    hit.localPoint = {0.5, 0.5};
+    data.inputs.shotRows = {hit};
+    view->refresh(data);
+    const QImage withHit = test::renderWidget(*view);
+    EXPECT_GT(differing(before, withHit), 200) << "the hit shows on its target";
+
+    calibration.visuals().setPaletteEnabled(!calibration.visuals().paletteEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_GT(differing(withHit, test::renderWidget(*view)), 200) << "the palette reaches the kept targets";
+}
+
 TEST_F(ProjectionStageViewTest, theBottomScoreOverlaySitsAboveTheControlBar)
 {
     ProjectionStageView::Data data = stageData(true);
