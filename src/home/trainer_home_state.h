@@ -92,6 +92,10 @@ public:
         SceneLightGuard *lightGuard = nullptr;
         std::shared_ptr<FileDialogs> fileDialogs; // the backup import's and the scene transfer's; none: the system's
         std::shared_ptr<SceneTransferPrompts> sceneTransferPrompts; // none: the dialogs over the dialog host
+        // The stage name dialog over the home page (stageNameDialogOver); none: every stage save is cancelled.
+        std::function<QCoro::Task<std::optional<QString>>(QString initialName)> askStageName;
+        // Shows `text` at the bottom of the window for `durationMs` (MessageBar::showMessage); none: nothing shown.
+        std::function<void(const QString &text, int durationMs)> showMessage;
 
         static Services program();
     };
@@ -223,6 +227,23 @@ public:
     // Writes the state's own backgrounds, target types and stages. A failure is reported to the write failure
     // handler with a retry, unless a newer write of the state's lists was asked for meanwhile.
     QCoro::Task<WriteResult> persistSavedStageConfigurations();
+    // Stage save, delete, favourite, marks and apply (home_stage_actions.cpp); each index is clamped to the library.
+    // Saves the active stage as a new library stage under a name asked for and made unique, storing the scene's
+    // target zoom and visual settings under its key first; then selects it and writes the library.
+    QCoro::Task<> saveCurrentStageConfiguration();
+    // The name dialog (Services::askStageName), proposing "Stage " and the stage count plus one; none: cancelled.
+    QCoro::Task<std::optional<QString>> askForStageName();
+    // Removes the stage and writes the library; the last stage left is never removed.
+    QCoro::Task<> deleteStageConfiguration(int index);
+    // Toggles the stage's favourite mark, then writes the library whether the mark was written or not.
+    QCoro::Task<> toggleStageFavorite(int index);
+    // Adds `key` to the marks or removes it, writing the marks file at once; a failed write changes nothing.
+    void toggleSceneReview(const QString &key);
+    // Ends the run and loads the stage into the builder and the projection stage, clamped to the catalogues.
+    void applyStageConfiguration(int index);
+    static const QString stageNameTooLongText;
+    static const QString stageSettingsSaveFailedText;
+    static const QString marksWriteFailedText;
     // Created at first use, on the library file of the documents folder at that moment.
     StageLibraryStore &stageLibraryStore();
     // Shows a failed write with an action that retries it (the window's message bar); set by the view.

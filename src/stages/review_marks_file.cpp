@@ -45,6 +45,18 @@ QByteArray ReviewMarksFile::encode(const QSet<QString> &marks)
     return toCompactJsonBytes(array);
 }
 
+WriteResult ReviewMarksFile::write(const QString &path, const QSet<QString> &marks)
+{
+    return writeFileAtomically(path, encode(marks));
+}
+
+QSet<QString> ReviewMarksFile::toggled(QSet<QString> marks, const QString &key)
+{
+    if (!marks.remove(key))
+        marks.insert(key);
+    return marks;
+}
+
 void ReviewMarksFile::markFavourites(QList<StageConfiguration> &stages, const QSet<QString> &marks)
 {
     for (StageConfiguration &stage : stages)

@@ -4,6 +4,7 @@
 // favourite) and built-in scenario modules of the training centre ("builtin:" and the module's catalogue key),
 // kept as a compact JSON array of strings sorted by code unit, beside the stage library file.
 
+#include "platform/atomic_file.h"
 #include "targets/stage_configuration.h"
 
 #include <QByteArray>
@@ -30,6 +31,12 @@ public:
     static std::optional<QSet<QString>> read(const QString &path);
     // The compact array of the keys, sorted by code unit.
     static QByteArray encode(const QSet<QString> &marks);
+    // Replaces the file at `path` with `marks` (encode) through a temporary sibling and a rename, at once; on a
+    // failure the file keeps what it held.
+    static WriteResult write(const QString &path, const QSet<QString> &marks);
+
+    // `marks` with `key` added, or removed when it was there.
+    static QSet<QString> toggled(QSet<QString> marks, const QString &key);
 
     // Sets each stage's favourite flag to whether `marks` holds its favourite key.
     static void markFavourites(QList<StageConfiguration> &stages, const QSet<QString> &marks);

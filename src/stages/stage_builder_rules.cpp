@@ -56,4 +56,31 @@ bool featureOn(const QList<StageFeatureDefinition> &features, const QString &nam
     });
 }
 
+StageConfiguration stageClampedForBuilder(StageConfiguration stage, const BuilderCatalogueSizes &sizes)
+{
+    using Ranges = StageBuilderRanges;
+    stage.backgroundIndex = clampedListIndex(stage.backgroundIndex, sizes.backgrounds);
+    stage.distanceIndex = clampedListIndex(stage.distanceIndex, sizes.distances);
+    stage.targetTypeIndex = clampedListIndex(stage.targetTypeIndex, sizes.targetTypes);
+    stage.gongIndex = Ranges::threeOptions.clamp(stage.gongIndex);
+    stage.movingObjectIndex = Ranges::threeOptions.clamp(stage.movingObjectIndex);
+    stage.motionPathIndex = Ranges::threeOptions.clamp(stage.motionPathIndex);
+    stage.motionSpeedIndex = Ranges::threeOptions.clamp(stage.motionSpeedIndex);
+    stage.voiceProfileIndex = Ranges::voiceProfile.clamp(stage.voiceProfileIndex);
+    stage.shotSoundIndex = Ranges::threeOptions.clamp(stage.shotSoundIndex);
+    stage.motionDelaySeconds = Ranges::motionDelaySeconds.clamp(stage.motionDelaySeconds);
+    stage.motionRepeatCount = Ranges::motionRepeatCount.clamp(stage.motionRepeatCount);
+    stage.shotLimit = Ranges::shotLimit.clamp(stage.shotLimit);
+    stage.repeatBreakSeconds = Ranges::repeatBreakSeconds.clamp(stage.repeatBreakSeconds);
+    stage.hitMarkerDiameter = Ranges::hitMarkerDiameter.clamp(stage.hitMarkerDiameter);
+    if (stage.targets.isEmpty()) {
+        StageTargetInstance target; // at (0.29, 0.55), scales 1, appearing at 0 s, exposed for 30 s
+        target.targetTypeIndex = stage.targetTypeIndex;
+        target.gongIndex = stage.gongIndex;
+        target.distanceIndex = stage.distanceIndex;
+        stage.targets = {target};
+    }
+    return stage;
+}
+
 } // namespace velkor

@@ -5,6 +5,7 @@
 // elsewhere (a stored stage, the scene editor) may lie outside its range; the next edit brings it back inside,
 // so a par time of 120 s stepped up by one becomes 60 s.
 
+#include "targets/stage_configuration.h"
 #include "targets/stage_feature_definition.h"
 #include "targets/stage_target_instance.h"
 
@@ -86,6 +87,20 @@ StageTargetInstance selectedPlacedTarget(const QList<StageTargetInstance> &targe
 // one target, selected.
 void replaceSelectedPlacedTarget(QList<StageTargetInstance> &targets, int &selectedIndex,
                                  const StageTargetInstance &target);
+
+// The catalogues a stage's indexes point into when the builder takes it in.
+struct BuilderCatalogueSizes {
+    qsizetype backgrounds = 0;
+    qsizetype distances = 0;
+    qsizetype targetTypes = 0;
+};
+
+// `stage` as the builder takes it in when it is applied: its background, distance and target type indexes pulled
+// into the catalogues, its other settings into the builder's ranges, and, when it has no placed target, one
+// default target of the clamped type, gong and distance. The par time stays as stored: a stage may carry one
+// the builder's steps would not reach (300 s), and it is kept until the user edits it. The placed targets
+// themselves are taken as they are.
+StageConfiguration stageClampedForBuilder(StageConfiguration stage, const BuilderCatalogueSizes &sizes);
 
 // The features with every entry named exactly `name` switched over; the others, and their order, unchanged.
 QList<StageFeatureDefinition> toggledFeature(QList<StageFeatureDefinition> features, const QString &name);

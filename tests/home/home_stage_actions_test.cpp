@@ -1,0 +1,411 @@
+// The home state's whole-stage operations: saving the active stage under a free name, deleting, favourites and
+// the marks file, and applying a library stage to the builder.
+
+#include "../stages/stage_library_test_support.h"
+#include "calibration/scene_visual_settings_store.h"
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "platform/atomic_file.h"
+#include "stages/review_marks_file.h"
+#include "training/target_zoom_store.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+QStringList storedStageNames()
+{
+    const std::optional<Json> root = tryParseJson(test::readBytes(TrainerHomeState::stageStorageFile()));
+    QStringList names;
+    if (root && root->is_object()) {
+        for (const Json &stage : (*root)["stages"])
+            names.append(fromUtf8(stage["name"].get<std::string>()));
+    }
+    return names;
+}
+
+QStringList favouriteNames(const TrainerHomeState &state)
+{
+    QStringList names;
+    for (const StageConfiguration &stage : state.library().stageConfigurations) {
+        if (stage.favorite)
+            names.append(stage.name);
+    }
+    return names;
+}
+
+// A failure of every write whose target ends in `fileName`.
+ScopedAtomicWriteFault::Hook failingWritesOf(const QString &fileName)
+{
+    return [fileName](AtomicWriteStep step, const QString &target) {
+        return step == AtomicWriteStep::rename && target.endsWith(fileName);
+    };
+}
+
+class HomeStageActions : public ::testing::Test {
+protected:
+    // The messages are checked in Polish, the language they are written in.
+    HomeStageActions() : services(camera.port(), log), language(AppLanguage::selected().value())
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+
+    // Starts a state whose name dialog answers with `nextName` and whose messages are noted.
+    void start()
+    {
+        TrainerHomeState::Services seams = services.services();
+        seams.askStageName = [this](QString initialName) -> QCoro::Task<std::optional<QString>> {
+            proposals.append(initialName);
+            co_return nextName;
+        };
+        seams.showMessage = [this](const QString &text, int durationMs) {
+            messages.append(text + QStringLiteral(" / %1 ms").arg(durationMs));
+        };
+        state = std::make_unique<TrainerHomeState>(std::move(seams));
+        state->setStickyMessages([this](const QString &text, const QString &, std::function<void()>) {
+            messages.append(text);
+            return true;
+        });
+        state->initState();
+        test::settle();
+    }
+
+    ~HomeStageActions() override
+    {
+        state.reset();
+        test::settle();
+        AppLanguage::selected().setValue(language);
+    }
+
+    HomeBuilder &builder() { return TrainerHomeStateProbe::builder(*state); }
+    HomeLibrary &library() { return TrainerHomeStateProbe::library(*state); }
+    const QList<StageConfiguration> &stages() const { return state->library().stageConfigurations; }
+
+    void save(const std::optional<QString> &name)
+    {
+        nextName = name;
+        test::await(state->saveCurrentStageConfiguration());
+        test::settle();
+    }
+
+    test::CallLog log = test::newCallLog();
+    ScriptedCameraPort camera{log};
+    HomeServices services;
+    std::unique_ptr<TrainerHomeState> state;
+    QLocale language;
+    std::optional<QString> nextName;
+    QStringList proposals;
+    QStringList messages;
+};
+
+// ---- save ------------------------------------------------------------------------------------------------------
+
+TEST_F(HomeStageActions, saveAddsTheActiveStageSelectedWithItsSceneSettingsStored)
+{
+    start();
+    builder().parTimeSeconds = 25.0;
+    builder().instructionsOverride = QStringLiteral("Dwa strzały, zmiana celu.");
+    state->setLaserTuningEntry([this] { log->append(QStringLiteral("closeLaserTuning")); });
+
+    save(QStringLiteral("  Rozgrzewka  "));
+
+    EXPECT_EQ(proposals, QStringList{"Stage 20"});
+    ASSERT_EQ(stages().size(), 20);
+    const StageConfiguration &saved = stages().last();
+    EXPECT_EQ(saved.name, "Rozgrzewka");
+    EXPECT_EQ(saved.category, "CUSTOM");
+    EXPECT_FALSE(saved.favorite);
+    EXPECT_FALSE(saved.builtIn);
+    EXPECT_EQ(saved.parTimeSeconds, 25.0);
+    EXPECT_EQ(saved.instructions, "Dwa strzały, zmiana celu.");
+    EXPECT_EQ(state->builder().selectedStageIndex, 19);
+    EXPECT_EQ(state->view().panelSection, PanelSectionId::savedStages);
+    EXPECT_EQ(storedStageNames().last(), "Rozgrzewka");
+
+    // The zoom and the look go under the new scene's key before the stage exists; then its laser tuning.
+    const std::optional<Json> zooms =
+        tryParseJson(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(),
+                                                        QString::fromLatin1(TargetZoomStore::fileName))));
+    ASSERT_TRUE(zooms && zooms->contains("legacy:Rozgrzewka"));
+    SceneVisualSettingsStore visuals;
+    EXPECT_TRUE(test::await(visuals.load(QStringLiteral("legacy:Rozgrzewka"))).has_value());
+    const qsizetype closed = log->indexOf("closeLaserTuning");
+    ASSERT_GE(closed, 0);
+    EXPECT_EQ(log->indexOf("activateLaserTuning legacy:Rozgrzewka"), closed + 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(HomeStageActions, aTakenNameInAnyCaseGetsTheNextFreeCounter)
+{
+    start();
+    save(QStringLiteral("ipsc short"));
+    save(QStringLiteral("IPSC SHORT"));
+    save(QStringLiteral("Ipsc Short (2)"));
+
+    ASSERT_EQ(stages().size(), 22);
+    EXPECT_EQ(stages()[19].name, "ipsc short (2)");
+    EXPECT_EQ(stages()[20].name, "IPSC SHORT (3)");
+    // The counter follows the entered name, never an earlier try.
+    EXPECT_EQ(stages()[21].name, "Ipsc Short (2) (2)");
+    EXPECT_EQ(proposals.last(), "Stage 22");
+}
+
+TEST_F(HomeStageActions, aNameOf160CharactersIsSavedAndOneOf161IsRefusedWithItsMessage)
+{
+    start();
+    save(QStringLiteral(" ") + QString(161, u'x') + QStringLiteral(" "));
+    EXPECT_EQ(stages().size(), 19);
+    EXPECT_EQ(messages, QStringList{"Nazwa sceny może mieć najwyżej 160 znaków."});
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+
+    save(QStringLiteral(" ") + QString(160, u'x') + QStringLiteral(" "));
+    ASSERT_EQ(stages().size(), 20);
+    EXPECT_EQ(stages().last().name, QString(160, u'x'));
+    // Taken now: the suffixed name is cut to fit, so that its package can be imported again.
+    save(QString(160, u'x'));
+    EXPECT_EQ(stages().last().name, QString(156, u'x') + QStringLiteral(" (2)"));
+}
+
+TEST_F(HomeStageActions, aCancelledOrBlankNameChangesNothing)
+{
+    start();
+    for (const std::optional<QString> &answer : {std::optional<QString>(), std::optional<QString>(" \t ")}) {
+        save(answer);
+        EXPECT_EQ(stages().size(), 19);
+        EXPECT_EQ(state->builder().selectedStageIndex, 0);
+        EXPECT_FALSE(state->view().panelSection.has_value());
+    }
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(HomeStageActions, aFailedSceneSettingsWriteLeavesTheLibraryAsItWas)
+{
+    start();
+    for (const char *file : {TargetZoomStore::fileName, SceneVisualSettingsStore::fileName}) {
+        SCOPED_TRACE(file);
+        messages.clear();
+        {
+            const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(file)));
+            save(QStringLiteral("Nowa"));
+        }
+        EXPECT_EQ(stages().size(), 19);
+        EXPECT_EQ(state->builder().selectedStageIndex, 0);
+        EXPECT_FALSE(state->view().panelSection.has_value());
+        EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+        EXPECT_EQ(messages, QStringList{"Nie udało się zapisać ustawień nowej sceny. Spróbuj ponownie. / 4000 ms"});
+    }
+    EXPECT_FALSE(log->contains("activateLaserTuning legacy:Nowa"));
+}
+
+TEST_F(HomeStageActions, aStateGoneWhileTheNameIsAskedForSavesNothing)
+{
+    start();
+    auto answer = std::make_shared<Settlement>();
+    TrainerHomeState::Services seams = services.services();
+    seams.askStageName = [answer](QString) -> QCoro::Task<std::optional<QString>> {
+        co_await SettlementAwaiter{answer};
+        co_return QStringLiteral("Za późno");
+    };
+    auto late = std::make_unique<TrainerHomeState>(std::move(seams));
+    late->initState();
+    test::settle();
+    const std::shared_ptr<bool> done = test::start(late->saveCurrentStageConfiguration());
+    late.reset();
+    answer->settle();
+    test::settle();
+    EXPECT_TRUE(*done);
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+}
+
+// ---- delete ----------------------------------------------------------------------------------------------------
+
+TEST_F(HomeStageActions, deleteRemovesTheClampedIndexAndLeavesTheSelectionNumber)
+{
+    start();
+    builder().selectedStageIndex = 18;
+    test::await(state->deleteStageConfiguration(99));
+    ASSERT_EQ(stages().size(), 18);
+    EXPECT_NE(stages().last().name, "Vehicle Escape");
+    EXPECT_EQ(state->builder().selectedStageIndex, 18); // readers clamp it to the new last stage
+    EXPECT_EQ(state->zoomSceneKey(), "legacy:" + stages().last().name);
+    EXPECT_EQ(storedStageNames().size(), 18);
+
+    test::await(state->deleteStageConfiguration(-4));
+    EXPECT_EQ(stages().first().name, "Steel Drill");
+}
+
+TEST_F(HomeStageActions, deleteLeavesTheLastStageAlone)
+{
+    start();
+    library().stageConfigurations = {stages().first()};
+    test::await(state->deleteStageConfiguration(0));
+    ASSERT_EQ(stages().size(), 1);
+    EXPECT_EQ(stages().first().name, "IPSC Short");
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+}
+
+// ---- favourites and marks --------------------------------------------------------------------------------------
+
+TEST_F(HomeStageActions, aFavouriteToggleWritesSortedCompactMarksAndTogglingTwiceRestoresThem)
+{
+    test::writeBytes(TrainerHomeState::sceneReviewFile(), R"(["saved:Zeta", "builtin:-3"])");
+    start();
+    const QByteArray before = ReviewMarksFile::encode(state->library().sceneReviewMarks);
+    ASSERT_EQ(before, R"(["builtin:-3","saved:Zeta"])");
+
+    test::await(state->toggleStageFavorite(1));
+    EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()),
+              R"(["builtin:-3","saved:Steel Drill","saved:Zeta"])");
+    EXPECT_EQ(favouriteNames(*state), QStringList{"Steel Drill"});
+    EXPECT_EQ(storedStageNames().size(), 19); // the library is written after the mark
+
+    test::await(state->toggleStageFavorite(1));
+    EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), before);
+    EXPECT_TRUE(favouriteNames(*state).isEmpty());
+}
+
+TEST_F(HomeStageActions, aFirstToggleWithoutAMarksFileSetsEveryFavouriteFromTheMarks)
+{
+    struct Case {
+        const char *toggled;
+        QStringList favourites;
+    };
+    // The built-in list marks "IPSC Short" as a favourite until the first toggle recomputes them all.
+    const Case cases[] = {
+        {"IPSC Short", {"IPSC Short"}},
+        {"Steel Drill", {"Steel Drill"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.toggled);
+        QFile::remove(TrainerHomeState::sceneReviewFile());
+        QFile::remove(TrainerHomeState::stageStorageFile());
+        state.reset();
+        start();
+        ASSERT_EQ(favouriteNames(*state), QStringList{"IPSC Short"});
+        const qsizetype index = state->library().stageConfigurations.indexOf(
+            *std::find_if(stages().begin(), stages().end(),
+                          [&](const StageConfiguration &stage) { return stage.name == c.toggled; }));
+        test::await(state->toggleStageFavorite(static_cast<int>(index)));
+        EXPECT_EQ(favouriteNames(*state), c.favourites);
+        EXPECT_EQ(state->library().sceneReviewMarks, QSet<QString>{"saved:" + QString::fromUtf8(c.toggled)});
+    }
+}
+
+TEST_F(HomeStageActions, aFailedMarksWriteChangesNothingButTheLibraryIsStillWritten)
+{
+    test::writeBytes(TrainerHomeState::sceneReviewFile(), R"(["builtin:-3"])");
+    start();
+    {
+        const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(ReviewMarksFile::fileName)));
+        test::await(state->toggleStageFavorite(2));
+        state->toggleSceneReview(QStringLiteral("builtin:-3"));
+    }
+    EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), R"(["builtin:-3"])");
+    EXPECT_EQ(state->library().sceneReviewMarks, QSet<QString>{"builtin:-3"});
+    EXPECT_TRUE(favouriteNames(*state).isEmpty());
+    EXPECT_EQ(messages, QStringList(2, "Nie udało się zapisać ulubionych scen. / 4000 ms"));
+    EXPECT_EQ(storedStageNames().size(), 19);
+}
+
+TEST_F(HomeStageActions, reviewMarksOfBuiltInModulesAreToggledInTheSameFile)
+{
+    start();
+    state->toggleSceneReview(QStringLiteral("builtin:-12"));
+    state->toggleSceneReview(QStringLiteral("builtin:-2"));
+    EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), R"(["builtin:-12","builtin:-2"])");
+    state->toggleSceneReview(QStringLiteral("builtin:-12"));
+    EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), R"(["builtin:-2"])");
+    // The toggle is the marks alone: no library write.
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+}
+
+// ---- apply -----------------------------------------------------------------------------------------------------
+
+TEST_F(HomeStageActions, applyLoadsTheStageClampedIntoTheBuilder)
+{
+    start();
+    StageConfiguration stage = stages()[3];
+    stage.name = QStringLiteral("Skrajna");
+    stage.parTimeSeconds = 300.0;
+    stage.hitMarkerDiameter = 10.0;
+    stage.backgroundIndex = 999;
+    stage.motionRepeatCount = 0;
+    stage.targets.clear();
+    stage.targetTypeIndex = 999;
+    stage.gongIndex = 7;
+    stage.distanceIndex = -2;
+    library().stageConfigurations.append(stage);
+    builder().instructionsOverride = QStringLiteral("stare");
+    builder().reactionModeOverride = QStringLiteral("popup");
+    builder().missReactionOverride = QStringLiteral("reset");
+    builder().selectedTargetIndex = 3;
+    state->setLaserTuningEntry([this] { log->append(QStringLiteral("closeLaserTuning")); });
+
+    state->applyStageConfiguration(40);
+
+    const HomeBuilder &applied = state->builder();
+    EXPECT_EQ(applied.selectedStageIndex, 19);
+    EXPECT_FALSE(applied.instructionsOverride || applied.reactionModeOverride || applied.missReactionOverride);
+    EXPECT_EQ(applied.parTimeSeconds, 300.0);
+    EXPECT_EQ(applied.hitMarkerDiameter, 18.0);
+    EXPECT_EQ(applied.backgroundIndex, state->library().backgrounds.size() - 1);
+    EXPECT_EQ(applied.motionRepeatCount, 1);
+    // No targets: one default target of the clamped type, gong and distance, which the builder then reads.
+    const int lastType = static_cast<int>(state->library().targetTypes.size() - 1);
+    ASSERT_EQ(applied.stageTargets.size(), 1);
+    const StageTargetInstance &target = applied.stageTargets.first();
+    EXPECT_EQ(target.position, QPointF(0.29, 0.55));
+    EXPECT_EQ(target.exposureSeconds, 30.0);
+    EXPECT_EQ(target.appearAtSeconds, 0.0);
+    EXPECT_EQ(target.targetTypeIndex, lastType);
+    EXPECT_EQ(target.gongIndex, 2);
+    EXPECT_EQ(target.distanceIndex, 0);
+    EXPECT_EQ(applied.selectedTargetIndex, 0);
+    EXPECT_EQ(applied.targetTypeIndex, lastType);
+    EXPECT_EQ(state->run().visibleTargetIndexes, QList<int>{0});
+    EXPECT_EQ(state->run().status, "gotowy");
+    const qsizetype closed = log->indexOf("closeLaserTuning");
+    ASSERT_GE(closed, 0);
+    EXPECT_EQ(log->indexOf("activateLaserTuning legacy:Skrajna"), closed + 1);
+}
+
+TEST_F(HomeStageActions, applyTakesTheBuilderChoicesFromTheFirstPlacedTarget)
+{
+    start();
+    StageConfiguration stage = stages()[0];
+    StageTargetInstance first;
+    first.targetTypeIndex = 2;
+    first.gongIndex = 1;
+    first.distanceIndex = 4;
+    first.appearAtSeconds = 5.0;
+    StageTargetInstance second;
+    second.targetTypeIndex = 1;
+    stage.targets = {first, second};
+    stage.targetTypeIndex = 0;
+    stage.distanceIndex = 20;
+    stage.timedTargets = true;
+    stage.stageFeatures = {};
+    library().stageConfigurations[0] = stage;
+    builder().timedTargets = false;
+
+    state->applyStageConfiguration(0);
+
+    EXPECT_EQ(state->builder().stageTargets, stage.targets);
+    EXPECT_EQ(state->builder().targetTypeIndex, 2);
+    EXPECT_EQ(state->builder().gongIndex, 1);
+    EXPECT_EQ(state->builder().distanceIndex, 4);
+    EXPECT_TRUE(state->builder().timedTargets);
+    EXPECT_TRUE(state->builder().stageFeatures.isEmpty());
+    // At run time 0 only the target up from the start shows.
+    EXPECT_EQ(state->run().visibleTargetIndexes, QList<int>{1});
+}
+
+} // namespace
+} // namespace velkor
