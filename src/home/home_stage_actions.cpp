@@ -2,6 +2,9 @@
 // toggling a favourite or any other mark of the marks file, and applying a library stage to the builder and the
 // projection stage. Save, delete and favourite end with a write of the whole library; the marks are written at
 // once by the toggle itself; apply writes nothing.
+//
+// While a scene import or export runs, the operations that change the library do nothing: the transfer writes and
+// takes in lists it copied from the library, which would undo their changes.
 
 #include "calibration/camera_calibration.h"
 #include "home/trainer_home_state.h"
@@ -42,9 +45,11 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForStageName()
 
 QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
 {
+    if (m_library.libraryTransferBusy)
+        co_return;
     QPointer<TrainerHomeState> self(this);
     const std::optional<QString> entered = co_await askForStageName();
-    if (!self || !m_mounted || !entered || entered->trimmed().isEmpty())
+    if (!self || !m_mounted || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
         co_return;
 
     const QString trimmed = entered->trimmed();
@@ -79,7 +84,7 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
     } catch (...) {
         stored = false;
     }
-    if (!self || !m_mounted)
+    if (!self || !m_mounted || m_library.libraryTransferBusy)
         co_return;
     if (!stored) {
         if (m_services.showMessage)
@@ -101,7 +106,7 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
 QCoro::Task<> TrainerHomeState::deleteStageConfiguration(int index)
 {
     QList<StageConfiguration> &stages = m_library.stageConfigurations;
-    if (stages.size() <= 1)
+    if (stages.size() <= 1 || m_library.libraryTransferBusy)
         co_return;
     // The selection stays as a number: the readers clamp it to the shorter list.
     stages.removeAt(clampedListIndex(index, stages.size()));
@@ -112,7 +117,7 @@ QCoro::Task<> TrainerHomeState::deleteStageConfiguration(int index)
 QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
 {
     const QList<StageConfiguration> &stages = m_library.stageConfigurations;
-    if (stages.isEmpty())
+    if (stages.isEmpty() || m_library.libraryTransferBusy)
         co_return;
     toggleSceneReview(ReviewMarksFile::favouriteKey(stages[clampedListIndex(index, stages.size())].name));
     co_await persistSavedStageConfigurations();
@@ -120,6 +125,9 @@ QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
 
 void TrainerHomeState::toggleSceneReview(const QString &key)
 {
+    // The favourite flags of the library's stages follow the marks.
+    if (m_library.libraryTransferBusy)
+        return;
     QSet<QString> marks = ReviewMarksFile::toggled(m_library.sceneReviewMarks, key);
     if (!ReviewMarksFile::write(sceneReviewFile(), marks)) {
         if (m_services.showMessage)

@@ -227,7 +227,8 @@ public:
     // Writes the state's own backgrounds, target types and stages. A failure is reported to the write failure
     // handler with a retry, unless a newer write of the state's lists was asked for meanwhile.
     QCoro::Task<WriteResult> persistSavedStageConfigurations();
-    // Stage save, delete, favourite, marks and apply (home_stage_actions.cpp); each index is clamped to the library.
+    // Stage save, delete, favourite, marks and apply (home_stage_actions.cpp): indexes are clamped to the library,
+    // and all but apply do nothing while a scene transfer runs.
     // Saves the active stage as a new library stage under a name asked for and made unique, storing the scene's
     // target zoom and visual settings under its key first; then selects it and writes the library.
     QCoro::Task<> saveCurrentStageConfiguration();

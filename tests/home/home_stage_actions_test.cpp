@@ -326,6 +326,31 @@ TEST_F(HomeStageActions, reviewMarksOfBuiltInModulesAreToggledInTheSameFile)
     EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
 }
 
+TEST_F(HomeStageActions, theLibraryActionsWaitOutARunningSceneTransfer)
+{
+    start();
+    library().libraryTransferBusy = true;
+    save(QStringLiteral("W trakcie"));
+    test::await(state->deleteStageConfiguration(0));
+    test::await(state->toggleStageFavorite(1));
+    state->toggleSceneReview(QStringLiteral("builtin:-2"));
+    EXPECT_TRUE(proposals.isEmpty());
+    EXPECT_EQ(stages().size(), 19);
+    EXPECT_TRUE(state->library().sceneReviewMarks.isEmpty());
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::sceneReviewFile()));
+
+    // A transfer that starts while the new scene's settings are being stored keeps the stage out as well.
+    library().libraryTransferBusy = false;
+    nextName = QStringLiteral("W trakcie");
+    const std::shared_ptr<bool> done = test::start(state->saveCurrentStageConfiguration());
+    library().libraryTransferBusy = true;
+    test::settle();
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(stages().size(), 19);
+    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+}
+
 // ---- apply -----------------------------------------------------------------------------------------------------
 
 TEST_F(HomeStageActions, applyLoadsTheStageClampedIntoTheBuilder)
