@@ -242,6 +242,9 @@ public:
     void toggleSceneReview(const QString &key);
     // Ends the run and loads the stage into the builder and the projection stage, clamped to the catalogues.
     void applyStageConfiguration(int index);
+    // Set by the view once it is built: the name dialog over its page (stageNameDialogOver) and its short messages.
+    void setStageNameDialog(decltype(Services::askStageName) ask) { m_services.askStageName = std::move(ask); }
+    void setShortMessages(decltype(Services::showMessage) show) { m_services.showMessage = std::move(show); }
     static const QString stageNameTooLongText;
     static const QString stageSettingsSaveFailedText;
     static const QString marksWriteFailedText;
