@@ -9,6 +9,7 @@
 #include "platform/async_flow.h"
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
+#include "stages/stage_name_dialog.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -112,6 +113,11 @@ void TrainerHomeScreen::start()
     home.setStickyMessages(homePageMessages(this));
     home.setDialogHost([self = QPointer<TrainerHomeScreen>(this)]() -> OverlayHost * {
         return self ? overlayHostOf(self) : nullptr;
+    });
+    home.setStageNameDialog(stageNameDialogOver(this));
+    home.setShortMessages([self = QPointer<TrainerHomeScreen>(this)](const QString &text, int durationMs) {
+        if (MessageBar *bar = self ? messageBarOf(self) : nullptr)
+            bar->showMessage(text, {}, durationMs);
     });
     home.setWriteFailureHandler([self = QPointer<TrainerHomeScreen>(this)](
                                     const QString &message, const QString &actionLabel, std::function<void()> retry) {

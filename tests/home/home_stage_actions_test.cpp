@@ -3,11 +3,24 @@
 
 #include "../stages/stage_library_test_support.h"
 #include "calibration/scene_visual_settings_store.h"
+#include "home/home_screen_view.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
+#include "platform/app_shell.h"
+#include "platform/app_theme.h"
 #include "platform/atomic_file.h"
+#include "platform/message_bar.h"
+#include "platform/navigator.h"
+#include "platform/overlay_host.h"
+#include "stages/stage_name_dialog.h"
+#include "support/widget_probe.h"
 #include "stages/review_marks_file.h"
 #include "training/target_zoom_store.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +443,71 @@ TEST_F(HomeStageActions, applyTakesTheBuilderChoicesFromTheFirstPlacedTarget)
     EXPECT_TRUE(state->builder().stageFeatures.isEmpty());
     // At run time 0 only the target up from the start shows.
     EXPECT_EQ(state->run().visibleTargetIndexes, QList<int>{1});
+}
+
+
+// ---- on the home screen ----------------------------------------------------------------------------------------
+
+// The home screen in a window: the name is asked in the window's own dialog, and the messages reach its bar.
+class HomeStageActionsOnScreen : public HomeStageActions {
+protected:
+    void SetUp() override
+    {
+        applyAppTheme(*qApp);
+        shell = std::make_unique<AppShell>();
+        shell->resize(1100, 720);
+        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(services.services()));
+        shell->navigator().setHomePage(screen);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        test::settle();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        test::settle();
+    }
+
+    TrainerHomeState &home() const { return screen->state(); }
+
+    std::unique_ptr<AppShell> shell;
+    TrainerHomeScreen *screen = nullptr;
+};
+
+TEST_F(HomeStageActionsOnScreen, theNameIsAskedInTheWindowAndTheMessagesShowOnItsBar)
+{
+    const std::shared_ptr<bool> saved = test::start(home().saveCurrentStageConfiguration());
+    auto *dialog = qobject_cast<StageNameDialog *>(shell->overlays().topContent());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameField()->text(), "Stage 20");
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_stage_name_dialog_pl"));
+    dialog->nameField()->selectAll();
+    QTest::keyClicks(dialog->nameField(), QStringLiteral("Poranna"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    test::settle();
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(home().library().stageConfigurations.last().name, "Poranna");
+    EXPECT_EQ(shell->overlays().count(), 0);
+
+    {
+        const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(ReviewMarksFile::fileName)));
+        home().toggleSceneReview(QStringLiteral("builtin:-1"));
+    }
+    EXPECT_TRUE(shell->messages().isShowingMessage());
+    EXPECT_FALSE(shell->messages().isSticky());
+    EXPECT_EQ(shell->messages().text(), "Nie udało się zapisać ulubionych scen.");
+
+    const std::shared_ptr<bool> refused = test::start(home().saveCurrentStageConfiguration());
+    dialog = qobject_cast<StageNameDialog *>(shell->overlays().topContent());
+    ASSERT_NE(dialog, nullptr);
+    dialog->nameField()->setText(QString(161, u'n'));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(*refused);
+    EXPECT_TRUE(shell->messages().isSticky());
+    EXPECT_EQ(shell->messages().text(), "Nazwa sceny może mieć najwyżej 160 znaków.");
 }
 
 } // namespace
