@@ -40,7 +40,8 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForStageName()
     if (!m_services.askStageName)
         co_return std::nullopt;
     const QString proposal = QStringLiteral("Stage %1").arg(m_library.stageConfigurations.size() + 1);
-    co_return co_await m_services.askStageName(proposal);
+    QCoro::Task<std::optional<QString>> asking = m_services.askStageName(proposal);
+    co_return co_await asking;
 }
 
 QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
@@ -48,7 +49,8 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
     if (m_library.libraryTransferBusy)
         co_return;
     QPointer<TrainerHomeState> self(this);
-    const std::optional<QString> entered = co_await askForStageName();
+    QCoro::Task<std::optional<QString>> asking = askForStageName();
+    const std::optional<QString> entered = co_await asking;
     if (!self || !m_mounted || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
         co_return;
 
@@ -74,7 +76,8 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
     const QString sceneKey = sceneKeyOf(name);
     bool stored = false;
     try {
-        const WriteResult zoom = co_await zoomStore().save(sceneKey, targetZoom());
+        QCoro::Task<WriteResult> zooming = zoomStore().save(sceneKey, targetZoom());
+        const WriteResult zoom = co_await zooming;
         if (!self)
             co_return;
         if (zoom) {
@@ -100,7 +103,8 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
     closeLaserTuning();
     if (m_services.activateLaserTuning)
         runDetached(m_services.activateLaserTuning(sceneKey), QStringLiteral("activateLaserTuning"));
-    co_await persistSavedStageConfigurations();
+    QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
+    co_await writing;
 }
 
 QCoro::Task<> TrainerHomeState::deleteStageConfiguration(int index)
@@ -111,7 +115,8 @@ QCoro::Task<> TrainerHomeState::deleteStageConfiguration(int index)
     // The selection stays as a number: the readers clamp it to the shorter list.
     stages.removeAt(clampedListIndex(index, stages.size()));
     update();
-    co_await persistSavedStageConfigurations();
+    QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
+    co_await writing;
 }
 
 QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
@@ -120,7 +125,8 @@ QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
     if (stages.isEmpty() || m_library.libraryTransferBusy)
         co_return;
     toggleSceneReview(ReviewMarksFile::favouriteKey(stages[clampedListIndex(index, stages.size())].name));
-    co_await persistSavedStageConfigurations();
+    QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
+    co_await writing;
 }
 
 void TrainerHomeState::toggleSceneReview(const QString &key)

@@ -86,7 +86,8 @@ QCoro::Task<std::optional<QString>> askOver(QPointer<QWidget> page, QString init
     OverlayHost *host = page ? overlayHostOf(page) : nullptr;
     if (!host)
         co_return std::nullopt;
-    co_return co_await showStageNameDialog(*host, initialName);
+    QFuture<std::optional<QString>> answered = showStageNameDialog(*host, initialName);
+    co_return co_await answered;
 }
 
 } // namespace

@@ -61,6 +61,13 @@ ScopedAtomicWriteFault::Hook failingWritesOf(const QString &fileName)
     };
 }
 
+QCoro::Task<std::optional<QString>> answerWhenSettled(std::shared_ptr<Settlement> gate, QString name)
+{
+    SettlementAwaiter settled{std::move(gate)};
+    co_await settled;
+    co_return name;
+}
+
 class HomeStageActions : public ::testing::Test {
 protected:
     // The messages are checked in Polish, the language they are written in.
@@ -222,10 +229,8 @@ TEST_F(HomeStageActions, aStateGoneWhileTheNameIsAskedForSavesNothing)
     start();
     auto answer = std::make_shared<Settlement>();
     TrainerHomeState::Services seams = services.services();
-    seams.askStageName = [answer](QString) -> QCoro::Task<std::optional<QString>> {
-        co_await SettlementAwaiter{answer};
-        co_return QStringLiteral("Za późno");
-    };
+    // The answer comes after the state is gone, as the window's dialog may.
+    seams.askStageName = [answer](QString) { return answerWhenSettled(answer, QStringLiteral("Za późno")); };
     auto late = std::make_unique<TrainerHomeState>(std::move(seams));
     late->initState();
     test::settle();
