@@ -56,9 +56,7 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
 
     const QString trimmed = entered->trimmed();
     if (trimmed.size() > maxStageNameLength) {
-        // Shown where the scene transfers report, while the home page is the one on screen.
-        if (m_stickyMessages)
-            m_stickyMessages(stageNameTooLongText, {}, {});
+        sceneTransferMessage(stageNameTooLongText);
         co_return;
     }
     QStringList taken;
