@@ -191,6 +191,8 @@ public:
     bool cameraCalibrationReady() const;
     // The reminder is switched on, not dismissed, some camera is listed and the calibration is not ready.
     bool showAutoCalibrationPrompt() const;
+    // ---- training centre (home_training_centre.cpp): back to the centre; a live run is stored once and stopped -----
+    void openTrainingCenter();
 
     // ---- laser tuning panel -----------------------------------------------------------------------------------------
     // The view opened the laser tuning panel over the screen; `close` removes it.

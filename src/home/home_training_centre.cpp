@@ -1,0 +1,34 @@
+// The way back from the projection stage to the training centre. The run is over once the centre shows, so its
+// final record is stored here, its timers and pending waits stop, and the stage later shows the time it ran for.
+
+#include "home/trainer_home_state.h"
+
+namespace velkor {
+
+void TrainerHomeState::openTrainingCenter()
+{
+    // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
+    if (!m_run.sessionSaved) {
+        m_run.sessionStatus = QStringLiteral("interrupted");
+        saveFinishedSession(elapsed());
+    }
+    const double runTime = elapsed();
+    m_runTimers.cancelTick();
+    ++m_run.runGeneration;
+    if (m_trainingStart)
+        m_trainingStart->cancel();
+    m_runTimers.cancelRepeat();
+    m_runTimers.cancelPar();
+
+    m_view.showTrainingCenter = true;
+    m_run.running = false;
+    m_run.liveStartedAt.reset();
+    m_run.elapsedBefore = runTime;
+    m_run.live = false;
+    m_view.panelOpen = false;
+    m_view.panelSection.reset();
+    m_view.sectionWindowHidden = false;
+    update();
+}
+
+} // namespace velkor

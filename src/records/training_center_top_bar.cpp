@@ -1,0 +1,169 @@
+#include "records/training_center_top_bar.h"
+
+#include "l10n/native_status.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_theme.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+QFont barFont(int pixels, QFont::Weight weight)
+{
+    QFont font(QString::fromLatin1(appFontFamily()));
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QPushButton *hudButton(const QString &icon, const QString &label, std::function<void()> action, QWidget *parent)
+{
+    auto *button = new QPushButton(icon + QStringLiteral("  ") + localizedLiteral(label), parent);
+    button->setObjectName(label);
+    button->setFixedHeight(42);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:rgba(20,24,28,200);color:white;border-radius:6px;"
+                                         "border:1px solid rgba(255,255,255,60);padding:0 14px;font-weight:900;"
+                                         "font-size:13px}"));
+    button->setEnabled(static_cast<bool>(action));
+    QObject::connect(button, &QPushButton::clicked, parent, [action] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+} // namespace
+
+TrainingStatusPill::TrainingStatusPill(QString icon, QString label, QString value, QColor color, QWidget *parent)
+    : QWidget(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_value(std::move(value)), m_color(color)
+{
+    setFixedHeight(42);
+}
+
+QString TrainingStatusPill::labelText() const
+{
+    return localizedLiteral(m_label);
+}
+
+QString TrainingStatusPill::valueText() const
+{
+    return displayedNativeStatus(m_value);
+}
+
+QSize TrainingStatusPill::sizeHint() const
+{
+    const int text = std::max(QFontMetrics(barFont(10, QFont::Bold), this).horizontalAdvance(labelText()),
+                              QFontMetrics(barFont(13, QFont::Bold), this).horizontalAdvance(valueText()));
+    return {std::min(210, 12 + 18 + 8 + text + 12), 42};
+}
+
+void TrainingStatusPill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QColor(255, 255, 255, 50));
+    painter.setBrush(QColor(14, 18, 22, 200));
+    painter.drawRoundedRect(box, 8, 8);
+    painter.setFont(barFont(16, QFont::Bold));
+    painter.setPen(m_color);
+    painter.drawText(QRectF(10, 0, 22, height()), Qt::AlignCenter, m_icon);
+    const int textLeft = 38;
+    const int textWidth = std::max(0, width() - textLeft - 10);
+    const QFont labelFont = barFont(10, QFont::Bold);
+    const QFont valueFont = barFont(13, QFont::Bold);
+    painter.setFont(labelFont);
+    painter.setPen(QColor(150, 160, 168));
+    painter.drawText(QRect(textLeft, 5, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(labelFont, this).elidedText(labelText(), Qt::ElideRight, textWidth));
+    painter.setFont(valueFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(textLeft, 19, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(valueFont, this).elidedText(valueText(), Qt::ElideRight, textWidth));
+}
+
+TrainingCenterTopBar::TrainingCenterTopBar(Inputs inputs, QWidget *logo, QWidget *parent)
+    : QWidget(parent),
+      m_logo(logo),
+      m_camera(new TrainingStatusPill(QStringLiteral("◉"), QStringLiteral("KAMERA"), inputs.cameraStatus,
+                                      QColor(150, 160, 168), this)),
+      m_display(new TrainingStatusPill(QStringLiteral("▭"), QStringLiteral("EKRAN"), inputs.displayStatus,
+                                       QColor(150, 160, 168), this)),
+      m_calibration(new TrainingStatusPill(
+          inputs.calibrationReady ? QStringLiteral("✔") : QStringLiteral("◎"), QStringLiteral("KALIBRACJA"),
+          inputs.calibrationReady ? QStringLiteral("gotowa") : QStringLiteral("wymagana"),
+          inputs.calibrationReady ? QColor::fromRgb(0x4C, 0xCB, 0x82) : QColor::fromRgb(0xD4, 0xA2, 0x3E), this))
+{
+    if (m_logo)
+        m_logo->setParent(this);
+    m_buttons[0] = hudButton(QStringLiteral("☰"), QStringLiteral("PANEL"), inputs.onOpenPanel, this);
+    m_buttons[1] = hudButton(QStringLiteral("⚒"), QStringLiteral("BUDOWANIE"), inputs.onOpenBuilder, this);
+    m_buttons[2] = hudButton(QStringLiteral("◎"), QStringLiteral("KALIBRACJA"), inputs.onOpenCalibration, this);
+    m_buttons[3] = hudButton(QStringLiteral("⟲"), QStringLiteral("HISTORIA"), inputs.onOpenHistory, this);
+    setFixedHeight(78);
+}
+
+void TrainingCenterTopBar::resizeEvent(QResizeEvent *)
+{
+    arrange();
+}
+
+void TrainingCenterTopBar::arrange()
+{
+    // The bar follows the window's width; the centre gives it the full width.
+    const int windowWidth = window() ? window()->width() : width();
+    m_compact = std::min(windowWidth, width()) < compactBelowWidth;
+    const int barHeight = m_compact ? 116 : 78;
+    if (height() != barHeight)
+        setFixedHeight(barHeight);
+    m_camera->setVisible(!m_compact);
+    m_display->setVisible(!m_compact);
+    const int right = width() - 18;
+    if (!m_compact) {
+        const int top = (barHeight - 42) / 2;
+        if (m_logo)
+            m_logo->setGeometry(18, top - 4, 260, 50);
+        int x = 18 + 260 + 14;
+        for (TrainingStatusPill *pill : {m_camera, m_display, m_calibration}) {
+            const int w = pill->sizeHint().width();
+            pill->setGeometry(x, top, w, 42);
+            x += w + 8;
+        }
+        x += 6;
+        for (QPushButton *button : m_buttons) {
+            const int w = button->sizeHint().width();
+            button->setGeometry(x, top, w, 42);
+            x += w + 8;
+        }
+        Q_UNUSED(right);
+        return;
+    }
+    const int top = (barHeight - 42 - 8 - 42) / 2;
+    if (m_logo)
+        m_logo->setGeometry(18, top - 4, 250, 50);
+    const int pillLeft = 18 + 250 + 12;
+    m_calibration->setGeometry(pillLeft, top, std::clamp(right - pillLeft, 0, 210), 42);
+    int x = 18;
+    for (QPushButton *button : m_buttons) {
+        const int w = button->sizeHint().width();
+        button->setGeometry(x, top + 50, w, 42);
+        x += w + 8;
+    }
+}
+
+void TrainingCenterTopBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(8, 10, 12, 225));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xD4, 0xA2, 0x3E, 170));
+}
+
+} // namespace velkor
