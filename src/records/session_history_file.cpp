@@ -1,5 +1,6 @@
 #include "records/session_history_file.h"
 
+#include "platform/json_array_file.h"
 #include "platform/json_io.h"
 
 #include <QHash>
@@ -166,25 +167,16 @@ SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
 {
     removeLeftoverTemporaries(path);
     Reading reading;
-    const FileReadResult file = readFile(path, maxFileBytes);
-    if (file.status == FileReadResult::Status::missing)
+    const JsonArrayFileReading file = readJsonArrayFile(path, maxFileBytes);
+    if (file.status == JsonArrayFileReading::Status::missing)
         return reading;
     reading.status = Reading::Status::unusable;
-    if (!file.ok()) {
+    if (file.status == JsonArrayFileReading::Status::unusable) {
         reading.error = file.error;
         return reading;
     }
-    const JsonParseResult parsed = parseJson(file.bytes);
-    if (!parsed.ok()) {
-        reading.error = parsed.error;
-        return reading;
-    }
-    if (!parsed.value->is_array()) {
-        reading.error = QStringLiteral("not an array");
-        return reading;
-    }
     reading.status = Reading::Status::ok;
-    for (const Json &element : *parsed.value) {
+    for (const Json &element : file.array) {
         if (!element.is_object())
             continue;
         try {

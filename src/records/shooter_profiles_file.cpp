@@ -1,6 +1,7 @@
 #include "records/shooter_profiles_file.h"
 
 #include "platform/file_write_chain.h"
+#include "platform/json_array_file.h"
 #include "platform/json_io.h"
 #include "platform/write_chain.h"
 
@@ -17,25 +18,16 @@ ShooterProfilesFile::Reading read(const QString &path)
 {
     using Reading = ShooterProfilesFile::Reading;
     Reading reading;
-    const FileReadResult file = readFile(path, file_size_limit::settings);
-    if (file.status == FileReadResult::Status::missing)
+    const JsonArrayFileReading file = readJsonArrayFile(path, file_size_limit::settings);
+    if (file.status == JsonArrayFileReading::Status::missing)
         return reading;
     reading.status = Reading::Status::unusable;
-    if (!file.ok()) {
+    if (file.status == JsonArrayFileReading::Status::unusable) {
         reading.error = file.error;
         return reading;
     }
-    const JsonParseResult parsed = parseJson(file.bytes);
-    if (!parsed.ok()) {
-        reading.error = parsed.error;
-        return reading;
-    }
-    if (!parsed.value->is_array()) {
-        reading.error = QStringLiteral("not an array");
-        return reading;
-    }
     try {
-        for (const Json &element : *parsed.value) {
+        for (const Json &element : file.array) {
             if (!element.is_object())
                 continue;
             ShooterProfile profile = ShooterProfile::fromJson(element);

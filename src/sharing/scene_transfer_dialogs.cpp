@@ -3,6 +3,7 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/eliding_picker.h"
 #include "platform/overlay_host.h"
 #include "sharing/scene_transfer_texts.h"
 #include "stages/free_stage_name.h"
@@ -22,24 +23,6 @@ namespace velkor {
 namespace {
 
 constexpr int dialogWidth = 440;
-
-// A drop-down whose closed label is cut with an ellipsis instead of being clipped: stage names run long.
-class ElidingComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, label.width() - 4);
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    }
-};
 
 QVBoxLayout *cardColumn(QFrame &card, const QString &title)
 {
@@ -152,7 +135,7 @@ QCoro::Task<std::optional<QString>> SceneImportDialog::ask(OverlayHost &host, Im
 // ---- export ------------------------------------------------------------------------------------------------------
 
 SceneExportDialog::SceneExportDialog(ExportStageRequest request, QWidget *parent)
-    : QFrame(parent), m_stages(new ElidingComboBox(this)), m_cancel(dialog_parts::textButton(this)),
+    : QFrame(parent), m_stages(new ElidingPicker(this)), m_cancel(dialog_parts::textButton(this)),
       m_choose(dialog_parts::primaryButton(this))
 {
     setObjectName(QStringLiteral("sceneExportDialog"));

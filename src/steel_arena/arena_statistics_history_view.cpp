@@ -3,6 +3,7 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "platform/eliding_picker.h"
 #include "steel_arena/arena_history.h"
 #include "steel_arena/arena_session_details_view.h"
 #include "steel_arena/arena_statistics_texts.h"
@@ -86,24 +87,6 @@ public:
                               metrics.elidedText(lines[line], Qt::ElideRight, static_cast<int>(row.width())));
         }
         painter->restore();
-    }
-};
-
-// A drop-down whose closed label is cut with an ellipsis instead of being clipped.
-class ElidingComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, label.width() - 4);
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
 
@@ -232,7 +215,7 @@ void ArenaStatisticsHistoryView::refresh()
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_list->setUniformItemSizes(true);
         m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-        m_picker = new ElidingComboBox(m_day);
+        m_picker = new ElidingPicker(m_day);
         m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_picker->setMinimumContentsLength(10);
         m_details = new ArenaSessionDetails(m_shown.front(), false, false, m_day);
