@@ -9,9 +9,14 @@ namespace {
 
 ChannelMap spotFields(const LaserSpotHit &spot)
 {
-    return ChannelMap{{QStringLiteral("x"), spot.x},   {QStringLiteral("y"), spot.y},
-                      {QStringLiteral("area"), spot.area}, {QStringLiteral("r"), spot.r},
-                      {QStringLiteral("g"), spot.g},   {QStringLiteral("b"), spot.b}};
+    return ChannelMap{{QStringLiteral("x"), spot.x},
+                      {QStringLiteral("y"), spot.y},
+                      {QStringLiteral("area"), spot.area},
+                      {QStringLiteral("r"), spot.r},
+                      {QStringLiteral("g"), spot.g},
+                      {QStringLiteral("b"), spot.b},
+                      {QStringLiteral("boxWidth"), spot.boxWidth},
+                      {QStringLiteral("boxHeight"), spot.boxHeight}};
 }
 
 std::optional<int> wholeNumber(const ChannelValue &value)
@@ -28,8 +33,15 @@ std::optional<LaserHitSpot> readSpot(const ChannelValue &spot)
     const std::optional<double> y = spot[u"y"].toNumber();
     if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
         return std::nullopt;
-    return LaserHitSpot{QPointF(*x, *y), wholeNumber(spot[u"area"]), wholeNumber(spot[u"r"]),
-                        wholeNumber(spot[u"g"]), wholeNumber(spot[u"b"])};
+    // A box that is missing, not finite or not above 0 in both sides is no box: the spot is judged at its point.
+    QSizeF box;
+    const std::optional<double> boxWidth = spot[u"boxWidth"].toNumber();
+    const std::optional<double> boxHeight = spot[u"boxHeight"].toNumber();
+    if (boxWidth && boxHeight && std::isfinite(*boxWidth) && std::isfinite(*boxHeight) && *boxWidth > 0
+        && *boxHeight > 0)
+        box = QSizeF(std::min(*boxWidth, 1.0), std::min(*boxHeight, 1.0));
+    return LaserHitSpot{QPointF(*x, *y),           wholeNumber(spot[u"area"]), wholeNumber(spot[u"r"]),
+                        wholeNumber(spot[u"g"]),   wholeNumber(spot[u"b"]),    box};
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // with the verdict's `allowed`.
 
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -31,8 +32,10 @@ struct LaserHitVerdict {
 using CameraToScene = std::function<std::optional<QPointF>(QPointF cameraPoint)>;
 
 // The first spot that maps to the scene and that `guard` allows, with `redPixelLimit` the profile's rounded
-// scene red pixel limit for the winner and the guard's smallest limit (3) for the alternatives. When the guard refuses every spot that maps, the verdict is the first refused one,
-// the one that most looked like the shot. None when no spot maps to the scene.
+// scene red pixel limit for the winner and the guard's smallest limit (3) for the alternatives. The guard
+// judges each spot over the extent of its box on the scene, not only at its centre. When the guard refuses
+// every spot that maps, the verdict is the first refused one, the one that most looked like the shot. None
+// when no spot maps to the scene.
 std::optional<LaserHitVerdict> vetLaserHit(const LaserHitSpots &spots, const CameraToScene &toScene,
                                            SceneLightGuard &guard, int redPixelLimit);
 

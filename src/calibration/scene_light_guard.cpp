@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace velkor {
 
@@ -16,6 +17,11 @@ constexpr std::int64_t minimumSpanMs = 160;
 constexpr std::int64_t keepMs = 350;
 constexpr int patchRadius = 2;
 constexpr int fullPatchPixels = (2 * patchRadius + 1) * (2 * patchRadius + 1);
+// The farthest, in reference pixels, that patches are judged from the hit's point: bounds the work for the
+// largest spots.
+constexpr int maximumReachPixels = 32;
+// Red that every frame keeps at least this high: content the detector counts as bright, with a smaller rise.
+constexpr int brightRed = 140;
 
 // Ranges and maxima of one pixel over all frames.
 struct PixelSpread {
@@ -37,6 +43,21 @@ struct PixelSpread {
         maxD = std::max(maxD, d);
     }
 };
+
+// Whether patch `a` changed more than patch `b`: by red pixels, then white, then subtle red.
+bool stronger(const SceneLightGuard::SceneReference &a, const SceneLightGuard::SceneReference &b)
+{
+    return std::tie(a.redPixels, a.whitePixels, a.subtleRedPixels)
+        > std::tie(b.redPixels, b.whitePixels, b.subtleRedPixels);
+}
+
+// A reach normalised to a side of `side` pixels, in whole pixels.
+int reachPixels(double reach, int side)
+{
+    if (!(reach > 0))
+        return 0;
+    return static_cast<int>(std::min<double>(maximumReachPixels, std::ceil(reach * side)));
+}
 
 } // namespace
 
@@ -85,7 +106,7 @@ std::int64_t SceneLightGuard::now() const
     return m_clock();
 }
 
-bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixels)
+bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixels, QSizeF reach)
 {
     m_sceneReference.reset();
     const std::int64_t nowMs = now();
@@ -104,16 +125,68 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixel
 
     const int x = std::clamp(static_cast<int>(std::floor(point.x() * m_width)), 0, m_width - 1);
     const int y = std::clamp(static_cast<int>(std::floor(point.y() * m_height)), 0, m_height - 1);
-    const int left = std::max(0, x - patchRadius);
-    const int right = std::min(m_width - 1, x + patchRadius);
-    const int top = std::max(0, y - patchRadius);
-    const int bottom = std::min(m_height - 1, y + patchRadius);
+    const int reachX = reachPixels(reach.width(), m_width);
+    const int reachY = reachPixels(reach.height(), m_height);
+    // The patch centres judged, and the pixels their patches cover.
+    const int firstX = std::max(0, x - reachX), lastX = std::min(m_width - 1, x + reachX);
+    const int firstY = std::max(0, y - reachY), lastY = std::min(m_height - 1, y + reachY);
+    Region region;
+    region.left = std::max(0, firstX - patchRadius);
+    region.top = std::max(0, firstY - patchRadius);
+    region.width = std::min(m_width - 1, lastX + patchRadius) - region.left + 1;
+    classifyRegion(region, std::min(m_height - 1, lastY + patchRadius));
 
+    const auto judged = [&](SceneReference measures) {
+        measures.referenceFrames = static_cast<int>(m_frames.size());
+        measures.referenceAgeMs = static_cast<int>(nowMs - m_frames.back().time);
+        return measures;
+    };
     SceneReference measures;
-    // The brightest colour of each white pixel, summed: what the flash under the hit looked like.
-    int whiteR = 0, whiteG = 0, whiteB = 0;
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
+    Refusal refusal = judgePatch(region, x, y, automaticModel, minRedPixels, measures);
+    if (refusal == Refusal::none) {
+        // The patch at the point saw nothing; the change that made the spot may lie elsewhere under it.
+        SceneReference strongest;
+        Refusal strongestRefusal = Refusal::none;
+        for (int row = firstY; row <= lastY; ++row)
+            for (int column = firstX; column <= lastX; ++column) {
+                SceneReference around;
+                const Refusal r = judgePatch(region, column, row, automaticModel, minRedPixels, around);
+                if (r != Refusal::none && (strongestRefusal == Refusal::none || stronger(around, strongest))) {
+                    strongest = around;
+                    strongestRefusal = r;
+                }
+            }
+        if (strongestRefusal != Refusal::none) {
+            measures = strongest;
+            refusal = strongestRefusal;
+        }
+    }
+    m_sceneReference = judged(measures);
+
+    switch (refusal) {
+    case Refusal::none:
+        m_reason.clear();
+        return true;
+    case Refusal::brightFlash:
+        m_reason = brightFlashText();
+        return false;
+    case Refusal::movingRedDetail:
+        m_reason = movingRedDetailText();
+        return false;
+    case Refusal::redFlash:
+        m_reason = redFlashText();
+        return false;
+    }
+    return false;
+}
+
+void SceneLightGuard::classifyRegion(const Region &region, int bottom)
+{
+    const int rows = bottom - region.top + 1;
+    m_classes.resize(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(rows));
+    auto out = m_classes.begin();
+    for (int row = region.top; row <= bottom; ++row) {
+        for (int column = region.left; column < region.left + region.width; ++column) {
             const qsizetype offset = (static_cast<qsizetype>(row) * m_width + column) * 4;
             PixelSpread spread;
             for (const Frame &frame : m_frames)
@@ -122,48 +195,60 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixel
             const int rangeG = spread.maxG - spread.minG;
             const int rangeB = spread.maxB - spread.minB;
             const int rangeD = spread.maxD - spread.minD;
-            if (rangeR > 30 && rangeD > 18)
-                ++measures.redPixels;
-            if (rangeR > 20 && rangeD > 8)
-                ++measures.subtleRedPixels;
-            if (rangeR > 30 && rangeG > 30 && rangeB > 30 && spread.maxR > 180 && spread.maxG > 180
-                && spread.maxB > 180) {
+            PixelClasses &classes = *out++;
+            // Over content that stays bright the detector marks a pixel on a small rise of red, so red content
+            // passing over a bright area counts by its change of red over green, even when its red barely moves.
+            classes.red = rangeD > 18 && (rangeR > 30 || (spread.minR >= brightRed && rangeR > 5));
+            classes.subtleRed = rangeR > 20 && rangeD > 8;
+            classes.white = rangeR > 30 && rangeG > 30 && rangeB > 30 && spread.maxR > 180 && spread.maxG > 180
+                && spread.maxB > 180;
+            classes.maxR = static_cast<unsigned char>(spread.maxR);
+            classes.maxG = static_cast<unsigned char>(spread.maxG);
+            classes.maxB = static_cast<unsigned char>(spread.maxB);
+        }
+    }
+}
+
+SceneLightGuard::Refusal SceneLightGuard::judgePatch(const Region &region, int x, int y, bool automaticModel,
+                                                     int minRedPixels, SceneReference &measures) const
+{
+    const int left = std::max(0, x - patchRadius);
+    const int right = std::min(m_width - 1, x + patchRadius);
+    const int top = std::max(0, y - patchRadius);
+    const int bottom = std::min(m_height - 1, y + patchRadius);
+    // The brightest colour of each white pixel, summed: what the flash under the hit looked like.
+    int whiteR = 0, whiteG = 0, whiteB = 0;
+    for (int row = top; row <= bottom; ++row) {
+        const PixelClasses *classes =
+            m_classes.data() + static_cast<std::size_t>(row - region.top) * region.width + (left - region.left);
+        for (int column = left; column <= right; ++column, ++classes) {
+            measures.redPixels += classes->red;
+            measures.subtleRedPixels += classes->subtleRed;
+            if (classes->white) {
                 ++measures.whitePixels;
-                whiteR += spread.maxR;
-                whiteG += spread.maxG;
-                whiteB += spread.maxB;
+                whiteR += classes->maxR;
+                whiteG += classes->maxG;
+                whiteB += classes->maxB;
             }
         }
     }
-    measures.referenceFrames = static_cast<int>(m_frames.size());
-    measures.referenceAgeMs = static_cast<int>(nowMs - m_frames.back().time);
-    m_sceneReference = measures;
 
     // Whiteness is judged on the picture itself: the hit's own colour comes from the pixels whose red rose
     // most, so a speck of a white flash looks red and would pass.
     if (measures.whitePixels > 2) {
         const int n = measures.whitePixels;
         const int flashR = whiteR / n, flashG = whiteG / n, flashB = whiteB / n;
-        if (flashR <= std::max(flashG, flashB) + 4 && std::abs(flashG - flashB) <= 12) {
-            m_reason = brightFlashText();
-            return false;
-        }
+        if (flashR <= std::max(flashG, flashB) + 4 && std::abs(flashG - flashB) <= 12)
+            return Refusal::brightFlash;
     }
-    if (automaticModel && measures.subtleRedPixels > 2) {
-        m_reason = movingRedDetailText();
-        return false;
-    }
+    if (automaticModel && measures.subtleRedPixels > 2)
+        return Refusal::movingRedDetail;
     // The limit is set for the full 5 x 5 patch; a patch cut by the picture's edge gets its share of it,
     // so red content leaving across the edge is refused like content in the middle.
     const int patchPixels = (right - left + 1) * (bottom - top + 1);
     const int fullLimit = std::clamp(minRedPixels, 3, 25);
     const int limit = (fullLimit * patchPixels + fullPatchPixels - 1) / fullPatchPixels;
-    if (measures.redPixels < limit) {
-        m_reason.clear();
-        return true;
-    }
-    m_reason = redFlashText();
-    return false;
+    return measures.redPixels < limit ? Refusal::none : Refusal::redFlash;
 }
 
 void SceneLightGuard::add(QByteArray pixels, int width, int height, std::int64_t time)

@@ -9,12 +9,14 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velkor {
 
@@ -55,7 +57,15 @@ public:
     // `point` is the hit normalised to the application picture; `minRedPixels` the active profile's rounded red
     // pixel limit for the full 5 x 5 patch. Whether a flash was white is read from the reference frames, not from
     // the hit's own colour.
-    bool allows(QPointF point, bool automaticModel, int minRedPixels);
+    //
+    // `reach` is half the size of the hit's spot on the picture, normalised like `point`. The guard judges the
+    // 5 x 5 patch around every pixel within it and refuses the hit when any of those patches would be refused:
+    // the centre of a curved spot, such as the crescent at the leading edge of a moving object, can lie where
+    // the object has stood all along, so the change that made the spot shows only beside it. The measures are
+    // those of the patch at the point unless it allows the hit and another refuses it; then they are those of
+    // the refusing patch with the most red pixels (then white, then subtle red). An empty reach judges the
+    // patch at the point alone.
+    bool allows(QPointF point, bool automaticModel, int minRedPixels, QSizeF reach = {});
 
     // Offers a frame: a bad byte length clears every frame, a new size replaces the frames held, and frames more
     // than 350 ms older than this one are dropped.
@@ -72,12 +82,33 @@ public:
     Json sceneReferenceJson() const;
 
 private:
+    // What one pixel of the judged region did over the frames held.
+    struct PixelClasses {
+        bool red = false;
+        bool subtleRed = false;
+        bool white = false;
+        // The brightest colour of a white pixel: what the flash looked like.
+        unsigned char maxR = 0, maxG = 0, maxB = 0;
+    };
+    enum class Refusal { none, brightFlash, movingRedDetail, redFlash };
+    // The region of pixels whose classes `m_classes` holds, row after row.
+    struct Region {
+        int left = 0, top = 0, width = 0;
+    };
+
+    void classifyRegion(const Region &region, int bottom);
+    // Counts the 5 x 5 patch around pixel (x, y), clamped into the picture, and says whether it refuses.
+    Refusal judgePatch(const Region &region, int x, int y, bool automaticModel, int minRedPixels,
+                       SceneReference &measures) const;
+
     Clock m_clock;
     std::deque<Frame> m_frames;
     int m_width = 0;
     int m_height = 0;
     QString m_reason;
     std::optional<SceneReference> m_sceneReference;
+    // Kept between judgements, so that a judgement allocates nothing once it has grown.
+    std::vector<PixelClasses> m_classes;
 };
 
 } // namespace velkor

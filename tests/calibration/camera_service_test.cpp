@@ -470,6 +470,8 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
                                                            {"r", 250},
                                                            {"g", 20},
                                                            {"b", 20},
+                                                           {"boxWidth", 5.0 / 1280},
+                                                           {"boxHeight", 5.0 / 720},
                                                            {"timestamp", 1'700'000'000.0}}));
 
     // A second after the service began, the diagnostics of four analysed frames go out before the hit.

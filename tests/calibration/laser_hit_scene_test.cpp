@@ -67,9 +67,9 @@ TEST(LaserHitScene, everyFlashAmongMovingWarmDiscsIsFoundAndNoDiscIsAShot)
 
 // A large disc turning at the picture's edge while the camera lags 4 frames: the centroid of its leading
 // crescent lies inside the disc, over a point the disc has covered for longer than the guard's 350 ms of
-// picture, so the guard sees no change there (found 15 of 19, 4 false). Kept here, off, until the guard
-// judges a spot by more than its centroid.
-TEST(LaserHitScene, DISABLED_largeDiscTurningAtTheEdgeWithALongCameraDelay)
+// picture, so only a guard that judges the crescent's whole box sees the change that made it. Judged at the
+// centroid alone this clip gives 4 false shots, each costing the flash after it.
+TEST(LaserHitScene, largeDiscTurningAtTheEdgeWithALongCameraDelay)
 {
     ProjectorCameraClip c;
     c.name = "magenta red pink, 0.45 widths/s, delay 4";
@@ -81,6 +81,71 @@ TEST(LaserHitScene, DISABLED_largeDiscTurningAtTheEdgeWithALongCameraDelay)
     report(c, count);
     EXPECT_EQ(count.found, count.flashes);
     EXPECT_EQ(count.falseShots, 0);
+}
+
+// Red, pink and magenta discs crossing still bands of yellow, light grey and near-white: on bright content the
+// detector marks a pixel on a small rise of red, which these discs give with a large change of red over green.
+// Flashes land beside the bands, where the camera's red has room to rise.
+TEST(LaserHitScene, warmDiscsCrossingBrightAndYellowAreasAreNoShot)
+{
+    const std::vector<StillArea> bands = {{QRectF(0.25, 0, 0.12, 1), yellow},
+                                          {QRectF(0.5, 0, 0.12, 1), QColor(200, 200, 200)},
+                                          {QRectF(0.75, 0, 0.12, 1), QColor(235, 235, 235)}};
+    struct Case {
+        const char *name;
+        std::vector<MovingDisc> discs;
+        double speed;
+        int delay;
+    };
+    const Case cases[] = {
+        {"bands, pink orange red, 0.95 widths/s, delay 1", clays(pink, orange, red, 0.05), 0.95, 1},
+        {"bands, magenta red brown, 0.3 widths/s, delay 3", clays(magenta, red, brown, 0.03), 0.3, 3},
+        {"bands, red magenta pink, 0.6 widths/s, delay 4", clays(red, magenta, pink, 0.04), 0.6, 4},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ProjectorCameraClip c;
+        c.name = k.name;
+        c.areas = bands;
+        c.discs = k.discs;
+        c.discSpeed = k.speed;
+        c.cameraDelayFrames = k.delay;
+        const ProjectorCameraCount count = runProjectorCameraClip(c);
+        report(c, count);
+        EXPECT_GE(count.flashes, 15);
+        EXPECT_EQ(count.found, count.flashes);
+        EXPECT_EQ(count.falseShots, 0);
+    }
+}
+
+// At 0.95 widths/s a disc travels 0.0475 widths between two captures of the picture, more than these discs
+// are wide: at the point of a disc's spot the picture may never have shown the disc, only its box reaches
+// the places where it was captured.
+TEST(LaserHitScene, discsNarrowerThanTheirTravelBetweenCapturesAreNoShot)
+{
+    struct Case {
+        const char *name;
+        std::vector<MovingDisc> discs;
+        int delay;
+    };
+    const Case cases[] = {
+        {"0.015 widths and up, magenta red brown, 0.95 widths/s, delay 2", clays(magenta, red, brown, 0.015), 2},
+        {"0.02 widths and up, red orange magenta, 0.95 widths/s, delay 1", clays(red, orange, magenta, 0.02), 1},
+        {"0.025 widths and up, red pink yellow, 0.95 widths/s, delay 3", clays(red, pink, yellow, 0.025), 3},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ProjectorCameraClip c;
+        c.name = k.name;
+        c.discs = k.discs;
+        c.discSpeed = 0.95;
+        c.cameraDelayFrames = k.delay;
+        const ProjectorCameraCount count = runProjectorCameraClip(c);
+        report(c, count);
+        EXPECT_GE(count.flashes, 15);
+        EXPECT_EQ(count.found, count.flashes);
+        EXPECT_EQ(count.falseShots, 0);
+    }
 }
 
 // The same clip read by the winner alone loses flashes: the discs' spots outweigh the laser's.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QSizeF>
+
+#include <limits>
+
 #include "calibration/laser_hit_event.h"
 #include "calibration/laser_hit_vetting.h"
 #include "calibration/laser_spot_detector.h"
@@ -47,6 +51,10 @@ TEST(LaserHitRanking, keepsTheLargestSpotsInOrderBesideTheWinner)
     EXPECT_EQ(r.hit->area, 20);
     EXPECT_EQ(areas(r.alternatives()), std::vector<int>{9});
     EXPECT_DOUBLE_EQ(r.alternatives()[0].x, 101.0 / 320);
+    // Each spot's box, normalised to the frame.
+    EXPECT_DOUBLE_EQ(r.hit->boxWidth, 5.0 / 320);
+    EXPECT_DOUBLE_EQ(r.hit->boxHeight, 4.0 / 240);
+    EXPECT_DOUBLE_EQ(r.alternatives()[0].boxWidth, 3.0 / 320);
 
     // Comparable spots: no winner, both are alternatives, largest first.
     r = spotsOf({QRect(200, 100, 4, 3), QRect(10, 10, 5, 4)});
@@ -65,7 +73,7 @@ TEST(LaserHitRanking, keepsTheLargestSpotsInOrderBesideTheWinner)
 TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
 {
     const ChannelMap single = *laserHitEvent(spotsOf({QRect(10, 10, 3, 3)}));
-    EXPECT_EQ(single.keys(), (QStringList{"x", "y", "area", "r", "g", "b", "timestamp"}));
+    EXPECT_EQ(single.keys(), (QStringList{"x", "y", "area", "r", "g", "b", "boxWidth", "boxHeight", "timestamp"}));
 
     const ChannelMap ambiguous = *laserHitEvent(spotsOf({QRect(200, 100, 3, 3), QRect(10, 10, 3, 3)}));
     EXPECT_EQ(ambiguous.keys(), (QStringList{"timestamp", "alternatives"}));
@@ -77,6 +85,8 @@ TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
     // Equal areas: the one found first (the upper one) leads.
     EXPECT_DOUBLE_EQ(read->spots[0].camera.x(), 11.0 / 320);
     EXPECT_EQ(read->spots[1].r, 250);
+    EXPECT_DOUBLE_EQ(read->spots[1].box.width(), 3.0 / 320);
+    EXPECT_DOUBLE_EQ(read->spots[1].box.height(), 3.0 / 240);
 
     EXPECT_FALSE(laserHitEvent(spotsOf({})));
     EXPECT_FALSE(readLaserHitEvent(ChannelValue(3)));
@@ -90,6 +100,18 @@ TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
     ASSERT_EQ(odd->spots.size(), 1u);
     EXPECT_EQ(odd->spots[0].camera, QPointF(0.2, 0.3));
     EXPECT_FALSE(odd->spots[0].area);
+    EXPECT_TRUE(odd->spots[0].box.isEmpty());
+    // A box that is not above 0 on both sides, or not finite, is no box; one wider than the frame is cut to it.
+    const auto boxOf = [](ChannelValue width, ChannelValue height) {
+        return readLaserHitEvent(ChannelMap{{"x", 0.5}, {"y", 0.5}, {"boxWidth", width}, {"boxHeight", height}})
+            ->spots[0]
+            .box;
+    };
+    EXPECT_TRUE(boxOf(0.0, 0.1).isEmpty());
+    EXPECT_TRUE(boxOf(0.1, -0.1).isEmpty());
+    EXPECT_TRUE(boxOf(std::numeric_limits<double>::infinity(), 0.1).isEmpty());
+    EXPECT_TRUE(boxOf(0.1, QStringLiteral("wide")).isEmpty());
+    EXPECT_EQ(boxOf(3.0, 0.1), QSizeF(1.0, 0.1));
 }
 
 class LaserHitVettingTest : public ::testing::Test {
@@ -128,6 +150,24 @@ TEST_F(LaserHitVettingTest, theFirstSpotTheGuardAllowsIsTheShot)
     EXPECT_EQ(verdict->scenePoint, QPointF(0.8, 0.5));
     EXPECT_EQ(verdict->reason, QString());
     EXPECT_EQ(verdict->sceneReference["redPixels"], 0);
+}
+
+// A spot's box, mapped to the scene, is judged as a whole: a spot whose centre lies over still picture is
+// refused when its box reaches the red flash. Corners that map nowhere are left out.
+TEST_F(LaserHitVettingTest, theGuardJudgesTheSpotsBoxOnTheScene)
+{
+    LaserHitSpot wide = spot(0.75, 0.5); // pixel (7, 5): its own patch, columns 5..9, never flashed
+    EXPECT_TRUE(vetLaserHit({{wide}, true, std::nullopt, false}, toScene, guard, 9)->allowed);
+    // Columns 0.5..1.0; the right corners lie beyond x = 0.9 and map nowhere, the left ones reach column 4.
+    wide.box = QSizeF(0.5, 0.1);
+    const auto verdict = vetLaserHit({{wide}, true, std::nullopt, false}, toScene, guard, 9);
+    ASSERT_TRUE(verdict);
+    EXPECT_FALSE(verdict->allowed);
+    EXPECT_EQ(verdict->reason, SceneLightGuard::redFlashText());
+    EXPECT_EQ(verdict->sceneReference["redPixels"], 15);
+    // A box that stays clear of the flash's patches changes nothing: columns 6..8 judged, 5 red at column 4.
+    wide.box = QSizeF(0.1, 0.1);
+    EXPECT_TRUE(vetLaserHit({{wide}, true, std::nullopt, false}, toScene, guard, 9)->allowed);
 }
 
 TEST_F(LaserHitVettingTest, whenAllAreRefusedTheFirstRefusalIsTheVerdict)

@@ -91,14 +91,7 @@ public:
     // `footprint` window pixels.
     std::array<double, 3> colour(double px, double py, const std::vector<QPointF> &centres, double footprint) const
     {
-        std::array<double, 3> c;
-        if (m_clip.gradientFrom > 0 && m_clip.gradientTo > 0) {
-            const double grey = m_clip.gradientFrom + (m_clip.gradientTo - m_clip.gradientFrom) * px / windowWidth;
-            c = {grey, grey, grey};
-        } else {
-            c = {double(m_clip.background.red()), double(m_clip.background.green()),
-                 double(m_clip.background.blue())};
-        }
+        std::array<double, 3> c = still(px, py);
         for (std::size_t i = 0; i < m_clip.discs.size(); ++i) {
             const MovingDisc &disc = m_clip.discs[i];
             const QPointF at = centres[i];
@@ -113,6 +106,35 @@ public:
             c[2] += (disc.colour.blue() - c[2]) * cover;
         }
         return c;
+    }
+
+    // The colour at window pixel (px, py) without the discs.
+    std::array<double, 3> still(double px, double py) const
+    {
+        std::array<double, 3> c;
+        if (m_clip.gradientFrom > 0 && m_clip.gradientTo > 0) {
+            const double grey = m_clip.gradientFrom + (m_clip.gradientTo - m_clip.gradientFrom) * px / windowWidth;
+            c = {grey, grey, grey};
+        } else {
+            c = {double(m_clip.background.red()), double(m_clip.background.green()),
+                 double(m_clip.background.blue())};
+        }
+        for (const StillArea &area : m_clip.areas)
+            if (area.rect.contains(px / windowWidth, py / windowHeight))
+                c = {double(area.colour.red()), double(area.colour.green()), double(area.colour.blue())};
+        return c;
+    }
+
+    // Whether a laser flash at `point` shows to the camera: the still picture's red around it leaves the flash
+    // room to rise before the camera's red reaches its limit.
+    bool flashShows(QPointF point) const
+    {
+        constexpr double around = 20;
+        for (const QPointF d : {QPointF(0, 0), QPointF(-around, 0), QPointF(around, 0), QPointF(0, -around),
+                                QPointF(0, around)})
+            if (still(point.x() + d.x(), point.y() + d.y())[0] > 210)
+                return false;
+        return true;
     }
 
     // The application's picture as the scene reference layer hands it to the guard.
@@ -235,7 +257,8 @@ ProjectorCameraCount runProjectorCameraClip(const ProjectorCameraClip &clip, boo
             std::uniform_real_distribution<double> across(0.08, 0.92), down(0.08, 0.88);
             for (int attempt = 0; attempt < 500 && !flash; ++attempt) {
                 const QPointF s(across(random), down(random));
-                if (!scene.clearOfDiscs({s.x() * windowWidth, s.y() * windowHeight}, sceneMs - 700, cameraMs + 50, 40))
+                const QPointF window(s.x() * windowWidth, s.y() * windowHeight);
+                if (!scene.flashShows(window) || !scene.clearOfDiscs(window, sceneMs - 700, cameraMs + 50, 40))
                     continue;
                 const QPointF raw = uncorrected(cameraCorrectedOf(s), lensRadial, cameraAspect);
                 flash = Flash{s, {raw.x() * cameraWidth, raw.y() * cameraHeight}};

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,12 @@ struct MovingDisc {
     double angle = 0;       // direction of travel, radians
 };
 
+// A still rectangle of the scene, drawn over the background and under the discs.
+struct StillArea {
+    QRectF rect; // normalised scene rectangle
+    QColor colour;
+};
+
 struct ProjectorCameraClip {
     const char *name = "";
     int frames = 240;
@@ -29,11 +36,13 @@ struct ProjectorCameraClip {
     // Grey levels across the scene from left to right, replacing `background` when both are above 0.
     int gradientFrom = 0;
     int gradientTo = 0;
+    std::vector<StillArea> areas;
     std::vector<MovingDisc> discs;
     double discSpeed = 0.5;  // scene widths per second
     int cameraDelayFrames = 1; // the camera shows the scene as it was this many frames earlier
     double noiseSigma = 4;   // per channel, in camera levels
-    int flashEvery = 12;     // camera frames between flashes; 0 for none
+    int flashEvery = 12;     // camera frames between flashes; 0 for none. Flashes land only where the camera's
+                             // red stays well below its limit, as nothing brighter shows there.
     unsigned seed = 1;
 };
 

@@ -176,6 +176,12 @@ TEST_F(SceneLightGuardTest, pixelClassesFollowTheirRangeAndMaximumThresholds)
         {{150, 150, 150}, {181, 181, 181}, 0, 0, 25},
         {{151, 150, 150}, {181, 181, 181}, 0, 0, 0}, // R range 30
         {{40, 100, 0}, {0, 100, 0}, 25, 25, 0},       // red going dark counts too
+        // Red that stays at 140 or above counts on a red range above 5 with an R−G range above 18.
+        {{200, 200, 200}, {206, 187, 200}, 25, 0, 0},
+        {{200, 200, 200}, {205, 186, 200}, 0, 0, 0},  // R range 5
+        {{200, 200, 200}, {206, 188, 200}, 0, 0, 0},  // R−G range 18
+        {{140, 140, 140}, {146, 100, 100}, 25, 0, 0},
+        {{139, 139, 139}, {145, 100, 100}, 0, 0, 0},  // red dips below 140: the full range of 31 is needed
     };
     for (const Case &c : cases) {
         SceneLightGuard fresh([] { return std::int64_t{160}; });
@@ -277,6 +283,60 @@ TEST_F(SceneLightGuardTest, redLimitShrinksWithAPatchCutByTheEdge)
         fresh.add(frame(10, 10, {0, 0, 0}), 10, 10, 160);
         EXPECT_EQ(fresh.allows(c.point, false, c.minRedPixels), c.allowed) << c.name;
         EXPECT_EQ(fresh.reason(), c.allowed ? QString() : SceneLightGuard::redFlashText()) << c.name;
+    }
+}
+
+// The centre of a curved spot can lie where the picture never changed, the change that made the spot showing
+// only beside it: every patch centred within the spot's reach is judged, and of those that refuse, the one
+// with the most red pixels (then white, then subtle red) gives the measures.
+TEST_F(SceneLightGuardTest, everyPatchWithinTheSpotsReachIsJudged)
+{
+    const Rgb red{120, 0, 0};
+    const Rgb white{220, 220, 220};
+    const Rgb subtleRed{25, 0, 0};
+    // A 3 × 3 block at columns 14..16, rows 4..6 of a 20 × 10 frame; the point reads pixel (10, 5), whose own
+    // patch (columns 8..12) never changed.
+    std::vector<QPoint> block;
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 14; x <= 16; ++x)
+            block.push_back({x, y});
+    const QPointF point(0.5, 0.55);
+    struct Case {
+        const char *name;
+        Rgb flash;
+        QSizeF reach;
+        int minRedPixels;
+        bool automatic;
+        bool allowed;
+        QString reason;
+        int redPixels, whitePixels;
+    };
+    const Case cases[] = {
+        {"no reach: the point's patch alone", red, {}, 3, false, true, QString(), 0, 0},
+        {"reach of 2 columns: 3 red at column 14", red, {0.09, 0}, 9, false, true, QString(), 0, 0},
+        {"the same under the limit of 3", red, {0.09, 0}, 3, false, false, SceneLightGuard::redFlashText(), 3, 0},
+        {"reach of 4 columns: the whole block", red, {0.19, 0}, 9, false, false, SceneLightGuard::redFlashText(), 9,
+         0},
+        {"reach down only", red, {0, 0.5}, 3, false, true, QString(), 0, 0},
+        {"reach beyond the picture is cut at its edges", red, {5, 5}, 9, false, false,
+         SceneLightGuard::redFlashText(), 9, 0},
+        {"reach that is not a number is none", red, {notANumber, notANumber}, 3, false, true, QString(), 0, 0},
+        {"a white flash within reach", white, {0.19, 0}, 9, false, false, SceneLightGuard::brightFlashText(), 0, 9},
+        {"subtle red within reach, automatic hit", subtleRed, {0.19, 0}, 9, true, false,
+         SceneLightGuard::movingRedDetailText(), 0, 0},
+        {"subtle red within reach, ordinary hit", subtleRed, {0.19, 0}, 9, false, true, QString(), 0, 0},
+    };
+    for (const Case &c : cases) {
+        SceneLightGuard fresh([] { return std::int64_t{160}; });
+        fresh.add(frame(20, 10, {0, 0, 0}), 20, 10, 0);
+        fresh.add(frame(20, 10, {0, 0, 0}, block, c.flash), 20, 10, 80);
+        fresh.add(frame(20, 10, {0, 0, 0}), 20, 10, 160);
+        EXPECT_EQ(fresh.allows(point, c.automatic, c.minRedPixels, c.reach), c.allowed) << c.name;
+        EXPECT_EQ(fresh.reason(), c.reason) << c.name;
+        ASSERT_TRUE(fresh.sceneReference()) << c.name;
+        EXPECT_EQ(fresh.sceneReference()->redPixels, c.redPixels) << c.name;
+        EXPECT_EQ(fresh.sceneReference()->whitePixels, c.whitePixels) << c.name;
+        EXPECT_EQ(fresh.sceneReference()->referenceFrames, 3) << c.name;
     }
 }
 
