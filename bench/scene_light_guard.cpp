@@ -1,5 +1,6 @@
-// Cost of the scene light guard on the laser road: judging one hit against eight 512 × 288 reference frames,
-// and one capture of a painted 1920 × 1080 application picture into a reference frame.
+// Cost of the scene light guard on the laser road: judging one hit against eight 512 × 288 reference frames, at
+// its point and over its spot's box, and one capture of a painted 1920 × 1080 application picture into a
+// reference frame.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -44,6 +45,27 @@ void BM_AllowsEightFrames(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AllowsEightFrames);
+
+// A hit judged over its spot's area on a still picture, so that every patch across the area is judged: a
+// laser dot's (9 × 9 reference pixels), a large disc's crescent (10 × 52) and the largest the guard takes
+// (65 × 65).
+void BM_AllowsEightFramesOverASpot(benchmark::State &state)
+{
+    std::int64_t now = 0;
+    SceneLightGuard guard([&now] { return now; });
+    for (int i = 0; i < 8; ++i)
+        guard.add(referenceFrame(512, 288, 0), 512, 288, i * 50);
+    now = 360;
+    const double halfWidth = static_cast<double>(state.range(0)) / 2 / 512;
+    const double halfHeight = static_cast<double>(state.range(1)) / 2 / 288;
+    double x = 0.1;
+    for (auto _ : state) {
+        const QRectF area(x - halfWidth, 0.5 - halfHeight, 2 * halfWidth, 2 * halfHeight);
+        benchmark::DoNotOptimize(guard.allows({x, 0.5}, false, 9, area));
+        x = x < 0.9 ? x + 0.001 : 0.1;
+    }
+}
+BENCHMARK(BM_AllowsEightFramesOverASpot)->Args({9, 9})->Args({10, 52})->Args({65, 65});
 
 // A full-HD scene with a gradient, shapes and text, like a stage with targets.
 class PaintedScene : public QWidget {

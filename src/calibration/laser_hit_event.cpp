@@ -15,6 +15,8 @@ ChannelMap spotFields(const LaserSpotHit &spot)
                       {QStringLiteral("r"), spot.r},
                       {QStringLiteral("g"), spot.g},
                       {QStringLiteral("b"), spot.b},
+                      {QStringLiteral("boxLeft"), spot.boxLeft},
+                      {QStringLiteral("boxTop"), spot.boxTop},
                       {QStringLiteral("boxWidth"), spot.boxWidth},
                       {QStringLiteral("boxHeight"), spot.boxHeight}};
 }
@@ -33,13 +35,19 @@ std::optional<LaserHitSpot> readSpot(const ChannelValue &spot)
     const std::optional<double> y = spot[u"y"].toNumber();
     if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
         return std::nullopt;
-    // A box that is missing, not finite or not above 0 in both sides is no box: the spot is judged at its point.
-    QSizeF box;
-    const std::optional<double> boxWidth = spot[u"boxWidth"].toNumber();
-    const std::optional<double> boxHeight = spot[u"boxHeight"].toNumber();
-    if (boxWidth && boxHeight && std::isfinite(*boxWidth) && std::isfinite(*boxHeight) && *boxWidth > 0
-        && *boxHeight > 0)
-        box = QSizeF(std::min(*boxWidth, 1.0), std::min(*boxHeight, 1.0));
+    // A box that is incomplete, not finite or without area inside the frame is no box: the spot is then judged
+    // at its point alone.
+    QRectF box;
+    const std::optional<double> left = spot[u"boxLeft"].toNumber();
+    const std::optional<double> top = spot[u"boxTop"].toNumber();
+    const std::optional<double> width = spot[u"boxWidth"].toNumber();
+    const std::optional<double> height = spot[u"boxHeight"].toNumber();
+    if (left && top && width && height && std::isfinite(*left) && std::isfinite(*top) && std::isfinite(*width)
+        && std::isfinite(*height) && *width > 0 && *height > 0) {
+        box = QRectF(*left, *top, *width, *height).intersected(QRectF(0, 0, 1, 1));
+        if (box.isEmpty())
+            box = QRectF();
+    }
     return LaserHitSpot{QPointF(*x, *y),           wholeNumber(spot[u"area"]), wholeNumber(spot[u"r"]),
                         wholeNumber(spot[u"g"]),   wholeNumber(spot[u"b"]),    box};
 }

@@ -2,15 +2,14 @@
 
 // The "laserHit" camera event, written by the camera service and read by the laser shot road.
 //
-// {"x", "y", "area", "r", "g", "b", "boxWidth", "boxHeight", "timestamp"} describe the frame's winning spot,
-// the box being the size of the spot's bounding box normalised to the frame. When the frame kept further
-// spots, "alternatives" lists them, largest first, each as {"x", "y", "area", "r", "g", "b", "boxWidth",
-// "boxHeight"}. A frame
+// {"x", "y", "area", "r", "g", "b", "boxLeft", "boxTop", "boxWidth", "boxHeight", "timestamp"} describe the
+// frame's winning spot, the box being the spot's bounding box normalised to the frame. When the frame kept
+// further spots, "alternatives" lists them, largest first, each with the same fields but "timestamp". A frame
 // whose largest spots were comparable has no winner: its event carries "timestamp" and "alternatives" only,
 // so a reader that knows nothing of alternatives finds no "x" and "y" and drops it, as before.
 
 #include <QPointF>
-#include <QSizeF>
+#include <QRectF>
 
 #include <optional>
 #include <vector>
@@ -24,14 +23,14 @@ namespace velkor {
 std::optional<ChannelMap> laserHitEvent(const LaserSpotResult &result);
 
 // One spot as the event gives it: the camera point normalised to the frame, and what came with it. `box` is
-// the spot's bounding box size normalised to the frame; empty when the event gives none.
+// the spot's bounding box normalised to the frame; null when the event gives none.
 struct LaserHitSpot {
     QPointF camera;
     std::optional<int> area;
     std::optional<int> r;
     std::optional<int> g;
     std::optional<int> b;
-    QSizeF box;
+    QRectF box;
 };
 
 // The spots of one event in the order they are to be tried: the winner (when there is one), then the

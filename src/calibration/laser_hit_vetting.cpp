@@ -3,7 +3,6 @@
 #include "calibration/scene_light_guard.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velkor {
 
@@ -12,25 +11,24 @@ namespace {
 // The guard's smallest red pixel limit.
 constexpr int alternativeRedPixelLimit = 3;
 
-// Half the size of the spot's box on the scene, normalised like the scene point: the largest distance, on
-// each axis, from the scene point to the mapped corners of the box. Empty for a spot without a box.
-QSizeF sceneReach(const LaserHitSpot &spot, QPointF scenePoint, const CameraToScene &toScene)
+// The spot's box on the scene: the bounding rectangle of the scene point and the mapped corners of the box.
+// Corners that map nowhere are left out. Null for a spot without a box.
+QRectF sceneArea(const LaserHitSpot &spot, QPointF scenePoint, const CameraToScene &toScene)
 {
-    if (spot.box.isEmpty())
+    if (spot.box.isNull())
         return {};
-    const double halfWidth = spot.box.width() / 2;
-    const double halfHeight = spot.box.height() / 2;
-    double reachX = 0;
-    double reachY = 0;
-    for (const QPointF corner : {QPointF(-halfWidth, -halfHeight), QPointF(halfWidth, -halfHeight),
-                                 QPointF(-halfWidth, halfHeight), QPointF(halfWidth, halfHeight)}) {
-        // A corner off the mapped picture adds nothing; the others still give the spot its size.
-        if (const std::optional<QPointF> mapped = toScene(spot.camera + corner)) {
-            reachX = std::max(reachX, std::abs(mapped->x() - scenePoint.x()));
-            reachY = std::max(reachY, std::abs(mapped->y() - scenePoint.y()));
+    double left = scenePoint.x(), right = scenePoint.x();
+    double top = scenePoint.y(), bottom = scenePoint.y();
+    const QRectF &box = spot.box;
+    for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+        if (const std::optional<QPointF> mapped = toScene(corner)) {
+            left = std::min(left, mapped->x());
+            right = std::max(right, mapped->x());
+            top = std::min(top, mapped->y());
+            bottom = std::max(bottom, mapped->y());
         }
     }
-    return {reachX, reachY};
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 } // namespace
@@ -49,7 +47,8 @@ std::optional<LaserHitVerdict> vetLaserHit(const LaserHitSpots &spots, const Cam
         const bool winner = k == 0 && spots.hasWinner;
         const int limit = winner ? redPixelLimit : std::min(redPixelLimit, alternativeRedPixelLimit);
         LaserHitVerdict verdict{spot, *scenePoint, false, {}, {}};
-        verdict.allowed = guard.allows(*scenePoint, spots.automaticModel, limit, sceneReach(spot, *scenePoint, toScene));
+        verdict.allowed =
+            guard.allows(*scenePoint, spots.automaticModel, limit, sceneArea(spot, *scenePoint, toScene));
         verdict.reason = guard.reason();
         verdict.sceneReference = guard.sceneReferenceJson();
         if (verdict.allowed)

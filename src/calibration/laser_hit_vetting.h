@@ -7,7 +7,6 @@
 // with the verdict's `allowed`.
 
 #include <QPointF>
-#include <QSizeF>
 #include <QString>
 
 #include <functional>

@@ -619,6 +619,8 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
         spot.b = static_cast<int>(stats.sumB / static_cast<std::uint64_t>(area));
         spot.x = (static_cast<double>(stats.sumX) / area) / width;
         spot.y = (static_cast<double>(stats.sumY) / area) / height;
+        spot.boxLeft = static_cast<double>(minX) / width;
+        spot.boxTop = static_cast<double>(minY) / height;
         spot.boxWidth = static_cast<double>(boxWidth) / width;
         spot.boxHeight = static_cast<double>(boxHeight) / height;
         spot.timestamp = static_cast<double>(now) / 1000.0;

@@ -25,7 +25,7 @@ struct LaserSpotSettings {
 
 // The winning spot of one frame: centre normalised to the frame (pixel indices, so below 1), pixel
 // count, mean colour and the wall-clock time of the analysis in seconds with whole milliseconds.
-// `boxWidth` and `boxHeight` are the size of the spot's bounding box, normalised to the frame like the centre:
+// The box is the spot's bounding box, its top left corner and size normalised to the frame like the centre:
 // the centre of a curved spot, such as the crescent at a moving object's leading edge, can lie off the spot.
 struct LaserSpotHit {
     double x = 0;
@@ -35,6 +35,8 @@ struct LaserSpotHit {
     int g = 0;
     int b = 0;
     double timestamp = 0;
+    double boxLeft = 0;
+    double boxTop = 0;
     double boxWidth = 0;
     double boxHeight = 0;
 };

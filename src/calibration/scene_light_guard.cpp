@@ -51,12 +51,11 @@ bool stronger(const SceneLightGuard::SceneReference &a, const SceneLightGuard::S
         > std::tie(b.redPixels, b.whitePixels, b.subtleRedPixels);
 }
 
-// A reach normalised to a side of `side` pixels, in whole pixels.
-int reachPixels(double reach, int side)
+// The pixel a normalised coordinate falls on along a side of `side` pixels, far coordinates held near it so
+// that the conversion cannot overflow.
+int pixelOf(double normalised, int side)
 {
-    if (!(reach > 0))
-        return 0;
-    return static_cast<int>(std::min<double>(maximumReachPixels, std::ceil(reach * side)));
+    return static_cast<int>(std::floor(std::clamp(normalised, -1.0, 2.0) * side));
 }
 
 } // namespace
@@ -106,7 +105,7 @@ std::int64_t SceneLightGuard::now() const
     return m_clock();
 }
 
-bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixels, QSizeF reach)
+bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixels, QRectF spotArea)
 {
     m_sceneReference.reset();
     const std::int64_t nowMs = now();
@@ -125,11 +124,15 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixel
 
     const int x = std::clamp(static_cast<int>(std::floor(point.x() * m_width)), 0, m_width - 1);
     const int y = std::clamp(static_cast<int>(std::floor(point.y() * m_height)), 0, m_height - 1);
-    const int reachX = reachPixels(reach.width(), m_width);
-    const int reachY = reachPixels(reach.height(), m_height);
-    // The patch centres judged, and the pixels their patches cover.
-    const int firstX = std::max(0, x - reachX), lastX = std::min(m_width - 1, x + reachX);
-    const int firstY = std::max(0, y - reachY), lastY = std::min(m_height - 1, y + reachY);
+    // The patch centres judged: the point's pixel and the spot's, within reach of the point.
+    int firstX = x, lastX = x, firstY = y, lastY = y;
+    if (std::isfinite(spotArea.left()) && std::isfinite(spotArea.top()) && std::isfinite(spotArea.right())
+        && std::isfinite(spotArea.bottom()) && !spotArea.isEmpty()) {
+        firstX = std::min(x, std::max({0, x - maximumReachPixels, pixelOf(spotArea.left(), m_width)}));
+        lastX = std::max(x, std::min({m_width - 1, x + maximumReachPixels, pixelOf(spotArea.right(), m_width)}));
+        firstY = std::min(y, std::max({0, y - maximumReachPixels, pixelOf(spotArea.top(), m_height)}));
+        lastY = std::max(y, std::min({m_height - 1, y + maximumReachPixels, pixelOf(spotArea.bottom(), m_height)}));
+    }
     Region region;
     region.left = std::max(0, firstX - patchRadius);
     region.top = std::max(0, firstY - patchRadius);

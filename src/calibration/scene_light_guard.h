@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 #include <QPointF>
-#include <QSizeF>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -58,14 +58,14 @@ public:
     // pixel limit for the full 5 x 5 patch. Whether a flash was white is read from the reference frames, not from
     // the hit's own colour.
     //
-    // `reach` is half the size of the hit's spot on the picture, normalised like `point`. The guard judges the
-    // 5 x 5 patch around every pixel within it and refuses the hit when any of those patches would be refused:
-    // the centre of a curved spot, such as the crescent at the leading edge of a moving object, can lie where
-    // the object has stood all along, so the change that made the spot shows only beside it. The measures are
-    // those of the patch at the point unless it allows the hit and another refuses it; then they are those of
-    // the refusing patch with the most red pixels (then white, then subtle red). An empty reach judges the
-    // patch at the point alone.
-    bool allows(QPointF point, bool automaticModel, int minRedPixels, QSizeF reach = {});
+    // `spotArea` is the hit's spot on the picture, normalised like `point`. The guard judges the 5 x 5 patch
+    // around every pixel from the point across the area (at most 32 pixels from the point each way) and refuses
+    // the hit when any of those patches would be refused: the centre of a curved spot, such as the crescent at
+    // the leading edge of a moving object, can lie where the object has stood all along, so the change that
+    // made the spot shows only beside it. The measures are those of the patch at the point unless it allows the
+    // hit and another refuses it; then they are those of the refusing patch with the most red pixels (then
+    // white, then subtle red). An empty or not finite area judges the patch at the point alone.
+    bool allows(QPointF point, bool automaticModel, int minRedPixels, QRectF spotArea = {});
 
     // Offers a frame: a bad byte length clears every frame, a new size replaces the frames held, and frames more
     // than 350 ms older than this one are dropped.

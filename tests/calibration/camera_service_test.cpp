@@ -470,6 +470,8 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
                                                            {"r", 250},
                                                            {"g", 20},
                                                            {"b", 20},
+                                                           {"boxLeft", 638.0 / 1280},
+                                                           {"boxTop", 358.0 / 720},
                                                            {"boxWidth", 5.0 / 1280},
                                                            {"boxHeight", 5.0 / 720},
                                                            {"timestamp", 1'700'000'000.0}}));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QSizeF>
+#include <QRectF>
 
 #include <limits>
 
@@ -52,9 +52,11 @@ TEST(LaserHitRanking, keepsTheLargestSpotsInOrderBesideTheWinner)
     EXPECT_EQ(areas(r.alternatives()), std::vector<int>{9});
     EXPECT_DOUBLE_EQ(r.alternatives()[0].x, 101.0 / 320);
     // Each spot's box, normalised to the frame.
+    EXPECT_DOUBLE_EQ(r.hit->boxLeft, 10.0 / 320);
+    EXPECT_DOUBLE_EQ(r.hit->boxTop, 10.0 / 240);
     EXPECT_DOUBLE_EQ(r.hit->boxWidth, 5.0 / 320);
     EXPECT_DOUBLE_EQ(r.hit->boxHeight, 4.0 / 240);
-    EXPECT_DOUBLE_EQ(r.alternatives()[0].boxWidth, 3.0 / 320);
+    EXPECT_DOUBLE_EQ(r.alternatives()[0].boxLeft, 100.0 / 320);
 
     // Comparable spots: no winner, both are alternatives, largest first.
     r = spotsOf({QRect(200, 100, 4, 3), QRect(10, 10, 5, 4)});
@@ -73,7 +75,8 @@ TEST(LaserHitRanking, keepsTheLargestSpotsInOrderBesideTheWinner)
 TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
 {
     const ChannelMap single = *laserHitEvent(spotsOf({QRect(10, 10, 3, 3)}));
-    EXPECT_EQ(single.keys(), (QStringList{"x", "y", "area", "r", "g", "b", "boxWidth", "boxHeight", "timestamp"}));
+    EXPECT_EQ(single.keys(), (QStringList{"x", "y", "area", "r", "g", "b", "boxLeft", "boxTop", "boxWidth",
+                                          "boxHeight", "timestamp"}));
 
     const ChannelMap ambiguous = *laserHitEvent(spotsOf({QRect(200, 100, 3, 3), QRect(10, 10, 3, 3)}));
     EXPECT_EQ(ambiguous.keys(), (QStringList{"timestamp", "alternatives"}));
@@ -85,8 +88,7 @@ TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
     // Equal areas: the one found first (the upper one) leads.
     EXPECT_DOUBLE_EQ(read->spots[0].camera.x(), 11.0 / 320);
     EXPECT_EQ(read->spots[1].r, 250);
-    EXPECT_DOUBLE_EQ(read->spots[1].box.width(), 3.0 / 320);
-    EXPECT_DOUBLE_EQ(read->spots[1].box.height(), 3.0 / 240);
+    EXPECT_EQ(read->spots[1].box, QRectF(200.0 / 320, 100.0 / 240, 3.0 / 320, 3.0 / 240));
 
     EXPECT_FALSE(laserHitEvent(spotsOf({})));
     EXPECT_FALSE(readLaserHitEvent(ChannelValue(3)));
@@ -100,18 +102,25 @@ TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
     ASSERT_EQ(odd->spots.size(), 1u);
     EXPECT_EQ(odd->spots[0].camera, QPointF(0.2, 0.3));
     EXPECT_FALSE(odd->spots[0].area);
-    EXPECT_TRUE(odd->spots[0].box.isEmpty());
-    // A box that is not above 0 on both sides, or not finite, is no box; one wider than the frame is cut to it.
-    const auto boxOf = [](ChannelValue width, ChannelValue height) {
-        return readLaserHitEvent(ChannelMap{{"x", 0.5}, {"y", 0.5}, {"boxWidth", width}, {"boxHeight", height}})
-            ->spots[0]
-            .box;
+    EXPECT_TRUE(odd->spots[0].box.isNull());
+    // A box that is incomplete, not finite or without area inside the frame is no box; one reaching beyond
+    // the frame is cut to it.
+    const auto boxOf = [](ChannelMap fields) {
+        fields.insert("x", 0.5);
+        fields.insert("y", 0.5);
+        return readLaserHitEvent(fields)->spots[0].box;
     };
-    EXPECT_TRUE(boxOf(0.0, 0.1).isEmpty());
-    EXPECT_TRUE(boxOf(0.1, -0.1).isEmpty());
-    EXPECT_TRUE(boxOf(std::numeric_limits<double>::infinity(), 0.1).isEmpty());
-    EXPECT_TRUE(boxOf(0.1, QStringLiteral("wide")).isEmpty());
-    EXPECT_EQ(boxOf(3.0, 0.1), QSizeF(1.0, 0.1));
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(boxOf({{"boxLeft", 0.4}, {"boxTop", 0.4}, {"boxWidth", 0.2}, {"boxHeight", 0.1}}),
+              QRectF(0.4, 0.4, 0.2, 0.1));
+    EXPECT_TRUE(boxOf({{"boxLeft", 0.4}, {"boxTop", 0.4}, {"boxWidth", 0.2}}).isNull());
+    EXPECT_TRUE(boxOf({{"boxLeft", 0.4}, {"boxTop", 0.4}, {"boxWidth", 0.0}, {"boxHeight", 0.1}}).isNull());
+    EXPECT_TRUE(boxOf({{"boxLeft", 0.4}, {"boxTop", 0.4}, {"boxWidth", 0.2}, {"boxHeight", -0.1}}).isNull());
+    EXPECT_TRUE(boxOf({{"boxLeft", 0.4}, {"boxTop", 0.4}, {"boxWidth", infinity}, {"boxHeight", 0.1}}).isNull());
+    EXPECT_TRUE(boxOf({{"boxLeft", "a"}, {"boxTop", 0.4}, {"boxWidth", 0.2}, {"boxHeight", 0.1}}).isNull());
+    EXPECT_TRUE(boxOf({{"boxLeft", 1.5}, {"boxTop", 0.4}, {"boxWidth", 0.2}, {"boxHeight", 0.1}}).isNull());
+    EXPECT_EQ(boxOf({{"boxLeft", -1.0}, {"boxTop", 0.4}, {"boxWidth", 3.0}, {"boxHeight", 0.1}}),
+              QRectF(0.0, 0.4, 1.0, 0.1));
 }
 
 class LaserHitVettingTest : public ::testing::Test {
@@ -158,15 +167,16 @@ TEST_F(LaserHitVettingTest, theGuardJudgesTheSpotsBoxOnTheScene)
 {
     LaserHitSpot wide = spot(0.75, 0.5); // pixel (7, 5): its own patch, columns 5..9, never flashed
     EXPECT_TRUE(vetLaserHit({{wide}, true, std::nullopt, false}, toScene, guard, 9)->allowed);
-    // Columns 0.5..1.0; the right corners lie beyond x = 0.9 and map nowhere, the left ones reach column 4.
-    wide.box = QSizeF(0.5, 0.1);
+    // Columns 0.5..1.0: the right corners lie beyond x = 0.9 and map nowhere; columns 5..7 are judged, and the
+    // patch at column 5 holds 10 red pixels.
+    wide.box = QRectF(0.5, 0.45, 0.5, 0.1);
     const auto verdict = vetLaserHit({{wide}, true, std::nullopt, false}, toScene, guard, 9);
     ASSERT_TRUE(verdict);
     EXPECT_FALSE(verdict->allowed);
     EXPECT_EQ(verdict->reason, SceneLightGuard::redFlashText());
-    EXPECT_EQ(verdict->sceneReference["redPixels"], 15);
-    // A box that stays clear of the flash's patches changes nothing: columns 6..8 judged, 5 red at column 4.
-    wide.box = QSizeF(0.1, 0.1);
+    EXPECT_EQ(verdict->sceneReference["redPixels"], 10);
+    // A box whose patches barely reach the flash changes nothing: columns 6..8 judged, 5 red at column 4.
+    wide.box = QRectF(0.65, 0.45, 0.2, 0.1);
     EXPECT_TRUE(vetLaserHit({{wide}, true, std::nullopt, false}, toScene, guard, 9)->allowed);
 }
 

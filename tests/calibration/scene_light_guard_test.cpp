@@ -287,24 +287,26 @@ TEST_F(SceneLightGuardTest, redLimitShrinksWithAPatchCutByTheEdge)
 }
 
 // The centre of a curved spot can lie where the picture never changed, the change that made the spot showing
-// only beside it: every patch centred within the spot's reach is judged, and of those that refuse, the one
-// with the most red pixels (then white, then subtle red) gives the measures.
-TEST_F(SceneLightGuardTest, everyPatchWithinTheSpotsReachIsJudged)
+// only beside it: the patch around every pixel from the point across the spot's area is judged, and of those
+// that refuse, the one with the most red pixels (then white, then subtle red) gives the measures.
+TEST_F(SceneLightGuardTest, everyPatchAcrossTheSpotsAreaIsJudged)
 {
     const Rgb red{120, 0, 0};
     const Rgb white{220, 220, 220};
     const Rgb subtleRed{25, 0, 0};
     // A 3 × 3 block at columns 14..16, rows 4..6 of a 20 × 10 frame; the point reads pixel (10, 5), whose own
-    // patch (columns 8..12) never changed.
+    // patch (columns 8..12) never changed. Areas name the pixels they cover.
     std::vector<QPoint> block;
     for (int y = 4; y <= 6; ++y)
         for (int x = 14; x <= 16; ++x)
             block.push_back({x, y});
     const QPointF point(0.5, 0.55);
+    const QRectF toColumn12(0.5, 0.55, 0.13, 0.01);
+    const QRectF toColumn14(0.5, 0.55, 0.23, 0.01);
     struct Case {
         const char *name;
         Rgb flash;
-        QSizeF reach;
+        QRectF area;
         int minRedPixels;
         bool automatic;
         bool allowed;
@@ -312,26 +314,27 @@ TEST_F(SceneLightGuardTest, everyPatchWithinTheSpotsReachIsJudged)
         int redPixels, whitePixels;
     };
     const Case cases[] = {
-        {"no reach: the point's patch alone", red, {}, 3, false, true, QString(), 0, 0},
-        {"reach of 2 columns: 3 red at column 14", red, {0.09, 0}, 9, false, true, QString(), 0, 0},
-        {"the same under the limit of 3", red, {0.09, 0}, 3, false, false, SceneLightGuard::redFlashText(), 3, 0},
-        {"reach of 4 columns: the whole block", red, {0.19, 0}, 9, false, false, SceneLightGuard::redFlashText(), 9,
+        {"no area: the point's patch alone", red, {}, 3, false, true, QString(), 0, 0},
+        {"to column 12: 3 red at column 14", red, toColumn12, 9, false, true, QString(), 0, 0},
+        {"the same under the limit of 3", red, toColumn12, 3, false, false, SceneLightGuard::redFlashText(), 3, 0},
+        {"to column 14: the whole block", red, toColumn14, 9, false, false, SceneLightGuard::redFlashText(), 9, 0},
+        {"columns 4..6: judged from there to the point", red, {0.2, 0.55, 0.1, 0.01}, 3, false, true, QString(), 0,
          0},
-        {"reach down only", red, {0, 0.5}, 3, false, true, QString(), 0, 0},
-        {"reach beyond the picture is cut at its edges", red, {5, 5}, 9, false, false,
+        {"down column 10", red, {0.5, 0.0, 0.01, 1.0}, 3, false, true, QString(), 0, 0},
+        {"beyond the picture: cut at its edges", red, {-5, -5, 10, 10}, 9, false, false,
          SceneLightGuard::redFlashText(), 9, 0},
-        {"reach that is not a number is none", red, {notANumber, notANumber}, 3, false, true, QString(), 0, 0},
-        {"a white flash within reach", white, {0.19, 0}, 9, false, false, SceneLightGuard::brightFlashText(), 0, 9},
-        {"subtle red within reach, automatic hit", subtleRed, {0.19, 0}, 9, true, false,
+        {"not a number: no area", red, {notANumber, 0.5, 0.2, 0.1}, 3, false, true, QString(), 0, 0},
+        {"a white flash in the area", white, toColumn14, 9, false, false, SceneLightGuard::brightFlashText(), 0, 9},
+        {"subtle red in the area, automatic hit", subtleRed, toColumn14, 9, true, false,
          SceneLightGuard::movingRedDetailText(), 0, 0},
-        {"subtle red within reach, ordinary hit", subtleRed, {0.19, 0}, 9, false, true, QString(), 0, 0},
+        {"subtle red in the area, ordinary hit", subtleRed, toColumn14, 9, false, true, QString(), 0, 0},
     };
     for (const Case &c : cases) {
         SceneLightGuard fresh([] { return std::int64_t{160}; });
         fresh.add(frame(20, 10, {0, 0, 0}), 20, 10, 0);
         fresh.add(frame(20, 10, {0, 0, 0}, block, c.flash), 20, 10, 80);
         fresh.add(frame(20, 10, {0, 0, 0}), 20, 10, 160);
-        EXPECT_EQ(fresh.allows(point, c.automatic, c.minRedPixels, c.reach), c.allowed) << c.name;
+        EXPECT_EQ(fresh.allows(point, c.automatic, c.minRedPixels, c.area), c.allowed) << c.name;
         EXPECT_EQ(fresh.reason(), c.reason) << c.name;
         ASSERT_TRUE(fresh.sceneReference()) << c.name;
         EXPECT_EQ(fresh.sceneReference()->redPixels, c.redPixels) << c.name;
