@@ -128,10 +128,11 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixel
     int firstX = x, lastX = x, firstY = y, lastY = y;
     if (std::isfinite(spotArea.left()) && std::isfinite(spotArea.top()) && std::isfinite(spotArea.right())
         && std::isfinite(spotArea.bottom()) && !spotArea.isEmpty()) {
-        firstX = std::min(x, std::max({0, x - maximumReachPixels, pixelOf(spotArea.left(), m_width)}));
-        lastX = std::max(x, std::min({m_width - 1, x + maximumReachPixels, pixelOf(spotArea.right(), m_width)}));
-        firstY = std::min(y, std::max({0, y - maximumReachPixels, pixelOf(spotArea.top(), m_height)}));
-        lastY = std::max(y, std::min({m_height - 1, y + maximumReachPixels, pixelOf(spotArea.bottom(), m_height)}));
+        const int reach = maximumReachPixels;
+        firstX = std::min(x, std::max({0, x - reach, pixelOf(spotArea.left(), m_width)}));
+        lastX = std::max(x, std::min({m_width - 1, x + reach, pixelOf(spotArea.right(), m_width)}));
+        firstY = std::min(y, std::max({0, y - reach, pixelOf(spotArea.top(), m_height)}));
+        lastY = std::max(y, std::min({m_height - 1, y + reach, pixelOf(spotArea.bottom(), m_height)}));
     }
     Region region;
     region.left = std::max(0, firstX - patchRadius);
@@ -139,11 +140,6 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixel
     region.width = std::min(m_width - 1, lastX + patchRadius) - region.left + 1;
     classifyRegion(region, std::min(m_height - 1, lastY + patchRadius));
 
-    const auto judged = [&](SceneReference measures) {
-        measures.referenceFrames = static_cast<int>(m_frames.size());
-        measures.referenceAgeMs = static_cast<int>(nowMs - m_frames.back().time);
-        return measures;
-    };
     SceneReference measures;
     Refusal refusal = judgePatch(region, x, y, automaticModel, minRedPixels, measures);
     if (refusal == Refusal::none) {
@@ -164,7 +160,9 @@ bool SceneLightGuard::allows(QPointF point, bool automaticModel, int minRedPixel
             refusal = strongestRefusal;
         }
     }
-    m_sceneReference = judged(measures);
+    measures.referenceFrames = static_cast<int>(m_frames.size());
+    measures.referenceAgeMs = static_cast<int>(nowMs - m_frames.back().time);
+    m_sceneReference = measures;
 
     switch (refusal) {
     case Refusal::none:
