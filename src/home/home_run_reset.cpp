@@ -4,7 +4,7 @@
 
 namespace velkor {
 
-void TrainerHomeState::resetTraining()
+void TrainerHomeState::interruptRun()
 {
     // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
     if (!m_run.sessionSaved) {
@@ -17,6 +17,11 @@ void TrainerHomeState::resetTraining()
         m_trainingStart->cancel();
     m_runTimers.cancelRepeat();
     m_runTimers.cancelPar();
+}
+
+void TrainerHomeState::resetTraining()
+{
+    interruptRun();
 
     m_run.running = false;
     m_run.liveStartedAt.reset();

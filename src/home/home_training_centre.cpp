@@ -7,18 +7,8 @@ namespace velkor {
 
 void TrainerHomeState::openTrainingCenter()
 {
-    // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
-    if (!m_run.sessionSaved) {
-        m_run.sessionStatus = QStringLiteral("interrupted");
-        saveFinishedSession(elapsed());
-    }
+    interruptRun();
     const double runTime = elapsed();
-    m_runTimers.cancelTick();
-    ++m_run.runGeneration;
-    if (m_trainingStart)
-        m_trainingStart->cancel();
-    m_runTimers.cancelRepeat();
-    m_runTimers.cancelPar();
 
     m_view.showTrainingCenter = true;
     m_run.running = false;

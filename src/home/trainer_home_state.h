@@ -411,6 +411,9 @@ private:
     // ---- run internals -----------------------------------------------------------------------------------------
     std::chrono::steady_clock::time_point runNow() const;
     void beginLiveRun(bool resetElapsed = true);
+    // Ends a run that is left without a stop: stores its final record as "interrupted" unless a stop stored it,
+    // and stops its tick, series-break and par timers and a pending start signal.
+    void interruptRun();
     void scheduleScenarioRepeat(int completedSeries);
     void onRunTick();
     QCoro::Task<> playTimerTone();
