@@ -9,6 +9,7 @@
 // the dialogs (qualification_run_host_dialogs.cpp).
 
 #include "calibration/laser_control_gate.h"
+#include "calibration/laser_tuning_panel_slot.h"
 #include "platform/frame_ticker.h"
 #include "qualification/qualification_model.h"
 #include "steel_arena/reactive_host_state.h"
@@ -86,7 +87,7 @@ public:
     const QString &startKey() const { return m_startKey; }
     const QString &nextKey() const { return m_nextKey; }
     const std::optional<QString> &previousLaserSceneKey() const { return m_previousLaserSceneKey; }
-    bool laserTuningOpen() const { return !m_laserTuning.isNull(); }
+    bool laserTuningOpen() const { return m_laserTuning.isOpen(); }
     LaserTuningPanel *laserTuningPanel() const;
 
     // Seconds on the run's stopwatch.
@@ -185,7 +186,7 @@ private:
     QPointer<QWidget> m_sceneView;
     QPointer<QWidget> m_startControl;
     QPointer<QWidget> m_nextControl;
-    QPointer<LaserTuningPanel> m_laserTuning;
+    LaserTuningPanelSlot m_laserTuning;
     std::optional<QString> m_previousLaserSceneKey;
 };
 

@@ -188,36 +188,24 @@ QCoro::Task<> QualificationRunHost::showHistory()
 
 LaserTuningPanel *QualificationRunHost::laserTuningPanel() const
 {
-    return m_laserTuning.data();
+    return m_laserTuning.panel();
 }
 
 void QualificationRunHost::toggleLaserTuning()
 {
-    if (m_laserTuning) {
-        closeLaserTuning();
-        return;
-    }
-    OverlayHost *host = overlays();
-    if (!host)
-        return;
-    const int width = LaserTuningPanel::sceneHostWidth(m_screen ? m_screen->width() : 0);
-    m_laserTuning = LaserTuningPanel::showIn(*host, laserSceneKey, QStringLiteral("FBI QUALIFICATION 2019"), width,
-                                             [self = QPointer<QualificationRunHost>(this)] {
-                                                 if (self)
-                                                     self->closeLaserTuning();
-                                             });
-    emit changed();
+    const QString label = QStringLiteral("FBI QUALIFICATION 2019");
+    const bool toggled = m_laserTuning.toggle(overlays(), m_screen, laserSceneKey, label,
+                                              [self = QPointer<QualificationRunHost>(this)] {
+                                                  if (self)
+                                                      self->closeLaserTuning();
+                                              });
+    if (toggled && !m_closed)
+        emit changed();
 }
 
 void QualificationRunHost::closeLaserTuning()
 {
-    if (!m_laserTuning)
-        return;
-    LaserTuningPanel *panel = m_laserTuning.data();
-    m_laserTuning.clear();
-    if (OverlayHost *host = overlays())
-        host->close(panel);
-    if (!m_closed)
+    if (m_laserTuning.close(overlays()) && !m_closed)
         emit changed();
 }
 

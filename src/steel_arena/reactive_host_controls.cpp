@@ -62,41 +62,28 @@ QCoro::Task<> ReactiveHostState::toggleShotSound()
 
 bool ReactiveHostState::laserTuningOpen() const
 {
-    return !m_laserTuning.isNull();
+    return m_laserTuning.isOpen();
 }
 
 LaserTuningPanel *ReactiveHostState::laserTuningPanel() const
 {
-    return m_laserTuning.data();
+    return m_laserTuning.panel();
 }
 
 void ReactiveHostState::toggleLaserTuning()
 {
-    if (m_laserTuning) {
-        closeLaserTuning();
-        return;
-    }
-    OverlayHost *host = overlays();
-    if (!host)
-        return;
-    const int width = LaserTuningPanel::sceneHostWidth(m_screen ? m_screen->width() : 0);
-    m_laserTuning = LaserTuningPanel::showIn(*host, laserSceneKey(), m_definition.title, width,
-                                             [self = QPointer<ReactiveHostState>(this)] {
-                                                 if (self)
-                                                     self->closeLaserTuning();
-                                             });
-    emit stateChanged();
+    const bool toggled = m_laserTuning.toggle(overlays(), m_screen, laserSceneKey(), m_definition.title,
+                                              [self = QPointer<ReactiveHostState>(this)] {
+                                                  if (self)
+                                                      self->closeLaserTuning();
+                                              });
+    if (toggled && !m_closed)
+        emit stateChanged();
 }
 
 void ReactiveHostState::closeLaserTuning()
 {
-    if (!m_laserTuning)
-        return;
-    LaserTuningPanel *panel = m_laserTuning.data();
-    m_laserTuning.clear();
-    if (OverlayHost *host = overlays())
-        host->close(panel);
-    if (!m_closed)
+    if (m_laserTuning.close(overlays()) && !m_closed)
         emit stateChanged();
 }
 

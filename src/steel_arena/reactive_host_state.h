@@ -9,6 +9,7 @@
 // the header controls (reactive_host_controls.cpp).
 
 #include "calibration/laser_control_gate.h"
+#include "calibration/laser_tuning_panel_slot.h"
 #include "platform/frame_ticker.h"
 #include "steel_arena/reactive_scene.h"
 #include "steel_arena/reactive_scene_definition.h"
@@ -194,7 +195,7 @@ private:
     QString m_startKey;
     QPointer<QWidget> m_sceneView;
     QPointer<QWidget> m_startControl;
-    QPointer<LaserTuningPanel> m_laserTuning;
+    LaserTuningPanelSlot m_laserTuning;
     std::optional<QString> m_previousLaserSceneKey;
 };
 
