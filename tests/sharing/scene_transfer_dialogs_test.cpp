@@ -135,8 +135,7 @@ TEST_F(SceneTransferDialogsTest, importTextFollowsTheLanguage)
               "Existing scenes will be kept.");
     EXPECT_EQ(dialog->importButton()->text(), "IMPORT");
     retype(dialog->field(), "strzelnica");
-    // Not among the translated texts: the same words in both languages.
-    EXPECT_EQ(dialog->errorLabel()->text(), "Ta nazwa już istnieje. Podaj inną.");
+    EXPECT_EQ(dialog->errorLabel()->text(), "This name already exists. Enter another one.");
     screenshot("sharing_scene_import_name_en");
 }
 
