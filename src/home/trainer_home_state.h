@@ -63,6 +63,7 @@ namespace velkor {
 
 class CameraCalibration;
 class CameraHardwareController;
+class CustomTargetPrompts;
 class FileDialogs;
 class LaserDetectionRuntime;
 class OverlayHost;
@@ -96,6 +97,7 @@ public:
         std::function<QCoro::Task<std::optional<QString>>(QString initialName)> askStageName;
         // Shows `text` at the bottom of the window for `durationMs` (MessageBar::showMessage); none: nothing shown.
         std::function<void(const QString &text, int durationMs)> showMessage;
+        std::shared_ptr<CustomTargetPrompts> customTargetPrompts; // none: the dialogs over the dialog host
 
         static Services program();
     };
@@ -229,6 +231,17 @@ public:
     // Writes the state's own backgrounds, target types and stages. A failure is reported to the write failure
     // handler with a retry, unless a newer write of the state's lists was asked for meanwhile.
     QCoro::Task<WriteResult> persistSavedStageConfigurations();
+    // Own pictures and custom targets (home_custom_targets.cpp): picked pictures are copied into the image library and
+    // added as target types or backgrounds; a custom picture type's zones are edited into a new type, never in place.
+    QCoro::Task<> editSelectedCustomTarget();
+    QCoro::Task<> importTargetFromPath();
+    QCoro::Task<> importBackgroundFromPath();
+    QCoro::Task<std::optional<TargetTypeDefinition>> pickTargetImage();
+    QCoro::Task<std::optional<StageBackground>> pickBackgroundImage();
+    QCoro::Task<std::optional<QString>> ownImageFile(QString path);
+    QCoro::Task<std::optional<QString>> askForTargetName(QString suggestion);
+    QCoro::Task<std::optional<QString>> askForBackgroundName(QString suggestion);
+    static const QString customTargetSavedText;
     // Stage save, delete, favourite, marks and apply (home_stage_actions.cpp): indexes are clamped to the library,
     // and all but apply do nothing while a scene transfer runs.
     // Saves the active stage as a new library stage under a name asked for and made unique, storing the scene's
