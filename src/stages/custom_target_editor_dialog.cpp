@@ -634,7 +634,10 @@ QFuture<std::optional<TargetTypeDefinition>> showCustomTargetEditor(OverlayHost 
         if (hostGuard)
             hostGuard->close(dialog);
     });
-    QFuture<QVariant> closed = host.showModal(dialog);
+    // A click beside the editor would throw away every zone drawn: only the buttons and Escape close it.
+    ModalOptions options;
+    options.dismissOnScrimClick = false;
+    QFuture<QVariant> closed = host.showModal(dialog, options);
     return closed.then([result](const QVariant &) { return *result; });
 }
 

@@ -145,7 +145,7 @@ private:
 };
 
 // Shows the editor over `host`, 90 % of its height; completes with the saved type, or nothing when it was closed,
-// cancelled or dismissed.
+// cancelled or dismissed with Escape. A click beside it does not close it.
 QFuture<std::optional<TargetTypeDefinition>> showCustomTargetEditor(OverlayHost &host,
                                                                     const TargetTypeDefinition &definition);
 

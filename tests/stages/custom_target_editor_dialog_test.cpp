@@ -198,7 +198,7 @@ TEST_F(CustomTargetEditorDialogTest, aZoneRowSelectsAndItsArrowsReorder)
     EXPECT_FALSE(dialog->zonePointsField()->isVisibleTo(dialog));
 }
 
-TEST_F(CustomTargetEditorDialogTest, closingCancellingOrDismissingGivesNoType)
+TEST_F(CustomTargetEditorDialogTest, closingCancellingOrEscapeGiveNoTypeAndAClickBesideKeepsItOpen)
 {
     const QString source = pictureFile("close.png");
     open(pictureType(source));
@@ -211,6 +211,15 @@ TEST_F(CustomTargetEditorDialogTest, closingCancellingOrDismissingGivesNoType)
 
     open(pictureType(source));
     pressEscape();
+    EXPECT_FALSE(resultOf(result));
+
+    // A click beside it keeps the zones drawn so far.
+    open(pictureType(source));
+    test::clickThroughWindow(*shell, QPoint(8, 8));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result.isFinished());
+    EXPECT_TRUE(host().isShowing(dialog));
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(resultOf(result));
 }
 
