@@ -145,7 +145,8 @@ QSlider *SceneSettingsDialog::addSlider(const SceneSliderSpec &spec)
     });
     m_refreshers.push_back([this, spec, steps, span, text, slider] {
         const double value = numberIn(m_data, spec.key);
-        text->setText(spec.label + QStringLiteral(": ") + formatFixed(value, spec.integer ? 0 : 1));
+        text->setText(spec.caption ? spec.caption(value)
+                                   : spec.label + QStringLiteral(": ") + formatFixed(value, spec.integer ? 0 : 1));
         const double fraction = span > 0 ? (value - spec.minimum) / span : 0.0;
         slider->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * steps)));
     });
@@ -280,7 +281,7 @@ void SceneSettingsDialog::refresh()
     m_cancel->setEnabled(!m_saving);
     m_saveButton->setEnabled(!m_saving);
     m_cancel->setText(localizedLiteral(QStringLiteral("ANULUJ")));
-    m_saveButton->setText(localizedLiteral(QStringLiteral("ZAPISZ")));
+    m_saveButton->setText(localizedLiteral(m_saving ? m_savingCaption : QStringLiteral("ZAPISZ")));
     if (m_errorLine) {
         m_errorLine->setLiteral(m_error);
         m_errorLine->setVisible(!m_error.isEmpty());

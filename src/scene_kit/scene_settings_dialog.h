@@ -38,6 +38,7 @@ struct SceneSliderSpec {
     int divisions = 10; // slider steps between minimum and maximum
     bool integer = false; // whole numbers: shown without decimals and stored rounded; else one decimal
     QString viewKey;   // the slider's object name, for tests and laser controls
+    std::function<QString(double)> caption; // the whole caption for a value; none: label, ": " and the value
 };
 
 struct SceneChoiceItem {
@@ -79,6 +80,8 @@ public:
     using Check = std::function<std::optional<QString>()>;
     void setSaveAction(SaveAction save, QString failureLiteral = QStringLiteral("Nie udało się zapisać ustawień."));
     void setCheck(Check check) { m_check = std::move(check); }
+    // The save button's Polish caption while a save runs; by default it keeps "ZAPISZ".
+    void setSavingCaption(QString literal) { m_savingCaption = std::move(literal); }
 
     // "ZAPISZ": checks, then saves; `saved` follows a save that completed.
     void save();
@@ -112,6 +115,7 @@ private:
     SaveAction m_saveAction;
     Check m_check;
     QString m_failureLiteral;
+    QString m_savingCaption = QStringLiteral("ZAPISZ");
     bool m_saving = false;
     QString m_error;
     bool m_refreshing = false;

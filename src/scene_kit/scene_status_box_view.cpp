@@ -58,10 +58,11 @@ SceneStatusBoxView::SceneStatusBoxView(ArenaModel &model, SceneStatusSource sour
     inner->setSpacing(6);
     inner->addWidget(m_line, 1);
     inner->addLayout(m_rows);
+    m_line->setVisible(m_look.showsStatusLine);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(leftInset, topInset, rightInset, 0);
-    outer->addWidget(m_box, 0, Qt::AlignTop);
+    outer->addWidget(m_box, 0, m_look.fitsContent ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignTop);
     outer->addStretch(1);
 
     connect(&model, &ArenaModel::changed, this, &SceneStatusBoxView::refresh);

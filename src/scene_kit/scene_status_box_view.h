@@ -33,6 +33,10 @@ struct SceneStatusLook {
     int minimumHeight = 56;
     // The box lets clicks through to the scene; a box with controls of its own takes the clicks on it.
     bool passesPointer = true;
+    // false: the box holds only the scene's rows (a scene that shows its own lines instead of the status).
+    bool showsStatusLine = true;
+    // true: the box is as wide as its content instead of reaching to the right inset.
+    bool fitsContent = false;
 };
 
 // What the scene tells the box: its stage text while running, and its goal for the completion line.

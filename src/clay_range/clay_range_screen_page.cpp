@@ -1,0 +1,104 @@
+#include "clay_range/clay_range_screen_page.h"
+
+#include "clay_range/clay_assets.h"
+#include "clay_range/clay_counter_box_view.h"
+#include "clay_range/clay_environment_painter.h"
+#include "clay_range/clay_model.h"
+#include "clay_range/clay_settings_dialog.h"
+#include "clay_range/clay_targets_painter.h"
+#include "l10n/translated_literals.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+namespace velkor {
+
+namespace {
+
+struct ClayRangeLoad {
+    QImage meadow;
+    ClaySettings settings;
+};
+
+QCoro::Task<ClayRangeLoad> loadClayRange(ClayAssets *assets, ClaySettingsStore store)
+{
+    co_await assets->loadLauncher();
+    ClayRangeLoad loaded;
+    loaded.meadow = co_await assets->load();
+    loaded.settings = co_await store.load();
+    co_return loaded;
+}
+
+SceneLoad clayRangeLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
+                        std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, ClayAssets *assets)
+{
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+
+    ClayAssets *pictures = assets != nullptr ? assets : &ClayAssets::shared();
+    const ClaySettingsStore store = ClaySettingsStore::local();
+    SceneScreenLoadParts<ClayRangeLoad> parts;
+    parts.title = localizedLiteral(QString::fromUtf8(ClayRangeScreen::title));
+    parts.failureText = QString::fromUtf8(ClayRangeScreen::failureText);
+    parts.load = [pictures, store] { return loadClayRange(pictures, store); };
+    parts.build = [arguments = std::move(arguments), seams = std::move(seams), store](ClayRangeLoad loaded) {
+        return new ReactiveTrainingScreen(clayScene(loaded.meadow, loaded.settings, store), arguments, seams);
+    };
+    return sceneScreenLoad(std::move(parts));
+}
+
+} // namespace
+
+ReactiveSceneDefinition clayScene(const QImage &meadow, const ClaySettings &settings, const ClaySettingsStore &store,
+                                  std::optional<std::uint32_t> seed)
+{
+    ReactiveSceneDefinition definition;
+    definition.impactOnHit = false;
+    definition.showsModeButtons = true;
+    definition.staticModeLabel = QStringLiteral("STAŁY TOR");
+    definition.title = QString::fromUtf8(ClayRangeScreen::title);
+    definition.subtitle = QStringLiteral("Otwarta przestrzeń. Pomarańczowe cele w locie.");
+    definition.breadcrumb = QStringLiteral("RZUTKI / SPORT");
+    definition.category = QStringLiteral("SPORT");
+    definition.storageKey = QStringLiteral("clay_range_sessions");
+    definition.motionModeLabel = QStringLiteral("LOSOWY TOR");
+    definition.impactSound = QStringLiteral("paperHit");
+    definition.hintText = QStringLiteral(
+        "Trafiaj pomarańczowe rzutki w locie. Trafiona rozpada się, a drugi strzał w jej odłamki jest pudłem. "
+        "Maszyna i teren nie punktują. W Ustawieniach sesji wybierz limit rzutek, strzałów lub czasu, stałe albo "
+        "losowe odstępy, kierunek, prędkość i dublety. Sesja na liczbę rzutek czeka na zakończenie ostatniego lotu. "
+        "START dopiero, gdy jesteś gotowy.");
+    definition.createScene = reactiveSceneFactory<ClayModel>({
+        .createModel = [settings, seed] { return std::make_unique<ClayModel>(settings, seed); },
+        .targetsPainter = [](ClayModel &model) { return std::make_shared<ClayTargetsPainter>(model, true); },
+        .openSettings =
+            [store](ClayModel &model, QWidget *screen) {
+                return openClaySettings(screen, QString::fromUtf8(ClayRangeScreen::settingsTitle), model.settings(),
+                                        store, [&model](const ClaySettings &saved) { model.applySettings(saved); });
+            },
+        .overlayBuilder = [](ClayModel &model, std::function<void()>) -> QWidget * {
+            return new ClayCounterBoxView(model);
+        },
+        .statusLine = {},
+        .hintLine = {},
+    });
+    definition.environmentPainter = std::make_shared<ClayEnvironmentPainter>(meadow);
+    return definition;
+}
+
+ClayRangeScreen::ClayRangeScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                 std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                                 ClayAssets *assets, QWidget *parent)
+    : SceneLoaderView(clayRangeLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), assets),
+                      parent)
+{
+    setObjectName(QStringLiteral("clayRangeScreen"));
+}
+
+ReactiveTrainingScreen *ClayRangeScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

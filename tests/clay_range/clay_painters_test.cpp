@@ -1,0 +1,224 @@
+#include "clay_range/clay_assets.h"
+#include "clay_range/clay_environment_painter.h"
+#include "clay_range/clay_model.h"
+#include "clay_range/clay_preview_painter.h"
+#include "clay_range/clay_targets_painter.h"
+
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+
+namespace velkor {
+namespace {
+
+const QSizeF view(1280, 720);
+
+QImage canvas(QSizeF size = view)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage paintWith(ScenePainter &painter, QSizeF size = view)
+{
+    QImage image = canvas(size);
+    QPainter p(&image);
+    painter.paint(p, size);
+    return image;
+}
+
+// The clay's body colours: a warm orange, red well above blue.
+bool isClayOrange(QRgb pixel)
+{
+    return qAlpha(pixel) == 255 && qRed(pixel) > 170 && qGreen(pixel) > 50 && qGreen(pixel) < 200
+        && qBlue(pixel) < 90;
+}
+
+int paintedPixels(const QImage &image, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return count;
+}
+
+std::unique_ptr<ClayModel> liveAwayModel()
+{
+    ClaySettings settings;
+    settings.direction = ClayDirection::away;
+    auto model = std::make_unique<ClayModel>(settings, 3);
+    model->reset({.awaitSignal = true, .demonstration = false});
+    model->beginOnSignal();
+    return model;
+}
+
+QImage fakeLauncher()
+{
+    QImage image(56, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 60, 200));
+    return image;
+}
+
+TEST(ClayTargetsPainter, drawsEachClayInFlightAtTheModelsPoint)
+{
+    auto model = liveAwayModel();
+    model->advance(view, 1.65); // one second into the first clay's flight
+    ASSERT_EQ(model->launched(), 1);
+    ClayAssets none([](const QString &) -> QImage { throw std::runtime_error("no pictures here"); });
+    ClayTargetsPainter painter(*model, true, &none);
+    const QImage image = paintWith(painter);
+    const QPointF at = model->clays()[0]->position(view, model->elapsed());
+    const QPoint centre(qRound(at.x() * view.width()), qRound(at.y() * view.height()));
+    EXPECT_NEAR(centre.x(), 641.71, 0.5);
+    EXPECT_NEAR(centre.y(), 225.39, 0.5);
+    EXPECT_TRUE(isClayOrange(image.pixel(centre))) << std::hex << image.pixel(centre);
+    // Outside the ellipse's narrow axis the scene is clear.
+    EXPECT_EQ(qAlpha(image.pixel(centre + QPoint(0, 12))), 0);
+    test::saveScreenshot(image, QStringLiteral("clay_targets_one_clay"));
+
+    // No launcher picture: nothing in its place, but the clay and the grass are drawn.
+    EXPECT_EQ(paintedPixels(image, clayLauncherRect(view).toAlignedRect().adjusted(0, 0, 0, -20)), 0);
+    EXPECT_GT(paintedPixels(image, QRect(0, 680, 1280, 40)), 100);
+
+    // Zoom and clay size scale the drawn clay as they scale the hit area.
+    const FlyingClay &clay = *model->clays()[0];
+    const double r = clay.radius(view, model->elapsed(), 1.0);
+    const double theta = clay.tilt(model->elapsed());
+    const QPoint beyond = (QPointF(centre) + QPointF(std::cos(theta), std::sin(theta)) * (1.2 * r)).toPoint();
+    EXPECT_EQ(qAlpha(image.pixel(beyond)), 0);
+    model->changeTargetScale(1.5);
+    const QImage larger = paintWith(painter);
+    EXPECT_TRUE(isClayOrange(larger.pixel(beyond))) << std::hex << larger.pixel(beyond);
+    EXPECT_TRUE(clay.contains(QPointF(beyond), view, model->elapsed(), model->clayScale()));
+}
+
+TEST(ClayTargetsPainter, fragmentsFlyAndAreGoneOnePointTwoSecondsAfterTheHit)
+{
+    auto model = liveAwayModel();
+    model->advance(view, 1.0);
+    const QPointF at = model->clays()[0]->position(view, model->elapsed());
+    const QPointF hitPoint(at.x() * view.width(), at.y() * view.height());
+    ASSERT_EQ(model->shoot(hitPoint, view), 0);
+    ClayAssets none([](const QString &) -> QImage { throw std::runtime_error("no pictures here"); });
+    ClayTargetsPainter painter(*model, false, &none);
+    const QRect around = QRectF(hitPoint - QPointF(150, 150), QSizeF(300, 300)).toAlignedRect();
+
+    model->advance(view, 0.3);
+    const QImage flying = paintWith(painter);
+    EXPECT_GT(paintedPixels(flying, around), 20);
+    EXPECT_FALSE(isClayOrange(flying.pixel(hitPoint.toPoint()))); // the clay itself is gone
+    test::saveScreenshot(flying, QStringLiteral("clay_targets_fragments"));
+
+    model->advance(view, 0.85); // 1.15 s after the hit: faint, still there
+    EXPECT_GT(paintedPixels(paintWith(painter), around), 0);
+    model->advance(view, 0.1);
+    EXPECT_EQ(paintedPixels(paintWith(painter), around), 0);
+}
+
+TEST(ClayTargetsPainter, launcherStandsInItsRectAndJoltsAtALaunch)
+{
+    auto model = liveAwayModel();
+    ClayAssets pictures([](const QString &asset) {
+        return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
+    });
+    test::await(pictures.loadLauncher());
+    ClayTargetsPainter painter(*model, true, &pictures);
+    const QRectF rect = clayLauncherRect(view);
+
+    model->advance(view, 0.5);
+    const QImage still = paintWith(painter);
+    const QPoint middle = rect.center().toPoint();
+    EXPECT_EQ(still.pixel(middle), QColor(20, 60, 200).rgb());
+    // The picture keeps its aspect: 56 × 40 fits the 131 × 94 rectangle across its whole width.
+    EXPECT_EQ(qAlpha(still.pixel(QPoint(qRound(rect.left()) + 1, middle.y()))), 255);
+    const int topRow = qRound(rect.top()) + 1;
+    EXPECT_EQ(still.pixel(QPoint(middle.x(), topRow)), QColor(20, 60, 200).rgb());
+
+    model->advance(view, 0.31); // 0.16 s after the first launch: the machine is pushed down
+    const QImage jolted = paintWith(painter);
+    EXPECT_NE(jolted.pixel(QPoint(middle.x(), topRow)), QColor(20, 60, 200).rgb());
+    // The soft shadow lies under the machine's foot.
+    const QRgb shadow = still.pixel(QPoint(middle.x(), qRound(rect.bottom() + 1)));
+    EXPECT_GT(qAlpha(shadow), 0);
+}
+
+TEST(ClayAssets, concurrentRequestsDecodeOnceAndAFailureDecodesAgain)
+{
+    std::atomic<int> decodes{0};
+    std::atomic<bool> fail{true};
+    ClayAssets pictures([&](const QString &asset) {
+        ++decodes;
+        if (fail)
+            throw std::runtime_error("undecodable");
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(asset == ClayAssets::meadowAsset() ? Qt::green : Qt::gray);
+        return image;
+    });
+    EXPECT_THROW(test::await(pictures.load()), std::runtime_error);
+    EXPECT_TRUE(pictures.meadow().isNull());
+    fail = false;
+
+    QCoro::Task<QImage> first = pictures.load();
+    QCoro::Task<QImage> second = pictures.load();
+    const QImage a = test::await(std::move(first));
+    const QImage b = test::await(std::move(second));
+    EXPECT_EQ(decodes, 2);
+    EXPECT_EQ(a.pixel(0, 0), QColor(Qt::green).rgb());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(pictures.meadow(), a);
+    EXPECT_TRUE(pictures.launcher().isNull());
+    test::await(pictures.loadLauncher());
+    EXPECT_EQ(pictures.launcher().pixel(0, 0), QColor(Qt::gray).rgb());
+    EXPECT_EQ(decodes, 3);
+}
+
+TEST(ClayAssets, theBundledPicturesDecode)
+{
+    const QImage meadow = ClayAssets::decodeAsset(ClayAssets::meadowAsset());
+    const QImage launcher = ClayAssets::decodeAsset(ClayAssets::launcherAsset());
+    EXPECT_FALSE(meadow.isNull());
+    EXPECT_FALSE(launcher.isNull());
+    EXPECT_THROW(ClayAssets::decodeAsset(QStringLiteral("assets/images/no-such-picture.png")), std::runtime_error);
+}
+
+TEST(ClayEnvironmentPainter, coversTheSceneAndShadesTopAndBottom)
+{
+    QImage meadow(400, 100, QImage::Format_ARGB32_Premultiplied); // wider than the scene: cropped at the sides
+    meadow.fill(QColor(200, 200, 200));
+    for (int y = 0; y < 100; ++y)
+        meadow.setPixel(0, y, qRgb(255, 0, 0));
+    ClayEnvironmentPainter painter(meadow);
+    const QImage image = paintWith(painter, QSizeF(320, 240));
+    EXPECT_EQ(qAlpha(image.pixel(0, 120)), 255);
+    EXPECT_LT(qRed(image.pixel(0, 120)), 230); // the picture's left edge is cropped away
+    const int top = qGreen(image.pixel(160, 0));
+    const int middle = qGreen(image.pixel(160, 132));
+    const int bottom = qGreen(image.pixel(160, 239));
+    EXPECT_LT(top, middle);
+    EXPECT_LT(bottom, top);
+    EXPECT_NEAR(middle, 200, 1);
+    // The same size paints the same pixels again.
+    EXPECT_EQ(paintWith(painter, QSizeF(320, 240)), image);
+}
+
+TEST(ClayPreviewPainter, drawsTheTwoCardClays)
+{
+    ClayPreviewPainter painter;
+    const QSizeF card(400, 240);
+    const QImage image = paintWith(painter, card);
+    EXPECT_TRUE(isClayOrange(image.pixel(QPointF(0.35 * 400, 0.32 * 240).toPoint())));
+    EXPECT_TRUE(isClayOrange(image.pixel(QPointF(0.65 * 400, 0.42 * 240).toPoint())));
+    EXPECT_EQ(qAlpha(image.pixel(200, 200)), 0);
+}
+
+} // namespace
+} // namespace velkor
