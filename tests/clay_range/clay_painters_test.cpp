@@ -222,3 +222,41 @@ TEST(ClayPreviewPainter, drawsTheTwoCardClays)
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+// The whole range as drawn with the bundled pictures: a pair just off the launcher, a clay high up, one breaking.
+TEST(ClayRangePicture, meadowLauncherClaysAndGrass)
+{
+    ClayAssets pictures(&ClayAssets::decodeAsset);
+    const QImage meadow = test::await(pictures.load());
+    test::await(pictures.loadLauncher());
+    for (const QSizeF size : {QSizeF(1920, 1080), QSizeF(1280, 720)}) {
+        ClaySettings settings;
+        settings.interval = 0.8;
+        settings.pairs = true;
+        ClayModel model(settings, 9);
+        model.reset({.awaitSignal = true, .demonstration = false});
+        model.beginOnSignal();
+        model.advance(size, 1.5);
+        const QPointF at = model.clays()[0]->position(size, model.elapsed());
+        model.shoot(QPointF(at.x() * size.width(), at.y() * size.height()), size);
+        model.advance(size, 0.17);
+        ClayEnvironmentPainter environment(meadow);
+        ClayTargetsPainter targets(model, true, &pictures);
+        QImage image = canvas(size);
+        QPainter p(&image);
+        environment.paint(p, size);
+        targets.paint(p, size);
+        p.end();
+        // The launch point lies on the launcher picture (the clay on the arm's tip).
+        EXPECT_GT(qAlpha(pictures.launcher().pixel(QPoint(qRound(0.22 * pictures.launcher().width()),
+                                                          qRound(0.22 * pictures.launcher().height())))),
+                  0);
+        test::saveScreenshot(image, QStringLiteral("clay_range_picture_%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+} // namespace
+} // namespace velkor
