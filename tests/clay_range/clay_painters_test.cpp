@@ -1,4 +1,5 @@
 #include "clay_range/clay_assets.h"
+#include "clay_range/clay_card_picture.h"
 #include "clay_range/clay_environment_painter.h"
 #include "clay_range/clay_model.h"
 #include "clay_range/clay_preview_painter.h"
@@ -256,6 +257,36 @@ TEST(ClayRangePicture, meadowLauncherClaysAndGrass)
                   0);
         test::saveScreenshot(image, QStringLiteral("clay_range_picture_%1x%2").arg(size.width()).arg(size.height()));
     }
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST(ClayCardPicture, meadowLauncherBottomLeftAndTheTwoClays)
+{
+    QImage meadow(40, 20, QImage::Format_ARGB32_Premultiplied);
+    meadow.fill(QColor(30, 140, 30));
+    const QImage launcher = fakeLauncher(); // 56 × 40
+    const QSizeF card(400, 200);
+    QImage image(card.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paintClayCard(painter, card, meadow, launcher);
+    painter.end();
+
+    // The launcher: 46 px high (23 %), 64.4 wide, at 0.05 and 0.85 of the free space.
+    const QRectF expected(QPointF(1.05 / 2 * (400 - 64.4), 1.85 / 2 * (200 - 46)), QSizeF(64.4, 46));
+    EXPECT_EQ(image.pixel(expected.center().toPoint()), QColor(20, 60, 200).rgb());
+    EXPECT_EQ(image.pixel((expected.topLeft() - QPointF(3, 3)).toPoint()), QColor(30, 140, 30).rgb());
+    EXPECT_EQ(image.pixel(QPoint(5, 5)), QColor(30, 140, 30).rgb()); // the meadow covers the card
+    EXPECT_TRUE(isClayOrange(image.pixel(QPointF(0.35 * 400, 0.32 * 200).toPoint())));
+
+    const QImage bundled = clayCardPicture(QSize(420, 236));
+    EXPECT_TRUE(isClayOrange(bundled.pixel(QPointF(0.65 * 420, 0.42 * 236).toPoint())));
+    test::saveScreenshot(bundled, QStringLiteral("clay_range_card_picture"));
 }
 
 } // namespace
