@@ -1,0 +1,186 @@
+#include "dynamic_sport/dynamic_targets_painter.h"
+
+#include "dynamic_sport/dynamic_sport_model.h"
+#include "targets/target_materials.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+const QColor teal = QColor::fromRgb(0x35C6B4);
+const QColor amber = QColor::fromRgb(0xFFB347);
+const QColor gantryDark = QColor::fromRgb(0x3A4148);
+const QColor gantryLight = QColor::fromRgb(0x8E98A1);
+const QColor hangerColour = QColor::fromRgb(0x2B3035);
+const QColor tanLight = QColor::fromRgb(0xD9B98A);
+const QColor tanDark = QColor::fromRgb(0x8A6238);
+const QColor edgeColour = QColor::fromRgb(0xE8D3AE);
+const QColor boxColour = QColor::fromRgb(0x4A3420);
+const QColor coverColour = QColor::fromRgb(0x26313B);
+
+constexpr double floorY = 0.79;    // of the scene height
+constexpr double beamY = 0.32;
+constexpr double coverElevation = 8;
+
+const QPointF silhouette[] = {
+    {-0.18, -0.5}, {0.18, -0.5}, {0.18, -0.3},  {0.32, -0.2}, {0.32, 0.36},
+    {0.19, 0.5},   {-0.19, 0.5}, {-0.32, 0.36}, {-0.32, -0.2}, {-0.18, -0.3},
+};
+
+// The face-on silhouette of height h around (0, 0).
+QPainterPath faceOutline(double h)
+{
+    QPolygonF polygon;
+    for (const QPointF &p : silhouette)
+        polygon << p * h;
+    QPainterPath path;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    return path;
+}
+
+QColor faded(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    return colour;
+}
+
+} // namespace
+
+DynamicTargetsPainter::DynamicTargetsPainter(const DynamicSportModel &model)
+    : m_model(model)
+{
+}
+
+void DynamicTargetsPainter::fitPictures(double h, double elevation, double ratio)
+{
+    if (h == m_height && elevation == m_elevation && ratio == m_ratio)
+        return;
+    m_height = h;
+    m_elevation = elevation;
+    m_ratio = ratio;
+    // The shadow's blur and the edge stroke reach a little past the outline.
+    const double pad = std::ceil(2 * elevation + 4);
+    const QRectF area(-0.32 * h - pad, -0.5 * h - pad, 0.64 * h + 2 * pad, h + 2 * pad);
+    m_faceOrigin = -area.topLeft();
+    const QPainterPath outline = faceOutline(h);
+
+    const auto draw = [&](int number) {
+        QImage picture(QSize(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio))),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(m_faceOrigin);
+        drawElevationShadow(p, outline, elevation);
+        const QRectF bounds = outline.boundingRect();
+        QLinearGradient fill(bounds.topLeft(), bounds.bottomRight());
+        fill.setColorAt(0, tanLight);
+        fill.setColorAt(1, tanDark);
+        p.fillPath(outline, fill);
+        drawPaperGrain(p, outline, true);
+        p.setPen(QPen(edgeColour, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+        if (number > 0) {
+            p.setClipPath(outline);
+            p.setPen(QPen(boxColour, 1));
+            p.drawRoundedRect(QRectF(-0.13 * h, 0.025 * h - 0.2 * h, 0.26 * h, 0.4 * h), 0.06 * h, 0.06 * h);
+            QFont font = p.font();
+            font.setBold(true);
+            font.setPixelSize(std::max(1, int(std::lround(0.1 * h))));
+            p.setFont(font);
+            p.setPen(boxColour);
+            p.drawText(QRectF(-0.2 * h, 0.28 * h, 0.4 * h, 0.14 * h), Qt::AlignHCenter | Qt::AlignTop,
+                       QString::number(number));
+        }
+        return picture;
+    };
+    m_blank = draw(0);
+    for (int i = 0; i < DynamicSportModel::plateCount; ++i)
+        m_faces[static_cast<std::size_t>(i)] = draw(i + 1);
+}
+
+void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
+{
+    const double w = size.width();
+    const double hScene = size.height();
+    const double h = m_model.targetHeight(size);
+    if (!(h > 0))
+        return;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    fitPictures(h, 0.006 * hScene, ratio);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // 1: the gantry of the swinging station.
+    QPainterPath gantry;
+    gantry.moveTo(0.37 * w, floorY * hScene);
+    gantry.lineTo(0.39 * w, beamY * hScene);
+    gantry.lineTo(0.63 * w, beamY * hScene);
+    gantry.lineTo(0.65 * w, floorY * hScene);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(gantryDark, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPath(gantry);
+    painter.setPen(QPen(gantryLight, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPath(gantry);
+
+    // 2: the targets.
+    for (int i = 0; i < DynamicSportModel::plateCount; ++i) {
+        const QPointF c = m_model.center(i, size);
+        if (i == 2 || i == 3) {
+            painter.setPen(QPen(hangerColour, 2));
+            painter.drawLine(QPointF((i == 2 ? 0.46 : 0.55) * w, beamY * hScene), c);
+        } else {
+            drawTargetStand(painter, QRectF(c.x() - 0.3 * h, c.y() - 0.5 * h, 0.6 * h, h), floorY * hScene);
+        }
+        const double fall = m_model.fall(i);
+        if (fall >= 1)
+            continue;
+        const double reveal = m_model.reveal(i);
+        const double f = std::clamp(std::abs(m_model.facing(i)), 0.045, 1.0);
+        const bool standing = fall == 0 && reveal >= 1;
+        painter.save();
+        painter.translate(c.x(), c.y() + (1 - reveal) * h + 0.6 * h * fall);
+        painter.rotate(m_model.angle(i) * 180 / std::numbers::pi);
+        painter.scale(f, 1 - 0.9 * fall);
+        painter.drawImage(-m_faceOrigin, standing ? m_faces[static_cast<std::size_t>(i)] : m_blank);
+        painter.restore();
+    }
+
+    // 3: the cover panel over the travelling targets.
+    const QRectF cover = m_model.cover(size);
+    QPainterPath coverPath;
+    coverPath.addRect(cover);
+    drawElevationShadow(painter, coverPath, coverElevation);
+    painter.fillRect(cover, coverColour);
+    painter.fillRect(QRectF(cover.left(), cover.top(), 3, cover.height()), amber);
+    painter.setPen(QPen(QColor(255, 255, 255, 28), 2));
+    for (double y = cover.top() + 10; y < cover.bottom(); y += 18)
+        painter.drawLine(QPointF(cover.left() + 5, y), QPointF(cover.right() - 4, y + 8));
+
+    // 4: shot markers.
+    painter.setBrush(Qt::NoBrush);
+    for (const ShotMarker &marker : m_model.markers()) {
+        const double age = m_model.clock() - marker.at;
+        painter.setPen(QPen(faded(marker.hit ? teal : amber, 1 - age), 2));
+        painter.drawEllipse(marker.point, 4 + 19 * age, 4 + 19 * age);
+    }
+    painter.restore();
+}
+
+} // namespace velkor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "steel_arena/scene_painter.h"
+
+#include <QImage>
+
+#include <array>
+
+namespace velkor {
+
+class DynamicSportModel;
+
+// Dynamic sport's gantry, stands, hangers, cardboard silhouettes with their scoring box and number, the cover
+// panel in front of the travelling targets, and the recent shots as growing rings.
+//
+// Every silhouette is the same cardboard shape moved, turned and squeezed: it is drawn face-on once per target
+// height (shadow, gradient fill, grain, edge, and for each target its scoring box and number) into pictures, and a
+// frame draws each target as its picture under the target's transform of the moment.
+class DynamicTargetsPainter : public ScenePainter {
+public:
+    explicit DynamicTargetsPainter(const DynamicSportModel &model);
+
+    void paint(QPainter &painter, QSizeF size) override;
+
+private:
+    void fitPictures(double height, double shadowElevation, double devicePixelRatio);
+
+    const DynamicSportModel &m_model;
+    double m_height = -1;
+    double m_elevation = -1;
+    double m_ratio = 0;
+    QImage m_blank;                 // the face without box and number: rising and falling targets
+    std::array<QImage, 6> m_faces;  // the face with target i's scoring box and number
+    QPointF m_faceOrigin;           // where the target centre sits in the pictures, in scene pixels
+};
+
+} // namespace velkor

@@ -1,0 +1,39 @@
+#include "rotor_challenge/rotor_assets.h"
+
+#include "platform/json_io.h"
+#include "targets/stage_picture_source.h"
+
+#include <stdexcept>
+
+namespace velkor {
+
+QString RotorAssets::assetKey()
+{
+    return QStringLiteral("assets/images/rotor-outdoor-range-v1.png");
+}
+
+QString RotorAssets::failureText()
+{
+    return QStringLiteral("Nie udało się wczytać tła strzelnicy.");
+}
+
+RotorAssets &RotorAssets::shared()
+{
+    static RotorAssets assets(&RotorAssets::decodeBackdrop);
+    return assets;
+}
+
+RotorAssets::RotorAssets(std::function<QImage()> decode)
+    : m_pictures(std::move(decode))
+{
+}
+
+QImage RotorAssets::decodeBackdrop()
+{
+    QImage image = decodeStagePicture(assetKey(), true);
+    if (image.isNull())
+        throw std::runtime_error(toUtf8(failureText()));
+    return image;
+}
+
+} // namespace velkor

@@ -1,0 +1,190 @@
+#include "rotor_challenge/rotor_environment_painter.h"
+
+#include "rotor_challenge/rotor_model.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+const QColor veilColour = QColor::fromRgb(0x0B141B);
+const QColor birdColour = QColor::fromRgb(0x1C2228);
+constexpr double maximumSway = 0.0012; // of the scene width
+
+struct VeilStop {
+    double at;
+    double opacity;
+};
+constexpr VeilStop veil[] = {{0, 0.70}, {0.29, 0.09}, {0.7, 0}, {1, 0.44}};
+
+double veilOpacity(double y)
+{
+    for (std::size_t k = 1; k < std::size(veil); ++k) {
+        if (y <= veil[k].at) {
+            const double t = (y - veil[k - 1].at) / (veil[k].at - veil[k - 1].at);
+            return veil[k - 1].opacity + (veil[k].opacity - veil[k - 1].opacity) * std::clamp(t, 0.0, 1.0);
+        }
+    }
+    return veil[std::size(veil) - 1].opacity;
+}
+
+void paintVeil(QPainter &painter, QSizeF size)
+{
+    QLinearGradient gradient(0, 0, 0, size.height());
+    for (const VeilStop &stop : veil) {
+        QColor colour = veilColour;
+        colour.setAlphaF(float(stop.opacity));
+        gradient.setColorAt(stop.at, colour);
+    }
+    painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
+}
+
+// The birds fly under the veil: each is drawn in its colour already seen through the veil at its height, which
+// lets the veil live in the fitted picture.
+void paintBirds(QPainter &painter, QSizeF size, double e)
+{
+    const double w = size.width();
+    const double h = size.height();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (int k = 0; k < 3; ++k) {
+        const double m = std::fmod(0.013 * e + 0.27 * k, 1.0);
+        const double s1 = std::sin(6 * m + k);
+        const double s2 = std::sin(4.2 * e + k);
+        const double x = (1.16 * m - 0.08) * w;
+        const double y = (0.12 + 0.024 * k + 0.015 * s1) * h;
+        const double a = veilOpacity(y / h);
+        const auto blend = [a](int bird, int veilChannel) { return int(std::lround(bird * (1 - a) + veilChannel * a)); };
+        const QColor seen(blend(birdColour.red(), veilColour.red()), blend(birdColour.green(), veilColour.green()),
+                          blend(birdColour.blue(), veilColour.blue()));
+        QPainterPath bird;
+        bird.moveTo(x - 5, y - 3 * s2);
+        bird.quadTo(x - 2, y - 2, x, y);
+        bird.quadTo(x + 2, y - 2, x + 5, y - 3 * s2);
+        painter.setPen(QPen(seen, 1.2));
+        painter.drawPath(bird);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+RotorEnvironmentPainter::RotorEnvironmentPainter(QImage picture, const RotorModel *model)
+    : m_picture(std::move(picture)), m_model(model)
+{
+}
+
+void RotorEnvironmentPainter::setModel(const RotorModel *model)
+{
+    m_model = model;
+}
+
+double RotorEnvironmentPainter::swayWeight(int row, int column, QRectF source, QSize pictureSize)
+{
+    if (pictureSize.isEmpty())
+        return 0;
+    const double tx = (source.left() + source.width() * column / (columns - 1)) / pictureSize.width();
+    const double ty = (source.top() + source.height() * row / (rows - 1)) / pictureSize.height();
+    const double v = std::clamp((0.29 - ty) / 0.19, 0.0, 1.0);
+    const double side = tx < 0.4 ? std::clamp((0.4 - tx) / 0.12, 0.0, 1.0) : std::clamp((tx - 0.65) / 0.14, 0.0, 1.0);
+    return v * side * std::sin(std::numbers::pi * column / (columns - 1));
+}
+
+double RotorEnvironmentPainter::sway(int row, int column, double e, double sceneWidth, double weight)
+{
+    return std::sin(0.8 * e + 0.55 * column + 0.3 * row) * weight * maximumSway * sceneWidth;
+}
+
+void RotorEnvironmentPainter::fit(QSizeF size, double ratio)
+{
+    if (size == m_size && ratio == m_ratio)
+        return;
+    m_size = size;
+    m_ratio = ratio;
+    m_still = QImage();
+    const QSize device(std::max(1, int(std::lround(size.width() * ratio))),
+                       std::max(1, int(std::lround(size.height() * ratio))));
+    m_texture = TexturedMesh::coverFitted(m_picture, device);
+    if (!m_texture.isNull()) {
+        QPainter painter(&m_texture);
+        paintVeil(painter, QSizeF(device));
+    }
+
+    const QRectF source = TexturedMesh::coverSource(m_picture.size(), size);
+    m_weights.assign(static_cast<std::size_t>(rows * columns), 0.0);
+    m_vertices.assign(static_cast<std::size_t>(rows * columns), MeshVertex{});
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const auto at = static_cast<std::size_t>(i * columns + j);
+            m_weights[at] = swayWeight(i, j, source, m_picture.size());
+            const double fx = double(j) / (columns - 1);
+            const double fy = double(i) / (rows - 1);
+            m_vertices[at] = {QPointF(fx * size.width(), fy * size.height()),
+                              QPointF(fx * device.width(), fy * device.height())};
+        }
+    }
+    m_triangles.clear();
+    for (int i = 0; i + 1 < rows; ++i) {
+        for (int j = 0; j + 1 < columns; ++j) {
+            const int a = i * columns + j;
+            const int corners[] = {a, a + 1, a + columns, a + columns + 1};
+            const bool sways = std::ranges::any_of(corners, [this](int k) {
+                return m_weights[static_cast<std::size_t>(k)] != 0;
+            });
+            if (!sways)
+                continue;
+            m_triangles.push_back({a, a + 1, a + columns});
+            m_triangles.push_back({a + 1, a + columns + 1, a + columns});
+        }
+    }
+}
+
+void RotorEnvironmentPainter::paintMoving(QPainter &painter, QSizeF size, double e)
+{
+    painter.drawImage(QRectF(QPointF(0, 0), size), m_texture);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const auto at = static_cast<std::size_t>(i * columns + j);
+            const double weight = m_weights[at];
+            if (weight == 0)
+                continue;
+            m_vertices[at].position.setX(double(j) / (columns - 1) * size.width()
+                                         + sway(i, j, e, size.width(), weight));
+        }
+    }
+    TexturedMesh::draw(painter, m_texture, m_vertices, m_triangles);
+    paintBirds(painter, size, e);
+}
+
+void RotorEnvironmentPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (m_picture.isNull() || size.isEmpty())
+        return;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    fit(size, ratio);
+    if (m_texture.isNull())
+        return;
+    const bool moving = m_model && m_model->motion();
+    if (moving) {
+        paintMoving(painter, size, m_model->clock());
+        return;
+    }
+    if (m_still.isNull()) {
+        m_still = QImage(m_texture.size(), QImage::Format_ARGB32_Premultiplied);
+        m_still.setDevicePixelRatio(ratio);
+        QPainter still(&m_still);
+        paintMoving(still, size, 0);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), size), m_still);
+}
+
+} // namespace velkor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/image_blur.h"
+#include "steel_arena/scene_painter.h"
+
+#include <QImage>
+
+#include <array>
+
+namespace velkor {
+
+class RotorModel;
+
+// The rotor on its stand: the blurred shadows of the stand, the arms and the plates on the ground, the legs and
+// post, the arms with their plates, the hub with its bolts, the feet, the plates shot off as they fall (along the
+// tangent in the turning mode, straight down otherwise, gone after 1.2 s) and the recent shots as growing rings.
+//
+// The shapes that only move are drawn once per plate radius into pictures and then copied: each plate's face (its
+// scratches are its own fixed pattern), the blurred ground shadow of a plate, and a blurred arm shadow that a
+// frame stretches to the arm's length between its two blurred ends.
+class RotorTargetsPainter : public ScenePainter {
+public:
+    explicit RotorTargetsPainter(const RotorModel &model);
+
+    void paint(QPainter &painter, QSizeF size) override;
+
+    // One plate of `radius` at `centre`, every colour multiplied by `opacity`, squeezed vertically by `tilt`.
+    void plate(QPainter &painter, QPointF centre, int index, double radius, double opacity = 1, double tilt = 1);
+    // The plate drawn shape by shape (what the kept pictures hold).
+    static void paintPlate(QPainter &painter, int index, double radius);
+
+private:
+    void fitPictures(double radius, double armLength, double devicePixelRatio);
+    void paintArmShadow(QPainter &painter, QPointF from, QPointF to);
+
+    const RotorModel &m_model;
+    double m_radius = -1;
+    double m_arm = -1;
+    double m_ratio = 0;
+    ImageBlur m_blur;
+    std::array<QImage, 6> m_plates;
+    double m_platePad = 0;
+    QImage m_plateShadow;
+    QImage m_armShadow; // a blurred line of `armShadowLength` with its ends, lying along x
+    double m_armShadowPad = 0;
+};
+
+} // namespace velkor

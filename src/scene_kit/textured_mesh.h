@@ -1,0 +1,52 @@
+#pragma once
+
+// Triangles textured from a picture by a per-triangle affine map, the one way the scenes draw a picture warped over
+// a mesh (QPainter has no textured mesh of its own).
+//
+// A scene keeps its picture cover-fitted at the scene's size (coverFitted) and blits it whole; only the triangles
+// that move are then drawn again over that blit, each textured from the same picture. Fills are not antialiased,
+// so triangles that share an edge tile exactly: no seam and no double-drawn line shows between them.
+//
+//     std::vector<MeshVertex> vertices = …;       // positions on the scene, texture points in `picture` pixels
+//     TexturedMesh::draw(painter, picture, vertices, triangles);
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+#include <QTransform>
+
+#include <array>
+#include <span>
+
+class QPainter;
+
+namespace velkor {
+
+// One corner of a triangle: where it is drawn (in the painter's coordinates) and which point of the texture
+// picture (in its pixels) it shows. A vertex colour that tints the texture would join here.
+struct MeshVertex {
+    QPointF position;
+    QPointF texture;
+};
+
+class TexturedMesh {
+public:
+    using Triangle = std::array<int, 3>; // indices into the vertex list
+
+    // The affine map that takes the texture points of a, b, c onto their positions; nothing useful (identity)
+    // when the texture points are in one line.
+    static QTransform triangleMap(const MeshVertex &a, const MeshVertex &b, const MeshVertex &c);
+
+    // Each triangle filled with `texture` under its own map. Texture points are pixels of `texture`, which should
+    // have a device pixel ratio of 1; the painter's current transform applies to the positions.
+    static void draw(QPainter &painter, const QImage &texture, std::span<const MeshVertex> vertices,
+                     std::span<const Triangle> triangles);
+
+    // The centred part of `picture` with the aspect ratio of `size`, scaled to `size` (in device pixels) with
+    // smooth filtering. A null picture or an empty size gives a null image.
+    static QImage coverFitted(const QImage &picture, QSize size);
+    // The source rectangle of that fit, in the picture's pixels.
+    static QRectF coverSource(QSize pictureSize, QSizeF size);
+};
+
+} // namespace velkor

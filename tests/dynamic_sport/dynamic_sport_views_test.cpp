@@ -1,0 +1,146 @@
+#include "dynamic_sport/dynamic_sport_model.h"
+#include "dynamic_sport/dynamic_sport_scene.h"
+#include "dynamic_sport/dynamic_sport_screen_view.h"
+#include "dynamic_sport/dynamic_targets_painter.h"
+
+#include "steel_arena/host_test_fixture.h"
+#include "steel_arena/scene_layer_view.h"
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+#include "training/indoor_range.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace velkor;
+
+namespace {
+
+const QSizeF view(1280, 720);
+const QColor ground(40, 60, 90);
+
+QImage render(ScenePainter &painter, QSizeF size = view)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    QPainter p(&image);
+    painter.paint(p, size);
+    return image;
+}
+
+QColor at(const QImage &image, QPointF point)
+{
+    return image.pixelColor(int(std::floor(point.x())), int(std::floor(point.y())));
+}
+
+// Cardboard: red well above blue.
+bool cardboard(const QColor &c)
+{
+    return c.red() > c.blue() + 50 && c.green() > c.blue();
+}
+
+void startLiveRun(DynamicSportModel &model, bool motion, double runTime)
+{
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = motion});
+    model.beginOnSignal();
+    model.advance(view, runTime);
+}
+
+} // namespace
+
+// A hit target flattens and sinks for 0.65 s, then is drawn no more; the others stay.
+TEST(DynamicTargetsPainter, aHitTargetSinksThenVanishes)
+{
+    DynamicSportModel model;
+    DynamicTargetsPainter painter(model);
+    startLiveRun(model, false, 1.0);
+    const double h = model.targetHeight(view);
+    const QPointF head0 = model.center(0, view) + QPointF(0, -0.4 * h);
+    const QPointF head2 = model.center(2, view) + QPointF(0, -0.4 * h);
+    const QImage standing = render(painter);
+    EXPECT_TRUE(cardboard(at(standing, head0)));
+    test::saveScreenshot(standing, QStringLiteral("dynamic_targets_static"));
+
+    ASSERT_EQ(model.shoot(model.center(0, view), view), 0);
+    model.advance(view, 0.3);
+    const QImage sinking = render(painter);
+    EXPECT_FALSE(cardboard(at(sinking, head0))) << "the head has come down";
+    EXPECT_TRUE(cardboard(at(sinking, model.center(0, view) + QPointF(0, 0.5 * h)))) << "the flattened target";
+    model.advance(view, 0.4);
+    const QImage gone = render(painter);
+    EXPECT_FALSE(cardboard(at(gone, model.center(0, view) + QPointF(0, 0.6 * h))));
+    EXPECT_TRUE(cardboard(at(gone, head2)));
+}
+
+// The cover is drawn over the travelling target that passes behind it.
+TEST(DynamicTargetsPainter, theCoverHidesWhatPassesBehindIt)
+{
+    DynamicSportModel model;
+    DynamicTargetsPainter painter(model);
+    const double t = (3 * std::numbers::pi / 2 - 5 + 2 * std::numbers::pi) / 1.3;
+    startLiveRun(model, true, t);
+    const QImage image = render(painter);
+    const QRectF cover = model.cover(view);
+    const QPointF c5 = model.center(5, view);
+    EXPECT_FALSE(cardboard(at(image, QPointF(cover.center().x(), c5.y()))));
+    EXPECT_TRUE(cardboard(at(image, QPointF(cover.right() + 4, c5.y() - 0.1 * model.targetHeight(view)))));
+    test::saveScreenshot(image, QStringLiteral("dynamic_targets_moving"));
+}
+
+TEST(DynamicTargetsPainter, samePictureAfterOtherSizes)
+{
+    DynamicSportModel model;
+    startLiveRun(model, true, 2.0);
+    DynamicTargetsPainter painter(model);
+    const QImage first = render(painter);
+    render(painter, QSizeF(1920, 1080));
+    render(painter, QSizeF(640, 480));
+    EXPECT_EQ(render(painter), first);
+}
+
+namespace {
+
+IndoorRange &testBay()
+{
+    static IndoorRange range([] {
+        QImage photo(160, 90, QImage::Format_RGB32);
+        photo.fill(QColor(96, 90, 82));
+        return photo;
+    });
+    return range;
+}
+
+class DynamicSportScreenTest : public test::ReactiveHostFixture {};
+
+} // namespace
+
+TEST_F(DynamicSportScreenTest, screenshotsOfTheRunningSceneWithAFallingTarget)
+{
+    for (QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        shell.resize(size);
+        test::settle();
+        auto *page = new DynamicSportScreen(dynamicSportScene(), true, audio(), std::nullopt, seams(), &testBay());
+        shell.navigator().push(page);
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+        test::settle();
+        ReactiveTrainingScreen &host = *page->host();
+        auto &model = dynamic_cast<DynamicSportModel &>(host.state().model());
+        EXPECT_TRUE(model.motion()) << "the scene opens in the dynamic mode";
+        frame(host, 0.1);
+        startSeries(host);
+        frame(host, 1.2);
+        const QPoint aim = model.center(2, host.state().sceneSize()).toPoint();
+        QTest::mousePress(host.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, aim);
+        QTest::mouseRelease(host.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, aim);
+        ASSERT_EQ(model.cleared(), 1);
+        frame(host, 0.25);
+        test::saveScreenshot(test::renderWidget(shell),
+                             QStringLiteral("dynamic_sport_%1x%2").arg(size.width()).arg(size.height()));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}

@@ -1,0 +1,123 @@
+#include "precision_lab/precision_controls_panel.h"
+#include "precision_lab/precision_lab_screen_view.h"
+#include "precision_lab/precision_model.h"
+#include "precision_lab/precision_scene.h"
+
+#include "steel_arena/host_test_fixture.h"
+#include "steel_arena/scene_layer_view.h"
+#include "steel_arena/reactive_host_controls_bar.h"
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+#include "training/indoor_range.h"
+
+#include <QToolButton>
+
+using namespace velkor;
+
+namespace {
+
+// A small photograph standing in for the indoor bay.
+IndoorRange &testBay()
+{
+    static IndoorRange range([] {
+        QImage photo(160, 90, QImage::Format_RGB32);
+        photo.fill(QColor(96, 90, 82));
+        return photo;
+    });
+    return range;
+}
+
+class PrecisionLabScreenTest : public test::ReactiveHostFixture {
+protected:
+    ReactiveTrainingScreen &openRunning(bool exposureMode)
+    {
+        auto *page = new PrecisionLabScreen(precisionScene(), true, audio(), std::nullopt, seams(), &testBay());
+        shell.navigator().push(page);
+        EXPECT_TRUE(QTest::qWaitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+        test::settle();
+        ReactiveTrainingScreen &host = *page->host();
+        frame(host, 0.1);
+        if (exposureMode) {
+            QTest::mouseClick(host.view().controlsBar()->motionModeButton(), Qt::LeftButton);
+            test::settle();
+        }
+        startSeries(host);
+        frame(host, 0.5); // the target is fully up half a second into the cycle
+        return host;
+    }
+
+    static PrecisionModel &model(ReactiveTrainingScreen &host)
+    {
+        return dynamic_cast<PrecisionModel &>(host.state().model());
+    }
+
+    static void tap(ReactiveTrainingScreen &host, double x, double y)
+    {
+        PrecisionModel &m = model(host);
+        const QSizeF size = host.state().sceneSize();
+        const QPointF c = m.center(0, size);
+        const QPoint point = (c + QPointF(x, y) * m.radius(size)).toPoint();
+        QTest::mousePress(host.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseRelease(host.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, point);
+    }
+
+    static PrecisionControls &controls(ReactiveTrainingScreen &host)
+    {
+        auto *controls = qobject_cast<PrecisionControls *>(host.view().overlay());
+        EXPECT_NE(controls, nullptr);
+        return *controls;
+    }
+};
+
+} // namespace
+
+// Lengthening or shortening the exposure ends the series so far as interrupted and starts a new one at once, in
+// the fixed mode as in the exposure mode.
+TEST_F(PrecisionLabScreenTest, exposureButtonsStoreTheSeriesAsInterruptedAndStartAnother)
+{
+    for (bool exposureMode : {false, true}) {
+        ReactiveTrainingScreen &host = openRunning(exposureMode);
+        PrecisionModel &m = model(host);
+        ASSERT_EQ(m.motion(), exposureMode);
+        tap(host, 0.05, 0);
+        ASSERT_EQ(m.shots().size(), 1u) << exposureMode;
+        EXPECT_EQ(m.shots()[0].points, 10);
+        const QString firstSeries = m.id();
+
+        QTest::mouseClick(controls(host).lengthenButton(), Qt::LeftButton);
+        test::settle();
+        EXPECT_EQ(storedStatus(host.state().history(), firstSeries), QStringLiteral("interrupted")) << exposureMode;
+        EXPECT_NE(m.id(), firstSeries);
+        EXPECT_TRUE(m.shots().empty());
+        EXPECT_EQ(m.exposure(), 4);
+        EXPECT_EQ(m.motion(), exposureMode) << "the mode stays";
+        EXPECT_EQ(host.state().startController().phase(), TimerStartPhase::idle) << "no start signal is armed";
+
+        QTest::mouseClick(controls(host).shortenButton(), Qt::LeftButton);
+        EXPECT_EQ(m.exposure(), 3);
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+TEST_F(PrecisionLabScreenTest, screenshotsOfAGroupAndOfABreak)
+{
+    ReactiveTrainingScreen &fixed = openRunning(false);
+    for (QPointF shot : {QPointF(0.12, -0.08), QPointF(-0.2, 0.15), QPointF(0.3, 0.25), QPointF(-0.05, -0.4)}) {
+        tap(fixed, shot.x(), shot.y());
+        frame(fixed, 0.3);
+    }
+    EXPECT_EQ(fixed.view().overlay()->isVisible(), true);
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("precision_lab_group_1280x720"));
+    shell.navigator().popToHome();
+    closeRemovedPages();
+
+    shell.resize(1920, 1080);
+    test::settle();
+    ReactiveTrainingScreen &exposure = openRunning(true);
+    tap(exposure, 0.1, 0.1);
+    frame(exposure, 3.0); // run time 3.5: the break
+    ASSERT_FALSE(model(exposure).exposed());
+    EXPECT_FALSE(controls(exposure).compact());
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("precision_lab_break_1920x1080"));
+}

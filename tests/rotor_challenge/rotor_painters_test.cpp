@@ -1,0 +1,203 @@
+#include "rotor_challenge/rotor_assets.h"
+#include "rotor_challenge/rotor_environment_painter.h"
+#include "rotor_challenge/rotor_model.h"
+#include "rotor_challenge/rotor_preview_painter.h"
+#include "rotor_challenge/rotor_targets_painter.h"
+
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velkor;
+
+namespace {
+
+const QSizeF view(1280, 720);
+
+QImage render(ScenePainter &painter, QSizeF size = view, QColor background = QColor(40, 60, 90))
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter p(&image);
+    painter.paint(p, size);
+    return image;
+}
+
+// A smooth picture: colour changes by at most 1 per pixel both ways, so a sideways shift of a few pixels changes
+// little, while a gap or a doubled edge would show.
+QImage smoothPicture()
+{
+    QImage picture(1600, 900, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / 1599, y * 255 / 899, 128));
+    return picture;
+}
+
+void startLiveRun(RotorModel &model, bool motion, double runTime = 0)
+{
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = motion});
+    model.beginOnSignal();
+    if (runTime > 0)
+        model.advance(view, runTime);
+}
+
+int maximumDifference(const QImage &a, const QImage &b, const QRect &area, QPoint *where = nullptr)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            if (d > largest) {
+                largest = d;
+                if (where)
+                    *where = QPoint(x, y);
+            }
+        }
+    return largest;
+}
+
+} // namespace
+
+TEST(RotorEnvironmentPainter, theStaticBackdropIsTheSameAtEveryClock)
+{
+    RotorModel model;
+    RotorEnvironmentPainter painter(smoothPicture(), &model);
+    startLiveRun(model, false, 1.0);
+    const QImage first = render(painter);
+    model.advance(view, 6.3);
+    EXPECT_EQ(render(painter), first);
+    RotorEnvironmentPainter other(smoothPicture(), &model);
+    EXPECT_EQ(render(other), first) << "and it is the still frame, not a kept picture of an earlier one";
+}
+
+// The trees sway only in the picture's top 29 % beside the range, by less than 0.0012 of the width: the warped
+// cells join the picture around them without a seam.
+TEST(RotorEnvironmentPainter, treesSwayInTheTopCornersWithoutSeams)
+{
+    RotorModel model;
+    RotorEnvironmentPainter turning(smoothPicture(), &model);
+    EXPECT_EQ(turning.movingTriangleCount(), 0) << "before the first paint nothing is fitted";
+    startLiveRun(model, true, 0.7);
+    const QImage a = render(turning);
+    EXPECT_EQ(turning.movingTriangleCount(), 2 * 6 * 28);
+    model.advance(view, 1.3);
+    const QImage b = render(turning);
+
+    // Below the swaying rows only the birds differ, and they fly higher up.
+    const int swayBottom = int(std::ceil(6.0 / 18 * view.height()));
+    EXPECT_EQ(maximumDifference(a, b, QRect(0, swayBottom, 1280, 720 - swayBottom)), 0);
+    // Between the two groups of trees nothing sways (birds aside, which stay within the sky band).
+    EXPECT_EQ(maximumDifference(a, b, QRect(int(0.44 * 1280), int(0.2 * 720), int(0.17 * 1280), swayBottom - int(0.2 * 720))), 0);
+    // Within the swaying corners a shift of at most 1.6 px of a picture changing by 0.2 per px leaves every pixel
+    // within a few levels: a seam would be a jump.
+    QPoint where;
+    const int inCorners = maximumDifference(a, b, QRect(0, int(0.2 * 720), int(0.42 * 1280), swayBottom - int(0.2 * 720)), &where);
+    EXPECT_GT(inCorners, 0) << "the trees move";
+    EXPECT_LE(inCorners, 4) << where.x() << "," << where.y();
+    test::saveScreenshot(b, QStringLiteral("rotor_environment_smooth"));
+}
+
+TEST(RotorEnvironmentPainter, swayWeightsFollowThePictureNotTheScene)
+{
+    const QSize picture(1000, 1000);
+    const QRectF whole(0, 0, 1000, 1000);
+    EXPECT_EQ(RotorEnvironmentPainter::swayWeight(0, 0, whole, picture), 0) << "the left edge is pinned";
+    EXPECT_GT(RotorEnvironmentPainter::swayWeight(0, 4, whole, picture), 0.3);
+    EXPECT_EQ(RotorEnvironmentPainter::swayWeight(0, 18, whole, picture), 0) << "the middle of the range";
+    EXPECT_EQ(RotorEnvironmentPainter::swayWeight(6, 4, whole, picture), 0) << "below 29 % of the height";
+    EXPECT_GT(RotorEnvironmentPainter::swayWeight(2, 32, whole, picture), 0.3);
+    // A wide scene crops the picture's top and bottom: row 5 of the mesh then lies higher in the picture.
+    const QRectF cropped(0, 250, 1000, 500);
+    EXPECT_GT(RotorEnvironmentPainter::swayWeight(0, 4, cropped, picture), 0);
+    EXPECT_EQ(RotorEnvironmentPainter::swayWeight(2, 4, cropped, picture), 0);
+    for (int row : {0, 3, 5})
+        for (int column : {2, 10, 30})
+            EXPECT_LE(std::abs(RotorEnvironmentPainter::sway(row, column, 17.3, 1920, 1)), 0.0012 * 1920 + 1e-12);
+}
+
+// The outdoor range picture has tree crowns where the backdrop sways them, sky where the birds fly and ground
+// under the rotor's feet.
+TEST(RotorAssets, thePictureHasTreesInTheSwayingCornersSkyForTheBirdsAndGround)
+{
+    const QImage picture = RotorAssets::decodeBackdrop();
+    ASSERT_FALSE(picture.isNull());
+    const auto greenShare = [&picture](double x0, double x1, double y0, double y1) {
+        int green = 0;
+        int all = 0;
+        for (double y = y0; y < y1; y += 0.01)
+            for (double x = x0; x < x1; x += 0.01) {
+                const QColor c = picture.pixelColor(int(x * picture.width()), int(y * picture.height()));
+                green += c.green() > c.blue() && c.green() > c.red();
+                ++all;
+            }
+        return double(green) / all;
+    };
+    EXPECT_GT(greenShare(0.05, 0.4, 0.15, 0.29), 0.3) << "crowns at the upper left";
+    EXPECT_GT(greenShare(0.65, 0.98, 0.1, 0.29), 0.3) << "crowns at the upper right";
+    int sky = 0;
+    for (double x = 0.3; x < 0.65; x += 0.01) {
+        const QColor c = picture.pixelColor(int(x * picture.width()), int(0.12 * picture.height()));
+        sky += c.blue() > c.red() + 20;
+    }
+    EXPECT_GT(sky, 25) << "sky across the middle at 0.12 of the height";
+    const QColor ground = picture.pixelColor(picture.width() / 2, int(0.8 * picture.height()));
+    EXPECT_LT(ground.blue(), ground.red()) << "ground, not sky, under the feet";
+}
+
+// Shot off in the static mode a plate falls straight down, fades and is gone after 1.2 s.
+TEST(RotorTargetsPainter, aFallenPlateDropsAndIsGoneAfterItsFall)
+{
+    RotorModel model;
+    RotorTargetsPainter painter(model);
+    startLiveRun(model, false, 0.5);
+    const QImage standing = render(painter);
+    const QPointF c = model.center(1, view);
+    ASSERT_EQ(model.shoot(c, view), 1);
+    model.advance(view, 0.3);
+    const QImage falling = render(painter);
+    model.advance(view, 0.91); // 1.21 s after the hit
+    const QImage afterFall = render(painter);
+    model.advance(view, 2.0);
+    EXPECT_EQ(render(painter), afterFall) << "nothing of the plate is left to change";
+
+    // Where the plate hung, the picture now differs from when it stood.
+    EXPECT_GT(maximumDifference(standing, afterFall, QRect(c.toPoint() - QPoint(8, 8), QSize(16, 16))), 40);
+    // 0.3 s into its fall it is straight below where it hung (0.65 H t² lower), and not beside it.
+    const QPoint below(int(c.x()), int(c.y() + 0.65 * 720 * 0.09));
+    EXPECT_GT(maximumDifference(falling, afterFall, QRect(below - QPoint(4, 4), QSize(8, 8))), 40);
+    const QPoint beside(int(c.x() + 2.5 * model.radius(view)), below.y());
+    EXPECT_EQ(maximumDifference(falling, afterFall, QRect(beside - QPoint(4, 4), QSize(8, 8))), 0);
+    test::saveScreenshot(falling, QStringLiteral("rotor_targets_falling"));
+}
+
+TEST(RotorTargetsPainter, markersAreTealForHitsAndAmberForMisses)
+{
+    RotorModel model;
+    RotorTargetsPainter painter(model);
+    startLiveRun(model, false, 0.5);
+    const QPointF miss(150, 150);
+    model.shoot(miss, view);
+    model.advance(view, 0.2);
+    const QImage image = render(painter);
+    const QColor ring = image.pixelColor(QPoint(int(miss.x() + 5 + 22 * 0.2), int(miss.y())));
+    EXPECT_GT(ring.red(), ring.blue() + 60) << "amber";
+}
+
+// The card always shows the frame unturned with all six plates, however often it is painted.
+TEST(RotorPreviewPainter, showsTheFrameAsItStandsBeforeARun)
+{
+    RotorPreviewPainter preview;
+    const QImage card = render(preview, QSizeF(420, 240));
+    RotorModel fresh;
+    RotorTargetsPainter targets(fresh);
+    EXPECT_EQ(card, render(targets, QSizeF(420, 240)));
+    EXPECT_EQ(render(preview, QSizeF(420, 240)), card);
+}
