@@ -115,8 +115,12 @@ void RotorEnvironmentPainter::fit(QSizeF size, double ratio)
                        std::max(1, int(std::lround(size.height() * ratio))));
     m_texture = TexturedMesh::coverFitted(m_picture, device);
     if (!m_texture.isNull()) {
-        QPainter painter(&m_texture);
-        paintVeil(painter, QSizeF(device));
+        {
+            QPainter painter(&m_texture);
+            paintVeil(painter, QSizeF(device));
+        }
+        // The picture is opaque: saying so lets the blit and the textured fills copy instead of blend.
+        m_texture.convertTo(QImage::Format_RGB32);
     }
 
     const QRectF source = TexturedMesh::coverSource(m_picture.size(), size);
@@ -179,7 +183,7 @@ void RotorEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         return;
     }
     if (m_still.isNull()) {
-        m_still = QImage(m_texture.size(), QImage::Format_ARGB32_Premultiplied);
+        m_still = QImage(m_texture.size(), QImage::Format_RGB32);
         m_still.setDevicePixelRatio(ratio);
         QPainter still(&m_still);
         paintMoving(still, size, 0);
