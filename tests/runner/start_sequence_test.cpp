@@ -96,8 +96,9 @@ TEST(StartSequenceWithProgramPlayer, defaultVoiceSpeaksWaitsAndBeeps)
                                                             TimerStartPhase::running}));
     EXPECT_EQ(outcome.runningCalls, 1);
     ASSERT_EQ(outcome.soundTimes.size(), 2u) << "the command, then the beep";
-    // The delay counts from the end of the spoken command, so the wait ends no earlier than 0.3 s after it.
-    EXPECT_GE(outcome.phaseTimes[3] - outcome.phaseTimes[2], 290'000);
+    // The delay counts from the end of the spoken command, so the wait ends about 0.3 s after it. Qt's coarse
+    // timers may fire up to 5 % early, hence the margin.
+    EXPECT_GE(outcome.phaseTimes[3] - outcome.phaseTimes[2], 280'000);
     std::printf("[voice pl] beep handed to the output %.3f ms after the signaling phase began\n",
                 static_cast<double>(outcome.soundTimes[1] - outcome.phaseTimes[3]) / 1000.0);
 }
@@ -117,8 +118,9 @@ TEST(StartSequenceWithProgramPlayer, voiceOffGoesFromWaitingToTheBeep)
     ASSERT_EQ(outcome.phases, (std::vector<TimerStartPhase>{TimerStartPhase::idle, TimerStartPhase::waiting,
                                                             TimerStartPhase::signaling, TimerStartPhase::running}));
     ASSERT_EQ(outcome.soundTimes.size(), 1u) << "only the beep";
-    // The beep is answered once it has played: its 0.5 s pass between signaling and running.
-    EXPECT_GE(outcome.phaseTimes[3] - outcome.phaseTimes[2], 490'000);
+    // The beep is answered once it has played: its 0.5 s pass between handing it over and running. Counted from
+    // the hand-over, which comes before the signaling phase is noted; with a margin for the feeder's pump steps.
+    EXPECT_GE(outcome.phaseTimes[3] - outcome.soundTimes[0], 470'000);
 }
 
 } // namespace
