@@ -349,6 +349,16 @@ public:
         std::function<bool(const QString &text, const QString &actionLabel, std::function<void()> action)>;
     // A notice that found nothing to show it waits for the next one set here.
     void setStickyMessages(StickyMessage show);
+    // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
+    // Each export writes a new file stamped with the time into the documents folder (the CSV of every stored shot,
+    // the HTML report of the newest record, or of a live run when none is stored, and the backup of profiles and
+    // records), then sets the run status while the home screen is shown: its own word, or exportFailedText.
+    QCoro::Task<> exportSessionHistory();
+    QCoro::Task<> exportLatestSessionReport();
+    QCoro::Task<> exportProfilesAndHistory();
+    static const QString exportFailedText;
+    // The index clamped to the profiles; kept in memory only.
+    void selectShooterProfile(int index);
 
     // ---- shooter profiles and backup import (home_state_profiles.cpp) -----------------------------------------------
     // The profiles file in the home screen's documents folder.

@@ -1,0 +1,192 @@
+// The home state's exports - CSV, HTML report and backup, each in its own stamped file in the documents folder,
+// with the run status after the write - and the choice of the active shooter profile.
+
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "platform/atomic_file.h"
+#include "platform/storage_paths.h"
+#include "platform/time_format.h"
+#include "records/profiles_backup.h"
+#include "records/session_csv_export.h"
+#include "records/session_export_files.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::cameraListing;
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+constexpr std::int64_t exportTime = 1'765'710'123'456'789;
+
+SessionRecord storedRun(const QString &id, int score, double totalTime)
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = QStringLiteral("complete");
+    made.scenarioName = QStringLiteral("IPSC Short");
+    made.shooterName = QStringLiteral("Ala");
+    made.finishedAt = Timestamp{exportTime - 60'000'000, false};
+    made.totalTime = totalTime;
+    made.score = score;
+    made.shots = {ShotRow{.number = 1, .time = 1.5, .split = 1.5, .points = score, .zone = "A", .isHit = true}};
+    return made;
+}
+
+class HomeSessionExportsTest : public ::testing::Test {
+protected:
+    HomeSessionExportsTest()
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        camera.answer("listDevices", cameraListing("authorized", {}));
+        camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
+        camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+        TrainerHomeState::Services seams = services.services();
+        seams.wallClock = [] { return exportTime; };
+        state = std::make_unique<TrainerHomeState>(std::move(seams));
+        state->initState();
+        test::settle();
+    }
+
+    ~HomeSessionExportsTest() override { AppLanguage::selected().setValue(m_languageBefore); }
+
+    static QString exportPath(SessionExportKind kind)
+    {
+        return StoragePaths::join(TrainerHomeState::stageStorageDirectoryPath(),
+                                  sessionExportFileName(kind, exportTime));
+    }
+    HomeRecords &records() { return TrainerHomeStateProbe::records(*state); }
+    HomeRun &run() { return TrainerHomeStateProbe::run(*state); }
+
+    QLocale m_languageBefore = AppLanguage::selected().value();
+    ScriptedCameraPort camera;
+    HomeServices services{camera.port()};
+    std::unique_ptr<TrainerHomeState> state;
+};
+
+TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
+{
+    EXPECT_EQ(sessionExportFileName(SessionExportKind::historyCsv, exportTime),
+              QStringLiteral("session_export_") + fileNameStamp(exportTime) + QStringLiteral(".csv"));
+    EXPECT_TRUE(fileNameStamp(exportTime).endsWith(QStringLiteral("-456789")));
+    records().sessions = {storedRun("s2", 30, 6.0), storedRun("s1", 20, 5.0)};
+    records().shooterProfiles = {ShooterProfile::defaultProfile(),
+                                 ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt}};
+    QDir(TrainerHomeState::stageStorageDirectoryPath()).removeRecursively(); // made again by the export
+
+    QSignalSpy changes(state.get(), &TrainerHomeState::changed);
+    test::await(state->exportSessionHistory());
+    EXPECT_EQ(readFileBytes(exportPath(SessionExportKind::historyCsv)), sessionHistoryCsv(records().sessions, false));
+    EXPECT_EQ(state->run().status, QStringLiteral("eksport CSV"));
+    EXPECT_EQ(changes.count(), 1);
+
+    test::await(state->exportLatestSessionReport());
+    const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
+    EXPECT_TRUE(report.startsWith(QStringLiteral("<!doctype html>\n<html lang=\"pl\">")));
+    // The newest record, compared with the one before it.
+    EXPECT_TRUE(report.contains(QStringLiteral("<div class=\"value\">30</div>")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Zmiana względem poprzedniej: +10 pkt, +1.00 wsp.")));
+    EXPECT_EQ(state->run().status, QStringLiteral("raport zapisany"));
+
+    test::await(state->exportProfilesAndHistory());
+    const std::optional<QByteArray> backup = readFileBytes(exportPath(SessionExportKind::profilesBackup));
+    ASSERT_TRUE(backup);
+    const std::optional<ProfilesBackup> read = ProfilesBackup::parse(*backup);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->profiles, records().shooterProfiles);
+    EXPECT_EQ(read->sessions, records().sessions);
+    EXPECT_EQ(state->run().status, QStringLiteral("eksport profili"));
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST_F(HomeSessionExportsTest, englishInterfaceWritesTheEnglishHeaderAndReport)
+{
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    records().sessions = {storedRun("s1", 20, 5.0)};
+    test::await(state->exportSessionHistory());
+    test::await(state->exportLatestSessionReport());
+
+    EXPECT_TRUE(readFileBytes(exportPath(SessionExportKind::historyCsv)).value_or("").startsWith("session_id,"));
+    const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
+    EXPECT_TRUE(report.contains(QStringLiteral("<html lang=\"en\">")));
+    EXPECT_TRUE(report.contains(QStringLiteral("No earlier session for this scenario to compare.")));
+}
+
+TEST_F(HomeSessionExportsTest, reportOfALiveRunWithoutStoredRecords)
+{
+    TrainerHomeStateProbe::run(*state).shotRows = {
+        ShotRow{.number = 2, .time = 2.5, .split = 1.0, .points = 8, .zone = "C", .isHit = true},
+        ShotRow{.number = 1, .time = 1.5, .split = 1.5, .points = 10, .zone = "A", .isHit = true},
+    };
+    run().score = 18;
+    test::await(state->exportLatestSessionReport());
+
+    const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
+    EXPECT_TRUE(report.contains(QStringLiteral("<div class=\"value\">18</div>")));
+    EXPECT_TRUE(report.contains(QStringLiteral("<div>Strzały</div><div class=\"value\">2</div>")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Brak poprzedniej sesji tego scenariusza do porównania.")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Rekord scenariusza: 18 pkt")));
+    // First shot first in the table.
+    EXPECT_LT(report.indexOf(QStringLiteral("<tr><td>1</td>")), report.indexOf(QStringLiteral("<tr><td>2</td>")));
+    EXPECT_TRUE(records().sessions.isEmpty()) << "the report stores nothing";
+}
+
+TEST_F(HomeSessionExportsTest, reportWithoutRecordsOrShotsDoesNothing)
+{
+    QSignalSpy changes(state.get(), &TrainerHomeState::changed);
+    test::await(state->exportLatestSessionReport());
+    EXPECT_FALSE(QFileInfo::exists(exportPath(SessionExportKind::latestReport)));
+    EXPECT_EQ(state->run().status, QStringLiteral("gotowy"));
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(HomeSessionExportsTest, aFailedWriteSaysSoInTheStatus)
+{
+    // A folder where the file should go: the write cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(exportPath(SessionExportKind::historyCsv)));
+    test::await(state->exportSessionHistory());
+    EXPECT_EQ(state->run().status, TrainerHomeState::exportFailedText);
+    EXPECT_TRUE(QFileInfo(exportPath(SessionExportKind::historyCsv)).isDir());
+}
+
+TEST_F(HomeSessionExportsTest, aWriteThatEndsAfterTheScreenClosedStillLandsButSetsNoStatus)
+{
+    records().sessions = {storedRun("s1", 20, 5.0)};
+    const std::shared_ptr<bool> done = test::start(state->exportProfilesAndHistory());
+    state->dispose();
+    test::settle();
+    EXPECT_TRUE(*done);
+    EXPECT_TRUE(QFileInfo::exists(exportPath(SessionExportKind::profilesBackup)));
+    EXPECT_EQ(state->run().status, QStringLiteral("gotowy"));
+}
+
+TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndKeptInMemory)
+{
+    records().shooterProfiles = {ShooterProfile::defaultProfile(),
+                                 ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt},
+                                 ShooterProfile{QStringLiteral("p3"), QStringLiteral("Ela"), {}, std::nullopt}};
+    QFile::remove(TrainerHomeState::shooterProfilesFile());
+    QSignalSpy changes(state.get(), &TrainerHomeState::changed);
+
+    const std::vector<std::pair<int, int>> picks = {{1, 1}, {7, 2}, {-1, 0}, {2, 2}};
+    for (const auto &[index, selected] : picks) {
+        state->selectShooterProfile(index);
+        EXPECT_EQ(state->records().selectedShooterIndex, selected) << index;
+    }
+    EXPECT_EQ(state->selectedShooter().name, QStringLiteral("Ela"));
+    EXPECT_EQ(changes.count(), 4);
+    test::settle();
+    EXPECT_FALSE(QFileInfo::exists(TrainerHomeState::shooterProfilesFile()));
+}
+
+} // namespace
+} // namespace velkor
