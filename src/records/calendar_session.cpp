@@ -1,0 +1,158 @@
+#include "records/calendar_session.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/translated_literals.h"
+#include "platform/number_format.h"
+#include "steel_arena/arena_display_texts.h"
+#include "training/history_calendar.h"
+
+#include <algorithm>
+
+namespace velkor {
+
+QString sessionStatusLabel(const SessionRecord &record)
+{
+    return record.status == QLatin1String("complete") ? QStringLiteral("Zakończona") : QStringLiteral("Przerwana");
+}
+
+CalendarSession CalendarSession::legacy(SessionRecord record)
+{
+    return CalendarSession(std::move(record));
+}
+
+CalendarSession CalendarSession::arena(ArenaSession session)
+{
+    return CalendarSession(std::move(session));
+}
+
+const Timestamp &CalendarSession::time() const
+{
+    if (const SessionRecord *stored = record())
+        return stored->finishedAt;
+    return session()->startedAt();
+}
+
+int CalendarSession::shots() const
+{
+    if (const SessionRecord *stored = record())
+        return static_cast<int>(stored->shots.size());
+    return static_cast<int>(session()->shots().size());
+}
+
+int CalendarSession::hits() const
+{
+    if (const SessionRecord *stored = record())
+        return static_cast<int>(
+            std::count_if(stored->shots.cbegin(), stored->shots.cend(), [](const ShotRow &shot) { return shot.isHit; }));
+    return session()->hits();
+}
+
+double CalendarSession::duration() const
+{
+    if (const SessionRecord *stored = record())
+        return stored->totalTime;
+    return session()->duration();
+}
+
+const QString &CalendarSession::title() const
+{
+    if (const SessionRecord *stored = record())
+        return stored->scenarioName;
+    return session()->sceneName();
+}
+
+QString CalendarSession::summary(const AppLocalizations &catalogue) const
+{
+    static const QString separator = QStringLiteral(" • ");
+    if (const SessionRecord *stored = record()) {
+        return stored->shooterName + separator + QString::number(stored->score)
+               + (catalogue.isEnglish() ? QStringLiteral(" pts") : QStringLiteral(" pkt")) + separator
+               + localizedLiteral(&catalogue, sessionStatusLabel(*stored));
+    }
+    return displayedArenaMode(&catalogue, *session()) + separator + displayedArenaSummary(&catalogue, *session());
+}
+
+std::vector<CalendarSession> mergeCalendarSessions(const QList<SessionRecord> &records,
+                                                   const std::vector<ArenaSession> &sessions)
+{
+    std::vector<CalendarSession> entries;
+    entries.reserve(records.size() + sessions.size());
+    for (const SessionRecord &record : records)
+        entries.push_back(CalendarSession::legacy(record));
+    for (const ArenaSession &session : sessions)
+        entries.push_back(CalendarSession::arena(session));
+    std::stable_sort(entries.begin(), entries.end(), [](const CalendarSession &a, const CalendarSession &b) {
+        return a.time().microsecondsSinceEpoch > b.time().microsecondsSinceEpoch;
+    });
+    return entries;
+}
+
+std::vector<CalendarSession> entriesOfDay(const std::vector<CalendarSession> &entries,
+                                          const std::optional<QDate> &day)
+{
+    if (!day)
+        return entries;
+    std::vector<CalendarSession> shown;
+    for (const CalendarSession &entry : entries) {
+        if (historyDay(entry.time()) == *day)
+            shown.push_back(entry);
+    }
+    return shown;
+}
+
+CalendarSums CalendarSums::of(const std::vector<CalendarSession> &entries)
+{
+    CalendarSums sums;
+    for (const CalendarSession &entry : entries) {
+        ++sums.count;
+        sums.shots += entry.shots();
+        sums.hits += entry.hits();
+        sums.seconds += entry.duration();
+    }
+    return sums;
+}
+
+QString calendarSummaryLine(const CalendarSums &sums, bool english)
+{
+    static const QString separator = QStringLiteral(" • ");
+    return QString::number(sums.count) + (english ? QStringLiteral(" runs") : QStringLiteral(" serii")) + separator
+           + QString::number(sums.shots) + (english ? QStringLiteral(" shots") : QStringLiteral(" strzałów"))
+           + separator + QString::number(sums.hits) + (english ? QStringLiteral(" hits") : QStringLiteral(" trafień"))
+           + separator + formatFixed(sums.seconds / 60.0, 1) + QStringLiteral(" min");
+}
+
+QString calendarEntryFigures(const CalendarSession &entry, bool english)
+{
+    static const QString separator = QStringLiteral(" • ");
+    return QString::number(entry.shots()) + (english ? QStringLiteral(" shots") : QStringLiteral(" strzałów"))
+           + separator + QString::number(entry.hits())
+           + (english ? QStringLiteral(" hits") : QStringLiteral(" trafień")) + separator
+           + formatFixed(entry.duration(), 2) + QStringLiteral(" s");
+}
+
+QString calendarEntryClock(const CalendarSession &entry)
+{
+    const QTime local = entry.time().toDateTime().toLocalTime().time();
+    return QStringLiteral("%1:%2").arg(local.hour(), 2, 10, QLatin1Char('0')).arg(local.minute(), 2, 10, QLatin1Char('0'));
+}
+
+bool startsCalendarDay(const std::vector<CalendarSession> &entries, std::size_t index)
+{
+    return index == 0 || historyDay(entries[index].time()) != historyDay(entries[index - 1].time());
+}
+
+QString calendarTitle(const std::optional<QDate> &day)
+{
+    if (!day)
+        return QStringLiteral("Kalendarz • wszystkie dni");
+    return QStringLiteral("Kalendarz • ") + historyDayLabel(*day);
+}
+
+QString calendarEmptyText(bool loading, const std::optional<QDate> &day)
+{
+    if (loading)
+        return QStringLiteral("Wczytywanie historii…");
+    return day ? QStringLiteral("Brak treningów w wybranym dniu.") : QStringLiteral("Brak zapisanych treningów.");
+}
+
+} // namespace velkor

@@ -1,0 +1,48 @@
+#include "records/local_ranking_card.h"
+
+#include "l10n/tr_text_view.h"
+#include "records/record_figures.h"
+#include "records/records_card_parts.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+LocalRankingCard::LocalRankingCard(const QList<SessionRecord> &sessions, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("localRankingCard"));
+    records_card::frame(*this, QStringLiteral("Ranking lokalny"));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+
+    const QList<SessionRecord> ranking = localRanking(sessions);
+    if (ranking.isEmpty()) {
+        auto *empty = new TrText(QStringLiteral("Brak zapisanych wyników."), this);
+        empty->setObjectName(QStringLiteral("localRankingEmpty"));
+        empty->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+        column->addWidget(empty);
+        m_texts << QStringList{empty->text()};
+        return;
+    }
+    auto *rows = new QGridLayout;
+    rows->setHorizontalSpacing(10);
+    rows->setVerticalSpacing(4);
+    rows->setColumnStretch(1, 1);
+    for (int i = 0; i < std::min<int>(shownRows, static_cast<int>(ranking.size())); ++i) {
+        const QStringList texts = localRankingRow(i + 1, ranking[i]);
+        auto *rank = new QLabel(texts[0], this);
+        rank->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: bold;"));
+        auto *name = new ElidedLabel(texts[1], this);
+        name->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        auto *score = new QLabel(texts[2], this);
+        score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rows->addWidget(rank, i, 0);
+        rows->addWidget(name, i, 1);
+        rows->addWidget(score, i, 2);
+        m_texts << texts;
+    }
+    column->addLayout(rows);
+}
+
+} // namespace velkor

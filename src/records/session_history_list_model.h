@@ -1,0 +1,61 @@
+#pragma once
+
+// The rows of the history card's list: a day heading above the first entry of each local day, then the entries.
+// Headings and entries are painted by SessionHistoryRowPainter; a list of thousands of runs stays one view.
+
+#include "records/calendar_session.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+namespace velkor {
+
+class SessionHistoryListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        headingRole = Qt::UserRole + 1, // bool: a day heading
+        clockRole,                      // "14:05"
+        summaryRole,                    // first subtitle line
+        figuresRole,                    // second subtitle line
+        entryRole,                      // int: index into the shown entries; -1 for a heading
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // The shown entries, latest first; texts in the language chosen now.
+    void setEntries(const std::vector<CalendarSession> &entries);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Row {
+        bool heading = false;
+        int entry = -1;
+        QString title; // the day label of a heading
+        QString clock;
+        QString summary;
+        QString figures;
+    };
+    std::vector<Row> m_rows;
+};
+
+// Paints a day heading as a small muted line and an entry as a three-line row: the clock on the left, the bold
+// title, the two subtitle lines, and a chevron on the right.
+class SessionHistoryRowPainter : public QStyledItemDelegate {
+public:
+    static constexpr int headingHeight = 30;
+    static constexpr int entryHeight = 72;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+} // namespace velkor
