@@ -7,6 +7,7 @@
 #include "training/history_calendar.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velkor {
 
@@ -17,12 +18,23 @@ QString sessionStatusLabel(const SessionRecord &record)
 
 CalendarSession CalendarSession::legacy(SessionRecord record)
 {
-    return CalendarSession(std::move(record));
+    CalendarSession entry;
+    entry.m_record = std::make_shared<const SessionRecord>(std::move(record));
+    entry.m_day = historyDay(entry.m_record->finishedAt);
+    entry.m_shots = static_cast<int>(entry.m_record->shots.size());
+    entry.m_hits = static_cast<int>(std::count_if(entry.m_record->shots.cbegin(), entry.m_record->shots.cend(),
+                                                  [](const ShotRow &shot) { return shot.isHit; }));
+    return entry;
 }
 
 CalendarSession CalendarSession::arena(ArenaSession session)
 {
-    return CalendarSession(std::move(session));
+    CalendarSession entry;
+    entry.m_session = std::make_shared<const ArenaSession>(std::move(session));
+    entry.m_day = historyDay(entry.m_session->startedAt());
+    entry.m_shots = static_cast<int>(entry.m_session->shots().size());
+    entry.m_hits = entry.m_session->hits();
+    return entry;
 }
 
 const Timestamp &CalendarSession::time() const
@@ -30,21 +42,6 @@ const Timestamp &CalendarSession::time() const
     if (const SessionRecord *stored = record())
         return stored->finishedAt;
     return session()->startedAt();
-}
-
-int CalendarSession::shots() const
-{
-    if (const SessionRecord *stored = record())
-        return static_cast<int>(stored->shots.size());
-    return static_cast<int>(session()->shots().size());
-}
-
-int CalendarSession::hits() const
-{
-    if (const SessionRecord *stored = record())
-        return static_cast<int>(
-            std::count_if(stored->shots.cbegin(), stored->shots.cend(), [](const ShotRow &shot) { return shot.isHit; }));
-    return session()->hits();
 }
 
 double CalendarSession::duration() const
@@ -72,19 +69,49 @@ QString CalendarSession::summary(const AppLocalizations &catalogue) const
     return displayedArenaMode(&catalogue, *session()) + separator + displayedArenaSummary(&catalogue, *session());
 }
 
-std::vector<CalendarSession> mergeCalendarSessions(const QList<SessionRecord> &records,
-                                                   const std::vector<ArenaSession> &sessions)
+namespace {
+
+bool later(const CalendarSession &a, const CalendarSession &b)
+{
+    return a.time().microsecondsSinceEpoch > b.time().microsecondsSinceEpoch;
+}
+
+} // namespace
+
+std::vector<CalendarSession> calendarEntriesOf(const QList<SessionRecord> &records)
+{
+    std::vector<CalendarSession> entries;
+    entries.reserve(records.size());
+    for (const SessionRecord &record : records)
+        entries.push_back(CalendarSession::legacy(record));
+    std::stable_sort(entries.begin(), entries.end(), later);
+    return entries;
+}
+
+std::vector<CalendarSession> calendarEntriesOf(std::vector<ArenaSession> sessions)
+{
+    std::vector<CalendarSession> entries;
+    entries.reserve(sessions.size());
+    for (ArenaSession &session : sessions)
+        entries.push_back(CalendarSession::arena(std::move(session)));
+    std::stable_sort(entries.begin(), entries.end(), later);
+    return entries;
+}
+
+std::vector<CalendarSession> mergeCalendarSessions(const std::vector<CalendarSession> &records,
+                                                   const std::vector<CalendarSession> &sessions)
 {
     std::vector<CalendarSession> entries;
     entries.reserve(records.size() + sessions.size());
-    for (const SessionRecord &record : records)
-        entries.push_back(CalendarSession::legacy(record));
-    for (const ArenaSession &session : sessions)
-        entries.push_back(CalendarSession::arena(session));
-    std::stable_sort(entries.begin(), entries.end(), [](const CalendarSession &a, const CalendarSession &b) {
-        return a.time().microsecondsSinceEpoch > b.time().microsecondsSinceEpoch;
-    });
+    std::merge(records.cbegin(), records.cend(), sessions.cbegin(), sessions.cend(), std::back_inserter(entries),
+               later);
     return entries;
+}
+
+std::vector<CalendarSession> mergeCalendarSessions(const QList<SessionRecord> &records,
+                                                   std::vector<ArenaSession> sessions)
+{
+    return mergeCalendarSessions(calendarEntriesOf(records), calendarEntriesOf(std::move(sessions)));
 }
 
 std::vector<CalendarSession> entriesOfDay(const std::vector<CalendarSession> &entries,
@@ -94,7 +121,7 @@ std::vector<CalendarSession> entriesOfDay(const std::vector<CalendarSession> &en
         return entries;
     std::vector<CalendarSession> shown;
     for (const CalendarSession &entry : entries) {
-        if (historyDay(entry.time()) == *day)
+        if (entry.day() == *day)
             shown.push_back(entry);
     }
     return shown;
@@ -138,7 +165,7 @@ QString calendarEntryClock(const CalendarSession &entry)
 
 bool startsCalendarDay(const std::vector<CalendarSession> &entries, std::size_t index)
 {
-    return index == 0 || historyDay(entries[index].time()) != historyDay(entries[index - 1].time());
+    return index == 0 || entries[index].day() != entries[index - 1].day();
 }
 
 QString calendarTitle(const std::optional<QDate> &day)

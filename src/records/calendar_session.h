@@ -12,7 +12,7 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
+#include <memory>
 #include <vector>
 
 namespace velkor {
@@ -22,18 +22,21 @@ class AppLocalizations;
 // "Zakończona" for a finished run, "Przerwana" for any other status ("active" included); a Polish literal.
 QString sessionStatusLabel(const SessionRecord &record);
 
+// Copies share the record or session; the local day and the figures are worked out once, when it is made.
 class CalendarSession {
 public:
     static CalendarSession legacy(SessionRecord record);
     static CalendarSession arena(ArenaSession session);
 
-    const SessionRecord *record() const { return std::get_if<SessionRecord>(&m_entry); }
-    const ArenaSession *session() const { return std::get_if<ArenaSession>(&m_entry); }
+    const SessionRecord *record() const { return m_record.get(); }
+    const ArenaSession *session() const { return m_session.get(); }
 
     // The record's end, or the session's start.
     const Timestamp &time() const;
-    int shots() const;
-    int hits() const;
+    // The local date of time().
+    const QDate &day() const { return m_day; }
+    int shots() const { return m_shots; }
+    int hits() const { return m_hits; }
     double duration() const; // seconds
     const QString &title() const;
     // "Ala • 45 pkt • Zakończona" for a record, the mode and the result line for a scene session, in the
@@ -41,14 +44,23 @@ public:
     QString summary(const AppLocalizations &catalogue) const;
 
 private:
-    explicit CalendarSession(std::variant<SessionRecord, ArenaSession> entry) : m_entry(std::move(entry)) {}
+    CalendarSession() = default;
 
-    std::variant<SessionRecord, ArenaSession> m_entry;
+    std::shared_ptr<const SessionRecord> m_record;
+    std::shared_ptr<const ArenaSession> m_session;
+    QDate m_day;
+    int m_shots = 0;
+    int m_hits = 0;
 };
 
-// Every record, then every scene session, together ordered latest first. Equal times keep that order.
+// The entries of `records` or of `sessions`, latest first; equal times keep the list's order.
+std::vector<CalendarSession> calendarEntriesOf(const QList<SessionRecord> &records);
+std::vector<CalendarSession> calendarEntriesOf(std::vector<ArenaSession> sessions);
+// Two lists of calendarEntriesOf as one, latest first; at equal times the records come first.
+std::vector<CalendarSession> mergeCalendarSessions(const std::vector<CalendarSession> &records,
+                                                   const std::vector<CalendarSession> &sessions);
 std::vector<CalendarSession> mergeCalendarSessions(const QList<SessionRecord> &records,
-                                                   const std::vector<ArenaSession> &sessions);
+                                                   std::vector<ArenaSession> sessions);
 // The entries of `day` (its local date), or all of them without a day.
 std::vector<CalendarSession> entriesOfDay(const std::vector<CalendarSession> &entries,
                                           const std::optional<QDate> &day);

@@ -6,6 +6,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
+#include "platform/shared_load.h"
 #include "records/records_card_parts.h"
 #include "records/scene_session_dialog.h"
 #include "records/session_history_list_model.h"
@@ -150,6 +151,7 @@ SessionHistoryCard::SessionHistoryCard(Inputs inputs, QWidget *parent) : QFrame(
 
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { rebuild(); });
 
+    m_recordEntries = calendarEntriesOf(m_inputs.sessions);
     rebuild();
     runDetached(loadSceneSessions(), QStringLiteral("loadSceneSessions"));
 }
@@ -159,6 +161,7 @@ SessionHistoryCard::~SessionHistoryCard() = default;
 void SessionHistoryCard::setSessions(QList<SessionRecord> sessions)
 {
     m_inputs.sessions = std::move(sessions);
+    m_recordEntries = calendarEntriesOf(m_inputs.sessions);
     rebuild();
 }
 
@@ -181,14 +184,19 @@ QCoro::Task<> SessionHistoryCard::loadSceneSessions()
 {
     const FlowTicket ticket = m_loads.start(this);
     SceneSessionsScan scan;
+    std::vector<CalendarSession> entries;
     try {
         scan = co_await m_inputs.loadSceneSessions();
+        // Thousands of sessions take a while to date and order: that, too, is done on a worker.
+        auto sessions = std::make_shared<const std::vector<ArenaSession>>(std::move(scan.sessions));
+        SharedLoad<std::vector<CalendarSession>> ordering([sessions] { return calendarEntriesOf(*sessions); });
+        entries = co_await ordering.load();
     } catch (...) {
         scan.notice = sceneHistoryFailedNotice;
     }
     if (!ticket.isCurrent())
         co_return; // the card is gone
-    m_sceneSessions = std::move(scan.sessions);
+    m_sceneEntries = std::move(entries);
     m_notice = std::move(scan.notice);
     m_loading = false;
     rebuild();
@@ -209,7 +217,7 @@ void SessionHistoryCard::rebuild()
 {
     const bool english = AppLanguage::selected().isEnglish();
 
-    m_entries = mergeCalendarSessions(m_inputs.sessions, m_sceneSessions);
+    m_entries = mergeCalendarSessions(m_recordEntries, m_sceneEntries);
     m_shown = entriesOfDay(m_entries, m_selectedDay);
 
     m_refresh->setEnabled(!m_loading);

@@ -63,7 +63,6 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QString> &notice() const { return m_notice; }
     const std::optional<QDate> &selectedDay() const { return m_selectedDay; }
-    const std::vector<ArenaSession> &sceneSessions() const { return m_sceneSessions; }
     // The entries shown now, in list order.
     const std::vector<CalendarSession> &shownEntries() const { return m_shown; }
 
@@ -94,7 +93,8 @@ private:
 
     Inputs m_inputs;
     std::optional<QDate> m_selectedDay;
-    std::vector<ArenaSession> m_sceneSessions;
+    std::vector<CalendarSession> m_recordEntries; // the panel's records, latest first
+    std::vector<CalendarSession> m_sceneEntries;  // the scene sessions read, latest first
     bool m_loading = true;
     std::optional<QString> m_notice;
     std::vector<CalendarSession> m_entries;

@@ -7,20 +7,31 @@
 
 namespace velkor {
 
-void SessionHistoryListModel::setEntries(const std::vector<CalendarSession> &entries)
+void SessionHistoryListModel::setEntries(std::vector<CalendarSession> entries)
 {
-    const AppLocalizations &catalogue = AppLocalizations::of();
     beginResetModel();
+    m_catalogue = &AppLocalizations::of();
+    m_entries = std::move(entries);
     m_rows.clear();
-    m_rows.reserve(entries.size() * 2);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CalendarSession &entry = entries[i];
-        if (startsCalendarDay(entries, i))
-            m_rows.push_back({true, -1, historyDayLabel(entry.time()), {}, {}, {}});
-        m_rows.push_back({false, static_cast<int>(i), entry.title(), calendarEntryClock(entry),
-                          entry.summary(catalogue), calendarEntryFigures(entry, catalogue.isEnglish())});
+    m_rows.reserve(m_entries.size() * 2);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (startsCalendarDay(m_entries, i))
+            m_rows.push_back({-1, m_entries[i].day()});
+        m_rows.push_back({static_cast<int>(i), m_entries[i].day()});
     }
+    m_texts.assign(m_entries.size(), std::nullopt);
     endResetModel();
+}
+
+const SessionHistoryListModel::EntryTexts &SessionHistoryListModel::textsOf(int entry) const
+{
+    std::optional<EntryTexts> &texts = m_texts[static_cast<std::size_t>(entry)];
+    if (!texts) {
+        const CalendarSession &session = m_entries[static_cast<std::size_t>(entry)];
+        texts = EntryTexts{calendarEntryClock(session), session.summary(*m_catalogue),
+                           calendarEntryFigures(session, m_catalogue->isEnglish())};
+    }
+    return *texts;
 }
 
 int SessionHistoryListModel::rowCount(const QModelIndex &parent) const
@@ -33,17 +44,18 @@ QVariant SessionHistoryListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return {};
     const Row &row = m_rows[static_cast<std::size_t>(index.row())];
+    const bool heading = row.entry < 0;
     switch (role) {
     case Qt::DisplayRole:
-        return row.title;
+        return heading ? historyDayLabel(row.day) : m_entries[static_cast<std::size_t>(row.entry)].title();
     case headingRole:
-        return row.heading;
+        return heading;
     case clockRole:
-        return row.clock;
+        return heading ? QVariant() : textsOf(row.entry).clock;
     case summaryRole:
-        return row.summary;
+        return heading ? QVariant() : textsOf(row.entry).summary;
     case figuresRole:
-        return row.figures;
+        return heading ? QVariant() : textsOf(row.entry).figures;
     case entryRole:
         return row.entry;
     default:

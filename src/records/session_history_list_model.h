@@ -1,16 +1,20 @@
 #pragma once
 
 // The rows of the history card's list: a day heading above the first entry of each local day, then the entries.
-// Headings and entries are painted by SessionHistoryRowPainter; a list of thousands of runs stays one view.
+// Headings and entries are painted by SessionHistoryRowPainter; a list of thousands of runs stays one view. An
+// entry's texts are made when the view first asks for them, so a long history costs only the rows shown.
 
 #include "records/calendar_session.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+#include <optional>
 #include <vector>
 
 namespace velkor {
+
+class AppLocalizations;
 
 class SessionHistoryListModel : public QAbstractListModel {
     Q_OBJECT
@@ -27,7 +31,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // The shown entries, latest first; texts in the language chosen now.
-    void setEntries(const std::vector<CalendarSession> &entries);
+    void setEntries(std::vector<CalendarSession> entries);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -35,14 +39,20 @@ public:
 
 private:
     struct Row {
-        bool heading = false;
-        int entry = -1;
-        QString title; // the day label of a heading
+        int entry = -1; // the entry's index, or -1 for a heading
+        QDate day;      // of a heading
+    };
+    struct EntryTexts {
         QString clock;
         QString summary;
         QString figures;
     };
+    const EntryTexts &textsOf(int entry) const;
+
+    std::vector<CalendarSession> m_entries;
     std::vector<Row> m_rows;
+    const AppLocalizations *m_catalogue = nullptr;
+    mutable std::vector<std::optional<EntryTexts>> m_texts;
 };
 
 // Paints a day heading as a small muted line and an entry as a three-line row: the clock on the left, the bold
