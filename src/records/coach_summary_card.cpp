@@ -1,0 +1,96 @@
+#include "records/coach_summary_card.h"
+
+#include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
+#include "platform/number_format.h"
+#include "records/records_card_parts.h"
+#include "records/wrap_row_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+namespace {
+
+QString recommendationLine(const QString &recommendation)
+{
+    // The word before the recommendation follows the display language, not the literal table.
+    const QString lead = AppLanguage::selected().isPolish() ? QStringLiteral("Rekomendacja")
+                                                            : QStringLiteral("Recommendation");
+    return lead + QStringLiteral(": ") + recommendation;
+}
+
+} // namespace
+
+CoachMetricTile::CoachMetricTile(const QString &label, const QString &value, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("coachMetric"));
+    setFixedWidth(tileWidth);
+    setStyleSheet(QStringLiteral("#coachMetric { background: #232a33; border-radius: 8px; }"));
+    m_label = new TrText(label, this);
+    m_label->setOverflow(TextOverflow::ellipsis);
+    m_label->setMaxLines(1);
+    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px;"));
+    m_value = new ElidedLabel(value, this);
+    m_value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 6, 10, 6);
+    column->setSpacing(2);
+    column->addWidget(m_label);
+    column->addWidget(m_value);
+}
+
+CoachSummaryCard::CoachSummaryCard(const SessionTrainingAnalysis &analysis, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("coachSummaryCard"));
+    records_card::frame(*this, QStringLiteral("Trener po sesji"));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+
+    auto *tiles = new QWidget(this);
+    auto *tileRow = new WrapRowLayout(8, tiles);
+    const std::pair<QString, QString> figures[] = {
+        {QStringLiteral("Trafienia"), formatFixed(analysis.hitPercent, 0) + QStringLiteral("%")},
+        {QStringLiteral("Pierwszy"), formatFixed(analysis.firstShot, 2) + QStringLiteral(" s")},
+        {QStringLiteral("Śr. split"), formatFixed(analysis.averageSplit, 2) + QStringLiteral(" s")},
+        {QStringLiteral("Rozrzut"), formatFixed(analysis.spreadPercent, 0) + QStringLiteral("%")},
+    };
+    for (const auto &[label, value] : figures) {
+        m_metrics << new CoachMetricTile(label, value, tiles);
+        tileRow->addWidget(m_metrics.back());
+    }
+    column->addWidget(tiles);
+
+    for (const QString &text : analysis.observations.mid(0, shownObservations)) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *check = new QLabel(QStringLiteral("✓"), this);
+        check->setStyleSheet(QStringLiteral("color: #66bb6a; font-weight: bold;"));
+        auto *observation = new QLabel(text, this);
+        observation->setWordWrap(true);
+        row->addWidget(check, 0, Qt::AlignTop);
+        row->addWidget(observation, 1);
+        column->addLayout(row);
+        m_observations << observation;
+    }
+
+    auto *divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: #2c333c;"));
+    column->addWidget(divider);
+
+    m_grouping = new QLabel(analysis.grouping, this);
+    m_grouping->setWordWrap(true);
+    column->addWidget(m_grouping);
+    m_comparisons = new ElidedLabel(analysis.comparisons.join(QStringLiteral("  |  ")), this);
+    m_comparisons->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    column->addWidget(m_comparisons);
+
+    m_recommendation = new QLabel(recommendationLine(analysis.recommendation), this);
+    m_recommendation->setWordWrap(true);
+    m_recommendation->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    column->addWidget(m_recommendation);
+}
+
+} // namespace velkor

@@ -1,0 +1,86 @@
+#include "records/progress_chart_card.h"
+
+#include "platform/number_format.h"
+#include "records/records_card_parts.h"
+#include "records/training_coach.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+std::vector<ProgressSeries> progressSeries(const QList<SessionRecord> &sessions)
+{
+    std::vector<ProgressSeries> series{{QStringLiteral("Punkty"), {}, QString()},
+                                       {QStringLiteral("Pierwszy"), {}, QStringLiteral("s")},
+                                       {QStringLiteral("Split"), {}, QStringLiteral("s")},
+                                       {QStringLiteral("Współczynnik"), {}, QString()}};
+    for (auto record = sessions.crbegin(); record != sessions.crend(); ++record) {
+        series[0].values << record->score;
+        series[1].values << TrainingCoach::firstShot(record->shots);
+        series[2].values << TrainingCoach::averageSplit(record->shots);
+        series[3].values << record->hitFactor();
+    }
+    return series;
+}
+
+SparklineView::SparklineView(QList<double> values, QWidget *parent) : QWidget(parent)
+{
+    m_painter.values = std::move(values);
+}
+
+void SparklineView::setValues(QList<double> values)
+{
+    if (values == m_painter.values)
+        return;
+    m_painter.values = std::move(values);
+    update();
+}
+
+void SparklineView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_painter.paint(painter, size());
+}
+
+ProgressLine::ProgressLine(const ProgressSeries &series, QWidget *parent) : QWidget(parent)
+{
+    QList<double> kept;
+    std::copy_if(series.values.cbegin(), series.values.cend(), std::back_inserter(kept),
+                 [](double value) { return std::isfinite(value); });
+    const double newest = kept.isEmpty() ? 0.0 : kept.back();
+
+    m_label = new QLabel(series.label, this);
+    m_label->setFixedWidth(88);
+    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_sparkline = new SparklineView(kept, this);
+    m_sparkline->setFixedHeight(28);
+    m_value = new QLabel(formatFixed(newest, 2) + series.unit, this);
+    m_value->setFixedWidth(54);
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_value->setStyleSheet(QStringLiteral("font-weight: bold;"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(8);
+    row->addWidget(m_label);
+    row->addWidget(m_sparkline, 1);
+    row->addWidget(m_value);
+}
+
+ProgressChartCard::ProgressChartCard(const QList<SessionRecord> &sessions, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("progressChartCard"));
+    records_card::frame(*this, QStringLiteral("Postęp"));
+    for (const ProgressSeries &series : progressSeries(sessions)) {
+        m_lines << new ProgressLine(series, this);
+        layout()->addWidget(m_lines.back());
+    }
+}
+
+} // namespace velkor
