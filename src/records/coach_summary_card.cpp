@@ -4,7 +4,6 @@
 #include "l10n/tr_text_view.h"
 #include "platform/number_format.h"
 #include "records/records_card_parts.h"
-#include "records/wrap_row_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -29,26 +29,28 @@ std::vector<ProgressSeries> progressSeries(const QList<SessionRecord> &sessions)
     return series;
 }
 
-SparklineView::SparklineView(QList<double> values, QWidget *parent) : QWidget(parent)
+SparklineView::SparklineView(QList<double> values, SparklinePaint paint, QWidget *parent)
+    : QWidget(parent), m_values(std::move(values)), m_paint(std::move(paint))
 {
-    m_painter.values = std::move(values);
 }
 
 void SparklineView::setValues(QList<double> values)
 {
-    if (values == m_painter.values)
+    if (values == m_values)
         return;
-    m_painter.values = std::move(values);
+    m_values = std::move(values);
     update();
 }
 
 void SparklineView::paintEvent(QPaintEvent *)
 {
+    if (!m_paint)
+        return;
     QPainter painter(this);
-    m_painter.paint(painter, size());
+    m_paint(painter, size(), m_values);
 }
 
-ProgressLine::ProgressLine(const ProgressSeries &series, QWidget *parent) : QWidget(parent)
+ProgressLine::ProgressLine(const ProgressSeries &series, SparklinePaint paint, QWidget *parent) : QWidget(parent)
 {
     QList<double> kept;
     std::copy_if(series.values.cbegin(), series.values.cend(), std::back_inserter(kept),
@@ -58,7 +60,7 @@ ProgressLine::ProgressLine(const ProgressSeries &series, QWidget *parent) : QWid
     m_label = new QLabel(series.label, this);
     m_label->setFixedWidth(88);
     m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
-    m_sparkline = new SparklineView(kept, this);
+    m_sparkline = new SparklineView(kept, std::move(paint), this);
     m_sparkline->setFixedHeight(28);
     m_value = new QLabel(formatFixed(newest, 2) + series.unit, this);
     m_value->setFixedWidth(54);
@@ -73,12 +75,13 @@ ProgressLine::ProgressLine(const ProgressSeries &series, QWidget *parent) : QWid
     row->addWidget(m_value);
 }
 
-ProgressChartCard::ProgressChartCard(const QList<SessionRecord> &sessions, QWidget *parent) : QFrame(parent)
+ProgressChartCard::ProgressChartCard(const QList<SessionRecord> &sessions, SparklinePaint paint, QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("progressChartCard"));
     records_card::frame(*this, QStringLiteral("Postęp"));
     for (const ProgressSeries &series : progressSeries(sessions)) {
-        m_lines << new ProgressLine(series, this);
+        m_lines << new ProgressLine(series, paint, this);
         layout()->addWidget(m_lines.back());
     }
 }

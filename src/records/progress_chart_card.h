@@ -1,18 +1,20 @@
 #pragma once
 
 // The progress over the newest stage runs on a card of the history section: a sparkline each for the score, the
-// first shot, the mean split and the hit factor, oldest run on the left.
+// first shot, the mean split and the hit factor, oldest run on the left. The sparkline's painter belongs to the
+// home screen, above this folder: the panel hands its paint routine in.
 
-#include "home/sparkline_painter.h"
 #include "records/session_record.h"
 
 #include <QFrame>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
+class QPainter;
 
 namespace velkor {
 
@@ -25,22 +27,26 @@ struct ProgressSeries {
 // The four series of `sessions` (newest first): "Punkty", "Pierwszy" (s), "Split" (s), "Współczynnik".
 std::vector<ProgressSeries> progressSeries(const QList<SessionRecord> &sessions);
 
+// Paints a sparkline of `values` (oldest first) over `size`: a baseline, and a line from two values up.
+using SparklinePaint = std::function<void(QPainter &painter, QSizeF size, const QList<double> &values)>;
+
 // A sparkline over the whole widget.
 class SparklineView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SparklineView(QList<double> values, QWidget *parent = nullptr);
+    SparklineView(QList<double> values, SparklinePaint paint, QWidget *parent = nullptr);
 
     // Repaints only when the values differ.
     void setValues(QList<double> values);
-    const QList<double> &values() const { return m_painter.values; }
+    const QList<double> &values() const { return m_values; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SparklinePainter m_painter;
+    QList<double> m_values;
+    SparklinePaint m_paint;
 };
 
 // One series in a row: the label (88 pixels), its sparkline (28 pixels high) over the finite values only, and the
@@ -49,7 +55,7 @@ class ProgressLine : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProgressLine(const ProgressSeries &series, QWidget *parent = nullptr);
+    ProgressLine(const ProgressSeries &series, SparklinePaint paint, QWidget *parent = nullptr);
 
     QLabel *labelText() const { return m_label; }
     SparklineView *sparkline() const { return m_sparkline; }
@@ -66,7 +72,7 @@ class ProgressChartCard : public QFrame {
 
 public:
     // `sessions`: the newest runs, newest first (the panel passes at most twelve).
-    explicit ProgressChartCard(const QList<SessionRecord> &sessions, QWidget *parent = nullptr);
+    ProgressChartCard(const QList<SessionRecord> &sessions, SparklinePaint paint, QWidget *parent = nullptr);
 
     const QList<ProgressLine *> &lines() const { return m_lines; }
 

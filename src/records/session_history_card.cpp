@@ -10,6 +10,7 @@
 #include "records/records_card_parts.h"
 #include "records/scene_session_dialog.h"
 #include "records/session_history_list_model.h"
+#include "records/session_history_row_painter.h"
 #include "training/history_calendar_filter_view.h"
 #include "training/history_calendar_layout_view.h"
 

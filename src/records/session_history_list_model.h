@@ -1,13 +1,12 @@
 #pragma once
 
 // The rows of the history card's list: a day heading above the first entry of each local day, then the entries.
-// Headings and entries are painted by SessionHistoryRowPainter; a list of thousands of runs stays one view. An
+// Headings and entries are painted by SessionHistoryRowPainter (session_history_row_painter.h); a list of thousands of runs stays one view. An
 // entry's texts are made when the view first asks for them, so a long history costs only the rows shown.
 
 #include "records/calendar_session.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 #include <optional>
 #include <vector>
@@ -53,19 +52,6 @@ private:
     std::vector<Row> m_rows;
     const AppLocalizations *m_catalogue = nullptr;
     mutable std::vector<std::optional<EntryTexts>> m_texts;
-};
-
-// Paints a day heading as a small muted line and an entry as a three-line row: the clock on the left, the bold
-// title, the two subtitle lines, and a chevron on the right.
-class SessionHistoryRowPainter : public QStyledItemDelegate {
-public:
-    static constexpr int headingHeight = 30;
-    static constexpr int entryHeight = 72;
-
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 } // namespace velkor

@@ -4,7 +4,6 @@
 #include "l10n/translated_literals.h"
 #include "records/record_figures.h"
 #include "records/records_card_parts.h"
-#include "records/wrap_row_layout.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -8,6 +8,7 @@
 #include "records_card_data.h"
 #include "records_dialog_fixture.h"
 
+#include "home/sparkline_painter.h"
 #include "l10n/tr_text_view.h"
 #include "platform/navigator.h"
 
@@ -39,6 +40,12 @@ protected:
         return *card;
     }
 };
+
+// The home screen's sparkline, as the panel hands it to the card.
+void paintSparkline(QPainter &painter, QSizeF size, const QList<double> &values)
+{
+    SparklinePainter{values}.paint(painter, size);
+}
 
 // Whether the sparkline's line colour is painted anywhere in `view`.
 bool drawsALine(QWidget &view)
@@ -81,13 +88,13 @@ TEST_F(CardsInWindowTest, progressLineShowsTheNewestFiniteValueAndDrawsOnlyFinit
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    ProgressLine &line = show(new ProgressLine({QStringLiteral("Split"), {0.9, nan, 1.254, infinity}, "s"}));
+    ProgressLine &line = show(new ProgressLine({QStringLiteral("Split"), {0.9, nan, 1.254, infinity}, "s"}, paintSparkline));
     EXPECT_EQ(line.labelText()->text(), "Split");
     EXPECT_EQ(line.sparkline()->values(), (QList<double>{0.9, 1.254}));
     EXPECT_EQ(line.valueText()->text(), "1.25s");
     EXPECT_EQ(line.sparkline()->height(), 28);
 
-    ProgressLine &none = show(new ProgressLine({QStringLiteral("Punkty"), {nan}, QString()}));
+    ProgressLine &none = show(new ProgressLine({QStringLiteral("Punkty"), {nan}, QString()}, paintSparkline));
     EXPECT_EQ(none.valueText()->text(), "0.00");
 }
 
@@ -95,14 +102,14 @@ TEST_F(CardsInWindowTest, progressCardDrawsLinesFromTwoRunsAndOnlyBaselinesFromO
 {
     const QList<SessionRecord> runs{stageRecord("Ala", 30, 10.0, localTime(2026, 12, 14, 10, 0), 4, 4),
                                     stageRecord("Ala", 20, 10.0, localTime(2026, 12, 13, 10, 0), 3, 2)};
-    ProgressChartCard &two = show(new ProgressChartCard(runs));
+    ProgressChartCard &two = show(new ProgressChartCard(runs, paintSparkline));
     ASSERT_EQ(two.lines().size(), 4);
     EXPECT_EQ(two.lines()[0]->valueText()->text(), "30.00");
     EXPECT_EQ(two.lines()[3]->valueText()->text(), "3.00");
     EXPECT_TRUE(drawsALine(*two.lines()[0]->sparkline()));
     screenshot(QStringLiteral("progress_chart_card"));
 
-    ProgressChartCard &one = show(new ProgressChartCard({runs[0]}));
+    ProgressChartCard &one = show(new ProgressChartCard({runs[0]}, paintSparkline));
     for (ProgressLine *line : one.lines())
         EXPECT_FALSE(drawsALine(*line->sparkline())) << line->labelText()->text().toStdString();
 }
