@@ -3,7 +3,6 @@
 #include "home/home_laser_views.h"
 #include "home/home_page_messages.h"
 #include "home/projection_stage_placeholder_view.h"
-#include "home/training_centre_placeholder_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"
@@ -52,13 +51,6 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     setAutoFillBackground(true);
     TrainerHomeState *home = m_state.get();
 
-    TrainingCentrePlaceholderView::Callbacks centre;
-    centre.onOpenPanel = [home] { home->openPanelFromCenter(); };
-    centre.onOpenBuilder = [home] { home->openPanelFromCenter(PanelSectionId::builder); };
-    centre.onOpenCalibration = [home] { home->openPanelFromCenter(PanelSectionId::settings); };
-    centre.onOpenHistory = [home] { home->openPanelFromCenter(PanelSectionId::history); };
-    m_centre = new TrainingCentrePlaceholderView(std::move(centre), this);
-
     ProjectionStagePlaceholderView::Callbacks stage;
     stage.onStartTraining = [home] { runDetached(home->startTraining(), QStringLiteral("startTraining")); };
     stage.onStopTraining = [home] { home->stopTraining(QStringLiteral("stop"), true); };
@@ -72,7 +64,8 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
 
     m_body = new QStackedLayout(this);
     m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->addWidget(m_centre);
+    replaceCentre(std::nullopt);
+    m_centreShown = true;
     m_body->addWidget(m_stage);
 
     connect(home, &TrainerHomeState::changed, this, &TrainerHomeScreen::refresh);
@@ -133,10 +126,10 @@ void TrainerHomeScreen::refresh()
     const TrainerHomeState &home = *m_state;
     const HomeView &view = home.view();
     if (view.showTrainingCenter) {
-        m_centre->refresh(home.activeScenario().name);
-        m_body->setCurrentWidget(m_centre);
+        refreshCentre();
         return;
     }
+    m_centreShown = false;
     const HomeRun &run = home.run();
     ProjectionStagePlaceholderView::Data data;
     data.stageName = home.activeScenario().name;

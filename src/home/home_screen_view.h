@@ -13,13 +13,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QStackedLayout;
 
 namespace velkor {
 
 class ProjectionStagePlaceholderView;
-class TrainingCentrePlaceholderView;
+class TrainingCenterScreen;
 
 class TrainerHomeScreen : public QWidget {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     ~TrainerHomeScreen() override;
 
     TrainerHomeState &state() const { return *m_state; }
-    TrainingCentrePlaceholderView &trainingCentre() const { return *m_centre; }
+    // The centre shown now; a new one is built on the way back from the stage and on a language change.
+    TrainingCenterScreen &trainingCentre() const { return *m_centre; }
     ProjectionStagePlaceholderView &projectionStage() const { return *m_stage; }
     // The one of the two that is shown.
     QWidget *currentBody() const;
@@ -43,9 +45,15 @@ protected:
 private:
     void refresh();
     void start();
+    // The training centre's half (home_screen_centre_view.cpp).
+    void refreshCentre();
+    void replaceCentre(std::optional<QString> keptFilter);
+    void openCentreModule(int key);
 
     std::unique_ptr<TrainerHomeState> m_state;
-    TrainingCentrePlaceholderView *m_centre;
+    TrainingCenterScreen *m_centre = nullptr;
+    bool m_centreShown = false;     // the last refresh showed the centre
+    bool m_centreCanReplay = false; // the centre was built with an intro to replay
     ProjectionStagePlaceholderView *m_stage;
     QStackedLayout *m_body;
     bool m_started = false;

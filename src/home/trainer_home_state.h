@@ -193,6 +193,10 @@ public:
     bool cameraCalibrationReady() const;
     // The reminder is switched on, not dismissed, some camera is listed and the calibration is not ready.
     bool showAutoCalibrationPrompt() const;
+    // ---- a library stage chosen in the training centre (home_centre_scenario.cpp) ---------------------------------
+    // Applies the library stage at `index` and shows the projection stage with the panel closed, then reloads the
+    // shared timer settings.
+    void openScenarioFromCenter(int index);
     // ---- training centre (home_training_centre.cpp): back to the centre; a live run is stored once and stopped -----
     void openTrainingCenter();
 

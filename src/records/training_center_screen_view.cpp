@@ -333,11 +333,7 @@ void TrainingCenterScreen::rebuildChips()
             chip->setObjectName(label);
             chip->setFixedHeight(38);
             chip->setCursor(Qt::PointingHandCursor);
-            connect(chip, &QPushButton::clicked, this, [this, label] {
-                m_model.setFilter(label);
-                rebuildChips();
-                refresh();
-            });
+            connect(chip, &QPushButton::clicked, this, [this, label] { setFilter(label); });
             layout->addWidget(chip);
             m_chips.append(chip);
         }
@@ -353,6 +349,13 @@ void TrainingCenterScreen::rebuildChips()
                                                       "border:1px solid rgba(255,255,255,60);border-radius:19px;"
                                                       "padding:0 14px;font-weight:900;font-size:12px}"));
     }
+}
+
+void TrainingCenterScreen::setFilter(const QString &label)
+{
+    m_model.setFilter(label);
+    rebuildChips();
+    refresh();
 }
 
 int TrainingCenterScreen::gridColumns() const

@@ -60,6 +60,10 @@ public:
     // Rebuilt with new inputs: the filter and the scroll position stay.
     void setInputs(Inputs inputs);
 
+    // The selected filter label; a rebuilt centre is given its predecessor's.
+    const QString &filter() const { return m_model.filter(); }
+    void setFilter(const QString &label);
+
     const TrainingCentreListModel &model() const { return m_model; }
     TrainingCenterTopBar *topBar() const { return m_topBar; }
     QList<QPushButton *> filterChips() const { return m_chips; }

@@ -4,7 +4,6 @@
 #include "home/home_screen_view.h"
 #include "home/projection_stage_placeholder_view.h"
 #include "home/sight_logo_view.h"
-#include "home/training_centre_placeholder_view.h"
 #include "home/velkor_app_view.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
@@ -14,6 +13,8 @@
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
+#include "records/training_center_screen_view.h"
+#include "records/training_center_top_bar.h"
 #include "runner/main_window.h"
 #include "startup/app_startup_splash_view.h"
 #include "support/task_runner.h"
@@ -50,8 +51,16 @@ protected:
     }
 
     TrainerHomeScreen &home() const { return app->home(); }
-    TrainingCentrePlaceholderView &centre() const { return home().trainingCentre(); }
+    TrainingCenterScreen &centre() const { return home().trainingCentre(); }
     ProjectionStagePlaceholderView &stage() const { return home().projectionStage(); }
+    static bool hasLabel(const QWidget &widget, const QString &text)
+    {
+        for (const QLabel *label : widget.findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return true;
+        }
+        return false;
+    }
     static void click(QPushButton *button)
     {
         ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
@@ -72,32 +81,35 @@ TEST_F(VelkorAppTest, programStartsIntoTheHomeScreensTrainingCentre)
     EXPECT_TRUE(home().state().mounted()) << "showing the home screen started its state";
     EXPECT_EQ(home().currentBody(), &centre());
     EXPECT_FALSE(stage().isVisible());
-    EXPECT_EQ(centre().title()->text(), "Centrum treningu");
-    EXPECT_EQ(centre().calibrationButton()->text(), "KALIBRACJA");
-    EXPECT_EQ(centre().selectedStage()->text(), "IPSC Short");
+    EXPECT_TRUE(hasLabel(centre(), "Centrum treningu"));
+    EXPECT_EQ(centre().topBar()->calibrationButton()->text(), "◎  KALIBRACJA");
+    EXPECT_EQ(centre().activeStageName()->text(), "IPSC Short");
+    EXPECT_FALSE(centre().introButton()->isEnabled()) << "nothing to replay";
 
-    const QImage image = renderWidget(*window);
-    saveScreenshot(image, QStringLiteral("velkor_app_start"));
-    EXPECT_TRUE(colorNear(pixelAt(image, {640, 600}), QColor(0x07, 0x0b, 0x0d))) << "the page background";
+    saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_start"));
 }
 
 TEST_F(VelkorAppTest, switchingToEnglishRetranslatesInPlaceAndKeepsTheSelectedStage)
 {
     TrainerHomeState *state = &home().state();
     TrainerHomeStateProbe::builder(*state).selectedStageIndex = 3;
-    QWidget *centreBefore = &centre();
+    QTest::mouseClick(centre().filterChips().at(1), Qt::LeftButton);
+    ASSERT_EQ(centre().filter(), "DO SPRAWDZENIA");
 
     AppLanguage::selected().setValue(QLocale(QLocale::English));
 
     EXPECT_EQ(&home().state(), state) << "the home state is not rebuilt";
-    EXPECT_EQ(&centre(), centreBefore);
     EXPECT_EQ(state->builder().selectedStageIndex, 3);
     EXPECT_EQ(app->locale().language(), QLocale::English);
-    EXPECT_EQ(centre().title()->text(), "Training center");
-    EXPECT_EQ(centre().calibrationButton()->text(), "CALIBRATION");
-    EXPECT_EQ(centre().builderButton()->text(), "BUILD");
+    EXPECT_TRUE(hasLabel(centre(), "Training center"));
+    EXPECT_EQ(centre().topBar()->calibrationButton()->text(), "◎  CALIBRATION");
+    EXPECT_EQ(centre().topBar()->builderButton()->text(), "⚒  BUILD");
+    EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA") << "the centre keeps its filter across the switch";
+    EXPECT_EQ(centre().filterChips().at(1)->text(), "TO REVIEW");
+    EXPECT_EQ(centre().activeStripButton()->text(), "⏎  OPEN SCENE");
+    saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_english_centre"));
 
-    click(centre().calibrationButton());
+    click(centre().topBar()->calibrationButton());
     EXPECT_EQ(home().currentBody(), &stage());
     EXPECT_EQ(state->view().panelSection, PanelSectionId::settings);
     EXPECT_EQ(stage().stageName()->text(), "NATURA") << "the stage chosen before the switch";
@@ -111,7 +123,7 @@ TEST_F(VelkorAppTest, switchingToEnglishRetranslatesInPlaceAndKeepsTheSelectedSt
 
 TEST_F(VelkorAppTest, panelButtonsDriveTheNavigation)
 {
-    click(centre().builderButton());
+    click(centre().topBar()->builderButton());
     EXPECT_TRUE(stage().panelMenu()->isVisible());
     EXPECT_TRUE(stage().sectionWindow()->isVisible());
     EXPECT_EQ(stage().sectionTitle()->text(), "builder");

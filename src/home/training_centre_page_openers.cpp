@@ -1,0 +1,72 @@
+// The table of built-in scenes: one entry per scene that can be opened, its key, then how its page is built from
+// the centre's arguments and how its card picture is painted (nullptr: the bundled picture or the stage
+// background). An entry includes its scene's own header; the scene folders know nothing of this table.
+
+#include "home/training_centre_page_openers.h"
+
+#include "home/calibration_status_badge_view.h"
+#include "qualification/fbi_qualification_page.h"
+#include "qualification/qualification_target_layer.h"
+#include "qualification/qualification_target_painter.h"
+#include "records/training_centre_pictures.h"
+#include "steel_arena/scene/arena_environment_painter.h"
+#include "steel_arena/scene/steel_arena_definition.h"
+#include "steel_arena/scene/steel_arena_host_screen.h"
+#include "targets/target_picture.h"
+
+#include <QPainter>
+
+#include <map>
+
+namespace velkor {
+
+namespace {
+
+// A picture of `size` that `paint` fills; the scene painters draw their whole area.
+template <typename Paint>
+QImage paintedPicture(QSize size, Paint paint)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QSizeF(size));
+    return picture;
+}
+
+} // namespace
+
+const CentreSceneOpener *centreSceneOpener(int key)
+{
+    static const std::map<int, CentreSceneOpener> openers{
+        {-1,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new SteelArenaScreen(steelArenaDefinition(), arguments.laserReady, arguments.audio,
+                                          arguments.timerStore);
+          },
+          [](QSize size) {
+              return paintedPicture(size, [](QPainter &painter, QSizeF area) {
+                  ArenaEnvironmentPainter().paint(painter, area);
+              });
+          }}},
+        {-6,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new FbiQualificationScreen({arguments.laserReady, arguments.audio, arguments.timerStore}, {},
+                                                new CalibrationStatusBadge);
+          },
+          [](QSize size) {
+              // The range with the board standing on it, as the screen shows it before a run.
+              return paintedPicture(size, [](QPainter &painter, QSizeF area) {
+                  const QImage range = cachedCentrePicture(QualificationTargetLayer::rangePicture, true);
+                  if (!range.isNull())
+                      painter.drawImage(fittedPictureRect(range.size(), QRectF(QPointF(), area), PictureFit::cover),
+                                        range);
+                  QualificationTargetPainter(std::nullopt, {}, true).paint(painter, area);
+              });
+          }}},
+    };
+    const auto found = openers.find(key);
+    return found == openers.end() ? nullptr : &found->second;
+}
+
+} // namespace velkor

@@ -1,0 +1,270 @@
+// The training centre on the home screen in a window: it shows the home state's library and marks, its top bar
+// and review toggles act on the home state, and its cards open on the window's navigator: the steel arena's
+// page, a library stage on the projection stage, or the page of a scene that is not in the program yet.
+
+#include "home/calibration_status_badge_view.h"
+#include "home/home_screen_view.h"
+#include "home/scene_unavailable_page_view.h"
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
+#include "platform/app_shell.h"
+#include "platform/app_theme.h"
+#include "platform/navigator.h"
+#include "platform/overlay_host.h"
+#include "qualification/fbi_qualification_page.h"
+#include "qualification/qualification_screen_view.h"
+#include "records/training_center_screen_view.h"
+#include "records/training_center_top_bar.h"
+#include "records/training_centre_entries.h"
+#include "records/training_scenario_card.h"
+#include "steel_arena/scene/steel_arena_host_screen.h"
+#include "support/widget_probe.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+class HomeCentreScreen : public ::testing::Test {
+protected:
+    HomeCentreScreen() : services(camera.port(), log), language(AppLanguage::selected().value()) {}
+
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        applyAppTheme(*qApp);
+        shell = std::make_unique<AppShell>();
+        shell->resize(1280, 720);
+        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(services.services()));
+        shell->navigator().setHomePage(screen);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        test::settle();
+    }
+    void TearDown() override
+    {
+        shell->navigator().popToHome();
+        shell.reset();
+        test::settle();
+        AppLanguage::selected().setValue(language);
+    }
+
+    TrainerHomeState &home() const { return screen->state(); }
+    TrainingCenterScreen &centre() const { return screen->trainingCentre(); }
+    Navigator &navigator() const { return shell->navigator(); }
+
+    void chooseFilter(const QString &label)
+    {
+        for (QPushButton *chip : centre().filterChips()) {
+            if (chip->objectName() == label) {
+                QTest::mouseClick(chip, Qt::LeftButton);
+                test::settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no chip " << label.toStdString();
+    }
+
+    // The card of `key` (a built-in key or a library index), scrolled into the grid's built rows.
+    TrainingScenarioCard *card(int key)
+    {
+        int row = -1;
+        for (int index = 0; index < centre().model().rowCount(); ++index) {
+            if (centre().model().entryAt(index).key == key)
+                row = index;
+        }
+        if (row < 0)
+            return nullptr;
+        const QWidget *viewport = centre().scrollArea()->viewport();
+        QScrollBar *bar = centre().scrollArea()->verticalScrollBar();
+        for (bar->setValue(0);; bar->setValue(bar->value() + bar->pageStep() / 2)) {
+            test::settle();
+            TrainingScenarioCard *found = centre().cardForRow(row);
+            if (found && found->isVisible()) {
+                const QPushButton *button = found->openButton();
+                if (viewport->rect().contains(button->mapTo(viewport, button->rect().center())))
+                    return found;
+            }
+            if (bar->value() == bar->maximum())
+                return nullptr;
+        }
+    }
+
+    void open(int key)
+    {
+        TrainingScenarioCard *found = card(key);
+        ASSERT_NE(found, nullptr) << key;
+        QTest::mouseClick(found->openButton(), Qt::LeftButton);
+        test::settle();
+    }
+
+    test::CallLog log = test::newCallLog();
+    ScriptedCameraPort camera{log};
+    HomeServices services;
+    QLocale language;
+    std::unique_ptr<AppShell> shell;
+    TrainerHomeScreen *screen = nullptr;
+};
+
+TEST_F(HomeCentreScreen, showsTheHomeStatesLibraryAndItsActionsReachTheState)
+{
+    ASSERT_EQ(screen->currentBody(), &centre());
+    EXPECT_EQ(centre().filter(), "ULUBIONE");
+    EXPECT_EQ(centre().activeStageName()->text(), "IPSC Short");
+    EXPECT_FALSE(centre().introButton()->isEnabled()) << "no intro to replay above this screen";
+
+    chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
+    TrainingScenarioCard *rotor = card(-5);
+    ASSERT_NE(rotor, nullptr);
+    QTest::mouseClick(rotor->reviewToggle(), Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(home().library().sceneReviewMarks.contains("builtin:-5"));
+    EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA") << "a state update keeps the filter";
+    EXPECT_EQ(card(-5), nullptr) << "a marked entry leaves the to-review list";
+
+    chooseFilter(QStringLiteral("ULUBIONE"));
+    ASSERT_NE(card(-5), nullptr);
+    QTest::mouseClick(card(-5)->reviewToggle(), Qt::LeftButton);
+    test::settle();
+    EXPECT_FALSE(home().library().sceneReviewMarks.contains("builtin:-5")) << "a second toggle removes the mark";
+    EXPECT_TRUE(centre().emptyText()->isVisible());
+}
+
+TEST_F(HomeCentreScreen, theTopBarOpensThePanelAtItsSections)
+{
+    const struct {
+        QPushButton *(TrainingCenterTopBar::*button)() const;
+        std::optional<PanelSectionId> section;
+    } cases[] = {
+        {&TrainingCenterTopBar::panelButton, std::nullopt},
+        {&TrainingCenterTopBar::builderButton, PanelSectionId::builder},
+        {&TrainingCenterTopBar::calibrationButton, PanelSectionId::settings},
+        {&TrainingCenterTopBar::historyButton, PanelSectionId::history},
+    };
+    for (const auto &[button, section] : cases) {
+        QTest::mouseClick((centre().topBar()->*button)(), Qt::LeftButton);
+        test::settle();
+        EXPECT_NE(screen->currentBody(), &centre());
+        EXPECT_TRUE(home().view().panelOpen);
+        EXPECT_EQ(home().view().panelSection, section);
+        home().openTrainingCenter();
+        ASSERT_EQ(screen->currentBody(), &centre());
+    }
+}
+
+TEST_F(HomeCentreScreen, theSteelArenaOpensOnTheNavigatorAndClosingItShowsTheCentreUnchanged)
+{
+    chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
+    TrainingCenterScreen *before = &centre();
+    open(-1);
+
+    ASSERT_EQ(navigator().depth(), 1);
+    EXPECT_NE(qobject_cast<SteelArenaScreen *>(navigator().currentPage()), nullptr);
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_steel_arena"));
+
+    navigator().pop();
+    test::settle();
+    EXPECT_EQ(navigator().currentPage(), screen);
+    EXPECT_EQ(&centre(), before);
+    EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA");
+}
+
+TEST_F(HomeCentreScreen, aSceneNotInTheProgramOpensAPageSayingSoWithAWayBack)
+{
+    chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
+    open(-7);
+
+    auto *page = qobject_cast<SceneUnavailablePageView *>(navigator().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->message()->text(), "Ten moduł nie jest jeszcze dostępny.");
+    const QLabel *name = page->findChild<QLabel *>(QStringLiteral("sceneName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->text().isEmpty()) << "the entry's name";
+    EXPECT_EQ(page->backButton()->text(), "←  Wróć do centrum");
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_EQ(page->message()->text(), "This module is not available yet.");
+    EXPECT_EQ(page->backButton()->text(), "←  Back to the center");
+    test::settle();
+    EXPECT_GE(page->backButton()->width(), page->backButton()->sizeHint().width()) << "the longer text fits";
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_unavailable_scene_en"));
+
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(navigator().depth(), 0);
+    EXPECT_EQ(screen->currentBody(), &centre());
+    EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA") << "the language change kept the filter";
+
+    open(-7);
+    ASSERT_NE(qobject_cast<SceneUnavailablePageView *>(navigator().currentPage()), nullptr);
+    QTest::keyClick(navigator().currentPage(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_EQ(navigator().depth(), 0) << "Escape goes back as well";
+}
+
+TEST_F(HomeCentreScreen, aLibraryStageOpensOnTheProjectionStageAndTheWayBackStartsTheFilterOver)
+{
+    chooseFilter(QStringLiteral("WSZYSTKIE"));
+    const StageConfiguration chosen = home().library().stageConfigurations.at(3);
+    open(3);
+
+    EXPECT_EQ(navigator().depth(), 0) << "a library stage is no page of its own";
+    EXPECT_NE(screen->currentBody(), &centre());
+    EXPECT_FALSE(home().view().showTrainingCenter);
+    EXPECT_FALSE(home().view().panelOpen);
+    EXPECT_EQ(home().builder().selectedStageIndex, 3);
+    EXPECT_EQ(home().activeScenario().name, chosen.name);
+
+    home().openTrainingCenter();
+    test::settle();
+    EXPECT_EQ(screen->currentBody(), &centre());
+    EXPECT_EQ(centre().filter(), "ULUBIONE") << "a centre shown again starts at the favourites";
+    EXPECT_EQ(centre().activeStageName()->text(), chosen.name);
+}
+
+TEST_F(HomeCentreScreen, theQualificationOpensWithTheCalibrationBadgeInItsTopBar)
+{
+    chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
+    open(-6);
+
+    auto *page = qobject_cast<FbiQualificationScreen *>(navigator().currentPage());
+    ASSERT_NE(page, nullptr);
+    auto *badge = qobject_cast<CalibrationStatusBadge *>(page->view().calibrationBadge());
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible()) << "1280 pixels wide leave room for the badge";
+    EXPECT_EQ(badge->text(), "KALIBRACJA BRAK");
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_qualification"));
+
+    navigator().pop();
+    test::settle();
+    EXPECT_EQ(screen->currentBody(), &centre());
+}
+
+TEST_F(HomeCentreScreen, theSceneCardsShowTheirScenesPictures)
+{
+    shell->resize(1920, 1080);
+    chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
+    for (const int key : {-1, -6}) {
+        TrainingScenarioCard *scene = card(key);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->contents().picture.size(), QSize(960, 540)) << key << ": painted by the scene";
+    }
+    centre().scrollArea()->verticalScrollBar()->setValue(0);
+    test::settle();
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_cards_1920"));
+}
+
+} // namespace
+} // namespace velkor
