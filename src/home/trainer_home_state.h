@@ -98,6 +98,7 @@ public:
         // Shows `text` at the bottom of the window for `durationMs` (MessageBar::showMessage); none: nothing shown.
         std::function<void(const QString &text, int durationMs)> showMessage;
         std::shared_ptr<CustomTargetPrompts> customTargetPrompts; // none: the dialogs over the dialog host
+        std::function<QCoro::Task<std::optional<StageConfiguration>>(StageConfiguration, QList<TargetTypeDefinition>, QList<double> distances, int selected)> editScene; // none: the scene editor over the dialog host
 
         static Services program();
     };
@@ -238,6 +239,13 @@ public:
     // Own pictures and custom targets (home_custom_targets.cpp): picked pictures are copied into the image library and
     // added as target types or backgrounds; a custom picture type's zones are edited into a new type, never in place.
     QCoro::Task<> editSelectedCustomTarget();
+    // Scene editor (home_scene_editing.cpp): the shown stage is edited and taken back into the current run only.
+    QCoro::Task<> editCurrentScene();
+    QCoro::Task<std::optional<StageConfiguration>> askForEditedScene(StageConfiguration stage);
+    static const QString sceneEditAppliedText;
+    // The shared timer settings and the stage's briefing lines: nothing until the run and dialog actions fill them.
+    QCoro::Task<> openTimerSettings();
+    QStringList scenarioTaskLines() const;
     QCoro::Task<> importTargetFromPath();
     QCoro::Task<> importBackgroundFromPath();
     QCoro::Task<std::optional<TargetTypeDefinition>> pickTargetImage();

@@ -1,0 +1,75 @@
+// The scene editor on the home screen: the shown stage goes into the editor, and an edited stage comes back into
+// the current run only. The library is not written; the user keeps the changes by saving the stage as a new one.
+
+#include "home/trainer_home_state.h"
+
+#include "stages/stage_builder_rules.h"
+#include "sharing/scene_editor_prompt.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+namespace velkor {
+
+const QString TrainerHomeState::sceneEditAppliedText =
+    QStringLiteral("Zmiany zastosowane. Zapisz jako nową scenę, aby je zachować i wyeksportować.");
+
+QCoro::Task<> TrainerHomeState::openTimerSettings()
+{
+    co_return;
+}
+
+QStringList TrainerHomeState::scenarioTaskLines() const
+{
+    return {};
+}
+
+QCoro::Task<std::optional<StageConfiguration>> TrainerHomeState::askForEditedScene(StageConfiguration stage)
+{
+    const QList<TargetTypeDefinition> types = m_library.targetTypes;
+    const QList<double> distances = m_library.distanceOptions;
+    const int selected = m_builder.selectedTargetIndex;
+    if (m_services.editScene) {
+        QCoro::Task<std::optional<StageConfiguration>> editing =
+            m_services.editScene(std::move(stage), types, distances, selected);
+        co_return co_await editing;
+    }
+    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    if (!host)
+        co_return std::nullopt;
+    QFuture<std::optional<StageConfiguration>> editing =
+        openSceneEditor(*host, std::move(stage), types, distances, selected);
+    co_return co_await editing;
+}
+
+QCoro::Task<> TrainerHomeState::editCurrentScene()
+{
+    if (m_run.running)
+        co_return;
+    StageConfiguration stage = activeScenario();
+    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
+        stage.instructions = scenarioTaskLines().join(QLatin1Char('\n'));
+
+    QPointer<TrainerHomeState> self(this);
+    QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
+    const std::optional<StageConfiguration> edited = co_await asking;
+    if (!self || !m_mounted || !edited)
+        co_return;
+
+    m_builder.instructionsOverride = edited->instructions;
+    m_builder.reactionModeOverride = edited->reactionMode;
+    m_builder.missReactionOverride = edited->missReaction;
+    m_builder.parTimeSeconds = edited->parTimeSeconds;
+    m_builder.timedTargets = edited->timedTargets;
+    m_builder.stageTargets = edited->targets;
+    m_builder.selectedTargetIndex = clampedListIndex(m_builder.selectedTargetIndex, m_builder.stageTargets.size());
+    loadSelectedTargetChoices();
+    m_run.clearedTargetIndexes.clear();
+    m_run.targetHitCounts.clear();
+    m_run.reactiveTargetIndexes = initialReactiveTargets(activeScenario(), m_builder.stageTargets);
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+    update();
+    sceneTransferMessage(sceneEditAppliedText);
+}
+
+} // namespace velkor

@@ -1,0 +1,58 @@
+#include "sharing/scene_editing_tools_view.h"
+
+#include "l10n/tr_text_view.h"
+#include "l10n/translated_literals.h"
+#include "platform/line_icon_painter.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+SceneEditingTools::SceneEditingTools(std::optional<TargetKind> selectedKind, std::function<void()> editScene,
+                                     std::function<void()> editCustomTarget, QWidget *parent)
+    : QWidget(parent), m_editScene(new QPushButton(localizedLiteral(QStringLiteral("EDYTUJ SCENĘ I OPIS")), this)),
+      m_hint(new TrText(QStringLiteral("Przesuwaj cele na scenie. Shift + przeciągnięcie góra/dół zmienia dystans. "
+                                       "Zmiany zapisz jako nową scenę."),
+                        this))
+{
+    const QColor iconColour(0xE8, 0xEE, 0xF2);
+    m_editScene->setIcon(line_icons::sliders(iconColour));
+    m_editScene->setCursor(Qt::PointingHandCursor);
+    m_editScene->setEnabled(selectedKind.has_value() && editScene);
+    connect(m_editScene, &QPushButton::clicked, this, [editScene] {
+        if (editScene)
+            editScene();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(m_editScene);
+    if (selectedKind == TargetKind::customImage) {
+        m_customZones = new QPushButton(localizedLiteral(QStringLiteral("STREFY WŁASNEJ TARCZY")), this);
+        m_customZones->setIcon(line_icons::target(iconColour));
+        m_customZones->setCursor(Qt::PointingHandCursor);
+        m_customZones->setEnabled(static_cast<bool>(editCustomTarget));
+        connect(m_customZones, &QPushButton::clicked, this, [editCustomTarget] {
+            if (editCustomTarget)
+                editCustomTarget();
+        });
+        buttons->addWidget(m_customZones);
+    }
+    buttons->addStretch(1);
+
+    m_hint->setWordWrap(true);
+    QFont font = m_hint->font();
+    font.setPixelSize(hintFontPixels);
+    m_hint->setFont(font);
+    m_hint->setStyleSheet(QStringLiteral("color: #%1;").arg(hintColour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(buttons);
+    column->addWidget(m_hint);
+}
+
+} // namespace velkor
