@@ -8,6 +8,7 @@
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
 #include "platform/overlay_host.h"
+#include "platform/wrap_row_layout.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -32,68 +33,6 @@ const QString testLiteral = QStringLiteral("TEST TRAFIEŃ NA EKRANIE");
 const QString manualLiteral = QStringLiteral("RĘCZNE WSKAZANIE PUNKTÓW");
 const QString abortLiteral = QStringLiteral("Przerwij");
 const QString lensLiteral = QStringLiteral("Korekcja obiektywu szerokokątnego");
-
-// Buttons side by side, moving to the next line when the row is full.
-class WrapRowLayout : public QLayout {
-public:
-    explicit WrapRowLayout(int spacing) { setSpacing(spacing); }
-    ~WrapRowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        const QMargins margins = contentsMargins();
-        return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-    }
-
-private:
-    int arrange(const QRect &rect, bool apply) const
-    {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        int x = area.x();
-        int y = area.y();
-        int lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            if (item->isEmpty())
-                continue;
-            const QSize hint = item->sizeHint();
-            if (x > area.x() && x + hint.width() > area.right() + 1) {
-                x = area.x();
-                y += lineHeight + spacing();
-                lineHeight = 0;
-            }
-            if (apply)
-                item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + spacing();
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y() + contentsMargins().bottom();
-    }
-
-    QList<QLayoutItem *> m_items;
-};
 
 // A focus mark: four corner brackets around a dot.
 QIcon focusIcon()

@@ -3,6 +3,8 @@
 // Building blocks of the history section's cards: the card frame and title, the label/value line and the small
 // outlined action button.
 
+#include "platform/wrap_row_layout.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -31,29 +33,6 @@ QIcon standardIcon(QStyle::StandardPixmap icon);
 void styleOutlined(QPushButton &button);
 
 } // namespace records_card
-
-// Items side by side at their size hints, moving to the next line when the row is full (chips, tiles, buttons).
-class WrapRowLayout : public QLayout {
-public:
-    explicit WrapRowLayout(int spacing, QWidget *parent = nullptr);
-    ~WrapRowLayout() override;
-
-    void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect &rect) override;
-    QSize sizeHint() const override;
-    QSize minimumSize() const override;
-
-private:
-    int arrange(const QRect &rect, bool apply) const;
-
-    QList<QLayoutItem *> m_items;
-};
 
 // A one-line label whose text is cut with an ellipsis when the label is narrower than it.
 class ElidedLabel : public QLabel {
