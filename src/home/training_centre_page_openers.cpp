@@ -4,6 +4,8 @@
 
 #include "home/training_centre_page_openers.h"
 
+#include "clay_range/clay_card_picture.h"
+#include "clay_range/clay_range_screen_page.h"
 #include "home/calibration_status_badge_view.h"
 #include "qualification/fbi_qualification_page.h"
 #include "qualification/qualification_target_layer.h"
@@ -64,6 +66,11 @@ const CentreSceneOpener *centreSceneOpener(int key)
                   QualificationTargetPainter(std::nullopt, {}, true).paint(painter, area);
               });
           }}},
+        {-8,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new ClayRangeScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
+          },
+          [](QSize size) { return clayCardPicture(size); }}},
     };
     const auto found = openers.find(key);
     return found == openers.end() ? nullptr : &found->second;
