@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace velkor {
 
@@ -25,26 +26,7 @@ QPen flatPen(QColor color, double width)
     return pen;
 }
 
-} // namespace
-
-void drawPaperGrain(QPainter &painter, const QPainterPath &path, bool cardboard)
-{
-    const QRectF bounds = path.boundingRect();
-    const double w = bounds.width();
-    const double h = bounds.height();
-    painter.save();
-    painter.setClipPath(path, Qt::IntersectClip);
-    painter.setPen(flatPen(cardboard ? QColor::fromRgba(0x24705031) : QColor::fromRgba(0x187B7564), 0.55));
-    // Two co-prime steps walk the bounds in a fixed, even-looking scatter without any random state.
-    for (int i = 0; i < 450; ++i) {
-        const double x = bounds.left() + ((173 * i) % 457) * w / 457.0;
-        const double y = bounds.top() + ((113 * i) % 449) * h / 449.0;
-        painter.drawLine(QPointF(x, y), QPointF(x + 0.008 * w, y + 0.3));
-    }
-    painter.restore();
-}
-
-void drawTargetStand(QPainter &painter, const QRectF &targetRect, double groundY)
+void paintTargetStand(QPainter &painter, const QRectF &targetRect, double groundY)
 {
     const double w = targetRect.width();
     const double h = targetRect.height();
@@ -73,6 +55,93 @@ void drawTargetStand(QPainter &painter, const QRectF &targetRect, double groundY
         painter.setBrush(QColor::fromRgba(0xFF3B4545));
         painter.drawRoundedRect(QRectF(centre - 0.13 * w, groundY - 0.0175 * w, 0.26 * w, 0.035 * w), 2, 2);
     }
+    painter.restore();
+}
+
+} // namespace
+
+void drawPaperGrain(QPainter &painter, const QPainterPath &path, bool cardboard)
+{
+    const QRectF bounds = path.boundingRect();
+    const double w = bounds.width();
+    const double h = bounds.height();
+    painter.save();
+    painter.setClipPath(path, Qt::IntersectClip);
+    painter.setPen(flatPen(cardboard ? QColor::fromRgba(0x24705031) : QColor::fromRgba(0x187B7564), 0.55));
+    // Two co-prime steps walk the bounds in a fixed, even-looking scatter without any random state.
+    for (int i = 0; i < 450; ++i) {
+        const double x = bounds.left() + ((173 * i) % 457) * w / 457.0;
+        const double y = bounds.top() + ((113 * i) % 449) * h / 449.0;
+        painter.drawLine(QPointF(x, y), QPointF(x + 0.008 * w, y + 0.3));
+    }
+    painter.restore();
+}
+
+void drawTargetStand(QPainter &painter, const QRectF &targetRect, double groundY)
+{
+    // Travelling targets draw their stands at a new fractional place on every frame, and a blurred shadow would be
+    // made anew each time: the stand is kept as a picture in device pixels instead, keyed by its size and by where
+    // it sits within a pixel to a quarter of a pixel, and a repaint blits it at the whole-pixel origin.
+    const QTransform world = painter.worldTransform();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double sx = world.m11() * dpr;
+    const double sy = world.m22() * dpr;
+    const double w = targetRect.width();
+    const double h = targetRect.height();
+    if (world.type() > QTransform::TxScale || !(sx > 0) || !(sy > 0) || !(w > 0) || !(h > 0)
+        || !(groundY > targetRect.top() + 0.18 * h)) {
+        paintTargetStand(painter, targetRect, groundY);
+        return;
+    }
+    const auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    const QPointF deviceTopLeft = world.map(targetRect.topLeft()) * dpr;
+    const QPointF snapped(quarter(deviceTopLeft.x()), quarter(deviceTopLeft.y()));
+    const double deviceGround = quarter(world.map(QPointF(0, groundY)).y() * dpr) - snapped.y();
+
+    // The shadow's blur (sigma 3, three sigmas wide in device pixels) and the foot reach past the stand by less
+    // than the padding.
+    const double reach = 9 * std::sqrt(sx * sy) + 3;
+    const double padX = reach / sx;
+    const double padY = reach / sy;
+    const QRectF area(-padX, 0.18 * h - padY, w + 2 * padX, deviceGround / sy - 0.18 * h + 0.03 * w + 2 + 2 * padY);
+    const QPoint origin(int(std::floor(snapped.x() + area.left() * sx)), int(std::floor(snapped.y() + area.top() * sy)));
+    const QPointF phase = snapped - QPointF(origin);
+    const QSize pixels(int(std::ceil(phase.x() + area.right() * sx)) + 1, int(std::ceil(phase.y() + area.bottom() * sy)) + 1);
+    if (pixels.width() > 8192 || pixels.height() > 8192) {
+        paintTargetStand(painter, targetRect, groundY);
+        return;
+    }
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+
+    QByteArray key;
+    {
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        stream << w << h << sx << sy << phase << deviceGround << smooth;
+    }
+    static QCache<QByteArray, QImage> cache(16 * 1024 * 1024);
+    const QImage *picture = cache.object(key);
+    if (!picture) {
+        auto image = std::make_unique<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
+        image->fill(Qt::transparent);
+        {
+            QPainter stand(image.get());
+            stand.setRenderHint(QPainter::Antialiasing, smooth);
+            stand.translate(phase);
+            stand.scale(sx, sy);
+            paintTargetStand(stand, QRectF(0, 0, w, h), deviceGround / sy);
+        }
+        image->setDevicePixelRatio(dpr);
+        const auto bytes = qsizetype(image->sizeInBytes());
+        picture = image.get();
+        if (!cache.insert(key, image.release(), bytes)) {
+            // Too large to keep: drawn once straight away.
+            paintTargetStand(painter, targetRect, groundY);
+            return;
+        }
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(QPointF(origin) / dpr, *picture);
     painter.restore();
 }
 

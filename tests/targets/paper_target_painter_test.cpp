@@ -320,6 +320,49 @@ TEST(TargetMaterials, standPostsReachTheGroundBelowTheTarget)
     }
 }
 
+// Alpha-weighted mean column of row `y` between columns `from` and `to`.
+double alphaCentre(const QImage &image, int y, int from, int to)
+{
+    double sum = 0;
+    double weight = 0;
+    for (int x = from; x < to; ++x) {
+        const double a = image.pixelColor(x, y).alphaF();
+        sum += a * x;
+        weight += a;
+    }
+    return weight > 0 ? sum / weight : -1;
+}
+
+// Stands are reused as pictures: one moved by a fraction of a pixel must still move, and one drawn under a scaled
+// painter must be drawn at that scale, not taken from an earlier unscaled picture of the same rectangle.
+TEST(TargetMaterials, standFollowsFractionalPlacesAndThePainterScale)
+{
+    const QRectF target(40, 20, 100, 100);
+    const double ground = 150;
+    const auto standAt = [&](double dx, double scale) {
+        return paintImage(QSizeF(400, 400), [&](QPainter &p, QSizeF) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            drawTargetStand(p, target.translated(dx, 0), ground);
+        });
+    };
+    // The left post in the row 10 pixels under the target, centred 32 % of the width left of the middle.
+    const double base = alphaCentre(standAt(0, 1), 130, 40, 100);
+    ASSERT_NEAR(base, 90 - 32, 1);
+    for (const double dx : {0.25, 0.5, 0.75, 3.4, -7.6}) {
+        SCOPED_TRACE(dx);
+        EXPECT_NEAR(alphaCentre(standAt(dx, 1), 130, 40, 100) - base, dx, 0.15);
+    }
+
+    // Twice the scale: the post twice as far from the origin and twice as wide.
+    const QImage doubled = standAt(0, 2);
+    EXPECT_NEAR(alphaCentre(doubled, 260, 100, 180), 2 * base + 0.5, 1);
+    double width = 0;
+    for (int x = 100; x < 180; ++x)
+        width += doubled.pixelColor(x, 260).alphaF();
+    EXPECT_NEAR(width, 2 * 3.6, 1);
+}
+
 TEST(Ts9FrancuzTargetPainter, drawsTheFigureOnADarkFramedSheet)
 {
     const QImage image = paintImage(QSizeF(255, 300), [](QPainter &p, QSizeF s) { Ts9FrancuzTargetPainter().paint(p, s); });
