@@ -2,7 +2,8 @@
 
 #include "home/home_laser_views.h"
 #include "home/home_page_messages.h"
-#include "home/projection_stage_placeholder_view.h"
+#include "home/home_stage_wiring.h"
+#include "home/projection_panel_placeholder_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"
@@ -51,16 +52,15 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     setAutoFillBackground(true);
     TrainerHomeState *home = m_state.get();
 
-    ProjectionStagePlaceholderView::Callbacks stage;
-    stage.onStartTraining = [home] { runDetached(home->startTraining(), QStringLiteral("startTraining")); };
-    stage.onStopTraining = [home] { home->stopTraining(QStringLiteral("stop"), true); };
-    stage.onOpenProjectionPanel = [home] { home->openProjectionPanel(); };
-    stage.onCloseProjectionPanel = [home] { home->closeProjectionPanel(); };
-    stage.onOpenProjectionPanelSection = [home](PanelSectionId section) { home->openProjectionPanelSection(section); };
-    stage.onBackToProjectionPanelMenu = [home] { home->backToProjectionPanelMenu(); };
-    stage.onHideProjectionSectionWindow = [home] { home->hideProjectionSectionWindow(); };
-    stage.onShowProjectionSectionWindow = [home] { home->showProjectionSectionWindow(); };
-    m_stage = new ProjectionStagePlaceholderView(std::move(stage), this);
+    m_stage = new ProjectionStageView(projectionStageCallbacks(*home), this);
+    ProjectionPanelPlaceholderView::Callbacks panel;
+    panel.onOpenProjectionPanel = [home] { home->openProjectionPanel(); };
+    panel.onCloseProjectionPanel = [home] { home->closeProjectionPanel(); };
+    panel.onOpenProjectionPanelSection = [home](PanelSectionId section) { home->openProjectionPanelSection(section); };
+    panel.onBackToProjectionPanelMenu = [home] { home->backToProjectionPanelMenu(); };
+    panel.onHideProjectionSectionWindow = [home] { home->hideProjectionSectionWindow(); };
+    panel.onShowProjectionSectionWindow = [home] { home->showProjectionSectionWindow(); };
+    m_panel = new ProjectionPanelPlaceholderView(std::move(panel), m_stage);
 
     m_body = new QStackedLayout(this);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -130,17 +130,10 @@ void TrainerHomeScreen::refresh()
         return;
     }
     m_centreShown = false;
-    const HomeRun &run = home.run();
-    ProjectionStagePlaceholderView::Data data;
-    data.stageName = home.activeScenario().name;
-    data.status = run.status;
-    data.elapsedSeconds = home.elapsed();
-    data.score = run.score;
-    data.running = run.running;
-    data.panelOpen = view.panelOpen;
-    data.panelSection = view.panelSection;
-    data.sectionWindowHidden = view.sectionWindowHidden;
-    m_stage->refresh(data);
+    m_stage->refresh(projectionStageData(home));
+    m_panel->refresh({.panelOpen = view.panelOpen,
+                      .panelSection = view.panelSection,
+                      .sectionWindowHidden = view.sectionWindowHidden});
     m_body->setCurrentWidget(m_stage);
 }
 

@@ -19,7 +19,8 @@ class QStackedLayout;
 
 namespace velkor {
 
-class ProjectionStagePlaceholderView;
+class ProjectionPanelPlaceholderView;
+class ProjectionStageView;
 class TrainingCenterScreen;
 
 class TrainerHomeScreen : public QWidget {
@@ -35,7 +36,9 @@ public:
     TrainerHomeState &state() const { return *m_state; }
     // The centre shown now; a new one is built on the way back from the stage and on a language change.
     TrainingCenterScreen &trainingCentre() const { return *m_centre; }
-    ProjectionStagePlaceholderView &projectionStage() const { return *m_stage; }
+    ProjectionStageView &projectionStage() const { return *m_stage; }
+    // Laid over the stage until the projection panel exists.
+    ProjectionPanelPlaceholderView &projectionPanel() const { return *m_panel; }
     // The one of the two that is shown.
     QWidget *currentBody() const;
 
@@ -54,7 +57,8 @@ private:
     TrainingCenterScreen *m_centre = nullptr;
     bool m_centreShown = false;     // the last refresh showed the centre
     bool m_centreCanReplay = false; // the centre was built with an intro to replay
-    ProjectionStagePlaceholderView *m_stage;
+    ProjectionStageView *m_stage;
+    ProjectionPanelPlaceholderView *m_panel;
     QStackedLayout *m_body;
     bool m_started = false;
 };

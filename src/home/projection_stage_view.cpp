@@ -130,7 +130,11 @@ QString stageBriefingText(const StageConfiguration &scenario)
 ProjectionStageView::ProjectionStageView(Callbacks callbacks, QWidget *parent, CameraCalibration *calibration)
     : QWidget(parent),
       m_callbacks(std::move(callbacks)),
-      m_calibration(calibration ? calibration : &CameraCalibration::instance())
+      m_calibration(calibration ? calibration : &CameraCalibration::instance()),
+      m_gestures({.select = m_callbacks.onSelectStageTarget,
+                  .move = m_callbacks.onMoveStageTarget,
+                  .resize = m_callbacks.onResizeStageTarget,
+                  .changeDistance = m_callbacks.onChangeStageTargetDistance})
 {
     setObjectName(QStringLiteral("projectionStage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -181,7 +185,12 @@ void ProjectionStageView::refresh(const Data &data)
                                   : decodeStagePicture(data.background.source, data.background.isAsset);
         m_filteredBackground = QImage();
     }
+    if (data.inputs.targetTypes != m_data.inputs.targetTypes)
+        m_pictures.clear();
     m_data = data;
+    // A drag in progress ends when the builder closes under it.
+    if (!editMode())
+        m_gestures.cancel();
     const ProjectionStageInputs &inputs = m_data.inputs;
 
     const bool briefing = !inputs.running && inputs.shotRows.isEmpty() && !data.panelOpen && !data.showCalibrationPrompt;
@@ -313,7 +322,7 @@ void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
             items.setRenderHint(QPainter::Antialiasing);
             items.translate(-area.topLeft());
             const TargetKindPaintOptions options{
-                .stand = true, .spriteFrame = std::max(0, key.spriteFrame), .pictures = nullptr};
+                .stand = true, .spriteFrame = std::max(0, key.spriteFrame), .pictures = &m_pictures};
             for (const PlacedStageTarget &target : std::as_const(key.targets))
                 paintPlacedStageTarget(items, target, inputs.shotRows, key.markerDiameter, options);
             items.end();
@@ -389,10 +398,18 @@ void ProjectionStageView::paintEvent(QPaintEvent *)
     paintStage(painter, QSizeF(size()));
 }
 
+QList<PlacedStageTarget> ProjectionStageView::placedTargets() const
+{
+    return drawnTargets(m_data.inputs, QSizeF(size()), editMode(), m_data.selectedTargetIndex);
+}
+
 void ProjectionStageView::mousePressEvent(QMouseEvent *event)
 {
+    event->accept();
     const QSizeF stage(size());
     const QPointF p = event->position();
+    if (event->button() == Qt::LeftButton && editMode() && m_gestures.press(p, placedTargets()))
+        return;
     switch (stageTapAt(stage, p, m_data.panelOpen)) {
     case StageTap::startStop: {
         const std::function<void()> &action =
@@ -408,7 +425,27 @@ void ProjectionStageView::mousePressEvent(QMouseEvent *event)
     case StageTap::none:
         break;
     }
+}
+
+void ProjectionStageView::mouseMoveEvent(QMouseEvent *event)
+{
     event->accept();
+    if (!m_gestures.isActive())
+        return;
+    m_gestures.move(event->position(), event->modifiers().testFlag(Qt::ShiftModifier), placedTargets());
+}
+
+void ProjectionStageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_gestures.isActive())
+        m_gestures.release(placedTargets());
+}
+
+void ProjectionStageView::hideEvent(QHideEvent *event)
+{
+    m_gestures.cancel();
+    QWidget::hideEvent(event);
 }
 
 } // namespace velkor

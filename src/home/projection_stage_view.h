@@ -9,14 +9,17 @@
 // in one pass: the background once per size, picture and strength, the targets and the moving object once per
 // frame over the box they cover.
 //
-// A tap-down on the stage itself starts or stops the run, or becomes a shot, by stageTapAt; taps on the child
-// controls go to them.
+// In edit mode a press on a placed target or one of its handles belongs to the target gestures (select, drag,
+// Shift-drag distance steps, resize); any other tap-down on the stage itself starts or stops the run, or becomes
+// a shot, by stageTapAt. Taps on the child controls go to them.
 
 #include "home/home_stage_geometry.h"
 #include "home/panel_section_id.h"
 #include "home/placed_stage_target.h"
+#include "home/placed_target_gestures.h"
 #include "platform/color_matrix_filter.h"
 #include "targets/stage_background.h"
+#include "targets/target_picture_cache.h"
 #include "training/training_timer_settings.h"
 
 #include <QImage>
@@ -67,6 +70,11 @@ public:
         std::function<void()> onOpenTimerSettings;
         std::function<void()> onOpenTargetZoom;
         std::function<void()> onToggleLaserTuning;
+        // The placed target gestures of edit mode (the home state clamps what they send).
+        std::function<void(int index)> onSelectStageTarget;
+        std::function<void(int index, QPointF position)> onMoveStageTarget;
+        std::function<void(int index, QPointF position, double widthScale, double heightScale)> onResizeStageTarget;
+        std::function<void(int index, int step)> onChangeStageTargetDistance;
     };
 
     // Follows the palette of `calibration`, the program's controller when none is given.
@@ -89,11 +97,16 @@ public:
     AutoCalibrationPrompt *calibrationPrompt() const { return m_prompt; }
     ScoreOverlay *scoreOverlay() const { return m_overlay; }
     SceneControlBar *controlBar() const { return m_controlBar; }
+    // The target pictures this stage has decoded, each once.
+    const TargetPictureCache &targetPictures() const { return m_pictures; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void relayout();
@@ -102,6 +115,8 @@ private:
     const QImage &filteredBackground(QSizeF size);
     void paintProjectedItems(QPainter &painter, QSizeF size);
     void paintHitMarkers(QPainter &painter, QSizeF size);
+    // The placed targets as drawn now, in paint order.
+    QList<PlacedStageTarget> placedTargets() const;
 
     Callbacks m_callbacks;
     CameraCalibration *m_calibration;
@@ -111,6 +126,10 @@ private:
     AutoCalibrationPrompt *m_prompt;
     ScoreOverlay *m_overlay;
     SceneControlBar *m_controlBar;
+    PlacedTargetGestures m_gestures;
+    // Target pictures decoded once for this stage; dropped when the target types change (an import may replace a
+    // custom picture's file).
+    TargetPictureCache m_pictures;
 
     // The background as drawn: decoded once per background, cover-fitted and filtered once per size and palette.
     StageBackground m_decodedBackground;

@@ -2,7 +2,9 @@
 // selected language, driven through its buttons.
 
 #include "home/home_screen_view.h"
-#include "home/projection_stage_placeholder_view.h"
+#include "home/projection_panel_placeholder_view.h"
+#include "home/projection_stage_view.h"
+#include "home/scene_control_bar_view.h"
 #include "home/sight_logo_view.h"
 #include "home/velkor_app_view.h"
 #include "home_state_support.h"
@@ -52,7 +54,8 @@ protected:
 
     TrainerHomeScreen &home() const { return app->home(); }
     TrainingCenterScreen &centre() const { return home().trainingCentre(); }
-    ProjectionStagePlaceholderView &stage() const { return home().projectionStage(); }
+    ProjectionStageView &stage() const { return home().projectionStage(); }
+    ProjectionPanelPlaceholderView &panel() const { return home().projectionPanel(); }
     static bool hasLabel(const QWidget &widget, const QString &text)
     {
         for (const QLabel *label : widget.findChildren<QLabel *>()) {
@@ -112,45 +115,47 @@ TEST_F(VelkorAppTest, switchingToEnglishRetranslatesInPlaceAndKeepsTheSelectedSt
     click(centre().topBar()->calibrationButton());
     EXPECT_EQ(home().currentBody(), &stage());
     EXPECT_EQ(state->view().panelSection, PanelSectionId::settings);
-    EXPECT_EQ(stage().stageName()->text(), "NATURA") << "the stage chosen before the switch";
-    EXPECT_EQ(stage().hideButton()->text(), "HIDE");
+    EXPECT_EQ(stage().data().inputs.scenario.name, "NATURA") << "the stage chosen before the switch";
+    EXPECT_EQ(panel().hideButton()->text(), "HIDE");
     saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_english_settings"));
 
     AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-    EXPECT_EQ(stage().hideButton()->text(), "UKRYJ");
-    EXPECT_EQ(stage().stageName()->text(), "NATURA");
+    EXPECT_EQ(panel().hideButton()->text(), "UKRYJ");
+    EXPECT_EQ(stage().data().inputs.scenario.name, "NATURA");
 }
 
 TEST_F(VelkorAppTest, panelButtonsDriveTheNavigation)
 {
     click(centre().topBar()->builderButton());
-    EXPECT_TRUE(stage().panelMenu()->isVisible());
-    EXPECT_TRUE(stage().sectionWindow()->isVisible());
-    EXPECT_EQ(stage().sectionTitle()->text(), "builder");
+    EXPECT_TRUE(panel().panelMenu()->isVisible());
+    EXPECT_TRUE(panel().sectionWindow()->isVisible());
+    EXPECT_EQ(panel().sectionTitle()->text(), "builder");
 
-    click(stage().hideButton());
-    EXPECT_FALSE(stage().panelMenu()->isVisible()) << "only the marker is left over the stage";
-    EXPECT_FALSE(stage().sectionWindow()->isVisible());
-    EXPECT_EQ(stage().markerButton()->text(), "POKAŻ builder");
+    click(panel().hideButton());
+    EXPECT_FALSE(panel().panelMenu()->isVisible()) << "only the marker is left over the stage";
+    EXPECT_FALSE(panel().sectionWindow()->isVisible());
+    EXPECT_EQ(panel().markerButton()->text(), "POKAŻ builder");
 
-    click(stage().markerButton());
-    EXPECT_TRUE(stage().sectionWindow()->isVisible());
-    click(stage().sectionButton(PanelSectionId::history));
-    EXPECT_EQ(stage().sectionTitle()->text(), "history");
+    click(panel().markerButton());
+    EXPECT_TRUE(panel().sectionWindow()->isVisible());
+    click(panel().sectionButton(PanelSectionId::history));
+    EXPECT_EQ(panel().sectionTitle()->text(), "history");
     saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_history_section"));
 
-    click(stage().backButton());
-    EXPECT_TRUE(stage().panelMenu()->isVisible());
-    EXPECT_FALSE(stage().sectionWindow()->isVisible());
+    click(panel().backButton());
+    EXPECT_TRUE(panel().panelMenu()->isVisible());
+    EXPECT_FALSE(panel().sectionWindow()->isVisible());
 
-    click(stage().closePanelButton());
-    EXPECT_FALSE(stage().panelMenu()->isVisible());
+    click(panel().closePanelButton());
+    EXPECT_FALSE(panel().panelMenu()->isVisible());
     EXPECT_FALSE(home().state().view().panelOpen);
-    EXPECT_TRUE(stage().openPanelButton()->isVisible());
-    EXPECT_TRUE(stage().startButton()->isVisible());
+    EXPECT_TRUE(panel().openPanelButton()->isVisible());
+    EXPECT_TRUE(stage().controlArea()->isVisible()) << "the control bar is back";
+    EXPECT_LT(panel().geometry().bottom(), 86) << "closed, the placeholder keeps to the top band, clear of shots";
+    saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_stage"));
 
-    click(stage().openPanelButton());
-    EXPECT_TRUE(stage().panelMenu()->isVisible());
+    click(panel().openPanelButton());
+    EXPECT_TRUE(panel().panelMenu()->isVisible());
     EXPECT_FALSE(home().state().view().panelSection);
 }
 

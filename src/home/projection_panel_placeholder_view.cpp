@@ -1,12 +1,15 @@
-#include "home/projection_stage_placeholder_view.h"
+#include "home/projection_panel_placeholder_view.h"
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velkor {
 
@@ -40,33 +43,10 @@ QWidget *frame(const QString &name, QWidget *parent)
 
 } // namespace
 
-ProjectionStagePlaceholderView::ProjectionStagePlaceholderView(Callbacks callbacks, QWidget *parent)
+ProjectionPanelPlaceholderView::ProjectionPanelPlaceholderView(Callbacks callbacks, QWidget *parent)
     : QWidget(parent), m_callbacks(std::move(callbacks))
 {
-    setObjectName(QStringLiteral("projectionStagePlaceholder"));
-    m_stageName = new QLabel(this);
-    m_stageName->setObjectName(QStringLiteral("stageName"));
-    QFont nameFont = m_stageName->font();
-    nameFont.setPointSize(18);
-    nameFont.setBold(true);
-    m_stageName->setFont(nameFont);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("stageStatus"));
-    m_time = new QLabel(this);
-    m_time->setObjectName(QStringLiteral("stageTime"));
-    m_score = new QLabel(this);
-    m_score->setObjectName(QStringLiteral("stageScore"));
-
-    m_controlArea = new QWidget(this);
-    m_controlArea->setObjectName(QStringLiteral("stageControls"));
-    m_start = actionButton(QStringLiteral("startButton"), m_callbacks.onStartTraining, m_controlArea);
-    m_stop = actionButton(QStringLiteral("stopButton"), m_callbacks.onStopTraining, m_controlArea);
-    m_start->setText(QStringLiteral("START"));
-    m_stop->setText(QStringLiteral("STOP"));
-    auto *controls = new QHBoxLayout(m_controlArea);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->addWidget(m_start);
-    controls->addWidget(m_stop);
+    setObjectName(QStringLiteral("projectionPanelPlaceholder"));
     m_openPanel = actionButton(QStringLiteral("openPanelButton"), m_callbacks.onOpenProjectionPanel, this);
 
     m_menu = frame(QStringLiteral("panelMenu"), this);
@@ -83,12 +63,14 @@ ProjectionStagePlaceholderView::ProjectionStagePlaceholderView(Callbacks callbac
         m_sections.push_back(button);
     }
     menuLayout->addStretch(1);
-    m_menu->setFixedWidth(245);
 
     m_window = frame(QStringLiteral("sectionWindow"), this);
     m_sectionTitle = new QLabel(m_window);
     m_sectionTitle->setObjectName(QStringLiteral("sectionTitle"));
-    m_sectionTitle->setFont(nameFont);
+    QFont titleFont = m_sectionTitle->font();
+    titleFont.setPointSize(18);
+    titleFont.setBold(true);
+    m_sectionTitle->setFont(titleFont);
     m_hide = actionButton(QStringLiteral("hideButton"), m_callbacks.onHideProjectionSectionWindow, m_window);
     m_back = actionButton(QStringLiteral("backButton"), m_callbacks.onBackToProjectionPanelMenu, m_window);
     auto *windowLayout = new QHBoxLayout(m_window);
@@ -98,37 +80,29 @@ ProjectionStagePlaceholderView::ProjectionStagePlaceholderView(Callbacks callbac
 
     m_marker = actionButton(QStringLiteral("markerButton"), m_callbacks.onShowProjectionSectionWindow, this);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_stageName, 1);
-    top->addWidget(m_status);
-    top->addSpacing(18);
-    top->addWidget(m_time);
-    top->addSpacing(18);
-    top->addWidget(m_score);
-    auto *panel = new QHBoxLayout;
-    panel->addWidget(m_menu);
-    panel->addWidget(m_window, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_controlArea);
-    bottom->addStretch(1);
-    bottom->addWidget(m_openPanel);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 18, 24, 18);
-    layout->addLayout(top);
-    layout->addWidget(m_marker, 0, Qt::AlignHCenter);
-    layout->addLayout(panel, 1);
-    layout->addLayout(bottom);
-
+    // It follows the size of the stage it lies over.
+    if (parent)
+        parent->installEventFilter(this);
     refresh(m_data);
-    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { retranslate(); });
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        retranslate();
+        place();
+    });
 }
 
-QPushButton *ProjectionStagePlaceholderView::sectionButton(PanelSectionId section) const
+bool ProjectionPanelPlaceholderView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+QPushButton *ProjectionPanelPlaceholderView::sectionButton(PanelSectionId section) const
 {
     return m_sections.at(static_cast<std::size_t>(section));
 }
 
-QString ProjectionStagePlaceholderView::sectionName(PanelSectionId section)
+QString ProjectionPanelPlaceholderView::sectionName(PanelSectionId section)
 {
     switch (section) {
     case PanelSectionId::settings: return QStringLiteral("settings");
@@ -141,25 +115,47 @@ QString ProjectionStagePlaceholderView::sectionName(PanelSectionId section)
     return {};
 }
 
-void ProjectionStagePlaceholderView::refresh(const Data &data)
+void ProjectionPanelPlaceholderView::refresh(const Data &data)
 {
     m_data = data;
-    m_stageName->setText(data.stageName);
-    m_time->setText(QString::number(data.elapsedSeconds, 'f', 2) + QStringLiteral(" s"));
-    m_score->setText(QString::number(data.score));
-    m_start->setVisible(!data.running);
-    m_stop->setVisible(data.running);
     m_openPanel->setVisible(!data.panelOpen);
-
     const bool collapsed = data.panelOpen && data.panelSection && data.sectionWindowHidden;
     m_menu->setVisible(data.panelOpen && !collapsed);
     m_window->setVisible(data.panelOpen && data.panelSection && !collapsed);
     m_marker->setVisible(collapsed);
     m_sectionTitle->setText(data.panelSection ? sectionName(*data.panelSection) : QString());
     retranslate();
+    place();
 }
 
-void ProjectionStagePlaceholderView::retranslate()
+void ProjectionPanelPlaceholderView::place()
+{
+    const QSize stage = parentWidget() ? parentWidget()->size() : QSize();
+    const int w = stage.width();
+    const int h = stage.height();
+    if (m_openPanel->isVisibleTo(this)) {
+        // Where the top bar's panel button will be: in the top band, which never takes shots.
+        const QSize button = m_openPanel->sizeHint().expandedTo(QSize(120, 42));
+        setGeometry(std::max(0, w - 24 - button.width()), 22, button.width(), button.height());
+        m_openPanel->setGeometry(QRect(QPoint(), button));
+        return;
+    }
+    if (m_marker->isVisibleTo(this)) {
+        const QSize marker = m_marker->sizeHint().expandedTo(QSize(160, 42));
+        setGeometry((w - marker.width()) / 2, panelTop + 8, marker.width(), marker.height());
+        m_marker->setGeometry(QRect(QPoint(), marker));
+        return;
+    }
+    const int bandHeight = std::max(0, h - panelTop);
+    setGeometry(0, panelTop, w, bandHeight);
+    constexpr int margin = 18;
+    constexpr int menuWidth = 245;
+    m_menu->setGeometry(24, margin, menuWidth, std::max(0, bandHeight - 2 * margin));
+    const int windowLeft = 24 + menuWidth + 12;
+    m_window->setGeometry(windowLeft, margin, std::max(0, w - windowLeft - 24), std::max(0, bandHeight - 2 * margin));
+}
+
+void ProjectionPanelPlaceholderView::retranslate()
 {
     m_openPanel->setText(localizedLiteral(QStringLiteral("PANEL")));
     m_closePanel->setText(localizedLiteral(QStringLiteral("PANEL")));
@@ -167,7 +163,6 @@ void ProjectionStagePlaceholderView::retranslate()
     m_back->setText(localizedLiteral(QStringLiteral("WYJDŹ")));
     const QString show = AppLanguage::selected().isPolish() ? QStringLiteral("POKAŻ ") : QStringLiteral("SHOW ");
     m_marker->setText(m_data.panelSection ? show + sectionName(*m_data.panelSection) : QString());
-    m_status->setText(localizedLiteral(m_data.status));
 }
 
 } // namespace velkor

@@ -1,13 +1,14 @@
 #pragma once
 
-// Stands in for the projection stage and its panel until they exist: the active stage's name, status, run time and
-// score, the start, stop and panel controls, and the panel's three forms (its menu of sections, a section's window,
-// the collapsed window's marker), so that the home screen's navigation can be used. Refreshed from the home state,
-// never rebuilt.
+// Stands in for the projection panel until it exists, laid over the projection stage: the button that opens the
+// panel, and the panel's three forms (its menu of sections, a section's window, the collapsed window's marker), so
+// that the home screen's navigation can be used. A child of the stage, it covers only what it shows: the panel's
+// band below the top bar while the menu or a window is open, else just its button or marker, so that taps
+// elsewhere reach the stage.
+// Refreshed from the home state, never rebuilt.
 
 #include "home/panel_section_id.h"
 
-#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -19,16 +20,11 @@ class QPushButton;
 
 namespace velkor {
 
-class ProjectionStagePlaceholderView : public QWidget {
+class ProjectionPanelPlaceholderView : public QWidget {
     Q_OBJECT
 
 public:
     struct Data {
-        QString stageName;
-        QString status;
-        double elapsedSeconds = 0.0;
-        int score = 0;
-        bool running = false;
         bool panelOpen = false;
         std::optional<PanelSectionId> panelSection;
         bool sectionWindowHidden = false;
@@ -36,8 +32,6 @@ public:
 
     // A control whose callback is empty is disabled.
     struct Callbacks {
-        std::function<void()> onStartTraining;
-        std::function<void()> onStopTraining;
         std::function<void()> onOpenProjectionPanel;
         std::function<void()> onCloseProjectionPanel;
         std::function<void(PanelSectionId)> onOpenProjectionPanelSection;
@@ -46,17 +40,13 @@ public:
         std::function<void()> onShowProjectionSectionWindow;
     };
 
-    explicit ProjectionStagePlaceholderView(Callbacks callbacks, QWidget *parent = nullptr);
+    // The panel's band starts this far below the stage's top edge.
+    static constexpr int panelTop = 86;
+
+    explicit ProjectionPanelPlaceholderView(Callbacks callbacks, QWidget *parent = nullptr);
 
     void refresh(const Data &data);
 
-    QLabel *stageName() const { return m_stageName; }
-    QLabel *status() const { return m_status; }
-    QLabel *time() const { return m_time; }
-    // The start and stop buttons' row: the stage's start/stop area for laser presses.
-    QWidget *controlArea() const { return m_controlArea; }
-    QPushButton *startButton() const { return m_start; }
-    QPushButton *stopButton() const { return m_stop; }
     QPushButton *openPanelButton() const { return m_openPanel; }
     // The panel's menu (close and one button per section), a section's window and the collapsed window's marker;
     // at most one of the menu and the marker is visible, and the window only beside the menu.
@@ -72,18 +62,16 @@ public:
     // The member name of a section, as the placeholder labels it.
     static QString sectionName(PanelSectionId section);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Places itself over its parent, the stage, for what it shows now.
+    void place();
     void retranslate();
 
     Callbacks m_callbacks;
     Data m_data;
-    QLabel *m_stageName;
-    QLabel *m_status;
-    QLabel *m_time;
-    QLabel *m_score;
-    QWidget *m_controlArea;
-    QPushButton *m_start;
-    QPushButton *m_stop;
     QPushButton *m_openPanel;
     QWidget *m_menu;
     QPushButton *m_closePanel;

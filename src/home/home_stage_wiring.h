@@ -1,0 +1,17 @@
+#pragma once
+
+// What the home screen hands its projection stage: the data of one build, read from the home state's fields, and
+// the stage's callbacks, each calling the state's own operation. A short-cut the state has no operation for stays
+// empty, which leaves its button disabled.
+
+#include "home/projection_stage_view.h"
+
+namespace velkor {
+
+class TrainerHomeState;
+
+ProjectionStageView::Data projectionStageData(const TrainerHomeState &home);
+// The callbacks hold `home`, which must outlive the stage.
+ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home);
+
+} // namespace velkor
