@@ -2,7 +2,7 @@
 
 #include "home/home_laser_views.h"
 #include "home/home_page_messages.h"
-#include "home/home_stage_wiring.h"
+#include "home/home_stage_view_wiring.h"
 #include "home/projection_panel_placeholder_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"

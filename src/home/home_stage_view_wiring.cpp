@@ -1,4 +1,4 @@
-#include "home/home_stage_wiring.h"
+#include "home/home_stage_view_wiring.h"
 
 #include "home/trainer_home_state.h"
 #include "platform/async_flow.h"

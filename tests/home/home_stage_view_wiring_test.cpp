@@ -1,7 +1,7 @@
 // The projection stage wired to a home state the way the home screen wires it: edit-mode gestures change the
 // state's targets through its own operations, taps while running become the run's shots, and the stage decodes
 // each target picture once.
-#include "home/home_stage_wiring.h"
+#include "home/home_stage_view_wiring.h"
 
 #include "home/projection_stage_view.h"
 #include "home_run_fixture.h"
