@@ -63,8 +63,7 @@ void BM_StagePaint1920x1080(benchmark::State &state)
     stage.refresh(data);
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        // The run moves on by a tick each frame: the clock, the free markers and the veil are drawn again, the
-        // standing targets come from the kept layer.
+        // The run moves on by a tick each frame and nothing else changes: the stage comes from its kept picture.
         data.inputs.elapsedSeconds += 0.08;
         stage.refresh(data);
         QPainter painter(&frame);
@@ -74,6 +73,36 @@ void BM_StagePaint1920x1080(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StagePaint1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The worst tick: a shot lands every frame, so the kept picture is composed again each time.
+void BM_StagePaintWithANewShotEachFrame1920x1080(benchmark::State &state)
+{
+    CameraCalibration calibration;
+    calibration.visuals().setPaletteEnabled(true);
+    ProjectionStageView stage({}, nullptr, &calibration);
+    stage.resize(1920, 1080);
+    ProjectionStageView::Data data = busyStage();
+    stage.refresh(data);
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    int shot = 0;
+    for (auto _ : state) {
+        data.inputs.elapsedSeconds += 0.08;
+        ShotRow row = data.inputs.shotRows.takeLast();
+        row.number = 61 + shot;
+        row.point = {0.1 + 0.0007 * (shot % 1000), 0.3 + 0.0003 * (shot % 1000)};
+        ++shot;
+        data.inputs.shotRows.prepend(row);
+        stage.refresh(data);
+        QPainter painter(&frame);
+        stage.paintStage(painter, QSizeF(1920, 1080));
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_StagePaintWithANewShotEachFrame1920x1080)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_CaptureTickOverStage(benchmark::State &state)
 {

@@ -96,6 +96,16 @@ void paintMarker(QPainter &painter, QPointF centre, double diameter)
     painter.restore();
 }
 
+// Copies `from` into `into`, in the pixels `into` already owns when it has the size and format.
+void copyPicture(QImage &into, const QImage &from)
+{
+    if (into.size() != from.size() || into.format() != from.format() || !into.isDetached())
+        into = QImage(from.size(), from.format());
+    QPainter painter(&into);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(), from);
+}
+
 QPointF lowLightFocus(const ProjectionStageInputs &inputs, QSizeF size)
 {
     for (auto it = inputs.visibleTargetIndexes.crbegin(); it != inputs.visibleTargetIndexes.crend(); ++it) {
@@ -253,6 +263,7 @@ void ProjectionStageView::paletteChanged()
 {
     m_filteredBackground = QImage();
     m_targetsKey.reset();
+    m_sceneKey.reset();
     update();
 }
 
@@ -287,7 +298,7 @@ const QImage &ProjectionStageView::filteredBackground(QSizeF size)
     return m_filteredBackground;
 }
 
-void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
+bool ProjectionStageView::updateTargetsLayer(QSizeF size)
 {
     const ProjectionStageInputs &inputs = m_data.inputs;
     const QRect stageRect(QPoint(), size.toSize());
@@ -307,40 +318,50 @@ void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
             }
         }
     }
+    if (m_targetsKey && *m_targetsKey == key)
+        return false;
 
-    if (!m_targetsKey || !(*m_targetsKey == key)) {
-        QRectF covered;
+    QRectF covered;
+    for (const PlacedStageTarget &target : std::as_const(key.targets))
+        covered = covered.united(paintedTargetRect(target));
+    const QRect area = covered.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(stageRect);
+    m_targetsLayerOrigin = area.topLeft();
+    m_targetsLayer = QImage();
+    if (!area.isEmpty()) {
+        m_targetsLayer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        m_targetsLayer.fill(Qt::transparent);
+        QPainter items(&m_targetsLayer);
+        items.setRenderHint(QPainter::Antialiasing);
+        items.translate(-area.topLeft());
+        const TargetKindPaintOptions options{
+            .stand = true, .spriteFrame = std::max(0, key.spriteFrame), .pictures = &m_pictures};
         for (const PlacedStageTarget &target : std::as_const(key.targets))
-            covered = covered.united(paintedTargetRect(target));
-        const QRect area = covered.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(stageRect);
-        m_targetsLayerOrigin = area.topLeft();
-        m_targetsLayer = QImage();
-        if (!area.isEmpty()) {
-            m_targetsLayer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-            m_targetsLayer.fill(Qt::transparent);
-            QPainter items(&m_targetsLayer);
-            items.setRenderHint(QPainter::Antialiasing);
-            items.translate(-area.topLeft());
-            const TargetKindPaintOptions options{
-                .stand = true, .spriteFrame = std::max(0, key.spriteFrame), .pictures = &m_pictures};
-            for (const PlacedStageTarget &target : std::as_const(key.targets))
-                paintPlacedStageTarget(items, target, inputs.shotRows, key.markerDiameter, options);
-            items.end();
-            paletteFilter().applyInPlace(m_targetsLayer);
-        }
-        m_targetsKey = std::move(key);
+            paintPlacedStageTarget(items, target, inputs.shotRows, key.markerDiameter, options);
+        items.end();
+        paletteFilter().applyInPlace(m_targetsLayer);
     }
-    if (!m_targetsLayer.isNull())
-        painter.drawImage(m_targetsLayerOrigin, m_targetsLayer);
+    m_targetsKey = std::move(key);
+    return true;
+}
 
-    // The moving object moves every tick: only its own box is drawn and filtered each frame.
+QRect ProjectionStageView::movingObjectArea(QSizeF size) const
+{
+    const ProjectionStageInputs &inputs = m_data.inputs;
     if (!showsMovingObject(inputs.scenario))
-        return;
+        return {};
     const MovingObjectDefinition &moving = movingObjectOf(inputs);
     const QRectF movingBox(stageMovingObjectTopLeft(inputs, size), QSizeF(moving.width, moving.height));
-    const QRect area = movingBox.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(stageRect);
+    return movingBox.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(), size.toSize()));
+}
+
+void ProjectionStageView::paintMovingObject(QPainter &painter, QSizeF size)
+{
+    // The moving object moves every tick: only its own box is drawn and filtered each frame.
+    const QRect area = movingObjectArea(size);
     if (area.isEmpty())
         return;
+    const MovingObjectDefinition &moving = movingObjectOf(m_data.inputs);
+    const QRectF movingBox(stageMovingObjectTopLeft(m_data.inputs, size), QSizeF(moving.width, moving.height));
     if (m_movingLayer.width() < area.width() || m_movingLayer.height() < area.height())
         m_movingLayer = QImage(area.size().expandedTo(m_movingLayer.size()), QImage::Format_ARGB32_Premultiplied);
     QImage layer(m_movingLayer.bits(), area.width(), area.height(), m_movingLayer.bytesPerLine(),
@@ -356,40 +377,130 @@ void ProjectionStageView::paintProjectedItems(QPainter &painter, QSizeF size)
     painter.drawImage(area.topLeft(), layer);
 }
 
-void ProjectionStageView::paintHitMarkers(QPainter &painter, QSizeF size)
+QList<ProjectionStageView::StageMarker> ProjectionStageView::stageMarkers(QSizeF size) const
 {
+    QList<StageMarker> markers;
     const ProjectionStageInputs &inputs = m_data.inputs;
     if (!inputs.scenario.hasFeature(hitMarkersFeature))
-        return;
-    const double d = m_data.hitMarkerDiameter;
-    const QRectF movingBox(stageMovingObjectTopLeft(inputs, size),
-                           QSizeF(movingObjectOf(inputs).width, movingObjectOf(inputs).height));
-    const bool moving = showsMovingObject(inputs.scenario);
+        return markers;
+    const MovingObjectDefinition &moving = movingObjectOf(inputs);
+    const QRectF movingBox(stageMovingObjectTopLeft(inputs, size), QSizeF(moving.width, moving.height));
+    const bool showsMoving = showsMovingObject(inputs.scenario);
     for (const ShotRow &row : inputs.shotRows) {
         if (!row.isHit)
             continue;
         if (row.attachment == ShotAttachment::movingObject) {
-            if (moving)
-                paintMarker(painter,
-                            movingBox.topLeft() + QPointF(row.localPoint.x() * movingBox.width(),
-                                                          row.localPoint.y() * movingBox.height()),
-                            d);
+            if (showsMoving)
+                markers.append({movingBox.topLeft() + QPointF(row.localPoint.x() * movingBox.width(),
+                                                              row.localPoint.y() * movingBox.height()),
+                                true});
             continue;
         }
         // Hits on placed targets are painted with their target.
         if (!row.stageTargetIndex)
-            paintMarker(painter, QPointF(row.point.x() * size.width(), row.point.y() * size.height()), d);
+            markers.append({QPointF(row.point.x() * size.width(), row.point.y() * size.height()), false});
     }
+    return markers;
+}
+
+std::optional<QPointF> ProjectionStageView::veilFocus(QSizeF size) const
+{
+    if (!m_data.inputs.scenario.lowLight || editMode())
+        return std::nullopt;
+    return lowLightFocus(m_data.inputs, size);
+}
+
+void ProjectionStageView::paintStageUncached(QPainter &painter, QSizeF size)
+{
+    painter.drawImage(QPointF(), filteredBackground(size));
+    updateTargetsLayer(size);
+    if (!m_targetsLayer.isNull())
+        painter.drawImage(m_targetsLayerOrigin, m_targetsLayer);
+    paintMovingObject(painter, size);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const StageMarker &marker : stageMarkers(size))
+        paintMarker(painter, marker.centre, m_data.hitMarkerDiameter);
+    if (const std::optional<QPointF> focus = veilFocus(size))
+        LowLightPainter{*focus}.paint(painter, size);
 }
 
 void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
 {
-    painter.drawImage(QPointF(), filteredBackground(size));
-    paintProjectedItems(painter, size);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintHitMarkers(painter, size);
-    if (m_data.inputs.scenario.lowLight && !editMode())
-        LowLightPainter{lowLightFocus(m_data.inputs, size)}.paint(painter, size);
+    // Most frames of a live run differ from the last only by the moving object: the stage is kept composed
+    // (background, targets, free markers and the veil in one opaque picture) and copied whole, and only the
+    // moving object's box is composed again from the layers under it.
+    const QSize pixels = size.toSize();
+    const bool backgroundChanged = m_filteredBackground.size() != pixels;
+    const QImage &background = filteredBackground(size);
+    const bool targetsChanged = updateTargetsLayer(size);
+    const QList<StageMarker> markers = stageMarkers(size);
+    SceneKey key{.size = pixels, .markerDiameter = m_data.hitMarkerDiameter, .veilFocus = veilFocus(size)};
+    for (const StageMarker &marker : markers) {
+        if (!marker.onMovingObject)
+            key.freeMarkers.append(marker.centre);
+    }
+    // A new shot composes only the markers and the veil again, over the kept background and targets.
+    const bool underChanged = backgroundChanged || targetsChanged || m_sceneUnder.size() != pixels;
+    if (underChanged) {
+        copyPicture(m_sceneUnder, background);
+        if (!m_targetsLayer.isNull()) {
+            QPainter under(&m_sceneUnder);
+            under.drawImage(m_targetsLayerOrigin, m_targetsLayer);
+        }
+    }
+    if (underChanged || !m_sceneKey || !(*m_sceneKey == key)) {
+        if (key.freeMarkers.isEmpty() && !key.veilFocus) {
+            m_scene = m_sceneUnder;
+        } else {
+            copyPicture(m_scene, m_sceneUnder);
+            QPainter over(&m_scene);
+            over.setRenderHint(QPainter::Antialiasing);
+            for (const QPointF &centre : std::as_const(key.freeMarkers))
+                paintMarker(over, centre, m_data.hitMarkerDiameter);
+            if (key.veilFocus)
+                LowLightPainter{*key.veilFocus}.paint(over, size);
+        }
+        m_sceneKey = std::move(key);
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(), m_scene);
+    painter.restore();
+
+    QRect area = movingObjectArea(size);
+    if (area.isEmpty())
+        return;
+    // The moving object's box, its markers and the free markers it reaches, in the layer order of the stage.
+    const double d = m_data.hitMarkerDiameter;
+    const auto markerRect = [d](QPointF centre) { return QRectF(centre - QPointF(d / 2, d / 2), QSizeF(d, d)); };
+    for (const StageMarker &marker : markers) {
+        if (marker.onMovingObject)
+            area |= markerRect(marker.centre).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    area &= QRect(QPoint(), pixels);
+    if (m_movingFrame.width() < area.width() || m_movingFrame.height() < area.height())
+        m_movingFrame = QImage(area.size().expandedTo(m_movingFrame.size()), m_sceneUnder.format());
+    QImage frame(m_movingFrame.bits(), area.width(), area.height(), m_movingFrame.bytesPerLine(),
+                 m_movingFrame.format());
+    {
+        QPainter local(&frame);
+        local.setCompositionMode(QPainter::CompositionMode_Source);
+        local.drawImage(QPoint(), m_sceneUnder, area);
+        local.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        local.translate(-area.topLeft());
+        paintMovingObject(local, size);
+        local.setRenderHint(QPainter::Antialiasing);
+        for (const StageMarker &marker : markers) {
+            if (markerRect(marker.centre).intersects(area))
+                paintMarker(local, marker.centre, d);
+        }
+        if (m_sceneKey->veilFocus)
+            LowLightPainter{*m_sceneKey->veilFocus}.paint(local, size);
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft(), frame);
+    painter.restore();
 }
 
 void ProjectionStageView::paintEvent(QPaintEvent *)

@@ -87,8 +87,10 @@ public:
     // The builder section of the open panel: targets are drawn at their stored places, all of them.
     bool editMode() const;
 
-    // Paints the stage's own layers (not its children) at `size`.
+    // Paints the stage's own layers (not its children) at `size`, from the kept composition where it still holds.
     void paintStage(QPainter &painter, QSizeF size);
+    // The same layers drawn one over the other without the kept composition: what paintStage must equal.
+    void paintStageUncached(QPainter &painter, QSizeF size);
 
     // The START/STOP button: the control area the laser presses.
     QWidget *controlArea() const;
@@ -113,8 +115,19 @@ private:
     void paletteChanged();
     ColorMatrixFilter paletteFilter() const;
     const QImage &filteredBackground(QSizeF size);
-    void paintProjectedItems(QPainter &painter, QSizeF size);
-    void paintHitMarkers(QPainter &painter, QSizeF size);
+    // Draws the placed targets again into their kept layer when what they show changed; returns whether it did.
+    bool updateTargetsLayer(QSizeF size);
+    // The moving object's box on the stage, a little wider; empty when it does not show.
+    QRect movingObjectArea(QSizeF size) const;
+    void paintMovingObject(QPainter &painter, QSizeF size);
+    // The hit markers drawn over the projected layer, in shot list order.
+    struct StageMarker {
+        QPointF centre;
+        bool onMovingObject = false;
+    };
+    QList<StageMarker> stageMarkers(QSizeF size) const;
+    // Where the low-light spot sits; none when no veil is drawn.
+    std::optional<QPointF> veilFocus(QSizeF size) const;
     // The placed targets as drawn now, in paint order.
     QList<PlacedStageTarget> placedTargets() const;
 
@@ -150,6 +163,19 @@ private:
     QImage m_targetsLayer;
     QPoint m_targetsLayerOrigin;
     QImage m_movingLayer; // reused frame to frame for the moving object
+    // The stage as composed: the filtered background with the targets (under), and with the free markers and the
+    // veil over that (the whole picture, opaque), for the size, markers and spot they were composed for.
+    struct SceneKey {
+        QSize size;
+        QList<QPointF> freeMarkers;
+        double markerDiameter = 0;
+        std::optional<QPointF> veilFocus;
+        bool operator==(const SceneKey &) const = default;
+    };
+    std::optional<SceneKey> m_sceneKey;
+    QImage m_sceneUnder;
+    QImage m_scene;
+    QImage m_movingFrame; // reused frame to frame for the moving object's box over the kept picture
 };
 
 // The briefing shown before a run: the stage's instructions (or its description, translated), then the limits:

@@ -15,6 +15,7 @@
 
 #include "support/widget_probe.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -298,6 +299,75 @@ TEST_F(ProjectionStageViewTest, sixtySecondsOfLiveTicksMakeNoWidgets)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(view->findChildren<QObject *>().size(), before);
+}
+
+TEST_F(ProjectionStageViewTest, theKeptCompositionPaintsWhatTheLayersPaint)
+{
+    // A low-light stage with the moving object crossing free markers, and hits on it and on a target: every tick,
+    // every new shot, the builder opening and the palette switching must look as if all layers were drawn anew.
+    const QSize size(960, 540);
+    ProjectionStageView::Data data = stageData(true);
+    data.background = builtInBackgrounds().first();
+    data.inputs.scenario.lowLight = true;
+    data.inputs.scenario.movingTargets = true;
+    for (StageFeatureDefinition &feature : data.inputs.scenario.stageFeatures) {
+        if (feature.name == QStringLiteral("Cele ruchome"))
+            feature.enabled = true;
+    }
+    view->resize(size);
+    const auto renders = [&](const char *step) {
+        SCOPED_TRACE(step);
+        view->refresh(data);
+        QImage kept(size, QImage::Format_ARGB32_Premultiplied);
+        QImage layered(size, QImage::Format_ARGB32_Premultiplied);
+        kept.fill(Qt::magenta);
+        layered.fill(Qt::green);
+        {
+            QPainter painter(&kept);
+            view->paintStage(painter, QSizeF(size));
+        }
+        {
+            QPainter painter(&layered);
+            view->paintStageUncached(painter, QSizeF(size));
+        }
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += test::colorNear(kept.pixelColor(x, y), layered.pixelColor(x, y), 2) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        return kept;
+    };
+
+    for (double t = 0.5; t < 6.0; t += 0.4) {
+        data.inputs.elapsedSeconds = t;
+        if (data.inputs.shotRows.size() < 6) {
+            const QPointF movingAt = stageMovingObjectTopLeft(data.inputs, QSizeF(size));
+            data.inputs.shotRows.prepend(
+                freeHit(static_cast<int>(data.inputs.shotRows.size()) + 1,
+                        {(movingAt.x() + 60) / size.width(), (movingAt.y() + 20) / size.height()}, t));
+        }
+        renders("tick");
+    }
+    ShotRow onMoving = freeHit(20, {0.5, 0.5}, 6.0);
+    onMoving.attachment = ShotAttachment::movingObject;
+    onMoving.localPoint = {0.02, 0.5};
+    ShotRow onTarget = freeHit(21, {0.25, 0.5}, 6.1);
+    onTarget.stageTargetIndex = 0;
+    onTarget.localPoint = {0.5, 0.5};
+    data.inputs.shotRows.prepend(onMoving);
+    data.inputs.shotRows.prepend(onTarget);
+    const QImage hits = renders("hits on the moving object and a target");
+    data.inputs.elapsedSeconds += 0.08;
+    renders("the next tick");
+
+    data.panelOpen = true;
+    data.panelSection = PanelSectionId::builder;
+    const QImage editing = renders("edit mode drops the veil");
+    EXPECT_NE(editing, hits);
+    data.panelOpen = false;
+    data.panelSection.reset();
+    calibration.visuals().setPaletteEnabled(!calibration.visuals().paletteEnabled());
+    renders("palette switched");
 }
 
 TEST_F(ProjectionStageViewTest, screenshotsBeforeAndDuringARun)
