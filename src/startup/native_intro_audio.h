@@ -6,6 +6,7 @@
 // "stop" still go out). Copies share one stopped flag, and a call still waiting is safe when the client goes.
 
 #include "platform/method_channel.h"
+#include "training/one_shot_timers.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -26,8 +27,9 @@ public:
     // The bytes of an "assets/…" file; empty when it cannot be read.
     using AssetReader = std::function<QByteArray(const QString &asset)>;
 
+    // `timers` measure the call limit; none: the event loop's own.
     explicit NativeIntroAudio(MethodChannel channel = MethodChannel(QString::fromLatin1(channelName)),
-                              AssetReader readAsset = {});
+                              AssetReader readAsset = {}, std::shared_ptr<OneShotTimers> timers = {});
 
     // Sends the film's sound; sends nothing when the sound cannot be read.
     QCoro::Task<> prepare() const;
@@ -42,6 +44,7 @@ public:
 private:
     MethodChannel m_channel;
     AssetReader m_readAsset;
+    std::shared_ptr<OneShotTimers> m_timers;
     std::shared_ptr<bool> m_stopped;
 };
 

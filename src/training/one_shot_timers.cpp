@@ -1,9 +1,14 @@
 #include "training/one_shot_timers.h"
 
+#include "platform/async_flow.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
+
+#include <coroutine>
+#include <optional>
 
 namespace velkor {
 
@@ -43,12 +48,67 @@ private:
     QHash<Id, QPointer<QTimer>> m_timers;
 };
 
+// One request racing its time limit; the first to finish decides, and a reply that comes after the limit
+// changes nothing.
+struct LimitedRequest {
+    bool settled = false;
+    bool succeeded = false;
+    std::coroutine_handle<> waiter;
+
+    void settle(bool success)
+    {
+        if (settled)
+            return;
+        settled = true;
+        succeeded = success;
+        if (auto handle = std::exchange(waiter, {})) {
+            // Resumed from the event loop, never from inside the timer or the reply.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); },
+                                      Qt::QueuedConnection);
+        }
+    }
+};
+
+struct LimitedRequestAwaiter {
+    std::shared_ptr<LimitedRequest> state;
+    bool await_ready() const noexcept { return state->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
+    bool await_resume() const noexcept { return state->succeeded; }
+};
+
+QCoro::Task<> feedRequest(QCoro::Task<> request, std::shared_ptr<LimitedRequest> state)
+{
+    bool success = true;
+    try {
+        co_await request;
+    } catch (...) {
+        success = false;
+    }
+    state->settle(success);
+}
+
 } // namespace
 
 std::shared_ptr<OneShotTimers> OneShotTimers::system()
 {
     static const std::shared_ptr<OneShotTimers> timers = std::make_shared<QtOneShotTimers>();
     return timers;
+}
+
+QCoro::Task<bool> finishedWithin(QCoro::Task<> request, std::chrono::microseconds limit,
+                                 std::shared_ptr<OneShotTimers> timers)
+{
+    auto state = std::make_shared<LimitedRequest>();
+    runDetached(feedRequest(std::move(request), state), QStringLiteral("limited request"));
+    std::optional<OneShotTimers::Id> timer;
+    if (!state->settled)
+        timer = timers->schedule(limit, [state] { state->settle(false); });
+    // Named, not a temporary: awaiting temporaries that own resources has miscompiled in GCC 12.
+    LimitedRequestAwaiter awaiter{state};
+    const bool success = co_await awaiter;
+    if (timer)
+        timers->cancel(*timer);
+    co_return success;
 }
 
 } // namespace velkor

@@ -3,6 +3,7 @@
 // One-shot timers behind an interface, so that the start sequence's delay and time limits can run on a
 // clock that tests advance by hand.
 
+#include <QCoroTask>
 #include <QtGlobal>
 
 #include <chrono>
@@ -25,5 +26,10 @@ public:
     // Precise Qt timers of the event loop (millisecond resolution).
     static std::shared_ptr<OneShotTimers> system();
 };
+
+// Waits for `request` at most `limit` on `timers`: true when it finished without error within it. The request
+// runs on after the limit; what it does then changes nothing.
+QCoro::Task<bool> finishedWithin(QCoro::Task<> request, std::chrono::microseconds limit,
+                                 std::shared_ptr<OneShotTimers> timers);
 
 } // namespace velkor

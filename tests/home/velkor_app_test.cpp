@@ -79,7 +79,7 @@ TEST_F(VelkorAppTest, programStartsIntoTheHomeScreensTrainingCentre)
 {
     EXPECT_EQ(&app->splash(), home().parentWidget()) << "the splash lies over the home screen";
     EXPECT_NE(qobject_cast<SightLogoView *>(app->splash().logo()), nullptr);
-    EXPECT_FALSE(AppStartupSplash::replayOf(&home())) << "no intro to replay yet";
+    EXPECT_TRUE(AppStartupSplash::replayOf(&home())) << "the splash above the home screen can replay its film";
     EXPECT_TRUE(home().isVisible());
     EXPECT_TRUE(home().state().mounted()) << "showing the home screen started its state";
     EXPECT_EQ(home().currentBody(), &centre());
