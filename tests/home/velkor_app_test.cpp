@@ -87,7 +87,7 @@ TEST_F(VelkorAppTest, programStartsIntoTheHomeScreensTrainingCentre)
     EXPECT_TRUE(hasLabel(centre(), "Centrum treningu"));
     EXPECT_EQ(centre().topBar()->calibrationButton()->text(), "◎  KALIBRACJA");
     EXPECT_EQ(centre().activeStageName()->text(), "IPSC Short");
-    EXPECT_FALSE(centre().introButton()->isEnabled()) << "nothing to replay";
+    EXPECT_TRUE(centre().introButton()->isEnabled()) << "the splash above can replay its film";
 
     saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_start"));
 }
