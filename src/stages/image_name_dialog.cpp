@@ -4,6 +4,7 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/overlay_host.h"
+#include "stages/name_dialog_flow.h"
 #include "training/dialog_parts.h"
 
 #include <QHBoxLayout>
@@ -79,22 +80,7 @@ void ImageNameDialog::refresh()
 QFuture<std::optional<QString>> showImageNameDialog(OverlayHost &host, LibraryImageKind kind,
                                                     const QString &suggestion)
 {
-    auto *dialog = new ImageNameDialog(kind, suggestion);
-    auto result = std::make_shared<std::optional<QString>>();
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &ImageNameDialog::submitted, dialog, [dialog, hostGuard, result](const QString &name) {
-        *result = name;
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QObject::connect(dialog, &ImageNameDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::keepClearOfEdges(*dialog);
-    dialog->nameField()->setFocus(Qt::OtherFocusReason);
-    return closed.then([result](const QVariant &) { return *result; });
+    return showNameDialog(host, new ImageNameDialog(kind, suggestion));
 }
 
 } // namespace velkor

@@ -5,6 +5,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
+#include "stages/name_dialog_flow.h"
 #include "training/dialog_parts.h"
 
 #include <QCoroFuture>
@@ -61,22 +62,7 @@ void StageNameDialog::refresh()
 
 QFuture<std::optional<QString>> showStageNameDialog(OverlayHost &host, const QString &initialName)
 {
-    auto *dialog = new StageNameDialog(initialName);
-    auto result = std::make_shared<std::optional<QString>>();
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &StageNameDialog::submitted, dialog, [dialog, hostGuard, result](const QString &name) {
-        *result = name;
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QObject::connect(dialog, &StageNameDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::keepClearOfEdges(*dialog);
-    dialog->nameField()->setFocus(Qt::OtherFocusReason);
-    return closed.then([result](const QVariant &) { return *result; });
+    return showNameDialog(host, new StageNameDialog(initialName));
 }
 
 namespace {
