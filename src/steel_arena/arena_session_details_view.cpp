@@ -3,6 +3,7 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "platform/wrap_row_layout.h"
 #include "steel_arena/arena_session_figures.h"
 #include "steel_arena/arena_shot_table_view.h"
 #include "steel_arena/arena_split_strip_view.h"
@@ -43,58 +44,6 @@ QLabel *note(const char *literal, QWidget *parent)
     result->setWordWrap(true);
     return result;
 }
-
-// Fixed-size children in rows that wrap at the available width.
-class WrapRow : public QWidget {
-public:
-    explicit WrapRow(QWidget *parent)
-        : QWidget(parent)
-    {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    void add(QWidget *child)
-    {
-        child->setParent(this);
-        m_children.push_back(child);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(width, false); }
-    QSize sizeHint() const override { return {720, heightForWidth(720)}; }
-    // The real height comes from heightForWidth; a minimum computed at a narrow width would reserve the height
-    // of one tile per row.
-    QSize minimumSizeHint() const override { return {160, 60}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
-
-private:
-    int arrange(int width, bool place) const
-    {
-        constexpr int spacing = 10;
-        int x = 0;
-        int y = 0;
-        int rowHeight = 0;
-        for (QWidget *child : m_children) {
-            const QSize size = child->sizeHint().expandedTo(child->minimumSize());
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += rowHeight + spacing;
-                rowHeight = 0;
-            }
-            if (place)
-                child->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + spacing;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight;
-    }
-
-    std::vector<QWidget *> m_children;
-};
 
 QWidget *tile(const ArenaMetricTile &metric, QWidget *parent)
 {
@@ -205,9 +154,10 @@ void ArenaSessionDetails::rebuild()
     m_caption->setWordWrap(true);
     column->addWidget(m_caption);
 
-    auto *tiles = new WrapRow(content);
+    auto *tiles = new QWidget(content);
+    auto *tileRows = new WrapRowLayout(10, tiles);
     for (const ArenaMetricTile &metric : arenaMetricTiles(catalogue, m_session))
-        tiles->add(tile(metric, tiles));
+        tileRows->addWidget(tile(metric, tiles));
     m_tiles = tiles;
     column->addWidget(tiles);
 
