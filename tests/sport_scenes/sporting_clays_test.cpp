@@ -1,0 +1,342 @@
+#include "clay_range/clay_assets.h"
+#include "sport_scenes/sporting_clay.h"
+#include "sport_scenes/sporting_model.h"
+#include "sport_scenes/sporting_painter.h"
+
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+namespace velkor {
+namespace {
+
+const QSizeF view(1280, 720);
+constexpr double frame = 1.0 / 60.0;
+
+std::unique_ptr<SportingModel> liveModel(ClaySettings settings, std::uint32_t seed = 4)
+{
+    auto model = std::make_unique<SportingModel>(settings, seed);
+    model->reset({.awaitSignal = true, .demonstration = false});
+    model->beginOnSignal();
+    return model;
+}
+
+ClaySettings fixedProgramme(ClayDirection direction)
+{
+    ClaySettings settings;
+    settings.direction = direction;
+    return settings;
+}
+
+const SportingClay &clayAt(const SportingModel &model, int index)
+{
+    return static_cast<const SportingClay &>(*model.clays()[static_cast<std::size_t>(index)]);
+}
+
+std::vector<int> kindsOfFirst(SportingModel &model, int count)
+{
+    for (int i = 0; i < 100000 && model.launched() < count; ++i)
+        model.advance(view, frame);
+    std::vector<int> kinds;
+    for (int i = 0; i < count; ++i)
+        kinds.push_back(clayAt(model, i).kind());
+    return kinds;
+}
+
+QPointF pixels(QPointF fraction)
+{
+    return {fraction.x() * view.width(), fraction.y() * view.height()};
+}
+
+TEST(SportingModel, aFixedProgrammeTakesTheKindFromTheDirection)
+{
+    struct Row {
+        const char *name;
+        ClayDirection direction;
+        std::vector<int> kinds;
+    };
+    const Row rows[] = {
+        {"right crosses from the left launcher", ClayDirection::right, {0, 0, 0}},
+        {"left crosses from the right launcher", ClayDirection::left, {1, 1, 1}},
+        {"away is the high arc", ClayDirection::away, {2, 2, 2}},
+        {"random repeats the four kinds", ClayDirection::random, {0, 1, 2, 3, 0}},
+    };
+    for (const Row &row : rows) {
+        ClaySettings settings = fixedProgramme(row.direction);
+        auto model = liveModel(settings);
+        // A random direction turns random trajectories on; the fixed programme is motion off.
+        model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
+        model->beginOnSignal();
+        EXPECT_EQ(kindsOfFirst(*model, static_cast<int>(row.kinds.size())), row.kinds) << row.name;
+    }
+}
+
+TEST(SportingModel, theHighArcOfAFixedAwayProgrammeRisesStraightUp)
+{
+    auto model = liveModel(fixedProgramme(ClayDirection::away));
+    kindsOfFirst(*model, 1);
+    const SportingClay &clay = clayAt(*model, 0);
+    EXPECT_EQ(clay.vx(), 0);
+    const QPointF start = clay.position(view, clay.launch());
+    const QPointF top = clay.position(view, clay.launch() + 0.53 * 3.8);
+    const QPointF end = clay.position(view, clay.flightEnd());
+    EXPECT_DOUBLE_EQ(start.x(), 0.5);
+    EXPECT_DOUBLE_EQ(top.x(), 0.5);
+    EXPECT_NEAR(start.y(), 0.77, 1e-12);
+    // About 0.36 H at its top, lifted a little more as the first clay of a would-be pair.
+    EXPECT_NEAR(top.y(), 0.77 - 1.55 * 0.53 + 1.45 * 0.53 * 0.53 - 0.035 * std::sin(0.53 * std::numbers::pi), 1e-12);
+    EXPECT_NEAR(end.y(), 0.67, 1e-12);
+}
+
+TEST(SportingModel, randomTrajectoriesDrawEveryKindAfterTheFlightDraws)
+{
+    // Same seed, same kinds: the kind is one more draw of the model's generator.
+    auto first = liveModel(ClaySettings{}, 11);
+    auto second = liveModel(ClaySettings{}, 11);
+    ASSERT_TRUE(first->motion());
+    const std::vector<int> kinds = kindsOfFirst(*first, 24);
+    EXPECT_EQ(kindsOfFirst(*second, 24), kinds);
+    EXPECT_EQ(std::set<int>(kinds.begin(), kinds.end()), (std::set<int>{0, 1, 2, 3}));
+    // The high arc drifts by the drawn sideways speed.
+    for (int i = 0; i < 24; ++i) {
+        const SportingClay &clay = clayAt(*first, i);
+        if (clay.kind() == 2 && clay.vx() != 0) {
+            const double x = clay.position(view, clay.launch() + 1).x();
+            EXPECT_NEAR(x, 0.5 + 0.35 * clay.vx() * 1.0, 1e-12);
+        }
+    }
+}
+
+TEST(SportingClay, crossingClayIsOnItsArcAndShrinks)
+{
+    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    kindsOfFirst(*model, 1);
+    const SportingClay &clay = clayAt(*model, 0);
+    ASSERT_EQ(clay.kind(), 0);
+    const double t = clay.launch() + 1.9;
+    const QPointF at = pixels(clay.position(view, t));
+    EXPECT_NEAR(at.x(), 640, 1e-9);
+    EXPECT_NEAR(at.y(), 241.2, 1e-9);
+    EXPECT_NEAR(clay.radius(view, t, 1), 15.444, 1e-9);
+    // 65 % of its launch size at the end of the flight, and no smaller after it.
+    const double launchSize = clay.radius(view, clay.launch(), 1);
+    EXPECT_NEAR(clay.radius(view, clay.flightEnd(), 1), 0.65 * launchSize, 1e-9);
+    EXPECT_NEAR(clay.radius(view, clay.flightEnd() + 2, 1), 0.65 * launchSize, 1e-9);
+}
+
+TEST(SportingClay, pairsFlyApartVertically)
+{
+    const SportingClay even(0, 0, 0, 0, 1, 1);
+    const SportingClay odd(1, 0, 0, 0, 1, 1);
+    const double middle = 1.9;
+    EXPECT_NEAR(even.position(view, middle).y(), 0.75 - 0.30 - 0.035, 1e-12);
+    EXPECT_NEAR(odd.position(view, middle).y(), 0.75 - 0.30 + 0.035, 1e-12);
+    EXPECT_NEAR(even.position(view, middle).x(), 0.5, 1e-12);
+}
+
+TEST(SportingClay, theRabbitKeepsItsSizeSpinsAndIsHitInsideACircle)
+{
+    auto model = liveModel(fixedProgramme(ClayDirection::random));
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
+    model->beginOnSignal();
+    kindsOfFirst(*model, 4);
+    const SportingClay &rabbit = clayAt(*model, 3);
+    const SportingClay &crossing = clayAt(*model, 1);
+    ASSERT_EQ(rabbit.kind(), SportingClay::rabbit);
+
+    const double r = 0.026 * 720;
+    for (const double flown : {0.0, 1.0, 3.0, 3.8})
+        EXPECT_NEAR(rabbit.radius(view, rabbit.launch() + flown, 1), r, 1e-9) << flown;
+    EXPECT_NEAR(rabbit.tilt(rabbit.launch() + 0.5), 5.0, 1e-12);
+    EXPECT_EQ(rabbit.aspectRatio(), 1.0);
+    EXPECT_EQ(crossing.aspectRatio(), 0.42);
+
+    // A point 0.8 r straight above the centre, in the rabbit's frame for any spin: in the circle, but outside the
+    // flat ellipse of a crossing clay of the same size.
+    const double t = rabbit.launch() + 0.95;
+    const QPointF centre = pixels(rabbit.position(view, t));
+    const QPointF above = centre - QPointF(0, 0.8 * r);
+    EXPECT_TRUE(rabbit.contains(above, view, t, 1));
+    EXPECT_FALSE(rabbit.contains(centre - QPointF(0, 1.05 * r), view, t, 1));
+    const SportingClay flat(3, rabbit.launch(), 0, 0, 1, 0);
+    const QPointF flatCentre = pixels(flat.position(view, flat.launch()));
+    EXPECT_FALSE(flat.contains(flatCentre - QPointF(0, 0.8 * r), view, flat.launch(), 1));
+    EXPECT_TRUE(flat.contains(flatCentre, view, flat.launch(), 1));
+
+    // Rolling along the ground with small hops.
+    for (const double flown : {0.0, 0.7, 1.9, 3.1})
+        EXPECT_GE(rabbit.position(view, rabbit.launch() + flown).y(), 0.78 - 0.018 - 0.035 - 1e-12);
+}
+
+TEST(SportingModel, aClayNotHitEscapesThreePointEightOverSpeedAfterItsLaunch)
+{
+    for (const double speed : {1.0, 1.6}) {
+        ClaySettings settings = fixedProgramme(ClayDirection::right);
+        settings.count = 2;
+        settings.speed = speed;
+        auto model = liveModel(settings);
+        kindsOfFirst(*model, 1);
+        const SportingClay &clay = clayAt(*model, 0);
+        const double escapeAt = clay.launch() + 3.8 / speed;
+        EXPECT_DOUBLE_EQ(clay.flightEnd(), escapeAt);
+        EXPECT_TRUE(clay.active(escapeAt - 1e-6));
+        EXPECT_TRUE(clay.escaped(escapeAt));
+
+        // The two-clay session ends with the last clay's flight, exactly.
+        for (int i = 0; i < 100000 && !model->completedAt(); ++i)
+            model->advance(view, frame);
+        ASSERT_TRUE(model->completedAt());
+        EXPECT_NEAR(model->elapsed(), 0.65 + 3.0 + 3.8 / speed, 1e-9) << speed;
+        EXPECT_EQ(model->escaped(), 2);
+        EXPECT_EQ(model->outcome(), QStringLiteral("target_limit"));
+    }
+}
+
+TEST(SportingModel, aShotBreaksTheClayItHitsAndTheSnapshotNamesTheScene)
+{
+    auto model = liveModel(fixedProgramme(ClayDirection::left));
+    for (int i = 0; i < 120; ++i) // 0.65 s launch, then 1.35 s of flight
+        model->advance(view, frame);
+    ASSERT_EQ(model->launched(), 1);
+    const SportingClay &clay = clayAt(*model, 0);
+    const QPointF at = pixels(clay.position(view, model->elapsed()));
+    EXPECT_EQ(model->shoot(at + QPointF(0, 40), view), std::nullopt);
+    EXPECT_EQ(model->shoot(at, view), 0);
+    EXPECT_EQ(model->cleared(), 1);
+
+    EXPECT_EQ(model->sceneName(), QStringLiteral("Sporting Clays"));
+    const QString label = model->modeLabel();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Sporting / loty poprzeczne, wysoki łuk i zając / 25 rzutek")))
+        << label.toStdString();
+    EXPECT_EQ(label, QStringLiteral("Sporting / loty poprzeczne, wysoki łuk i zając / ")
+                         + ClayModel(fixedProgramme(ClayDirection::left)).modeLabel());
+    const ArenaSession session = model->snapshot(true);
+    EXPECT_EQ(session.sceneName(), QStringLiteral("Sporting Clays"));
+    EXPECT_EQ(session.modeLabel(), label);
+}
+
+// The painter's tests.
+
+QImage canvas()
+{
+    QImage image(view.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage paintWith(ScenePainter &painter)
+{
+    QImage image = canvas();
+    QPainter p(&image);
+    painter.paint(p, view);
+    return image;
+}
+
+QImage fakeLauncher()
+{
+    // Blue with a red left half, to see the mirroring.
+    QImage image(56, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 60, 200));
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 28, 40), QColor(200, 30, 30));
+    return image;
+}
+
+bool isClayOrange(QRgb pixel)
+{
+    return qAlpha(pixel) == 255 && qRed(pixel) > 170 && qGreen(pixel) > 50 && qGreen(pixel) < 200
+        && qBlue(pixel) < 90;
+}
+
+TEST(SportingPainter, threeLaunchersStandOnTheShoreTheRightOneMirrored)
+{
+    ClayAssets pictures([](const QString &asset) {
+        return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
+    });
+    test::await(pictures.loadLauncher());
+    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    SportingPainter painter(*model, &pictures);
+    const QImage image = paintWith(painter);
+
+    const QColor red(200, 30, 30);
+    const QColor blue(20, 60, 200);
+    for (int k = 0; k < 3; ++k) {
+        const QRectF rect = SportingPainter::launcherRect(view, k);
+        // s = 64.8: 90.72 × 64.8 centred at 0.8 H; the picture fills the height and keeps its aspect.
+        EXPECT_NEAR(rect.center().y(), 576, 1e-9);
+        EXPECT_NEAR(rect.width(), 90.72, 1e-9);
+        const QPoint left = (rect.center() - QPointF(20, 0)).toPoint();
+        const QPoint right = (rect.center() + QPointF(20, 0)).toPoint();
+        const bool mirrored = k == 2;
+        EXPECT_TRUE(test::colorNear(test::pixelAt(image, left), mirrored ? blue : red)) << k;
+        EXPECT_TRUE(test::colorNear(test::pixelAt(image, right), mirrored ? red : blue)) << k;
+        // The soft shadow reaches below the bottom edge.
+        EXPECT_GT(qAlpha(image.pixel((rect.center() + QPointF(0, rect.height() / 2 + 3)).toPoint())), 0) << k;
+    }
+    test::saveScreenshot(image, QStringLiteral("sporting_painter_launchers"));
+}
+
+TEST(SportingPainter, withoutTheLauncherPictureClaysGrassAndRipplesAreStillDrawn)
+{
+    ClayAssets nothing([](const QString &) -> QImage { throw std::runtime_error("missing"); });
+    ClaySettings settings = fixedProgramme(ClayDirection::random);
+    auto model = liveModel(settings);
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
+    model->beginOnSignal();
+    kindsOfFirst(*model, 4); // the rabbit has just been launched
+    model->advance(view, 1.0);
+    SportingPainter painter(*model, &nothing);
+    const QImage image = paintWith(painter);
+
+    // Nothing where a launcher would stand.
+    EXPECT_EQ(qAlpha(image.pixel(SportingPainter::launcherRect(view, 1).center().toPoint())), 0);
+
+    const double t = model->elapsed();
+    for (int i = 0; i < model->launched(); ++i) {
+        const SportingClay &clay = clayAt(*model, i);
+        if (!clay.active(t))
+            continue;
+        EXPECT_TRUE(isClayOrange(image.pixel(pixels(clay.position(view, t)).toPoint()))) << i;
+    }
+    // The rabbit's soft shadow lies on the ground under it.
+    const SportingClay &rabbit = clayAt(*model, 3);
+    ASSERT_TRUE(rabbit.active(t));
+    const double r = rabbit.radius(view, t, 1);
+    const QPointF under = pixels(rabbit.position(view, t)) + QPointF(0.6 * r, r);
+    EXPECT_GT(qAlpha(image.pixel(under.toPoint())), 0);
+    EXPECT_LT(qRed(image.pixel(under.toPoint())), 20);
+
+    // Ripple 0 from 0.12 W at 0.6 H, pale and faint.
+    const QRgb ripple = image.pixel(QPoint(qRound(0.12 * 1280) + 5, 432));
+    EXPECT_GT(qAlpha(ripple), 0);
+    EXPECT_LT(qAlpha(ripple), 60);
+    // Grass along the bottom.
+    int grass = 0;
+    for (int x = 0; x < 1280; ++x)
+        grass += qAlpha(image.pixel(x, 700)) > 0 ? 1 : 0;
+    EXPECT_GT(grass, 20);
+    test::saveScreenshot(image, QStringLiteral("sporting_painter_no_launcher"));
+}
+
+TEST(SportingPainter, ripplesSwayWithTheSceneClock)
+{
+    ClayAssets nothing([](const QString &) -> QImage { throw std::runtime_error("missing"); });
+    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    SportingPainter painter(*model, &nothing);
+    const QImage before = paintWith(painter);
+    model->advance(view, 0.3); // before the first launch: only the clock moves
+    const QImage after = paintWith(painter);
+    const QRect lake(0, qRound(0.59 * 720), 1280, qRound(0.08 * 720));
+    EXPECT_NE(before.copy(lake), after.copy(lake));
+}
+
+} // namespace
+} // namespace velkor
