@@ -242,6 +242,12 @@ void SceneSettingsDialog::setValue(const QString &key, Json value)
     refresh();
 }
 
+void SceneSettingsDialog::clearError()
+{
+    m_error.clear();
+    refresh();
+}
+
 void SceneSettingsDialog::save()
 {
     if (m_saving || !m_saveAction)

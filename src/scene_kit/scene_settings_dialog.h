@@ -91,6 +91,7 @@ public:
     bool isSaving() const { return m_saving; }
     // The Polish literal of the error line; empty when none is shown.
     const QString &errorText() const { return m_error; }
+    void clearError();
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *sliderText(const QString &key) const { return m_sliderTexts.value(key); }

@@ -36,15 +36,16 @@ QCoro::Task<> saveSceneSettings(SceneSettingsStore<Settings> store, Json data,
 }
 } // namespace detail
 
-// Takes `dialog` over to `host` (which deletes it after it closes).
+// Takes `dialog` over to `host` (which deletes it after it closes). `failureLiteral` is shown when a save fails.
 template <typename Settings>
-QFuture<std::optional<Settings>> showSceneSettingsDialog(OverlayHost &host, SceneSettingsDialog *dialog,
-                                                         SceneSettingsStore<Settings> store)
+QFuture<std::optional<Settings>> showSceneSettingsDialog(
+    OverlayHost &host, SceneSettingsDialog *dialog, SceneSettingsStore<Settings> store,
+    const QString &failureLiteral = QStringLiteral("Nie udało się zapisać ustawień."))
 {
     auto result = std::make_shared<std::optional<Settings>>();
-    dialog->setSaveAction([store, result](Json data) {
-        return detail::saveSceneSettings<Settings>(store, std::move(data), result);
-    });
+    dialog->setSaveAction(
+        [store, result](Json data) { return detail::saveSceneSettings<Settings>(store, std::move(data), result); },
+        failureLiteral);
     QPointer<OverlayHost> hostGuard(&host);
     QObject::connect(dialog, &SceneSettingsDialog::saved, dialog, [dialog, hostGuard] {
         if (hostGuard)

@@ -1,0 +1,129 @@
+#include "city_walk/city_settings_dialog.h"
+
+#include "platform/number_format.h"
+#include "scene_kit/scene_settings_dialog_flow.h"
+
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// The label, the field and the help line that addTextField adds.
+std::array<QWidget *, 3> rowsOf(QLineEdit *field)
+{
+    QLayout *column = field->parentWidget()->layout();
+    const int at = column->indexOf(field);
+    return {column->itemAt(at - 1)->widget(), field, column->itemAt(at + 1)->widget()};
+}
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<double> realNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+CitySettingsDialog::CitySettingsDialog(const CitySessionSettings &settings, QWidget *parent)
+    : SceneSettingsDialog(QString::fromUtf8(title), settings.toJson(), columnWidth, parent), m_start(settings)
+{
+    setObjectName(QStringLiteral("citySettingsDialog"));
+    setSavingCaption(QStringLiteral("ZAPISYWANIE…"));
+
+    m_mode = addChoice(QStringLiteral("mode"), QString(),
+                       {{QStringLiteral("Liczba strzałów"), QStringLiteral("shots")},
+                        {QStringLiteral("Czas"), QStringLiteral("time")}});
+    m_mode->setObjectName(QStringLiteral("city-session-mode"));
+    // The selector speaks for itself: its caption row stays empty and hidden.
+    QLayout *column = m_mode->parentWidget()->layout();
+    column->itemAt(column->indexOf(m_mode) - 1)->widget()->hide();
+    addGap(20);
+
+    m_shots = addTextField(QStringLiteral("Liczba strzałów"), QStringLiteral("1–1000; pudła i NO-SHOOT też się liczą."),
+                           QString::number(settings.shots));
+    m_shots->setObjectName(QStringLiteral("city-shot-limit"));
+    m_shots->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_minutes = addTextField(QStringLiteral("Czas sesji w minutach"), QStringLiteral("0,1–180 min; np. 2,5 = 2 min 30 s."),
+                             formatShortestReal(settings.minutes).replace(u'.', u','));
+    m_minutes->setObjectName(QStringLiteral("city-minute-limit"));
+    m_minutes->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    addGap(6); // 18 with the column's own gap before the note
+    finishColumn(QStringLiteral("Kolejne pary przeciwników pojawiają się do wybranego limitu. Dotarcie przeciwnika "
+                                "kończy sesję wcześniej. Zapis kończy bieżącą serię i przygotowuje nową — START "
+                                "pozostaje ręczny."));
+
+    setCheck([this] { return readFields(); });
+    // The choice is stored before this runs: the field follows the mode, and a new mode clears the error.
+    connect(m_mode, &QComboBox::activated, this, [this] {
+        clearError();
+        updateFields();
+    });
+    updateFields();
+}
+
+CitySessionMode CitySettingsDialog::selectedMode() const
+{
+    return readString(data(), "mode", QString()) == QLatin1String("time") ? CitySessionMode::time
+                                                                          : CitySessionMode::shots;
+}
+
+void CitySettingsDialog::updateFields()
+{
+    const bool time = selectedMode() == CitySessionMode::time;
+    for (QWidget *row : rowsOf(m_shots))
+        row->setVisible(!time);
+    for (QWidget *row : rowsOf(m_minutes))
+        row->setVisible(time);
+}
+
+std::optional<QString> CitySettingsDialog::readFields()
+{
+    if (selectedMode() == CitySessionMode::shots) {
+        const std::optional<int> shots = wholeNumber(m_shots->text());
+        if (!shots || *shots < CitySessionSettings::minimumShots || *shots > CitySessionSettings::maximumShots)
+            return QString::fromUtf8(shotsMessage);
+        setValue(QStringLiteral("shots"), static_cast<std::int64_t>(*shots));
+        setValue(QStringLiteral("minutes"), m_start.minutes);
+        clearError();
+        return std::nullopt;
+    }
+    const std::optional<double> minutes = realNumber(m_minutes->text());
+    if (!minutes || !std::isfinite(*minutes) || *minutes < CitySessionSettings::minimumMinutes
+        || *minutes > CitySessionSettings::maximumMinutes)
+        return QString::fromUtf8(minutesMessage);
+    setValue(QStringLiteral("shots"), static_cast<std::int64_t>(m_start.shots));
+    setValue(QStringLiteral("minutes"), *minutes);
+    clearError();
+    return std::nullopt;
+}
+
+QFuture<std::optional<CitySessionSettings>> showCitySettings(OverlayHost &host, const CitySessionSettings &settings,
+                                                             const CitySettingsStore &store)
+{
+    return showSceneSettingsDialog<CitySessionSettings>(host, new CitySettingsDialog(settings), store,
+                                                        QString::fromUtf8(CitySettingsDialog::saveFailure));
+}
+
+QFuture<std::function<void()>> openCitySettings(QWidget *screen, const CitySessionSettings &present,
+                                                const CitySettingsStore &store,
+                                                std::function<void(const CitySessionSettings &)> replace)
+{
+    const std::function<QFuture<std::optional<CitySessionSettings>>(OverlayHost &)> show =
+        [present, store](OverlayHost &host) { return showCitySettings(host, present, store); };
+    return openSceneSettings<CitySessionSettings>(screen, show, std::move(replace));
+}
+
+} // namespace velkor
