@@ -1,0 +1,103 @@
+#include "sport_scenes/sport_settings_store.h"
+
+#include "platform/atomic_file.h"
+#include "support/task_runner.h"
+#include "support/test_files.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace velkor {
+namespace {
+
+using test::await;
+using test::readBytes;
+using test::writeBytes;
+
+TEST(SportSettingsStore, eachKindHasItsCompactFileThatReadsBack)
+{
+    for (const SportKind kind : {SportKind::texas, SportKind::pendulum, SportKind::mechanical, SportKind::duel}) {
+        const SportSettingsStore store = SportSettingsStore::local(kind);
+        SCOPED_TRACE(store.file().toStdString());
+        EXPECT_TRUE(store.file().endsWith(QStringLiteral("/Documents/Velkor/sport_") + sportKindName(kind)
+                                          + QStringLiteral("_settings.json")));
+        QFile::remove(store.file());
+        EXPECT_EQ(await(store.load()), SportSettings{});
+        await(store.save(SportSettings{}));
+        EXPECT_EQ(readBytes(store.file()),
+                  QByteArray(R"({"speed":1.0,"size":1.0,"limit":60.0,"delayMin":0.4,"delayMax":1.2,"exposure":2.5,)"
+                             R"("randomOrder":false,"order":[0,1,2,3,4,5],"difficulty":"adaptive"})"));
+    }
+
+    const SportSettingsStore store = SportSettingsStore::local(SportKind::mechanical);
+    SportSettings changed;
+    changed.limit = 120;
+    changed.exposure = 3.25;
+    changed.randomOrder = true;
+    changed.order = {2, 0, 4, 1, 5, 3};
+    changed.difficulty = SportDifficulty::medium;
+    await(store.save(changed));
+    EXPECT_EQ(await(SportSettingsStore::local(SportKind::mechanical).load()), changed);
+    EXPECT_TRUE(readBytes(store.file()).contains(R"("limit":120.0)"));
+    // Kinds keep apart.
+    EXPECT_EQ(await(SportSettingsStore::local(SportKind::duel).load()), SportSettings{});
+    for (const SportKind kind : {SportKind::texas, SportKind::pendulum, SportKind::mechanical, SportKind::duel})
+        QFile::remove(SportSettingsStore::local(kind).file());
+}
+
+TEST(SportSettingsStore, aRefusedFileFailsTheLoadAndStaysAsItWas)
+{
+    const SportSettingsStore store = SportSettingsStore::local(SportKind::texas);
+    Json badOrder = SportSettings{}.toJson();
+    badOrder["order"] = Json::array({0, 1, 2, 3, 4});
+    Json badLimit = SportSettings{}.toJson();
+    badLimit["limit"] = 9.99;
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray::fromStdString(toCompactJson(badOrder)), QStringLiteral("Kolejność: każda liczba 1–6 dokładnie raz")},
+        {QByteArray::fromStdString(toCompactJson(badLimit)), QStringLiteral("Nieprawidłowe ustawienia")},
+        {QByteArray("[1]"), QStringLiteral("Nieprawidłowe ustawienia")},
+        {QByteArray("{\"speed\":"), QStringLiteral("Nieprawidłowe ustawienia")},
+    };
+    for (const auto &[bytes, message] : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        writeBytes(store.file(), bytes);
+        try {
+            await(store.load());
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const FormatError &error) {
+            EXPECT_EQ(error.userText(), message);
+        }
+        EXPECT_EQ(readBytes(store.file()), bytes);
+    }
+    QFile::remove(store.file());
+}
+
+TEST(SportSettingsStore, aFailedOrRefusedSaveKeepsTheOldFile)
+{
+    const SportSettingsStore store = SportSettingsStore::local(SportKind::duel);
+    await(store.save(SportSettings{}));
+    const QByteArray before = readBytes(store.file());
+    SportSettings changed;
+    changed.speed = 2;
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        EXPECT_THROW(await(store.save(changed)), std::runtime_error);
+    }
+    EXPECT_EQ(readBytes(store.file()), before);
+
+    SportSettings refused;
+    refused.order = {0, 0, 1, 2, 3, 4};
+    EXPECT_THROW(await(store.save(refused)), FormatError);
+    refused = {};
+    refused.delayMin = 2;
+    refused.delayMax = 1;
+    EXPECT_THROW(await(store.save(refused)), FormatError);
+    EXPECT_EQ(readBytes(store.file()), before);
+    QFile::remove(store.file());
+}
+
+} // namespace
+} // namespace velkor
