@@ -802,8 +802,9 @@ std::vector<AssetRecipe> backdropPictures()
     sporting.lake = true;
     sporting.bermDepth = 0;
     sporting.sideBerms = false;
-    sporting.treesLeft = 4;
-    sporting.treesRight = 4;
+    // The near trees would stand in the lake and hide the clays' flights; the far tree line stays.
+    sporting.treesLeft = 0;
+    sporting.treesRight = 0;
     sporting.seed = 32;
     all.push_back(outdoor("assets/images/sport-sporting-v1.png", sporting));
     OutdoorStyle mechanical = texas;
