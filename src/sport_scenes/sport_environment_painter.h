@@ -1,0 +1,26 @@
+#pragma once
+
+// A sport scene's backdrop: the kind's picture covering the scene, shaded a little at the top and the bottom.
+// The composed picture is kept per size: the host paints the backdrop once per size anyway, and the catalogue
+// preview paints it on every paint of its card.
+
+#include "steel_arena/scene_painter.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace velkor {
+
+class SportEnvironmentPainter : public ScenePainter {
+public:
+    explicit SportEnvironmentPainter(QImage picture);
+
+    const QImage &picture() const { return m_picture; }
+    void paint(QPainter &painter, QSizeF size) override;
+
+private:
+    QImage m_picture;
+    QImage m_composed;
+};
+
+} // namespace velkor

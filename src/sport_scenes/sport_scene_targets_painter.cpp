@@ -1,0 +1,311 @@
+#include "sport_scenes/sport_scene_targets_painter.h"
+
+#include "platform/image_blur.h"
+#include "sport_scenes/sport_model.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr QRgb boltColour = 0xFFB7BEB1;
+constexpr QRgb pivotColour = 0xFFCFB56F;
+constexpr QRgb cableColour = 0xFF605C48;
+constexpr QRgb housingColour = 0xFF4A554E;
+constexpr QRgb lampOn = 0xFF8BD3AB;
+constexpr QRgb lampOff = 0xFF844E35;
+constexpr QRgb closedColour = 0xFF333C38;
+constexpr QRgb playerLabelColour = 0xFFB1EDD9;
+constexpr QRgb rivalLabelColour = 0xFFEAB69C;
+constexpr QRgb coverBoltColour = 0xFFB3AA8C;
+constexpr QRgb dustColour = 0xFFAE9872;
+constexpr double dustSigma = 7;
+constexpr int maxDustStamps = 96;
+
+QPainterPath disc(QPointF centre, double radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+void fillDisc(QPainter &painter, QPointF centre, double radius, QRgb colour)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(colour));
+    painter.drawEllipse(centre, radius, radius);
+}
+
+// `path` squashed vertically by `factor` about the horizontal line at `y`.
+QPainterPath foldedAbout(const QPainterPath &path, double y, double factor)
+{
+    return QTransform().translate(0, y).scale(1, factor).translate(0, -y).map(path);
+}
+
+int targetCount(const SportModel &model)
+{
+    return model.kind() == SportKind::texas ? 5 : 6;
+}
+
+} // namespace
+
+SportSceneTargetsPainter::SportSceneTargetsPainter(const SportModel &model)
+    : m_model(model), m_steel(model)
+{
+}
+
+SportSceneTargetsPainter::SportSceneTargetsPainter(const SportModel &model, bool english)
+    : m_model(model), m_steel(model, english)
+{
+}
+
+void SportSceneTargetsPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (size.isEmpty())
+        return;
+    const double u = std::min(size.width(), size.height()) / 900;
+    const double r = m_model.radius(size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (m_model.kind()) {
+    case SportKind::texas:
+        paintTexasStand(painter, size, u);
+        break;
+    case SportKind::pendulum:
+        paintPendulumFrames(painter, size, u, r);
+        break;
+    case SportKind::mechanical:
+        paintMechanicalMounts(painter, size, u, r);
+        break;
+    case SportKind::duel:
+        paintDuelLanes(painter, size, u, r);
+        break;
+    case SportKind::sporting:
+        break;
+    }
+    paintTargets(painter, size, u, r);
+    if (m_model.kind() == SportKind::pendulum)
+        paintCovers(painter, size, u);
+    paintDust(painter, size, u);
+    painter.restore();
+}
+
+void SportSceneTargetsPainter::paintTexasStand(QPainter &painter, QSizeF size, double u)
+{
+    const QPointF hub = m_model.hub(size);
+    const QPointF ground(hub.x(), groundLine * size.height());
+    m_steel.foot(painter, ground, 55 * u);
+    SportTargetsPainter::beam(painter, ground - QPointF(40 * u, 0), hub, 11 * u);
+    SportTargetsPainter::beam(painter, ground + QPointF(40 * u, 0), hub, 11 * u);
+    for (int i = 0; i < 5; ++i)
+        SportTargetsPainter::beam(painter, hub, m_model.center(i, size), 13 * u);
+    m_steel.steel(painter, disc(hub, 22 * u), true);
+    // The bolts stay put while the star turns.
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * pi * i / 5;
+        fillDisc(painter, hub + 14 * u * QPointF(std::cos(a), std::sin(a)), 2 * u, boltColour);
+    }
+}
+
+void SportSceneTargetsPainter::paintPendulumFrames(QPainter &painter, QSizeF size, double u, double r)
+{
+    const double w = size.width();
+    const double h = size.height();
+    for (int k = 0; k < 3; ++k) {
+        const double x = (0.28 + 0.22 * k) * w;
+        for (const double side : {-1.0, 1.0})
+            SportTargetsPainter::beam(painter, QPointF(x + side * 0.085 * w, 0.75 * h),
+                                      QPointF(x + side * 0.085 * w, 0.33 * h), 8 * u);
+        SportTargetsPainter::beam(painter, QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.33 * h), 9 * u);
+        const QPointF pivot(x, 0.35 * h);
+        SportTargetsPainter::beam(painter, pivot, m_model.center(2 * k + 1, size), 5 * u);
+        fillDisc(painter, pivot, 7 * u, pivotColour);
+
+        const QPointF popper = m_model.center(2 * k, size);
+        m_steel.foot(painter, popper + QPointF(0, 1.35 * r), r);
+        QPainterPath cable(popper + QPointF(0, r));
+        cable.quadTo(QPointF(x - 0.045 * w, 0.76 * h), QPointF(x, 0.73 * h));
+        cable.lineTo(pivot);
+        painter.setPen(QPen(QColor::fromRgba(cableColour), 1.2 * u));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(cable);
+    }
+}
+
+void SportSceneTargetsPainter::paintMechanicalMounts(QPainter &painter, QSizeF size, double u, double r)
+{
+    const double w = size.width();
+    const double h = size.height();
+    for (int i = 0; i < 6; ++i) {
+        const int column = i % 3;
+        const int row = i / 3;
+        const double x = (0.24 + 0.25 * column) * w;
+        const double rail = (0.46 + 0.21 * row) * h + 1.8 * r;
+        SportTargetsPainter::beam(painter, QPointF(x - 0.095 * w, rail), QPointF(x + 0.095 * w, rail), 9 * u);
+        const QPointF centre = m_model.center(i, size);
+        SportTargetsPainter::beam(painter, QPointF(centre.x(), rail), centre, 6 * u);
+        for (const double side : {-1.0, 1.0}) {
+            const double legX = x + side * 0.085 * w;
+            SportTargetsPainter::beam(painter, QPointF(legX, rail + 25 * u), QPointF(legX, rail), 6 * u);
+            m_steel.foot(painter, QPointF(legX, rail + 25 * u), 15 * u);
+        }
+        const QPointF lamp(x - 0.09 * w, rail);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(housingColour));
+        painter.drawRoundedRect(QRectF(lamp - QPointF(12.5 * u, 11.5 * u), QSizeF(25 * u, 23 * u)), 3 * u, 3 * u);
+        fillDisc(painter, lamp, 3 * u, m_model.available(i) ? lampOn : lampOff);
+        SportTargetsPainter::text(painter, QString::number(i + 1), QPointF(x, rail + 8 * u), 10 * u);
+    }
+}
+
+void SportSceneTargetsPainter::paintDuelLanes(QPainter &painter, QSizeF size, double u, double r)
+{
+    const double w = size.width();
+    const double h = size.height();
+    SportTargetsPainter::text(painter, m_steel.playerLaneLabel(), QPointF(0.245 * w, 0.33 * h), 14 * u,
+                              QColor::fromRgba(playerLabelColour));
+    SportTargetsPainter::text(painter, m_steel.rivalLaneLabel(), QPointF(0.725 * w, 0.33 * h), 14 * u,
+                              QColor::fromRgba(rivalLabelColour));
+    const int rivalHits = m_model.rivalHits();
+    const double t = m_model.elapsed();
+    for (const bool rival : {false, true}) {
+        for (int j = 0; j < 6; ++j) {
+            const QPointF c = m_model.duelCenter(j, size, rival);
+            const QPointF base = c + QPointF(0, 2.2 * r);
+            SportTargetsPainter::beam(painter, base, c, 5 * u);
+            m_steel.foot(painter, base, 0.8 * r);
+            if (!rival)
+                continue;
+            const QPainterPath outline = m_model.targetPath(j, size, true);
+            if (j >= rivalHits) {
+                m_steel.steel(painter, outline, false, j == 5);
+            } else {
+                const double s = std::clamp(t - m_model.rivalTimes()[static_cast<std::size_t>(j)], 0.0, 0.6);
+                m_steel.steel(painter, foldedAbout(outline, c.y() + r, std::max(0.08, 1 - s / 0.6)), false, j == 5);
+            }
+        }
+    }
+    SportTargetsPainter::text(painter,
+                              QString::number(m_model.cleared()) + QStringLiteral("  :  ") + QString::number(rivalHits),
+                              QPointF(0.49 * w, 0.4 * h), 24 * u);
+}
+
+void SportSceneTargetsPainter::paintTargets(QPainter &painter, QSizeF size, double u, double r)
+{
+    const SportKind kind = m_model.kind();
+    const double clock = m_model.clock();
+    for (int i = 0; i < targetCount(m_model); ++i) {
+        const bool gold = kind == SportKind::duel && i == 5;
+        const std::optional<double> fell = m_model.fallTimes()[static_cast<std::size_t>(i)];
+        const QPointF centre = m_model.center(i, size);
+        if (!fell) {
+            if (kind != SportKind::mechanical || m_model.available(i)) {
+                m_steel.steel(painter, m_model.targetPath(i, size), false, gold);
+            } else {
+                // Closed: the target is turned away or lowered out of its slot.
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromRgba(closedColour));
+                painter.drawRoundedRect(QRectF(centre - QPointF(1.25 * r, 1.25 * r), QSizeF(2.5 * r, 2.5 * r)), 3 * u,
+                                        3 * u);
+                SportTargetsPainter::beam(painter, centre - QPointF(r, r), centre + QPointF(r, r), 2 * u);
+            }
+            continue;
+        }
+        if (kind == SportKind::pendulum && i % 2 == 0) {
+            // A popper tips over backwards about its base.
+            const double s = std::clamp((clock - *fell) / 0.45, 0.0, 1.0);
+            m_steel.steel(painter,
+                          foldedAbout(m_model.targetPath(i, size), centre.y() + 1.3 * r,
+                                      std::max(0.08, std::cos(s * pi / 2))));
+            continue;
+        }
+        const auto motion = m_model.fallMotion().find(i);
+        if (motion == m_model.fallMotion().end())
+            continue;
+        const double s = std::clamp(clock - *fell, 0.0, 1.5);
+        const QPointF start = motion->second.start;
+        const QPointF velocity = motion->second.velocity;
+        const QPointF at(start.x() + velocity.x() * std::min(s, 0.6),
+                         std::min(fallStop * size.height(), start.y() + velocity.y() * s + 260 * u * s * s));
+        const QTransform pose =
+            QTransform().rotateRadians(2 * s) * QTransform().scale(1, std::max(0.16, 1 - 0.8 * s))
+            * QTransform::fromTranslate(at.x(), at.y());
+        m_steel.steel(painter, pose.map(disc(QPointF(0, 0), r)), false, gold);
+    }
+}
+
+void SportSceneTargetsPainter::paintCovers(QPainter &painter, QSizeF size, double u)
+{
+    for (int k = 0; k < 3; ++k) {
+        const QRectF cover = m_model.cover(k, size);
+        QLinearGradient wood(QPointF(cover.left(), cover.center().y()), QPointF(cover.right(), cover.center().y()));
+        wood.setColorAt(0, QColor::fromRgba(0xFF736649));
+        wood.setColorAt(0.5, QColor::fromRgba(0xFF423C2B));
+        wood.setColorAt(1, QColor::fromRgba(0xFF635B43));
+        painter.fillRect(cover, wood);
+        for (int n = 0; n < 9; ++n) {
+            const double y = cover.top() + n * cover.height() / 9;
+            SportTargetsPainter::beam(painter, QPointF(cover.left(), y), QPointF(cover.right(), y), 2 * u);
+        }
+        fillDisc(painter, QPointF(cover.left() + 5 * u, cover.top() + 6 * u), 2 * u, coverBoltColour);
+        fillDisc(painter, QPointF(cover.right() - 5 * u, cover.top() + 6 * u), 2 * u, coverBoltColour);
+        SportTargetsPainter::text(painter, m_steel.coverLabel(), QPointF(cover.center().x(), cover.bottom() + 7 * u),
+                                  8 * u);
+    }
+}
+
+const QImage &SportSceneTargetsPainter::dustStamp(QSize size, double ratio)
+{
+    const quint64 key = (quint64(size.width()) << 32) | quint64(size.height());
+    const auto found = m_dustStamps.constFind(key);
+    if (found != m_dustStamps.constEnd())
+        return *found;
+    if (m_dustStamps.size() >= maxDustStamps)
+        m_dustStamps.clear();
+    const int margin = static_cast<int>(std::ceil(3 * dustSigma * ratio));
+    QImage oval(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    oval.fill(Qt::transparent);
+    {
+        QPainter p(&oval);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(dustColour));
+        p.drawEllipse(QRectF(margin, margin, size.width(), size.height()));
+    }
+    QImage blurred = gaussianBlur(oval, dustSigma * ratio);
+    blurred.setDevicePixelRatio(ratio);
+    return *m_dustStamps.insert(key, std::move(blurred));
+}
+
+void SportSceneTargetsPainter::paintDust(QPainter &painter, QSizeF size, double u)
+{
+    const double clock = m_model.clock();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPointF centre(0.5 * size.width(), groundLine * size.height());
+    for (const std::optional<double> &fell : m_model.fallTimes()) {
+        if (!fell)
+            continue;
+        const double s = clock - *fell - 0.6;
+        if (!(s > 0 && s < 0.6))
+            continue;
+        // The oval grows in whole device pixels, so each size is blurred once; only the opacity changes per frame.
+        const QSize pixels(std::max(1, qRound((70 * u * s + 40 * u) * ratio)),
+                           std::max(1, qRound((10 * u * s + 8 * u) * ratio)));
+        const QImage &stamp = dustStamp(pixels, ratio);
+        painter.save();
+        painter.setOpacity(0.09 * (1 - s / 0.6));
+        const QSizeF logical(stamp.width() / ratio, stamp.height() / ratio);
+        painter.drawImage(QRectF(centre - QPointF(logical.width() / 2, logical.height() / 2), logical), stamp);
+        painter.restore();
+    }
+}
+
+} // namespace velkor

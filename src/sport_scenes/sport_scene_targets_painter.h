@@ -1,0 +1,48 @@
+#pragma once
+
+// The steel of the Texas star, popper-and-pendulum, mechanical and duel scenes, drawn from a sport model on every
+// frame, layer over layer: the star's stand, arms and hub; the pendulum frames, rods and release cables; the
+// mechanical rails, posts, lamps and numbers; the duel lanes with the rival's plates and the score; then the
+// targets (standing, a popper tipping over, any other plate falling to the ground line); the pendulum covers in
+// front of the targets; and dust where a plate landed. Every plate, bar, foot and label is drawn by one
+// SportTargetsPainter, whose language is read once, when this painter is made.
+
+#include "sport_scenes/sport_targets_painter.h"
+#include "steel_arena/scene_painter.h"
+
+#include <QHash>
+#include <QImage>
+
+namespace velkor {
+
+class SportModel;
+
+class SportSceneTargetsPainter : public ScenePainter {
+public:
+    static constexpr double groundLine = 0.79; // of the height: feet and dust
+    static constexpr double fallStop = 0.78;   // of the height: a falling plate stops there
+
+    explicit SportSceneTargetsPainter(const SportModel &model);
+    SportSceneTargetsPainter(const SportModel &model, bool english);
+
+    const SportTargetsPainter &steelPainter() const { return m_steel; }
+    void paint(QPainter &painter, QSizeF size) override;
+
+private:
+    void paintTexasStand(QPainter &painter, QSizeF size, double u);
+    void paintPendulumFrames(QPainter &painter, QSizeF size, double u, double r);
+    void paintMechanicalMounts(QPainter &painter, QSizeF size, double u, double r);
+    void paintDuelLanes(QPainter &painter, QSizeF size, double u, double r);
+    void paintTargets(QPainter &painter, QSizeF size, double u, double r);
+    void paintCovers(QPainter &painter, QSizeF size, double u);
+    void paintDust(QPainter &painter, QSizeF size, double u);
+
+    // The dust oval `size` device pixels large, blurred once and kept; its opacity is the painter's.
+    const QImage &dustStamp(QSize size, double ratio);
+
+    const SportModel &m_model;
+    SportTargetsPainter m_steel;
+    QHash<quint64, QImage> m_dustStamps;
+};
+
+} // namespace velkor

@@ -1,0 +1,270 @@
+#include "sport_scenes/sport_assets.h"
+#include "sport_scenes/sport_catalog_preview_card.h"
+#include "sport_scenes/sport_environment_painter.h"
+#include "sport_scenes/sport_info.h"
+#include "sport_scenes/sport_model.h"
+#include "sport_scenes/sport_scene_targets_painter.h"
+
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+
+namespace velkor {
+namespace {
+
+const QSizeF view(1280, 720);
+
+QImage canvas(QSizeF size = view)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage paintWith(ScenePainter &painter, QSizeF size = view)
+{
+    QImage image = canvas(size);
+    QPainter p(&image);
+    painter.paint(p, size);
+    return image;
+}
+
+// A live run as the host starts it, with or without motion, already taking shots.
+std::unique_ptr<SportModel> liveModel(SportKind kind, bool motion, std::uint32_t seed = 5)
+{
+    auto model = std::make_unique<SportModel>(kind, SportSettings{}, SportModel::defaultAdaptiveInterval, seed);
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = motion});
+    model->beginOnSignal();
+    model->advance(view, 0.05);
+    return model;
+}
+
+// Light steel: the plate body's pale grey gradient.
+bool isLightSteel(QRgb pixel)
+{
+    return qAlpha(pixel) == 255 && qRed(pixel) > 170 && qGreen(pixel) > 170 && qBlue(pixel) > 160;
+}
+
+double lightSteelShare(const QImage &image, QRectF area)
+{
+    const QRect box = area.toAlignedRect().intersected(image.rect());
+    int light = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            light += isLightSteel(image.pixel(x, y)) ? 1 : 0;
+    return double(light) / (box.width() * box.height());
+}
+
+TEST(SportSceneTargetsPainter, aPlateHitWithoutVelocityDropsToTheGroundLineAndLiesStillFromOnePointFiveSeconds)
+{
+    auto model = liveModel(SportKind::texas, false);
+    SportSceneTargetsPainter painter(*model, false);
+    const QPointF start = model->center(0, view);
+    const double r = model->radius(view);
+    ASSERT_EQ(model->shoot(start, view), 0);
+    ASSERT_EQ(model->fallMotion().at(0).velocity, QPointF(0, 0));
+
+    model->advance(view, 0.2); // 260u · 0.04 ≈ 8 px down, still above the ground
+    const QImage falling = paintWith(painter);
+    const double groundY = 0.78 * view.height();
+    EXPECT_LT(start.y() + 12, groundY - r);
+    EXPECT_GT(lightSteelShare(falling, QRectF(start + QPointF(-0.3 * r, 0), QSizeF(0.6 * r, 0.3 * r))), 0.3);
+
+    model->advance(view, 1.3); // 1.5 s after the hit: turned by 3 rad, squashed to 0.16, on the ground
+    const QImage landed = paintWith(painter);
+    test::saveScreenshot(landed, QStringLiteral("sport_texas_plate_landed"));
+    EXPECT_GT(lightSteelShare(landed, QRectF(start.x() - 0.5 * r, groundY - 0.05 * r, r, 0.1 * r)), 0.5);
+    // No higher than 0.16 r above its centre line, and gone from where it was hit.
+    EXPECT_EQ(lightSteelShare(landed, QRectF(start.x() - 0.5 * r, groundY - 0.16 * r - 6, r, 2)), 0);
+    EXPECT_EQ(lightSteelShare(landed, QRectF(start - QPointF(0.3 * r, 0.3 * r), QSizeF(0.6 * r, 0.6 * r))), 0);
+
+    model->advance(view, 2.0);
+    const QImage later = paintWith(painter);
+    // The dust has settled, the plate lies as it was.
+    EXPECT_EQ(later, landed);
+}
+
+TEST(SportSceneTargetsPainter, aHitPopperFoldsToItsBaseInPointFourFiveSeconds)
+{
+    auto model = liveModel(SportKind::pendulum, false);
+    SportSceneTargetsPainter painter(*model, false);
+    const QPointF popper = model->center(0, view);
+    const double r = model->radius(view);
+    const QRectF body(popper - QPointF(0.25 * r, 0.9 * r), QSizeF(0.5 * r, 0.4 * r)); // the popper's round head
+    EXPECT_GT(lightSteelShare(paintWith(painter), body), 0.6);
+
+    ASSERT_EQ(model->shoot(popper, view), 0);
+    model->advance(view, 0.2);
+    const QImage tipping = paintWith(painter);
+    model->advance(view, 0.25);
+    const QImage folded = paintWith(painter);
+    test::saveScreenshot(folded, QStringLiteral("sport_popper_folded"));
+    EXPECT_EQ(lightSteelShare(folded, body), 0);
+    // Folded to 0.08 of its height about its base at 1.3 r below the centre: a sliver on the base line.
+    const QRectF base(popper.x() - 0.3 * r, popper.y() + 1.3 * r - 0.2 * r - 1, 0.6 * r, 0.2 * r);
+    EXPECT_GT(lightSteelShare(folded, base), 0.2);
+    EXPECT_NE(tipping, folded);
+}
+
+TEST(SportSceneTargetsPainter, aMechanicalTargetOutsideItsSlotIsClosedAndAFallenOneFalls)
+{
+    auto model = liveModel(SportKind::mechanical, true);
+    SportSceneTargetsPainter painter(*model, false);
+    model->advance(view, 0.95); // 1 s into the run: only order[0] = target 0 is turned into view
+    ASSERT_TRUE(model->available(0));
+    ASSERT_FALSE(model->available(1));
+    const double r = model->radius(view);
+    const double u = 720.0 / 900;
+    const auto lampOf = [&](int i) {
+        const double rail = (0.46 + 0.21 * (i / 3)) * view.height() + 1.8 * r;
+        return QPointF((0.24 + 0.25 * (i % 3) - 0.09) * view.width(), rail).toPoint();
+    };
+    QImage image = paintWith(painter);
+    test::saveScreenshot(image, QStringLiteral("sport_mechanical_slot"));
+    EXPECT_EQ(image.pixel(lampOf(0)), 0xFF8BD3AB);
+    EXPECT_EQ(image.pixel(lampOf(1)), 0xFF844E35);
+    const QPointF closed = model->center(1, view);
+    EXPECT_EQ(image.pixel((closed + QPointF(1.1 * r, -0.9 * r)).toPoint()), 0xFF333C38);
+    EXPECT_EQ(lightSteelShare(image, QRectF(closed - QPointF(0.3 * r, 0.3 * r), QSizeF(0.6 * r, 0.3 * r))), 0);
+
+    const QPointF open = model->center(0, view);
+    ASSERT_EQ(model->shoot(open, view), 0);
+    model->advance(view, 0.3);
+    image = paintWith(painter);
+    // Falling, not closed: no square where it stood, the plate lower down.
+    EXPECT_NE(image.pixel((open + QPointF(1.1 * r, -0.9 * r)).toPoint()), 0xFF333C38);
+    const QPointF fallen(open.x(), open.y() + 260 * u * 0.09);
+    EXPECT_GT(lightSteelShare(image, QRectF(fallen - QPointF(0.3 * r, 0.1 * r), QSizeF(0.6 * r, 0.2 * r))), 0.3);
+}
+
+TEST(SportSceneTargetsPainter, rivalPlatesFoldDownPointSixSecondsAfterTheRivalsHit)
+{
+    auto model = liveModel(SportKind::duel, true);
+    SportSceneTargetsPainter painter(*model, false);
+    const double r = model->radius(view);
+    const QPointF plate = model->duelCenter(0, view, true);
+    const QRectF top(plate - QPointF(0.3 * r, 0.8 * r), QSizeF(0.6 * r, 0.3 * r));
+    EXPECT_GT(lightSteelShare(paintWith(painter), top), 0.5);
+    const double firstHit = model->rivalTimes()[0];
+    model->advance(view, firstHit - model->elapsed() + 0.6);
+    ASSERT_GE(model->rivalHits(), 1);
+    EXPECT_EQ(lightSteelShare(paintWith(painter), top), 0);
+}
+
+TEST(SportEnvironmentPainter, coversTheSceneKeepingTheAspectAndShadesTopAndBottom)
+{
+    // A 200 × 100 picture with a red left quarter: covering 1280 × 720 scales it by 7.2 and cuts 80 px each side,
+    // so the red reaches x = 280 (a stretched picture would reach 320).
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(QRect(0, 0, 50, 100), Qt::red);
+    SportEnvironmentPainter painter(picture);
+    const QImage image = paintWith(painter);
+    EXPECT_TRUE(test::colorNear(test::pixelAt(image, QPoint(270, 360)), Qt::red));
+    EXPECT_TRUE(test::colorNear(test::pixelAt(image, QPoint(300, 360)), Qt::white));
+    // Top: 0x55 of a near-black veil; the middle untouched; the bottom 0x40.
+    const QColor top = test::pixelAt(image, QPoint(640, 0));
+    EXPECT_NEAR(top.green(), 255 * (1 - 0x55 / 255.0) + 0x0A * 0x55 / 255.0, 2);
+    EXPECT_TRUE(test::colorNear(test::pixelAt(image, QPoint(640, 360)), Qt::white, 1));
+    const QColor bottom = test::pixelAt(image, QPoint(640, 719));
+    EXPECT_NEAR(bottom.green(), 255 * (1 - 0x40 / 255.0) + 0x09 * 0x40 / 255.0, 3);
+}
+
+TEST(SportAssets, concurrentRequestsDecodeOncePerKindAndAFailureDecodesAgain)
+{
+    std::atomic<int> decodes{0};
+    std::atomic<bool> fail{true};
+    SportAssets pictures([&](SportKind kind) {
+        ++decodes;
+        if (fail)
+            throw std::runtime_error("undecodable");
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(kind == SportKind::duel ? Qt::yellow : Qt::gray);
+        return image;
+    });
+    EXPECT_THROW(test::await(pictures.load(SportKind::duel)), std::runtime_error);
+    EXPECT_TRUE(pictures.picture(SportKind::duel).isNull());
+    fail = false;
+
+    QCoro::Task<QImage> first = pictures.load(SportKind::duel);
+    QCoro::Task<QImage> second = pictures.load(SportKind::duel);
+    EXPECT_EQ(test::await(std::move(first)).pixel(0, 0), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(test::await(std::move(second)).pixel(0, 0), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(decodes, 2);
+    EXPECT_TRUE(pictures.picture(SportKind::texas).isNull());
+    EXPECT_EQ(test::await(pictures.load(SportKind::texas)).pixel(0, 0), QColor(Qt::gray).rgb());
+    EXPECT_EQ(test::await(pictures.load(SportKind::duel)).pixel(0, 0), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(decodes, 3);
+}
+
+// The bundled pictures fit the painters: the stands' feet, the dust and the fallen plates sit on ground at
+// 0.78 – 0.8 of the height, the sporting launchers on ground at 0.8, and the ripples on water at 0.6 – 0.66.
+TEST(SportAssets, theBundledBackdropsHaveGroundWhereThePaintersPutItAndTheLakeUnderTheRipples)
+{
+    const auto isSky = [](QRgb p) { return qBlue(p) > qRed(p) + 40 && qBlue(p) > 150; };
+    const auto isWater = [](QRgb p) { return qBlue(p) > qRed(p) + 25 && qGreen(p) > qRed(p); };
+    for (const SportKind kind : allSportKinds) {
+        SCOPED_TRACE(sportAsset(kind).toStdString());
+        const QImage picture = SportAssets::decode(kind);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(1920, 1080));
+        const int h = picture.height();
+        for (int x = 8; x < picture.width(); x += 24) {
+            for (const double row : {0.78, 0.79, 0.8}) {
+                const QRgb ground = picture.pixel(x, int(row * h));
+                EXPECT_FALSE(isSky(ground)) << x << " at " << row;
+                EXPECT_FALSE(isWater(ground)) << x << " at " << row;
+            }
+            if (kind == SportKind::sporting)
+                for (const double row : {0.6, 0.63, 0.66})
+                    EXPECT_TRUE(isWater(picture.pixel(x, int(row * h)))) << x << " at " << row;
+        }
+    }
+}
+
+TEST(SportCatalogPreview, eachKindShowsItsBackdropAndAStillFrameOfItsTargets)
+{
+    for (const SportKind kind : allSportKinds) {
+        SportCatalogPreview card(kind);
+        card.resize(480, 270);
+        const QImage image = test::renderWidget(card);
+        test::saveScreenshot(image, QStringLiteral("sport_card_preview_") + sportKindName(kind));
+        EXPECT_EQ(image, test::renderWidget(card)) << "a card paints the same frame every time";
+        EXPECT_EQ(sportCatalogPicture(kind, QSize(480, 270)).size(), QSize(480, 270));
+    }
+}
+
+TEST(SportCatalogPreview, theSportingCardHasOneClayInTheAirAndTheSteelCardsStandStill)
+{
+    const QSize size(480, 270);
+    // Sporting: seed 4, 1.8 s after the signal: the clay launched at 0.65 s flies.
+    const QImage sporting = sportCatalogPicture(SportKind::sporting, size);
+    int orange = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb p = sporting.pixel(x, y);
+            orange += qRed(p) > 200 && qGreen(p) > 80 && qGreen(p) < 170 && qBlue(p) < 80 ? 1 : 0;
+        }
+    EXPECT_GT(orange, 20);
+
+    // The steel kinds: every target standing, all six mechanical lamps green.
+    SportModel mechanical(SportKind::mechanical);
+    mechanical.reset({.awaitSignal = true, .demonstration = false, .motion = false});
+    const QImage picture = sportCatalogPicture(SportKind::mechanical, view.toSize());
+    const double r = mechanical.radius(view);
+    for (int i = 0; i < 6; ++i) {
+        const double rail = (0.46 + 0.21 * (i / 3)) * view.height() + 1.8 * r;
+        const QPoint lamp = QPointF((0.24 + 0.25 * (i % 3) - 0.09) * view.width(), rail).toPoint();
+        EXPECT_TRUE(test::colorNear(test::pixelAt(picture, lamp), QColor::fromRgba(0xFF8BD3AB), 24)) << i;
+    }
+}
+
+} // namespace
+} // namespace velkor
