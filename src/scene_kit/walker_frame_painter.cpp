@@ -1,0 +1,102 @@
+#include "scene_kit/walker_frame_painter.h"
+
+#include "scene_kit/pedestrian_mask.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+QRectF WalkerFramePainter::cellOf(QSizeF sheetSize, int frame)
+{
+    constexpr int count = PedestrianMask::frameCount;
+    const int k = ((frame % count) + count) % count;
+    const double cw = sheetSize.width() / PedestrianMask::columns;
+    const double ch = sheetSize.height() / PedestrianMask::rows;
+    return QRectF((k % PedestrianMask::columns) * cw, (k / PedestrianMask::columns) * ch, cw, ch);
+}
+
+namespace {
+
+// Clears `area` of `scratch` (made larger when it is too small) and draws `cell` of the sheet into `target`,
+// mapped by `transform`, at `opacity`.
+void drawFrame(QImage &scratch, const QRect &area, const QTransform &transform, const QImage &sheet,
+               const QRectF &target, const QRectF &cell, double opacity)
+{
+    if (scratch.width() < area.width() || scratch.height() < area.height()) {
+        scratch = QImage(std::max(scratch.width(), area.width()), std::max(scratch.height(), area.height()),
+                         QImage::Format_ARGB32_Premultiplied);
+    }
+    QPainter layer(&scratch);
+    layer.setCompositionMode(QPainter::CompositionMode_Source);
+    layer.fillRect(area, Qt::transparent);
+    layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    layer.setClipRect(area);
+    layer.setTransform(transform);
+    layer.setRenderHint(QPainter::SmoothPixmapTransform);
+    layer.setOpacity(opacity);
+    layer.drawImage(target, sheet, cell);
+}
+
+} // namespace
+
+void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
+{
+    if (!(walker.opacity > 0) || sheet.isNull() || painter.device() == nullptr)
+        return;
+    const double blend = std::clamp(std::isfinite(walker.blend) ? walker.blend : 0.0, 0.0, 1.0);
+    const double opacity = std::min(walker.opacity, 1.0);
+    const QRectF currentCell = cellOf(sheet.size(), walker.frame);
+    const QRectF nextCell = cellOf(sheet.size(), walker.frame + 1);
+
+    painter.save();
+    if (walker.mirrored)
+        painter.setTransform(QTransform(-1, 0, 0, 1, 2 * walker.mirrorAxis, 0), true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // One frame alone needs no layer: drawn at the walker's opacity it is what the layer would give.
+    if (blend <= 0 || blend >= 1) {
+        painter.setOpacity(painter.opacity() * opacity);
+        if (blend <= 0)
+            painter.drawImage(walker.current, sheet, currentCell);
+        else
+            painter.drawImage(walker.next, sheet, nextCell);
+        painter.restore();
+        return;
+    }
+
+    const QTransform toDevice = painter.deviceTransform();
+    const double ratio = painter.device()->devicePixelRatioF();
+    QRectF used = toDevice.mapRect(walker.current.united(walker.next));
+    used &= QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio);
+    if (painter.hasClipping())
+        used &= toDevice.mapRect(painter.clipBoundingRect());
+    const QRect pixels = used.toAlignedRect();
+    if (pixels.isEmpty()) {
+        painter.restore();
+        return;
+    }
+    const QRect scratchArea(0, 0, pixels.width(), pixels.height());
+    const QTransform toScratch = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
+    // frame is faded on a scratch of its own, then added at full opacity.
+    drawFrame(m_scratch, scratchArea, toScratch, sheet, walker.current, currentCell, 1 - blend);
+    drawFrame(m_next, scratchArea, toScratch, sheet, walker.next, nextCell, blend);
+    {
+        QPainter layer(&m_scratch);
+        layer.setCompositionMode(QPainter::CompositionMode_Plus);
+        layer.drawImage(scratchArea.topLeft(), m_next, scratchArea);
+    }
+
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), m_scratch,
+                      QRectF(scratchArea));
+    painter.restore();
+}
+
+} // namespace velkor

@@ -1,0 +1,41 @@
+#pragma once
+
+// Draws a walker of a 4 × 4 sheet as a cross-fade of two neighbouring frames of its walk cycle: frame k at
+// 1 − blend, frame k + 1 added on top at blend (the plus mode, so the fade never darkens where the two frames
+// overlap), both in one layer that is then laid on the canvas at the walker's opacity. The layer is a scratch
+// picture (two, in fact) kept between walkers and frames, so drawing allocates only when a larger walker comes along. Callers
+// pass the rectangles: the registered ones of CityAtlas::frameRect, or one pose rectangle for both frames; the
+// hit test samples the same rectangles with the same blend.
+
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
+
+namespace velkor {
+
+struct WalkerFrames {
+    int frame = 0;          // the walk frame; any whole number, taken modulo 16; the next is frame + 1
+    double blend = 0;       // 0..1, the share of the next frame
+    QRectF current;         // where the cell of `frame` is drawn
+    QRectF next;            // where the cell of the next frame is drawn
+    double opacity = 1;     // of the whole walker
+    bool mirrored = false;  // drawn mirrored about the vertical line x = mirrorAxis
+    double mirrorAxis = 0;
+};
+
+class WalkerFramePainter {
+public:
+    // Draws `walker` from `sheet` with medium (smooth) filtering. The layer covers both rectangles, cut to the
+    // device and to the painter's clip; nothing is drawn at an opacity of 0 or below.
+    void paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker);
+
+    // The source rectangle of frame `frame` (taken modulo 16) in a sheet of `sheetSize`.
+    static QRectF cellOf(QSizeF sheetSize, int frame);
+
+private:
+    QImage m_scratch; // the layer
+    QImage m_next;    // the next frame, faded before it is added to the layer
+};
+
+} // namespace velkor

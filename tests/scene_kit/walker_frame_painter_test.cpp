@@ -1,0 +1,191 @@
+#include "scene_kit/walker_frame_painter.h"
+
+#include "scene_kit/city_atlas.h"
+#include "support/widget_probe.h"
+#include "walker_sheet_fixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+QImage clearCanvas(QSize size = QSize(200, 200))
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+int alphaAt(const QImage &canvas, int x, int y)
+{
+    return qAlpha(canvas.pixel(x, y));
+}
+
+// Cells of 10 × 20; frame 0 holds a block on the left half, frame 1 the same block, frame 2 one on the right.
+test::WalkerSheet blockSheet()
+{
+    test::WalkerSheet sheet(10, 20);
+    sheet.block(0, QRect(1, 2, 4, 16)).block(1, QRect(1, 2, 4, 16)).block(2, QRect(5, 2, 4, 16));
+    return sheet;
+}
+
+TEST(WalkerFramePainter, crossFadesTwoFramesWithoutDarkeningTheirOverlap)
+{
+    const test::WalkerSheet sheet = blockSheet();
+    WalkerFramePainter walkers;
+    const QRectF rect(0, 0, 100, 200);
+    for (const double blend : {0.0, 0.3, 0.5, 1.0}) {
+        QImage canvas = clearCanvas();
+        QPainter painter(&canvas);
+        walkers.paint(painter, sheet.image(), {0, blend, rect, rect});
+        painter.end();
+        // Frames 0 and 1 overlap exactly: the fade keeps the block solid at every blend.
+        EXPECT_GE(alphaAt(canvas, 30, 100), 252) << blend; // source-over would give 201 at 0.3
+        EXPECT_EQ(alphaAt(canvas, 80, 100), 0) << blend;
+    }
+    // Frames 1 and 2 do not overlap: each shows at its own share.
+    QImage canvas = clearCanvas();
+    QPainter painter(&canvas);
+    walkers.paint(painter, sheet.image(), {1, 0.25, rect, rect});
+    painter.end();
+    EXPECT_NEAR(alphaAt(canvas, 30, 100), 191, 2);
+    EXPECT_NEAR(alphaAt(canvas, 70, 100), 64, 2);
+}
+
+TEST(WalkerFramePainter, laysTheWholeWalkerOnTheCanvasAtItsOpacity)
+{
+    const test::WalkerSheet sheet = blockSheet();
+    WalkerFramePainter walkers;
+    const QRectF rect(0, 0, 100, 200);
+    for (const double blend : {0.0, 0.5}) {
+        QImage canvas = clearCanvas();
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        walkers.paint(painter, sheet.image(), {0, blend, rect, rect, 0.5});
+        painter.end();
+        // One layer at half opacity: the overlap of the two frames is as bright as a single frame would be.
+        EXPECT_TRUE(test::colorNear(test::pixelAt(canvas, QPoint(30, 100)), QColor(128, 128, 128), 2)) << blend;
+        EXPECT_EQ(test::pixelAt(canvas, QPoint(80, 100)), QColor(Qt::black));
+    }
+    for (const double opacity : {0.0, -1.0, std::nan("")}) {
+        QImage canvas = clearCanvas();
+        QPainter painter(&canvas);
+        walkers.paint(painter, sheet.image(), {0, 0.5, rect, rect, opacity});
+        painter.end();
+        EXPECT_EQ(canvas, clearCanvas()) << opacity;
+    }
+}
+
+TEST(WalkerFramePainter, drawsEachFrameIntoItsOwnRectangleAndMirrorsAboutTheAxis)
+{
+    const test::WalkerSheet sheet = blockSheet();
+    WalkerFramePainter walkers;
+    // Frame 0 into the left half of the canvas, frame 1 into the right half.
+    QImage canvas = clearCanvas();
+    {
+        QPainter painter(&canvas);
+        walkers.paint(painter, sheet.image(), {0, 0.5, QRectF(0, 0, 100, 200), QRectF(100, 0, 100, 200)});
+    }
+    EXPECT_NEAR(alphaAt(canvas, 30, 100), 128, 2);
+    EXPECT_NEAR(alphaAt(canvas, 130, 100), 128, 2);
+    EXPECT_EQ(alphaAt(canvas, 80, 100), 0);
+
+    // Mirrored about x = 100: the left-half block of frame 0, drawn into (0, 0, 100, 200), shows at 150..190.
+    QImage mirrored = clearCanvas();
+    {
+        QPainter painter(&mirrored);
+        walkers.paint(painter, sheet.image(), {16, 0.0, QRectF(0, 0, 100, 200), QRectF(0, 0, 100, 200), 1.0, true, 100});
+    }
+    EXPECT_EQ(alphaAt(mirrored, 170, 100), 255);
+    EXPECT_EQ(alphaAt(mirrored, 30, 100), 0);
+    mirrored.fill(Qt::transparent);
+    {
+        QPainter painter(&mirrored);
+        walkers.paint(painter, sheet.image(), {0, 0.5, QRectF(0, 0, 100, 200), QRectF(0, 0, 100, 200), 1.0, true, 100});
+    }
+    EXPECT_GE(alphaAt(mirrored, 170, 100), 254);
+    EXPECT_EQ(alphaAt(mirrored, 30, 100), 0);
+}
+
+TEST(WalkerFramePainter, theReusedLayerLeavesNothingOfAnEarlierWalker)
+{
+    const test::WalkerSheet sheet = blockSheet();
+    WalkerFramePainter walkers;
+    QImage first = clearCanvas();
+    {
+        QPainter painter(&first);
+        walkers.paint(painter, sheet.image(), {0, 0.5, QRectF(0, 0, 200, 200), QRectF(0, 0, 200, 200)});
+    }
+    // A smaller walker afterwards, through the same (larger) layer, and one partly off the canvas.
+    QImage second = clearCanvas();
+    {
+        QPainter painter(&second);
+        walkers.paint(painter, sheet.image(), {2, 0.5, QRectF(150, 100, 20, 40), QRectF(150, 100, 20, 40)});
+        walkers.paint(painter, sheet.image(), {0, 0.5, QRectF(-20, -100, 100, 200), QRectF(-20, -100, 100, 200)});
+    }
+    for (int y = 0; y < second.height(); ++y) {
+        for (int x = 0; x < second.width(); ++x) {
+            const bool small = QRectF(150, 100, 20, 40).contains(x + 0.5, y + 0.5);
+            const bool offCanvas = QRectF(-20, -100, 100, 200).contains(x + 0.5, y + 0.5);
+            if (!small && !offCanvas) {
+                ASSERT_EQ(alphaAt(second, x, y), 0) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GE(alphaAt(second, 0, 50), 254); // the visible part of the walker hanging off the top left
+    EXPECT_GT(alphaAt(second, 165, 120), 100);
+}
+
+TEST(WalkerFramePainter, followsThePaintersTransformAndClip)
+{
+    const test::WalkerSheet sheet = blockSheet();
+    WalkerFramePainter walkers;
+    QImage canvas = clearCanvas();
+    {
+        QPainter painter(&canvas);
+        painter.scale(2, 2);
+        painter.setClipRect(QRectF(0, 0, 100, 50));
+        walkers.paint(painter, sheet.image(), {0, 0.5, QRectF(0, 0, 50, 100), QRectF(0, 0, 50, 100)});
+    }
+    // The block (cell columns 1..4 of 10, rows 2..17 of 20) scaled twice: x 10..49, clipped below y 100.
+    EXPECT_GE(alphaAt(canvas, 30, 60), 254);
+    EXPECT_EQ(alphaAt(canvas, 30, 120), 0);
+    EXPECT_EQ(alphaAt(canvas, 70, 60), 0);
+}
+
+TEST(WalkerFramePainter, aWalkingCrowdLooksRight)
+{
+    test::WalkerSheet sheet(64, 128);
+    sheet.walkers();
+    const CityAtlas atlas(sheet.image());
+    QImage canvas(480, 240, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor(40, 60, 70));
+    WalkerFramePainter walkers;
+    {
+        QPainter painter(&canvas);
+        for (int i = 0; i < 8; ++i) {
+            const QRectF box(20 + i * 56, 40, 50, 100 + 8 * i);
+            walkers.paint(painter, atlas.image(),
+                          {i * 2, i / 8.0, atlas.frameRect(box, i * 2), atlas.frameRect(box, i * 2 + 1),
+                           0.6 + 0.05 * i, i % 2 == 1, box.center().x()});
+            painter.setPen(QColor(255, 120, 80));
+            painter.drawRect(box);
+        }
+    }
+    test::saveScreenshot(canvas, QStringLiteral("walker_frame_painter_crowd"));
+    // Every walker stands on its box's foot line: some opaque pixel in the row just above 97 % of the box.
+    for (int i = 0; i < 8; ++i) {
+        const QRectF box(20 + i * 56, 40, 50, 100 + 8 * i);
+        const int y = int(box.top() + 0.97 * box.height()) - 1;
+        bool lit = false;
+        for (int x = int(box.left()) + 1; x < int(box.right()); ++x)
+            lit = lit || test::pixelAt(canvas, QPoint(x, y)) != QColor(40, 60, 70);
+        EXPECT_TRUE(lit) << i;
+    }
+}
+
+} // namespace
+} // namespace velkor
