@@ -43,6 +43,7 @@ QImage render(QSize pixels, const Drawing &draw, bool opaque = false);
 // Every recipe of the bundle, in a fixed order.
 std::vector<AssetRecipe> targetPictures();
 std::vector<AssetRecipe> backdropPictures();
+std::vector<AssetRecipe> walkerPictures();
 std::vector<AssetRecipe> introPictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();

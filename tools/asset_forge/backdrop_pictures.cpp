@@ -457,6 +457,7 @@ struct UrbanStyle {
     bool barricades = false;
     int cars = 0;
     double dusk = 0.0;
+    double horizon = 0.5; // the vanishing point's height, a fraction of the picture
     uint32_t seed = 4;
 };
 
@@ -489,9 +490,9 @@ void facade(QPainter &p, const Perspective &v, double side, double zFrom, double
 
 void urbanScene(QPainter &p, QSizeF s, const UrbanStyle &st)
 {
-    Perspective v{s, 0.5, 0.28, st.parkingLot ? 0.55 : 1.0};
+    Perspective v{s, st.horizon, 0.28, st.parkingLot ? 0.55 : 1.0};
     Dice dice(st.seed);
-    const double hy = 0.5 * s.height();
+    const double hy = st.horizon * s.height();
     drawSky(p, s, hy + 2, shade(st.sky, -0.15 - st.dusk * 0.4), mix(st.sky, QColor(250, 200, 150), st.dusk), 6, st.seed);
     const QRectF groundRect(0, hy, s.width(), s.height() - hy);
     p.fillRect(groundRect, verticalGradient(groundRect, {shade(st.ground, 0.15), st.ground, shade(st.ground, -0.3)}));
@@ -762,6 +763,9 @@ std::vector<AssetRecipe> backdropPictures()
     promenade.promenade = true;
     promenade.ground = QColor(176, 166, 150);
     promenade.seed = 24;
+    // The city walk pushes the picture in about (0.5 W, 0.49 H): the paving converges there so the walk reads
+    // as moving down the promenade.
+    promenade.horizon = 0.49;
     all.push_back(urban("assets/images/city-promenade-v1.png", promenade));
 
     OutdoorStyle fbi;
