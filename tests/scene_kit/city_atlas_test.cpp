@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -109,6 +111,21 @@ TEST(PedestrianMask, readsTheDrawnPictureItselfWhateverItsFormat)
     const PedestrianMask empty;
     EXPECT_EQ(empty.alphaAt(0, 0.5, 0.5), 0);
     EXPECT_EQ(PedestrianMask(QImage()).alphaAt(0, 0.5, 0.5), 0);
+}
+
+TEST(PedestrianMask, stepsRowsByTheirStrideNotByTheWidth)
+{
+    // A picture whose rows are padded (here to 11 pixels for a width of 8): reading row y at y × width × 4 would
+    // land in the padding and then in the wrong row.
+    constexpr int stride = 11 * 4;
+    std::vector<uchar> bytes(std::size_t(stride) * 8, 0xEE);
+    const QImage numbered = numberedSheet().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        std::memcpy(bytes.data() + y * stride, numbered.constScanLine(y), 8 * 4);
+    const PedestrianMask mask(QImage(bytes.data(), 8, 8, stride, QImage::Format_ARGB32_Premultiplied));
+    ASSERT_EQ(mask.image().bytesPerLine(), stride);
+    for (int frame = 0; frame < 16; ++frame)
+        EXPECT_EQ(mask.alphaAt(frame, justBelowOne, justBelowOne), pixelNumber((frame % 4) * 2 + 1, (frame / 4) * 2 + 1));
 }
 
 TEST(CityAtlas, anEmptyFrameRegistersItsWholeCellCentredInTheBox)
