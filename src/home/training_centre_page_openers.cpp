@@ -6,11 +6,18 @@
 
 #include "clay_range/clay_card_picture.h"
 #include "clay_range/clay_range_screen_page.h"
+#include "dynamic_sport/dynamic_sport_scene.h"
+#include "dynamic_sport/dynamic_sport_screen_view.h"
 #include "home/calibration_status_badge_view.h"
+#include "precision_lab/precision_lab_screen_view.h"
+#include "precision_lab/precision_scene.h"
 #include "qualification/fbi_qualification_page.h"
 #include "qualification/qualification_target_layer.h"
 #include "qualification/qualification_target_painter.h"
 #include "records/training_centre_pictures.h"
+#include "rotor_challenge/rotor_assets.h"
+#include "rotor_challenge/rotor_challenge_screen_view.h"
+#include "rotor_challenge/rotor_preview_painter.h"
 #include "steel_arena/scene/arena_environment_painter.h"
 #include "steel_arena/scene/steel_arena_definition.h"
 #include "steel_arena/scene/steel_arena_host_screen.h"
@@ -49,6 +56,36 @@ const CentreSceneOpener *centreSceneOpener(int key)
           [](QSize size) {
               return paintedPicture(size, [](QPainter &painter, QSizeF area) {
                   ArenaEnvironmentPainter().paint(painter, area);
+              });
+          }}},
+        {-2,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new DynamicSportScreen(dynamicSportScene(), arguments.laserReady, arguments.audio,
+                                            arguments.timerStore);
+          },
+          {}}},
+        {-3,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new PrecisionLabScreen(precisionScene(), arguments.laserReady, arguments.audio,
+                                            arguments.timerStore);
+          },
+          {}}},
+        {-5,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new RotorChallengeScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
+          },
+          [](QSize size) {
+              // The outdoor range with the unturned rotor standing on it.
+              return paintedPicture(size, [](QPainter &painter, QSizeF area) {
+                  const QImage range = cachedCentrePicture(RotorAssets::assetKey(), true);
+                  if (!range.isNull()) {
+                      painter.save();
+                      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                      painter.drawImage(fittedPictureRect(range.size(), QRectF(QPointF(), area), PictureFit::cover),
+                                        range);
+                      painter.restore();
+                  }
+                  RotorPreviewPainter().paint(painter, area);
               });
           }}},
         {-6,
