@@ -1,0 +1,65 @@
+#include "city_walk/city_assets.h"
+
+#include "targets/stage_picture_source.h"
+
+#include <stdexcept>
+
+namespace velkor {
+
+namespace {
+
+constexpr std::array<const char *, CityAssets::spriteCount> sheetNames{
+    "young", "senior-dog", "family", "male-opponent", "female-opponent", "office", "backpack", "couple"};
+
+constexpr int maximumCornerAlpha = 127;
+
+} // namespace
+
+QString CityAssets::sheetAsset(int sprite)
+{
+    return QStringLiteral("assets/images/city-") + QLatin1String(sheetNames.at(static_cast<std::size_t>(sprite)))
+        + QStringLiteral("-walk-v1.png");
+}
+
+QCoro::Task<CityAssets> CityAssets::load()
+{
+    return CityAssetsLoader::shared().load();
+}
+
+CityAssets CityAssets::decodeAll(const std::function<QImage(const QString &asset)> &decode)
+{
+    CityAssets assets;
+    assets.promenade = decode(promenadeAsset());
+    assets.atlases.reserve(spriteCount);
+    for (int sprite = 0; sprite < spriteCount; ++sprite) {
+        const PedestrianMask mask(decode(sheetAsset(sprite)));
+        if (mask.width() <= 0 || mask.height() <= 0)
+            throw std::runtime_error("a city walker sheet has no pixels: " + sheetAsset(sprite).toStdString());
+        requireTransparentCellCorners(mask, maximumCornerAlpha, QString::fromUtf8(cornerFailure));
+        CityAtlas atlas(mask);
+        atlas.prepareAnimation();
+        assets.atlases.push_back(std::move(atlas));
+    }
+    return assets;
+}
+
+QImage CityAssets::decodeAsset(const QString &asset)
+{
+    QImage image = decodeStagePicture(asset, true);
+    if (image.isNull())
+        throw std::runtime_error("a city walk picture could not be decoded: " + asset.toStdString());
+    return image;
+}
+
+CityAssetsLoader &CityAssetsLoader::shared()
+{
+    static CityAssetsLoader loader(&CityAssets::decodeAsset);
+    return loader;
+}
+
+CityAssetsLoader::CityAssetsLoader(std::function<QImage(const QString &asset)> decode)
+    : m_load([decode = std::move(decode)] { return CityAssets::decodeAll(decode); })
+{
+}
+
+} // namespace velkor
