@@ -4,6 +4,7 @@
 
 #include "home/training_centre_page_openers.h"
 
+#include "city_walk/city_walk_screen_page.h"
 #include "clay_range/clay_card_picture.h"
 #include "clay_range/clay_range_screen_page.h"
 #include "dynamic_sport/dynamic_sport_scene.h"
@@ -103,6 +104,11 @@ const CentreSceneOpener *centreSceneOpener(int key)
                   QualificationTargetPainter(std::nullopt, {}, true).paint(painter, area);
               });
           }}},
+        {-7,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new CityWalkScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
+          },
+          {}}},
         {-8,
          {[](const CentreSceneArguments &arguments) -> QWidget * {
               return new ClayRangeScreen(arguments.laserReady, arguments.audio, arguments.timerStore);

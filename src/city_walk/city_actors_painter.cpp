@@ -1,0 +1,194 @@
+#include "city_walk/city_actors_painter.h"
+
+#include "city_walk/city_model.h"
+#include "l10n/app_language.h"
+#include "targets/target_materials.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// Below this box height the blur's one-pixel floor takes over from the box's own scale: such small shadows are
+// drawn directly, which is cheap at their size.
+constexpr double shadowScaleFloor = 1.0 / 0.012;
+constexpr double shadowReference = 400;
+
+QColor mix(QColor from, QColor to, double t)
+{
+    const auto channel = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
+}
+
+// The ground shadow of a box of height `height` and width `width`, centred on the origin.
+QPainterPath shadowOval(double width, double height)
+{
+    QPainterPath oval;
+    oval.addEllipse(QPointF(), 0.45 * width / 2, 0.028 * height / 2);
+    return oval;
+}
+
+double shadowSigma(double height)
+{
+    return std::max(0.012 * height, 1.0);
+}
+
+} // namespace
+
+CityActorsPainter::CityActorsPainter(const CityModel &model, bool english) : m_model(&model), m_english(english)
+{
+}
+
+CityActorsPainter::CityActorsPainter(const CityModel &model)
+    : CityActorsPainter(model, AppLanguage::selected().isEnglish())
+{
+}
+
+void CityActorsPainter::paintShadow(QPainter &painter, const QRectF &box, double aspect)
+{
+    const QPointF centre(box.center().x(), box.bottom() - 0.035 * box.height());
+    const QColor colour = QColor::fromRgba(0x44000000);
+    if (box.height() < shadowScaleFloor) {
+        drawBlurredShape(painter, shadowOval(box.width(), box.height()).translated(centre), {}, shadowSigma(box.height()),
+                         colour);
+        return;
+    }
+    const int key = static_cast<int>(std::lround(aspect * 1000));
+    auto found = m_shadows.find(key);
+    if (found == m_shadows.end()) {
+        // One blurred oval for a reference box of these proportions; larger boxes scale it, as the oval and the
+        // blur both grow with the box.
+        const double height = shadowReference;
+        const double width = height * aspect;
+        const double sigma = shadowSigma(height);
+        const QPainterPath oval = shadowOval(width, height);
+        const QRectF bounds = oval.boundingRect().adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+        Shadow shadow;
+        shadow.image = QImage(bounds.size().toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        shadow.image.fill(Qt::transparent);
+        {
+            QPainter onto(&shadow.image);
+            onto.setRenderHint(QPainter::Antialiasing);
+            drawBlurredShape(onto, oval.translated(-bounds.topLeft() + QPointF(1, 1)), {}, sigma, colour);
+        }
+        const QPointF corner = bounds.topLeft() - QPointF(1, 1);
+        shadow.inBox = QRectF(corner / height, QSizeF(shadow.image.size()) / height);
+        found = m_shadows.insert(key, std::move(shadow));
+    }
+    const QRectF &unit = found->inBox;
+    const double h = box.height();
+    const QRectF target(centre + unit.topLeft() * h, unit.size() * h);
+    painter.drawImage(target, found->image);
+}
+
+void CityActorsPainter::paint(QPainter &painter, QSizeF size)
+{
+    m_labels.clear();
+    if (!m_model || size.isEmpty())
+        return;
+    const CityModel &model = *m_model;
+    const QRectF scene(QPointF(), size);
+
+    painter.save();
+    painter.setClipRect(scene);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const CityPose &pose : model.poses(size)) {
+        const CityAtlas &atlas = model.assets().atlases[static_cast<std::size_t>(pose.sprite)];
+        const int next = (pose.frame + 1) % 16;
+        WalkerFrames frames;
+        frames.frame = pose.frame;
+        frames.blend = pose.blend;
+        frames.current = atlas.frameRect(pose.rect, pose.frame);
+        frames.next = atlas.frameRect(pose.rect, next);
+        // Figures wholly outside the scene (walkers turning away at the camera) cost nothing.
+        if (frames.current.united(frames.next).intersected(scene).isEmpty())
+            continue;
+        const QImage &sheet = atlas.image();
+        paintShadow(painter, pose.rect, sheet.height() > 0 ? double(sheet.width()) / sheet.height() : 0.5);
+        m_walker.paint(painter, sheet, frames);
+    }
+    painter.restore();
+    paintLabels(painter, size);
+}
+
+void CityActorsPainter::paintLabels(QPainter &painter, QSizeF size)
+{
+    const CityModel &model = *m_model;
+    const double width = size.width();
+    const double height = size.height();
+    const double middle = width / 2;
+
+    const std::vector<int> walking = model.activeEnemies();
+    if (!walking.empty()) {
+        const double progress = model.enemyProgress();
+        const QColor colour = mix(QColor::fromRgba(0xFFDEC895), QColor::fromRgba(0xFFFF785F), progress);
+        const QString text = progress > 0.75
+            ? (m_english ? QStringLiteral("OPPONENT NEARBY") : QStringLiteral("PRZECIWNIK BLISKO"))
+            : (m_english ? QStringLiteral("OPPONENTS IN CROWD") : QStringLiteral("PRZECIWNICY W TŁUMIE"))
+                + QStringLiteral(": ") + QString::number(walking.size());
+        drawLabel(painter, text, QPointF(middle, 0.29 * height), colour);
+        m_labels << text;
+
+        const QRectF bar(middle - 90, 0.29 * height + 25 - 2, 180, 4);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0x99101B22));
+        painter.drawRoundedRect(bar, 2, 2);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(progress * bar.width(), bar.height())), 2, 2);
+        painter.restore();
+    }
+
+    const std::optional<QString> &outcome = model.outcome();
+    if (!outcome && !model.shots().empty() && model.shots().back().noShoot) {
+        const QString text = m_english ? QStringLiteral("BYSTANDER • NO-SHOOT −10")
+                                       : QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10");
+        drawLabel(painter, text, QPointF(middle, 0.36 * height), QColor::fromRgba(0xFFFFBC76));
+        m_labels << text;
+    }
+
+    if (outcome) {
+        const bool defeat = *outcome == QLatin1String("reached_player");
+        QColor veil = QColor::fromRgba(defeat ? 0xFF731D18 : 0xFF0B6951);
+        veil.setAlphaF(0.22);
+        painter.fillRect(QRectF(QPointF(), size), veil);
+        const QString text = defeat
+            ? (m_english ? QStringLiteral("DEFEAT — OPPONENT REACHED YOU") : QStringLiteral("PRZEGRANA — DOTARŁ DO CIEBIE"))
+            : (m_english ? QStringLiteral("SESSION COMPLETE") : QStringLiteral("SESJA UKOŃCZONA"));
+        drawLabel(painter, text, QPointF(middle, 0.36 * height), Qt::white, 18);
+        m_labels << text;
+    }
+}
+
+void CityActorsPainter::drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(fontSize);
+    font.setWeight(QFont::ExtraBold);
+    const QFontMetricsF metrics(font);
+    const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
+    const QRectF plate(centre.x() - (textSize.width() + 24) / 2, centre.y() - (textSize.height() + 16) / 2,
+                       textSize.width() + 24, textSize.height() + 16);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xDB0D1B23));
+    painter.drawRoundedRect(plate, 7, 7);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.drawText(QRectF(plate.topLeft() + QPointF(12, 8), textSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     text);
+    painter.restore();
+}
+
+} // namespace velkor

@@ -1,0 +1,76 @@
+#include "city_walk/city_environment_painter.h"
+
+#include "city_walk/city_model.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+constexpr double margin = 6;
+// The push-in pivots on the horizon, where the pavement's lines meet.
+constexpr double pivotY = 0.49;
+
+// The part of the picture that covers `area` when scaled uniformly to fill it, centred.
+QRectF coverSource(QSizeF picture, QSizeF area)
+{
+    const double scale = std::max(area.width() / picture.width(), area.height() / picture.height());
+    const QSizeF shown(area.width() / scale, area.height() / scale);
+    return QRectF(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2), shown);
+}
+
+} // namespace
+
+CityEnvironmentPainter::CityEnvironmentPainter(QImage promenade, const CityModel *model)
+    : m_promenade(std::move(promenade)), m_model(model)
+{
+}
+
+void CityEnvironmentPainter::setModel(const CityModel *model)
+{
+    m_model = model;
+}
+
+QRectF CityEnvironmentPainter::pictureRect(QSizeF size) const
+{
+    const double width = size.width();
+    const double height = size.height();
+    QPointF offset;
+    double push = 1;
+    if (m_model) {
+        offset = m_model->cameraOffset(size);
+        push = pushIn(m_model->elapsed(), m_model->motion());
+    }
+    return QRectF(0.5 * width * (1 - push) - margin + offset.x(), pivotY * height * (1 - push) - margin + offset.y(),
+                  (width + 2 * margin) * push, (height + 2 * margin) * push);
+}
+
+double CityEnvironmentPainter::pushIn(double elapsed, bool walking)
+{
+    return walking ? 1 + 0.002 * std::clamp(elapsed, 0.0, 60.0) : 1.0;
+}
+
+void CityEnvironmentPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (size.isEmpty())
+        return;
+    if (!m_promenade.isNull()) {
+        const QRectF target = pictureRect(size);
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_promenade, coverSource(QSizeF(m_promenade.size()), target.size()));
+        painter.restore();
+    }
+
+    QLinearGradient veil(0, 0, 0, size.height());
+    veil.setColorAt(0, QColor::fromRgba(0x880A1720));
+    veil.setColorAt(0.4, QColor::fromRgba(0x00000000));
+    veil.setColorAt(1, QColor::fromRgba(0x5509141A));
+    painter.fillRect(QRectF(QPointF(), size), veil);
+}
+
+} // namespace velkor

@@ -1,0 +1,104 @@
+#include "city_walk/city_walk_screen_page.h"
+
+#include "city_walk/city_actors_painter.h"
+#include "city_walk/city_environment_painter.h"
+#include "city_walk/city_model.h"
+#include "city_walk/city_settings_dialog.h"
+#include "l10n/translated_literals.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+namespace velkor {
+
+namespace {
+
+struct CityWalkLoad {
+    CityAssets assets;
+    CitySessionSettings settings;
+};
+
+QCoro::Task<CityWalkLoad> loadCityWalk(CityAssetsLoader *pictures, CitySettingsStore store)
+{
+    CityWalkLoad loaded;
+    loaded.assets = co_await pictures->load();
+    loaded.settings = co_await store.load();
+    co_return loaded;
+}
+
+SceneLoad cityWalkLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
+                       std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                       CityAssetsLoader *pictures, std::optional<std::uint32_t> seed)
+{
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+
+    CityAssetsLoader *loader = pictures != nullptr ? pictures : &CityAssetsLoader::shared();
+    const CitySettingsStore store = CitySettingsStore::local();
+    SceneScreenLoadParts<CityWalkLoad> parts;
+    parts.title = localizedLiteral(QString::fromUtf8(CityWalkScreen::title));
+    parts.failureText = QString::fromUtf8(CityWalkScreen::failureText);
+    parts.load = [loader, store] { return loadCityWalk(loader, store); };
+    parts.build = [arguments = std::move(arguments), seams = std::move(seams), store, seed](CityWalkLoad loaded) {
+        return new ReactiveTrainingScreen(cityScene(loaded.assets, loaded.settings, store, seed), arguments, seams);
+    };
+    return sceneScreenLoad(std::move(parts));
+}
+
+} // namespace
+
+ReactiveSceneDefinition cityScene(const CityAssets &assets, const CitySessionSettings &settings,
+                                  const CitySettingsStore &store, std::optional<std::uint32_t> seed)
+{
+    ReactiveSceneDefinition definition;
+    definition.impactOnHit = false;
+    definition.showsModeButtons = true;
+    definition.staticModeLabel = QStringLiteral("STAŁA KAMERA");
+    definition.title = QString::fromUtf8(CityWalkScreen::title);
+    definition.subtitle = QStringLiteral("Spacer w tłumie. Obserwuj, kto się zbliża.");
+    definition.breadcrumb = QStringLiteral("MIASTO / SYTUACYJNE");
+    definition.category = QStringLiteral("SYTUACYJNE");
+    definition.storageKey = QStringLiteral("city_walk_sessions");
+    definition.motionModeLabel = QStringLiteral("SPACER");
+    definition.impactSound = QStringLiteral("paperHit");
+    definition.hintText = QString::fromUtf8(CityWalkScreen::hintText);
+    auto environment = std::make_shared<CityEnvironmentPainter>(assets.promenade);
+    definition.createScene = reactiveSceneFactory<CityModel>({
+        .createModel =
+            [assets, settings, seed, environment] {
+                auto model = seed ? std::make_unique<CityModel>(assets, settings, std::mt19937(*seed))
+                                  : std::make_unique<CityModel>(assets, settings);
+                environment->setModel(model.get());
+                return model;
+            },
+        .targetsPainter = [](CityModel &model) { return std::make_shared<CityActorsPainter>(model); },
+        .openSettings =
+            [store](CityModel &model, QWidget *screen) {
+                return openCitySettings(screen, model.settings(), store,
+                                        [&model](const CitySessionSettings &saved) { model.setSettings(saved); });
+            },
+        .overlayBuilder = {},
+        .statusLine = {},
+        .hintLine = {},
+    });
+    definition.environmentPainter = std::move(environment);
+    return definition;
+}
+
+CityWalkScreen::CityWalkScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
+                               std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                               CityAssetsLoader *pictures, std::optional<std::uint32_t> seed, QWidget *parent)
+    : SceneLoaderView(cityWalkLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures,
+                                   seed),
+                      parent)
+{
+    setObjectName(QStringLiteral("cityWalkScreen"));
+}
+
+ReactiveTrainingScreen *CityWalkScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

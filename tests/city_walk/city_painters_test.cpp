@@ -1,0 +1,242 @@
+#include "city_walk/city_actors_painter.h"
+#include "city_walk/city_environment_painter.h"
+#include "city_walk/city_model.h"
+
+#include "city_walk/city_test_sheets.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+const QSizeF sceneSize(960, 540);
+
+CityModel makeModel(std::uint32_t seed, CitySessionSettings settings = {})
+{
+    return CityModel(test::testCityAssets(), settings, std::mt19937(seed));
+}
+
+void startRun(CityModel &model, bool motion = true)
+{
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = motion});
+    model.beginOnSignal();
+}
+
+void runUntil(CityModel &model, const std::function<bool()> &done, double limit = 30)
+{
+    while (!done() && model.elapsed() < limit && !model.completedAt())
+        model.advance(sceneSize, 1.0 / 60);
+}
+
+// The whole scene as the host composes it: the promenade, then the people.
+QImage render(CityModel &model, CityActorsPainter &actors)
+{
+    QImage picture(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    CityEnvironmentPainter(model.assets().promenade, &model).paint(painter, sceneSize);
+    actors.paint(painter, sceneSize);
+    return picture;
+}
+
+QImage peopleOnly(CityModel &model, CityActorsPainter &actors)
+{
+    QImage picture(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(128, 128, 128));
+    QPainter painter(&picture);
+    actors.paint(painter, sceneSize);
+    return picture;
+}
+
+// Pixels of the opponents' red.
+int redPixels(const QImage &picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            count += qRed(line[x]) > 150 && qGreen(line[x]) < 90 && qBlue(line[x]) < 90;
+    }
+    return count;
+}
+
+TEST(CityActorsPainter, theWarningCountsWalkingOpponentsUntilTheNearerIsClose)
+{
+    CityModel model = makeModel(7);
+    startRun(model);
+    CityActorsPainter english(model, true);
+    CityActorsPainter polish(model, false);
+    runUntil(model, [&model] { return model.activeEnemies().size() == 2; });
+    ASSERT_LT(model.enemyProgress(), 0.75);
+    render(model, english);
+    EXPECT_EQ(english.labels(), QStringList{QStringLiteral("OPPONENTS IN CROWD: 2")});
+    const QImage crowd = render(model, polish);
+    EXPECT_EQ(polish.labels(), QStringList{QStringLiteral("PRZECIWNICY W TŁUMIE: 2")});
+    // The label's dark plate stands at 0.29 of the height, the progress bar's track under it.
+    const QRgb plate = crowd.pixel(int(sceneSize.width() / 2) - 60, int(0.29 * sceneSize.height()) - 10);
+    EXPECT_LT(qRed(plate) + qGreen(plate) + qBlue(plate), 120);
+    EXPECT_GT(redPixels(crowd), 50);
+    test::saveScreenshot(crowd, QStringLiteral("city_walk_crowd"));
+
+    runUntil(model, [&model] { return model.enemyProgress() > 0.75; });
+    ASSERT_FALSE(model.outcome());
+    const QImage near = render(model, english);
+    EXPECT_EQ(english.labels(), QStringList{QStringLiteral("OPPONENT NEARBY")});
+    // The bar fills with the label's colour towards red: its left end is lit, its right end still the track.
+    const int barY = int(0.29 * sceneSize.height() + 25);
+    const QRgb filled = near.pixel(int(sceneSize.width() / 2) - 80, barY);
+    EXPECT_GT(qRed(filled), 200);
+    test::saveScreenshot(near, QStringLiteral("city_walk_opponent_nearby"));
+}
+
+TEST(CityActorsPainter, aBystanderHitShowsTheNoShootNoticeUntilTheNextShot)
+{
+    CityModel model = makeModel(12);
+    startRun(model);
+    CityActorsPainter painter(model, false);
+    runUntil(model, [&model] { return model.elapsed() > 0.5; });
+    // The nearest bystander's torso, with nothing in front of it.
+    const std::vector<CityPose> poses = model.poses(sceneSize);
+    std::optional<QPointF> aim;
+    for (auto pose = poses.rbegin(); pose != poses.rend() && !aim; ++pose) {
+        const QRectF drawn = model.assets().atlases[std::size_t(pose->sprite)].frameRect(pose->rect, pose->frame);
+        const QPointF torso = drawn.topLeft() + QPointF(drawn.width() / 2, drawn.height() * 26 / 64);
+        if (QRectF(QPointF(), sceneSize).contains(torso) && model.actorAt(torso, sceneSize))
+            aim = torso;
+    }
+    ASSERT_TRUE(aim);
+    model.shoot(*aim, sceneSize);
+    ASSERT_TRUE(model.shots().back().noShoot);
+    model.advance(sceneSize, 0.5);
+    const QImage noticed = render(model, painter);
+    EXPECT_TRUE(painter.labels().contains(QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10")));
+    const QRgb plate = noticed.pixel(int(sceneSize.width() / 2) - 80, int(0.36 * sceneSize.height()));
+    EXPECT_LT(qRed(plate) + qGreen(plate) + qBlue(plate), 150);
+    test::saveScreenshot(noticed, QStringLiteral("city_walk_no_shoot"));
+
+    model.shoot(QPointF(2, 2), sceneSize); // a miss clears it
+    render(model, painter);
+    EXPECT_FALSE(painter.labels().contains(QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10")));
+
+    CityActorsPainter english(model, true);
+    model.shoot(*aim, sceneSize);
+    if (model.shots().back().noShoot) {
+        render(model, english);
+        EXPECT_TRUE(english.labels().contains(QStringLiteral("BYSTANDER • NO-SHOOT −10")));
+    }
+}
+
+TEST(CityActorsPainter, aLimitShowsTheGreenVeilWithoutOpponentsAndAnArrivalTheRedOneOverFrozenOpponents)
+{
+    CityModel limited = makeModel(3, {CitySessionMode::time, 30, 0.1});
+    startRun(limited);
+    runUntil(limited, [] { return false; });
+    ASSERT_EQ(limited.outcome(), QStringLiteral("time_limit"));
+    CityActorsPainter painter(limited, false);
+    const QImage complete = peopleOnly(limited, painter);
+    EXPECT_EQ(painter.labels(), QStringList{QStringLiteral("SESJA UKOŃCZONA")});
+    EXPECT_EQ(redPixels(complete), 0);
+    // 22 % of 0xFF0B6951 over the grey: green above red.
+    const QRgb corner = complete.pixel(2, 2);
+    EXPECT_GT(qGreen(corner), qRed(corner) + 15);
+    test::saveScreenshot(render(limited, painter), QStringLiteral("city_walk_session_complete"));
+    CityActorsPainter english(limited, true);
+    peopleOnly(limited, english);
+    EXPECT_EQ(english.labels(), QStringList{QStringLiteral("SESSION COMPLETE")});
+
+    CityModel reached = makeModel(3);
+    startRun(reached);
+    runUntil(reached, [] { return false; });
+    ASSERT_EQ(reached.outcome(), QStringLiteral("reached_player"));
+    CityActorsPainter defeat(reached, false);
+    const QImage lost = peopleOnly(reached, defeat);
+    EXPECT_EQ(defeat.labels(), QStringList{QStringLiteral("PRZEGRANA — DOTARŁ DO CIEBIE")});
+    EXPECT_GT(redPixels(lost), 200);
+    const QRgb tint = lost.pixel(2, 2);
+    EXPECT_GT(qRed(tint), qGreen(tint) + 15);
+    reached.advance(sceneSize, 1.5);
+    EXPECT_EQ(peopleOnly(reached, defeat), lost); // frozen where they stood
+    test::saveScreenshot(render(reached, defeat), QStringLiteral("city_walk_defeat"));
+    CityActorsPainter english2(reached, true);
+    peopleOnly(reached, english2);
+    EXPECT_EQ(english2.labels(), QStringList{QStringLiteral("DEFEAT — OPPONENT REACHED YOU")});
+}
+
+TEST(CityActorsPainter, figuresAreDrawnRegisteredWhereTheHitTestLooks)
+{
+    CityModel model = makeModel(5);
+    startRun(model);
+    runUntil(model, [&model] { return model.activeEnemies().size() == 2; });
+    CityActorsPainter painter(model, false);
+    const QImage people = peopleOnly(model, painter);
+    // Wherever a shot would take an opponent, the picture shows its red; where nothing is hit, no red.
+    int agreed = 0;
+    int checked = 0;
+    for (int y = 0; y < people.height(); y += 3) {
+        for (int x = 0; x < people.width(); x += 3) {
+            const std::optional<CityPose> front = model.actorAt(QPointF(x + 0.5, y + 0.5), sceneSize);
+            if (!front || !front->enemy)
+                continue;
+            ++checked;
+            const QRgb pixel = people.pixel(x, y);
+            agreed += qRed(pixel) > 150 && qBlue(pixel) < 100;
+        }
+    }
+    ASSERT_GT(checked, 20);
+    EXPECT_GE(agreed, checked * 9 / 10);
+}
+
+TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheStaticOneStandsStill)
+{
+    CityModel model = makeModel(9);
+    startRun(model, true);
+    CityEnvironmentPainter environment(model.assets().promenade, &model);
+    EXPECT_TRUE(environment.followsModel());
+    EXPECT_EQ(environment.pictureRect(sceneSize), QRectF(-6, -6, sceneSize.width() + 12, sceneSize.height() + 12));
+    const auto paint = [&environment] {
+        QImage picture(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        environment.paint(painter, sceneSize);
+        return picture;
+    };
+    QImage previous = paint();
+    QRectF previousRect = environment.pictureRect(sceneSize);
+    for (int frame = 0; frame < 5; ++frame) {
+        model.advance(sceneSize, 0.25);
+        const QRectF rect = environment.pictureRect(sceneSize);
+        EXPECT_GT(rect.width(), previousRect.width()); // pushing in
+        const QImage now = paint();
+        EXPECT_NE(now, previous);
+        previous = now;
+        previousRect = rect;
+    }
+    // The horizon stays put: the point (0.5 W, 0.49 H) is the pivot, apart from the sway.
+    const double push = CityEnvironmentPainter::pushIn(model.elapsed(), true);
+    ASSERT_GT(push, 1);
+    const QRectF pushed = environment.pictureRect(sceneSize);
+    const QPointF sway = model.cameraOffset(sceneSize);
+    EXPECT_NEAR(pushed.left() - sway.x() + 6, 0.5 * sceneSize.width() * (1 - push), 1e-6);
+    EXPECT_NEAR(pushed.top() - sway.y() + 6, 0.49 * sceneSize.height() * (1 - push), 1e-6);
+    EXPECT_NEAR(pushed.width(), (sceneSize.width() + 12) * push, 1e-6);
+    // The push-in grows to 1.12 over the first minute and stays there; the static camera never pushes in.
+    const std::pair<double, double> pushes[] = {{0, 1}, {30, 1.06}, {60, 1.12}, {600, 1.12}};
+    for (const auto &[elapsed, expected] : pushes) {
+        EXPECT_NEAR(CityEnvironmentPainter::pushIn(elapsed, true), expected, 1e-12) << elapsed;
+        EXPECT_EQ(CityEnvironmentPainter::pushIn(elapsed, false), 1.0);
+    }
+    test::saveScreenshot(paint(), QStringLiteral("city_walk_background_pushed_in"));
+
+    startRun(model, false);
+    const QImage still = paint();
+    for (int frame = 0; frame < 3; ++frame) {
+        model.advance(sceneSize, 0.3);
+        EXPECT_EQ(paint(), still);
+    }
+    EXPECT_EQ(environment.pictureRect(sceneSize), QRectF(-6, -6, sceneSize.width() + 12, sceneSize.height() + 12));
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,164 @@
+#include "city_walk/city_actors_painter.h"
+#include "city_walk/city_model.h"
+#include "city_walk/city_settings_dialog.h"
+#include "city_walk/city_walk_screen_page.h"
+
+#include "city_walk/city_test_sheets.h"
+#include "l10n/app_language.h"
+#include "scene_kit/scene_loading_page.h"
+#include "steel_arena/host_test_fixture.h"
+#include "steel_arena/reactive_host_controls_bar.h"
+#include "steel_arena/scene_layer_view.h"
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::readBytes;
+using test::settle;
+using test::writeBytes;
+
+class CityWalkScreenTest : public test::ReactiveHostFixture {
+protected:
+    CityWalkScreenTest()
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        QFile::remove(CitySettingsStore::local().file());
+    }
+    ~CityWalkScreenTest() override { QFile::remove(CitySettingsStore::local().file()); }
+
+    CityWalkScreen *push()
+    {
+        auto *screen = new CityWalkScreen(true, audio(), std::nullopt, seams(), &pictures, 5u);
+        shell.navigator().push(screen);
+        return screen;
+    }
+
+    ReactiveTrainingScreen *openHost(CityWalkScreen *screen)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
+        ReactiveTrainingScreen *host = screen->host();
+        if (host == nullptr)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+        settle();
+        return host;
+    }
+
+    static CityModel &modelOf(ReactiveTrainingScreen &host) { return dynamic_cast<CityModel &>(host.state().model()); }
+
+    CitySettingsDialog *openSettingsDialog(ReactiveTrainingScreen &host)
+    {
+        runDetached(host.state().showSceneSettings(), QStringLiteral("test settings"));
+        settle();
+        return qobject_cast<CitySettingsDialog *>(shell.overlays().topContent());
+    }
+
+    CityAssetsLoader pictures{&test::decodeTestCityPicture};
+};
+
+TEST_F(CityWalkScreenTest, aBrokenSettingsFileShowsTheLoadErrorAndRetryOpensTheDefaultsOnceItIsGone)
+{
+    writeBytes(CitySettingsStore::local().file(), R"({"mode":"shots","shots":30.0,"minutes":3.0})");
+    CityWalkScreen *screen = push();
+    SceneLoadingPage *page = screen->loadingPage();
+    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    EXPECT_EQ(page->titleText(), QStringLiteral("CITY WALK"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny lub jej ustawień."));
+    EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
+    EXPECT_TRUE(page->retryButton()->isVisible());
+    EXPECT_EQ(screen->host(), nullptr);
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("city_walk_load_failed"));
+
+    ASSERT_TRUE(QFile::remove(CitySettingsStore::local().file()));
+    QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+    ReactiveTrainingScreen *host = openHost(screen);
+    ASSERT_NE(host, nullptr);
+    CityModel &model = modelOf(*host);
+    EXPECT_EQ(model.settings(), CitySessionSettings{});
+    const ReactiveSceneDefinition &definition = host->state().definition();
+    EXPECT_EQ(definition.storageKey, QStringLiteral("city_walk_sessions"));
+    EXPECT_EQ(definition.breadcrumb, QStringLiteral("MIASTO / SYTUACYJNE"));
+    EXPECT_TRUE(definition.environmentPainter->followsModel());
+    EXPECT_EQ(host->state().laserSceneKey(), QStringLiteral("training:city_walk_sessions"));
+    EXPECT_TRUE(model.motion());
+}
+
+TEST_F(CityWalkScreenTest, aRunWalksOnScreenAndTheStaticCameraHoldsTheBackgroundStill)
+{
+    ReactiveTrainingScreen *host = openHost(push());
+    ASSERT_NE(host, nullptr);
+    CityModel &model = modelOf(*host);
+    EXPECT_FALSE(model.demonstration());
+    EXPECT_TRUE(model.awaitSignal());
+    ReactiveHostControlsBar *controls = host->view().controlsBar();
+    ASSERT_NE(controls->motionModeButton(), nullptr);
+    EXPECT_EQ(controls->motionModeButton()->text(), QStringLiteral("SPACER"));
+    EXPECT_EQ(controls->staticModeButton()->text(), QStringLiteral("STAŁA KAMERA"));
+
+    startSeries(*host);
+    frame(*host, 1.0);
+    frame(*host, 1.5);
+    settle();
+    const QImage first = test::renderWidget(*host->view().environmentLayer());
+    frame(*host, 0.2);
+    settle();
+    const QImage second = test::renderWidget(*host->view().environmentLayer());
+    EXPECT_NE(first, second); // the background follows the camera every frame
+    EXPECT_TRUE(model.enemyActive());
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("city_walk_1280x720"));
+
+    QTest::mouseClick(controls->staticModeButton(), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(model.motion());
+    startSeries(*host);
+    frame(*host, 0.5);
+    settle();
+    const QImage still = test::renderWidget(*host->view().environmentLayer());
+    frame(*host, 0.4);
+    settle();
+    EXPECT_EQ(test::renderWidget(*host->view().environmentLayer()), still);
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("city_walk_static_camera"));
+}
+
+TEST_F(CityWalkScreenTest, savedSettingsReachTheModelAndStartANewRun)
+{
+    ReactiveTrainingScreen *host = openHost(push());
+    ASSERT_NE(host, nullptr);
+    CityModel &model = modelOf(*host);
+    startSeries(*host);
+    frame(*host, 0.6);
+    host->state().mouseShot(QPointF(3, 3));
+    ASSERT_EQ(model.shots().size(), 1u);
+    const QString firstRun = model.id();
+
+    CitySettingsDialog *dialog = openSettingsDialog(*host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("City Walk — długość sesji"));
+    QComboBox *mode = dialog->modeChoice();
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_Down); // time
+    dialog->minutesField()->setFocus();
+    dialog->minutesField()->selectAll();
+    QTest::keyClicks(dialog->minutesField(), QStringLiteral("2,5"));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
+    settle();
+    EXPECT_EQ(model.settings(), (CitySessionSettings{CitySessionMode::time, 30, 2.5}));
+    EXPECT_TRUE(model.shots().empty());
+    EXPECT_TRUE(model.awaitSignal());
+    EXPECT_EQ(storedStatus(host->state().history(), firstRun), QStringLiteral("interrupted"));
+    EXPECT_EQ(readBytes(CitySettingsStore::local().file()), QByteArray(R"({"mode":"time","shots":30,"minutes":2.5})"));
+}
+
+} // namespace
+} // namespace velkor
