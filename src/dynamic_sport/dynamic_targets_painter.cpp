@@ -32,6 +32,7 @@ const QColor coverColour = QColor::fromRgb(0x26313B);
 constexpr double floorY = 0.79;    // of the scene height
 constexpr double beamY = 0.32;
 constexpr double coverElevation = 8;
+constexpr int turningTargets[] = {0, 1}; // they turn on the spot: their stands never move
 
 const QPointF silhouette[] = {
     {-0.18, -0.5}, {0.18, -0.5}, {0.18, -0.3},  {0.32, -0.2}, {0.32, 0.36},
@@ -127,17 +128,28 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    // 1: the gantry of the swinging station.
-    QPainterPath gantry;
-    gantry.moveTo(0.37 * w, floorY * hScene);
-    gantry.lineTo(0.39 * w, beamY * hScene);
-    gantry.lineTo(0.63 * w, beamY * hScene);
-    gantry.lineTo(0.65 * w, floorY * hScene);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(gantryDark, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.drawPath(gantry);
-    painter.setPen(QPen(gantryLight, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.drawPath(gantry);
+    // 1: what stands still: the gantry of the swinging station and the stands of the turning targets (which
+    // stand apart from the other targets, so nothing drawn later has to go under them).
+    const auto standRect = [&](QPointF c) { return QRectF(c.x() - 0.3 * h, c.y() - 0.5 * h, 0.6 * h, h); };
+    const double reach = 12; // the mitred corners, the stands' feet and shadows, an antialiased pixel
+    QRectF stillBounds(QPointF(0.37 * w, beamY * hScene), QPointF(0.65 * w, floorY * hScene));
+    for (int i : turningTargets)
+        stillBounds |= standRect(m_model.center(i, size)).adjusted(-0.2 * h, 0, 0.2 * h, 0);
+    stillBounds.setBottom(floorY * hScene + 0.05 * hScene);
+    m_still.paint(painter, size, stillBounds.adjusted(-reach, -reach, reach, reach), [&](QPainter &p) {
+        QPainterPath gantry;
+        gantry.moveTo(0.37 * w, floorY * hScene);
+        gantry.lineTo(0.39 * w, beamY * hScene);
+        gantry.lineTo(0.63 * w, beamY * hScene);
+        gantry.lineTo(0.65 * w, floorY * hScene);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(gantryDark, 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPath(gantry);
+        p.setPen(QPen(gantryLight, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPath(gantry);
+        for (int i : turningTargets)
+            drawTargetStand(p, standRect(m_model.center(i, size)), floorY * hScene);
+    });
 
     // 2: the targets.
     for (int i = 0; i < DynamicSportModel::plateCount; ++i) {
@@ -145,8 +157,8 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
         if (i == 2 || i == 3) {
             painter.setPen(QPen(hangerColour, 2));
             painter.drawLine(QPointF((i == 2 ? 0.46 : 0.55) * w, beamY * hScene), c);
-        } else {
-            drawTargetStand(painter, QRectF(c.x() - 0.3 * h, c.y() - 0.5 * h, 0.6 * h, h), floorY * hScene);
+        } else if (i >= 4) {
+            drawTargetStand(painter, standRect(c), floorY * hScene);
         }
         const double fall = m_model.fall(i);
         if (fall >= 1)
@@ -162,16 +174,20 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
         painter.restore();
     }
 
-    // 3: the cover panel over the travelling targets.
+    // 3: the cover panel over the travelling targets, which stands still.
     const QRectF cover = m_model.cover(size);
-    QPainterPath coverPath;
-    coverPath.addRect(cover);
-    drawElevationShadow(painter, coverPath, coverElevation);
-    painter.fillRect(cover, coverColour);
-    painter.fillRect(QRectF(cover.left(), cover.top(), 3, cover.height()), amber);
-    painter.setPen(QPen(QColor(255, 255, 255, 28), 2));
-    for (double y = cover.top() + 10; y < cover.bottom(); y += 18)
-        painter.drawLine(QPointF(cover.left() + 5, y), QPointF(cover.right() - 4, y + 8));
+    const double shadowReach = 2 * coverElevation + 4; // the blurred shadow below and around it
+    m_cover.paint(painter, size, cover.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach),
+                  [&](QPainter &p) {
+                      QPainterPath coverPath;
+                      coverPath.addRect(cover);
+                      drawElevationShadow(p, coverPath, coverElevation);
+                      p.fillRect(cover, coverColour);
+                      p.fillRect(QRectF(cover.left(), cover.top(), 3, cover.height()), amber);
+                      p.setPen(QPen(QColor(255, 255, 255, 28), 2));
+                      for (double y = cover.top() + 10; y < cover.bottom(); y += 18)
+                          p.drawLine(QPointF(cover.left() + 5, y), QPointF(cover.right() - 4, y + 8));
+                  });
 
     // 4: shot markers.
     painter.setBrush(Qt::NoBrush);

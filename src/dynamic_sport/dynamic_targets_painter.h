@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene_kit/static_layer_picture.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
@@ -15,7 +16,8 @@ class DynamicSportModel;
 //
 // Every silhouette is the same cardboard shape moved, turned and squeezed: it is drawn face-on once per target
 // height (shadow, gradient fill, grain, edge, and for each target its scoring box and number) into pictures, and a
-// frame draws each target as its picture under the target's transform of the moment.
+// frame draws each target as its picture under the target's transform of the moment. The gantry with the turning
+// targets' stands, and the cover, stand still and are kept as one picture each per scene size.
 class DynamicTargetsPainter : public ScenePainter {
 public:
     explicit DynamicTargetsPainter(const DynamicSportModel &model);
@@ -32,6 +34,8 @@ private:
     QImage m_blank;                 // the face without box and number: rising and falling targets
     std::array<QImage, 6> m_faces;  // the face with target i's scoring box and number
     QPointF m_faceOrigin;           // where the target centre sits in the pictures, in scene pixels
+    StaticLayerPicture m_still; // the gantry and the turning targets' stands
+    StaticLayerPicture m_cover;
 };
 
 } // namespace velkor

@@ -202,12 +202,7 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    // 1: the stand's shadow.
-    QPainterPath standShadow;
-    standShadow.addEllipse(QPointF(hub.x(), ground), 0.95 * armLength, 0.095 * armLength);
-    drawBlurredShape(painter, standShadow, QPointF(), 9, QColor(0, 0, 0, 85));
-
-    // 2: the arms' and plates' shadows on the ground, cast to the lower right.
+    // 1: the arms' and plates' shadows on the ground, cast to the lower right.
     const QPointF hubOnGround = onGround(hub);
     for (int i = 0; i < RotorModel::plateCount; ++i)
         paintArmShadow(painter, hubOnGround, onGround(centres[static_cast<std::size_t>(i)]));
@@ -217,21 +212,29 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
             painter.drawImage(onGround(centres[static_cast<std::size_t>(i)]) - shadowCorner, m_plateShadow);
     }
 
-    // 3: the legs.
+    // 2: what stands still: the stand's shadow, the legs and the post. The shadows are all black, so the stand's
+    // shadow may lie over the moving ones as well as under them.
     const QPointF legTop(hub.x(), hub.y() + 0.25 * armLength);
     const QPointF feet[] = {QPointF(hub.x() - 0.67 * armLength, ground), QPointF(hub.x() + 0.67 * armLength, ground)};
-    for (const QPointF &foot : feet) {
-        painter.setPen(roundPen(steelDark, 12));
-        painter.drawLine(legTop, foot);
-        painter.setPen(roundPen(steelMid, 5));
-        painter.drawLine(legTop, foot);
-    }
+    QPainterPath standShadow;
+    standShadow.addEllipse(QPointF(hub.x(), ground), 0.95 * armLength, 0.095 * armLength);
+    const double shadowReach = 3 * 9 + 2; // the blur's reach
+    const QRectF standBounds = QRectF(QPointF(feet[0].x() - 8, hub.y() - 8), QPointF(feet[1].x() + 8, ground + 8))
+                                   .united(standShadow.boundingRect().adjusted(-shadowReach, -shadowReach,
+                                                                               shadowReach, shadowReach));
+    m_stand.paint(painter, size, standBounds, [&](QPainter &p) {
+        drawBlurredShape(p, standShadow, QPointF(), 9, QColor(0, 0, 0, 85));
+        for (const QPointF &foot : feet) {
+            p.setPen(roundPen(steelDark, 12));
+            p.drawLine(legTop, foot);
+            p.setPen(roundPen(steelMid, 5));
+            p.drawLine(legTop, foot);
+        }
+        p.setPen(QPen(steelDark, 14, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(hub, QPointF(hub.x(), ground));
+    });
 
-    // 4: the post.
-    painter.setPen(QPen(steelDark, 14, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(hub, QPointF(hub.x(), ground));
-
-    // 5: the arms, each with its mount and its plate while it stands.
+    // 3: the arms, each with its mount and its plate while it stands.
     for (int i = 0; i < RotorModel::plateCount; ++i) {
         const QPointF c = centres[static_cast<std::size_t>(i)];
         painter.setPen(roundPen(QColor(0, 0, 0, 110), 10));
@@ -247,7 +250,7 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
             plate(painter, c, i, r);
     }
 
-    // 6: the hub.
+    // 4: the hub.
     painter.setPen(Qt::NoPen);
     painter.setBrush(steelDark);
     painter.drawEllipse(hub, 0.62 * r, 0.62 * r);
@@ -256,7 +259,7 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.setBrush(steelDark);
     painter.drawEllipse(hub, 0.15 * r, 0.15 * r);
 
-    // 7: the bolts.
+    // 5: the bolts.
     for (int i = 0; i < RotorModel::plateCount; ++i) {
         const double a = m_model.angle() + i * std::numbers::pi / 3;
         const QPointF bolt = hub + 0.32 * r * QPointF(std::cos(a), std::sin(a));
@@ -266,7 +269,7 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
         painter.drawEllipse(bolt, 0.042 * r, 0.042 * r);
     }
 
-    // 8: the feet.
+    // 6: the feet.
     for (const QPointF &foot : feet) {
         painter.setBrush(steelDark);
         painter.drawEllipse(foot, 0.1 * armLength, 0.03 * armLength);
@@ -274,7 +277,7 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
         painter.drawEllipse(foot, 2, 2);
     }
 
-    // 9: the plates shot off, falling under gravity with the sideways speed the frame gave them.
+    // 7: the plates shot off, falling under gravity with the sideways speed the frame gave them.
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, ground));
     for (int i = 0; i < RotorModel::plateCount; ++i) {
@@ -290,7 +293,7 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
     }
     painter.restore();
 
-    // 10: the shots, as rings that grow and fade over a second.
+    // 8: the shots, as rings that grow and fade over a second.
     painter.setBrush(Qt::NoBrush);
     for (const ShotMarker &marker : m_model.markers()) {
         const double age = m_model.clock() - marker.at;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/image_blur.h"
+#include "scene_kit/static_layer_picture.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
@@ -17,7 +18,8 @@ class RotorModel;
 //
 // The shapes that only move are drawn once per plate radius into pictures and then copied: each plate's face (its
 // scratches are its own fixed pattern), the blurred ground shadow of a plate, and a blurred arm shadow that a
-// frame stretches to the arm's length between its two blurred ends.
+// frame stretches to the arm's length between its two blurred ends. The stand's shadow, the legs and the post stand
+// still and are kept as one picture per scene size, copied in strips short enough to stay on this thread.
 class RotorTargetsPainter : public ScenePainter {
 public:
     explicit RotorTargetsPainter(const RotorModel &model);
@@ -43,6 +45,7 @@ private:
     QImage m_plateShadow;
     QImage m_armShadow; // a blurred line of `armShadowLength` with its ends, lying along x
     double m_armShadowPad = 0;
+    StaticLayerPicture m_stand;
 };
 
 } // namespace velkor

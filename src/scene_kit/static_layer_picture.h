@@ -1,0 +1,47 @@
+#pragma once
+
+// The parts of a scene's layer that stand still while others move (a gantry, a stand, a cover panel), kept as one
+// picture per scene size and copied on every frame instead of being filled anew.
+//
+// The picture is drawn in device pixels for the painter's scale and its offset within a pixel, so a copy lands
+// pixel for pixel where the shapes would have been drawn: the result matches drawing them directly up to rounding.
+// Only the parts of the picture that hold something are copied, in strips one tile high, so a tall thin shape
+// costs its own pixels rather than its bounding box; and the raster engine, which hands a fill of many rows to
+// its worker threads (a hand-over that costs more than these fills), copies each strip on the painting thread. A new size, scale or sub-pixel offset draws the picture again;
+// under a rotating or shearing transform the shapes are drawn directly.
+//
+//     m_stand.paint(painter, size, standBounds, [&](QPainter &p) { p.drawLine(…); });
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace velkor {
+
+class StaticLayerPicture {
+public:
+    // Paints what `draw` draws, in the painter's coordinates, for a scene of `size`; `bounds` (the same
+    // coordinates) holds everything it draws, antialiased edges included. `draw` is called only when the picture
+    // is made again, on a painter with the same render hints.
+    void paint(QPainter &painter, QSizeF size, const QRectF &bounds, const std::function<void(QPainter &)> &draw);
+
+private:
+    bool fits(QSizeF size, const QTransform &device) const;
+    void make(const QPainter &painter, QSizeF size, const QRectF &bounds, const QTransform &device,
+              const std::function<void(QPainter &)> &draw);
+
+    QImage m_picture;            // device pixels
+    std::vector<QRect> m_strips; // the parts of m_picture that hold something
+    QSizeF m_size;
+    QTransform m_device; // the device transform the picture was drawn under
+    QPoint m_origin;     // where the picture's top left sat in device pixels under m_device
+};
+
+} // namespace velkor

@@ -1,0 +1,137 @@
+#include "scene_kit/static_layer_picture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace velkor {
+namespace {
+
+const QSizeF scene(320, 200);
+
+// A tall leg, a slanted strut and a beam, antialiased, two strokes over each other: what scenes keep still.
+void frame(QPainter &painter, QSizeF size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    QPainterPath path;
+    path.moveTo(0.2 * w, 0.9 * h);
+    path.lineTo(0.23 * w, 0.2 * h);
+    path.lineTo(0.7 * w, 0.2 * h);
+    path.lineTo(0.75 * w, 0.9 * h);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(58, 65, 72), 8, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPath(path);
+    painter.setPen(QPen(QColor(142, 152, 161, 200), 3));
+    painter.drawPath(path);
+}
+
+QRectF frameBounds(QSizeF size)
+{
+    return QRectF(QPointF(0.2 * size.width() - 12, 0.2 * size.height() - 12),
+                  QPointF(0.75 * size.width() + 12, 0.9 * size.height() + 12));
+}
+
+// A textured ground, so that a copy in the wrong place or a lost blend shows.
+QImage canvas(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, 90));
+    return image;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+struct Drawn {
+    QImage direct;
+    QImage kept;
+};
+
+// The frame drawn straight onto one canvas and through `picture` onto another, under `transform`.
+Drawn drawBoth(StaticLayerPicture &picture, const QTransform &transform, QSizeF size, int *draws = nullptr)
+{
+    Drawn drawn{canvas(QSize(400, 260)), canvas(QSize(400, 260))};
+    {
+        QPainter p(&drawn.direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(transform);
+        frame(p, size);
+    }
+    {
+        QPainter p(&drawn.kept);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(transform);
+        picture.paint(p, size, frameBounds(size), [&](QPainter &layer) {
+            if (draws)
+                ++*draws;
+            frame(layer, size);
+        });
+    }
+    return drawn;
+}
+
+TEST(StaticLayerPicture, copiesLookLikeTheShapesDrawnDirectly)
+{
+    struct Case {
+        const char *name;
+        QTransform transform;
+    };
+    const Case cases[] = {
+        {"untransformed", QTransform()},
+        {"offset within a pixel", QTransform::fromTranslate(10.25, 3.5)},
+        {"scaled", QTransform::fromScale(1.2, 1.2)},
+        {"turned: drawn directly", QTransform().translate(60, 0).rotate(12)},
+    };
+    for (const Case &c : cases) {
+        StaticLayerPicture picture;
+        for (int frameIndex = 0; frameIndex < 2; ++frameIndex) { // making the picture, then copying it
+            const Drawn drawn = drawBoth(picture, c.transform, scene);
+            EXPECT_LE(largestDifference(drawn.direct, drawn.kept), 2) << c.name << ", frame " << frameIndex;
+        }
+    }
+}
+
+TEST(StaticLayerPicture, drawsOncePerSizeAndFollowsWholePixelMoves)
+{
+    StaticLayerPicture picture;
+    int draws = 0;
+    drawBoth(picture, QTransform(), scene, &draws);
+    drawBoth(picture, QTransform(), scene, &draws);
+    EXPECT_EQ(draws, 1);
+
+    // Moved by whole pixels: the same picture, copied to the new place.
+    const Drawn moved = drawBoth(picture, QTransform::fromTranslate(17, 9), scene, &draws);
+    EXPECT_EQ(draws, 1);
+    EXPECT_LE(largestDifference(moved.direct, moved.kept), 2);
+
+    // A new size or a new offset within a pixel draws it again, and the copy follows.
+    const Drawn resized = drawBoth(picture, QTransform(), QSizeF(380, 240), &draws);
+    EXPECT_EQ(draws, 2);
+    EXPECT_LE(largestDifference(resized.direct, resized.kept), 2);
+    const Drawn shifted = drawBoth(picture, QTransform::fromTranslate(0.5, 0), QSizeF(380, 240), &draws);
+    EXPECT_EQ(draws, 3);
+    EXPECT_LE(largestDifference(shifted.direct, shifted.kept), 2);
+}
+
+} // namespace
+} // namespace velkor
