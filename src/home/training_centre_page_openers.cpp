@@ -19,6 +19,8 @@
 #include "rotor_challenge/rotor_assets.h"
 #include "rotor_challenge/rotor_challenge_screen_view.h"
 #include "rotor_challenge/rotor_preview_painter.h"
+#include "sport_scenes/sport_catalog_preview_card.h"
+#include "sport_scenes/sport_scene_screen_page.h"
 #include "steel_arena/scene/arena_environment_painter.h"
 #include "steel_arena/scene/steel_arena_definition.h"
 #include "steel_arena/scene/steel_arena_host_screen.h"
@@ -42,6 +44,15 @@ QImage paintedPicture(QSize size, Paint paint)
     painter.setRenderHint(QPainter::Antialiasing);
     paint(painter, QSizeF(size));
     return picture;
+}
+
+// The five sport cards, keys -9 (texas) to -13 (duel): the kind's page, and its backdrop with a still frame.
+CentreSceneOpener sportOpener(SportKind kind)
+{
+    return {[kind](const CentreSceneArguments &arguments) -> QWidget * {
+                return new SportSceneScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
+            },
+            [kind](QSize size) { return sportCatalogPicture(kind, size); }};
 }
 
 } // namespace
@@ -114,6 +125,11 @@ const CentreSceneOpener *centreSceneOpener(int key)
               return new ClayRangeScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
           },
           [](QSize size) { return clayCardPicture(size); }}},
+        {-9, sportOpener(SportKind::texas)},
+        {-10, sportOpener(SportKind::pendulum)},
+        {-11, sportOpener(SportKind::sporting)},
+        {-12, sportOpener(SportKind::mechanical)},
+        {-13, sportOpener(SportKind::duel)},
     };
     const auto found = openers.find(key);
     return found == openers.end() ? nullptr : &found->second;
