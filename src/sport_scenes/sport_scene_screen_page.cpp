@@ -1,13 +1,18 @@
 #include "sport_scenes/sport_scene_screen_page.h"
 
 #include "clay_range/clay_assets.h"
+#include "clay_range/clay_settings_dialog.h"
 #include "scene_kit/scene_screen_page.h"
 #include "sport_scenes/sport_adaptive_rival.h"
 #include "sport_scenes/sport_assets.h"
+#include "sport_scenes/sport_environment_painter.h"
 #include "sport_scenes/sport_info.h"
 #include "sport_scenes/sport_model.h"
-#include "sport_scenes/sport_scene.h"
+#include "sport_scenes/sport_scene_targets_painter.h"
+#include "sport_scenes/sport_settings_dialog.h"
+#include "sport_scenes/sport_status_box_view.h"
 #include "sport_scenes/sporting_model.h"
+#include "sport_scenes/sporting_painter.h"
 #include "steel_arena/arena_history.h"
 #include "steel_arena/reactive_host_screen.h"
 
@@ -16,6 +21,77 @@
 namespace velkor {
 
 namespace {
+
+struct KindTexts {
+    const char *subtitle;
+    const char *motionMode;
+    const char *staticMode;
+    const char *hint;
+};
+
+KindTexts kindTexts(SportKind kind)
+{
+    switch (kind) {
+    case SportKind::texas:
+        return {"Pięć talerzy / grawitacja / utrata równowagi", "RUCH", "STATYCZNE",
+                "Strąć pięć stalowych talerzy. Gwiazda zaczyna w równowadze; po trafieniu grawitacja obraca "
+                "pozostałe ramiona. Konstrukcja i spadające talerze nie punktują. W ustawieniach zmienisz tempo, "
+                "rozmiar celów i limit czasu."};
+    case SportKind::pendulum:
+        return {"Popper uruchamia wahadło za przesłoną", "RUCH", "STATYCZNE",
+                "Trzy pary: popper i wahadło. Traf najpierw małego poppera obok przesłony. Po jego upadku i "
+                "opóźnieniu zostanie zwolnione wahadło. Traf je w odsłoniętej części lotu. Drewniane przesłony "
+                "blokują trafienia. Ruch stopniowo wyhamowuje."};
+    case SportKind::sporting:
+        return {"Jezioro / loty poprzeczne / zając", "LOSOWE TORY", "STAŁY PROGRAM",
+                "Trzy wyrzutnie nad jeziorem. Losowy tor obejmuje loty z lewej i prawej, wysoki łuk oraz „zająca” "
+                "toczącego się po ziemi. Tryb stały z kierunkiem losowym powtarza cztery rodzaje; wybrany kierunek "
+                "ogranicza lot. Ustaw liczbę rzutek, strzałów lub czas, odstępy, dublety, prędkość i rozmiar. To "
+                "trening punktowego trafienia laserem."};
+    case SportKind::mechanical:
+        return {"Szyny / obrotnice / własna kolejność", "RUCH", "STATYCZNE",
+                "Sześć ponumerowanych celów na szynach, obrotnicach i podnośnikach. Aktywne cele mają jasną "
+                "powierzchnię i zieloną lampkę. Wpisz własną kolejność 1–6 lub wybierz losowanie. Cykl powtarza się "
+                "aż trafisz wszystkie cele albo skończy się czas. Osłony i mechanizmy nie punktują."};
+    case SportKind::duel:
+        break;
+    }
+    return {"Dwa tory / wirtualny rywal / wyścig", "POJEDYNEK", "POJEDYNEK",
+            "Twój tor jest po lewej, rywala po prawej. Strąć pięć białych talerzy, a potem złoty cel końcowy. "
+            "Wcześniejszy strzał w złoty cel jest pudłem. Trafienia w tor rywala nie naliczają punktów. Wygrywa ten, "
+            "kto pierwszy ukończy swój zestaw. Tempo adaptacyjne wykorzystuje ostatnie ukończone pojedynki; przy "
+            "braku historii zaczyna od średniego poziomu."};
+}
+
+// What every kind shares; the caller adds the model's factory.
+ReactiveSceneDefinition kindDefinition(SportKind kind, const QImage &picture)
+{
+    const KindTexts texts = kindTexts(kind);
+    ReactiveSceneDefinition definition;
+    definition.title = sportSceneName(kind).toUpper();
+    definition.subtitle = QString::fromUtf8(texts.subtitle);
+    definition.breadcrumb = QStringLiteral("SPORT / ") + sportKindName(kind).toUpper();
+    definition.category = QStringLiteral("SPORT");
+    definition.storageKey = sportStorageKey(kind);
+    definition.motionModeLabel = QString::fromUtf8(texts.motionMode);
+    definition.staticModeLabel = QString::fromUtf8(texts.staticMode);
+    definition.impactSound = QStringLiteral("steelHit");
+    // A clay breaking is no steel ringing.
+    definition.impactOnHit = kind != SportKind::sporting;
+    // The duel always races the rival; there is no other mode to choose.
+    definition.showsModeButtons = kind != SportKind::duel;
+    definition.hintText = QString::fromUtf8(texts.hint);
+    definition.environmentPainter = std::make_shared<SportEnvironmentPainter>(picture);
+    return definition;
+}
+
+// The host calls the factory once and takes the model the load built.
+template <class Model>
+std::function<std::unique_ptr<Model>()> handOver(std::unique_ptr<Model> model)
+{
+    auto held = std::make_shared<std::unique_ptr<Model>>(std::move(model));
+    return [held] { return std::move(*held); };
+}
 
 struct SportLoadSources {
     SportKind kind;
@@ -45,7 +121,52 @@ QCoro::Task<ReactiveSceneDefinition> loadSportScene(SportLoadSources sources)
     co_return sportScene(picture, std::move(model), sources.store);
 }
 
+
 } // namespace
+
+ReactiveSceneDefinition sportScene(const QImage &picture, const ClaySettingsStore &clayStore,
+                                   std::unique_ptr<SportingModel> model, const ClayAssets *clayAssets)
+{
+    ReactiveSceneDefinition definition = kindDefinition(SportKind::sporting, picture);
+    definition.createScene = reactiveSceneFactory<SportingModel>({
+        .createModel = handOver(std::move(model)),
+        .targetsPainter =
+            [clayAssets](SportingModel &model) { return std::make_shared<SportingPainter>(model, clayAssets); },
+        .openSettings =
+            [clayStore](SportingModel &model, QWidget *screen) {
+                return openClaySettings(screen, QStringLiteral("Sporting Clays — ustawienia"), model.settings(),
+                                        clayStore, [&model](const ClaySettings &saved) { model.applySettings(saved); });
+            },
+        .overlayBuilder = [](SportingModel &model, std::function<void()>) -> QWidget * {
+            return new SportStatusBoxView(model, [&model] { return sportingStatusText(model); });
+        },
+        .statusLine = {},
+        .hintLine = {},
+    });
+    return definition;
+}
+
+ReactiveSceneDefinition sportScene(const QImage &picture, std::unique_ptr<SportModel> model,
+                                   const SportSettingsStore &store)
+{
+    const SportKind kind = model->kind();
+    ReactiveSceneDefinition definition = kindDefinition(kind, picture);
+    definition.createScene = reactiveSceneFactory<SportModel>({
+        .createModel = handOver(std::move(model)),
+        .targetsPainter = [](SportModel &model) { return std::make_shared<SportSceneTargetsPainter>(model); },
+        .openSettings =
+            [store](SportModel &model, QWidget *screen) {
+                return openSportSettings(screen, model.kind(), model.settings(), store,
+                                         [&model](const SportSettings &saved) { model.setSettings(saved); });
+            },
+        .overlayBuilder = [](SportModel &model, std::function<void()>) -> QWidget * {
+            return new SportStatusBoxView(model, [&model] { return sportStatusText(model); });
+        },
+        .statusLine = {},
+        .hintLine = {},
+    });
+    return definition;
+}
 
 struct SportSceneScreen::Prepared {
     std::shared_ptr<ArenaHistory> history;

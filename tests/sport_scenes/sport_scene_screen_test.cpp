@@ -2,7 +2,6 @@
 #include "scene_kit/scene_loading_page.h"
 #include "sport_scenes/sport_info.h"
 #include "sport_scenes/sport_model.h"
-#include "sport_scenes/sport_scene.h"
 #include "sport_scenes/sport_scene_screen_page.h"
 #include "sport_scenes/sport_settings_store.h"
 #include "sport_scenes/sport_status_box_view.h"
