@@ -3,6 +3,8 @@
 #include "platform/image_blur.h"
 #include "sport_scenes/sport_model.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,6 +73,7 @@ void SportSceneTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (size.isEmpty())
         return;
+    ++m_paints;
     const double u = std::min(size.width(), size.height()) / 900;
     const double r = m_model.radius(size);
     painter.save();
@@ -96,6 +99,55 @@ void SportSceneTargetsPainter::paint(QPainter &painter, QSizeF size)
         paintCovers(painter, size, u);
     paintDust(painter, size, u);
     painter.restore();
+    for (auto stamp = m_plates.begin(); stamp != m_plates.end();) {
+        if (stamp->usedIn != m_paints)
+            stamp = m_plates.erase(stamp);
+        else
+            ++stamp;
+    }
+}
+
+void SportSceneTargetsPainter::plate(QPainter &painter, const QPainterPath &path, bool dark, bool gold)
+{
+    const QTransform toDevice = painter.worldTransform();
+    if (toDevice.type() > QTransform::TxTranslate) {
+        m_steel.steel(painter, path, dark, gold);
+        return;
+    }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Everything steel draws lies within the outline grown by the shadow's offset and the outline's half width.
+    const QRectF bounds = path.boundingRect().adjusted(-2, -2, 4, 5);
+    const QRectF device(toDevice.map(bounds.topLeft()) * ratio, bounds.size() * ratio);
+    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
+    const QSize pixels(int(std::ceil(device.right())) - origin.x() + 1, int(std::ceil(device.bottom())) - origin.y() + 1);
+    if (!device.isValid() || pixels.width() > 2048 || pixels.height() > 2048) {
+        m_steel.steel(painter, path, dark, gold);
+        return;
+    }
+    const QPointF shift = QPointF(origin) / ratio - toDevice.map(QPointF(0, 0));
+    const QPainterPath local = path.translated(-shift);
+
+    QByteArray key;
+    {
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        stream << ratio << dark << gold << local;
+    }
+    PlateStamp &stamp = m_plates[key];
+    if (stamp.picture.isNull()) {
+        stamp.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        stamp.picture.fill(Qt::transparent);
+        {
+            QPainter p(&stamp.picture);
+            p.scale(ratio, ratio);
+            m_steel.steel(p, local, dark, gold);
+        }
+        stamp.picture.setDevicePixelRatio(ratio);
+    }
+    stamp.usedIn = m_paints;
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(QPointF(origin) / ratio, stamp.picture);
+    painter.restore();
 }
 
 void SportSceneTargetsPainter::paintTexasStand(QPainter &painter, QSizeF size, double u)
@@ -107,7 +159,7 @@ void SportSceneTargetsPainter::paintTexasStand(QPainter &painter, QSizeF size, d
     SportTargetsPainter::beam(painter, ground + QPointF(40 * u, 0), hub, 11 * u);
     for (int i = 0; i < 5; ++i)
         SportTargetsPainter::beam(painter, hub, m_model.center(i, size), 13 * u);
-    m_steel.steel(painter, disc(hub, 22 * u), true);
+    plate(painter, disc(hub, 22 * u), true);
     // The bolts stay put while the star turns.
     for (int i = 0; i < 5; ++i) {
         const double a = 2 * pi * i / 5;
@@ -186,10 +238,10 @@ void SportSceneTargetsPainter::paintDuelLanes(QPainter &painter, QSizeF size, do
                 continue;
             const QPainterPath outline = m_model.targetPath(j, size, true);
             if (j >= rivalHits) {
-                m_steel.steel(painter, outline, false, j == 5);
+                plate(painter, outline, false, j == 5);
             } else {
                 const double s = std::clamp(t - m_model.rivalTimes()[static_cast<std::size_t>(j)], 0.0, 0.6);
-                m_steel.steel(painter, foldedAbout(outline, c.y() + r, std::max(0.08, 1 - s / 0.6)), false, j == 5);
+                plate(painter, foldedAbout(outline, c.y() + r, std::max(0.08, 1 - s / 0.6)), false, j == 5);
             }
         }
     }
@@ -208,7 +260,7 @@ void SportSceneTargetsPainter::paintTargets(QPainter &painter, QSizeF size, doub
         const QPointF centre = m_model.center(i, size);
         if (!fell) {
             if (kind != SportKind::mechanical || m_model.available(i)) {
-                m_steel.steel(painter, m_model.targetPath(i, size), false, gold);
+                plate(painter, m_model.targetPath(i, size), false, gold);
             } else {
                 // Closed: the target is turned away or lowered out of its slot.
                 painter.setPen(Qt::NoPen);
@@ -222,9 +274,8 @@ void SportSceneTargetsPainter::paintTargets(QPainter &painter, QSizeF size, doub
         if (kind == SportKind::pendulum && i % 2 == 0) {
             // A popper tips over backwards about its base.
             const double s = std::clamp((clock - *fell) / 0.45, 0.0, 1.0);
-            m_steel.steel(painter,
-                          foldedAbout(m_model.targetPath(i, size), centre.y() + 1.3 * r,
-                                      std::max(0.08, std::cos(s * pi / 2))));
+            plate(painter, foldedAbout(m_model.targetPath(i, size), centre.y() + 1.3 * r,
+                                       std::max(0.08, std::cos(s * pi / 2))));
             continue;
         }
         const auto motion = m_model.fallMotion().find(i);
@@ -238,7 +289,7 @@ void SportSceneTargetsPainter::paintTargets(QPainter &painter, QSizeF size, doub
         const QTransform pose =
             QTransform().rotateRadians(2 * s) * QTransform().scale(1, std::max(0.16, 1 - 0.8 * s))
             * QTransform::fromTranslate(at.x(), at.y());
-        m_steel.steel(painter, pose.map(disc(QPointF(0, 0), r)), false, gold);
+        plate(painter, pose.map(disc(QPointF(0, 0), r)), false, gold);
     }
 }
 
