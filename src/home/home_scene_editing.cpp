@@ -14,11 +14,6 @@ namespace velkor {
 const QString TrainerHomeState::sceneEditAppliedText =
     QStringLiteral("Zmiany zastosowane. Zapisz jako nową scenę, aby je zachować i wyeksportować.");
 
-QCoro::Task<> TrainerHomeState::openTimerSettings()
-{
-    co_return;
-}
-
 QStringList TrainerHomeState::scenarioTaskLines() const
 {
     return {};

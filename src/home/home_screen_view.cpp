@@ -3,6 +3,7 @@
 #include "home/home_laser_views.h"
 #include "home/home_page_messages.h"
 #include "home/home_stage_view_wiring.h"
+#include "home/parking_page_launcher.h"
 #include "home/projection_panel_placeholder_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
@@ -108,6 +109,14 @@ void TrainerHomeScreen::start()
         return self ? overlayHostOf(self) : nullptr;
     });
     home.setStageNameDialog(stageNameDialogOver(this));
+    home.setParkingSceneOpener([self = QPointer<TrainerHomeScreen>(this)](
+                                   const TrainerHomeState::ParkingSceneRequest &request) {
+        Navigator *navigator = self ? navigatorOf(self) : nullptr;
+        if (!navigator)
+            return;
+        TrainerHomeState &state = self->state();
+        openParkingScene(*navigator, request, {request.laserReady, state.trainingAudio(), state.timerStore()});
+    });
     home.setShortMessages([self = QPointer<TrainerHomeScreen>(this)](const QString &text, int durationMs) {
         if (MessageBar *bar = self ? messageBarOf(self) : nullptr)
             bar->showMessage(text, {}, durationMs);

@@ -47,6 +47,17 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
     callbacks.onStopTraining = [state] { state->stopTraining(QStringLiteral("stop"), true); };
     callbacks.onResetTraining = [state] { state->resetTraining(); };
     callbacks.onShootAt = [state](QPointF point, QSizeF stageSize) { state->shootStageAt(point, stageSize); };
+    callbacks.onStartAutoCalibration = [state] { state->startAutoCalibration(); };
+    callbacks.onDismissAutoCalibrationPrompt = [state] { state->dismissAutoCalibrationPrompt(); };
+    callbacks.onOpenCurrentRunResults = [state] {
+        runDetached(state->openCurrentRunResults(), QStringLiteral("openCurrentRunResults"));
+    };
+    callbacks.onOpenResults = [state] { runDetached(state->openResults(), QStringLiteral("openResults")); };
+    callbacks.onOpenTimerSettings = [state] {
+        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
+    };
+    callbacks.onOpenTargetZoom = [state] { runDetached(state->openTargetZoom(), QStringLiteral("openTargetZoom")); };
+    callbacks.onToggleLaserTuning = [state] { state->toggleLaserTuning(); };
     callbacks.onSelectStageTarget = [state](int index) { state->selectStageTarget(index); };
     callbacks.onMoveStageTarget = [state](int index, QPointF position) { state->moveStageTarget(index, position); };
     callbacks.onResizeStageTarget = [state](int index, QPointF position, double widthScale, double heightScale) {

@@ -92,8 +92,8 @@ TimerSettingsStore &TrainerHomeState::timerStore()
 TargetZoomStore &TrainerHomeState::zoomStore() const
 {
     if (!m_zoomStore)
-        m_zoomStore.emplace(StoragePaths::join(StoragePaths::homeDocumentsFolder(),
-                                               QString::fromLatin1(TargetZoomStore::fileName)));
+        m_zoomStore = std::make_shared<TargetZoomStore>(StoragePaths::join(
+            StoragePaths::homeDocumentsFolder(), QString::fromLatin1(TargetZoomStore::fileName)));
     return *m_zoomStore;
 }
 

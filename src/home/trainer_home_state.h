@@ -99,6 +99,7 @@ public:
         std::function<void(const QString &text, int durationMs)> showMessage;
         std::shared_ptr<CustomTargetPrompts> customTargetPrompts; // none: the dialogs over the dialog host
         std::function<QCoro::Task<std::optional<StageConfiguration>>(StageConfiguration, QList<TargetTypeDefinition>, QList<double> distances, int selected)> editScene; // none: the scene editor over the dialog host
+        std::function<WriteResult(const ProjectionGeometrySettings &)> saveProjectionGeometry; // none: the documents folder's geometry file
 
         static Services program();
     };
@@ -194,9 +195,28 @@ public:
     bool cameraCalibrationReady() const;
     // The reminder is switched on, not dismissed, some camera is listed and the calibration is not ready.
     bool showAutoCalibrationPrompt() const;
+    // ---- camera, calibration reminder and projection geometry (home_camera_actions.cpp, home_geometry_actions.cpp) --
+    // The camera and its format, each clamped to what is listed (a camera choice starts at its first format), then
+    // the detector reconfigured without a restart.
+    void selectCamera(int index);
+    void selectCameraFormat(int index);
+    // Asks the camera service for access and applies its reply as a listing; a failure goes to the status line.
+    QCoro::Task<> requestCameraPermission();
+    // The reminder's cancel: hidden until the calibration mode is switched again.
+    void dismissAutoCalibrationPrompt();
+    // The reminder's start: the run is stored and stopped, its shots stay, and the calibration panel opens.
+    void startAutoCalibration();
+    // The calibration mode card: the reminder switched on or off; either way an earlier dismissal is forgotten.
+    void setAutoCalibrationEnabled(bool enabled);
+    // Steps of 0.5 m and of 5 inches, kept within 1..25 m and 40..200 inches, each written to the geometry file.
+    void changeShooterDistance(double delta);
+    void changeScreenDiagonal(int steps);
+    // Writes the geometry file at once; the fields take the values only when the write succeeded.
+    void saveProjectionGeometry(std::optional<double> screenDiagonalInches, std::optional<double> shooterDistanceMeters);
+    static const QString projectionGeometryWriteFailedText;
     // ---- a library stage chosen in the training centre (home_centre_scenario.cpp) ---------------------------------
     // Applies the library stage at `index` and shows the projection stage with the panel closed, then reloads the
-    // shared timer settings.
+    // shared timer settings. A stage of the parking engines opens its own page instead and changes nothing here.
     void openScenarioFromCenter(int index);
     // ---- training centre (home_training_centre.cpp): back to the centre; a live run is stored once and stopped -----
     void openTrainingCenter();
@@ -206,6 +226,30 @@ public:
     void setLaserTuningEntry(std::function<void()> close) { m_laserTuningEntry = std::move(close); }
     bool laserTuningOpen() const { return static_cast<bool>(m_laserTuningEntry); }
     void closeLaserTuning();
+    // ---- run and dialog actions (home_run_actions.cpp, home_centre_scenario.cpp) ------------------------------------
+    // A library stage the stage's builder starts from: opened as openScenarioFromCenter opens it.
+    void startStageConfiguration(int index);
+    // The active stage's stored runs (exactly its name, newest first) in a dialog; a run in progress is stopped
+    // and stored first. Each completes when its dialog closes.
+    QCoro::Task<> openResults();
+    // The summary of the run on the stage (stopped and stored first); the stage's records while it has no shots.
+    QCoro::Task<> openCurrentRunResults();
+    // Stops the run and asks for the scene's target zoom; a changed zoom resets the run, the same one keeps it.
+    QCoro::Task<> openTargetZoom();
+    // Opens the laser tuning panel over the home screen, or closes the open one.
+    void toggleLaserTuning();
+    // Where a stage of the parking engines opens its own page above the home screen; set by the view. Until it is
+    // set such a stage opens nothing.
+    struct ParkingSceneRequest {
+        bool vehicleEscape = false;
+        bool laserReady = false;
+        QString sceneKey; // "legacy:" and the stage's name
+        StageConfiguration stage;
+    };
+    void setParkingSceneOpener(std::function<void(const ParkingSceneRequest &)> open)
+    {
+        m_parkingSceneOpener = std::move(open);
+    }
 
     // ---- laser road (home_laser_road.cpp) ---------------------------------------------------------------------------
     // Set by the view: where the road finds the stage and its start/stop area, and whether the home page is on top.
@@ -488,7 +532,7 @@ private:
 
     std::optional<NativeTimerAudio> m_trainingAudio;
     std::optional<TimerSettingsStore> m_timerStore;
-    mutable std::optional<TargetZoomStore> m_zoomStore;
+    mutable std::shared_ptr<TargetZoomStore> m_zoomStore; // shared with the zoom dialog
     HomeRunTimers m_runTimers;
     std::unique_ptr<TimerStartController> m_trainingStart;
     QFuture<void> m_zoomLoaded;
@@ -501,6 +545,7 @@ private:
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
     StickyMessage m_stickyMessages;
     DialogHost m_dialogHost;
+    std::function<void(const ParkingSceneRequest &)> m_parkingSceneOpener;
     bool m_damagedHistoryNoticePending = false;
     // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
     // goes.

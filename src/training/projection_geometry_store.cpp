@@ -50,15 +50,28 @@ ProjectionGeometrySettings ProjectionGeometryStore::loadNow() const
     return settingsOf(KeyedJsonFile(m_file).readNow()).value_or(ProjectionGeometrySettings{});
 }
 
-QCoro::Task<WriteResult> ProjectionGeometryStore::save(ProjectionGeometrySettings settings) const
+namespace {
+
+KeyedJsonFile::Change replacementBy(const ProjectionGeometrySettings &settings)
 {
-    KeyedJsonFile::Change change = [settings](KeyedJsonFile::Content &content) {
+    return [settings](KeyedJsonFile::Content &content) {
         // The whole object is this store's: a file it could not fully read is kept aside, not merged.
         if (content.ok() && !settingsOf(content))
             content.damaged = true;
         content.members = settings.toJson();
     };
-    return KeyedJsonFile(m_file).change(writeChainForFile(m_file), std::move(change));
+}
+
+} // namespace
+
+QCoro::Task<WriteResult> ProjectionGeometryStore::save(ProjectionGeometrySettings settings) const
+{
+    return KeyedJsonFile(m_file).change(writeChainForFile(m_file), replacementBy(settings));
+}
+
+WriteResult ProjectionGeometryStore::saveSync(const ProjectionGeometrySettings &settings) const
+{
+    return KeyedJsonFile(m_file).changeNow(replacementBy(settings));
 }
 
 } // namespace velkor

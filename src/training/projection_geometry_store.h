@@ -33,6 +33,8 @@ public:
     // result carries the error. A file that does not read (not a JSON object, or a value of the wrong type) is
     // moved aside rather than overwritten.
     QCoro::Task<WriteResult> save(ProjectionGeometrySettings settings) const;
+    // The same write at once, on this thread (the home screen's geometry steps, which show what the file holds).
+    WriteResult saveSync(const ProjectionGeometrySettings &settings) const;
 
 private:
     QString m_file;
