@@ -112,8 +112,10 @@ public:
         if (records.isEmpty()) {
             auto *empty = new QLabel(localizedLiteral(QStringLiteral("Brak zapisanych sesji")), this);
             empty->setObjectName(QStringLiteral("stageRecordsEmpty"));
-            empty->setContentsMargins(24, 24, 24, 24);
-            column->addWidget(empty);
+            auto *margin = new QVBoxLayout;
+            margin->setContentsMargins(24, 24, 24, 24);
+            margin->addWidget(empty);
+            column->addLayout(margin);
         }
 
         auto *list = new QWidget;
