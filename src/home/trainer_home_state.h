@@ -287,7 +287,8 @@ public:
     QCoro::Task<> editCurrentScene();
     QCoro::Task<std::optional<StageConfiguration>> askForEditedScene(StageConfiguration stage);
     static const QString sceneEditAppliedText;
-    // The shared timer settings and the stage's briefing lines: nothing until the run and dialog actions fill them.
+    // The shared timer settings (home_run_actions.cpp): the run is stopped, the settings read again, and what the
+    // dialog saved is taken in. The stage's briefing lines: nothing until the stage's top bar part fills them.
     QCoro::Task<> openTimerSettings();
     QStringList scenarioTaskLines() const;
     QCoro::Task<> importTargetFromPath();
