@@ -4,13 +4,10 @@
 #include "home/trainer_home_state.h"
 
 #include "calibration/calibration_runtime.h"
-#include "calibration/camera_calibration_panel.h"
 #include "calibration/laser_detection_runtime.h"
-#include "platform/overlay_host.h"
+#include "home/home_calibration_dialog.h"
 
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <exception>
@@ -31,29 +28,6 @@ QString errorText(const std::exception &error)
         return call->error().message.isEmpty() ? call->error().code : call->error().message;
     return QString::fromUtf8(error.what());
 }
-
-// The calibration panel in a scrolling in-window dialog: as tall as the panel wants, scrolling what the window
-// cannot hold. The panel fits its own width to the window.
-class CalibrationDialog : public QScrollArea {
-public:
-    CalibrationDialog(OverlayHost &host, CameraCalibration &calibration)
-    {
-        setObjectName(QStringLiteral("homeCalibrationDialog"));
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFrameShape(QFrame::NoFrame);
-        setStyleSheet(QStringLiteral("QScrollArea#homeCalibrationDialog { background: transparent; }"));
-        setWidget(new CameraCalibrationPanel(host, calibration));
-    }
-
-    QSize sizeHint() const override
-    {
-        const QWidget *top = window();
-        const int panelWidth = std::min(std::max(0, top->width() - 48), CameraCalibrationPanel::maximumBoxWidth);
-        const int scrollBar = verticalScrollBar()->sizeHint().width();
-        return {panelWidth + scrollBar, widget()->sizeHint().height()};
-    }
-};
 
 } // namespace
 
@@ -118,7 +92,7 @@ void TrainerHomeState::startAutoCalibration()
     m_view.calibrationPromptDismissed = true;
     update();
     if (OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr)
-        host->showModal(new CalibrationDialog(*host, *m_services.calibration));
+        showHomeCalibrationDialog(*host, *m_services.calibration);
 }
 
 void TrainerHomeState::setAutoCalibrationEnabled(bool enabled)

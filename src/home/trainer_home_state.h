@@ -226,7 +226,7 @@ public:
     void setLaserTuningEntry(std::function<void()> close) { m_laserTuningEntry = std::move(close); }
     bool laserTuningOpen() const { return static_cast<bool>(m_laserTuningEntry); }
     void closeLaserTuning();
-    // ---- run and dialog actions (home_run_actions.cpp, home_centre_scenario.cpp) ------------------------------------
+    // ---- run and dialog actions (home_run_actions.cpp, home_dialog_actions.cpp, home_centre_scenario.cpp) -----------
     // A library stage the stage's builder starts from: opened as openScenarioFromCenter opens it.
     void startStageConfiguration(int index);
     // The active stage's stored runs (exactly its name, newest first) in a dialog; a run in progress is stopped
@@ -287,7 +287,7 @@ public:
     QCoro::Task<> editCurrentScene();
     QCoro::Task<std::optional<StageConfiguration>> askForEditedScene(StageConfiguration stage);
     static const QString sceneEditAppliedText;
-    // The shared timer settings (home_run_actions.cpp): the run is stopped, the settings read again, and what the
+    // The shared timer settings (home_dialog_actions.cpp): the run is stopped, the settings read again, and what the
     // dialog saved is taken in. The stage's briefing lines: nothing until the stage's top bar part fills them.
     QCoro::Task<> openTimerSettings();
     QStringList scenarioTaskLines() const;
