@@ -14,11 +14,6 @@ namespace velkor {
 const QString TrainerHomeState::sceneEditAppliedText =
     QStringLiteral("Zmiany zastosowane. Zapisz jako nową scenę, aby je zachować i wyeksportować.");
 
-QStringList TrainerHomeState::scenarioTaskLines() const
-{
-    return {};
-}
-
 QCoro::Task<std::optional<StageConfiguration>> TrainerHomeState::askForEditedScene(StageConfiguration stage)
 {
     const QList<TargetTypeDefinition> types = m_library.targetTypes;

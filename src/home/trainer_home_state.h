@@ -288,8 +288,9 @@ public:
     QCoro::Task<std::optional<StageConfiguration>> askForEditedScene(StageConfiguration stage);
     static const QString sceneEditAppliedText;
     // The shared timer settings (home_dialog_actions.cpp): the run is stopped, the settings read again, and what the
-    // dialog saved is taken in. The stage's briefing lines: nothing until the stage's top bar part fills them.
+    // dialog saved is taken in.
     QCoro::Task<> openTimerSettings();
+    // The active stage's briefing lines (scenario_briefing.h), in Polish (home_scenario_briefing.cpp).
     QStringList scenarioTaskLines() const;
     QCoro::Task<> importTargetFromPath();
     QCoro::Task<> importBackgroundFromPath();
