@@ -36,6 +36,9 @@ ProjectionStageView::Data projectionStageData(const TrainerHomeState &home)
     data.showCalibrationPrompt = home.showAutoCalibrationPrompt();
     data.calibrationCanStart = devices.cameraPermission == QStringLiteral("authorized") && !devices.cameras.isEmpty();
     data.timerSettings = home.run().timerSettings;
+    data.stageName = data.inputs.scenario.name;
+    data.selectedStageIndex = home.builder().selectedStageIndex;
+    data.stageConfigurations = home.library().stageConfigurations;
     return data;
 }
 
@@ -66,6 +69,11 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
     callbacks.onChangeStageTargetDistance = [state](int index, int step) {
         state->changeStageTargetDistance(index, step);
     };
+    callbacks.onOpenScenario = [state](int index) { state->openScenarioFromCenter(index); };
+    callbacks.onOpenTrainingCenter = [state] { state->openTrainingCenter(); };
+    callbacks.onOpenProjectionPanel = [state] { state->openProjectionPanel(); };
+    callbacks.onCloseProjectionPanel = [state] { state->closeProjectionPanel(); };
+    callbacks.onOpenTimerSettings = [state] { runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings")); };
     return callbacks;
 }
 

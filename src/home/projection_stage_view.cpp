@@ -4,10 +4,15 @@
 #include "calibration/training_projection_palette_view.h"
 #include "home/auto_calibration_prompt_view.h"
 #include "home/low_light_painter.h"
+#include "home/scenario_briefing.h"
+#include "home/scenario_info_dialog.h"
+#include "home/stage_top_bar.h"
 #include "home/scene_control_bar_view.h"
 #include "home/score_overlay_view.h"
 #include "home/stage_tap_rules.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
+#include "platform/overlay_host.h"
 #include "targets/bullet_hole_painter.h"
 #include "targets/moving_object_definition.h"
 #include "targets/moving_object_painter.h"
@@ -122,9 +127,12 @@ QPointF lowLightFocus(const ProjectionStageInputs &inputs, QSizeF size)
 
 QString stageBriefingText(const StageConfiguration &scenario)
 {
+    // Only a stage without instructions gets its composed lines translated; blank ones show them as written.
     const bool translate = scenario.instructions.isEmpty();
-    const QString lines = translate ? localizedLiteral(scenario.description) : scenario.instructions;
-    QString text = lines + QStringLiteral("\nLimit: ");
+    QStringList lines;
+    for (const QString &line : scenarioTaskLines(scenario))
+        lines.append(scenarioInfoLine(line, translate));
+    QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\nLimit: ");
     if (scenario.parTimeSeconds > 0)
         text += QString::number(std::lround(scenario.parTimeSeconds)) + QStringLiteral(" s");
     else
@@ -150,9 +158,21 @@ ProjectionStageView::ProjectionStageView(Callbacks callbacks, QWidget *parent, C
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     // Children in layer order: what is created later lies above.
-    m_topBarSlot = new QWidget(this);
-    m_topBarSlot->setObjectName(QStringLiteral("stageTopBarSlot"));
-    m_topBarSlot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_topBar = new StageTopBar({.onSelectStage = m_callbacks.onOpenScenario,
+                                .onShowInfo = [this] { showScenarioInfo(); },
+                                .onOpenScenes = m_callbacks.onOpenTrainingCenter,
+                                .onTogglePanel =
+                                    [this] {
+                                        const auto &toggle = m_data.panelOpen ? m_callbacks.onCloseProjectionPanel
+                                                                              : m_callbacks.onOpenProjectionPanel;
+                                        if (toggle)
+                                            toggle();
+                                    },
+                                .openTargetZoom = m_callbacks.onOpenTargetZoom,
+                                .openTimerSettings = m_callbacks.onOpenTimerSettings,
+                                .toggleLaserTuning = m_callbacks.onToggleLaserTuning,
+                                .openResults = m_callbacks.onOpenResults},
+                               this, m_calibration);
     m_briefing = new SceneBriefing(QString(), this);
     m_prompt = new AutoCalibrationPrompt(m_callbacks.onStartAutoCalibration, m_callbacks.onDismissAutoCalibrationPrompt,
                                          this);
@@ -210,6 +230,9 @@ void ProjectionStageView::refresh(const Data &data)
             m_briefing->setText(text);
     }
     m_briefing->setVisible(briefing);
+    m_topBar->setInputs({.stageName = data.stageName,
+                         .selectedStageIndex = data.selectedStageIndex,
+                         .stages = data.stageConfigurations});
     m_prompt->setCanStart(data.calibrationCanStart);
     m_prompt->setVisible(data.showCalibrationPrompt);
     m_overlay->setData({.elapsedSeconds = inputs.elapsedSeconds,
@@ -236,7 +259,7 @@ void ProjectionStageView::relayout()
 {
     const int w = width();
     const int h = height();
-    m_topBarSlot->setGeometry(0, 0, w, static_cast<int>(stageTopBarHeight(w)));
+    m_topBar->setGeometry(0, 0, w, static_cast<int>(stageTopBarHeight(w)));
     m_prompt->setGeometry(rect());
 
     const int barHeight = m_controlBar->sizeHint().height();
@@ -257,6 +280,12 @@ void ProjectionStageView::relayout()
     const int briefingWidth = std::clamp(w - 310, 240, 610);
     const int briefingHeight = std::min(m_briefing->sizeHint().height(), static_cast<int>(0.32 * h));
     m_briefing->setGeometry(20, h - 100 - briefingHeight, briefingWidth, briefingHeight);
+}
+
+void ProjectionStageView::showScenarioInfo()
+{
+    if (OverlayHost *host = overlayHostOf(this))
+        velkor::showScenarioInfo(*host, m_data.inputs.scenario, m_data.background, m_data.inputs.targetTypes);
 }
 
 void ProjectionStageView::paletteChanged()

@@ -2,8 +2,7 @@
 
 // The projected picture the shooter fires at: the active stage's background, its placed targets sized by
 // distance, the moving object, hit markers and the low-light veil, painted by this one widget; over them the
-// briefing, the calibration reminder, the score overlay and the control bar as persistent children, and a slot
-// for the top bar. Refreshed on every state update (every 80 ms of a live run) without making widgets.
+// top bar, the briefing, the calibration reminder, the score overlay and the control bar as persistent children. Refreshed on every state update (every 80 ms of a live run) without making widgets.
 //
 // The projected layer (background, targets, moving object) goes through the projection palette's colour matrix
 // in one pass: the background once per size, picture and strength, the targets and the moving object once per
@@ -36,6 +35,7 @@ class CameraCalibration;
 class SceneBriefing;
 class SceneControlBar;
 class ScoreOverlay;
+class StageTopBar;
 
 class ProjectionStageView : public QWidget {
     Q_OBJECT
@@ -53,6 +53,10 @@ public:
         bool showCalibrationPrompt = false;
         bool calibrationCanStart = false;
         TrainingTimerSettings timerSettings;
+        // The top bar's stage selector: the library, the selected index, and the name shown without a library.
+        QString stageName;
+        int selectedStageIndex = 0;
+        QList<StageConfiguration> stageConfigurations;
     };
 
     // Actions the stage and its controls call. An empty short-cut (results, history, timer, zoom, laser) leaves
@@ -75,6 +79,12 @@ public:
         std::function<void(int index, QPointF position)> onMoveStageTarget;
         std::function<void(int index, QPointF position, double widthScale, double heightScale)> onResizeStageTarget;
         std::function<void(int index, int step)> onChangeStageTargetDistance;
+        // The top bar: a library stage chosen in its selector, SCENY, and PANEL (opens the panel, or closes it
+        // while it is open).
+        std::function<void(int index)> onOpenScenario;
+        std::function<void()> onOpenTrainingCenter;
+        std::function<void()> onOpenProjectionPanel;
+        std::function<void()> onCloseProjectionPanel;
     };
 
     // Follows the palette of `calibration`, the program's controller when none is given.
@@ -94,7 +104,7 @@ public:
 
     // The START/STOP button: the control area the laser presses.
     QWidget *controlArea() const;
-    QWidget *topBarSlot() const { return m_topBarSlot; }
+    StageTopBar *topBar() const { return m_topBar; }
     SceneBriefing *briefing() const { return m_briefing; }
     AutoCalibrationPrompt *calibrationPrompt() const { return m_prompt; }
     ScoreOverlay *scoreOverlay() const { return m_overlay; }
@@ -112,6 +122,9 @@ protected:
 
 private:
     void relayout();
+    // Opens the information dialog of the shown stage over the window's dialogs; nothing outside a window that
+    // has them.
+    void showScenarioInfo();
     void paletteChanged();
     ColorMatrixFilter paletteFilter() const;
     const QImage &filteredBackground(QSizeF size);
@@ -134,7 +147,7 @@ private:
     Callbacks m_callbacks;
     CameraCalibration *m_calibration;
     Data m_data;
-    QWidget *m_topBarSlot;
+    StageTopBar *m_topBar;
     SceneBriefing *m_briefing;
     AutoCalibrationPrompt *m_prompt;
     ScoreOverlay *m_overlay;
@@ -178,7 +191,7 @@ private:
     QImage m_movingFrame; // reused frame to frame for the moving object's box over the kept picture
 };
 
-// The briefing shown before a run: the stage's instructions (or its description, translated), then the limits:
+// The briefing shown before a run: the stage's briefing lines (scenarioTaskLines), then the limits:
 // "Limit: 10 s • 5 strzałów." or their no-limit wording.
 QString stageBriefingText(const StageConfiguration &scenario);
 

@@ -3,6 +3,7 @@
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_theme.h"
+#include "records/hud_button.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -21,23 +22,6 @@ QFont barFont(int pixels, QFont::Weight weight)
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
-}
-
-QPushButton *hudButton(const QString &icon, const QString &label, std::function<void()> action, QWidget *parent)
-{
-    auto *button = new QPushButton(icon + QStringLiteral("  ") + localizedLiteral(label), parent);
-    button->setObjectName(label);
-    button->setFixedHeight(42);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:rgba(20,24,28,200);color:white;border-radius:6px;"
-                                         "border:1px solid rgba(255,255,255,60);padding:0 14px;font-weight:900;"
-                                         "font-size:13px}"));
-    button->setEnabled(static_cast<bool>(action));
-    QObject::connect(button, &QPushButton::clicked, parent, [action] {
-        if (action)
-            action();
-    });
-    return button;
 }
 
 } // namespace

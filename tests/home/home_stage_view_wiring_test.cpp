@@ -8,6 +8,7 @@
 #include "support/widget_probe.h"
 #include "targets/target_picture_cache.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,10 +95,13 @@ TEST_F(HomeStageWiringTest, outsideEditModeTargetsTakeNoGestureAndTapsWhileRunni
     EXPECT_EQ(run().shotRows.at(0).stageTargetIndex, 0);
     EXPECT_EQ(builder().stageTargets, placed);
 
-    // The top band is no shot; the control bar's corner stops the run.
+    // The top band is no shot (there the click opens the top bar's stage menu); the control bar's corner stops
+    // the run.
     test::clickThroughWindow(*stage, {640, 40});
     settle();
     EXPECT_EQ(run().shotRows.size(), 2);
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
     test::clickThroughWindow(*stage, {1280 - 30, 720 - 30});
     settle();
     EXPECT_FALSE(run().running);
