@@ -2,7 +2,8 @@
 
 // The projected picture the shooter fires at: the active stage's background, its placed targets sized by
 // distance, the moving object, hit markers and the low-light veil, painted by this one widget; over them the
-// top bar, the briefing, the calibration reminder, the score overlay and the control bar as persistent children. Refreshed on every state update (every 80 ms of a live run) without making widgets.
+// top bar, the briefing, the calibration reminder, the score overlay and the control bar as persistent children.
+// Refreshed on every state update (every 80 ms of a live run) without making widgets.
 //
 // The projected layer (background, targets, moving object) goes through the projection palette's colour matrix
 // in one pass: the background once per size, picture and strength, the targets and the moving object once per

@@ -167,8 +167,9 @@ QStringList scenarioSettingsLines(const StageConfiguration &stage, const StageBa
     for (const StageFeatureDefinition &feature : stage.stageFeatures) {
         if (!feature.enabled)
             continue;
-        const bool unlisted = std::any_of(std::begin(unlistedFeatures), std::end(unlistedFeatures),
-                                          [&feature](const char *name) { return feature.name == QString::fromUtf8(name); });
+        const bool unlisted =
+            std::any_of(std::begin(unlistedFeatures), std::end(unlistedFeatures),
+                        [&feature](const char *name) { return feature.name == QString::fromUtf8(name); });
         if (!unlisted)
             features.append(localizedLiteral(feature.name));
     }

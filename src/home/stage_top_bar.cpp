@@ -233,8 +233,8 @@ QMenu *StageTopBar::buildSelectorMenu()
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("stageSelectorMenu"));
         // Scrolling keeps a long library in one column instead of more columns off the screen.
-        m_menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; background: rgb(12, 18, 22); border: 1px solid "
-                                             "rgba(212, 162, 62, 140); padding: 4px 0; }"));
+        m_menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; background: rgb(12, 18, 22); "
+                                             "border: 1px solid rgba(212, 162, 62, 140); padding: 4px 0; }"));
     }
     m_menu->clear();
     const int selected = m_inputs.stages.isEmpty() ? -1 : selectedIndex();
