@@ -73,9 +73,6 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
     callbacks.onOpenTrainingCenter = [state] { state->openTrainingCenter(); };
     callbacks.onOpenProjectionPanel = [state] { state->openProjectionPanel(); };
     callbacks.onCloseProjectionPanel = [state] { state->closeProjectionPanel(); };
-    callbacks.onOpenTimerSettings = [state] {
-        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
-    };
     return callbacks;
 }
 
