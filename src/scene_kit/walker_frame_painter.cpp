@@ -44,6 +44,42 @@ void drawFrame(QImage &scratch, const QRect &area, const QTransform &transform, 
 
 } // namespace
 
+bool WalkerFramePainter::paintBlendedAtCellSize(QPainter &painter, const QImage &sheet, const WalkerFrames &walker,
+                                                double blend, double opacity)
+{
+    const QRectF currentCell = cellOf(sheet.size(), walker.frame);
+    const QRectF nextCell = cellOf(sheet.size(), walker.frame + 1);
+    if (walker.current.isEmpty() || walker.next.isEmpty())
+        return false;
+    // Cell coordinates: the current frame's cell at the origin, one unit a sheet pixel.
+    const double kx = currentCell.width() / walker.current.width();
+    const double ky = currentCell.height() / walker.current.height();
+    const QRectF nextInCell((walker.next.x() - walker.current.x()) * kx, (walker.next.y() - walker.current.y()) * ky,
+                            walker.next.width() * kx, walker.next.height() * ky);
+    const QRect area = QRectF(QPointF(), currentCell.size()).united(nextInCell).toAlignedRect();
+    // Frames far apart would make a layer larger than the walker on the canvas.
+    if (qint64(area.width()) * area.height() > 4 * qint64(currentCell.width() * currentCell.height()))
+        return false;
+
+    const QRect scratchArea(0, 0, area.width(), area.height());
+    const QTransform toScratch = QTransform::fromTranslate(-area.x(), -area.y());
+    drawFrame(m_scratch, scratchArea, toScratch, sheet, QRectF(QPointF(), currentCell.size()), currentCell, 1 - blend);
+    drawFrame(m_next, scratchArea, toScratch, sheet, nextInCell, nextCell, blend);
+    {
+        QPainter layer(&m_scratch);
+        layer.setCompositionMode(QPainter::CompositionMode_Plus);
+        layer.drawImage(scratchArea.topLeft(), m_next, scratchArea);
+    }
+    const QRectF target(walker.current.x() + area.x() / kx, walker.current.y() + area.y() / ky, area.width() / kx,
+                        area.height() / ky);
+    painter.setOpacity(painter.opacity() * opacity);
+    // Edge antialiasing would send the scaled picture through the textured-polygon path, several times slower; the
+    // layer's own edges are transparent.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(target, m_scratch, QRectF(scratchArea));
+    return true;
+}
+
 void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
 {
     if (!(walker.opacity > 0) || sheet.isNull() || painter.device() == nullptr)
@@ -70,6 +106,11 @@ void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const Wal
     }
 
     const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.mapRect(walker.current).height() > currentCell.height()
+        && paintBlendedAtCellSize(painter, sheet, walker, blend, opacity)) {
+        painter.restore();
+        return;
+    }
     const double ratio = painter.device()->devicePixelRatioF();
     QRectF used = toDevice.mapRect(walker.current.united(walker.next));
     used &= QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio);

@@ -34,6 +34,12 @@ public:
     static QRectF cellOf(QSizeF sheetSize, int frame);
 
 private:
+    // A walker drawn larger than its cell: the frames are blended at the sheet's resolution and the blend is scaled
+    // onto the canvas once, one smooth scaling over the walker's area instead of two plus three passes over the
+    // layer. False when the frames stand too far apart for one cell-sized layer.
+    bool paintBlendedAtCellSize(QPainter &painter, const QImage &sheet, const WalkerFrames &walker, double blend,
+                                double opacity);
+
     QImage m_scratch; // the layer
     QImage m_next;    // the next frame, faded before it is added to the layer
 };
