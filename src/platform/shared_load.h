@@ -14,7 +14,6 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
-#include <QMetaObject>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -62,7 +61,9 @@ private:
         QFuture<T> future = *state->future;
         std::exception_ptr failure;
         try {
-            co_return co_await future;
+            T value = co_await future;
+            state->value = value;
+            co_return value;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -71,49 +72,26 @@ private:
         std::rethrow_exception(failure);
     }
 
+    // The worker settles the promise itself: a result handed back through the application's event queue would be
+    // dropped with the queue at exit, and dropping an unsettled promise there deadlocks on the queue's own lock. The
+    // value is stored by its waiters on the user-interface thread.
     static QFuture<T> start(const std::shared_ptr<State> &state)
     {
         auto promise = std::make_shared<QPromise<T>>();
         promise->start();
         QFuture<T> future = promise->future();
-        const auto finish = [promise](const std::weak_ptr<State> &owner, std::optional<T> value,
-                                      std::exception_ptr error) {
-            if (error) {
-                promise->setException(error);
-            } else {
-                if (const auto state = owner.lock())
-                    state->value = *value;
-                promise->addResult(std::move(*value));
+        const auto produceInto = [promise](const std::function<T()> &produce) {
+            try {
+                promise->addResult(produce());
+            } catch (...) {
+                promise->setException(std::current_exception());
             }
             promise->finish();
         };
-
-        QObject *home = QCoreApplication::instance();
-        if (home == nullptr) {
-            // No event loop to come back to: produce here.
-            std::optional<T> value;
-            std::exception_ptr error;
-            try {
-                value.emplace(state->produce());
-            } catch (...) {
-                error = std::current_exception();
-            }
-            finish(state, std::move(value), error);
-            return future;
-        }
-        QThreadPool::globalInstance()->start(
-            [produce = state->produce, owner = std::weak_ptr<State>(state), finish, home] {
-                std::optional<T> value;
-                std::exception_ptr error;
-                try {
-                    value.emplace(produce());
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                // The state belongs to the user-interface thread: the value is stored there.
-                QMetaObject::invokeMethod(
-                    home, [finish, owner, value, error] { finish(owner, value, error); }, Qt::QueuedConnection);
-            });
+        if (QCoreApplication::instance() == nullptr)
+            produceInto(state->produce); // no event loop to wait in: produce here
+        else
+            QThreadPool::globalInstance()->start([produce = state->produce, produceInto] { produceInto(produce); });
         return future;
     }
 

@@ -2,6 +2,8 @@
 
 #include "support/task_runner.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,6 +36,18 @@ TEST(SharedLoad, aSuccessIsKeptAndALaterFailureWouldNotClearIt)
     EXPECT_EQ(test::await(load.load()), 2);
     EXPECT_EQ(load.value(), 2);
     EXPECT_EQ(calls->load(), 2);
+}
+
+// A loading is settled by its worker, not by a call waiting in the application's event queue: a queued call left
+// behind at exit was dropped with the queue, and dropping an unsettled loading there hung the program.
+TEST(SharedLoad, aLoadingIsSettledWithoutAnyTripThroughTheEventQueue)
+{
+    SharedLoad<int> load([] { return 7; });
+    auto waiting = load.load();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(load.isLoading());
+    EXPECT_EQ(test::await(std::move(waiting)), 7);
+    EXPECT_EQ(load.value(), 7);
 }
 
 } // namespace
