@@ -332,19 +332,7 @@ std::optional<int> CityModel::shoot(QPointF point, QSizeF size, const ShotOption
 
 ArenaSession CityModel::snapshot(bool interrupted) const
 {
-    ArenaSession::Fields fields;
-    fields.id = m_id;
-    fields.startedAt = m_startedAt;
-    fields.shots = m_shots;
-    fields.sceneName = sceneName();
-    fields.scoringMode = scoringMode();
-    fields.goalCount = goalCount();
-    fields.modeLabel = modeLabel();
-    fields.moving = m_motion;
-    fields.duration = elapsed();
-    fields.status = m_completedAt ? QStringLiteral("complete")
-        : interrupted              ? QStringLiteral("interrupted")
-                                   : QStringLiteral("active");
+    ArenaSession::Fields fields = sessionFields(interrupted);
     fields.outcome = m_outcome;
     fields.sessionSettings = m_settings.toJson();
     return ArenaSession(std::move(fields));

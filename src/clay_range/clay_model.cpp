@@ -321,19 +321,8 @@ Json ClayModel::sessionSettings() const
 
 ArenaSession ClayModel::snapshot(bool interrupted) const
 {
-    ArenaSession::Fields fields;
-    fields.id = m_id;
-    fields.startedAt = m_startedAt;
-    fields.shots = m_shots;
-    fields.sceneName = sceneName();
-    fields.scoringMode = scoringMode();
+    ArenaSession::Fields fields = sessionFields(interrupted);
     fields.goalCount = launched();
-    fields.modeLabel = modeLabel();
-    fields.moving = m_motion;
-    fields.duration = elapsed();
-    fields.status = m_completedAt ? QStringLiteral("complete")
-        : interrupted              ? QStringLiteral("interrupted")
-                                   : QStringLiteral("active");
     fields.outcome = m_outcome;
     fields.sessionSettings = sessionSettings();
     return ArenaSession(std::move(fields));

@@ -428,19 +428,7 @@ Json SportModel::sessionSettings() const
 
 ArenaSession SportModel::snapshot(bool interrupted) const
 {
-    ArenaSession::Fields fields;
-    fields.id = m_id;
-    fields.sceneName = sceneName();
-    fields.goalCount = goalCount();
-    fields.scoringMode = scoringMode();
-    fields.modeLabel = modeLabel();
-    fields.moving = m_motion;
-    fields.duration = elapsed();
-    fields.status = m_completedAt ? QStringLiteral("complete")
-        : interrupted              ? QStringLiteral("interrupted")
-                                   : QStringLiteral("active");
-    fields.shots = m_shots;
-    fields.startedAt = m_startedAt;
+    ArenaSession::Fields fields = sessionFields(interrupted);
     fields.outcome = m_outcome;
     fields.sessionSettings = sessionSettings();
     return ArenaSession(std::move(fields));

@@ -188,12 +188,19 @@ ArenaSession ArenaModel::snapshot(bool interrupted) const
     if (m_targetScale != 1.0)
         label += QStringLiteral(" / rozmiar ") + QString::number(roundToInteger(m_targetScale * 100)) + u'%';
 
+    ArenaSession::Fields fields = sessionFields(interrupted);
+    fields.modeLabel = label;
+    return ArenaSession(std::move(fields));
+}
+
+ArenaSession::Fields ArenaModel::sessionFields(bool interrupted) const
+{
     ArenaSession::Fields fields;
     fields.id = m_id;
     fields.sceneName = sceneName();
     fields.goalCount = goalCount();
     fields.scoringMode = scoringMode();
-    fields.modeLabel = label;
+    fields.modeLabel = modeLabel();
     fields.startedAt = m_startedAt;
     fields.moving = m_motion;
     fields.status = m_completedAt ? QStringLiteral("complete")
@@ -201,7 +208,7 @@ ArenaSession ArenaModel::snapshot(bool interrupted) const
                                    : QStringLiteral("active");
     fields.duration = elapsed();
     fields.shots = m_shots;
-    return ArenaSession(std::move(fields));
+    return fields;
 }
 
 void ArenaModel::dispose()

@@ -135,6 +135,10 @@ signals:
 protected:
     ArenaModel();
 
+    // The run as a session record: its id, start, shots, names, mode label, motion, time and status ("complete",
+    // else "interrupted" or "active"); scenes add their outcome and settings.
+    ArenaSession::Fields sessionFields(bool interrupted) const;
+
     // Whether shoot() takes this shot: the run takes shots, the shot comes from the right side (a demonstration
     // takes only its own automatic shots, a live run none of them) and the point is a number.
     bool acceptsShot(QPointF point, const ShotOptions &options) const;
