@@ -2,6 +2,7 @@
 #include "city_walk/city_settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "support/format_refusal.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 
@@ -23,12 +24,7 @@ const QString refusedText = QStringLiteral("Nieprawidłowe ustawienia sesji");
 
 QString refusal(const Json &object)
 {
-    try {
-        CitySessionSettings::fromJson(object);
-    } catch (const FormatError &error) {
-        return error.userText();
-    }
-    return QString();
+    return test::formatRefusal([&] { CitySessionSettings::fromJson(object); });
 }
 
 TEST(CitySessionSettings, readerAcceptsTheBoundsAndRefusesTheWholeFileOtherwise)

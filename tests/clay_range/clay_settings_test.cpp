@@ -2,6 +2,7 @@
 #include "clay_range/clay_settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "support/format_refusal.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 
@@ -20,12 +21,7 @@ using test::writeBytes;
 
 QString refusal(const Json &object)
 {
-    try {
-        ClaySettings::fromJson(object);
-    } catch (const FormatError &error) {
-        return error.userText();
-    }
-    return QString();
+    return test::formatRefusal([&] { ClaySettings::fromJson(object); });
 }
 
 TEST(ClaySettings, readerAcceptsTheBoundsAndRefusesTheWholeFileOtherwise)

@@ -1,4 +1,5 @@
 #include "sport_scenes/sport_settings.h"
+#include "support/format_refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ const QString orderRule = QStringLiteral("Kolejność: każda liczba 1–6 dokł
 
 QString refusal(const Json &object)
 {
-    try {
-        SportSettings::fromJson(object);
-    } catch (const FormatError &error) {
-        return error.userText();
-    }
-    return QString();
+    return test::formatRefusal([&] { SportSettings::fromJson(object); });
 }
 
 TEST(SportSettings, defaultsWriteTheNineKeysInOrderAsReals)
