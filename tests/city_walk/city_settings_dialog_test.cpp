@@ -1,5 +1,6 @@
 #include "city_walk/city_settings_dialog.h"
 
+#include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/atomic_file.h"
 #include "support/task_runner.h"
@@ -133,6 +134,21 @@ TEST_F(CitySettingsDialogTest, shotTextsOutsideOneToAThousandAreRefusedWithTheir
         EXPECT_EQ(test::await(store.load()), *saved);
         settle();
     }
+}
+
+TEST_F(CitySettingsDialogTest, englishShowsBothRefusalsTranslated)
+{
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    CitySettingsDialog *dialog = open();
+    type(dialog->shotsField(), QStringLiteral("0"));
+    EXPECT_EQ(trySave(dialog), shotsMessage);
+    EXPECT_EQ(dialog->errorLine()->text(), QStringLiteral("Enter a whole number from 1 to 1000."));
+    choose(dialog, CitySessionMode::time);
+    type(dialog->minutesField(), QStringLiteral("abc"));
+    EXPECT_EQ(trySave(dialog), minutesMessage);
+    EXPECT_EQ(dialog->errorLine()->text(), QStringLiteral("Enter a time from 0.1 to 180 minutes."));
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(resultOf(future), std::nullopt);
 }
 
 TEST_F(CitySettingsDialogTest, minuteTextsTakeACommaOrAPointWithinATenthToThreeHours)
