@@ -2,6 +2,7 @@
 
 #include "support/task_runner.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -16,8 +17,11 @@ namespace {
 TEST(SharedLoad, aSuccessIsKeptAndALaterFailureWouldNotClearIt)
 {
     // Loadings: the first fails, the second succeeds with 2; nothing after is ever started.
+    // The worker holds the first loading until both requests are made, so that both wait for it.
     auto calls = std::make_shared<std::atomic<int>>(0);
-    SharedLoad<int> load([calls] {
+    auto gate = std::make_shared<QSemaphore>(0);
+    SharedLoad<int> load([calls, gate] {
+        gate->acquire();
         const int call = calls->fetch_add(1) + 1;
         if (call == 1)
             throw std::runtime_error("first fails");
@@ -28,6 +32,7 @@ TEST(SharedLoad, aSuccessIsKeptAndALaterFailureWouldNotClearIt)
     auto waiting = load.load();
     auto alsoWaiting = load.load();
     EXPECT_TRUE(load.isLoading());
+    gate->release(3);
     EXPECT_THROW(test::await(std::move(waiting)), std::runtime_error);
     EXPECT_THROW(test::await(std::move(alsoWaiting)), std::runtime_error);
     EXPECT_FALSE(load.value().has_value());
