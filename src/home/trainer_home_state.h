@@ -98,8 +98,12 @@ public:
         // Shows `text` at the bottom of the window for `durationMs` (MessageBar::showMessage); none: nothing shown.
         std::function<void(const QString &text, int durationMs)> showMessage;
         std::shared_ptr<CustomTargetPrompts> customTargetPrompts; // none: the dialogs over the dialog host
-        std::function<QCoro::Task<std::optional<StageConfiguration>>(StageConfiguration, QList<TargetTypeDefinition>, QList<double> distances, int selected)> editScene; // none: the scene editor over the dialog host
-        std::function<WriteResult(const ProjectionGeometrySettings &)> saveProjectionGeometry; // none: the documents folder's geometry file
+        // none: the scene editor over the dialog host
+        std::function<QCoro::Task<std::optional<StageConfiguration>>(
+            StageConfiguration, QList<TargetTypeDefinition>, QList<double> distances, int selected)>
+            editScene;
+        // none: the documents folder's geometry file
+        std::function<WriteResult(const ProjectionGeometrySettings &)> saveProjectionGeometry;
 
         static Services program();
     };

@@ -7,8 +7,9 @@
 // pixel for pixel where the shapes would have been drawn: the result matches drawing them directly up to rounding.
 // Only the parts of the picture that hold something are copied, in strips one tile high, so a tall thin shape
 // costs its own pixels rather than its bounding box; and the raster engine, which hands a fill of many rows to
-// its worker threads (a hand-over that costs more than these fills), copies each strip on the painting thread. A new size, scale or sub-pixel offset draws the picture again;
-// under a rotating or shearing transform the shapes are drawn directly.
+// its worker threads (a hand-over that costs more than these fills), copies each strip on the painting thread.
+// A new size, scale or sub-pixel offset draws the picture again; under a rotating or shearing transform the shapes
+// are drawn directly.
 //
 //     m_stand.paint(painter, size, standBounds, [&](QPainter &p) { p.drawLine(…); });
 
