@@ -1,5 +1,7 @@
 #include "records/training_centre_entries.h"
 
+#include "records/journey_route_texts.h"
+
 #include <array>
 
 namespace velkor {
@@ -44,12 +46,12 @@ const std::array<EntryRow, 26> entryRows = {{
     {"Kolor i komenda", "Głos Tovana / kolory i symbole / losowy układ", "SPORT", 0, 3, 1, 0},
     {"Leśny patrol", "Spacer ścieżką / losowi przeciwnicy / drzewa i krzaki jako osłony", "SYTUACYJNE", 0, 3, 1,
      0},
-    {"Opuszczona fabryka", "Maszyny, filary i unosząca się para", "SYTUACYJNE", 0, 3, 1, 0},
-    {"Port kontenerowy", "Kontenery, mewy i pracownicy portu", "SYTUACYJNE", 0, 3, 1, 0},
-    {"Parking podziemny", "Samochody, słupy i przechodnie", "SYTUACYJNE", 0, 3, 1, 0},
-    {"Miasteczko po zmroku", "Neony, bramy i spacerowicze", "SYTUACYJNE", 0, 3, 1, 0},
-    {"Tor terenowy — spacer", "Trzy zadania / przesłony / punktowane tarcze", "SPORT", 0, 3, 1, 0},
-    {"Las po burzy", "Deszcz, mgła i leśna chata", "SYTUACYJNE", 0, 3, 1, 0},
+    {journeyRouteNames[0], journeyRouteLines[0], "SYTUACYJNE", 0, 3, 1, 0},
+    {journeyRouteNames[1], journeyRouteLines[1], "SYTUACYJNE", 0, 3, 1, 0},
+    {journeyRouteNames[2], journeyRouteLines[2], "SYTUACYJNE", 0, 3, 1, 0},
+    {journeyRouteNames[3], journeyRouteLines[3], "SYTUACYJNE", 0, 3, 1, 0},
+    {journeyRouteNames[4], journeyRouteLines[4], "SPORT", 0, 3, 1, 0},
+    {journeyRouteNames[5], journeyRouteLines[5], "SYTUACYJNE", 0, 3, 1, 0},
 }};
 
 StageConfiguration entryStage(const EntryRow &row)
