@@ -1,8 +1,7 @@
 #pragma once
 
-// The page of a library stage whose engine is "parking" or "vehicleEscape": pushed above the home screen, which
-// stays as it was underneath. Until the parking scene is part of the program, the stage's "not available yet" page
-// stands in for it, with its way back.
+// The page of a library stage whose engine is "parking" or "vehicleEscape": the parking scene, pushed above the
+// home screen, which stays as it was underneath. The scene tunes the laser under the stage's own key.
 
 #include "home/trainer_home_state.h"
 #include "home/training_centre_page_openers.h"
@@ -13,7 +12,7 @@ namespace velkor {
 
 class Navigator;
 
-// Pushes the page for `request` (the scene is built with `arguments`) and returns it.
+// Pushes the parking scene for `request` (the host gets `arguments`) and returns it.
 QWidget *openParkingScene(Navigator &navigator, const TrainerHomeState::ParkingSceneRequest &request,
                           const CentreSceneArguments &arguments);
 

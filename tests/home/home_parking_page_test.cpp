@@ -1,16 +1,14 @@
-// A library stage of the parking engines chosen on the home screen: its page is pushed over the home screen,
-// which keeps showing the training centre underneath, unchanged.
+// A library stage of the parking engines chosen on the home screen: the parking scene is pushed over the home
+// screen, which keeps showing the training centre underneath, unchanged.
 
 #include "home/home_screen_view.h"
-#include "home/scene_unavailable_page_view.h"
 #include "home_state_support.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
 #include "records/training_center_screen_view.h"
-#include "targets/displayed_stage_text.h"
+#include "parking/parking_scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,15 +41,22 @@ TEST(HomeParkingPage, opensAboveTheCentreAndGoesBackToIt)
     test::settle();
 
     ASSERT_EQ(shell.navigator().depth(), 1);
-    auto *page = qobject_cast<SceneUnavailablePageView *>(shell.navigator().currentPage());
+    auto *page = qobject_cast<ParkingSceneScreen *>(shell.navigator().currentPage());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->objectName(), "parkingScenePage");
-    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("sceneName"))->text(), displayedStageName(stages[parking]));
+    EXPECT_FALSE(page->vehicleEscape());
+    EXPECT_EQ(page->laserSceneKey(), QStringLiteral("legacy:Auto Sytuacyjne"));
     EXPECT_TRUE(home.view().showTrainingCenter);
     EXPECT_EQ(screen->currentBody(), &screen->trainingCentre());
     EXPECT_EQ(home.builder().selectedStageIndex, selected);
 
-    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    // The scene runs on the bundled pictures and tunes the laser under the stage's key.
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->host() != nullptr; }, 20000));
+    ReactiveTrainingScreen *host = page->host();
+    ASSERT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+    EXPECT_EQ(host->state().laserSceneKey(), QStringLiteral("legacy:Auto Sytuacyjne"));
+    EXPECT_EQ(host->state().definition().storageKey, QStringLiteral("auto_sytuacyjne_sessions"));
+
+    host->state().leave();
     test::settle();
     EXPECT_EQ(shell.navigator().depth(), 0);
     EXPECT_EQ(screen->currentBody(), &screen->trainingCentre());

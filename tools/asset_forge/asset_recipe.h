@@ -45,6 +45,7 @@ std::vector<AssetRecipe> targetPictures();
 std::vector<AssetRecipe> backdropPictures();
 std::vector<AssetRecipe> walkerPictures();
 std::vector<AssetRecipe> introPictures();
+std::vector<AssetRecipe> parkingPictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();
 

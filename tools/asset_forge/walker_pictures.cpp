@@ -6,6 +6,7 @@
 
 #include "asset_recipe.h"
 #include "paint_kit.h"
+#include "walker_drawing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -303,9 +304,24 @@ QPointF drawDog(QPainter &p, QPointF feet, double h, double phase)
     return QPointF(head.x(), head.y() + 0.16 * h);
 }
 
-using CellDrawing = std::function<void(QPainter &p, QRectF cell, double phase)>;
+AssetRecipe walker(const QString &name, CellDrawing drawCell)
+{
+    return picture(QStringLiteral("assets/images/city-%1-walk-v1.png").arg(name), sheetPixels, walkCycle(std::move(drawCell)));
+}
 
-// Sixteen frames of one walk cycle, row by row, each clipped a little inside its cell.
+void drawLeash(QPainter &p, QPointF hand, QPointF collar)
+{
+    QPainterPath leash;
+    leash.moveTo(hand);
+    leash.quadTo(QPointF((hand.x() + collar.x()) / 2, std::max(hand.y(), collar.y()) + 12), collar);
+    p.setPen(QPen(QColor(40, 30, 70), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(leash);
+    p.setPen(Qt::NoPen);
+}
+
+} // namespace
+
 Drawing walkCycle(CellDrawing drawCell)
 {
     return [drawCell](QPainter &p, QSizeF size) {
@@ -326,23 +342,16 @@ QPointF feetAt(QRectF cell, double x)
     return QPointF(cell.left() + x * cell.width(), cell.top() + 0.955 * cell.height());
 }
 
-AssetRecipe walker(const QString &name, CellDrawing drawCell)
+void drawArmedStander(QPainter &p, QPointF feet, double height)
 {
-    return picture(QStringLiteral("assets/images/city-%1-walk-v1.png").arg(name), sheetPixels, walkCycle(std::move(drawCell)));
+    Look gunman;
+    gunman.cap = true;
+    gunman.top = QColor(40, 42, 46);
+    gunman.trousers = QColor(30, 32, 38);
+    gunman.build = 1.08;
+    gunman.leftHand = Carry::pistol;
+    drawPerson(p, feet, height, 0, gunman);
 }
-
-void drawLeash(QPainter &p, QPointF hand, QPointF collar)
-{
-    QPainterPath leash;
-    leash.moveTo(hand);
-    leash.quadTo(QPointF((hand.x() + collar.x()) / 2, std::max(hand.y(), collar.y()) + 12), collar);
-    p.setPen(QPen(QColor(40, 30, 70), 3, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(leash);
-    p.setPen(Qt::NoPen);
-}
-
-} // namespace
 
 std::vector<AssetRecipe> walkerPictures()
 {

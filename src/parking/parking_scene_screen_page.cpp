@@ -1,0 +1,112 @@
+#include "parking/parking_scene_screen_page.h"
+
+#include "parking/parking_environment_painter.h"
+#include "parking/parking_model.h"
+#include "parking/parking_targets_painter.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+#include <random>
+
+namespace velkor {
+
+namespace {
+
+QCoro::Task<ParkingAssets> loadParking(ParkingAssetsLoader *pictures, bool vehicleEscape)
+{
+    co_return co_await pictures->load(vehicleEscape);
+}
+
+SceneLoad parkingLoad(bool vehicleEscape, ReactiveHostArguments arguments, ReactiveHostSeams seams,
+                      ParkingAssetsLoader *pictures, std::optional<std::uint32_t> seed)
+{
+    ParkingAssetsLoader *loader = pictures != nullptr ? pictures : &ParkingAssetsLoader::shared();
+    SceneScreenLoadParts<ParkingAssets> parts;
+    parts.title = ParkingSceneScreen::title(vehicleEscape); // shown as written, in every language
+    parts.failureText = QString::fromUtf8(ParkingSceneScreen::failureText);
+    parts.load = [loader, vehicleEscape] { return loadParking(loader, vehicleEscape); };
+    parts.build = [arguments = std::move(arguments), seams = std::move(seams), vehicleEscape,
+                   seed](ParkingAssets assets) {
+        return new ReactiveTrainingScreen(parkingScene(assets, vehicleEscape, seed), arguments, seams);
+    };
+    return sceneScreenLoad(std::move(parts));
+}
+
+ReactiveHostArguments hostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                    std::optional<TimerSettingsStore> timerStore, QString laserSceneKey)
+{
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+    arguments.laserSceneKey = std::move(laserSceneKey);
+    return arguments;
+}
+
+} // namespace
+
+ReactiveSceneDefinition parkingScene(const ParkingAssets &assets, bool vehicleEscape, std::optional<std::uint32_t> seed)
+{
+    ReactiveSceneDefinition definition;
+    definition.title = ParkingSceneScreen::title(vehicleEscape);
+    definition.subtitle = vehicleEscape ? QStringLiteral("Parking wieczorem. Krótkie ekspozycje.")
+                                        : QStringLiteral("Parking biurowy. Obserwuj otoczenie.");
+    definition.storageKey = vehicleEscape ? QStringLiteral("vehicle_escape_sessions")
+                                          : QStringLiteral("auto_sytuacyjne_sessions");
+    definition.breadcrumb = QStringLiteral("PARKING / SYTUACYJNE");
+    definition.category = QStringLiteral("SYTUACYJNE");
+    definition.staticModeLabel = QStringLiteral("PIESI STOJĄ");
+    definition.motionModeLabel = QStringLiteral("RUCH PIESZYCH");
+    definition.impactSound = QStringLiteral("paperHit");
+    definition.impactOnHit = false;
+    definition.showsModeButtons = true;
+    definition.hintText =
+        QStringLiteral("Osiem strzałów. Trafienie postaci przeciwnika: +5 pkt. Po trafieniu znika. Przechodnie NIE SĄ "
+                       "celami: trafienie oznacza NO-SHOOT i −10 pkt. Piesi zasłaniają przeciwnika. Samochód i "
+                       "otoczenie nie punktują. ")
+        + (vehicleEscape ? QStringLiteral("Limit 24 s, losowa ekspozycja 1–1,7 s.")
+                         : QStringLiteral("Limit 35 s, losowa ekspozycja 1,3–2,2 s."))
+        + QStringLiteral(" Przeciwnik pojawia się losowo w sześciu miejscach, nigdy dwa razy pod rząd w tym samym. "
+                         "START uruchom przyciskiem lub laserem po kalibracji.");
+    definition.createScene = reactiveSceneFactory<ParkingModel>({
+        .createModel =
+            [assets, vehicleEscape, seed] {
+                std::mt19937 random = seed ? std::mt19937(*seed) : std::mt19937(std::random_device{}());
+                return std::make_unique<ParkingModel>(assets.walkerMasks, vehicleEscape, assets.opponentMask,
+                                                      std::move(random));
+            },
+        .targetsPainter = [assets](ParkingModel &model) { return std::make_shared<ParkingTargetsPainter>(model, assets); },
+        .openSettings = {},
+        .overlayBuilder = {},
+        .statusLine = {},
+        .hintLine = {},
+    });
+    definition.environmentPainter = std::make_shared<ParkingEnvironmentPainter>(assets.background);
+    return definition;
+}
+
+QString ParkingSceneScreen::title(bool vehicleEscape)
+{
+    return vehicleEscape ? QStringLiteral("VEHICLE ESCAPE") : QStringLiteral("AUTO SYTUACYJNE");
+}
+
+ParkingSceneScreen::ParkingSceneScreen(bool vehicleEscape, bool laserReady, std::optional<NativeTimerAudio> audio,
+                                       std::optional<TimerSettingsStore> timerStore, QString laserSceneKey,
+                                       ReactiveHostSeams seams, ParkingAssetsLoader *pictures,
+                                       std::optional<std::uint32_t> seed, QWidget *parent)
+    : SceneLoaderView(parkingLoad(vehicleEscape,
+                                  hostArguments(laserReady, std::move(audio), std::move(timerStore), laserSceneKey),
+                                  std::move(seams), pictures, seed),
+                      parent),
+      m_vehicleEscape(vehicleEscape),
+      m_laserSceneKey(std::move(laserSceneKey))
+{
+    setObjectName(QStringLiteral("parkingSceneScreen"));
+}
+
+ReactiveTrainingScreen *ParkingSceneScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

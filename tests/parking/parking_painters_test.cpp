@@ -1,0 +1,170 @@
+#include "parking/parking_environment_painter.h"
+#include "parking/parking_model.h"
+#include "parking/parking_targets_painter.h"
+
+#include "l10n/app_language.h"
+#include "parking/parking_test_pictures.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace velkor {
+namespace {
+
+const QSizeF scene(1280, 720);
+constexpr double frameStep = 1.0 / 60;
+
+class ParkingPaintersTest : public ::testing::Test {
+protected:
+    ParkingPaintersTest()
+        : assets(test::testParkingAssets()),
+          model(assets.walkerMasks, false, assets.opponentMask, std::mt19937(7))
+    {
+        model.reset({.awaitSignal = true, .demonstration = false, .motion = false});
+        model.beginOnSignal();
+    }
+
+    QImage paint(ParkingTargetsPainter &painter)
+    {
+        QImage canvas(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter onto(&canvas);
+        painter.paint(onto, scene);
+        return canvas;
+    }
+
+    void advanceToClearShot()
+    {
+        for (int i = 0; i < 60 * 40; ++i) {
+            const QRectF b = model.board(scene);
+            if (model.visibility() >= ParkingModel::fullyShown && !model.personAt(b.center(), scene))
+                return;
+            model.advance(scene, frameStep);
+        }
+        FAIL() << "no clear view of the opponent";
+    }
+
+    ParkingAssets assets;
+    ParkingModel model;
+};
+
+TEST_F(ParkingPaintersTest, theOpponentIsDrawnOnItsBoardWithItsLabelAndVanishesWhenHit)
+{
+    advanceToClearShot();
+    ParkingTargetsPainter painter(model, assets, false);
+    const QRectF b = model.board(scene);
+    const QPoint body = b.center().toPoint();
+    QImage canvas = paint(painter);
+    EXPECT_EQ(QColor(canvas.pixel(body)), QColor(200, 40, 30));
+    EXPECT_EQ(qAlpha(canvas.pixel(QPointF(b.left() + 2, b.top() + 2).toPoint())), 0); // the picture's clear margin
+    EXPECT_TRUE(painter.labels().contains(QStringLiteral("PRZECIWNIK  •  +5")));
+    EXPECT_EQ(painter.labels().count(QStringLiteral("NIE STRZELAĆ")), 2); // pedestrian 1 stands off the scene
+    test::saveScreenshot(canvas, QStringLiteral("parking_targets_opponent"));
+
+    ASSERT_TRUE(model.shoot(QPointF(body), scene).has_value());
+    canvas = paint(painter);
+    EXPECT_NE(QColor(canvas.pixel(body)), QColor(200, 40, 30));
+    EXPECT_FALSE(painter.labels().contains(QStringLiteral("PRZECIWNIK  •  +5")));
+}
+
+TEST_F(ParkingPaintersTest, pedestriansAreDrawnWhereTheyAreHitMirroredForTheOneWalkingLeft)
+{
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
+    model.beginOnSignal();
+    // Walk until the woman (mirrored) is wholly in the scene.
+    for (int i = 0; i < 60 * 60; ++i) {
+        const QRectF rect = model.people(scene)[1].rect;
+        if (rect.left() > 0 && rect.right() < scene.width() && !rect.intersects(model.people(scene)[0].rect)
+            && !rect.intersects(model.people(scene)[2].rect))
+            break;
+        model.advance(scene, frameStep);
+    }
+    const PedestrianPose woman = model.people(scene)[1];
+    ASSERT_GT(woman.rect.left(), 0);
+    ParkingTargetsPainter painter(model, assets, false);
+    const QImage canvas = paint(painter);
+    const QColor pink(200, 80, 160);
+    for (double u : {5.0 / 32, 12.0 / 32, 20.0 / 32, 26.0 / 32, 30.0 / 32}) {
+        const QPointF point(woman.rect.left() + u * woman.rect.width(), woman.rect.top() + 0.5 * woman.rect.height());
+        const QColor seen = QColor::fromRgba(canvas.pixel(point.toPoint()));
+        // The two frames' shares add up to within a rounding step of opaque.
+        const bool drawn = seen.alpha() >= 250 && std::abs(seen.red() - pink.red()) <= 2
+            && std::abs(seen.green() - pink.green()) <= 2 && std::abs(seen.blue() - pink.blue()) <= 2;
+        EXPECT_EQ(drawn, model.personAt(point, scene)) << "u " << u;
+    }
+    test::saveScreenshot(canvas, QStringLiteral("parking_targets_walkers"));
+}
+
+TEST_F(ParkingPaintersTest, theLanguageChosenWhenThePainterIsMadeNamesThePedestriansAndTheNoShoot)
+{
+    // A shot at pedestrian 0, who stands at 0.05 W.
+    const PedestrianPose man = model.people(scene)[0];
+    model.advance(scene, 0.1);
+    const QPointF onHim(man.rect.center().x(), man.rect.top() + 0.5 * man.rect.height());
+    ASSERT_TRUE(model.personAt(onHim, scene));
+    model.shoot(onHim, scene);
+    ASSERT_TRUE(model.shots().back().noShoot);
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    ParkingTargetsPainter english(model, assets);
+    AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    ParkingTargetsPainter polish(model, assets);
+    EXPECT_TRUE(english.english());
+    EXPECT_FALSE(polish.english());
+
+    paint(english);
+    EXPECT_TRUE(english.labels().contains(QStringLiteral("DO NOT SHOOT")));
+    EXPECT_TRUE(english.labels().contains(QStringLiteral("NO-SHOOT  −10 pts")));
+    EXPECT_FALSE(english.labels().contains(QStringLiteral("NIE STRZELAĆ")));
+    const QImage canvas = paint(polish);
+    EXPECT_TRUE(polish.labels().contains(QStringLiteral("NIE STRZELAĆ")));
+    EXPECT_TRUE(polish.labels().contains(QStringLiteral("NO-SHOOT  −10 pkt")));
+    test::saveScreenshot(canvas, QStringLiteral("parking_targets_no_shoot"));
+
+    // The notice stays until the next shot.
+    model.advance(scene, 2.0);
+    model.shoot(QPointF(1279, 2), scene);
+    paint(polish);
+    EXPECT_FALSE(polish.labels().contains(QStringLiteral("NO-SHOOT  −10 pkt")));
+}
+
+TEST_F(ParkingPaintersTest, aMissMarkerFadesOutOverASecond)
+{
+    model.advance(scene, 0.5);
+    const QPointF sky(1200, 40);
+    model.shoot(sky, scene);
+    ParkingTargetsPainter painter(model, assets, false);
+    QImage canvas = paint(painter);
+    EXPECT_EQ(canvas.pixel(sky.toPoint()), QColor::fromRgba(0xFFF0AF61).rgba());
+    model.advance(scene, 0.5);
+    canvas = paint(painter);
+    EXPECT_NEAR(qAlpha(canvas.pixel(sky.toPoint())), 128, 2);
+    model.advance(scene, 0.6);
+    canvas = paint(painter);
+    EXPECT_EQ(qAlpha(canvas.pixel(sky.toPoint())), 0);
+}
+
+TEST(ParkingEnvironmentPainter, coversTheSceneWithTheCarParkUnderTheVeil)
+{
+    ParkingEnvironmentPainter painter(test::parkingBackground(QColor(120, 160, 200)));
+    // A wider scene than the picture: the picture is scaled to the width and cut at top and bottom.
+    QImage canvas(1600, 600, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::black);
+    {
+        QPainter onto(&canvas);
+        painter.paint(onto, QSizeF(canvas.size()));
+    }
+    // At 35 % the veil is clear: the sky's own colour.
+    EXPECT_EQ(QColor(canvas.pixel(800, 210)), QColor(120, 160, 200));
+    // The ground starts at 0.6 of the picture: 900 × 0.6 − 150 = 390 px down the scene.
+    EXPECT_NE(QColor(canvas.pixel(800, 385)).blue(), QColor(canvas.pixel(800, 395)).blue());
+    // The top is darkened.
+    EXPECT_LT(QColor(canvas.pixel(800, 1)).blue(), 200);
+}
+
+} // namespace
+} // namespace velkor
