@@ -74,7 +74,7 @@ public:
     // The settings dialog's apply step; the host resets the model after it.
     void setSettings(const PatrolSettings &settings) { m_settings = settings; }
 
-    const Slots &slots() const { return m_slots; }
+    const Slots &encounterSlots() const { return m_slots; }
     const std::vector<PatrolEncounter> &encounters() const { return m_encounters; }
     std::int64_t seed() const { return m_seed; }
     double nextSpawn() const { return m_nextSpawn; }

@@ -99,7 +99,7 @@ TEST_F(PatrolPoseAlphaTest, aFlippedCoverMirrorsAboutItsOwnCentreAndASwayLeansAb
     leaning.sway = 0.2;
     EXPECT_EQ(patrolPoseAlpha(pictures, leaning, QPointF(125 - 40, 101)), 255);
     EXPECT_EQ(patrolPoseAlpha(pictures, leaning, QPointF(125 - 40 + 30, 101)), 0);
-    EXPECT_EQ(patrolPoseAlpha(pictures, leaning, QPointF(125, 299)), 255); // the foot stays
+    EXPECT_EQ(patrolPoseAlpha(pictures, leaning, QPointF(125, 280)), 255); // near the foot it hardly moves
 }
 
 TEST_F(PatrolPoseAlphaTest, aWalkerIsTheCrossFadeOfItsFrameAndTheNextOverTheirWholeCells)

@@ -118,7 +118,11 @@ TEST(PatrolModel, theFirstSpawnComesAtExactlyTwoSecondsEvenInsideOneLongFrame)
         EXPECT_EQ(changed.count(), 1);
         runUntil(model, 2.5, step);
         ASSERT_FALSE(model.encounters().empty());
-        EXPECT_DOUBLE_EQ(model.encounters().front().born, 2.0);
+        // Frames of 1/60 s add up to 2 s only within rounding; one frame across 2 s stops the clock on it.
+        if (step > 1)
+            EXPECT_EQ(model.encounters().front().born, 2.0);
+        else
+            EXPECT_NEAR(model.encounters().front().born, 2.0, 1e-9);
         EXPECT_EQ(model.encounters().front().number, 1);
         EXPECT_GE(model.nextSpawn(), 2.0 + 3.0);
         EXPECT_LE(model.nextSpawn(), 2.0 + 6.0);

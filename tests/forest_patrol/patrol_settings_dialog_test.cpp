@@ -150,6 +150,7 @@ TEST_F(PatrolSettingsDialogTest, minuteTextsTakeACommaOrAPointAndOthersShowTheRa
                  {"0,05", 0}, {"60,5", 0}, {"abc", 0}, {"", 0}, {"inf", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
+        QFile::remove(store.file());
         PatrolSettingsDialog *dialog = open();
         type(dialog->minutesField(), QString::fromUtf8(c.text));
         if (c.minutes == 0) {
