@@ -4,6 +4,8 @@
 
 #include "home/training_centre_page_openers.h"
 
+#include "challenges/challenge_preview_card.h"
+#include "challenges/challenge_screen_page.h"
 #include "city_walk/city_walk_screen_page.h"
 #include "clay_range/clay_card_picture.h"
 #include "clay_range/clay_range_screen_page.h"
@@ -53,6 +55,16 @@ CentreSceneOpener sportOpener(SportKind kind)
                 return new SportSceneScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
             },
             [kind](QSize size) { return sportCatalogPicture(kind, size); }};
+}
+
+// The three challenge cards, keys -14 (field) to -16 (memory): the kind's page, and its picture with the
+// preview frame.
+CentreSceneOpener challengeOpener(ChallengeKind kind)
+{
+    return {[kind](const CentreSceneArguments &arguments) -> QWidget * {
+                return new ChallengeScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
+            },
+            [kind](QSize size) { return challengeCatalogPicture(kind, size); }};
 }
 
 } // namespace
@@ -130,6 +142,9 @@ const CentreSceneOpener *centreSceneOpener(int key)
         {-11, sportOpener(SportKind::sporting)},
         {-12, sportOpener(SportKind::mechanical)},
         {-13, sportOpener(SportKind::duel)},
+        {-14, challengeOpener(ChallengeKind::field)},
+        {-15, challengeOpener(ChallengeKind::cascade)},
+        {-16, challengeOpener(ChallengeKind::memory)},
     };
     const auto found = openers.find(key);
     return found == openers.end() ? nullptr : &found->second;

@@ -83,7 +83,8 @@ AssetRecipe cutout(const QString &path, QSize pixels, std::function<bool(QPointF
 std::vector<AssetRecipe> allRecipes()
 {
     std::vector<AssetRecipe> all;
-    for (auto part : {targetPictures(), backdropPictures(), walkerPictures(), introPictures(), parkingPictures(), soundRecipes()})
+    for (auto part : {targetPictures(), backdropPictures(), walkerPictures(), introPictures(), parkingPictures(),
+                      challengePictures(), soundRecipes()})
         for (auto &recipe : part)
             all.push_back(std::move(recipe));
     return all;

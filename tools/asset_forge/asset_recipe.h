@@ -46,6 +46,7 @@ std::vector<AssetRecipe> backdropPictures();
 std::vector<AssetRecipe> walkerPictures();
 std::vector<AssetRecipe> introPictures();
 std::vector<AssetRecipe> parkingPictures();
+std::vector<AssetRecipe> challengePictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();
 

@@ -1,0 +1,294 @@
+#include "challenges/challenge_targets_painter.h"
+
+#include "sport_scenes/sport_model.h"
+#include "sport_scenes/sport_targets_painter.h"
+#include "targets/paper_target_painter.h"
+#include "targets/target_materials.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+constexpr QRgb darkMark = 0xFF1B2022;
+constexpr QRgb tickGreen = 0xFF9BE3A8;
+constexpr QRgb lightGreen = 0xFFB8EBC4;
+constexpr QRgb darkNumber = 0xFF1E2628;
+constexpr QRgb railColour = 0xFF3C4446;
+constexpr QRgb cableColour = 0xFF2A2F30;
+constexpr QRgb beadColour = 0xFFF2C14E;
+constexpr QRgb pivotColour = 0xFF50585A;
+constexpr QRgb panelColour = 0xFF161C1E;
+constexpr QRgb boltColour = 0xFF7A8486;
+constexpr QRgb glowColour = 0xFF5CF2E6;
+
+void disc(QPainter &painter, QPointF centre, double radius, QColor colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(centre, radius, radius);
+    painter.restore();
+}
+
+// A plate of radius r standing on `bottom`, raised to `fraction` of its height.
+QPainterPath raisedPlate(QPointF bottom, double r, double fraction)
+{
+    QPainterPath path;
+    path.addEllipse(QPointF(bottom.x(), bottom.y() - r * fraction), r, r * fraction);
+    return path;
+}
+
+QPainterPath circle(QPointF centre, double r)
+{
+    QPainterPath path;
+    path.addEllipse(centre, r, r);
+    return path;
+}
+
+} // namespace
+
+ChallengeTargetsPainter::ChallengeTargetsPainter(const ChallengeModel &model) : m_model(model) {}
+
+SportTargetsPainter &ChallengeTargetsPainter::materials()
+{
+    // Kept for the whole process and never destroyed: the painters may draw until the last window closes.
+    static SportModel *const source = new SportModel(SportKind::texas);
+    static SportTargetsPainter *const painter = new SportTargetsPainter(*source);
+    return *painter;
+}
+
+void ChallengeTargetsPainter::beam(QPainter &painter, QPointF from, QPointF to, double width)
+{
+    SportTargetsPainter::beam(painter, from, to, width);
+}
+
+void ChallengeTargetsPainter::label(QPainter &painter, const QString &text, QPointF at, double size, QColor color)
+{
+    SportTargetsPainter::text(painter, text, at, size, color);
+}
+
+void ChallengeTargetsPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (size.isEmpty())
+        return;
+    switch (m_model.kind()) {
+    case ChallengeKind::field: {
+        const int station = m_model.station();
+        if (!m_model.travelling()) {
+            field(painter, size, station);
+            return;
+        }
+        const double b = ChallengeModel::smoothstep(m_model.travelProgress());
+        field(painter, size, station, -0.5 * size.width() * b, std::clamp(1 - 2 * b, 0.0, 1.0));
+        field(painter, size, station + 1, 0.5 * size.width() * (1 - b), std::clamp(2 * (b - 0.5), 0.0, 1.0));
+        return;
+    }
+    case ChallengeKind::cascade:
+        paintCascade(painter, size);
+        return;
+    case ChallengeKind::memory:
+        paintMemory(painter, size);
+        return;
+    }
+}
+
+void ChallengeTargetsPainter::field(QPainter &painter, QSizeF size, int station, double dx, double opacity)
+{
+    if (!(opacity > 0) || station < 0 || station > 2)
+        return;
+    OpacityLayerPainter &layer = station == m_model.station() ? m_outgoing : m_incoming;
+    layer.paint(painter, size, opacity, QPointF(dx, 0),
+                [this, size, station](QPainter &canvas) { drawStation(canvas, size, station); });
+}
+
+void ChallengeTargetsPainter::paper(QPainter &painter, const QRectF &rect)
+{
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    if (m_paperSize != rect.size() || m_paper.isNull() || !qFuzzyCompare(m_paper.devicePixelRatioF(), ratio)) {
+        const QSize pixels(static_cast<int>(std::ceil(rect.width() * ratio)),
+                           static_cast<int>(std::ceil(rect.height() * ratio)));
+        m_paper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_paper.setDevicePixelRatio(ratio);
+        m_paper.fill(Qt::transparent);
+        QPainter sheet(&m_paper);
+        sheet.setRenderHint(QPainter::Antialiasing);
+        PaperTargetPainter(PaperTargetStyle::ipsc, 8).paint(sheet, rect.size());
+        sheet.end();
+        m_paperSize = rect.size();
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect.topLeft(), m_paper);
+    painter.restore();
+}
+
+void ChallengeTargetsPainter::drawStation(QPainter &painter, QSizeF size, int station)
+{
+    SportTargetsPainter &steel = materials();
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const bool current = station == m_model.station();
+    const double foot = 0.76 * h;
+    for (int i = 0; i < 3; ++i) {
+        const int k = 3 * station + i;
+        // The station being travelled to stands where it will be when it starts.
+        QPointF at = m_model.center(k, size);
+        if (!current)
+            at = QPointF(w * (0.27 + 0.23 * i) + (station == 2 ? 0.06 * w * std::sin(i) : 0.0),
+                         i == 1 ? 0.485 * h : 0.555 * h);
+        if (station == 2) {
+            beam(painter, QPointF(w * (0.19 + 0.23 * i), 0.74 * h), QPointF(w * (0.35 + 0.23 * i), 0.74 * h), 9 * a);
+            disc(painter, QPointF(at.x(), 0.74 * h), 7 * a, QColor::fromRgba(pivotColour));
+        }
+        const QPointF ground(at.x(), foot);
+        beam(painter, ground, at, station == 1 ? 5 * a : 7 * a);
+        steel.foot(painter, ground, 28 * a);
+
+        const std::optional<double> hit = m_model.hitTimes()[static_cast<std::size_t>(k)];
+        if (station == 1) {
+            const QSizeF sheet(2.2 * r, 2.2 * r * 570.0 / 450.0);
+            paper(painter, QRectF(at - QPointF(sheet.width() / 2, sheet.height() / 2), sheet));
+            if (hit) {
+                disc(painter, at, 4 * a, QColor::fromRgba(darkMark));
+                label(painter, QStringLiteral("✓"), at + QPointF(0, 1.9 * r), 18 * a, QColor::fromRgba(tickGreen));
+            }
+        } else {
+            double fraction = 1;
+            if (hit) {
+                // The plate folds down about its bottom point over 0.55 s and lies at a tenth of its height.
+                const double folded = std::clamp((m_model.clock() - *hit) / 0.55, 0.0, 1.0);
+                fraction = std::max(0.1, std::cos(folded * std::numbers::pi / 2));
+            }
+            steel.steel(painter, raisedPlate(at + QPointF(0, r), r, fraction));
+        }
+        label(painter, QString::number(i + 1), QPointF(at.x(), foot + 10 * a), 11 * a);
+    }
+}
+
+void ChallengeTargetsPainter::paintCascade(QPainter &painter, QSizeF size)
+{
+    SportTargetsPainter &steel = materials();
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const double rail = 0.74 * h;
+    const double t = m_model.elapsed();
+    const int down = m_model.cleared();
+    const auto &hits = m_model.hitTimes();
+    const auto &order = m_model.order();
+
+    beam(painter, QPointF(0.105 * w, rail), QPointF(0.9 * w, rail), 12 * a);
+    for (int i = 0; i < ChallengeModel::plates; ++i) {
+        const QPointF c = m_model.center(i, size);
+        const QPointF pivot = c + QPointF(0, r);
+        beam(painter, QPointF(c.x(), rail), pivot, 7 * a);
+        const QPointF ground(c.x(), rail + 20 * a);
+        beam(painter, QPointF(c.x(), rail), ground, 6 * a);
+        steel.foot(painter, ground, 25 * a);
+        disc(painter, pivot, 7 * a, QColor::fromRgba(pivotColour));
+
+        const std::optional<double> hit = hits[static_cast<std::size_t>(i)];
+        const bool active = down < ChallengeModel::plates && i == order[static_cast<std::size_t>(down)]
+            && t >= m_model.nextRaiseAt();
+        double fraction = 0.08;
+        if (hit)
+            fraction = std::max(0.08, 1 - (m_model.clock() - *hit) / ChallengeModel::plateFall);
+        else if (active)
+            fraction = std::max(0.08, m_model.opening());
+        steel.steel(painter, raisedPlate(pivot, r, fraction), false, active);
+
+        const QRgb lamp = active ? 0xFFD6E898 : hit ? 0xFF658579 : 0xFF784C37;
+        disc(painter, QPointF(c.x(), rail - 12 * a), 4 * a, QColor::fromRgba(lamp));
+        label(painter, QString::number(i + 1), QPointF(c.x(), rail + 27 * a), 13 * a);
+    }
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    QPen cable(QColor::fromRgba(cableColour), 1.5 * a);
+    cable.setCapStyle(Qt::RoundCap);
+    painter.setPen(cable);
+    const double sag = 0.79 * h;
+    for (std::size_t j = 0; j + 1 < order.size(); ++j) {
+        const QPointF from = m_model.center(order[j], size) + QPointF(0, r);
+        const QPointF to = m_model.center(order[j + 1], size) + QPointF(0, r);
+        QPainterPath path(from);
+        path.cubicTo(QPointF(from.x(), sag), QPointF(to.x(), sag), to);
+        painter.drawPath(path);
+        const std::optional<double> hit = hits[static_cast<std::size_t>(order[j])];
+        if (hit && down == static_cast<int>(j) + 1) {
+            // The cable running now: its bead reaches the next plate exactly when that plate starts to rise.
+            const double hitRunTime = *hit - m_model.runStart() - m_model.leadIn();
+            const double along = std::clamp((t - hitRunTime) / (m_model.settings().release + ChallengeModel::plateFall),
+                                            0.0, 1.0);
+            painter.save();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(beadColour));
+            painter.drawEllipse(path.pointAtPercent(along), 3 * a, 3 * a);
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+void ChallengeTargetsPainter::paintMemory(QPainter &painter, QSizeF size)
+{
+    SportTargetsPainter &steel = materials();
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const double ground = 0.79 * h;
+
+    for (const double x : {0.19 * w, 0.81 * w}) {
+        beam(painter, QPointF(x, ground), QPointF(x, 0.365 * h), 9 * a);
+        steel.foot(painter, QPointF(x, ground), 36 * a);
+        beam(painter, QPointF(x - 22 * a, ground), QPointF(x, ground - 54 * a), 5 * a);
+    }
+    for (const double y : {0.46 * h, 0.67 * h})
+        beam(painter, QPointF(0.19 * w, y), QPointF(0.81 * w, y), 12 * a);
+
+    const std::optional<int> lit = m_model.highlighted();
+    for (int i = 0; i < ChallengeModel::plates; ++i) {
+        const QPointF c = m_model.center(i, size);
+        const bool on = lit == i;
+        const bool done = m_model.hitTimes()[static_cast<std::size_t>(i)].has_value();
+
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(panelColour));
+        painter.drawRoundedRect(QRectF(c - QPointF(1.35 * r, 1.35 * r), QSizeF(2.7 * r, 2.7 * r)), 8 * a, 8 * a);
+        painter.restore();
+        for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
+            disc(painter, c + corner * 1.15 * r, 2 * a, QColor::fromRgba(boltColour));
+        if (on)
+            drawBlurredShape(painter, circle(c, 1.17 * r), QPointF(), 0.25 * r, QColor::fromRgba(glowColour));
+
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgba(on ? 0xFF7CFFF0 : done ? 0xFF589773 : 0xFF486269), 4 * a));
+        painter.drawEllipse(c, 1.12 * r, 1.12 * r);
+        painter.restore();
+
+        steel.steel(painter, circle(c, r), done);
+        if (on)
+            disc(painter, c, r, QColor::fromRgba(0x806DF3E0));
+        label(painter, QString::number(i + 1), c - QPointF(0, 8 * a), 17 * a,
+              QColor::fromRgba(done ? lightGreen : darkNumber));
+    }
+}
+
+} // namespace velkor

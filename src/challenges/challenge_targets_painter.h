@@ -1,0 +1,58 @@
+#pragma once
+
+// The targets of a challenge with their stands, rails, cables, lamps and labels, drawn from the model on every
+// change. Every target lies where the model's center(), radius() and paperRect() put it, so what the shooter sees
+// is what the model hit-tests. Steel plates, bars, feet and labels come from one SportTargetsPainter shared by the
+// process; a = min(W, H) / 900 is the unit of bars, lamps and labels.
+// - field: the current station's three targets (steel, IPSC papers, moving steel on rails); during a travel the
+//   old station slides left and fades out in the first half, the new one slides in from the right and fades in
+//   during the second half, each composited as one layer;
+// - cascade: the rail with six plates on posts, lying, rising (the active one gold) or falling, their lamps, and
+//   the release cables under the rail with a bead that reaches the next plate as it starts to rise;
+// - memory: the frame with six panels; the lit panel glows cyan during the light show, hit panels turn dark.
+
+#include "challenges/challenge_model.h"
+#include "scene_kit/opacity_layer_painter.h"
+#include "steel_arena/scene_painter.h"
+
+#include <QColor>
+#include <QImage>
+
+namespace velkor {
+
+class SportTargetsPainter;
+
+class ChallengeTargetsPainter : public ScenePainter {
+public:
+    static constexpr QRgb labelColour = 0xFFEBDFC0;
+
+    explicit ChallengeTargetsPainter(const ChallengeModel &model);
+
+    const ChallengeModel &model() const { return m_model; }
+
+    void paint(QPainter &painter, QSizeF size) override;
+    // One field station's three targets, shifted by dx and composited with `opacity`.
+    void field(QPainter &painter, QSizeF size, int station, double dx = 0, double opacity = 1);
+
+    static void beam(QPainter &painter, QPointF from, QPointF to, double width);
+    static void label(QPainter &painter, const QString &text, QPointF at, double size,
+                      QColor color = QColor::fromRgba(labelColour));
+
+    // The steel materials every challenge painter borrows, made on first use and kept for the process.
+    static SportTargetsPainter &materials();
+
+private:
+    void drawStation(QPainter &painter, QSizeF size, int station);
+    void paintCascade(QPainter &painter, QSizeF size);
+    void paintMemory(QPainter &painter, QSizeF size);
+    // The IPSC paper in `rect`, drawn once per size and copied.
+    void paper(QPainter &painter, const QRectF &rect);
+
+    const ChallengeModel &m_model;
+    OpacityLayerPainter m_outgoing;
+    OpacityLayerPainter m_incoming;
+    QImage m_paper;
+    QSizeF m_paperSize;
+};
+
+} // namespace velkor

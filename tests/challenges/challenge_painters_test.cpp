@@ -1,0 +1,268 @@
+#include "challenges/challenge_environment_painter.h"
+#include "challenges/challenge_model.h"
+#include "challenges/challenge_targets_painter.h"
+
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+const QSizeF scene(1920, 1080);
+
+std::unique_ptr<ChallengeModel> started(ChallengeKind kind, ChallengeSettings settings = {})
+{
+    auto model = std::make_unique<ChallengeModel>(kind, settings, 11);
+    model->reset({.awaitSignal = true, .demonstration = false});
+    model->beginOnSignal();
+    return model;
+}
+
+void runTo(ChallengeModel &model, double t)
+{
+    while (model.elapsed() < t - 1e-9 && !model.completedAt())
+        model.advance(scene, std::min(1.0 / 60, t - model.elapsed()));
+}
+
+QImage targets(const ChallengeModel &model)
+{
+    QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ChallengeTargetsPainter(model).paint(painter, scene);
+    return image;
+}
+
+QImage over(const QImage &layer)
+{
+    QImage image(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 52, 44));
+    QPainter painter(&image);
+    painter.drawImage(0, 0, layer);
+    return image;
+}
+
+bool empty(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+int alphaAt(const QImage &image, QPointF point)
+{
+    return qAlpha(image.pixel(point.toPoint()));
+}
+
+// The unit figures of the painters at full HD.
+TEST(ChallengeTargetsPainter, unitsAtFullHd)
+{
+    ChallengeModel model(ChallengeKind::field, {}, 1);
+    EXPECT_NEAR(model.radius(scene), 39.96, 1e-9);
+    EXPECT_NEAR(std::min(scene.width(), scene.height()) / 900, 1.2, 1e-12);
+}
+
+TEST(ChallengeTargetsPainter, halfWayThroughATravelNeitherStationIsDrawn)
+{
+    auto model = started(ChallengeKind::field);
+    for (int k = 0; k < 3; ++k)
+        model->shoot(model->center(k, scene), scene);
+    ASSERT_TRUE(model->travelling());
+    runTo(*model, model->elapsed() + 1.5);
+    ASSERT_NEAR(model->travelProgress(), 0.5, 1e-9);
+    EXPECT_TRUE(empty(targets(*model)));
+
+    runTo(*model, model->elapsed() + 0.75); // three quarters: the IPSC station slides in
+    const QImage incoming = targets(*model);
+    EXPECT_FALSE(empty(incoming));
+    test::saveScreenshot(over(incoming), QStringLiteral("challenge_field_travel_targets"));
+}
+
+TEST(ChallengeTargetsPainter, hitPlatesComeToRestAtTheirLyingHeight)
+{
+    struct Case {
+        ChallengeKind kind;
+        double rest;   // seconds after the hit from which the plate lies still
+        double moving; // a time before that, while it is still falling
+    };
+    for (const Case c : {Case{ChallengeKind::cascade, 0.414, 0.40}, Case{ChallengeKind::field, 0.55, 0.5}}) {
+        SCOPED_TRACE(int(c.kind));
+        ChallengeSettings settings;
+        settings.random = false;
+        auto model = started(c.kind, settings);
+        runTo(*model, 0.5);
+        const QPointF centre = model->center(0, scene);
+        ASSERT_EQ(model->shoot(centre, scene), 0);
+        // Off the post: a point of the standing plate above its centre.
+        const QPointF probe = centre + QPointF(0.6, -0.3) * model->radius(scene);
+        const QImage standing = targets(*model);
+        EXPECT_EQ(alphaAt(standing, probe), 255);
+        const double hitAt = model->elapsed();
+        runTo(*model, hitAt + c.moving);
+        const QImage falling = targets(*model);
+        runTo(*model, hitAt + c.rest);
+        const QImage resting = targets(*model);
+        runTo(*model, hitAt + c.rest + 0.3);
+        const QImage later = targets(*model);
+        EXPECT_NE(falling, resting);
+        // The plate lies at its fraction of the height (8 % or 10 %) and stays there; its upper part is clear.
+        const QRect plateBox = QRectF(centre - QPointF(45, 45), QSizeF(90, 90)).toRect();
+        EXPECT_EQ(resting.copy(plateBox), later.copy(plateBox));
+        EXPECT_EQ(alphaAt(resting, probe), 0);
+    }
+}
+
+TEST(ChallengeTargetsPainter, theLitMemoryPanelIsCyan)
+{
+    auto model = started(ChallengeKind::memory);
+    runTo(*model, 0.7);
+    ASSERT_TRUE(model->highlighted());
+    const int lit = *model->highlighted();
+    const QImage image = over(targets(*model));
+    // Beside the number, on the plate.
+    const QPointF beside(0.5 * model->radius(scene), 0.45 * model->radius(scene));
+    const QRgb glow = image.pixel((model->center(lit, scene) + beside).toPoint());
+    EXPECT_GT(qGreen(glow), qRed(glow) + 40);
+    EXPECT_GT(qBlue(glow), qRed(glow) + 40);
+    const QRgb plain = image.pixel((model->center(lit == 0 ? 1 : 0, scene) + beside).toPoint());
+    EXPECT_LT(std::abs(qBlue(plain) - qRed(plain)), 40);
+    test::saveScreenshot(image, QStringLiteral("challenge_memory_lit_targets"));
+}
+
+TEST(ChallengeTargetsPainter, whatIsDrawnAtEachCentreAgreesWithTheHitTest)
+{
+    // field: station 1 (the papers) and station 2 (swaying plates); cascade: one plate up, five lying;
+    // memory: the answer phase.
+    auto field = started(ChallengeKind::field);
+    for (int k = 0; k < 3; ++k)
+        field->shoot(field->center(k, scene), scene);
+    runTo(*field, field->elapsed() + 3);
+    auto fieldLast = started(ChallengeKind::field);
+    fieldLast->advance(scene, 30 + 3 + 30 + 3.7);
+    auto cascade = started(ChallengeKind::cascade);
+    runTo(*cascade, 0.5);
+    auto memory = started(ChallengeKind::memory);
+    runTo(*memory, 7);
+    for (const ChallengeModel *model : {field.get(), fieldLast.get(), cascade.get(), memory.get()}) {
+        SCOPED_TRACE(int(model->kind()) * 10 + model->station());
+        const QImage image = targets(*model);
+        int hittable = 0;
+        for (int i = 0; i < (model->kind() == ChallengeKind::field ? 9 : 6); ++i) {
+            const QPointF centre = model->center(i, scene);
+            const bool takes = model->targetAt(centre, scene) == i;
+            hittable += takes ? 1 : 0;
+            if (takes)
+                EXPECT_EQ(alphaAt(image, centre), 255) << i;
+            if (model->kind() == ChallengeKind::cascade && !takes)
+                EXPECT_EQ(alphaAt(image, centre), 0) << i; // lying plates: their centre is clear
+        }
+        EXPECT_EQ(hittable, model->kind() == ChallengeKind::cascade ? 1 : model->kind() == ChallengeKind::field ? 3 : 6);
+    }
+}
+
+TEST(ChallengeTargetsPainter, twoPaintsOfTheSameStateAreByteIdentical)
+{
+    auto field = started(ChallengeKind::field);
+    field->shoot(field->center(1, scene), scene);
+    runTo(*field, 0.3);
+    auto cascade = started(ChallengeKind::cascade);
+    runTo(*cascade, 0.5);
+    cascade->shoot(cascade->center(cascade->order()[0], scene), scene);
+    runTo(*cascade, 1.0); // the bead runs along the cable
+    auto memory = started(ChallengeKind::memory);
+    runTo(*memory, 2.0);
+    for (const ChallengeModel *model : {field.get(), cascade.get(), memory.get()}) {
+        ChallengeTargetsPainter painter(*model);
+        QImage first(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        first.fill(Qt::transparent);
+        QImage second = first;
+        {
+            QPainter p(&first);
+            painter.paint(p, scene);
+        }
+        {
+            QPainter p(&second);
+            painter.paint(p, scene);
+        }
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first, targets(*model));
+    }
+    test::saveScreenshot(over(targets(*cascade)), QStringLiteral("challenge_cascade_targets"));
+}
+
+// A panorama whose red channel tells the column, so a probe shows which part of it the view copies.
+QImage columnPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int x = 0; x < size.width(); ++x) {
+        const QRgb colour = qRgb(x * 255 / size.width(), 120, 60);
+        for (int y = 0; y < size.height(); ++y)
+            picture.setPixel(x, y, colour);
+    }
+    return picture;
+}
+
+TEST(ChallengeEnvironmentPainter, theFieldCropFollowsTheCameraStation)
+{
+    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), scene, 0), QRectF(0, 120, 1920, 1080));
+    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), scene, 1), QRectF(640, 120, 1920, 1080));
+    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), scene, 2), QRectF(1280, 120, 1920, 1080));
+    // A narrow picture: the crop is 60 % of its width, centred round 65 % of its height.
+    const QRectF narrow = ChallengeEnvironmentPainter::fieldCrop(QSizeF(1000, 1000), scene, 1);
+    EXPECT_NEAR(narrow.width(), 600, 1e-9);
+    EXPECT_NEAR(narrow.height(), 337.5, 1e-9);
+    EXPECT_NEAR(narrow.left(), 200, 1e-9);
+    EXPECT_NEAR(narrow.top(), 650 - 168.75, 1e-9);
+
+    auto model = started(ChallengeKind::field);
+    ChallengeEnvironmentPainter painter(columnPicture(QSize(3200, 1200)), *model);
+    EXPECT_TRUE(painter.followsModel());
+    const auto redAtLeftEdge = [&] {
+        QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        painter.paint(p, scene);
+        return qRed(image.pixel(0, 540)); // mid-height: the shade is clear there
+    };
+    EXPECT_NEAR(redAtLeftEdge(), 0, 1);
+    for (int k = 0; k < 3; ++k)
+        model->shoot(model->center(k, scene), scene);
+    runTo(*model, model->elapsed() + 1.5);
+    EXPECT_NEAR(redAtLeftEdge(), 320 * 255 / 3200, 2); // half way: smoothstep 0.5, a quarter of the way
+    runTo(*model, model->elapsed() + 1.5);
+    EXPECT_NEAR(redAtLeftEdge(), 640 * 255 / 3200, 2);
+}
+
+TEST(ChallengeEnvironmentPainter, cascadeAndMemoryCoverTheSceneUnderTheShade)
+{
+    auto model = started(ChallengeKind::cascade);
+    QImage picture(QSize(400, 400), QImage::Format_RGB32);
+    picture.fill(QColor(200, 200, 200));
+    ChallengeEnvironmentPainter painter(picture, *model);
+    EXPECT_FALSE(painter.followsModel());
+    QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    painter.paint(p, scene);
+    p.end();
+    const QRgb top = image.pixel(960, 0);
+    const QRgb middle = image.pixel(960, 540);
+    const QRgb bottom = image.pixel(960, 1079);
+    EXPECT_EQ(qRed(middle), 200);
+    EXPECT_LT(qRed(top), qRed(bottom)); // darker at the top than at the bottom
+    EXPECT_LT(qRed(bottom), 200);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 255);
+}
+
+} // namespace
+} // namespace velkor
