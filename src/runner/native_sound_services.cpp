@@ -1,5 +1,6 @@
 #include "runner/native_sound_services.h"
 
+#include "runner/command_sound_service.h"
 #include "runner/intro_sound_service.h"
 #include "runner/mixer_sound_output.h"
 #include "runner/timer_sound_service.h"
@@ -27,10 +28,12 @@ void startNativeSoundServices(QObject *owner, ChannelRegistry registry)
     }
     TrainingSoundService(output).registerWith(registry);
     IntroSoundService(output).registerWith(registry);
+    CommandSoundService(output).registerWith(registry);
     QObject::connect(output, &QObject::destroyed, [registry]() mutable {
         registry.removeHandler(QStringLiteral("velkor/timer"));
         registry.removeHandler(QStringLiteral("velkor/camera"));
         registry.removeHandler(QString::fromLatin1(IntroSoundService::channelName));
+        registry.removeHandler(QString::fromLatin1(CommandSoundService::channelName));
     });
 }
 

@@ -28,8 +28,10 @@ TEST(NativeSoundServices, answerBothChannelsWhileTheirOwnerLives)
         // At volume 0, so a machine with a sound card stays quiet.
         EXPECT_EQ(ask(registry, "velkor/camera", "playTrainingSound", {{"sound", "steelHit"}, {"volume", 0.0}}),
                   ChannelReply::success(true));
+        EXPECT_EQ(ask(registry, "velkor/command", "cancel", {{"run", 1}}), ChannelReply::success(true));
     }
     EXPECT_TRUE(ask(registry, "velkor/timer", "prepare", {{"run", 2}, {"voice", false}}).isNotImplemented());
+    EXPECT_TRUE(ask(registry, "velkor/command", "cancel", {{"run", 2}}).isNotImplemented());
     EXPECT_TRUE(ask(registry, "velkor/camera", "playTrainingSound", {{"sound", "shot"}}).isNotImplemented());
     ASSERT_TRUE(QTest::qWaitFor([] { return liveMediaDecoders() == 0; }, 10000));
 }

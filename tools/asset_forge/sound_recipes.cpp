@@ -1,5 +1,5 @@
 // The sounds of the bundle: shot and impact sounds and the intro soundtrack synthesised here, spoken lines
-// from espeak-ng (MP3 through lame for the ".mp3" names).
+// from espeak-ng (MP3 through lame for the ".mp3" names): the ready command and the drills' commands.
 #include "asset_recipe.h"
 #include "sound_synth.h"
 
@@ -210,7 +210,7 @@ AssetRecipe sound(const QString &path, const QString &summary, std::function<QBy
 
 std::vector<AssetRecipe> soundRecipes()
 {
-    return {
+    std::vector<AssetRecipe> recipes{
         sound("assets/audio/shot-realistyczny.wav", "sound 0.90 s mono", shotSound),
         sound("assets/audio/steelHit.wav", "sound 1.30 s mono", steelHitSound),
         sound("assets/audio/paperHit.wav", "sound 0.28 s mono", paperHitSound),
@@ -220,6 +220,25 @@ std::vector<AssetRecipe> soundRecipes()
         sound("assets/audio/shooter-ready-en.wav", "speech en wav",
               [] { return spokenWav("en", "Shooter ready"); }),
     };
+    // The drills' spoken commands: each colour and symbol in Polish (MP3) and in English (WAV).
+    struct Command {
+        const char *name;
+        const char *polish;
+    };
+    static constexpr Command commands[] = {
+        {"red", "czerwony"},  {"blue", "niebieski"}, {"green", "zielony"},     {"yellow", "żółty"},
+        {"orange", "pomarańczowy"}, {"purple", "fioletowy"}, {"circle", "koło"}, {"triangle", "trójkąt"},
+        {"square", "kwadrat"}, {"star", "gwiazda"},   {"diamond", "romb"},      {"cross", "krzyż"},
+    };
+    for (const Command &command : commands) {
+        const QString name = QString::fromLatin1(command.name);
+        const QString polish = QString::fromUtf8(command.polish);
+        recipes.push_back(sound("assets/audio/commands/" + name + "-tovan.mp3", "speech pl mp3",
+                                [polish] { return spokenMp3("pl", polish); }));
+        recipes.push_back(sound("assets/audio/commands/" + name + "-en.wav", "speech en wav",
+                                [name] { return spokenWav("en", name); }));
+    }
+    return recipes;
 }
 
 } // namespace velkor::forge

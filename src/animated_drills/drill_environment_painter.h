@@ -1,0 +1,31 @@
+#pragma once
+
+// A drill's background: the kind's picture covering the scene under a light vertical shade, composed once per
+// canvas size, and over it what moves with the scene clock: two wind flags and, with snow on, falling snow for
+// the biathlon; drifting leaves for the command drill. The tunnel's hall stands still. Flags, snow and leaves
+// follow the model's clock, so they move while the scene awaits its signal and stand still while it is paused.
+
+#include "steel_arena/scene_painter.h"
+
+#include <QImage>
+#include <QPointer>
+
+namespace velkor {
+
+class DrillModel;
+
+class DrillEnvironmentPainter : public ScenePainter {
+public:
+    DrillEnvironmentPainter(QImage picture, const DrillModel &model);
+
+    const QImage &picture() const { return m_picture; }
+    void paint(QPainter &painter, QSizeF size) override;
+    bool followsModel() const override;
+
+private:
+    QImage m_picture;
+    QPointer<const DrillModel> m_model;
+    QImage m_composed; // picture and shade at the last canvas size
+};
+
+} // namespace velkor

@@ -1,0 +1,293 @@
+#include "animated_drills/drill_targets_painter.h"
+
+#include "animated_drills/drill_model.h"
+#include "sport_scenes/sport_model.h"
+#include "sport_scenes/sport_targets_painter.h"
+#include "targets/paper_target_painter.h"
+#include "targets/target_materials.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+double smoothstep(double e)
+{
+    return e * e * (3 - 2 * e);
+}
+
+QColor mix(QColor from, QColor to, double amount)
+{
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * amount),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * amount));
+}
+
+QPainterPath circle(QPointF centre, double radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPainterPath roundedRect(const QRectF &rect, double corner)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, corner, corner);
+    return path;
+}
+
+QPainterPath regular(QPointF centre, int n, double size, double innerFactor = 1.0)
+{
+    QPainterPath path;
+    for (int k = 0; k < n; ++k) {
+        const double angle = 2 * pi * k / n - pi / 2;
+        const double distance = (k % 2 == 1) ? size * innerFactor : size;
+        const QPointF vertex(centre.x() + distance * std::cos(angle), centre.y() + distance * std::sin(angle));
+        if (k == 0)
+            path.moveTo(vertex);
+        else
+            path.lineTo(vertex);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+DrillTargetsPainter::DrillTargetsPainter(const DrillModel &model) : m_model(&model) {}
+
+SportTargetsPainter &DrillTargetsPainter::material()
+{
+    // Kept for the process: it is made once, on the first drill drawn, and never changes.
+    static SportModel *model = new SportModel(SportKind::texas);
+    static SportTargetsPainter *painter = new SportTargetsPainter(*model, false);
+    return *painter;
+}
+
+QPainterPath DrillTargetsPainter::symbol(int index, QPointF centre, double size)
+{
+    switch (index) {
+    case 0:
+        return circle(centre, size);
+    case 1:
+        return regular(centre, 3, size);
+    case 2: {
+        QPainterPath path;
+        path.addRect(QRectF(centre.x() - 0.85 * size, centre.y() - 0.85 * size, 1.7 * size, 1.7 * size));
+        return path;
+    }
+    case 3:
+        return regular(centre, 10, size, 0.44);
+    case 4:
+        return regular(centre, 4, size);
+    default:
+        break;
+    }
+    static constexpr QPointF cross[] = {{-0.32, -1}, {0.32, -1},  {0.32, -0.32}, {1, -0.32},  {1, 0.32},
+                                        {0.32, 0.32}, {0.32, 1},  {-0.32, 1},    {-0.32, 0.32}, {-1, 0.32},
+                                        {-1, -0.32},  {-0.32, -0.32}};
+    QPainterPath path(centre + cross[0] * size);
+    for (std::size_t i = 1; i < std::size(cross); ++i)
+        path.lineTo(centre + cross[i] * size);
+    path.closeSubpath();
+    return path;
+}
+
+void DrillTargetsPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (!m_model || size.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (m_model->kind()) {
+    case DrillKind::biathlon:
+        paintBiathlon(painter, size);
+        break;
+    case DrillKind::tunnel:
+        paintTunnel(painter, size);
+        break;
+    case DrillKind::command:
+        paintCommand(painter, size);
+        break;
+    }
+    paintMarkers(painter);
+    painter.restore();
+}
+
+void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size) const
+{
+    const DrillModel &model = *m_model;
+    SportTargetsPainter &steel = material();
+    const double r = model.radius(size);
+    const double t = model.clock();
+
+    const QPointF middle = model.center(2, size);
+    const QRectF board(middle.x() - 7 * r, middle.y() - 1.7 * r, 14 * r, 3.4 * r);
+    const QPainterPath boardPath = roundedRect(board, 0.14 * r);
+
+    // Legs first, so the board hides their tops.
+    for (const double x : {board.left() + r, board.right() - r}) {
+        const QPointF foot(x, board.bottom() + 2 * r);
+        SportTargetsPainter::beam(painter, QPointF(x, board.bottom() - 0.1 * r), foot, std::max(0.18 * r, 3.0));
+        steel.foot(painter, foot, 0.7 * r);
+    }
+    drawBlurredShape(painter, boardPath, QPointF(0.1 * r, 0.18 * r), 0.25 * r, QColor(0, 0, 0, 110));
+    QLinearGradient face(board.topLeft(), board.bottomLeft());
+    face.setColorAt(0, QColor::fromRgba(0xFFD9DDE0));
+    face.setColorAt(1, QColor::fromRgba(0xFF9EA5AB));
+    painter.fillPath(boardPath, face);
+    painter.setPen(QPen(QColor::fromRgba(0xE6FFFFFF), 0.12 * r, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(board.left() + 0.14 * r, board.top() + 0.06 * r),
+                     QPointF(board.right() - 0.14 * r, board.top() + 0.06 * r));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xFF6E757B));
+    for (const QPointF &corner : {board.topLeft() + QPointF(0.3 * r, 0.3 * r), board.topRight() + QPointF(-0.3 * r, 0.3 * r),
+                                  board.bottomLeft() + QPointF(0.3 * r, -0.3 * r),
+                                  board.bottomRight() + QPointF(-0.3 * r, -0.3 * r)})
+        painter.drawEllipse(corner, 0.07 * r, 0.07 * r);
+
+    for (int i = 0; i < DrillModel::plates; ++i) {
+        const QPointF c = model.center(i, size);
+        painter.setBrush(QColor::fromRgba(0xFF80878D));
+        painter.drawEllipse(c, r + 2, r + 2);
+        QRadialGradient plate(c - QPointF(0.3 * r, 0.3 * r), 1.3 * r);
+        plate.setColorAt(0, QColor::fromRgba(0xFF2A2E33));
+        plate.setColorAt(1, QColor::fromRgba(0xFF050607));
+        painter.setBrush(plate);
+        painter.drawEllipse(c, r, r);
+
+        if (const std::optional<double> closed = model.closedAt()[static_cast<std::size_t>(i)]) {
+            const double e = std::clamp((t - *closed) / shutterTime, 0.0, 1.0);
+            const double h = smoothstep(e);
+            painter.save();
+            painter.setClipPath(circle(c, r));
+            steel.steel(painter, circle(c - QPointF(0, 2 * r * (1 - h)), r));
+            painter.restore();
+            if (h == 1.0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromRgba(0xFF7A8086));
+                painter.drawEllipse(c, 0.13 * r, 0.13 * r);
+            }
+        }
+        painter.setPen(Qt::NoPen);
+        SportTargetsPainter::text(painter, QString::number(i + 1), QPointF(c.x(), c.y() + 1.17 * r),
+                                  std::max(0.34 * r, 9.0), QColor::fromRgba(0xFF30353A));
+    }
+}
+
+void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size) const
+{
+    const DrillModel &model = *m_model;
+    SportTargetsPainter &steel = material();
+    const double p = model.perspective();
+    const QRectF paper = model.paperRect(size);
+    const double pw = paper.width();
+    const double ph = paper.height();
+    const double b = ph / 250;
+    const double cx = model.center(0, size).x();
+
+    // The trolley on its rail: high above a near target, level with a far one.
+    const QPointF trolley(cx, size.height() * (0.43 - 0.47 * p));
+    const QPointF anchor(cx, paper.top() - 0.2 * ph);
+    SportTargetsPainter::beam(painter, trolley, anchor, std::max(4 * b, 1.5));
+    SportTargetsPainter::beam(painter, anchor - QPointF(0.4 * pw, 0), anchor + QPointF(0.4 * pw, 0), 5 * b);
+    for (const double side : {-1.0, 1.0}) {
+        const double x = cx + side * 0.31 * pw;
+        SportTargetsPainter::beam(painter, QPointF(x, anchor.y()), QPointF(x, paper.top() + 0.22 * ph), 2 * b);
+    }
+    steel.steel(painter, roundedRect(QRectF(trolley.x() - 18 * b, trolley.y() - 8 * b, 36 * b, 16 * b), 2 * b), true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xFF1C1F22));
+    for (const double side : {-1.0, 1.0})
+        painter.drawEllipse(QPointF(trolley.x() + side * 12 * b, trolley.y() - 8 * b), 5 * b, 5 * b);
+
+    QPainterPath shadow;
+    const QPointF floor(paper.center().x(), size.height() * (0.56 + 0.25 * p));
+    shadow.addEllipse(floor, 0.6 * pw, 0.03 * ph);
+    drawBlurredShape(painter, shadow, QPointF(0, 0), 5, QColor(0, 0, 0, 120));
+
+    painter.save();
+    painter.translate(paper.topLeft());
+    PaperTargetPainter(PaperTargetStyle::ipsc, 8.0).paint(painter, paper.size());
+    painter.restore();
+
+    if (const std::optional<QPointF> hit = model.lastPaperHit()) {
+        const QPointF hole(paper.left() + hit->x() * pw, paper.top() + hit->y() * ph);
+        const double s = std::max(0.013 * pw, 1.4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0xFFE9DCC0));
+        painter.drawEllipse(hole, 1.8 * s, 1.8 * s);
+        painter.setBrush(QColor::fromRgba(0xFF1A1A1A));
+        painter.drawEllipse(hole, s, s);
+    }
+}
+
+void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const
+{
+    const DrillModel &model = *m_model;
+    SportTargetsPainter &steel = material();
+    const double r = model.radius(size);
+    const double squeeze = model.phase() == DrillPhase::between
+        ? std::max(std::abs(std::cos(pi * model.phaseElapsed() / DrillModel::betweenLength)), 0.025)
+        : 1.0;
+
+    for (int i = 0; i < DrillModel::panels; ++i) {
+        const QPointF c = model.center(i, size);
+        const QRectF square = model.panelRect(i, size);
+        const QPointF foot(c.x(), 0.84 * size.height());
+        SportTargetsPainter::beam(painter, c, foot, std::max(0.11 * r, 3.0));
+        steel.foot(painter, foot, 0.8 * r);
+
+        painter.save();
+        painter.translate(c);
+        painter.scale(squeeze, 1);
+        painter.translate(-c);
+        const QPainterPath frame = roundedRect(square.adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r), 0.17 * r);
+        drawBlurredShape(painter, frame, QPointF(0.08 * r, 0.14 * r), 0.18 * r, QColor(0, 0, 0, 110));
+        steel.steel(painter, frame, true);
+        const QColor colour = QColor::fromRgba(panelColours[static_cast<std::size_t>(model.panelColors()[static_cast<std::size_t>(i)])]);
+        QLinearGradient face(square.topLeft(), square.bottomRight());
+        face.setColorAt(0, mix(colour, Qt::white, 0.2));
+        face.setColorAt(0.5, colour);
+        face.setColorAt(1, mix(colour, Qt::black, 0.22));
+        painter.fillPath(roundedRect(square, 0.12 * r), face);
+
+        const int symbolIndex = model.panelSymbols()[static_cast<std::size_t>(i)];
+        painter.fillPath(symbol(symbolIndex, c + QPointF(0, 0.025 * r), 0.52 * r), QColor(0, 0, 0, 90));
+        painter.fillPath(symbol(symbolIndex, c, 0.52 * r), QColor::fromRgba(0xFFFBF4E2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0xFF3A3F44));
+        for (const double dx : {-0.82, 0.82}) {
+            for (const double dy : {-0.82, 0.82})
+                painter.drawEllipse(c + QPointF(dx * r, dy * r), 0.035 * r, 0.035 * r);
+        }
+        painter.restore();
+    }
+}
+
+void DrillTargetsPainter::paintMarkers(QPainter &painter) const
+{
+    const double t = m_model->clock();
+    painter.setBrush(Qt::NoBrush);
+    for (const ShotMarker &marker : m_model->markers()) {
+        const double age = t - marker.at;
+        if (age > markerAge)
+            continue;
+        QColor colour = QColor::fromRgba(marker.hit ? hitMarkerColour : missMarkerColour);
+        colour.setAlphaF(static_cast<float>(std::clamp(1 - age / markerAge, 0.0, 1.0)));
+        painter.setPen(QPen(colour, 2));
+        const double radius = 4 + 22 * std::max(age, 0.0);
+        painter.drawEllipse(marker.point, radius, radius);
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,55 @@
+#pragma once
+
+// A drill's targets and shot markers, drawn from the model's own geometry (center, radius, panelRect, paperRect,
+// perspective), so what the shooter sees is exactly what the model's hit test takes:
+// - biathlon: the grey board on two legs, five black plates with their numbers, and on a closed plate the white
+//   shutter that slides down over it in 0.36 s, then a small dot at its centre;
+// - tunnel: the trolley high in the hall, its hanger and cross bar, the IPSC paper target with its floor shadow,
+//   and the hole of the round's last hit;
+// - command: six coloured panels with cream symbols on steel posts, turning edge-on between rounds.
+// Markers are rings that grow and fade for 0.45 s. Steel parts and plate numbers are the sport scenes' steel,
+// through one shared sport painter made on first use.
+
+#include "steel_arena/scene_painter.h"
+
+#include <QPainterPath>
+#include <QPointer>
+#include <QRgb>
+
+#include <array>
+
+namespace velkor {
+
+class DrillModel;
+class SportTargetsPainter;
+
+class DrillTargetsPainter : public ScenePainter {
+public:
+    // Panel colours by colour index; they match the spoken and written colour names.
+    static constexpr std::array<QRgb, 6> panelColours{0xFFC13B38, 0xFF397EC0, 0xFF478D55,
+                                                      0xFFE6CA51, 0xFFD77F32, 0xFF8B61AD};
+    static constexpr QRgb hitMarkerColour = 0xFFB4F9CB;
+    static constexpr QRgb missMarkerColour = 0xFFF79B7E;
+    static constexpr double shutterTime = 0.36;
+    static constexpr double markerAge = 0.45;
+
+    explicit DrillTargetsPainter(const DrillModel &model);
+
+    void paint(QPainter &painter, QSizeF size) override;
+
+    // The closed outline of symbol `index` (circle, triangle, square, star, diamond, cross) of size `size` about
+    // `centre`.
+    static QPainterPath symbol(int index, QPointF centre, double size);
+    // The shared steel painter, made on first use and kept for the process.
+    static SportTargetsPainter &material();
+
+private:
+    void paintBiathlon(QPainter &painter, QSizeF size) const;
+    void paintTunnel(QPainter &painter, QSizeF size) const;
+    void paintCommand(QPainter &painter, QSizeF size) const;
+    void paintMarkers(QPainter &painter) const;
+
+    QPointer<const DrillModel> m_model;
+};
+
+} // namespace velkor

@@ -1,0 +1,141 @@
+#include "runner/command_sound_service.h"
+
+#include "runner/sound_clip_decoder.h"
+
+#include <QCoroFuture>
+#include <QList>
+#include <QPointer>
+#include <QPromise>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace velkor {
+
+namespace {
+
+// Twelve commands in two languages; a drill uses one language at a time.
+constexpr int decodedCommandsKept = 12;
+
+} // namespace
+
+struct CommandSoundService::State {
+    QPointer<SoundOutput> output;
+    Decoder decode;
+    std::optional<qint64> run; // the run of the latest "play"
+    std::optional<SoundOutput::VoiceId> playing;
+    QList<std::pair<QByteArray, std::shared_ptr<const PcmClip>>> decoded;
+
+    std::shared_ptr<const PcmClip> known(const QByteArray &bytes) const
+    {
+        for (const auto &[data, clip] : decoded) {
+            if (data == bytes)
+                return clip;
+        }
+        return nullptr;
+    }
+
+    void keep(const QByteArray &bytes, std::shared_ptr<const PcmClip> clip)
+    {
+        decoded.prepend({bytes, std::move(clip)});
+        while (decoded.size() > decodedCommandsKept)
+            decoded.removeLast();
+    }
+
+    void stopPlaying()
+    {
+        const auto voice = std::exchange(playing, std::nullopt);
+        if (voice && output)
+            output->stop(*voice);
+    }
+};
+
+namespace {
+
+using State = CommandSoundService::State;
+
+QCoro::Task<ChannelReply> play(std::shared_ptr<State> state, ChannelValue arguments)
+{
+    const auto run = arguments[u"run"].toInt();
+    if (!run)
+        co_return ChannelReply::error(QStringLiteral("badArguments"), QStringLiteral("play needs a run"));
+    state->stopPlaying();
+    state->run = *run;
+    if (!state->output)
+        co_return ChannelReply::success(false);
+    const auto requestedVolume = arguments[u"volume"].toNumber();
+    const double volume =
+        requestedVolume && std::isfinite(*requestedVolume) ? std::clamp(*requestedVolume, 0.0, 1.0) : 0.8;
+    const QByteArray bytes = arguments[u"data"].toBytes().value_or(QByteArray());
+
+    std::shared_ptr<const PcmClip> clip = state->known(bytes);
+    if (!clip) {
+        QCoro::Task<std::optional<PcmClip>> decoding = state->decode(bytes);
+        std::optional<PcmClip> decoded = co_await decoding;
+        if (!decoded || decoded->isEmpty())
+            co_return ChannelReply::success(false);
+        clip = std::make_shared<const PcmClip>(std::move(*decoded));
+        state->keep(bytes, clip);
+        if (state->run != *run || !state->output)
+            co_return ChannelReply::success(false); // overtaken or cancelled while it decoded
+    }
+
+    QPromise<bool> promise;
+    promise.start();
+    QFuture<bool> played = promise.future();
+    const auto id = state->output->play(std::move(clip), volume, [promise = std::move(promise)](bool finished) mutable {
+        promise.addResult(finished);
+        promise.finish();
+    });
+    state->playing = id;
+    const bool finished = co_await played;
+    if (state->playing == id)
+        state->playing.reset();
+    co_return ChannelReply::success(finished);
+}
+
+ChannelReply cancel(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+{
+    const auto run = arguments[u"run"].toInt();
+    if (run && state->run == *run) {
+        state->stopPlaying();
+        state->run.reset();
+    }
+    return ChannelReply::success(true);
+}
+
+QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call)
+{
+    if (call.method == u"play") {
+        QCoro::Task<ChannelReply> answer = play(state, call.arguments);
+        const ChannelReply reply = co_await answer;
+        co_return reply;
+    }
+    if (call.method == u"cancel")
+        co_return cancel(state, call.arguments);
+    co_return ChannelReply::notImplemented();
+}
+
+} // namespace
+
+CommandSoundService::CommandSoundService(SoundOutput *output, Decoder decode) : m_state(std::make_shared<State>())
+{
+    m_state->output = output;
+    m_state->decode = decode ? std::move(decode) : Decoder([](QByteArray bytes) {
+        return decodeSoundClip(std::move(bytes));
+    });
+}
+
+QCoro::Task<ChannelReply> CommandSoundService::handle(MethodCall call) const
+{
+    return dispatch(m_state, std::move(call));
+}
+
+void CommandSoundService::registerWith(ChannelRegistry registry) const
+{
+    registry.setHandler(QString::fromLatin1(channelName),
+                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
+}
+
+} // namespace velkor

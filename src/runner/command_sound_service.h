@@ -1,0 +1,40 @@
+#pragma once
+
+// The native command-voice player behind "velkor/command". "play" decodes the recording it is sent, plays it at
+// the given volume and answers true once it has played to its end; false when it cannot be decoded or played, or
+// when it was stopped first. A newer "play" or a "cancel" naming the run stops the run's playback. Without a sound
+// device the shared output plays silently in real time, so the answer still comes at the recording's end.
+
+#include "platform/method_channel.h"
+#include "runner/pcm_clip.h"
+#include "runner/sound_output.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velkor {
+
+class CommandSoundService {
+public:
+    static constexpr auto channelName = "velkor/command";
+
+    using Decoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
+
+    // Plays on `output` while it exists; without it every "play" answers false.
+    explicit CommandSoundService(SoundOutput *output, Decoder decode = {});
+
+    QCoro::Task<ChannelReply> handle(MethodCall call) const;
+    // Answers "velkor/command" in `registry` from now on.
+    void registerWith(ChannelRegistry registry) const;
+
+    struct State; // shared with the registered handler
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace velkor

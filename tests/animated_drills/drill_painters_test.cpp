@@ -1,0 +1,196 @@
+#include "animated_drills/drill_environment_painter.h"
+#include "animated_drills/drill_model.h"
+#include "animated_drills/drill_targets_painter.h"
+
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::colorNear;
+using test::saveScreenshot;
+
+const QSizeF screen(1920, 1080);
+
+QImage paintWith(ScenePainter &painter, QSizeF size = screen)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    painter.paint(p, size);
+    return image;
+}
+
+std::unique_ptr<DrillModel> started(DrillKind kind)
+{
+    DrillSettings settings;
+    settings.random = false;
+    settings.voice = false;
+    auto model = std::make_unique<DrillModel>(kind, settings, nullptr, 5);
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    model->beginOnSignal();
+    return model;
+}
+
+QRgb at(const QImage &image, QPointF point)
+{
+    return image.pixel(point.toPoint());
+}
+
+int brightness(QRgb pixel)
+{
+    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
+}
+
+TEST(DrillTargetsPainter, theShutterSlidesDownOverAHitPlateThenShowsItsDot)
+{
+    auto model = started(DrillKind::biathlon);
+    model->advance(screen, 0.5);
+    const QPointF c = model->center(2, screen);
+    const double r = model->radius(screen);
+    ASSERT_EQ(model->shoot(c, screen), 2);
+    DrillTargetsPainter painter(*model);
+
+    // 0.1 s on, h = 0.1886: the shutter's lower edge stands 0.62 r above the centre.
+    model->advance(screen, 0.1);
+    QImage image = paintWith(painter);
+    EXPECT_GT(brightness(at(image, c - QPointF(0, 0.8 * r))), 150) << "the shutter's lower part";
+    EXPECT_LT(brightness(at(image, c - QPointF(0, 0.45 * r))), 60) << "still the black plate";
+    EXPECT_LT(brightness(at(image, c + QPointF(0, 0.5 * r))), 60);
+    saveScreenshot(image, QStringLiteral("drill_biathlon_shutter_0.1s"));
+
+    // Just before 0.36 s the plate is almost covered and has no dot yet; from 0.36 s the dot marks it.
+    model->advance(screen, 0.25);
+    image = paintWith(painter);
+    EXPECT_GT(brightness(at(image, c + QPointF(0, 0.5 * r))), 150);
+    EXPECT_GT(brightness(at(image, c)), 150) << "no dot before the shutter has landed";
+    model->advance(screen, 0.011);
+    image = paintWith(painter);
+    EXPECT_TRUE(colorNear(QColor(at(image, c)), QColor(0xFF7A8086), 12)) << "the centre dot";
+    EXPECT_GT(brightness(at(image, c + QPointF(0, 0.5 * r))), 150);
+}
+
+TEST(DrillTargetsPainter, markersFadeAndAreGoneAfterFourHundredFiftyMilliseconds)
+{
+    auto model = started(DrillKind::biathlon);
+    model->advance(screen, 0.2);
+    const QPointF miss(150, 150);
+    ASSERT_EQ(model->shoot(miss, screen), std::nullopt);
+    DrillTargetsPainter painter(*model);
+    model->advance(screen, 0.2);
+    const QPointF onRing = miss + QPointF(4 + 22 * 0.2, 0);
+    const QRgb ring = at(paintWith(painter), onRing);
+    EXPECT_GT(qAlpha(ring), 60);
+    EXPECT_GT(qRed(ring), qBlue(ring)) << "a miss is light red";
+    model->advance(screen, 0.26);
+    EXPECT_EQ(paintWith(painter).pixel(onRing.toPoint() + QPoint(6, 0)), 0u);
+    EXPECT_EQ(qAlpha(at(paintWith(painter), miss + QPointF(4 + 22 * 0.46, 0))), 0);
+    EXPECT_EQ(model->markers().size(), 1u) << "kept a while longer by the model";
+    model->advance(screen, 0.2);
+    EXPECT_TRUE(model->markers().empty());
+}
+
+TEST(DrillTargetsPainter, theTunnelTargetAwaitingTheSignalStandsInItsLane)
+{
+    DrillSettings settings;
+    settings.random = false;
+    DrillModel model(DrillKind::tunnel, settings, nullptr, 5);
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    DrillTargetsPainter painter(model);
+    const QImage image = paintWith(painter);
+    saveScreenshot(image, QStringLiteral("drill_tunnel_awaiting"));
+    const QRectF paper = model.paperRect(screen);
+    EXPECT_NEAR(paper.center().x(), 597.1, 0.05);
+    EXPECT_NEAR(paper.center().y(), 574.6, 0.05);
+    EXPECT_NEAR(paper.width(), 176.0, 0.05);
+    EXPECT_NEAR(paper.height(), 222.9, 0.05);
+    EXPECT_EQ(qAlpha(at(image, paper.center())), 255);
+    EXPECT_EQ(qAlpha(at(image, QPointF(paper.left() - 4, paper.center().y()))), 0);
+    EXPECT_EQ(qAlpha(at(image, QPointF(paper.right() + 4, paper.center().y()))), 0);
+}
+
+// What is drawn at each target's centre is that target, and the hit test says so too.
+TEST(DrillTargetsPainter, pixelsAtEachCentreAgreeWithTheHitTest)
+{
+    for (const DrillKind kind : allDrillKinds) {
+        SCOPED_TRACE(drillKindName(kind).toStdString());
+        auto model = started(kind);
+        model->advance(screen, 1.0);
+        DrillTargetsPainter painter(*model);
+        const QImage image = paintWith(painter);
+        const int targets = kind == DrillKind::biathlon ? 5 : kind == DrillKind::tunnel ? 1 : 6;
+        const double r = model->radius(screen);
+        for (int i = 0; i < targets; ++i) {
+            const QPointF c = model->center(i, screen);
+            EXPECT_EQ(qAlpha(at(image, c)), 255);
+            EXPECT_EQ(model->targetAt(c, screen), kind == DrillKind::tunnel ? 0 : i);
+            if (kind == DrillKind::biathlon)
+                EXPECT_LT(brightness(at(image, c)), 60) << "an open plate is black";
+            if (kind == DrillKind::command) {
+                const QColor face(at(image, c + QPointF(0.75 * r, 0)));
+                const QColor colour(DrillTargetsPainter::panelColours[static_cast<std::size_t>(
+                    model->panelColors()[static_cast<std::size_t>(i)])]);
+                EXPECT_TRUE(colorNear(face, colour, 40)) << i << " " << face.name().toStdString();
+                EXPECT_EQ(model->targetAt(c + QPointF(1.05 * r, 0), screen), std::nullopt) << "on the frame";
+            }
+        }
+    }
+}
+
+TEST(DrillTargetsPainter, twoPaintsOfOneStateAreIdentical)
+{
+    for (const DrillKind kind : allDrillKinds) {
+        auto model = started(kind);
+        model->advance(screen, 0.7);
+        model->shoot(model->center(0, screen), screen);
+        DrillTargetsPainter painter(*model);
+        EXPECT_EQ(paintWith(painter), paintWith(painter)) << drillKindName(kind).toStdString();
+        QImage backdrop(640, 360, QImage::Format_ARGB32_Premultiplied);
+        backdrop.fill(QColor(0xff406080));
+        DrillEnvironmentPainter environment(backdrop, *model);
+        EXPECT_EQ(paintWith(environment), paintWith(environment));
+    }
+}
+
+TEST(DrillTargetsPainter, symbolsAreClosedShapesOfTheirSize)
+{
+    const QPointF c(100, 100);
+    for (int index = 0; index < 6; ++index) {
+        const QPainterPath path = DrillTargetsPainter::symbol(index, c, 20);
+        EXPECT_TRUE(path.contains(c)) << index;
+        EXPECT_LE(path.boundingRect().width(), 40.01) << index;
+    }
+    EXPECT_NEAR(DrillTargetsPainter::symbol(2, c, 20).boundingRect().width(), 34, 1e-9) << "the square is 1.7 s wide";
+    EXPECT_FALSE(DrillTargetsPainter::symbol(3, c, 20).contains(c + QPointF(14.27, 4.64))) << "beyond an inner vertex of the star";
+    EXPECT_NEAR(DrillTargetsPainter::symbol(1, c, 20).boundingRect().top(), 80, 1e-9) << "vertex 0 straight above";
+}
+
+TEST(DrillEnvironmentPainter, flagsAndSnowMoveWithTheClockAndTheTunnelStandsStill)
+{
+    QImage backdrop(640, 360, QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(QColor(0xff406080));
+    auto biathlon = started(DrillKind::biathlon);
+    DrillEnvironmentPainter environment(backdrop, *biathlon);
+    EXPECT_TRUE(environment.followsModel());
+    const QImage before = paintWith(environment);
+    biathlon->advance(screen, 0.5);
+    EXPECT_NE(paintWith(environment), before);
+    saveScreenshot(paintWith(environment), QStringLiteral("drill_biathlon_environment"));
+
+    auto tunnel = started(DrillKind::tunnel);
+    DrillEnvironmentPainter hall(backdrop, *tunnel);
+    EXPECT_FALSE(hall.followsModel());
+    const QImage still = paintWith(hall);
+    tunnel->advance(screen, 0.5);
+    EXPECT_EQ(paintWith(hall), still);
+    // The picture covers the scene: no corner is left see-through.
+    EXPECT_EQ(qAlpha(still.pixel(0, 0)), 255);
+    EXPECT_EQ(qAlpha(still.pixel(1919, 1079)), 255);
+}
+
+} // namespace
+} // namespace velkor
