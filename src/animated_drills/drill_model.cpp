@@ -460,7 +460,8 @@ QRectF DrillModel::panelRect(int index, QSizeF size) const
 
 bool DrillModel::symbolRule() const
 {
-    return m_settings.rule == DrillCommandRule::symbol || (m_settings.rule == DrillCommandRule::mixed && m_round % 2 == 1);
+    return m_settings.rule == DrillCommandRule::symbol
+        || (m_settings.rule == DrillCommandRule::mixed && m_round % 2 == 1);
 }
 
 int DrillModel::commandIndex() const
@@ -491,9 +492,10 @@ QString DrillModel::stageLabel() const
     switch (m_kind) {
     case DrillKind::biathlon:
         return label + QStringLiteral(" • POZOSTAŁO %1 STRZAŁÓW").arg(plates - roundShots());
-    case DrillKind::command:
-        return label + QStringLiteral(" • ") + (m_phase == DrillPhase::cue ? QStringLiteral("SŁUCHAJ") : QStringLiteral("TRAF"))
-            + QStringLiteral(": ") + command();
+    case DrillKind::command: {
+        const QString verb = m_phase == DrillPhase::cue ? QStringLiteral("SŁUCHAJ") : QStringLiteral("TRAF");
+        return label + QStringLiteral(" • ") + verb + QStringLiteral(": ") + command();
+    }
     case DrillKind::tunnel:
         break;
     }
@@ -525,7 +527,8 @@ QString DrillModel::scoringMode() const
 
 int DrillModel::cleared() const
 {
-    return static_cast<int>(std::ranges::count_if(m_shots, [](const ArenaShot &shot) { return shot.target.has_value(); }));
+    return static_cast<int>(
+        std::ranges::count_if(m_shots, [](const ArenaShot &shot) { return shot.target.has_value(); }));
 }
 
 QString DrillModel::hudResult() const

@@ -150,9 +150,10 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size) const
                      QPointF(board.right() - 0.14 * r, board.top() + 0.06 * r));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(0xFF6E757B));
-    for (const QPointF &corner : {board.topLeft() + QPointF(0.3 * r, 0.3 * r), board.topRight() + QPointF(-0.3 * r, 0.3 * r),
-                                  board.bottomLeft() + QPointF(0.3 * r, -0.3 * r),
-                                  board.bottomRight() + QPointF(-0.3 * r, -0.3 * r)})
+    const double inset = 0.3 * r;
+    for (const QPointF &corner :
+         {board.topLeft() + QPointF(inset, inset), board.topRight() + QPointF(-inset, inset),
+          board.bottomLeft() + QPointF(inset, -inset), board.bottomRight() + QPointF(-inset, -inset)})
         painter.drawEllipse(corner, 0.07 * r, 0.07 * r);
 
     for (int i = 0; i < DrillModel::plates; ++i) {
@@ -254,7 +255,8 @@ void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const
         const QPainterPath frame = roundedRect(square.adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r), 0.17 * r);
         drawBlurredShape(painter, frame, QPointF(0.08 * r, 0.14 * r), 0.18 * r, QColor(0, 0, 0, 110));
         steel.steel(painter, frame, true);
-        const QColor colour = QColor::fromRgba(panelColours[static_cast<std::size_t>(model.panelColors()[static_cast<std::size_t>(i)])]);
+        const int colourIndex = model.panelColors()[static_cast<std::size_t>(i)];
+        const QColor colour = QColor::fromRgba(panelColours[static_cast<std::size_t>(colourIndex)]);
         QLinearGradient face(square.topLeft(), square.bottomRight());
         face.setColorAt(0, mix(colour, Qt::white, 0.2));
         face.setColorAt(0.5, colour);

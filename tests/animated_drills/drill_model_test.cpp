@@ -25,8 +25,8 @@ DrillSettings fixedSettings(DrillSettings settings = {})
 }
 
 // A model as the host runs it: reset to await the start signal, then started.
-std::unique_ptr<DrillModel> started(DrillKind kind, DrillSettings settings, std::unique_ptr<NativeCommandAudio> audio = {},
-                                    std::uint32_t seed = 7)
+std::unique_ptr<DrillModel> started(DrillKind kind, DrillSettings settings,
+                                    std::unique_ptr<NativeCommandAudio> audio = {}, std::uint32_t seed = 7)
 {
     auto model = std::make_unique<DrillModel>(kind, settings, std::move(audio), seed);
     model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});

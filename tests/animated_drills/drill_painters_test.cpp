@@ -165,7 +165,8 @@ TEST(DrillTargetsPainter, symbolsAreClosedShapesOfTheirSize)
         EXPECT_LE(path.boundingRect().width(), 40.01) << index;
     }
     EXPECT_NEAR(DrillTargetsPainter::symbol(2, c, 20).boundingRect().width(), 34, 1e-9) << "the square is 1.7 s wide";
-    EXPECT_FALSE(DrillTargetsPainter::symbol(3, c, 20).contains(c + QPointF(14.27, 4.64))) << "beyond an inner vertex of the star";
+    EXPECT_FALSE(DrillTargetsPainter::symbol(3, c, 20).contains(c + QPointF(14.27, 4.64)))
+        << "beyond an inner vertex of the star";
     EXPECT_NEAR(DrillTargetsPainter::symbol(1, c, 20).boundingRect().top(), 80, 1e-9) << "vertex 0 straight above";
 }
 
