@@ -4,6 +4,8 @@
 
 #include "home/training_centre_page_openers.h"
 
+#include "animated_drills/drill_preview_card.h"
+#include "animated_drills/drill_screen_page.h"
 #include "challenges/challenge_preview_card.h"
 #include "challenges/challenge_screen_page.h"
 #include "city_walk/city_walk_screen_page.h"
@@ -65,6 +67,16 @@ CentreSceneOpener challengeOpener(ChallengeKind kind)
                 return new ChallengeScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
             },
             [kind](QSize size) { return challengeCatalogPicture(kind, size); }};
+}
+
+// The three drill cards, keys -17 (biathlon) to -19 (command): the kind's page, and its background with a still
+// frame of its targets.
+CentreSceneOpener drillOpener(DrillKind kind)
+{
+    return {[kind](const CentreSceneArguments &arguments) -> QWidget * {
+                return new DrillScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
+            },
+            [kind](QSize size) { return drillCatalogPicture(kind, size); }};
 }
 
 } // namespace
@@ -145,6 +157,9 @@ const CentreSceneOpener *centreSceneOpener(int key)
         {-14, challengeOpener(ChallengeKind::field)},
         {-15, challengeOpener(ChallengeKind::cascade)},
         {-16, challengeOpener(ChallengeKind::memory)},
+        {-17, drillOpener(DrillKind::biathlon)},
+        {-18, drillOpener(DrillKind::tunnel)},
+        {-19, drillOpener(DrillKind::command)},
     };
     const auto found = openers.find(key);
     return found == openers.end() ? nullptr : &found->second;

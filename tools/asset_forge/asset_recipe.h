@@ -47,6 +47,7 @@ std::vector<AssetRecipe> walkerPictures();
 std::vector<AssetRecipe> introPictures();
 std::vector<AssetRecipe> parkingPictures();
 std::vector<AssetRecipe> challengePictures();
+std::vector<AssetRecipe> drillPictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();
 

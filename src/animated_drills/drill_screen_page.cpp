@@ -1,0 +1,108 @@
+#include "animated_drills/drill_screen_page.h"
+
+#include "animated_drills/drill_assets.h"
+#include "animated_drills/drill_environment_painter.h"
+#include "animated_drills/drill_info.h"
+#include "animated_drills/drill_model.h"
+#include "animated_drills/drill_settings_dialog.h"
+#include "animated_drills/drill_status_box_view.h"
+#include "animated_drills/drill_targets_painter.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+namespace velkor {
+
+namespace {
+
+struct DrillLoadSources {
+    DrillKind kind;
+    DrillAssets *assets;
+    DrillStore store;
+};
+
+QCoro::Task<ReactiveSceneDefinition> loadDrillScene(DrillLoadSources sources)
+{
+    const QImage picture = co_await sources.assets->load(sources.kind);
+    const DrillSettings settings = co_await sources.store.load();
+    auto model = std::make_unique<DrillModel>(sources.kind, settings, std::make_unique<NativeCommandAudio>());
+    co_return drillScene(sources.kind, picture, std::move(model), sources.store);
+}
+
+} // namespace
+
+QString drillHintLine(const DrillModel &model)
+{
+    switch (model.phase()) {
+    case DrillPhase::cue:
+        return QStringLiteral("Poczekaj na zakończenie komendy");
+    case DrillPhase::returning:
+    case DrillPhase::between:
+        return QStringLiteral("Zaczekaj na kolejną rundę");
+    case DrillPhase::live:
+        break;
+    }
+    return QStringLiteral("Trafiaj aktywne cele");
+}
+
+ReactiveSceneDefinition drillScene(DrillKind kind, const QImage &picture, std::unique_ptr<DrillModel> model,
+                                   const DrillStore &store)
+{
+    ReactiveSceneDefinition definition;
+    definition.title = drillKindTitle(kind).toUpper();
+    definition.subtitle = drillSubtitle(kind);
+    definition.breadcrumb = QStringLiteral("SPORT / ") + drillKindName(kind).toUpper();
+    definition.category = QStringLiteral("SPORT");
+    definition.storageKey = drillStorageKey(kind);
+    definition.staticModeLabel = QStringLiteral("STATYCZNE");
+    definition.motionModeLabel = QStringLiteral("WAHADŁO");
+    definition.showsModeButtons = false;
+    definition.impactOnHit = kind == DrillKind::biathlon;
+    definition.impactSound = QStringLiteral("steelHit");
+    definition.hintText = drillHint(kind);
+    definition.environmentPainter = std::make_shared<DrillEnvironmentPainter>(picture, *model);
+
+    // The host calls the factory once and takes the model the load built.
+    auto held = std::make_shared<std::unique_ptr<DrillModel>>(std::move(model));
+    definition.createScene = reactiveSceneFactory<DrillModel>({
+        .createModel = [held] { return std::move(*held); },
+        .targetsPainter = [](DrillModel &model) { return std::make_shared<DrillTargetsPainter>(model); },
+        .openSettings =
+            [store](DrillModel &model, QWidget *screen) {
+                return openDrillSettings(screen, model.kind(), model.settings(), store,
+                                         [&model](const DrillSettings &saved) { model.setSettings(saved); });
+            },
+        .overlayBuilder = [](DrillModel &model, std::function<void()>) -> QWidget * {
+            return new DrillStatusBoxView(model);
+        },
+        .statusLine = [](const DrillModel &model) { return model.stageLabel(); },
+        .hintLine = [](const DrillModel &model) -> std::optional<QString> { return drillHintLine(model); },
+    });
+    return definition;
+}
+
+DrillScreen::DrillScreen(DrillKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
+                         std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, DrillAssets *assets,
+                         QWidget *parent)
+    : SceneLoaderView(
+          [&]() -> SceneLoad {
+              ReactiveHostArguments arguments;
+              arguments.laserReady = laserReady;
+              arguments.audio = std::move(audio);
+              arguments.timerStore = std::move(timerStore);
+              DrillLoadSources sources{kind, assets ? assets : &DrillAssets::shared(), DrillStore::local(kind)};
+              return reactiveSceneScreenLoad(
+                  drillKindTitle(kind), QString::fromUtf8(failureText), [sources] { return loadDrillScene(sources); },
+                  std::move(arguments), std::move(seams));
+          }(),
+          parent),
+      m_kind(kind)
+{
+    setObjectName(QStringLiteral("drillScreen"));
+}
+
+ReactiveTrainingScreen *DrillScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor
