@@ -23,7 +23,8 @@ SceneStatusLook drillLook()
 } // namespace
 
 DrillStatusBoxView::DrillStatusBoxView(DrillModel &model, QWidget *parent)
-    : SceneStatusBoxView(model, {.stageText = [&model] { return model.stageLabel(); }, .goal = {}}, drillLook(), parent),
+    : SceneStatusBoxView(model, {.stageText = [&model] { return model.stageLabel(); }, .goal = {}}, drillLook(),
+                         parent),
       m_model(&model), m_error(new QLabel), m_retry(new QPushButton)
 {
     setObjectName(QStringLiteral("drillStatusBox"));

@@ -55,7 +55,8 @@ TEST(DrillModel, commandsOfMixedRulesAlternateColourAndSymbolThroughTheSlots)
         expectReadsBack(*model);
         model->advance(screen, DrillModel::betweenLength);
     }
-    EXPECT_EQ(commands, (QStringList{"CZERWONY", "TRÓJKĄT", "ZIELONY", "GWIAZDA", "POMARAŃCZOWY", "KRZYŻ", "CZERWONY"}));
+    EXPECT_EQ(commands,
+              (QStringList{"CZERWONY", "TRÓJKĄT", "ZIELONY", "GWIAZDA", "POMARAŃCZOWY", "KRZYŻ", "CZERWONY"}));
     EXPECT_EQ(model->outcome(), QStringLiteral("targets_cleared"));
 }
 

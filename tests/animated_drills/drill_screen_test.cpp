@@ -36,13 +36,17 @@ TEST(DrillScene, everyKindHasItsTextsHistorySoundsAndLines)
         const char *storageKey;
         bool impact;
     };
-    for (const Row &row : {Row{DrillKind::biathlon, "BIATHLON ZIMOWY", "SPORT / BIATHLON", "drill_biathlon_sessions", true},
-                           Row{DrillKind::tunnel, "TUNEL PERSPEKTYWY", "SPORT / TUNNEL", "drill_tunnel_sessions", false},
-                           Row{DrillKind::command, "KOLOR I KOMENDA", "SPORT / COMMAND", "drill_command_sessions", false}}) {
+    const Row rows[] = {
+        {DrillKind::biathlon, "BIATHLON ZIMOWY", "SPORT / BIATHLON", "drill_biathlon_sessions", true},
+        {DrillKind::tunnel, "TUNEL PERSPEKTYWY", "SPORT / TUNNEL", "drill_tunnel_sessions", false},
+        {DrillKind::command, "KOLOR I KOMENDA", "SPORT / COMMAND", "drill_command_sessions", false},
+    };
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.title);
         auto model = std::make_unique<DrillModel>(row.kind, DrillSettings{}, nullptr, 1);
         DrillModel *raw = model.get();
-        ReactiveSceneDefinition definition = drillScene(row.kind, QImage(), std::move(model), DrillStore::local(row.kind));
+        ReactiveSceneDefinition definition =
+            drillScene(row.kind, QImage(), std::move(model), DrillStore::local(row.kind));
         EXPECT_EQ(definition.title, QString::fromUtf8(row.title));
         EXPECT_EQ(definition.breadcrumb, QString::fromUtf8(row.breadcrumb));
         EXPECT_EQ(definition.category, QStringLiteral("SPORT"));
@@ -118,7 +122,10 @@ protected:
         return host;
     }
 
-    static DrillModel &modelOf(ReactiveTrainingScreen &host) { return dynamic_cast<DrillModel &>(host.state().model()); }
+    static DrillModel &modelOf(ReactiveTrainingScreen &host)
+    {
+        return dynamic_cast<DrillModel &>(host.state().model());
+    }
 
     static void tap(ReactiveTrainingScreen &host, QPointF point)
     {

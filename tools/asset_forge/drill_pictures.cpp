@@ -68,8 +68,10 @@ void perspectiveHall(QPainter &p, QSizeF s)
     p.fillPath(ceiling, verticalGradient(ceiling.boundingRect(), {QColor(40, 42, 46), QColor(70, 72, 76)}));
     for (const float side : {-1.0f, 1.0f}) {
         const QPainterPath wall = quad({{side, 0, z0}, {side, 1, z0}, {side, 1, z1}, {side, 0, z1}});
-        p.fillPath(wall, horizontalGradient(wall.boundingRect(), side < 0 ? std::initializer_list<QColor>{QColor(78, 80, 84), QColor(112, 112, 110)}
-                                                                             : std::initializer_list<QColor>{QColor(112, 112, 110), QColor(78, 80, 84)}));
+        const QColor near(78, 80, 84);
+        const QColor far(112, 112, 110);
+        p.fillPath(wall, side < 0 ? horizontalGradient(wall.boundingRect(), {near, far})
+                                  : horizontalGradient(wall.boundingRect(), {far, near}));
         // Baffles along the walls.
         for (double z = 1.0; z < zFar; z += 0.55) {
             const QPainterPath baffle = quad({{side, 0.25f, float(z)}, {side, 0.85f, float(z)},
@@ -78,7 +80,8 @@ void perspectiveHall(QPainter &p, QSizeF s)
         }
     }
     const QPainterPath floor = quad({{-1, 0, z0}, {1, 0, z0}, {1, 0, z1}, {-1, 0, z1}});
-    p.fillPath(floor, verticalGradient(floor.boundingRect(), {QColor(92, 92, 90), QColor(124, 122, 118), QColor(70, 70, 70)}));
+    p.fillPath(floor,
+               verticalGradient(floor.boundingRect(), {QColor(92, 92, 90), QColor(124, 122, 118), QColor(70, 70, 70)}));
     // Lane lines and depth marks on the floor.
     p.setPen(QPen(QColor(210, 190, 90, 160), 3));
     for (const double x : {-0.6, -0.2, 0.2, 0.6})
