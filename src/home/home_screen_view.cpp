@@ -4,7 +4,7 @@
 #include "home/home_page_messages.h"
 #include "home/home_stage_view_wiring.h"
 #include "home/parking_page_launcher.h"
-#include "home/projection_panel_placeholder_view.h"
+#include "home/projection_panel_overlay.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"
@@ -54,14 +54,7 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     TrainerHomeState *home = m_state.get();
 
     m_stage = new ProjectionStageView(projectionStageCallbacks(*home), this);
-    ProjectionPanelPlaceholderView::Callbacks panel;
-    panel.onOpenProjectionPanel = [home] { home->openProjectionPanel(); };
-    panel.onCloseProjectionPanel = [home] { home->closeProjectionPanel(); };
-    panel.onOpenProjectionPanelSection = [home](PanelSectionId section) { home->openProjectionPanelSection(section); };
-    panel.onBackToProjectionPanelMenu = [home] { home->backToProjectionPanelMenu(); };
-    panel.onHideProjectionSectionWindow = [home] { home->hideProjectionSectionWindow(); };
-    panel.onShowProjectionSectionWindow = [home] { home->showProjectionSectionWindow(); };
-    m_panel = new ProjectionPanelPlaceholderView(std::move(panel), m_stage);
+    m_panel = new ProjectionPanelOverlay(projectionPanelCallbacks(*home), m_stage);
 
     m_body = new QStackedLayout(this);
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -140,9 +133,7 @@ void TrainerHomeScreen::refresh()
     }
     m_centreShown = false;
     m_stage->refresh(projectionStageData(home));
-    m_panel->refresh({.panelOpen = view.panelOpen,
-                      .panelSection = view.panelSection,
-                      .sectionWindowHidden = view.sectionWindowHidden});
+    m_panel->refresh(projectionPanelData(*m_state));
     m_body->setCurrentWidget(m_stage);
 }
 

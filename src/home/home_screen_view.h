@@ -19,7 +19,7 @@ class QStackedLayout;
 
 namespace velkor {
 
-class ProjectionPanelPlaceholderView;
+class ProjectionPanelOverlay;
 class ProjectionStageView;
 class TrainingCenterScreen;
 
@@ -37,8 +37,8 @@ public:
     // The centre shown now; a new one is built on the way back from the stage and on a language change.
     TrainingCenterScreen &trainingCentre() const { return *m_centre; }
     ProjectionStageView &projectionStage() const { return *m_stage; }
-    // Laid over the stage until the projection panel exists.
-    ProjectionPanelPlaceholderView &projectionPanel() const { return *m_panel; }
+    // The projection panel, laid over the stage while it is open.
+    ProjectionPanelOverlay &projectionPanel() const { return *m_panel; }
     // The one of the two that is shown.
     QWidget *currentBody() const;
 
@@ -58,7 +58,7 @@ private:
     bool m_centreShown = false;     // the last refresh showed the centre
     bool m_centreCanReplay = false; // the centre was built with an intro to replay
     ProjectionStageView *m_stage;
-    ProjectionPanelPlaceholderView *m_panel;
+    ProjectionPanelOverlay *m_panel;
     QStackedLayout *m_body;
     bool m_started = false;
 };

@@ -77,3 +77,196 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
 }
 
 } // namespace velkor
+
+namespace velkor {
+
+namespace {
+
+StageBuilderValues builderValues(const TrainerHomeState &home)
+{
+    const HomeBuilder &builder = home.builder();
+    const HomeLibrary &library = home.library();
+    StageBuilderValues values;
+    if (!library.distanceOptions.isEmpty()) {
+        const int last = static_cast<int>(library.distanceOptions.size()) - 1;
+        values.activeDistanceMeters = library.distanceOptions.at(std::clamp(builder.distanceIndex, 0, last));
+    }
+    values.backgrounds = library.backgrounds;
+    values.backgroundIndex = builder.backgroundIndex;
+    values.distances = library.distanceOptions;
+    values.distanceIndex = builder.distanceIndex;
+    values.targetTypes = library.targetTypes;
+    values.placedTargets = builder.stageTargets;
+    values.selectedTargetIndex = builder.selectedTargetIndex;
+    values.targetTypeIndex = builder.targetTypeIndex;
+    values.gongs = library.gongs;
+    values.gongIndex = builder.gongIndex;
+    values.movingObjects = library.movingObjects;
+    values.motionPaths = library.motionPaths;
+    values.motionPathIndex = builder.motionPathIndex;
+    values.motionSpeeds = library.motionSpeeds;
+    values.motionSpeedIndex = builder.motionSpeedIndex;
+    values.movingObjectIndex = builder.movingObjectIndex;
+    values.motionDelaySeconds = builder.motionDelaySeconds;
+    values.motionRepeatCount = builder.motionRepeatCount;
+    values.shotLimit = builder.shotLimit;
+    values.autoRepeat = builder.autoRepeat;
+    values.repeatBreakSeconds = builder.repeatBreakSeconds;
+    values.randomizeTargets = builder.randomizeTargets;
+    values.parTimeSeconds = builder.parTimeSeconds;
+    values.hitMarkerDiameter = builder.hitMarkerDiameter;
+    values.stageFeatures = builder.stageFeatures;
+    values.timedTargets = builder.timedTargets;
+    values.movingTargets = builder.movingTargets;
+    return values;
+}
+
+StageBuilderActions builderActions(TrainerHomeState *state)
+{
+    StageBuilderActions actions;
+    actions.selectBackground = [state](int index) { state->selectBackground(index); };
+    actions.changeParTime = [state](int delta) { state->changeParTime(delta); };
+    actions.changeTargetExposure = [state](int delta) { state->changeTargetExposure(delta); };
+    actions.toggleStageFeature = [state](const QString &name) { state->toggleStageFeature(name); };
+    actions.changeHitMarkerDiameter = [state](int steps) { state->changeHitMarkerDiameter(steps); };
+    actions.selectDistanceIndex = [state](int index) { state->selectDistanceIndex(index); };
+    actions.selectTargetTypeIndex = [state](int index) { state->selectTargetTypeIndex(index); };
+    actions.selectStageTarget = [state](int index) { state->selectStageTarget(index); };
+    actions.addStageTarget = [state] { state->addStageTarget(); };
+    actions.selectGongIndex = [state](int index) { state->selectGongIndex(index); };
+    actions.selectMovingObjectIndex = [state](int index) { state->selectMovingObjectIndex(index); };
+    actions.selectMotionPathIndex = [state](int index) { state->selectMotionPathIndex(index); };
+    actions.selectMotionSpeedIndex = [state](int index) { state->selectMotionSpeedIndex(index); };
+    actions.changeMotionDelay = [state](int delta) { state->changeMotionDelay(delta); };
+    actions.changeMotionRepeatCount = [state](int delta) { state->changeMotionRepeatCount(delta); };
+    actions.changeShotLimit = [state](int delta) { state->changeShotLimit(delta); };
+    actions.toggleAutoRepeatScenario = [state](bool on) { state->toggleAutoRepeatScenario(on); };
+    actions.toggleRandomizeScenarioTargets = [state](bool on) { state->toggleRandomizeScenarioTargets(on); };
+    actions.changeScenarioRepeatBreak = [state](int delta) { state->changeScenarioRepeatBreak(delta); };
+    actions.saveCurrentStageConfiguration = [state] {
+        runDetached(state->saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
+    };
+    actions.importBackgroundFromPath = [state] {
+        runDetached(state->importBackgroundFromPath(), QStringLiteral("importBackgroundFromPath"));
+    };
+    actions.importTargetFromPath = [state] {
+        runDetached(state->importTargetFromPath(), QStringLiteral("importTargetFromPath"));
+    };
+    actions.openTimerSettings = [state] {
+        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
+    };
+    return actions;
+}
+
+SavedStagesConfig::Inputs savedStagesInputs(TrainerHomeState *state)
+{
+    const HomeLibrary &library = state->library();
+    SavedStagesConfig::Inputs inputs;
+    inputs.stageConfigurations = library.stageConfigurations;
+    inputs.backgrounds = library.backgrounds;
+    inputs.distanceOptions = library.distanceOptions;
+    inputs.targetTypes = library.targetTypes;
+    inputs.gongs = library.gongs;
+    inputs.onApplyStageConfiguration = [state](int index) { state->applyStageConfiguration(index); };
+    inputs.onStartStageConfiguration = [state](int index) { state->startStageConfiguration(index); };
+    inputs.onDeleteStageConfiguration = [state](int index) {
+        runDetached(state->deleteStageConfiguration(index), QStringLiteral("deleteStageConfiguration"));
+    };
+    inputs.onToggleStageFavorite = [state](int index) {
+        runDetached(state->toggleStageFavorite(index), QStringLiteral("toggleStageFavorite"));
+    };
+    inputs.onSaveCurrentStageConfiguration = [state] {
+        runDetached(state->saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
+    };
+    inputs.onExportTrainingLibrary = [state] {
+        runDetached(state->exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));
+    };
+    inputs.onImportTrainingLibrary = [state] {
+        runDetached(state->importTrainingLibrary(), QStringLiteral("importTrainingLibrary"));
+    };
+    return inputs;
+}
+
+PanelHistoryInputs historyInputs(TrainerHomeState *state)
+{
+    const HomeRecords &records = state->records();
+    PanelHistoryInputs inputs;
+    inputs.sessions = records.sessions;
+    inputs.shooterProfiles = records.shooterProfiles;
+    inputs.selectedShooterIndex = records.selectedShooterIndex;
+    inputs.shotRows = state->run().shotRows;
+    inputs.elapsedSeconds = state->elapsed();
+    inputs.score = state->run().score;
+    inputs.onExportSessionHistory = [state] {
+        runDetached(state->exportSessionHistory(), QStringLiteral("exportSessionHistory"));
+    };
+    inputs.onExportLatestSessionReport = [state] {
+        runDetached(state->exportLatestSessionReport(), QStringLiteral("exportLatestSessionReport"));
+    };
+    inputs.onOpenSessionRecord = [state](const SessionRecord &record) { state->openSessionRecordFromPanel(record); };
+    inputs.onSelectShooterProfile = [state](int index) { state->selectShooterProfile(index); };
+    inputs.onAddShooterProfile = [state] {
+        runDetached(state->addShooterProfile(), QStringLiteral("addShooterProfile"));
+    };
+    inputs.onExportProfilesAndHistory = [state] {
+        runDetached(state->exportProfilesAndHistory(), QStringLiteral("exportProfilesAndHistory"));
+    };
+    inputs.onImportProfilesAndHistory = [state] {
+        runDetached(state->importProfilesAndHistory(), QStringLiteral("importProfilesAndHistory"));
+    };
+    inputs.onExportTrainingLibrary = [state] {
+        runDetached(state->exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));
+    };
+    inputs.onImportTrainingLibrary = [state] {
+        runDetached(state->importTrainingLibrary(), QStringLiteral("importTrainingLibrary"));
+    };
+    return inputs;
+}
+
+} // namespace
+
+ProjectionPanelOverlay::Data projectionPanelData(TrainerHomeState &home)
+{
+    const HomeView &view = home.view();
+    ProjectionPanelOverlay::Data data;
+    data.panelOpen = view.panelOpen;
+    data.panelSection = view.panelSection;
+    data.sectionWindowHidden = view.sectionWindowHidden;
+    if (!view.panelOpen || !view.panelSection)
+        return data;
+    // Only the open section's inputs are gathered.
+    TrainerHomeState *state = &home;
+    switch (*view.panelSection) {
+    case PanelSectionId::builder:
+        data.cards.builder = builderValues(home);
+        data.cards.builderActions = builderActions(state);
+        break;
+    case PanelSectionId::savedStages:
+        data.cards.savedStages = savedStagesInputs(state);
+        break;
+    case PanelSectionId::history:
+        data.cards.history = historyInputs(state);
+        break;
+    case PanelSectionId::settings:
+    case PanelSectionId::manual:
+    case PanelSectionId::contact:
+        break;
+    }
+    return data;
+}
+
+ProjectionPanelOverlay::Callbacks projectionPanelCallbacks(TrainerHomeState &home)
+{
+    TrainerHomeState *state = &home;
+    ProjectionPanelOverlay::Callbacks callbacks;
+    callbacks.onCloseProjectionPanel = [state] { state->closeProjectionPanel(); };
+    callbacks.onOpenProjectionPanelSection = [state](PanelSectionId section) {
+        state->openProjectionPanelSection(section);
+    };
+    callbacks.onBackToProjectionPanelMenu = [state] { state->backToProjectionPanelMenu(); };
+    callbacks.onHideProjectionSectionWindow = [state] { state->hideProjectionSectionWindow(); };
+    callbacks.onShowProjectionSectionWindow = [state] { state->showProjectionSectionWindow(); };
+    return callbacks;
+}
+
+} // namespace velkor

@@ -4,6 +4,7 @@
 // the stage's callbacks, each calling the state's own operation. A short-cut the state has no operation for stays
 // empty, which leaves its button disabled.
 
+#include "home/projection_panel_overlay.h"
 #include "home/projection_stage_view.h"
 
 namespace velkor {
@@ -13,5 +14,10 @@ class TrainerHomeState;
 ProjectionStageView::Data projectionStageData(const TrainerHomeState &home);
 // The callbacks hold `home`, which must outlive the stage.
 ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home);
+
+// The projection panel's state and card inputs of one build, and its navigation callbacks. The card callbacks
+// come with the data and hold `home` too.
+ProjectionPanelOverlay::Data projectionPanelData(TrainerHomeState &home);
+ProjectionPanelOverlay::Callbacks projectionPanelCallbacks(TrainerHomeState &home);
 
 } // namespace velkor

@@ -179,6 +179,8 @@ public:
     // Collapses the open section's window to its marker, and brings it back.
     void hideProjectionSectionWindow();
     void showProjectionSectionWindow();
+    // The projection panel's own operations (home_panel_actions.cpp): a stored run chosen in the history section.
+    void openSessionRecordFromPanel(const SessionRecord &record);
     // Run time in seconds, counted on a monotonic clock; the start sequence and the series breaks do not count.
     double elapsed() const;
     // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage

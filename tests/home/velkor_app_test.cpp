@@ -2,10 +2,11 @@
 // selected language, driven through its buttons.
 
 #include "home/home_screen_view.h"
-#include "home/projection_panel_placeholder_view.h"
+#include "home/projection_panel_overlay.h"
 #include "home/projection_stage_view.h"
 #include "home/scene_control_bar_view.h"
 #include "home/sight_logo_view.h"
+#include "home/stage_top_bar.h"
 #include "home/velkor_app_view.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
@@ -55,7 +56,7 @@ protected:
     TrainerHomeScreen &home() const { return app->home(); }
     TrainingCenterScreen &centre() const { return home().trainingCentre(); }
     ProjectionStageView &stage() const { return home().projectionStage(); }
-    ProjectionPanelPlaceholderView &panel() const { return home().projectionPanel(); }
+    ProjectionPanelOverlay &panel() const { return home().projectionPanel(); }
     static bool hasLabel(const QWidget &widget, const QString &text)
     {
         for (const QLabel *label : widget.findChildren<QLabel *>()) {
@@ -116,46 +117,46 @@ TEST_F(VelkorAppTest, switchingToEnglishRetranslatesInPlaceAndKeepsTheSelectedSt
     EXPECT_EQ(home().currentBody(), &stage());
     EXPECT_EQ(state->view().panelSection, PanelSectionId::settings);
     EXPECT_EQ(stage().data().inputs.scenario.name, "NATURA") << "the stage chosen before the switch";
-    EXPECT_EQ(panel().hideButton()->text(), "HIDE");
+    EXPECT_EQ(panel().hideButton()->text(), "⊘  HIDE");
+    EXPECT_EQ(panel().sectionTitle()->text(), "Settings");
     saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_english_settings"));
 
     AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-    EXPECT_EQ(panel().hideButton()->text(), "UKRYJ");
+    EXPECT_EQ(panel().hideButton()->text(), "⊘  UKRYJ");
+    EXPECT_EQ(panel().sectionTitle()->text(), "Ustawienia");
     EXPECT_EQ(stage().data().inputs.scenario.name, "NATURA");
 }
 
 TEST_F(VelkorAppTest, panelButtonsDriveTheNavigation)
 {
     click(centre().topBar()->builderButton());
-    EXPECT_TRUE(panel().panelMenu()->isVisible());
+    EXPECT_TRUE(panel().sideMenu()->isVisible());
     EXPECT_TRUE(panel().sectionWindow()->isVisible());
-    EXPECT_EQ(panel().sectionTitle()->text(), "builder");
+    EXPECT_EQ(panel().sectionTitle()->text(), "Budowanie scenariuszy");
 
     click(panel().hideButton());
-    EXPECT_FALSE(panel().panelMenu()->isVisible()) << "only the marker is left over the stage";
+    EXPECT_FALSE(panel().sideMenu()->isVisible()) << "only the marker is left over the stage";
     EXPECT_FALSE(panel().sectionWindow()->isVisible());
-    EXPECT_EQ(panel().markerButton()->text(), "POKAŻ builder");
+    EXPECT_EQ(panel().markerButton()->text(), "POKAŻ BUDOWANIE");
 
     click(panel().markerButton());
     EXPECT_TRUE(panel().sectionWindow()->isVisible());
     click(panel().sectionButton(PanelSectionId::history));
-    EXPECT_EQ(panel().sectionTitle()->text(), "history");
+    EXPECT_EQ(panel().sectionTitle()->text(), "Historia treningów");
     saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_history_section"));
 
     click(panel().backButton());
-    EXPECT_TRUE(panel().panelMenu()->isVisible());
+    EXPECT_TRUE(panel().sideMenu()->isVisible());
     EXPECT_FALSE(panel().sectionWindow()->isVisible());
 
     click(panel().closePanelButton());
-    EXPECT_FALSE(panel().panelMenu()->isVisible());
+    EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(home().state().view().panelOpen);
-    EXPECT_TRUE(panel().openPanelButton()->isVisible());
     EXPECT_TRUE(stage().controlArea()->isVisible()) << "the control bar is back";
-    EXPECT_LT(panel().geometry().bottom(), 86) << "closed, the placeholder keeps to the top band, clear of shots";
     saveScreenshot(renderWidget(*window), QStringLiteral("velkor_app_stage"));
 
-    click(panel().openPanelButton());
-    EXPECT_TRUE(panel().panelMenu()->isVisible());
+    click(stage().topBar()->panelButton());
+    EXPECT_TRUE(panel().sideMenu()->isVisible());
     EXPECT_FALSE(home().state().view().panelSection);
 }
 

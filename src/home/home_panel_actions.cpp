@@ -1,0 +1,10 @@
+#include "home/trainer_home_state.h"
+
+namespace velkor {
+
+void TrainerHomeState::openSessionRecordFromPanel(const SessionRecord &record)
+{
+    showSceneSession(record);
+}
+
+} // namespace velkor

@@ -1,0 +1,27 @@
+#pragma once
+
+// The cards of each panel section, in the order the section window shows them, built from the panel's inputs for
+// a window of a given width: the settings cards (panel_settings_section_view), the stage builder, the saved stages,
+// the manual's instruction cards, the contact cards, and the history cards.
+
+#include "home/panel_section_id.h"
+#include "home/projection_panel_inputs.h"
+
+#include <QList>
+
+class QWidget;
+
+namespace velkor {
+
+class PanelMenuCard;
+class SessionHistoryCard;
+
+// The history section's own run card: "Ostatnia sesja" with the time, points, shot count and newest split.
+PanelMenuCard *lastSessionCard(const PanelHistoryInputs &inputs, int windowWidth, QWidget *parent);
+
+// `keptHistory`, when given, is the history card of an earlier build of the history section: it is updated and
+// placed again instead of a new one, so that its scene sessions are not read again and its chosen day stays.
+QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanelInputs &inputs, int windowWidth,
+                                   QWidget *parent, SessionHistoryCard *keptHistory = nullptr);
+
+} // namespace velkor
