@@ -107,8 +107,7 @@ InstructionCard::InstructionCard(const QString &title, const QStringList &lines,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
-    m_title = new TrText(title, this);
-    m_title->setWordWrap(true);
+    m_title = oneLineText(title, this);
     m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1;").arg(gold));
     column->addWidget(m_title);
 

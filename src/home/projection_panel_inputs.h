@@ -5,7 +5,7 @@
 // cards; an empty callback leaves its control disabled.
 
 #include "home/panel_settings_section_view.h"
-#include "home/saved_stages_config.h"
+#include "home/saved_stages_config_view.h"
 #include "records/scene_sessions_loader.h"
 #include "records/session_record.h"
 #include "records/shooter_profile.h"

@@ -4,7 +4,7 @@
 
 #include "home/panel_menu_card.h"
 #include "home/projection_panel_overlay.h"
-#include "home/saved_stages_config.h"
+#include "home/saved_stages_config_view.h"
 #include "l10n/app_language.h"
 #include "l10n/language_settings_card.h"
 #include "l10n/tr_text_view.h"
@@ -272,12 +272,15 @@ TEST_F(ProjectionPanelOverlayTest, eachSectionPlacesItsCardsInOrder)
 
     overlay.refresh(openAt(PanelSectionId::settings));
     EXPECT_EQ(cardKinds(overlay), QStringList({"LanguageSettingsCard"}));
+    saveScreenshot(renderWidget(*host.top), QStringLiteral("panel_settings"));
     overlay.refresh(openAt(PanelSectionId::builder));
     EXPECT_EQ(cardKinds(overlay), QStringList({"StageBuilderConfig"}));
+    saveScreenshot(renderWidget(*host.top), QStringLiteral("panel_builder_empty_catalogues"));
     overlay.refresh(openAt(PanelSectionId::savedStages));
     EXPECT_EQ(cardKinds(overlay), QStringList({"SavedStagesConfig"}));
 
     overlay.refresh(openAt(PanelSectionId::manual));
+    saveScreenshot(renderWidget(*host.top), QStringLiteral("panel_manual"));
     const QList<InstructionCard *> manual = cardsOf<InstructionCard>(overlay);
     ASSERT_EQ(manual.size(), 8);
     EXPECT_EQ(manual.first()->titleText()->text(), "Wymiana scen — pliki .vkscene");

@@ -2,7 +2,7 @@
 // tile, the clamped catalogue look-ups, the actions bound to library indexes, and the filter's life.
 
 #include "home/projection_panel_overlay.h"
-#include "home/saved_stages_config.h"
+#include "home/saved_stages_config_view.h"
 #include "home/stage_thumbnail_view.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"

@@ -1,4 +1,4 @@
-#include "home/saved_stages_config.h"
+#include "home/saved_stages_config_view.h"
 
 #include "home/panel_menu_card.h"
 #include "home/stage_thumbnail_view.h"
