@@ -4,9 +4,290 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velkor {
+
+namespace {
+
+constexpr QRgb plainWhite = 0xFFFFFFFF;
+
+// x / 255 rounded, for x up to 255 × 255.
+inline quint32 divide255(quint32 x)
+{
+    return (x + (x >> 8) + 0x80) >> 8;
+}
+
+// Two premultiplied pixels mixed by `f` / 256 of the second, two channels at a time.
+inline quint32 mixPixels(quint32 a, quint32 b, quint32 f)
+{
+    const quint32 g = 256 - f;
+    const quint32 redBlue = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const quint32 alphaGreen = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+// Every channel of a premultiplied pixel times `a` / 255.
+inline quint32 scalePixel(quint32 x, quint32 a)
+{
+    quint32 redBlue = (x & 0x00FF00FFu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    quint32 alphaGreen = ((x >> 8) & 0x00FF00FFu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+// An attribute that changes linearly over a triangle: its value at a point is base + dx × x + dy × y.
+struct Plane {
+    double base = 0;
+    double dx = 0;
+    double dy = 0;
+
+    double at(double x, double y) const { return base + dx * x + dy * y; }
+};
+
+// The plane through the values v0, v1, v2 at the corners p0, p1, p2 (twice the signed area given).
+Plane planeThrough(const QPointF (&p)[3], double v0, double v1, double v2, double area2)
+{
+    const double ex1 = p[1].x() - p[0].x(), ey1 = p[1].y() - p[0].y();
+    const double ex2 = p[2].x() - p[0].x(), ey2 = p[2].y() - p[0].y();
+    Plane plane;
+    plane.dx = ((v1 - v0) * ey2 - (v2 - v0) * ey1) / area2;
+    plane.dy = ((v2 - v0) * ex1 - (v1 - v0) * ex2) / area2;
+    plane.base = v0 - plane.dx * p[0].x() - plane.dy * p[0].y();
+    return plane;
+}
+
+// Where the edge a-b crosses the line y. The end points are put in one fixed order first, so the two triangles
+// that share an edge get the very same crossing and meet without a gap or an overlap.
+inline double crossing(QPointF a, QPointF b, double y)
+{
+    if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x()))
+        std::swap(a, b);
+    return a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+}
+
+// A premultiplied picture read with bilinear filtering, repeated without end in both directions. Coordinates
+// are in 1/65536 of a texel, already wrapped into the picture.
+struct RepeatingTexture {
+    const uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+
+    qint64 wrapX() const { return qint64(width) << 16; }
+    qint64 wrapY() const { return qint64(height) << 16; }
+
+    // `value` (texels) moved into [0, size) and turned into fixed point.
+    static qint64 wrapped(double value, int size)
+    {
+        double inside = value - std::floor(value / size) * size;
+        auto fixed = static_cast<qint64>(std::floor(inside * 65536.0));
+        const qint64 wrap = qint64(size) << 16;
+        if (fixed >= wrap)
+            fixed -= wrap;
+        return std::max<qint64>(0, fixed);
+    }
+    // A step per pixel (texels), shortened by whole pictures to less than one picture.
+    static qint64 step(double value, int size)
+    {
+        return static_cast<qint64>(std::llround(std::fmod(value, double(size)) * 65536.0));
+    }
+
+    quint32 sample(qint64 u, qint64 v) const
+    {
+        const int x0 = int(u >> 16);
+        const int y0 = int(v >> 16);
+        const int x1 = x0 + 1 == width ? 0 : x0 + 1;
+        const int y1 = y0 + 1 == height ? 0 : y0 + 1;
+        const auto fx = quint32((u >> 8) & 0xFF);
+        const auto fy = quint32((v >> 8) & 0xFF);
+        const auto *top = reinterpret_cast<const quint32 *>(bits + y0 * stride);
+        const auto *bottom = reinterpret_cast<const quint32 *>(bits + y1 * stride);
+        return mixPixels(mixPixels(top[x0], top[x1], fx), mixPixels(bottom[x0], bottom[x1], fx), fy);
+    }
+};
+
+// One triangle, modulated by its corner colours, laid source-over into `layer`, whose pixel (0, 0) is the
+// device pixel `origin`. Pixels whose centre lies inside are filled: left edges and top rows in, right edges
+// and bottom rows out.
+void rasterise(QImage &layer, QPoint origin, const RepeatingTexture &texture, const QPointF (&p)[3],
+               const QPointF (&t)[3], const QRgb (&c)[3])
+{
+    const double area2 = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y())
+                         - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
+    if (!std::isfinite(area2) || std::abs(area2) < 1e-9)
+        return;
+    const Plane u = planeThrough(p, t[0].x() - 0.5, t[1].x() - 0.5, t[2].x() - 0.5, area2);
+    const Plane v = planeThrough(p, t[0].y() - 0.5, t[1].y() - 0.5, t[2].y() - 0.5, area2);
+    // Premultiplied colour channels, alpha, red, green, blue, on 0..255.
+    Plane colour[4];
+    for (int k = 0; k < 4; ++k) {
+        double value[3];
+        for (int i = 0; i < 3; ++i) {
+            const double alpha = qAlpha(c[i]);
+            const int shift = 24 - 8 * k;
+            value[i] = k == 0 ? alpha : ((c[i] >> shift) & 0xFF) * alpha / 255.0;
+        }
+        colour[k] = planeThrough(p, value[0], value[1], value[2], area2);
+    }
+
+    const double top = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const int firstRow = std::max(origin.y(), int(std::ceil(top - 0.5)));
+    const int endRow = std::min(origin.y() + layer.height(), int(std::ceil(bottom - 0.5)));
+    const int layerRight = origin.x() + layer.width();
+    const qint64 wrapX = texture.wrapX();
+    const qint64 wrapY = texture.wrapY();
+    const qint64 du = RepeatingTexture::step(u.dx, texture.width);
+    const qint64 dv = RepeatingTexture::step(v.dx, texture.height);
+    qint64 dc[4];
+    for (int k = 0; k < 4; ++k)
+        dc[k] = std::llround(colour[k].dx * 65536.0);
+
+    for (int y = firstRow; y < endRow; ++y) {
+        const double yc = y + 0.5;
+        double left = 0, right = 0;
+        int found = 0;
+        for (int e = 0; e < 3; ++e) {
+            const QPointF a = p[e];
+            const QPointF b = p[(e + 1) % 3];
+            if (a.y() == b.y())
+                continue;
+            if (yc < std::min(a.y(), b.y()) || yc >= std::max(a.y(), b.y()))
+                continue;
+            const double x = crossing(a, b, yc);
+            if (found == 0) {
+                left = right = x;
+            } else {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            ++found;
+        }
+        if (found < 2)
+            continue;
+        const int firstColumn = std::max(origin.x(), int(std::ceil(left - 0.5)));
+        const int endColumn = std::min(layerRight, int(std::ceil(right - 0.5)));
+        if (firstColumn >= endColumn)
+            continue;
+        const double xc = firstColumn + 0.5;
+        qint64 su = RepeatingTexture::wrapped(u.at(xc, yc), texture.width);
+        qint64 sv = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
+        qint64 sc[4];
+        for (int k = 0; k < 4; ++k)
+            sc[k] = std::llround(colour[k].at(xc, yc) * 65536.0);
+        auto *out = reinterpret_cast<quint32 *>(layer.scanLine(y - origin.y())) + (firstColumn - origin.x());
+        for (int x = firstColumn; x < endColumn; ++x, ++out) {
+            const quint32 texel = texture.sample(su, sv);
+            const auto channel = [&](int k) { return quint32(std::clamp<qint64>(sc[k] >> 16, 0, 255)); };
+            const quint32 alpha = divide255((texel >> 24) * channel(0));
+            const quint32 red = divide255(((texel >> 16) & 0xFF) * channel(1));
+            const quint32 green = divide255(((texel >> 8) & 0xFF) * channel(2));
+            const quint32 blue = divide255((texel & 0xFF) * channel(3));
+            const quint32 source = (alpha << 24) | (red << 16) | (green << 8) | blue;
+            if (alpha == 255 || *out == 0)
+                *out = source;
+            else if (alpha != 0)
+                *out = source + scalePixel(*out, 255 - alpha);
+            su += du;
+            if (su >= wrapX)
+                su -= wrapX;
+            else if (su < 0)
+                su += wrapX;
+            sv += dv;
+            if (sv >= wrapY)
+                sv -= wrapY;
+            else if (sv < 0)
+                sv += wrapY;
+            for (int k = 0; k < 4; ++k)
+                sc[k] += dc[k];
+        }
+    }
+}
+
+bool validTriangle(const TexturedMesh::Triangle &triangle, int count)
+{
+    return triangle[0] >= 0 && triangle[1] >= 0 && triangle[2] >= 0 && triangle[0] < count && triangle[1] < count
+           && triangle[2] < count;
+}
+
+// The modulated road of TexturedMesh::draw: every triangle rasterised into one layer over the mesh's part of
+// the device, which the painter then draws untransformed.
+void drawModulated(QPainter &painter, const QImage &picture, std::span<const MeshVertex> vertices,
+                   std::span<const TexturedMesh::Triangle> triangles)
+{
+    // RGB32 keeps its padding byte at 0xFF, which reads as an opaque premultiplied pixel.
+    const bool premultiplied = picture.format() == QImage::Format_ARGB32_Premultiplied
+                               || picture.format() == QImage::Format_RGB32;
+    const QImage texture = premultiplied
+                               ? picture
+                               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const RepeatingTexture repeating{texture.constBits(), texture.bytesPerLine(), texture.width(), texture.height()};
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform toView = painter.combinedTransform();
+    const auto count = static_cast<int>(vertices.size());
+
+    // Device positions, and the part of the view the mesh covers.
+    std::vector<QPointF> device(vertices.size());
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const TexturedMesh::Triangle &triangle : triangles) {
+        if (!validTriangle(triangle, count))
+            continue;
+        for (int index : triangle) {
+            const QPointF at = toView.map(vertices[static_cast<std::size_t>(index)].position) * ratio;
+            device[static_cast<std::size_t>(index)] = at; // a triangle with a corner not finite has no area
+            if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+                continue;
+            left = std::min(left, at.x());
+            top = std::min(top, at.y());
+            right = std::max(right, at.x());
+            bottom = std::max(bottom, at.y());
+        }
+    }
+    if (left > right || top > bottom)
+        return;
+    QRectF view(QRectF(painter.viewport()).topLeft() * ratio, QRectF(painter.viewport()).size() * ratio);
+    if (painter.hasClipping()) {
+        const QRectF clip = toView.mapRect(painter.clipBoundingRect());
+        view = view.intersected(QRectF(clip.topLeft() * ratio, clip.size() * ratio));
+    }
+    const QRectF covered = QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)).intersected(view);
+    const QRect box(QPoint(int(std::floor(covered.left())), int(std::floor(covered.top()))),
+                    QPoint(int(std::ceil(covered.right())) - 1, int(std::ceil(covered.bottom())) - 1));
+    if (box.isEmpty())
+        return;
+
+    // One layer per thread, kept between calls: a ground drawn every frame then allocates nothing.
+    thread_local QImage layer;
+    if (layer.width() < box.width() || layer.height() < box.height())
+        layer = QImage(std::max(layer.width(), box.width()), std::max(layer.height(), box.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+    QImage target(layer.bits(), box.width(), box.height(), layer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    for (const TexturedMesh::Triangle &triangle : triangles) {
+        if (!validTriangle(triangle, count))
+            continue;
+        const auto &a = vertices[static_cast<std::size_t>(triangle[0])];
+        const auto &b = vertices[static_cast<std::size_t>(triangle[1])];
+        const auto &c = vertices[static_cast<std::size_t>(triangle[2])];
+        const QPointF positions[3] = {device[static_cast<std::size_t>(triangle[0])],
+                                      device[static_cast<std::size_t>(triangle[1])],
+                                      device[static_cast<std::size_t>(triangle[2])]};
+        const QPointF points[3] = {a.texture, b.texture, c.texture};
+        const QRgb colours[3] = {a.colour, b.colour, c.colour};
+        rasterise(target, box.topLeft(), repeating, positions, points, colours);
+    }
+    target.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(box.topLeft()) / ratio, target);
+    painter.restore();
+}
+
+} // namespace
 
 QTransform TexturedMesh::triangleMap(const MeshVertex &a, const MeshVertex &b, const MeshVertex &c)
 {
@@ -29,8 +310,12 @@ QTransform TexturedMesh::triangleMap(const MeshVertex &a, const MeshVertex &b, c
 void TexturedMesh::draw(QPainter &painter, const QImage &texture, std::span<const MeshVertex> vertices,
                         std::span<const Triangle> triangles)
 {
-    if (texture.isNull())
+    if (texture.isNull() || texture.width() <= 0 || texture.height() <= 0)
         return;
+    if (std::ranges::any_of(vertices, [](const MeshVertex &v) { return v.colour != plainWhite; })) {
+        drawModulated(painter, texture, vertices, triangles);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -38,8 +323,7 @@ void TexturedMesh::draw(QPainter &painter, const QImage &texture, std::span<cons
     QBrush brush(texture);
     const auto count = static_cast<int>(vertices.size());
     for (const Triangle &triangle : triangles) {
-        if (triangle[0] < 0 || triangle[1] < 0 || triangle[2] < 0 || triangle[0] >= count || triangle[1] >= count
-            || triangle[2] >= count)
+        if (!validTriangle(triangle, count))
             continue;
         const MeshVertex &a = vertices[static_cast<std::size_t>(triangle[0])];
         const MeshVertex &b = vertices[static_cast<std::size_t>(triangle[1])];

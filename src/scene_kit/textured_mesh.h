@@ -7,9 +7,15 @@
 // that move are then drawn again over that blit, each textured from the same picture. Fills are not antialiased,
 // so triangles that share an edge tile exactly: no seam and no double-drawn line shows between them.
 //
+// The texture repeats in both directions beyond the picture, so texture points may run past its size (a ground
+// that scrolls keeps adding to them). A vertex may carry a colour: the texture is then multiplied by the colour
+// and its alpha, interpolated across each triangle from its three corners (a ground that fades into haze, a strip
+// whose edges fade out). Plain white corners keep the picture as it is.
+//
 //     std::vector<MeshVertex> vertices = …;       // positions on the scene, texture points in `picture` pixels
 //     TexturedMesh::draw(painter, picture, vertices, triangles);
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
@@ -22,11 +28,12 @@ class QPainter;
 
 namespace velkor {
 
-// One corner of a triangle: where it is drawn (in the painter's coordinates) and which point of the texture
-// picture (in its pixels) it shows. A vertex colour that tints the texture would join here.
+// One corner of a triangle: where it is drawn (in the painter's coordinates), which point of the texture
+// picture (in its pixels) it shows and the colour (not premultiplied) that multiplies the texture there.
 struct MeshVertex {
     QPointF position;
     QPointF texture;
+    QRgb colour = 0xFFFFFFFF;
 };
 
 class TexturedMesh {
@@ -37,8 +44,13 @@ public:
     // when the texture points are in one line.
     static QTransform triangleMap(const MeshVertex &a, const MeshVertex &b, const MeshVertex &c);
 
-    // Each triangle filled with `texture` under its own map. Texture points are pixels of `texture`, which should
-    // have a device pixel ratio of 1; the painter's current transform applies to the positions.
+    // Each triangle filled with `texture` under its own map, filtered bilinearly. Texture points are pixels of
+    // `texture`, which should have a device pixel ratio of 1; the painter's current transform applies to the
+    // positions. When any vertex has a colour other than opaque white, every triangle is drawn modulated: the
+    // premultiplied texel times the premultiplied colour interpolated over the triangle. Those meshes are
+    // rasterised here (QPainter has no per-vertex colour) into one layer that is then drawn through the painter,
+    // so its clip, opacity and composition mode still apply; a texture kept as ARGB32_Premultiplied spares a
+    // conversion on every call.
     static void draw(QPainter &painter, const QImage &texture, std::span<const MeshVertex> vertices,
                      std::span<const Triangle> triangles);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace velkor;
@@ -98,4 +101,173 @@ TEST(TexturedMesh, coverFitTakesTheCentredPartWithTheScenesAspect)
     EXPECT_EQ(TexturedMesh::coverSource(QSize(1000, 1000), QSizeF(1000, 500)), QRectF(0, 250, 1000, 500));
     EXPECT_TRUE(TexturedMesh::coverFitted(QImage(), QSize(10, 10)).isNull());
     EXPECT_EQ(TexturedMesh::coverFitted(numberedPicture(QSize(40, 20)), QSize(30, 30)).size(), QSize(30, 30));
+}
+
+namespace {
+
+// A plain, slow model of a modulated mesh: for each pixel centre, the triangle that holds it, its texture point
+// and colour by barycentric weights, the repeating picture filtered bilinearly in floating point, and the
+// product laid source-over onto `canvas`.
+void referenceDraw(QImage &canvas, const QImage &picture, const std::vector<MeshVertex> &vertices,
+                   const std::vector<TexturedMesh::Triangle> &triangles)
+{
+    const auto texel = [&](int x, int y, int k) {
+        x = ((x % picture.width()) + picture.width()) % picture.width();
+        y = ((y % picture.height()) + picture.height()) % picture.height();
+        const QRgb p = picture.pixel(x, y); // premultiplied picture: channels as stored
+        const int shift[4] = {24, 16, 8, 0};
+        return double((p >> shift[k]) & 0xFF);
+    };
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QPointF c(x + 0.5, y + 0.5);
+            for (const auto &t : triangles) {
+                const MeshVertex &a = vertices[t[0]], &b = vertices[t[1]], &d = vertices[t[2]];
+                const QPointF e1 = b.position - a.position, e2 = d.position - a.position, q = c - a.position;
+                const double det = e1.x() * e2.y() - e2.x() * e1.y();
+                const double wb = (q.x() * e2.y() - e2.x() * q.y()) / det;
+                const double wd = (e1.x() * q.y() - q.x() * e1.y()) / det;
+                const double wa = 1 - wb - wd;
+                if (wa < -1e-9 || wb < -1e-9 || wd < -1e-9)
+                    continue;
+                const QPointF uv = a.texture * wa + b.texture * wb + d.texture * wd - QPointF(0.5, 0.5);
+                const int x0 = int(std::floor(uv.x())), y0 = int(std::floor(uv.y()));
+                const double fx = uv.x() - x0, fy = uv.y() - y0;
+                double out[4];
+                for (int k = 0; k < 4; ++k) {
+                    const double sample = (texel(x0, y0, k) * (1 - fx) + texel(x0 + 1, y0, k) * fx) * (1 - fy)
+                                          + (texel(x0, y0 + 1, k) * (1 - fx) + texel(x0 + 1, y0 + 1, k) * fx) * fy;
+                    double colour = 0;
+                    for (const auto &[vertex, w] : {std::pair{&a, wa}, {&b, wb}, {&d, wd}}) {
+                        const double alpha = qAlpha(vertex->colour) / 255.0;
+                        const int channel[4] = {qAlpha(vertex->colour), qRed(vertex->colour),
+                                                qGreen(vertex->colour), qBlue(vertex->colour)};
+                        colour += w * (k == 0 ? alpha : channel[k] / 255.0 * alpha);
+                    }
+                    out[k] = sample * colour;
+                }
+                const QRgb under = canvas.pixel(x, y);
+                const double keep = 1 - out[0] / 255.0;
+                canvas.setPixel(x, y, qRgba(int(std::lround(out[1] + qRed(under) * keep)),
+                                            int(std::lround(out[2] + qGreen(under) * keep)),
+                                            int(std::lround(out[3] + qBlue(under) * keep)),
+                                            int(std::lround(out[0] + qAlpha(under) * keep))));
+                break;
+            }
+        }
+}
+
+// The largest difference of any channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+// A ground-like strip: rows narrowing towards a horizon, texture points far past the picture (so it repeats,
+// also below zero), a colour fading row by row and transparent outer columns.
+void groundStrip(std::vector<MeshVertex> &vertices, std::vector<TexturedMesh::Triangle> &triangles)
+{
+    const int rows = 5, columns = 4;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const double depth = 1.0 + i;
+            const double m = 2.0 * j / (columns - 1) - 1;
+            const QPointF position(48 + m * 60 / depth, 8 + 52 / depth);
+            const QPointF texture(m * 37.3 - 11, 120.5 - 9.7 * depth);
+            const int fade = 40 * i;
+            const int alpha = (j == 0 || j == columns - 1) ? 0 : 255;
+            vertices.push_back({position, texture, qRgba(255 - fade, 230 - fade / 2, 200, alpha)});
+        }
+    for (int i = 0; i + 1 < rows; ++i)
+        for (int j = 0; j + 1 < columns; ++j) {
+            const int k = i * columns + j;
+            triangles.push_back({k, k + 1, k + columns});
+            triangles.push_back({k + 1, k + columns + 1, k + columns});
+        }
+}
+
+QImage speckledPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qPremultiply(qRgba((x * 37 + y * 11) % 256, (x * x + 3 * y) % 256,
+                                                      (y * 29) % 256, 120 + (x + y) % 136)));
+    return picture;
+}
+
+} // namespace
+
+// Vertex colours multiply the repeating texture, with alpha: the routine matches a plain per-pixel model of it.
+TEST(TexturedMesh, colouredMeshMatchesTheReferenceImage)
+{
+    std::vector<MeshVertex> vertices;
+    std::vector<TexturedMesh::Triangle> triangles;
+    groundStrip(vertices, triangles);
+    const QImage picture = speckledPicture(QSize(13, 9));
+    QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(QColor(30, 60, 90));
+    QImage expected = drawn;
+    {
+        QPainter painter(&drawn);
+        TexturedMesh::draw(painter, picture, vertices, triangles);
+    }
+    referenceDraw(expected, picture, vertices, triangles);
+    EXPECT_LE(largestDifference(drawn, expected), 3);
+    int marked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            marked += drawn.pixel(x, y) != qRgb(30, 60, 90);
+    EXPECT_GT(marked, 1500) << "the strip covers most of the lower canvas";
+}
+
+// The coloured road draws through the painter like the plain one: under its transform, inside its clip, and a
+// barely tinted mesh looks like the untinted one, repeats included.
+TEST(TexturedMesh, colouredMeshFollowsThePainterAndAgreesWithThePlainRoad)
+{
+    std::vector<MeshVertex> vertices;
+    std::vector<TexturedMesh::Triangle> triangles;
+    groundStrip(vertices, triangles);
+    for (MeshVertex &vertex : vertices)
+        vertex.colour = 0xFFFFFFFE;
+    const QImage picture = numberedPicture(QSize(11, 7));
+    const auto render = [&](const std::vector<MeshVertex> &mesh, QPoint shift, QRect clip) {
+        QImage canvas(120, 90, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        if (!clip.isEmpty())
+            painter.setClipRect(clip);
+        painter.translate(shift);
+        TexturedMesh::draw(painter, picture, mesh, triangles);
+        return canvas;
+    };
+    const QImage tinted = render(vertices, {}, {});
+    std::vector<MeshVertex> plain = vertices;
+    for (MeshVertex &vertex : plain)
+        vertex.colour = 0xFFFFFFFF;
+    const QImage untinted = render(plain, {}, {});
+    int differing = 0;
+    for (int y = 0; y < tinted.height(); ++y)
+        for (int x = 0; x < tinted.width(); ++x) {
+            const QRgb a = tinted.pixel(x, y), b = untinted.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3
+                         || std::abs(qBlue(a) - qBlue(b)) > 3;
+        }
+    // Only pixels on the mesh's outer edge may fall differently (the plain fill rounds its own way there).
+    EXPECT_LT(differing, 60);
+
+    const QImage moved = render(vertices, QPoint(17, 9), QRect(30, 20, 50, 40));
+    for (int y = 0; y < moved.height(); ++y)
+        for (int x = 0; x < moved.width(); ++x) {
+            const bool inClip = QRect(30, 20, 50, 40).contains(x, y);
+            const QRgb expected = inClip ? tinted.pixel(x - 17, y - 9) : qRgb(0, 0, 0);
+            ASSERT_EQ(moved.pixel(x, y), expected) << x << "," << y;
+        }
 }
