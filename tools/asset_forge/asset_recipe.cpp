@@ -84,7 +84,7 @@ std::vector<AssetRecipe> allRecipes()
 {
     std::vector<AssetRecipe> all;
     for (auto part : {targetPictures(), backdropPictures(), walkerPictures(), introPictures(), parkingPictures(),
-                      challengePictures(), drillPictures(), soundRecipes()})
+                      challengePictures(), drillPictures(), patrolPictures(), soundRecipes()})
         for (auto &recipe : part)
             all.push_back(std::move(recipe));
     return all;

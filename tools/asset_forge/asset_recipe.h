@@ -48,6 +48,7 @@ std::vector<AssetRecipe> introPictures();
 std::vector<AssetRecipe> parkingPictures();
 std::vector<AssetRecipe> challengePictures();
 std::vector<AssetRecipe> drillPictures();
+std::vector<AssetRecipe> patrolPictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();
 

@@ -784,13 +784,6 @@ std::vector<AssetRecipe> backdropPictures()
     rotor.seed = 26;
     all.push_back(outdoor("assets/images/rotor-outdoor-range-v1.png", rotor));
 
-    ForestStyle patrol;
-    patrol.path = true;
-    patrol.fog = QColor(160, 174, 168);
-    patrol.trees = 80;
-    patrol.seed = 27;
-    all.push_back(forest("assets/images/patrol-forest-v1.png", patrol));
-
     // Sport scene backdrops.
     OutdoorStyle texas;
     texas.gravel = true;

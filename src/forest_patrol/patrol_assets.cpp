@@ -1,0 +1,99 @@
+#include "forest_patrol/patrol_assets.h"
+
+#include "targets/stage_picture_source.h"
+
+#include <QHash>
+
+#include <stdexcept>
+
+namespace velkor {
+
+QCoro::Task<PatrolAssets> PatrolAssets::load()
+{
+    return PatrolAssetsLoader::shared().load();
+}
+
+QCoro::Task<PatrolAssets> PatrolAssets::loadVariant(const QString &background, const QString &ground,
+                                                    const QStringList &sprites)
+{
+    return PatrolAssetsLoader::shared().loadVariant(background, ground, sprites);
+}
+
+PatrolAssets PatrolAssets::decodeAll(const Decoder &decode, const PatrolAssetPaths &paths)
+{
+    QHash<QString, QImage> decoded; // a path named twice (a variant's one ground) is decoded once
+    const auto picture = [&](const QString &path) {
+        const auto known = decoded.constFind(path);
+        if (known != decoded.cend())
+            return *known;
+        QImage image = decode(path);
+        decoded.insert(path, image);
+        return image;
+    };
+    // Ground textures are read texel by texel by the mesh routine, which takes these formats as they are.
+    const auto texture = [](QImage image) {
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
+    };
+
+    PatrolAssets assets;
+    assets.background = picture(paths.background);
+    assets.soil = texture(picture(paths.soil));
+    assets.floor = texture(picture(paths.floor));
+    std::vector<QImage> covers;
+    for (const QString &path : paths.sprites)
+        covers.push_back(picture(path));
+    std::vector<QImage> sheets;
+    for (const QString &path : paths.walkers)
+        sheets.push_back(picture(path));
+    for (const QImage &cover : covers)
+        assets.sprites.push_back(PatrolSprite::fromPicture(cover));
+    for (std::size_t actor = 0; actor < sheets.size(); ++actor) {
+        PedestrianMask mask(sheets[actor]);
+        if (mask.width() <= 0 || mask.height() <= 0)
+            throw std::runtime_error("a patrol walker sheet has no pixels: " + paths.walkers[qsizetype(actor)].toStdString());
+        assets.walkers.emplace_back(std::move(mask));
+    }
+    return assets;
+}
+
+QImage PatrolAssets::decodeAsset(const QString &asset)
+{
+    QImage image = decodeStagePicture(asset, true);
+    if (image.isNull())
+        throw std::runtime_error("a patrol picture could not be decoded: " + asset.toStdString());
+    return image;
+}
+
+PatrolAssetsLoader &PatrolAssetsLoader::shared()
+{
+    static PatrolAssetsLoader loader(&PatrolAssets::decodeAsset);
+    return loader;
+}
+
+PatrolAssetsLoader::PatrolAssetsLoader(PatrolAssets::Decoder decode)
+    : m_decode(std::move(decode))
+    , m_load([decode = m_decode] { return PatrolAssets::decodeAll(decode, PatrolAssetPaths{}); })
+{
+}
+
+QCoro::Task<PatrolAssets> PatrolAssetsLoader::load()
+{
+    return m_load.load();
+}
+
+QCoro::Task<PatrolAssets> PatrolAssetsLoader::loadVariant(const QString &background, const QString &ground,
+                                                         const QStringList &sprites)
+{
+    PatrolAssetPaths paths;
+    paths.background = background;
+    paths.floor = ground;
+    paths.soil = ground;
+    paths.sprites = sprites;
+    // A loading of its own, dropped once it has settled: nothing of a variant is kept here.
+    SharedLoad<PatrolAssets> once([decode = m_decode, paths] { return PatrolAssets::decodeAll(decode, paths); });
+    co_return co_await once.load();
+}
+
+} // namespace velkor

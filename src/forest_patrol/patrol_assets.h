@@ -1,0 +1,78 @@
+#pragma once
+
+// The forest patrol's pictures: the backdrop, the forest floor and the path's soil, the cover pictures (pine,
+// birch, shrub) with their opaque bounds, and the walker sheets of the two opponents. The patrol decodes them once
+// for the whole process (load: one shared loading, kept; a failed loading is forgotten, so a retry decodes again).
+// The journey routes load their own sets through loadVariant, which keeps nothing.
+
+#include "forest_patrol/patrol_sprite.h"
+#include "platform/shared_load.h"
+#include "scene_kit/city_atlas.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace velkor {
+
+// Which assets make up one picture set.
+struct PatrolAssetPaths {
+    QString background = QStringLiteral("assets/images/patrol-forest-v1.png");
+    QString floor = QStringLiteral("assets/images/patrol-floor-v2.png");
+    QString soil = QStringLiteral("assets/images/patrol-soil-v1.png");
+    // Cover pictures by kind: 0 pine, 1 birch, 2 shrub.
+    QStringList sprites{QStringLiteral("assets/images/patrol-pine-v1.png"),
+                        QStringLiteral("assets/images/patrol-birch-v1.png"),
+                        QStringLiteral("assets/images/patrol-shrub-v1.png")};
+    // Walker sheets by actor: 0 the male, 1 the female opponent.
+    QStringList walkers{QStringLiteral("assets/images/city-male-opponent-walk-v1.png"),
+                        QStringLiteral("assets/images/city-female-opponent-walk-v1.png")};
+};
+
+struct PatrolAssets {
+    using Decoder = std::function<QImage(const QString &asset)>;
+
+    QImage background;
+    QImage soil;  // the path strip, premultiplied ARGB32 or RGB32, tiled by the ground painter
+    QImage floor; // the forest floor, likewise
+    std::vector<PatrolSprite> sprites;
+    std::vector<CityAtlas> walkers;
+
+    // The patrol's pictures, shared by the whole process.
+    static QCoro::Task<PatrolAssets> load();
+    // A set with one ground picture serving as both floor and soil, loaded afresh on every call.
+    static QCoro::Task<PatrolAssets> loadVariant(const QString &background, const QString &ground,
+                                                 const QStringList &sprites);
+
+    // Decodes every picture of `paths` through `decode` (which throws when one is missing or does not decode),
+    // each path once even when several fields name it, and makes the sprites (PatrolSprite::fromPicture, which
+    // refuses a cover without a transparent surrounding) and the walker atlases. Anything it throws passes on;
+    // the pictures decoded so far go with it.
+    static PatrolAssets decodeAll(const Decoder &decode, const PatrolAssetPaths &paths);
+    // The bundled picture's first frame; throws std::runtime_error when it is missing or does not decode.
+    static QImage decodeAsset(const QString &asset);
+};
+
+// A loading of picture sets over one decoder. The process keeps one for the patrol (PatrolAssets::load); tests make
+// their own with a decoder of their own.
+class PatrolAssetsLoader {
+public:
+    static PatrolAssetsLoader &shared();
+
+    explicit PatrolAssetsLoader(PatrolAssets::Decoder decode);
+
+    // The patrol's set: the loading under way or the last one that succeeded.
+    QCoro::Task<PatrolAssets> load();
+    // A set of other paths, decoded on every call.
+    QCoro::Task<PatrolAssets> loadVariant(const QString &background, const QString &ground, const QStringList &sprites);
+
+private:
+    PatrolAssets::Decoder m_decode;
+    SharedLoad<PatrolAssets> m_load;
+};
+
+} // namespace velkor
