@@ -2,7 +2,9 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +20,6 @@ constexpr QRgb plainWhite = 0xFFFFFFFF;
 inline quint32 divide255(quint32 x)
 {
     return (x + (x >> 8) + 0x80) >> 8;
-}
-
-// Two premultiplied pixels mixed by `f` / 256 of the second, two channels at a time.
-inline quint32 mixPixels(quint32 a, quint32 b, quint32 f)
-{
-    const quint32 g = 256 - f;
-    const quint32 redBlue = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    const quint32 alphaGreen = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
-    return redBlue | alphaGreen;
 }
 
 // Every channel of a premultiplied pixel times `a` / 255.
@@ -76,6 +69,7 @@ struct RepeatingTexture {
     qsizetype stride = 0;
     int width = 0;
     int height = 0;
+    bool opaque = false; // every texel has alpha 255
 
     qint64 wrapX() const { return qint64(width) << 16; }
     qint64 wrapY() const { return qint64(height) << 16; }
@@ -102,11 +96,22 @@ struct RepeatingTexture {
         const int y0 = int(v >> 16);
         const int x1 = x0 + 1 == width ? 0 : x0 + 1;
         const int y1 = y0 + 1 == height ? 0 : y0 + 1;
-        const auto fx = quint32((u >> 8) & 0xFF);
-        const auto fy = quint32((v >> 8) & 0xFF);
+        // Weights in sixteenths: each product of a channel and its weight stays within its 16-bit lane, so two
+        // channels mix in one multiplication.
+        const auto fx = quint32((u >> 12) & 0xF);
+        const auto fy = quint32((v >> 12) & 0xF);
         const auto *top = reinterpret_cast<const quint32 *>(bits + y0 * stride);
         const auto *bottom = reinterpret_cast<const quint32 *>(bits + y1 * stride);
-        return mixPixels(mixPixels(top[x0], top[x1], fx), mixPixels(bottom[x0], bottom[x1], fx), fy);
+        const quint32 wbr = fx * fy;
+        const quint32 wtr = 16 * fx - wbr;
+        const quint32 wbl = 16 * fy - wbr;
+        const quint32 wtl = 256 - wtr - wbl - wbr;
+        const quint32 tl = top[x0], tr = top[x1], bl = bottom[x0], br = bottom[x1];
+        const quint32 redBlue = ((tl & 0x00FF00FFu) * wtl + (tr & 0x00FF00FFu) * wtr + (bl & 0x00FF00FFu) * wbl
+                                 + (br & 0x00FF00FFu) * wbr) >> 8;
+        const quint32 alphaGreen = ((tl >> 8) & 0x00FF00FFu) * wtl + ((tr >> 8) & 0x00FF00FFu) * wtr
+                                   + ((bl >> 8) & 0x00FF00FFu) * wbl + ((br >> 8) & 0x00FF00FFu) * wbr;
+        return (redBlue & 0x00FF00FFu) | (alphaGreen & 0xFF00FF00u);
     }
 };
 
@@ -180,28 +185,45 @@ void rasterise(QImage &layer, QPoint origin, const RepeatingTexture &texture, co
         for (int k = 0; k < 4; ++k)
             sc[k] = std::llround(colour[k].at(xc, yc) * 65536.0);
         auto *out = reinterpret_cast<quint32 *>(layer.scanLine(y - origin.y())) + (firstColumn - origin.x());
-        for (int x = firstColumn; x < endColumn; ++x, ++out) {
+        auto *const end = out + (endColumn - firstColumn);
+        // A colour that changes by less than a step over the span is taken as constant, and an opaque texture under
+        // an opaque colour is simply stored: the common case of a ground, kept to a few operations a pixel.
+        const qint64 span = endColumn - firstColumn;
+        bool constant = true;
+        for (int k = 0; k < 4; ++k)
+            constant = constant && std::abs(dc[k] * span) < 32768;
+        const auto channel = [](qint64 value) { return quint32(std::clamp<qint64>(value >> 16, 0, 255)); };
+        if (constant && texture.opaque && channel(sc[0]) == 255) {
+            // Red, green and blue factors on 0..256.
+            const quint32 fr = channel(sc[1]) + (channel(sc[1]) >> 7);
+            const quint32 fg = channel(sc[2]) + (channel(sc[2]) >> 7);
+            const quint32 fb = channel(sc[3]) + (channel(sc[3]) >> 7);
+            for (; out != end; ++out) {
+                const quint32 texel = texture.sample(su, sv);
+                *out = 0xFF000000u | ((((texel >> 16) & 0xFF) * fr >> 8) << 16) | ((((texel >> 8) & 0xFF) * fg >> 8) << 8)
+                       | ((texel & 0xFF) * fb >> 8);
+                su += du;
+                su += su >= wrapX ? -wrapX : (su < 0 ? wrapX : 0);
+                sv += dv;
+                sv += sv >= wrapY ? -wrapY : (sv < 0 ? wrapY : 0);
+            }
+            continue;
+        }
+        for (; out != end; ++out) {
             const quint32 texel = texture.sample(su, sv);
-            const auto channel = [&](int k) { return quint32(std::clamp<qint64>(sc[k] >> 16, 0, 255)); };
-            const quint32 alpha = divide255((texel >> 24) * channel(0));
-            const quint32 red = divide255(((texel >> 16) & 0xFF) * channel(1));
-            const quint32 green = divide255(((texel >> 8) & 0xFF) * channel(2));
-            const quint32 blue = divide255((texel & 0xFF) * channel(3));
+            const quint32 alpha = divide255((texel >> 24) * channel(sc[0]));
+            const quint32 red = divide255(((texel >> 16) & 0xFF) * channel(sc[1]));
+            const quint32 green = divide255(((texel >> 8) & 0xFF) * channel(sc[2]));
+            const quint32 blue = divide255((texel & 0xFF) * channel(sc[3]));
             const quint32 source = (alpha << 24) | (red << 16) | (green << 8) | blue;
-            if (alpha == 255 || *out == 0)
+            if (alpha == 255)
                 *out = source;
             else if (alpha != 0)
                 *out = source + scalePixel(*out, 255 - alpha);
             su += du;
-            if (su >= wrapX)
-                su -= wrapX;
-            else if (su < 0)
-                su += wrapX;
+            su += su >= wrapX ? -wrapX : (su < 0 ? wrapX : 0);
             sv += dv;
-            if (sv >= wrapY)
-                sv -= wrapY;
-            else if (sv < 0)
-                sv += wrapY;
+            sv += sv >= wrapY ? -wrapY : (sv < 0 ? wrapY : 0);
             for (int k = 0; k < 4; ++k)
                 sc[k] += dc[k];
         }
@@ -212,6 +234,51 @@ bool validTriangle(const TexturedMesh::Triangle &triangle, int count)
 {
     return triangle[0] >= 0 && triangle[1] >= 0 && triangle[2] >= 0 && triangle[0] < count && triangle[1] < count
            && triangle[2] < count;
+}
+
+// Whether every texel is opaque, remembered for the last picture asked about (a ground asks every frame).
+bool isOpaque(const QImage &texture)
+{
+    if (texture.format() == QImage::Format_RGB32)
+        return true;
+    thread_local qint64 lastKey = 0;
+    thread_local bool lastOpaque = false;
+    if (texture.cacheKey() == lastKey)
+        return lastOpaque;
+    bool opaque = true;
+    for (int y = 0; y < texture.height() && opaque; ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(texture.constScanLine(y));
+        for (int x = 0; x < texture.width(); ++x)
+            opaque = opaque && (row[x] >> 24) == 0xFF;
+    }
+    lastKey = texture.cacheKey();
+    lastOpaque = opaque;
+    return opaque;
+}
+
+// The painter's picture when the triangles may be written straight into it over `box` (device pixels): premultiplied
+// ARGB32 or RGB32 not shared with a copy, painted source-over at full opacity with no scaling, and clipped, if at
+// all, to one rectangle that holds the box. Else nothing.
+QImage *directTarget(QPainter &painter, QRect &box)
+{
+    QPaintDevice *device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        || !image->isDetached() || image->devicePixelRatio() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1
+        || painter.combinedTransform().type() > QTransform::TxTranslate)
+        return nullptr;
+    QRect inside = box.intersected(image->rect());
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.combinedTransform().map(painter.clipRegion());
+        if (clip.rectCount() != 1)
+            return nullptr;
+        inside = inside.intersected(clip.boundingRect());
+    }
+    box = inside; // empty: nothing of the mesh shows
+    return image;
 }
 
 // The modulated road of TexturedMesh::draw: every triangle rasterised into one layer over the mesh's part of
@@ -225,7 +292,8 @@ void drawModulated(QPainter &painter, const QImage &picture, std::span<const Mes
     const QImage texture = premultiplied
                                ? picture
                                : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const RepeatingTexture repeating{texture.constBits(), texture.bytesPerLine(), texture.width(), texture.height()};
+    const RepeatingTexture repeating{texture.constBits(), texture.bytesPerLine(), texture.width(), texture.height(),
+                                     isOpaque(texture)};
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QTransform toView = painter.combinedTransform();
     const auto count = static_cast<int>(vertices.size());
@@ -255,10 +323,37 @@ void drawModulated(QPainter &painter, const QImage &picture, std::span<const Mes
         view = view.intersected(QRectF(clip.topLeft() * ratio, clip.size() * ratio));
     }
     const QRectF covered = QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)).intersected(view);
-    const QRect box(QPoint(int(std::floor(covered.left())), int(std::floor(covered.top()))),
+    QRect box(QPoint(int(std::floor(covered.left())), int(std::floor(covered.top()))),
                     QPoint(int(std::ceil(covered.right())) - 1, int(std::ceil(covered.bottom())) - 1));
     if (box.isEmpty())
         return;
+
+    const auto drawInto = [&](QImage &target) {
+        for (const TexturedMesh::Triangle &triangle : triangles) {
+            if (!validTriangle(triangle, count))
+                continue;
+            const auto &a = vertices[static_cast<std::size_t>(triangle[0])];
+            const auto &b = vertices[static_cast<std::size_t>(triangle[1])];
+            const auto &c = vertices[static_cast<std::size_t>(triangle[2])];
+            const QPointF positions[3] = {device[static_cast<std::size_t>(triangle[0])],
+                                          device[static_cast<std::size_t>(triangle[1])],
+                                          device[static_cast<std::size_t>(triangle[2])]};
+            const QPointF points[3] = {a.texture, b.texture, c.texture};
+            const QRgb colours[3] = {a.colour, b.colour, c.colour};
+            rasterise(target, box.topLeft(), repeating, positions, points, colours);
+        }
+    };
+
+    // A picture painted source-over, untransformed but for a shift and clipped to at most a rectangle, takes the
+    // triangles straight into its pixels (a scene layer kept as a picture does): no layer to clear and lay over.
+    if (auto *image = directTarget(painter, box); image != nullptr) {
+        if (box.isEmpty())
+            return;
+        QImage target(image->bits() + box.top() * image->bytesPerLine() + box.left() * 4, box.width(), box.height(),
+                      image->bytesPerLine(), image->format());
+        drawInto(target);
+        return;
+    }
 
     // One layer per thread, kept between calls: a ground drawn every frame then allocates nothing.
     thread_local QImage layer;
@@ -267,19 +362,7 @@ void drawModulated(QPainter &painter, const QImage &picture, std::span<const Mes
                        QImage::Format_ARGB32_Premultiplied);
     QImage target(layer.bits(), box.width(), box.height(), layer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
-    for (const TexturedMesh::Triangle &triangle : triangles) {
-        if (!validTriangle(triangle, count))
-            continue;
-        const auto &a = vertices[static_cast<std::size_t>(triangle[0])];
-        const auto &b = vertices[static_cast<std::size_t>(triangle[1])];
-        const auto &c = vertices[static_cast<std::size_t>(triangle[2])];
-        const QPointF positions[3] = {device[static_cast<std::size_t>(triangle[0])],
-                                      device[static_cast<std::size_t>(triangle[1])],
-                                      device[static_cast<std::size_t>(triangle[2])]};
-        const QPointF points[3] = {a.texture, b.texture, c.texture};
-        const QRgb colours[3] = {a.colour, b.colour, c.colour};
-        rasterise(target, box.topLeft(), repeating, positions, points, colours);
-    }
+    drawInto(target);
     target.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();

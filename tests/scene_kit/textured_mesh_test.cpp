@@ -106,8 +106,8 @@ TEST(TexturedMesh, coverFitTakesTheCentredPartWithTheScenesAspect)
 namespace {
 
 // A plain, slow model of a modulated mesh: for each pixel centre, the triangle that holds it, its texture point
-// and colour by barycentric weights, the repeating picture filtered bilinearly in floating point, and the
-// product laid source-over onto `canvas`.
+// and colour by barycentric weights, the repeating picture filtered bilinearly in floating point (between texels
+// in sixteenths, as the routine does), and the product laid source-over onto `canvas`.
 void referenceDraw(QImage &canvas, const QImage &picture, const std::vector<MeshVertex> &vertices,
                    const std::vector<TexturedMesh::Triangle> &triangles)
 {
@@ -132,7 +132,8 @@ void referenceDraw(QImage &canvas, const QImage &picture, const std::vector<Mesh
                     continue;
                 const QPointF uv = a.texture * wa + b.texture * wb + d.texture * wd - QPointF(0.5, 0.5);
                 const int x0 = int(std::floor(uv.x())), y0 = int(std::floor(uv.y()));
-                const double fx = uv.x() - x0, fy = uv.y() - y0;
+                // The routine resolves a point between texels to a sixteenth of a texel.
+                const double fx = std::floor((uv.x() - x0) * 16) / 16, fy = std::floor((uv.y() - y0) * 16) / 16;
                 double out[4];
                 for (int k = 0; k < 4; ++k) {
                     const double sample = (texel(x0, y0, k) * (1 - fx) + texel(x0 + 1, y0, k) * fx) * (1 - fy)
@@ -220,7 +221,9 @@ TEST(TexturedMesh, colouredMeshMatchesTheReferenceImage)
         TexturedMesh::draw(painter, picture, vertices, triangles);
     }
     referenceDraw(expected, picture, vertices, triangles);
-    EXPECT_LE(largestDifference(drawn, expected), 3);
+    // The routine works in 8-bit steps and rounds down where the model rounds to nearest: a few levels apart at
+    // most. A misplaced texel or a lost colour shows as tens of levels.
+    EXPECT_LE(largestDifference(drawn, expected), 8);
     int marked = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
@@ -262,6 +265,19 @@ TEST(TexturedMesh, colouredMeshFollowsThePainterAndAgreesWithThePlainRoad)
         }
     // Only pixels on the mesh's outer edge may fall differently (the plain fill rounds its own way there).
     EXPECT_LT(differing, 60);
+
+    // A scaling painter takes the road through a layer of its own; the pixels are the same.
+    std::vector<MeshVertex> halved = vertices;
+    for (MeshVertex &vertex : halved)
+        vertex.position /= 2;
+    QImage scaled(120, 90, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::black);
+    {
+        QPainter painter(&scaled);
+        painter.scale(2, 2);
+        TexturedMesh::draw(painter, picture, halved, triangles);
+    }
+    EXPECT_EQ(scaled, tinted);
 
     const QImage moved = render(vertices, QPoint(17, 9), QRect(30, 20, 50, 40));
     for (int y = 0; y < moved.height(); ++y)
