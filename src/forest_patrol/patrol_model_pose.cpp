@@ -20,10 +20,15 @@ PatrolPoseLook patrolPoseLook(const PatrolPose &pose)
     }
     if (look.walker) {
         look.index = pose.sprite - 3;
+        look.registered = pose.poseClass == PatrolPoseClass::journey;
+        return look;
+    }
+    if (pose.poseClass == PatrolPoseClass::journeyObstacle) {
+        look.index = pose.picture;
         return look;
     }
     look.index = pose.poseClass == PatrolPoseClass::journey && pose.sprite >= 20 ? 3 : pose.sprite;
-    if (pose.poseClass != PatrolPoseClass::journey && (pose.sprite == 0 || pose.sprite == 1))
+    if (pose.poseClass == PatrolPoseClass::patrol && (pose.sprite == 0 || pose.sprite == 1))
         look.trim = patrolTreeTrim;
     return look;
 }
@@ -45,7 +50,16 @@ double patrolPoseAlpha(const PatrolModelPictures &pictures, const PatrolPose &po
     const double u = uv.x();
     const double v = uv.y();
     double alpha = 0;
-    if (look.walker) {
+    if (look.walker && look.registered) {
+        if (look.index < 0 || look.index >= pictures.walkerCount())
+            return 0;
+        const CityAtlas &atlas = pictures.walkerAtlas(look.index);
+        const QRectF &r = pose.rect;
+        const QPointF p = pose.flip ? QPointF(2 * r.center().x() - point.x(), point.y()) : point;
+        const int frame = ((pose.frame % 16) + 16) % 16;
+        alpha = atlas.registeredAlpha(frame, r, p) * (1 - pose.blend)
+            + atlas.registeredAlpha((frame + 1) % 16, r, p) * pose.blend;
+    } else if (look.walker) {
         if (look.index < 0 || look.index >= pictures.walkerCount())
             return 0;
         const PedestrianMask &mask = pictures.walkerAtlas(look.index).mask();

@@ -30,6 +30,7 @@ struct PatrolPose {
     bool flip = false; // mirrored about its own vertical centre line
     std::optional<int> target;  // the slot of an unhit opponent
     std::optional<int> coverId; // the cover's id (journeys: also encounter numbers and bystander codes)
+    int picture = 0;   // a journey obstacle's picture in the route's list (sprite holds the obstacle code)
     PatrolPoseClass poseClass = PatrolPoseClass::patrol;
 };
 
@@ -40,6 +41,9 @@ struct PatrolPoseLook {
     // The share of the picture's opaque bounds drawn from the top: 0.945 for the patrol's trees, whose roots sit in
     // the lowest rows, else 1. A trimmed picture also fades out over the lowest fadeShare of the pose rectangle.
     double trim = 1;
+    // A journey walker: its figure is registered in the pose box (CityAtlas::frameRect) rather than its whole cell
+    // stretched over it.
+    bool registered = false;
     bool trimmed() const { return trim < 1; }
 };
 
@@ -48,7 +52,8 @@ inline constexpr double patrolTreeFadeShare = 0.018;
 
 // The pose kind rule. A picture pose is a patrol pose with sprite below 3, an obstacle, or a journey pose with
 // sprite below 3 or above 19; every other pose is a walker pose, of sheet sprite − 3. A journey pose with sprite 20
-// or more takes picture 3. Patrol poses and obstacles with sprite 0 or 1 (pine, birch) are trimmed.
+// or more takes picture 3, an obstacle its own `picture`. Patrol poses with sprite 0 or 1 (pine, birch) are
+// trimmed.
 PatrolPoseLook patrolPoseLook(const PatrolPose &pose);
 
 // Where `point` falls in the pose's picture: the shear about the bottom edge and the mirror undone, (0, 0) at the
@@ -58,7 +63,7 @@ QPointF patrolPoseUv(const PatrolPose &pose, QPointF point);
 // The drawn alpha (0..255, times the pose's opacity) of a picture or walker pose at `point`, as the world painter
 // draws it: a cover picture sampled over its opaque bounds (a trimmed one over its upper `trim` share, fading out
 // over the lowest fadeShare of the rectangle), a walker as the cross-fade of `frame` and the next frame over their
-// whole cells. Obstacles have their own outline test; this gives their picture's alpha only.
+// whole cells (a registered one as CityAtlas::registeredAlpha draws it). Obstacles have their own outline test; this gives their picture's alpha only.
 double patrolPoseAlpha(const PatrolModelPictures &pictures, const PatrolPose &pose, QPointF point);
 
 // A point counts as hit where the drawn alpha is at least this.

@@ -10,11 +10,12 @@ namespace {
 
 using test::patrolCoverOpaqueRows;
 
-PatrolPose poseOf(PatrolPoseClass poseClass, int sprite)
+PatrolPose poseOf(PatrolPoseClass poseClass, int sprite, int picture = 0)
 {
     PatrolPose pose;
     pose.poseClass = poseClass;
     pose.sprite = sprite;
+    pose.picture = picture;
     return pose;
 }
 
@@ -27,6 +28,7 @@ TEST(PatrolPoseLook, oneRuleGivesEveryPoseItsSheetOrPictureAndTrim)
         bool walker;
         int index;
         double trim;
+        int picture = 0;
     };
     const Case cases[] = {
         {"pine", PatrolPoseClass::patrol, 0, false, 0, 0.945},
@@ -40,12 +42,12 @@ TEST(PatrolPoseLook, oneRuleGivesEveryPoseItsSheetOrPictureAndTrim)
         {"journeyLastWalker", PatrolPoseClass::journey, 19, true, 16, 1},
         {"journeyCabinTakesPictureThree", PatrolPoseClass::journey, 20, false, 3, 1},
         {"journeyForklift", PatrolPoseClass::journey, 21, false, 3, 1},
-        {"obstacle", PatrolPoseClass::journeyObstacle, 30, false, 30, 1},
-        {"obstacleOnATreeCodeIsTrimmed", PatrolPoseClass::journeyObstacle, 1, false, 1, 0.945},
+        {"obstacleTakesItsOwnPicture", PatrolPoseClass::journeyObstacle, 30, false, 4, 1, 4},
+        {"obstacleIsNeverTrimmed", PatrolPoseClass::journeyObstacle, 30, false, 0, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const PatrolPoseLook look = patrolPoseLook(poseOf(c.poseClass, c.sprite));
+        const PatrolPoseLook look = patrolPoseLook(poseOf(c.poseClass, c.sprite, c.picture));
         EXPECT_EQ(look.walker, c.walker);
         EXPECT_EQ(look.index, c.index);
         EXPECT_EQ(look.trim, c.trim);
