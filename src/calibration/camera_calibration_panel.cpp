@@ -274,7 +274,7 @@ bool CameraCalibrationPanel::eventFilter(QObject *watched, QEvent *event)
 void CameraCalibrationPanel::fitToWindow()
 {
     const QWidget *top = window();
-    if (top == this)
+    if (top == this || !m_fitsWindow)
         return;
     setFixedWidth(std::max(0, std::min(top->width() - 48, maximumBoxWidth)));
 }

@@ -30,6 +30,10 @@ public:
     explicit CameraCalibrationPanel(OverlayHost &overlays, CameraCalibration &calibration = CameraCalibration::instance(),
                                     QWidget *parent = nullptr);
 
+    // By default the panel is as wide as its window allows (48 pixels narrower, at most maximumBoxWidth); a host
+    // that sizes it itself turns that off.
+    void setFitsWindow(bool fits) { m_fitsWindow = fits; }
+
     // The width text with every "," read as "."; only a finite number above 0 counts.
     static std::optional<double> widthFromText(const QString &text);
     std::optional<double> widthCm() const;
@@ -60,6 +64,7 @@ private:
     CameraCalibration &m_calibration;
     QPointer<OverlayHost> m_overlays;
     bool m_lens = true;
+    bool m_fitsWindow = true;
     QPointer<QWidget> m_watchedWindow;
 
     QLabel *m_status;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 #include "calibration/laser_hit_event.h"
 #include "calibration/qt_camera_capture.h"
@@ -126,6 +127,43 @@ struct ActivityIdle {
 
 } // namespace
 
+// The preview's side of the stream callbacks: it announces kept frames to the service, throttled.
+struct PreviewFrameNotice {
+    std::mutex mutex;
+    WindowsCameraService *service = nullptr; // null once the service is gone
+    bool pending = false;                   // an announcement is on its way to the user-interface thread
+    std::optional<qint64> lastArrivalMs;
+
+    // Capture thread, after the frame was kept.
+    static void frameKept(const std::shared_ptr<PreviewFrameNotice> &notice, const CameraFrame &frame)
+    {
+        const std::lock_guard lock(notice->mutex);
+        if (notice->service == nullptr || notice->pending)
+            return;
+        // A clock that went back (or a frame without a time) is not held against the next frame.
+        if (notice->lastArrivalMs && frame.arrivalMs >= *notice->lastArrivalMs &&
+            frame.arrivalMs - *notice->lastArrivalMs < WindowsCameraService::previewFrameIntervalMs)
+            return;
+        notice->pending = true;
+        notice->lastArrivalMs = frame.arrivalMs;
+        // Posted under the lock: once the service has cleared `service` nothing more is posted, and what was
+        // posted before goes with the service's own events when it is destroyed.
+        QMetaObject::invokeMethod(
+            notice->service,
+            [notice] {
+                WindowsCameraService *service = nullptr;
+                {
+                    const std::lock_guard lock(notice->mutex);
+                    notice->pending = false;
+                    service = notice->service;
+                }
+                if (service != nullptr)
+                    emit service->previewFrameReady();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 WindowsCameraService &WindowsCameraService::instance()
 {
     // Lives for the whole process, like the camera it holds.
@@ -136,8 +174,10 @@ WindowsCameraService &WindowsCameraService::instance()
 WindowsCameraService::WindowsCameraService(std::unique_ptr<CameraCapture> capture, DisplayLister displays,
                                            LaserSpotDetector::Clock clock, QObject *parent)
     : QObject(parent), m_capture(std::move(capture)), m_displays(displays ? std::move(displays) : applicationScreens),
-      m_analyzer(std::make_shared<LaserFrameAnalyzer>(std::move(clock)))
+      m_analyzer(std::make_shared<LaserFrameAnalyzer>(std::move(clock))),
+      m_previewNotice(std::make_shared<PreviewFrameNotice>())
 {
+    m_previewNotice->service = this;
     // Called on the capture thread; the service is alive for as long as the forward is set (see the destructor).
     m_analyzer->setForward([this](const LaserSpotResult &result) {
         QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
@@ -150,6 +190,8 @@ WindowsCameraService::~WindowsCameraService()
     // stream ends with its controller, below.
     m_analyzer->setForward({});
     m_analyzer->closeStream();
+    const std::lock_guard lock(m_previewNotice->mutex);
+    m_previewNotice->service = nullptr;
 }
 
 QCoro::Task<ChannelValue> WindowsCameraService::handle(QString method, ChannelValue arguments)
@@ -357,8 +399,10 @@ QCoro::Task<void> WindowsCameraService::start(std::optional<QString> device, int
     emit cameraControllerChanged();
     if (!self || m_controller == nullptr || !ticket.isCurrent())
         co_return; // a listener closed it again
-    m_controller->startImageStream(
-        [analyzer = m_analyzer, stream](const CameraFrame &frame) { analyzer->analyse(stream, frame); });
+    m_controller->startImageStream([analyzer = m_analyzer, notice = m_previewNotice, stream](const CameraFrame &frame) {
+        analyzer->analyse(stream, frame);
+        PreviewFrameNotice::frameKept(notice, frame);
+    });
 }
 
 QCoro::Task<void> WindowsCameraService::stop()

@@ -44,6 +44,8 @@ using CameraEventHandler = std::function<void(const MethodCall &call)>;
 // Calls and events run on the user-interface thread; a call that waits lets other calls run. Frames are
 // analysed on the capture's thread (LaserFrameAnalyzer), and only the detector's reports are posted here,
 // so a busy window thread delays an event but never the frames, and a hit keeps the time its frame arrived.
+struct PreviewFrameNotice;
+
 class WindowsCameraService : public QObject {
     Q_OBJECT
 public:
@@ -78,8 +80,15 @@ public:
     // PNG of a BGRA frame's first plane; empty when the frame does not hold its declared rows.
     static QByteArray framePng(const CameraFrame &frame);
 
+    // Preview frames are announced at most this often, and never while an announcement still waits.
+    static constexpr qint64 previewFrameIntervalMs = 40;
+
 signals:
     void cameraControllerChanged();
+    // A new frame is kept (lastFrame()) for a preview to show. Throttled on the capture thread: at most one a
+    // previewFrameIntervalMs of frame arrival times, and none while the last one has not reached the
+    // user-interface thread yet, so a busy window thread skips frames instead of queueing them.
+    void previewFrameReady();
 
 private:
     QCoro::Task<ChannelValue> listDevices();
@@ -115,6 +124,8 @@ private:
     // A start opens its camera only once no other camera is being opened or closed: a device opened twice
     // at a time fails the second open, and the first is then closed as overtaken, leaving none running.
     std::shared_ptr<CameraActivity> m_activity = std::make_shared<CameraActivity>();
+    // Shared with the stream callbacks, like the analyzer; it forgets the service when the service goes.
+    std::shared_ptr<PreviewFrameNotice> m_previewNotice;
 };
 
 } // namespace velkor

@@ -223,4 +223,43 @@ QIcon saving(const QColor &colour, double turn)
     });
 }
 
+QIcon refresh(const QColor &colour)
+{
+    return drawn(colour, [](QPainter &painter) {
+        painter.drawArc(QRectF(9, 9, 30, 30), 60 * 16, 300 * 16);
+        painter.drawLine(QPointF(31.5, 11), QPointF(38, 8));
+        painter.drawLine(QPointF(31.5, 11), QPointF(34, 18));
+    });
+}
+
+QIcon camera(const QColor &colour)
+{
+    return drawn(colour, [](QPainter &painter) {
+        painter.drawRoundedRect(QRectF(6, 14, 36, 26), 4, 4);
+        painter.drawLine(QPointF(17, 14), QPointF(20, 8));
+        painter.drawLine(QPointF(20, 8), QPointF(28, 8));
+        painter.drawLine(QPointF(28, 8), QPointF(31, 14));
+        painter.drawEllipse(QPointF(24, 27), 7, 7);
+    });
+}
+
+QIcon cameraOff(const QColor &colour)
+{
+    return drawn(colour, [](QPainter &painter) {
+        painter.drawRoundedRect(QRectF(6, 14, 36, 26), 4, 4);
+        painter.drawEllipse(QPointF(24, 27), 7, 7);
+        painter.drawLine(QPointF(6, 6), QPointF(42, 44));
+    });
+}
+
+QIcon enlarge(const QColor &colour)
+{
+    return drawn(colour, [](QPainter &painter) {
+        painter.drawPolyline(QPolygonF({QPointF(8, 19), QPointF(8, 8), QPointF(19, 8)}));
+        painter.drawPolyline(QPolygonF({QPointF(29, 8), QPointF(40, 8), QPointF(40, 19)}));
+        painter.drawPolyline(QPolygonF({QPointF(40, 29), QPointF(40, 40), QPointF(29, 40)}));
+        painter.drawPolyline(QPolygonF({QPointF(19, 40), QPointF(8, 40), QPointF(8, 29)}));
+    });
+}
+
 } // namespace velkor::line_icons

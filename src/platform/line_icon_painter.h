@@ -25,6 +25,10 @@ QIcon play(const QColor &colour);
 QIcon pause(const QColor &colour);
 QIcon twoWayArrow(const QColor &colour);
 QIcon flatLine(const QColor &colour);
+QIcon refresh(const QColor &colour);
+QIcon camera(const QColor &colour);
+QIcon cameraOff(const QColor &colour);
+QIcon enlarge(const QColor &colour);
 // A save symbol inside a turning arc, `turn` in 0..1 of a revolution: a write under way.
 QIcon saving(const QColor &colour, double turn);
 

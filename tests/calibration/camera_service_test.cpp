@@ -630,6 +630,57 @@ TEST_F(CameraServiceTest, cameraControllerChangesAreAnnounced)
     EXPECT_EQ(changes, 4);
 }
 
+TEST_F(CameraServiceTest, previewFramesAreAnnouncedThrottledAndNeverQueued)
+{
+    int announced = 0;
+    QObject::connect(service.get(), &WindowsCameraService::previewFrameReady, [&] { ++announced; });
+    configure();
+    const auto frameAt = [](qint64 arrivalMs, QColor colour) {
+        CameraFrame frame = SyntheticFrame(32, 24, colour).frame();
+        frame.arrivalMs = arrivalMs;
+        return frame;
+    };
+
+    // Frames pile up while the window thread is busy: one announcement waits, the others are not queued.
+    camera->deliver(frameAt(1000, Qt::red));
+    camera->deliver(frameAt(1100, Qt::green));
+    camera->deliver(frameAt(1200, Qt::blue));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(announced, 1);
+    // The preview reads the newest kept frame, not the announced one.
+    ASSERT_TRUE(service->lastFrame());
+    EXPECT_EQ(service->lastFrame()->planes.front().bytes, SyntheticFrame(32, 24, Qt::blue).bytes());
+
+    struct Step {
+        qint64 arrivalMs;
+        int announcedAfter;
+    };
+    const Step steps[] = {
+        {1000 + WindowsCameraService::previewFrameIntervalMs - 1, 1}, // too soon after the last announcement
+        {1000 + WindowsCameraService::previewFrameIntervalMs, 2},
+        {900, 3}, // a clock that went back does not hold the next frame
+        {910, 3},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.arrivalMs);
+        deliver(frameAt(step.arrivalMs, Qt::white));
+        EXPECT_EQ(announced, step.announcedAfter);
+    }
+}
+
+TEST_F(CameraServiceTest, aPreviewAnnouncementWaitingWhenTheServiceGoesIsDropped)
+{
+    configure();
+    CameraFrame frame = SyntheticFrame(16, 16, Qt::white).frame();
+    frame.arrivalMs = 5000;
+    int announced = 0;
+    QObject::connect(service.get(), &WindowsCameraService::previewFrameReady, [&] { ++announced; });
+    ASSERT_TRUE(camera->deliver(frame));
+    service.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(announced, 0);
+}
+
 QImage decodePng(const ChannelValue &value)
 {
     QImage image;
