@@ -65,11 +65,12 @@ public:
         std::function<void(int index)> onSelectCameraFormat;
     };
 
-    // The process-wide services the card shows; the program's when null.
+    // The process-wide services the card shows; the program's when null. (No member initialisers: a default
+    // argument of the enclosing class cannot use them.)
     struct Sources {
-        WindowsCameraService *camera = nullptr;
-        LaserDetectionRuntime *runtime = nullptr;
-        CameraCalibration *calibration = nullptr;
+        WindowsCameraService *camera;
+        LaserDetectionRuntime *runtime;
+        CameraCalibration *calibration;
     };
 
     CameraConfigCard(Data data, Callbacks callbacks, Sources sources = {}, QWidget *parent = nullptr);

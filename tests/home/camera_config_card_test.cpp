@@ -12,6 +12,8 @@
 #include "home/settings_card_parts.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_shell.h"
+#include "platform/navigator.h"
 #include "platform/overlay_host.h"
 
 #include "support/synthetic_camera_capture.h"
@@ -83,17 +85,18 @@ protected:
         return c;
     }
 
-    // The card in a shown window of `size` with an overlay host for the enlarged preview.
+    // The card on the home page of a shown window of `size`, whose overlay host shows the enlarged preview.
     CameraConfigCard &show(CameraConfigCard::Data data, QSize size = {1000, 700})
     {
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        auto *column = new QVBoxLayout(window.get());
+        window = std::make_unique<AppShell>();
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
         column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         card = new CameraConfigCard(std::move(data), callbacks(), {service.get(), &runtime, &calibration});
         column->addWidget(card);
-        overlays = new OverlayHost(window.get());
-        overlays->setGeometry(window->rect());
+        window->navigator().setHomePage(page);
+        window->resize(size);
+        overlays = &window->overlays();
         window->show();
         QCoreApplication::processEvents();
         return *card;
@@ -110,7 +113,7 @@ protected:
     LaserDetectionRuntime runtime;
     CameraCalibration calibration;
     Calls calls;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<AppShell> window;
     CameraConfigCard *card = nullptr;
     OverlayHost *overlays = nullptr;
 };
@@ -225,8 +228,8 @@ TEST_F(CameraConfigCardTest, selectionsAreClampedAndChoicesCallBackWithTheirInde
     EXPECT_EQ(calls.permissions, 2);
     EXPECT_EQ(card->refreshButton()->text(), "ODŚWIEŻ");
     EXPECT_EQ(card->permissionButton()->text(), "ZEZWÓL");
-    // The two buttons share the width.
-    EXPECT_EQ(card->refreshButton()->width(), card->permissionButton()->width());
+    // The two buttons share the width (an odd pixel goes to one of them).
+    EXPECT_NEAR(card->refreshButton()->width(), card->permissionButton()->width(), 1);
 
     show({cameras, 0, 9, QStringLiteral("authorized"), QString()});
     EXPECT_EQ(card->cameraPicker()->currentIndex(), 0);
