@@ -13,6 +13,7 @@
 #include "clay_range/clay_range_screen_page.h"
 #include "dynamic_sport/dynamic_sport_scene.h"
 #include "dynamic_sport/dynamic_sport_screen_view.h"
+#include "forest_motion/forest_motion_screen_page.h"
 #include "home/calibration_status_badge_view.h"
 #include "precision_lab/precision_lab_screen_view.h"
 #include "precision_lab/precision_scene.h"
@@ -104,6 +105,11 @@ const CentreSceneOpener *centreSceneOpener(int key)
          {[](const CentreSceneArguments &arguments) -> QWidget * {
               return new PrecisionLabScreen(precisionScene(), arguments.laserReady, arguments.audio,
                                             arguments.timerStore);
+          },
+          {}}},
+        {-4,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new ForestMotionScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
           },
           {}}},
         {-5,

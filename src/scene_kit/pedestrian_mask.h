@@ -44,13 +44,8 @@ public:
     int pixelColumn(int frame, double u) const { return cellPixel(frame % columns, u, m_width, columns); }
     int pixelRow(int frame, double v) const { return cellPixel(frame / columns, v, m_height, rows); }
 
-    // The alpha of picture pixel (x, y); both must lie inside the picture.
-    int pixelAlpha(int x, int y) const
-    {
-        return qAlpha(reinterpret_cast<const QRgb *>(m_bits + qsizetype(y) * m_bytesPerLine)[x]);
-    }
-
-private:
+    // The picture pixel at `fraction` (in [0, 1)) of cell `cell` when `extent` pixels hold `cells` equal cells,
+    // kept inside that cell; other sheet layouts read their cells through it too.
     static int cellPixel(int cell, double fraction, int extent, int cells)
     {
         const double size = double(extent) / cells;
@@ -59,6 +54,13 @@ private:
         return std::max(0, std::min(index, last));
     }
 
+    // The alpha of picture pixel (x, y); both must lie inside the picture.
+    int pixelAlpha(int x, int y) const
+    {
+        return qAlpha(reinterpret_cast<const QRgb *>(m_bits + qsizetype(y) * m_bytesPerLine)[x]);
+    }
+
+private:
     QImage m_image;
     const uchar *m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;

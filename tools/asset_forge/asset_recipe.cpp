@@ -84,7 +84,7 @@ std::vector<AssetRecipe> allRecipes()
 {
     std::vector<AssetRecipe> all;
     for (auto part : {targetPictures(), backdropPictures(), walkerPictures(), introPictures(), parkingPictures(),
-                      challengePictures(), drillPictures(), patrolPictures(), soundRecipes()})
+                      challengePictures(), drillPictures(), patrolPictures(), forestPictures(), soundRecipes()})
         for (auto &recipe : part)
             all.push_back(std::move(recipe));
     return all;

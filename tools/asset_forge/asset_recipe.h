@@ -49,6 +49,7 @@ std::vector<AssetRecipe> parkingPictures();
 std::vector<AssetRecipe> challengePictures();
 std::vector<AssetRecipe> drillPictures();
 std::vector<AssetRecipe> patrolPictures();
+std::vector<AssetRecipe> forestPictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();
 

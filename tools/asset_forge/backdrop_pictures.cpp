@@ -369,7 +369,58 @@ struct ForestStyle {
     int trees = 60;
     bool rays = true;
     uint32_t seed = 3;
+    // A near pine trunk across x 7..13.5 % of the width, from above the top edge to the ground: its bark is the
+    // texture the forest motion scene stretches over its foreground trunks.
+    bool barkTrunk = false;
 };
+
+// A pine trunk in `rect`: dark furrows between lighter bark plates running down the trunk, shaded round.
+void drawBarkTrunk(QPainter &p, const QRectF &rect, uint32_t seed)
+{
+    Dice dice(seed);
+    const QColor bark(92, 74, 58);
+    p.save();
+    QPainterPath trunk;
+    trunk.moveTo(rect.left() + 0.04 * rect.width(), rect.top());
+    trunk.lineTo(rect.right() - 0.04 * rect.width(), rect.top());
+    trunk.lineTo(rect.right(), rect.bottom());
+    trunk.lineTo(rect.left(), rect.bottom());
+    trunk.closeSubpath();
+    p.fillPath(trunk, horizontalGradient(rect, {shade(bark, -0.55), shade(bark, 0.05), bark, shade(bark, -0.6)}));
+    p.setClipPath(trunk);
+    // Bark plates: short rounded slabs in staggered columns, each a little lighter or darker.
+    const int columns = 7;
+    const double columnWidth = rect.width() / columns;
+    for (int column = 0; column < columns; ++column) {
+        double y = rect.top() - dice.uniform(0, 40);
+        while (y < rect.bottom()) {
+            const double height = dice.uniform(28, 70);
+            const double x = rect.left() + column * columnWidth + dice.uniform(-3, 3);
+            QPainterPath plate;
+            plate.addRoundedRect(QRectF(x + 2, y + 2, columnWidth - 4 + dice.uniform(-2, 3), height - 4), 4, 4);
+            const double round = 1 - std::pow(2 * (column + 0.5) / columns - 1, 2.0); // lighter in the middle
+            QColor colour = shade(bark, dice.uniform(-0.25, 0.2) + 0.2 * round - 0.15);
+            colour.setAlpha(200);
+            p.fillPath(plate, colour);
+            y += height;
+        }
+    }
+    // Deep furrows running down between the plates.
+    for (int i = 0; i < 16; ++i) {
+        const double x = rect.left() + dice.uniform(0.05, 0.95) * rect.width();
+        QPainterPath furrow;
+        furrow.moveTo(x, rect.top());
+        double fx = x;
+        for (double y = rect.top(); y < rect.bottom(); y += 40) {
+            fx += dice.uniform(-3, 3);
+            furrow.lineTo(fx, y + 40);
+        }
+        p.setPen(QPen(QColor(28, 22, 18, 190), dice.uniform(1.5, 3.5)));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(furrow);
+    }
+    p.restore();
+}
 
 void forestScene(QPainter &p, QSizeF s, const ForestStyle &st)
 {
@@ -422,6 +473,8 @@ void forestScene(QPainter &p, QSizeF s, const ForestStyle &st)
     for (const Placed &t : trees)
         drawTree(p, v.at(t.x, 0, t.z), v.scaleAt(t.z) * dice.uniform(1.5, 2.1), t.kind, st.foliage, dice,
                  std::min(0.75, (t.z - 1) * 0.09), st.fog);
+    if (st.barkTrunk)
+        drawBarkTrunk(p, QRectF(0.07 * s.width(), -0.02 * s.height(), 0.065 * s.width(), 0.89 * s.height()), st.seed);
     // Undergrowth at the front.
     for (int i = 0; i < 80; ++i) {
         const QPointF c(dice.uniform(0, 1) * s.width(), s.height() * dice.uniform(0.86, 1.02));
@@ -716,6 +769,7 @@ std::vector<AssetRecipe> backdropPictures()
     clearing.clearing = true;
     clearing.trees = 70;
     clearing.seed = 19;
+    clearing.barkTrunk = true;
     all.push_back(forest("assets/images/forest-clearing-bg.png", clearing));
 
     // Scene backdrops.

@@ -3,6 +3,7 @@
 // body scores alike whichever way it is scored. Sizes are twice the targets' natural boxes, with the boxes'
 // exact aspect, so the picture fills its box with no empty band.
 #include "asset_recipe.h"
+#include "boar_drawing.h"
 #include "paint_kit.h"
 
 #include <cmath>
@@ -621,8 +622,8 @@ void drawCarFront(QPainter &p, QSizeF s)
 
 // ---- boars ---------------------------------------------------------------------------------------------
 
-// One boar facing right in a box given in fractions of the canvas. `legPhase` swings the legs (walk
-// cycle, radians); `rounded` shades it as a solid body, otherwise it is a flat printed cut-out.
+} // namespace
+
 void drawBoar(QPainter &p, QSizeF s, QRectF box, double legPhase, double bob, bool rounded)
 {
     auto P = [&](double x, double y) {
@@ -712,6 +713,8 @@ void drawBoar(QPainter &p, QSizeF s, QRectF box, double legPhase, double bob, bo
     tail.cubicTo(P(0.09, 0.4), P(0.095, 0.45), P(0.09, 0.5));
     p.drawPath(tail);
 }
+
+namespace {
 
 void drawBoarCutout(QPainter &p, QSizeF s) { drawBoar(p, s, QRectF(0, 0, 1, 1), 0.6, 0, false); }
 void drawBoarPseudo3d(QPainter &p, QSizeF s) { drawBoar(p, s, QRectF(0, 0, 1, 1), 0.6, 0, true); }

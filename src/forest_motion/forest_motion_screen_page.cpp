@@ -1,0 +1,79 @@
+#include "forest_motion/forest_motion_screen_page.h"
+
+#include "forest_motion/forest_controls_view.h"
+#include "forest_motion/forest_environment_painter.h"
+#include "forest_motion/forest_model.h"
+#include "forest_motion/forest_targets_painter.h"
+#include "l10n/translated_literals.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+namespace velkor {
+
+namespace {
+
+SceneLoad forestMotionLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
+                           std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                           ForestAssetsLoader *pictures)
+{
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+
+    ForestAssetsLoader *loader = pictures != nullptr ? pictures : &ForestAssetsLoader::shared();
+    SceneScreenLoadParts<ForestAssets> parts;
+    parts.title = localizedLiteral(QString::fromUtf8(ForestMotionScreen::title));
+    parts.failureText = QString::fromUtf8(ForestMotionScreen::failureText);
+    parts.load = [loader] { return loader->load(); };
+    parts.build = [arguments = std::move(arguments), seams = std::move(seams)](ForestAssets assets) {
+        return new ReactiveTrainingScreen(forestScene(assets), arguments, seams);
+    };
+    return sceneScreenLoad(std::move(parts));
+}
+
+} // namespace
+
+ReactiveSceneDefinition forestScene(const ForestAssets &assets)
+{
+    ReactiveSceneDefinition definition;
+    definition.impactOnHit = false;
+    definition.showsModeButtons = true;
+    definition.staticModeLabel = QStringLiteral("STATYCZNE");
+    definition.title = QString::fromUtf8(ForestMotionScreen::title);
+    definition.subtitle = QStringLiteral("Ruch. Kierunek. Widoczność.");
+    definition.breadcrumb = QStringLiteral("SCENA 04 / NATURA");
+    definition.category = QStringLiteral("NATURA");
+    definition.storageKey = QStringLiteral("forest_motion_sessions");
+    definition.motionModeLabel = QStringLiteral("PRZEJŚCIE");
+    definition.impactSound = QStringLiteral("paperHit");
+    definition.hintText = QString::fromUtf8(ForestMotionScreen::hintText);
+    definition.createScene = reactiveSceneFactory<ForestModel>({
+        .createModel = [mask = assets.mask] { return std::make_unique<ForestModel>(mask); },
+        .targetsPainter = [assets](ForestModel &model) { return std::make_shared<ForestTargetsPainter>(model, assets); },
+        .openSettings = {},
+        .overlayBuilder = [](ForestModel &model, std::function<void()> endRun) -> QWidget * {
+            return new ForestControls(model, std::move(endRun));
+        },
+        .statusLine = {},
+        .hintLine = {},
+    });
+    definition.environmentPainter = std::make_shared<ForestEnvironmentPainter>(assets.background);
+    return definition;
+}
+
+ForestMotionScreen::ForestMotionScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                       std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                                       ForestAssetsLoader *pictures, QWidget *parent)
+    : SceneLoaderView(forestMotionLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures),
+                      parent)
+{
+    setObjectName(QStringLiteral("forestMotionScreen"));
+}
+
+ReactiveTrainingScreen *ForestMotionScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

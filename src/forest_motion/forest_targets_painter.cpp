@@ -1,0 +1,232 @@
+#include "forest_motion/forest_targets_painter.h"
+
+#include "forest_motion/forest_model.h"
+#include "targets/target_materials.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+constexpr double fadeSeconds = 0.65;
+constexpr int moteCount = 16;
+constexpr double wideShadowSigma = 7;
+constexpr double narrowShadowSigma = 3;
+constexpr double shadowMargin = 3 * wideShadowSigma + 2;
+
+double wrapUnit(double value)
+{
+    const double wrapped = std::fmod(value, 1.0);
+    return wrapped < 0 ? wrapped + 1 : wrapped;
+}
+
+int mixChannel(int from, int to, double t)
+{
+    return static_cast<int>(std::lround(from + (to - from) * t));
+}
+
+} // namespace
+
+ForestTargetsPainter::ForestTargetsPainter(const ForestModel &model, ForestAssets assets)
+    : m_model(&model), m_assets(std::move(assets))
+{
+}
+
+QRgb ForestTargetsPainter::lightTint(double xFraction)
+{
+    const double along = (xFraction - 0.57) / 0.22;
+    const double t = std::isfinite(along) ? std::exp(-along * along) : 0;
+    const QRgb shade = 0xFFC0C6BA;
+    const QRgb light = 0xFFFFF6E5;
+    return qRgb(mixChannel(qRed(shade), qRed(light), t), mixChannel(qGreen(shade), qGreen(light), t),
+                mixChannel(qBlue(shade), qBlue(light), t));
+}
+
+double ForestTargetsPainter::fade(double clock, double fallTime)
+{
+    return std::clamp(1 - (clock - fallTime) / fadeSeconds, 0.0, 1.0);
+}
+
+void ForestTargetsPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (!m_model || size.isEmpty())
+        return;
+    const ForestModel &model = *m_model;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int active = model.active();
+    for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
+        const bool hit = model.fallTimes()[static_cast<std::size_t>(boar)].has_value();
+        if (hit || (boar == active && model.clock() >= model.walkStart()))
+            paintBoar(painter, size, boar);
+    }
+    paintCover(painter, size);
+    paintMotes(painter, size);
+    paintRings(painter);
+    painter.restore();
+}
+
+void ForestTargetsPainter::paintBoar(QPainter &painter, QSizeF size, int boar)
+{
+    const ForestModel &model = *m_model;
+    const std::optional<double> fell = model.fallTimes()[static_cast<std::size_t>(boar)];
+    const double opacity = fell ? fade(model.clock(), *fell) : 1.0;
+    if (opacity <= 0)
+        return;
+    const ForestPose pose = model.pose(boar, size);
+    if (!(pose.size > 0))
+        return;
+
+    paintShadow(painter, QPointF(pose.position.x(), pose.position.y() + 0.35 * pose.size), pose.size, opacity);
+
+    const QImage &cell = tintedCell(pose.frame, lightTint(pose.position.x() / size.width()));
+    if (cell.isNull())
+        return;
+    painter.save();
+    painter.translate(pose.position);
+    painter.scale(pose.direction, 1);
+    painter.setOpacity(opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(-pose.size / 2, -pose.size / 2, pose.size, pose.size), cell);
+    painter.restore();
+}
+
+const QImage &ForestTargetsPainter::tintedCell(int frame, QRgb tint)
+{
+    if (frame == m_tintedFrame && tint == m_tintedWith && !m_tinted.isNull())
+        return m_tinted;
+    const QImage &sheet = m_assets.mask.image();
+    const QRectF cell = m_assets.mask.cellRect(frame);
+    const QRect pixels(QPoint(int(std::floor(cell.left())), int(std::floor(cell.top()))),
+                       QPoint(int(std::floor(cell.right())) - 1, int(std::floor(cell.bottom())) - 1));
+    if (sheet.isNull() || pixels.isEmpty()) {
+        m_tinted = QImage();
+        return m_tinted;
+    }
+    if (m_tinted.size() != pixels.size())
+        m_tinted = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    // Modulate: every premultiplied channel times the tint's, so the alpha and the transparent gaps stay as drawn.
+    const int red = qRed(tint);
+    const int green = qGreen(tint);
+    const int blue = qBlue(tint);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(sheet.constScanLine(pixels.top() + y)) + pixels.left();
+        auto *to = reinterpret_cast<QRgb *>(m_tinted.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb p = from[x];
+            to[x] = qRgba((qRed(p) * red + 127) / 255, (qGreen(p) * green + 127) / 255, (qBlue(p) * blue + 127) / 255,
+                          qAlpha(p));
+        }
+    }
+    m_tintedFrame = frame;
+    m_tintedWith = tint;
+    return m_tinted;
+}
+
+void ForestTargetsPainter::paintShadow(QPainter &painter, QPointF centre, double size, double opacity)
+{
+    const int key = static_cast<int>(std::lround(size));
+    if (key != m_shadowSize) {
+        // Both ovals blurred once for this boar size; every frame then copies them.
+        const double width = 0.74 * key + 2 * shadowMargin;
+        const double height = 0.09 * key + 2 * shadowMargin;
+        m_shadow = QImage(QSize(int(std::ceil(width)), int(std::ceil(height))), QImage::Format_ARGB32_Premultiplied);
+        m_shadow.fill(Qt::transparent);
+        QPainter onto(&m_shadow);
+        onto.setRenderHint(QPainter::Antialiasing);
+        const QPointF middle(m_shadow.width() / 2.0, m_shadow.height() / 2.0);
+        QPainterPath wide;
+        wide.addEllipse(middle, 0.37 * key, 0.045 * key);
+        drawBlurredShape(onto, wide, {}, wideShadowSigma, QColor(0, 0, 0, qRound(0.28 * 255)));
+        QPainterPath narrow;
+        narrow.addEllipse(middle, 0.28 * key, 0.0125 * key);
+        drawBlurredShape(onto, narrow, {}, narrowShadowSigma, QColor(0, 0, 0, qRound(0.22 * 255)));
+        onto.end();
+        m_shadowSize = key;
+    }
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.drawImage(centre - QPointF(m_shadow.width() / 2.0, m_shadow.height() / 2.0), m_shadow);
+    painter.restore();
+}
+
+void ForestTargetsPainter::paintCover(QPainter &painter, QSizeF size)
+{
+    const QImage &bark = m_assets.background;
+    const QRectF barkStrip(0.077 * bark.width(), 0.01 * bark.height(), 0.052 * bark.width(), 0.48 * bark.height());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const QPainterPath &path : m_model->cover(size)) {
+        const QRectF bounds = path.boundingRect();
+        if (bounds.height() > 0.3 * size.height()) {
+            QLinearGradient wood(QPointF(bounds.left(), bounds.center().y()), QPointF(bounds.right(), bounds.center().y()));
+            wood.setColorAt(0, QColor::fromRgba(0xFF141A14));
+            wood.setColorAt(0.5, QColor::fromRgba(0xFF454436));
+            wood.setColorAt(1, QColor::fromRgba(0xFF1E211B));
+            painter.fillPath(path, wood);
+            // The bark is a strip of the clearing picture stretched over the trunk.
+            painter.save();
+            painter.setClipPath(path);
+            if (!bark.isNull()) {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(bounds, bark, barkStrip);
+            }
+            painter.fillRect(bounds, QColor::fromRgba(0x350B160E));
+            painter.restore();
+        } else {
+            QLinearGradient leaf(bounds.bottomLeft(), bounds.topRight());
+            leaf.setColorAt(0, QColor::fromRgba(0xFF182A14));
+            leaf.setColorAt(0.68, QColor::fromRgba(0xFF536037));
+            leaf.setColorAt(1, QColor::fromRgba(0xFF7B8048));
+            painter.fillPath(path, leaf);
+        }
+    }
+    painter.restore();
+}
+
+void ForestTargetsPainter::paintMotes(QPainter &painter, QSizeF size)
+{
+    const ForestModel &model = *m_model;
+    const double tc = model.motion() ? model.clock() : 0;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (int j = 0; j < moteCount; ++j) {
+        const int r = j % 3;
+        const double phase = wrapUnit(0.173 * j + (0.012 + 0.003 * r) * tc);
+        const double x = wrapUnit(0.137 * j + 0.006 * tc + 0.008 * std::sin(0.55 * tc + j));
+        QColor mote = QColor::fromRgba(0xFFD2C58C);
+        mote.setAlphaF(static_cast<float>(std::clamp(0.23 * std::sin(std::numbers::pi * phase), 0.0, 1.0)));
+        painter.setBrush(mote);
+        painter.drawEllipse(QPointF(x * size.width(), (0.32 + 0.47 * phase) * size.height()), (r + 1.5) / 2,
+                            ((j % 2) + 1) / 2.0);
+    }
+    painter.restore();
+}
+
+void ForestTargetsPainter::paintRings(QPainter &painter)
+{
+    const ForestModel &model = *m_model;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (const ShotMarker &marker : model.markers()) {
+        const double age = model.clock() - marker.at;
+        const double alpha = std::clamp(1 - age, 0.0, 1.0);
+        if (alpha <= 0)
+            continue;
+        QColor ring = QColor::fromRgba(marker.hit ? 0xFF73D8C4 : 0xFFE8BB69);
+        ring.setAlphaF(static_cast<float>(alpha));
+        painter.setPen(QPen(ring, 2));
+        const double radius = 6 + 25 * std::max(0.0, age);
+        painter.drawEllipse(marker.point, radius, radius);
+    }
+    painter.restore();
+}
+
+} // namespace velkor

@@ -1,0 +1,186 @@
+#include "forest_motion/forest_environment_painter.h"
+#include "forest_motion/forest_model.h"
+#include "forest_motion/forest_targets_painter.h"
+
+#include "forest_motion/forest_test_sheet.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::scenePoint;
+
+constexpr QSize scene{1280, 720};
+
+QImage paintTargets(ForestTargetsPainter &painter)
+{
+    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter onto(&image);
+    painter.paint(onto, QSizeF(scene));
+    onto.end();
+    return image;
+}
+
+void startLive(ForestModel &model, bool walking = true)
+{
+    model.reset({.awaitSignal = false, .demonstration = false, .motion = walking});
+    model.advance(QSizeF(scene), ArenaModel::defaultLeadIn);
+}
+
+// Boar 0 walked to `x` (a fraction of the width) on its way out.
+void walkTo(ForestModel &model, double x)
+{
+    model.advance(QSizeF(scene), (x + 0.25 - 0.75) / 0.12 - model.walkTime());
+}
+
+void expectColour(QRgb actual, QRgb expected, int tolerance = 2)
+{
+    EXPECT_NEAR(qRed(actual), qRed(expected), tolerance);
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance);
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance);
+}
+
+TEST(ForestTargetsPainter, aBoarIsLitMostAsItPassesFiftySevenHundredthsOfTheWidth)
+{
+    EXPECT_EQ(ForestTargetsPainter::lightTint(0.57), 0xFFFFF6E5);
+    EXPECT_EQ(ForestTargetsPainter::lightTint(0.0), 0xFFC0C6BA);
+
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model);
+    walkTo(model, 0.57);
+    const ForestPose lit = model.pose(0, QSizeF(scene));
+    ASSERT_NEAR(lit.position.x(), 0.57 * scene.width(), 1e-6);
+    const QImage image = paintTargets(painter);
+    // The white boar takes the tint exactly: the frame is multiplied by it.
+    expectColour(image.pixel(scenePoint(lit, 32, 30).toPoint()), 0xFFFFF6E5);
+    // Between its legs only the ground shadow shows.
+    const QRgb gap = image.pixel(scenePoint(lit, 32, 51).toPoint());
+    EXPECT_LT(qAlpha(gap), 100);
+    EXPECT_LT(qRed(gap), 10);
+    test::saveScreenshot(image, QStringLiteral("forest_targets_lit_boar"));
+
+    walkTo(model, 0.95);
+    const ForestPose far = model.pose(0, QSizeF(scene));
+    expectColour(paintTargets(painter).pixel(scenePoint(far, 32, 30).toPoint()),
+                 ForestTargetsPainter::lightTint(0.95));
+}
+
+TEST(ForestTargetsPainter, aHitBoarFadesOutWhereItWasHitWhileTheNextOneWaits)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model);
+    walkTo(model, 0.9); // clear of the centre, where the next boar comes out
+    const ForestPose hit = model.pose(0, QSizeF(scene));
+    const QPoint body = scenePoint(hit, 32, 30).toPoint();
+    ASSERT_EQ(model.shoot(body, QSizeF(scene)), 0);
+
+    model.advance(QSizeF(scene), 0.3);
+    QImage image = paintTargets(painter);
+    EXPECT_NEAR(qAlpha(image.pixel(body)), 255 * (1 - 0.3 / 0.65), 3);
+    // Boar 1 has not come out yet at the centre.
+    const QPoint next = scenePoint(model.pose(1, QSizeF(scene)), 32, 30).toPoint();
+    EXPECT_EQ(qAlpha(image.pixel(next)), 0);
+
+    model.advance(QSizeF(scene), 0.4);
+    image = paintTargets(painter);
+    EXPECT_EQ(qAlpha(image.pixel(body)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(next)), 0);
+    model.advance(QSizeF(scene), 0.25);
+    EXPECT_EQ(qAlpha(paintTargets(painter).pixel(next)), 255);
+}
+
+TEST(ForestTargetsPainter, aMissLeavesAnAmberRingAndAHitATurquoiseOneForOneSecond)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model);
+    const QPointF miss(200, 150);
+    ASSERT_EQ(model.shoot(miss, QSizeF(scene)), std::nullopt);
+    const QPointF body = scenePoint(model.pose(0, QSizeF(scene)), 32, 30);
+    ASSERT_EQ(model.shoot(body, QSizeF(scene)), 0);
+
+    QImage image = paintTargets(painter);
+    expectColour(image.pixel((miss + QPointF(6, 0)).toPoint()), 0xFFE8BB69, 40);
+    EXPECT_GT(qAlpha(image.pixel((miss + QPointF(6, 0)).toPoint())), 200);
+    expectColour(image.pixel((body + QPointF(0, -6)).toPoint()), 0xFF73D8C4, 40);
+
+    model.advance(QSizeF(scene), 0.5); // radius 18.5 at half the alpha
+    image = paintTargets(painter);
+    EXPECT_EQ(qAlpha(image.pixel((miss + QPointF(6, 0)).toPoint())), 0);
+    int strongest = 0;
+    for (int x = 14; x < 23; ++x)
+        strongest = std::max(strongest, qAlpha(image.pixel((miss + QPointF(x, 0)).toPoint())));
+    EXPECT_NEAR(strongest, 128, 20);
+    test::saveScreenshot(image, QStringLiteral("forest_targets_rings"));
+
+    model.advance(QSizeF(scene), 0.51);
+    image = paintTargets(painter);
+    for (int r = 4; r < 40; ++r)
+        EXPECT_EQ(qAlpha(image.pixel((miss + QPointF(r, 0)).toPoint())), 0) << r;
+}
+
+TEST(ForestTargetsPainter, theTrunksCarryTheClearingsBarkStrip)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model);
+    const QRgb trunk = paintTargets(painter).pixel(QPoint(int(0.34 * scene.width()), int(0.3 * scene.height())));
+    // The red strip under a veil of 0x350B160E.
+    EXPECT_GT(qRed(trunk), 150);
+    EXPECT_LT(qGreen(trunk), 60);
+
+    ForestAssets green = assets;
+    green.background.fill(QColor(40, 120, 60));
+    ForestTargetsPainter plain(model, green);
+    const QRgb plainTrunk = paintTargets(plain).pixel(QPoint(int(0.34 * scene.width()), int(0.3 * scene.height())));
+    EXPECT_GT(qGreen(plainTrunk), qRed(plainTrunk));
+}
+
+TEST(ForestTargetsPainter, inTheStaticModeMotesAndFrondsStandStill)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model, false);
+    const QImage first = paintTargets(painter);
+    model.advance(QSizeF(scene), 2.7);
+    EXPECT_EQ(paintTargets(painter), first);
+
+    startLive(model, true);
+    const QImage walking = paintTargets(painter);
+    model.advance(QSizeF(scene), 2.7);
+    EXPECT_NE(paintTargets(painter), walking);
+}
+
+TEST(ForestEnvironmentPainter, theClearingCoversTheSceneUnderADarkerTopAndBottom)
+{
+    ForestEnvironmentPainter painter(test::forestClearing());
+    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    QPainter onto(&image);
+    painter.paint(onto, QSizeF(scene));
+    onto.end();
+    // The 2:1 picture fills the height and is cut at both sides; its bark strip moves in accordingly.
+    const QRgb top = image.pixel(640, 1);
+    const QRgb middle = image.pixel(640, int(0.6 * scene.height()));
+    const QRgb bottom = image.pixel(640, scene.height() - 1);
+    EXPECT_NEAR(qGreen(top), 120 * 0.3 + 23 * 0.7, 4);
+    EXPECT_NEAR(qGreen(middle), 120 * (1 - 0.09) + 30 * 0.09, 4);
+    EXPECT_LT(qGreen(bottom), qGreen(middle) - 40);
+    const double stripLeft = 0.077 * 400 * 3.6 - 80;
+    EXPECT_GT(qRed(image.pixel(int(stripLeft) + 5, 200)), qGreen(image.pixel(int(stripLeft) + 5, 200)));
+    EXPECT_LT(qRed(image.pixel(int(stripLeft) - 5, 200)), qGreen(image.pixel(int(stripLeft) - 5, 200)));
+}
+
+} // namespace
+} // namespace velkor
