@@ -101,9 +101,9 @@ void ForestModel::reset(const ResetOptions &options)
 
 void ForestModel::beginOnSignal()
 {
-    ArenaModel::beginOnSignal();
+    // The walk restarts from the centre with the run; the base notifies.
     m_walkStart = m_clock;
-    notifyListeners();
+    ArenaModel::beginOnSignal();
 }
 
 std::optional<int> ForestModel::targetAt(QPointF point, QSizeF size) const

@@ -1,7 +1,9 @@
 // The bundled forest pictures: the boar sheet the scene walks and the clearing whose strip gives the trunks
 // their bark.
 #include "forest_motion/forest_assets.h"
+#include "forest_motion/forest_environment_painter.h"
 #include "forest_motion/forest_model.h"
+#include "forest_motion/forest_targets_painter.h"
 
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
@@ -99,6 +101,29 @@ TEST(ForestPictures, theClearingsTrunkStripIsBarkWithItsGrainRunningDown)
     EXPECT_GT(spread, 12);                // plates and furrows, not a flat fill
     EXPECT_GT(across, 1.3 * down);        // the furrows run down the trunk
     test::saveScreenshot(clearing.copy(strip), QStringLiteral("forest_clearing_bark_strip"));
+}
+
+TEST(ForestPictures, theBundledSceneShowsTheBoarInTheClearingBehindTheFerns)
+{
+    const ForestAssets assets = test::await(ForestAssets::load());
+    const QSizeF size(1280, 720);
+    ForestModel model(assets.mask);
+    model.reset({.awaitSignal = false, .demonstration = false, .motion = true});
+    model.advance(size, ArenaModel::defaultLeadIn + 1.2);
+    ForestEnvironmentPainter environment(assets.background);
+    ForestTargetsPainter targets(model, assets);
+
+    QImage clearing(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter onto(&clearing);
+    environment.paint(onto, size);
+    onto.end();
+    QImage scene = clearing;
+    onto.begin(&scene);
+    targets.paint(onto, size);
+    onto.end();
+    const QPoint centre = model.center(0, size).toPoint();
+    EXPECT_NE(scene.pixel(centre), clearing.pixel(centre)); // the boar's body at its centre
+    test::saveScreenshot(scene, QStringLiteral("forest_motion_bundled_scene"));
 }
 
 } // namespace
