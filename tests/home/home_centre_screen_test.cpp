@@ -185,7 +185,7 @@ TEST_F(HomeCentreScreen, theSteelArenaOpensOnTheNavigatorAndClosingItShowsTheCen
 TEST_F(HomeCentreScreen, aSceneNotInTheProgramOpensAPageSayingSoWithAWayBack)
 {
     chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
-    open(-4);
+    open(-21);
 
     auto *page = qobject_cast<SceneUnavailablePageView *>(navigator().currentPage());
     ASSERT_NE(page, nullptr);
@@ -207,7 +207,7 @@ TEST_F(HomeCentreScreen, aSceneNotInTheProgramOpensAPageSayingSoWithAWayBack)
     EXPECT_EQ(screen->currentBody(), &centre());
     EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA") << "the language change kept the filter";
 
-    open(-4);
+    open(-21);
     ASSERT_NE(qobject_cast<SceneUnavailablePageView *>(navigator().currentPage()), nullptr);
     QTest::keyClick(navigator().currentPage(), Qt::Key_Escape);
     test::settle();
