@@ -5,6 +5,7 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,22 @@
 namespace velkor {
 namespace {
 
-// Counts its decodings (they run on a worker thread) and fails the first `failures` of them.
+// Counts its decodings (they run on a worker thread) and fails the first `failures` of them. With `held`, each
+// decoding waits until the test calls release(), so that requests made meanwhile find it still running.
 struct CountingDecoder {
     std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
     int failures = 0;
     std::function<QImage()> picture = &IndoorRange::decodeBackdrop;
+    bool held = false;
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
+
+    void release() const { gate->release(1000); }
 
     std::function<QImage()> decode() const
     {
-        return [calls = calls, failures = failures, picture = picture] {
+        return [calls = calls, failures = failures, picture = picture, held = held, gate = gate] {
+            if (held)
+                gate->acquire();
             if (calls->fetch_add(1) < failures)
                 throw std::runtime_error("unreadable");
             return picture();
@@ -34,11 +42,13 @@ struct CountingDecoder {
 TEST(IndoorRange, twoScreensAskingAtOnceShareOneDecodingOfTheBundledBackdrop)
 {
     CountingDecoder decoder;
+    decoder.held = true;
     IndoorRange range(decoder.decode());
 
     auto first = range.load();
     auto second = range.load();
     EXPECT_TRUE(range.isDecoding());
+    decoder.release();
     const QImage firstImage = test::await(std::move(first));
     const QImage secondImage = test::await(std::move(second));
 
@@ -56,10 +66,12 @@ TEST(IndoorRange, aFailedDecodingReachesEveryWaiterAndTheRetryDecodesAgain)
 {
     CountingDecoder decoder;
     decoder.failures = 1;
+    decoder.held = true;
     IndoorRange range(decoder.decode());
 
     auto first = range.load();
     auto second = range.load();
+    decoder.release();
     EXPECT_THROW(test::await(std::move(first)), std::runtime_error);
     EXPECT_THROW(test::await(std::move(second)), std::runtime_error);
     EXPECT_EQ(decoder.calls->load(), 1);
