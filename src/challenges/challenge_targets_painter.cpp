@@ -130,6 +130,26 @@ void ChallengeTargetsPainter::paper(QPainter &painter, const QRectF &rect)
     painter.restore();
 }
 
+void ChallengeTargetsPainter::glow(QPainter &painter, QPointF centre, double radius)
+{
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const double sigma = 0.25 * radius;
+    const double half = 1.17 * radius + 3 * sigma;
+    if (m_glowRadius != radius || m_glow.isNull() || !qFuzzyCompare(m_glow.devicePixelRatioF(), ratio)) {
+        const int pixels = static_cast<int>(std::ceil(2 * half * ratio));
+        m_glow = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        m_glow.setDevicePixelRatio(ratio);
+        m_glow.fill(Qt::transparent);
+        QPainter stamp(&m_glow);
+        stamp.setRenderHint(QPainter::Antialiasing);
+        drawBlurredShape(stamp, circle(QPointF(half, half), 1.17 * radius), QPointF(), sigma,
+                         QColor::fromRgba(glowColour));
+        stamp.end();
+        m_glowRadius = radius;
+    }
+    painter.drawImage(centre - QPointF(half, half), m_glow);
+}
+
 void ChallengeTargetsPainter::drawStation(QPainter &painter, QSizeF size, int station)
 {
     SportTargetsPainter &steel = materials();
@@ -274,7 +294,7 @@ void ChallengeTargetsPainter::paintMemory(QPainter &painter, QSizeF size)
         for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
             disc(painter, c + corner * 1.15 * r, 2 * a, QColor::fromRgba(boltColour));
         if (on)
-            drawBlurredShape(painter, circle(c, 1.17 * r), QPointF(), 0.25 * r, QColor::fromRgba(glowColour));
+            glow(painter, c, r);
 
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);

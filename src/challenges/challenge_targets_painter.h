@@ -47,12 +47,17 @@ private:
     void paintMemory(QPainter &painter, QSizeF size);
     // The IPSC paper in `rect`, drawn once per size and copied.
     void paper(QPainter &painter, const QRectF &rect);
+    // The lit panel's blurred cyan glow around `centre`, blurred once per radius and copied: a blur on every
+    // frame of the light show would cost more than the rest of the frame.
+    void glow(QPainter &painter, QPointF centre, double radius);
 
     const ChallengeModel &m_model;
     OpacityLayerPainter m_outgoing;
     OpacityLayerPainter m_incoming;
     QImage m_paper;
     QSizeF m_paperSize;
+    QImage m_glow;
+    double m_glowRadius = 0;
 };
 
 } // namespace velkor
