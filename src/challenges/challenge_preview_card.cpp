@@ -3,11 +3,6 @@
 #include "challenges/challenge_assets.h"
 #include "challenges/challenge_model.h"
 #include "challenges/challenge_targets_painter.h"
-#include "targets/target_picture.h"
-
-#include <QPainter>
-
-#include <stdexcept>
 
 namespace velkor {
 
@@ -15,14 +10,7 @@ namespace {
 
 QImage bundledPicture(ChallengeKind kind)
 {
-    const QImage decoded = ChallengeAssets::shared().picture(kind);
-    if (!decoded.isNull())
-        return decoded;
-    try {
-        return ChallengeAssets::decode(kind);
-    } catch (const std::runtime_error &) {
-        return QImage(); // the card shows what it has
-    }
+    return keptOrDecodedPicture(ChallengeAssets::shared().picture(kind), [kind] { return ChallengeAssets::decode(kind); });
 }
 
 } // namespace
@@ -36,17 +24,7 @@ ScenePreview challengePreview(ChallengeKind kind)
 
 QImage challengeCatalogPicture(ChallengeKind kind, QSize size)
 {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(0xff10141a));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF card(QPointF(0, 0), QSizeF(size));
-    const QImage backdrop = bundledPicture(kind);
-    if (!backdrop.isNull())
-        painter.drawImage(fittedPictureRect(backdrop.size(), card, PictureFit::cover), backdrop);
-    paintScenePreview(painter, card.size(), challengePreview(kind));
-    return picture;
+    return scenePreviewPicture(size, bundledPicture(kind), challengePreview(kind));
 }
 
 ChallengePreview::ChallengePreview(ChallengeKind kind, QWidget *parent) : ScenePreviewCard(parent), m_kind(kind)

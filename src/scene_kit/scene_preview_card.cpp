@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <stdexcept>
+
 namespace velkor {
 
 void poseForPreview(ArenaModel &model, QSizeF size)
@@ -32,6 +34,43 @@ void paintScenePreview(QPainter &painter, QSizeF size, const ScenePreview &previ
     model->dispose();
 }
 
+namespace {
+
+void paintCard(QPainter &painter, const QRectF &box, const QImage &picture, const ScenePreview &preview)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(box, QColor(0xff10141a));
+    if (!picture.isNull()) {
+        painter.save();
+        painter.setClipRect(box);
+        painter.drawImage(fittedPictureRect(picture.size(), box, PictureFit::cover), picture);
+        painter.restore();
+    }
+    paintScenePreview(painter, box.size(), preview);
+}
+
+} // namespace
+
+QImage scenePreviewPicture(QSize size, const QImage &picture, const ScenePreview &preview)
+{
+    QImage card(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&card);
+    paintCard(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture, preview);
+    return card;
+}
+
+QImage keptOrDecodedPicture(const QImage &kept, const std::function<QImage()> &decode)
+{
+    if (!kept.isNull())
+        return kept;
+    try {
+        return decode();
+    } catch (const std::runtime_error &) {
+        return QImage();
+    }
+}
+
 ScenePreviewCard::ScenePreviewCard(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -52,17 +91,7 @@ void ScenePreviewCard::setPreview(ScenePreview preview)
 void ScenePreviewCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(rect());
-    painter.fillRect(box, QColor(0xff10141a));
-    if (!m_picture.isNull()) {
-        painter.save();
-        painter.setClipRect(box);
-        painter.drawImage(fittedPictureRect(m_picture.size(), box, PictureFit::cover), m_picture);
-        painter.restore();
-    }
-    paintScenePreview(painter, box.size(), m_preview);
+    paintCard(painter, QRectF(rect()), m_picture, m_preview);
 }
 
 } // namespace velkor

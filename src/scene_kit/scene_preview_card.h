@@ -9,6 +9,7 @@
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QWidget>
 
@@ -46,6 +47,14 @@ ScenePreview scenePreviewOf(std::function<std::unique_ptr<Model>()> createModel,
 
 // One preview frame: a new model, posed, its targets painted once, the model disposed.
 void paintScenePreview(QPainter &painter, QSizeF size, const ScenePreview &preview);
+
+// The card as a still picture of `size`, as the catalogue shows it: `picture` covering the card (none: the dark
+// ground), the preview over it.
+QImage scenePreviewPicture(QSize size, const QImage &picture, const ScenePreview &preview);
+
+// The bundled picture a card shows: the one `kept` by the scene's shared loading, else the one `decode` gives now
+// (it throws when it cannot); null when neither has it, and the card shows what it has.
+QImage keptOrDecodedPicture(const QImage &kept, const std::function<QImage()> &decode);
 
 class ScenePreviewCard : public QWidget {
     Q_OBJECT

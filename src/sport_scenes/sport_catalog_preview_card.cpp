@@ -6,26 +6,14 @@
 #include "sport_scenes/sport_scene_targets_painter.h"
 #include "sport_scenes/sporting_model.h"
 #include "sport_scenes/sporting_painter.h"
-#include "targets/target_picture.h"
-
-#include <QPainter>
-
-#include <stdexcept>
 
 namespace velkor {
 
 namespace {
 
-QImage bundledBackdrop(SportKind kind)
+QImage bundledPicture(SportKind kind)
 {
-    const QImage decoded = SportAssets::shared().picture(kind);
-    if (!decoded.isNull())
-        return decoded;
-    try {
-        return SportAssets::decode(kind);
-    } catch (const std::runtime_error &) {
-        return QImage(); // the card shows what it has
-    }
+    return keptOrDecodedPicture(SportAssets::shared().picture(kind), [kind] { return SportAssets::decode(kind); });
 }
 
 } // namespace
@@ -54,24 +42,14 @@ ScenePreview sportCatalogPreview(SportKind kind)
 
 QImage sportCatalogPicture(SportKind kind, QSize size)
 {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(0xff10141a));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF card(QPointF(0, 0), QSizeF(size));
-    const QImage backdrop = bundledBackdrop(kind);
-    if (!backdrop.isNull())
-        painter.drawImage(fittedPictureRect(backdrop.size(), card, PictureFit::cover), backdrop);
-    paintScenePreview(painter, card.size(), sportCatalogPreview(kind));
-    return picture;
+    return scenePreviewPicture(size, bundledPicture(kind), sportCatalogPreview(kind));
 }
 
 SportCatalogPreview::SportCatalogPreview(SportKind kind, QWidget *parent)
     : ScenePreviewCard(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("sportCatalogPreview"));
-    setPicture(bundledBackdrop(kind));
+    setPicture(bundledPicture(kind));
     setPreview(sportCatalogPreview(kind));
 }
 
