@@ -3,8 +3,9 @@
 // An in-memory picture source for the journey loaders: every bundled path a route asks for gets a small picture,
 // made once per path so that its atlas or sprite can be traced back to it (QImage::cacheKey). Walker sheets are
 // 4 × 4 cells of 16 × 32 with a figure in rows 2..29 of every cell; covers and props 40 × 40 with a transparent
-// margin of 10 px; backdrops and floors plain opaque 8 × 8. Tests name paths that are missing, or change one
-// sheet before it is first decoded. Decoding runs on the loaders' worker threads, so the source locks itself.
+// margin of 10 px; backdrops and floors plain opaque 8 × 8. Tests name paths that are missing, change one sheet
+// before it is first decoded, or hold every decoding to keep a loading pending. Decoding runs on the loaders'
+// worker threads, so the source locks itself.
 
 #include "city_walk/city_assets.h"
 #include "forest_patrol/patrol_assets.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QSet>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -73,7 +75,8 @@ public:
 
     QImage decode(const QString &path)
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [this] { return !m_held; });
         ++m_decodes[path];
         if (m_missing.contains(path))
             throw std::runtime_error("missing picture: " + path.toStdString());
@@ -103,6 +106,15 @@ public:
             m_missing.insert(path);
         else
             m_missing.remove(path);
+    }
+    // While held, every decoding waits (on its worker thread): the loading stays pending.
+    void hold(bool held)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held = held;
+        }
+        m_released.notify_all();
     }
     // The picture served for `path` from now on (a decoded one stays as it was decoded).
     void setPicture(const QString &path, const QImage &picture)
@@ -136,6 +148,8 @@ private:
     }
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
     QSet<QString> m_sheets;
     QSet<QString> m_missing;
     QHash<QString, QImage> m_pictures;
