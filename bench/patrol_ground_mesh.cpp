@@ -1,5 +1,6 @@
 // The forest patrol's ground at 1920×1080: each paint rebuilds the floor and the soil strip (776 vertices,
-// 1,344 triangles each) and draws them with their vertex colours over the repeating textures.
+// 1,344 triangles each) and draws them with their vertex colours over the repeating textures. A mesh this large
+// is shared by two threads, so the CPU column counts the whole process; the wall time is the frame's wait.
 #include "forest_patrol/patrol_assets.h"
 #include "forest_patrol/patrol_ground_mesh.h"
 
@@ -59,8 +60,8 @@ void BM_PatrolSoilMesh(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PatrolFloorMesh)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PatrolSoilMesh)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PatrolFloorMesh)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PatrolSoilMesh)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

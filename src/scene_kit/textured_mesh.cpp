@@ -5,32 +5,24 @@
 #include <QPaintDevice>
 #include <QPolygonF>
 #include <QRegion>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velkor {
 
 namespace {
 
 constexpr QRgb plainWhite = 0xFFFFFFFF;
-
-// x / 255 rounded, for x up to 255 × 255.
-inline quint32 divide255(quint32 x)
-{
-    return (x + (x >> 8) + 0x80) >> 8;
-}
-
-// Every channel of a premultiplied pixel times `a` / 255.
-inline quint32 scalePixel(quint32 x, quint32 a)
-{
-    quint32 redBlue = (x & 0x00FF00FFu) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-    quint32 alphaGreen = ((x >> 8) & 0x00FF00FFu) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
-    return redBlue | alphaGreen;
-}
 
 // An attribute that changes linearly over a triangle: its value at a point is base + dx × x + dy × y.
 struct Plane {
@@ -53,26 +45,67 @@ Plane planeThrough(const QPointF (&p)[3], double v0, double v1, double v2, doubl
     return plane;
 }
 
-// Where the edge a-b crosses the line y. The end points are put in one fixed order first, so the two triangles
-// that share an edge get the very same crossing and meet without a gap or an overlap.
-inline double crossing(QPointF a, QPointF b, double y)
+// One edge of a triangle for finding where rows cross it. The end points are put in one fixed order first, so the
+// two triangles that share an edge get the very same crossing and meet without a gap or an overlap.
+struct Edge {
+    double x = 0;     // the upper end point
+    double y = 0;
+    double bottom = 0;
+    double slope = 0; // x per row
+    bool flat = true;
+
+    Edge() = default;
+    Edge(QPointF a, QPointF b)
+    {
+        if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x()))
+            std::swap(a, b);
+        x = a.x();
+        y = a.y();
+        bottom = b.y();
+        flat = a.y() == b.y();
+        if (!flat)
+            slope = (b.x() - a.x()) / (b.y() - a.y());
+    }
+
+    bool crosses(double row) const { return !flat && row >= y && row < bottom; }
+    double crossing(double row) const { return x + (row - y) * slope; }
+};
+
+// A texture coordinate in 1/65536 of a texel, wrapped into [0, size), and its step from pixel to pixel. Pictures
+// whose sides are powers of two wrap by a mask.
+template <bool PowerOfTwo>
+inline qint64 advanced(qint64 at, qint64 step, qint64 wrap)
 {
-    if (b.y() < a.y() || (b.y() == a.y() && b.x() < a.x()))
-        std::swap(a, b);
-    return a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+    if constexpr (PowerOfTwo) {
+        return (at + step) & (wrap - 1);
+    } else {
+        at += step;
+        return at >= wrap ? at - wrap : (at < 0 ? at + wrap : at);
+    }
+}
+
+template <bool PowerOfTwo>
+inline int following(int texel, int size)
+{
+    if constexpr (PowerOfTwo)
+        return (texel + 1) & (size - 1);
+    else
+        return texel + 1 == size ? 0 : texel + 1;
 }
 
 // A premultiplied picture read with bilinear filtering, repeated without end in both directions. Coordinates
-// are in 1/65536 of a texel, already wrapped into the picture.
+// are in 1/65536 of a texel, already wrapped into the picture; the filter resolves them to a sixteenth of a texel.
 struct RepeatingTexture {
     const uchar *bits = nullptr;
     qsizetype stride = 0;
     int width = 0;
     int height = 0;
-    bool opaque = false; // every texel has alpha 255
+    bool opaque = false;     // every texel has alpha 255
+    bool powerOfTwo = false; // both sides
 
     qint64 wrapX() const { return qint64(width) << 16; }
     qint64 wrapY() const { return qint64(height) << 16; }
+    const quint32 *row(int y) const { return reinterpret_cast<const quint32 *>(bits + y * stride); }
 
     // `value` (texels) moved into [0, size) and turned into fixed point.
     static qint64 wrapped(double value, int size)
@@ -90,18 +123,19 @@ struct RepeatingTexture {
         return static_cast<qint64>(std::llround(std::fmod(value, double(size)) * 65536.0));
     }
 
+    template <bool PowerOfTwo>
     quint32 sample(qint64 u, qint64 v) const
     {
         const int x0 = int(u >> 16);
         const int y0 = int(v >> 16);
-        const int x1 = x0 + 1 == width ? 0 : x0 + 1;
-        const int y1 = y0 + 1 == height ? 0 : y0 + 1;
+        const int x1 = following<PowerOfTwo>(x0, width);
+        const int y1 = following<PowerOfTwo>(y0, height);
         // Weights in sixteenths: each product of a channel and its weight stays within its 16-bit lane, so two
         // channels mix in one multiplication.
         const auto fx = quint32((u >> 12) & 0xF);
         const auto fy = quint32((v >> 12) & 0xF);
-        const auto *top = reinterpret_cast<const quint32 *>(bits + y0 * stride);
-        const auto *bottom = reinterpret_cast<const quint32 *>(bits + y1 * stride);
+        const quint32 *top = row(y0);
+        const quint32 *bottom = row(y1);
         const quint32 wbr = fx * fy;
         const quint32 wtr = 16 * fx - wbr;
         const quint32 wbl = 16 * fy - wbr;
@@ -115,55 +149,297 @@ struct RepeatingTexture {
     }
 };
 
-// One triangle, modulated by its corner colours, laid source-over into `layer`, whose pixel (0, 0) is the
-// device pixel `origin`. Pixels whose centre lies inside are filled: left edges and top rows in, right edges
-// and bottom rows out.
-void rasterise(QImage &layer, QPoint origin, const RepeatingTexture &texture, const QPointF (&p)[3],
-               const QPointF (&t)[3], const QRgb (&c)[3])
+// Where a mesh is rasterised: premultiplied pixel rows whose pixel (0, 0) is the device pixel `origin`, and which
+// of those rows this pass fills. Rows are dealt in bands of eight to the passes in turn (bands spread the work
+// evenly over a mesh that widens downwards), so passes that run at once on other threads write disjoint rows and
+// every pixel still gets the triangles in their order.
+struct Target {
+    uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+    QPoint origin;
+    int pass = 0;
+    int passes = 1;
+
+    static constexpr int bandShift = 3;
+
+    quint32 *row(int y) const { return reinterpret_cast<quint32 *>(bits + qsizetype(y - origin.y()) * stride); }
+    bool owns(int y) const { return passes == 1 || ((y - origin.y()) >> bandShift) % passes == pass; }
+};
+
+// A span's texture walk: where it starts and how far each pixel moves, in 1/65536 of a texel.
+struct TextureWalk {
+    qint64 u = 0, v = 0;
+    qint64 du = 0, dv = 0;
+};
+
+// The colour over a span, premultiplied, channels in the pixel value's order (blue, green, red, alpha), in
+// 1/65536 of a level on 0..255.
+struct ColourWalk {
+    qint32 at[4] = {};
+    qint32 step[4] = {};
+};
+
+// Where each channel sits in a pixel's 32-bit value: blue, green, red, alpha.
+constexpr int storedShift[4] = {0, 8, 16, 24};
+constexpr int alphaLane = 3;
+
+inline quint32 level(qint32 value)
 {
+    return quint32(std::clamp(value >> 16, 0, 255));
+}
+
+// x / 255 rounded, for x up to 255 × 255.
+inline quint32 divide255(quint32 x)
+{
+    return (x + (x >> 8) + 0x80) >> 8;
+}
+
+#if defined(__SSE2__)
+
+// The four bilinear weights for each of the 16 × 16 places between texels, laid out for one multiplication of a
+// texel pair: the upper row's left and right texels in one register, the lower row's in the other.
+struct alignas(16) BilinearWeights {
+    qint16 top[8];
+    qint16 bottom[8];
+};
+
+const std::array<BilinearWeights, 256> &bilinearWeights()
+{
+    static const std::array<BilinearWeights, 256> table = [] {
+        std::array<BilinearWeights, 256> all{};
+        for (int fy = 0; fy < 16; ++fy)
+            for (int fx = 0; fx < 16; ++fx) {
+                BilinearWeights &w = all[std::size_t(fy * 16 + fx)];
+                for (int k = 0; k < 4; ++k) {
+                    w.top[k] = qint16((16 - fx) * (16 - fy));
+                    w.top[k + 4] = qint16(fx * (16 - fy));
+                    w.bottom[k] = qint16((16 - fx) * fy);
+                    w.bottom[k + 4] = qint16(fx * fy);
+                }
+            }
+        return all;
+    }();
+    return table;
+}
+
+// The texel between x0 and x1 (its right neighbour, wrapped) on the rows `top` and `bottom`, filtered with `w`, as
+// four 16-bit channels (blue, green, red, alpha) in the low half: the same sums as the scalar filter.
+inline __m128i filteredLanes(const quint32 *top, const quint32 *bottom, int x0, int x1, const BilinearWeights &w)
+{
+    __m128i upper, lower;
+    if (x1 == x0 + 1) {
+        upper = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(top + x0));
+        lower = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bottom + x0));
+    } else {
+        upper = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(top[x0])), _mm_cvtsi32_si128(int(top[x1])));
+        lower = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(bottom[x0])), _mm_cvtsi32_si128(int(bottom[x1])));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_load_si128(reinterpret_cast<const __m128i *>(w.top))),
+        _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), _mm_load_si128(reinterpret_cast<const __m128i *>(w.bottom))));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    return _mm_srli_epi16(sum, 8);
+}
+
+template <bool PowerOfTwo>
+inline __m128i sampleLanes(const RepeatingTexture &texture, const BilinearWeights *weights, qint64 u, qint64 v)
+{
+    const int x0 = int(u >> 16);
+    const int y0 = int(v >> 16);
+    return filteredLanes(texture.row(y0), texture.row(following<PowerOfTwo>(y0, texture.height)), x0,
+                         following<PowerOfTwo>(x0, texture.width), weights[((v >> 8) & 0xF0) | ((u >> 12) & 0xF)]);
+}
+
+// x / 255 rounded in every 16-bit lane, for x up to 255 × 255.
+inline __m128i divide255Lanes(__m128i x)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+#endif
+
+// An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour.
+template <bool PowerOfTwo>
+void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4])
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+#if defined(__SSE2__)
+    const BilinearWeights *weights = bilinearWeights().data();
+    // Factors on 0..256; alpha keeps its 255.
+    alignas(16) qint16 factors[8] = {};
+    for (int k = 0; k < 4; ++k)
+        factors[k] = qint16(k == alphaLane ? 256 : tint[k] + (tint[k] >> 7));
+    const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
+    // Four pixels to a store; `next` gives the filtered texel of one pixel and walks on.
+    const auto fill = [&](auto &&next) {
+        const auto tinted = [&] { return _mm_srli_epi16(_mm_mullo_epi16(next(), factor), 8); };
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; end - out >= 4; out += 4) {
+            const __m128i a = tinted();
+            const __m128i b = tinted();
+            const __m128i c = tinted();
+            const __m128i d = tinted();
+            const __m128i four = _mm_packus_epi16(_mm_unpacklo_epi64(a, b), _mm_unpacklo_epi64(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(four, opaque));
+        }
+        for (; out != end; ++out) {
+            const __m128i one = tinted();
+            *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(one, one))) | 0xFF000000u;
+        }
+    };
+    if (walk.dv == 0) {
+        // Along a level row of the texture (a ground's rows run level on the screen): the two texel rows and the
+        // vertical weights hold for the whole span.
+        const int y0 = int(walk.v >> 16);
+        const quint32 *top = texture.row(y0);
+        const quint32 *bottom = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
+        fill([&] {
+            const int x0 = int(walk.u >> 16);
+            const __m128i texel = filteredLanes(top, bottom, x0, following<PowerOfTwo>(x0, texture.width),
+                                                row[(walk.u >> 12) & 0xF]);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            return texel;
+        });
+    } else {
+        fill([&] {
+            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+            return texel;
+        });
+    }
+#else
+    quint32 factor[4];
+    for (int k = 0; k < 4; ++k)
+        factor[k] = tint[k] + (tint[k] >> 7);
+    for (; out != end; ++out) {
+        const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+        quint32 pixel = 0xFF000000u;
+        for (int k = 0; k < 4; ++k)
+            if (k != alphaLane)
+                pixel |= (((texel >> storedShift[k]) & 0xFF) * factor[k] >> 8) << storedShift[k];
+        *out = pixel;
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+#endif
+}
+
+// Any texture under a colour that may change along the span: the texel times the colour, laid source-over.
+template <bool PowerOfTwo>
+void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour)
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+#if defined(__SSE2__)
+    const BilinearWeights *weights = bilinearWeights().data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi16(255);
+    __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.at));
+    const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.step));
+    for (; out != end; ++out) {
+        __m128i levels = _mm_srai_epi32(at, 16);
+        levels = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(levels, levels), zero), top);
+        at = _mm_add_epi32(at, step);
+        // A colour with no alpha adds nothing: the texel is not even read.
+        if (_mm_extract_epi16(levels, alphaLane) != 0) {
+            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+            const __m128i source = divide255Lanes(_mm_mullo_epi16(texel, levels));
+            const int alpha = _mm_extract_epi16(source, alphaLane);
+            if (alpha == 255) {
+                *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(source, source)));
+            } else if (alpha != 0) {
+                const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
+                const __m128i kept = divide255Lanes(_mm_mullo_epi16(under, _mm_set1_epi16(qint16(255 - alpha))));
+                const __m128i sum = _mm_add_epi16(source, kept);
+                *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+            }
+        }
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+#else
+    for (; out != end; ++out) {
+        quint32 levels[4];
+        for (int k = 0; k < 4; ++k) {
+            levels[k] = level(colour.at[k]);
+            colour.at[k] += colour.step[k];
+        }
+        if (levels[alphaLane] != 0) {
+            const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+            quint32 source[4];
+            for (int k = 0; k < 4; ++k)
+                source[k] = divide255(((texel >> storedShift[k]) & 0xFF) * levels[k]);
+            const quint32 alpha = source[alphaLane];
+            if (alpha != 0) {
+                const quint32 under = *out;
+                quint32 pixel = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const quint32 kept = alpha == 255 ? 0 : divide255(((under >> storedShift[k]) & 0xFF) * (255 - alpha));
+                    pixel |= std::min<quint32>(source[k] + kept, 255) << storedShift[k];
+                }
+                *out = pixel;
+            }
+        }
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+#endif
+}
+
+// One triangle, modulated by its corner colours, laid source-over into the target's rows. Pixels whose centre
+// lies inside are filled: left edges and top rows in, right edges and bottom rows out.
+template <bool PowerOfTwo>
+void rasterise(const Target &target, const RepeatingTexture &texture, const QPointF (&p)[3], const QPointF (&t)[3],
+               const QRgb (&c)[3])
+{
+    const double top = std::min({p[0].y(), p[1].y(), p[2].y()});
+    const double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
+    const int firstRow = std::max(target.origin.y(), int(std::ceil(top - 0.5)));
+    const int endRow = std::min(target.origin.y() + target.height, int(std::ceil(bottom - 0.5)));
+    if (!(firstRow < endRow)) // also when a corner is not finite
+        return;
     const double area2 = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y())
                          - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
     if (!std::isfinite(area2) || std::abs(area2) < 1e-9)
         return;
     const Plane u = planeThrough(p, t[0].x() - 0.5, t[1].x() - 0.5, t[2].x() - 0.5, area2);
     const Plane v = planeThrough(p, t[0].y() - 0.5, t[1].y() - 0.5, t[2].y() - 0.5, area2);
-    // Premultiplied colour channels, alpha, red, green, blue, on 0..255.
+    // Premultiplied colour channels (blue, green, red, alpha), on 0..255.
     Plane colour[4];
     for (int k = 0; k < 4; ++k) {
         double value[3];
         for (int i = 0; i < 3; ++i) {
             const double alpha = qAlpha(c[i]);
-            const int shift = 24 - 8 * k;
-            value[i] = k == 0 ? alpha : ((c[i] >> shift) & 0xFF) * alpha / 255.0;
+            value[i] = k == alphaLane ? alpha : ((c[i] >> storedShift[k]) & 0xFF) * alpha / 255.0;
         }
         colour[k] = planeThrough(p, value[0], value[1], value[2], area2);
     }
+    // Fixed point for levels held in 32 bits; a colour far off its range only comes from a degenerate triangle.
+    const auto fixed = [](double value) { return qint32(std::llround(std::clamp(value, -32768.0, 32767.0) * 65536.0)); };
 
-    const double top = std::min({p[0].y(), p[1].y(), p[2].y()});
-    const double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
-    const int firstRow = std::max(origin.y(), int(std::ceil(top - 0.5)));
-    const int endRow = std::min(origin.y() + layer.height(), int(std::ceil(bottom - 0.5)));
-    const int layerRight = origin.x() + layer.width();
-    const qint64 wrapX = texture.wrapX();
-    const qint64 wrapY = texture.wrapY();
-    const qint64 du = RepeatingTexture::step(u.dx, texture.width);
-    const qint64 dv = RepeatingTexture::step(v.dx, texture.height);
-    qint64 dc[4];
+    const Edge edges[3] = {Edge(p[0], p[1]), Edge(p[1], p[2]), Edge(p[2], p[0])};
+    const int targetRight = target.origin.x() + target.width;
+    TextureWalk walk;
+    walk.du = RepeatingTexture::step(u.dx, texture.width);
+    walk.dv = RepeatingTexture::step(v.dx, texture.height);
+    ColourWalk shade;
     for (int k = 0; k < 4; ++k)
-        dc[k] = std::llround(colour[k].dx * 65536.0);
+        shade.step[k] = fixed(colour[k].dx);
 
     for (int y = firstRow; y < endRow; ++y) {
+        if (!target.owns(y))
+            continue;
         const double yc = y + 0.5;
         double left = 0, right = 0;
         int found = 0;
-        for (int e = 0; e < 3; ++e) {
-            const QPointF a = p[e];
-            const QPointF b = p[(e + 1) % 3];
-            if (a.y() == b.y())
+        for (const Edge &edge : edges) {
+            if (!edge.crosses(yc))
                 continue;
-            if (yc < std::min(a.y(), b.y()) || yc >= std::max(a.y(), b.y()))
-                continue;
-            const double x = crossing(a, b, yc);
+            const double x = edge.crossing(yc);
             if (found == 0) {
                 left = right = x;
             } else {
@@ -174,58 +450,34 @@ void rasterise(QImage &layer, QPoint origin, const RepeatingTexture &texture, co
         }
         if (found < 2)
             continue;
-        const int firstColumn = std::max(origin.x(), int(std::ceil(left - 0.5)));
-        const int endColumn = std::min(layerRight, int(std::ceil(right - 0.5)));
+        const int firstColumn = std::max(target.origin.x(), int(std::ceil(left - 0.5)));
+        const int endColumn = std::min(targetRight, int(std::ceil(right - 0.5)));
         if (firstColumn >= endColumn)
             continue;
         const double xc = firstColumn + 0.5;
-        qint64 su = RepeatingTexture::wrapped(u.at(xc, yc), texture.width);
-        qint64 sv = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
-        qint64 sc[4];
         for (int k = 0; k < 4; ++k)
-            sc[k] = std::llround(colour[k].at(xc, yc) * 65536.0);
-        auto *out = reinterpret_cast<quint32 *>(layer.scanLine(y - origin.y())) + (firstColumn - origin.x());
-        auto *const end = out + (endColumn - firstColumn);
-        // A colour that changes by less than a step over the span is taken as constant, and an opaque texture under
-        // an opaque colour is simply stored: the common case of a ground, kept to a few operations a pixel.
+            shade.at[k] = fixed(colour[k].at(xc, yc));
         const qint64 span = endColumn - firstColumn;
+        // A colour that changes by less than a step over the span is taken as constant.
         bool constant = true;
         for (int k = 0; k < 4; ++k)
-            constant = constant && std::abs(dc[k] * span) < 32768;
-        const auto channel = [](qint64 value) { return quint32(std::clamp<qint64>(value >> 16, 0, 255)); };
-        if (constant && texture.opaque && channel(sc[0]) == 255) {
-            // Red, green and blue factors on 0..256.
-            const quint32 fr = channel(sc[1]) + (channel(sc[1]) >> 7);
-            const quint32 fg = channel(sc[2]) + (channel(sc[2]) >> 7);
-            const quint32 fb = channel(sc[3]) + (channel(sc[3]) >> 7);
-            for (; out != end; ++out) {
-                const quint32 texel = texture.sample(su, sv);
-                *out = 0xFF000000u | ((((texel >> 16) & 0xFF) * fr >> 8) << 16) | ((((texel >> 8) & 0xFF) * fg >> 8) << 8)
-                       | ((texel & 0xFF) * fb >> 8);
-                su += du;
-                su += su >= wrapX ? -wrapX : (su < 0 ? wrapX : 0);
-                sv += dv;
-                sv += sv >= wrapY ? -wrapY : (sv < 0 ? wrapY : 0);
-            }
+            constant = constant && std::abs(qint64(shade.step[k]) * span) < 32768;
+        // No alpha from one end of the span to the other: nothing to draw.
+        const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
+        if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
             continue;
-        }
-        for (; out != end; ++out) {
-            const quint32 texel = texture.sample(su, sv);
-            const quint32 alpha = divide255((texel >> 24) * channel(sc[0]));
-            const quint32 red = divide255(((texel >> 16) & 0xFF) * channel(sc[1]));
-            const quint32 green = divide255(((texel >> 8) & 0xFF) * channel(sc[2]));
-            const quint32 blue = divide255((texel & 0xFF) * channel(sc[3]));
-            const quint32 source = (alpha << 24) | (red << 16) | (green << 8) | blue;
-            if (alpha == 255)
-                *out = source;
-            else if (alpha != 0)
-                *out = source + scalePixel(*out, 255 - alpha);
-            su += du;
-            su += su >= wrapX ? -wrapX : (su < 0 ? wrapX : 0);
-            sv += dv;
-            sv += sv >= wrapY ? -wrapY : (sv < 0 ? wrapY : 0);
+        walk.u = RepeatingTexture::wrapped(u.at(xc, yc), texture.width);
+        walk.v = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
+        quint32 *out = target.row(y) + (firstColumn - target.origin.x());
+        quint32 *const end = out + span;
+        // An opaque texture under an opaque colour is simply stored: the common case of a ground.
+        if (constant && texture.opaque && level(shade.at[alphaLane]) == 255) {
+            quint32 tint[4];
             for (int k = 0; k < 4; ++k)
-                sc[k] += dc[k];
+                tint[k] = level(shade.at[k]);
+            tintedSpan<PowerOfTwo>(out, end, texture, walk, tint);
+        } else {
+            blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
         }
     }
 }
@@ -283,23 +535,76 @@ QImage *directTarget(QPainter &painter, QRect &box)
 
 // The modulated road of TexturedMesh::draw: every triangle rasterised into one layer over the mesh's part of
 // the device, which the painter then draws untransformed.
+
+// A premultiplied copy of `picture`, kept for the last picture converted (a ground converts the same one every frame).
+QImage premultipliedTexture(const QImage &picture)
+{
+    // RGB32 keeps its padding byte at 0xFF, which reads as an opaque premultiplied pixel.
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32)
+        return picture;
+    thread_local qint64 lastKey = 0;
+    thread_local QImage lastConverted;
+    if (picture.cacheKey() != lastKey || lastConverted.isNull()) {
+        lastConverted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        lastKey = picture.cacheKey();
+    }
+    return lastConverted;
+}
+
+// How many passes, each on its own thread, share a mesh over `pixels` device pixels: two for a large one (a ground
+// across a full screen), one where starting a thread costs more than it saves.
+int passesFor(qsizetype pixels)
+{
+    constexpr qsizetype pixelsPerPass = 192 * 1024;
+    if (pixels < 2 * pixelsPerPass || QThread::idealThreadCount() < 2
+        || QThreadPool::globalInstance()->contains(QThread::currentThread()))
+        return 1;
+    return 2;
+}
+
+// Runs pass 0 on the calling thread and the others on the global pool; a pass that finds no free thread runs on
+// the caller, so a busy pool never stalls a repaint. Passes write disjoint rows: the result is the same either way.
+template <typename Work>
+void runPasses(int passes, Work &&work)
+{
+    QSemaphore finished;
+    int started = 0;
+    for (int pass = 1; pass < passes; ++pass) {
+        if (QThreadPool::globalInstance()->tryStart([&work, &finished, pass] {
+                work(pass);
+                finished.release();
+            }))
+            ++started;
+        else
+            work(pass);
+    }
+    work(0);
+    finished.acquire(started);
+}
+
+// The modulated road of TexturedMesh::draw: every triangle rasterised into one layer over the mesh's part of
+// the device, which the painter then draws untransformed.
 void drawModulated(QPainter &painter, const QImage &picture, std::span<const MeshVertex> vertices,
                    std::span<const TexturedMesh::Triangle> triangles)
 {
-    // RGB32 keeps its padding byte at 0xFF, which reads as an opaque premultiplied pixel.
-    const bool premultiplied = picture.format() == QImage::Format_ARGB32_Premultiplied
-                               || picture.format() == QImage::Format_RGB32;
-    const QImage texture = premultiplied
-                               ? picture
-                               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const RepeatingTexture repeating{texture.constBits(), texture.bytesPerLine(), texture.width(), texture.height(),
-                                     isOpaque(texture)};
+    const QImage texture = premultipliedTexture(picture);
+    RepeatingTexture repeating;
+    repeating.bits = texture.constBits();
+    repeating.stride = texture.bytesPerLine();
+    repeating.width = texture.width();
+    repeating.height = texture.height();
+    repeating.opaque = isOpaque(texture);
+    repeating.powerOfTwo = (texture.width() & (texture.width() - 1)) == 0
+                           && (texture.height() & (texture.height() - 1)) == 0;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QTransform toView = painter.combinedTransform();
     const auto count = static_cast<int>(vertices.size());
 
-    // Device positions, and the part of the view the mesh covers.
-    std::vector<QPointF> device(vertices.size());
+    // Device positions, and the part of the view the mesh covers; kept between calls, like the layer below. The
+    // passes on other threads read the caller's list through the reference.
+    thread_local std::vector<QPointF> kept;
+    std::vector<QPointF> &device = kept;
+    device.assign(vertices.size(), QPointF());
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (const TexturedMesh::Triangle &triangle : triangles) {
         if (!validTriangle(triangle, count))
@@ -324,24 +629,34 @@ void drawModulated(QPainter &painter, const QImage &picture, std::span<const Mes
     }
     const QRectF covered = QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)).intersected(view);
     QRect box(QPoint(int(std::floor(covered.left())), int(std::floor(covered.top()))),
-                    QPoint(int(std::ceil(covered.right())) - 1, int(std::ceil(covered.bottom())) - 1));
+              QPoint(int(std::ceil(covered.right())) - 1, int(std::ceil(covered.bottom())) - 1));
     if (box.isEmpty())
         return;
 
-    const auto drawInto = [&](QImage &target) {
-        for (const TexturedMesh::Triangle &triangle : triangles) {
-            if (!validTriangle(triangle, count))
-                continue;
-            const auto &a = vertices[static_cast<std::size_t>(triangle[0])];
-            const auto &b = vertices[static_cast<std::size_t>(triangle[1])];
-            const auto &c = vertices[static_cast<std::size_t>(triangle[2])];
-            const QPointF positions[3] = {device[static_cast<std::size_t>(triangle[0])],
-                                          device[static_cast<std::size_t>(triangle[1])],
-                                          device[static_cast<std::size_t>(triangle[2])]};
-            const QPointF points[3] = {a.texture, b.texture, c.texture};
-            const QRgb colours[3] = {a.colour, b.colour, c.colour};
-            rasterise(target, box.topLeft(), repeating, positions, points, colours);
-        }
+    const auto drawInto = [&](uchar *bits, qsizetype stride) {
+        Target target{bits, stride, box.width(), box.height(), box.topLeft()};
+        target.passes = passesFor(qsizetype(box.width()) * box.height());
+        const auto pass = [&](int index) {
+            Target mine = target;
+            mine.pass = index;
+            for (const TexturedMesh::Triangle &triangle : triangles) {
+                if (!validTriangle(triangle, count))
+                    continue;
+                const auto &a = vertices[static_cast<std::size_t>(triangle[0])];
+                const auto &b = vertices[static_cast<std::size_t>(triangle[1])];
+                const auto &c = vertices[static_cast<std::size_t>(triangle[2])];
+                const QPointF positions[3] = {device[static_cast<std::size_t>(triangle[0])],
+                                              device[static_cast<std::size_t>(triangle[1])],
+                                              device[static_cast<std::size_t>(triangle[2])]};
+                const QPointF points[3] = {a.texture, b.texture, c.texture};
+                const QRgb colours[3] = {a.colour, b.colour, c.colour};
+                if (repeating.powerOfTwo)
+                    rasterise<true>(mine, repeating, positions, points, colours);
+                else
+                    rasterise<false>(mine, repeating, positions, points, colours);
+            }
+        };
+        runPasses(target.passes, pass);
     };
 
     // A picture painted source-over, untransformed but for a shift and clipped to at most a rectangle, takes the
@@ -349,9 +664,7 @@ void drawModulated(QPainter &painter, const QImage &picture, std::span<const Mes
     if (auto *image = directTarget(painter, box); image != nullptr) {
         if (box.isEmpty())
             return;
-        QImage target(image->bits() + box.top() * image->bytesPerLine() + box.left() * 4, box.width(), box.height(),
-                      image->bytesPerLine(), image->format());
-        drawInto(target);
+        drawInto(image->bits() + box.top() * image->bytesPerLine() + box.left() * 4, image->bytesPerLine());
         return;
     }
 
@@ -362,7 +675,7 @@ void drawModulated(QPainter &painter, const QImage &picture, std::span<const Mes
                        QImage::Format_ARGB32_Premultiplied);
     QImage target(layer.bits(), box.width(), box.height(), layer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
-    drawInto(target);
+    drawInto(target.bits(), target.bytesPerLine());
     target.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();

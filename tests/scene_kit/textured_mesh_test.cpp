@@ -204,31 +204,103 @@ QImage speckledPicture(QSize size)
     return picture;
 }
 
+// Smooth waves that repeat with the picture: neighbouring texels, across its edges too, differ by a few tens of
+// levels, so landing a sixteenth of a texel off (the routine steps in fixed point, the model in floating point)
+// stays within the tolerance, while a whole texel off does not.
+QImage opaquePicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const double turn = 2 * M_PI;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const double across = double(x) / size.width(), along = double(y) / size.height();
+            picture.setPixel(x, y, qRgb(int(128 + 100 * std::sin(turn * across)), int(128 + 100 * std::cos(turn * along)),
+                                        int(128 + 60 * std::sin(turn * (across + along)))));
+        }
+    return picture;
+}
+
 } // namespace
 
-// Vertex colours multiply the repeating texture, with alpha: the routine matches a plain per-pixel model of it.
+// Vertex colours multiply the repeating texture, with alpha: the routine matches a plain per-pixel model of it,
+// for translucent and opaque pictures (an opaque one under an even colour is stored without blending) and for
+// sides that wrap by a mask (powers of two) or by a comparison.
 TEST(TexturedMesh, colouredMeshMatchesTheReferenceImage)
+{
+    const struct {
+        const char *name;
+        QImage picture;
+    } cases[] = {
+        {"translucent", speckledPicture(QSize(13, 9))},
+        {"translucent, powers of two", speckledPicture(QSize(16, 8))},
+        {"opaque", opaquePicture(QSize(13, 9))},
+        {"opaque, powers of two", opaquePicture(QSize(32, 16))},
+        {"one texel", opaquePicture(QSize(1, 1))},
+    };
+    std::vector<MeshVertex> vertices;
+    std::vector<TexturedMesh::Triangle> triangles;
+    groundStrip(vertices, triangles);
+    for (const auto &c : cases) {
+        QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(QColor(30, 60, 90));
+        QImage expected = drawn;
+        {
+            QPainter painter(&drawn);
+            TexturedMesh::draw(painter, c.picture, vertices, triangles);
+        }
+        referenceDraw(expected, c.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), vertices, triangles);
+        // The routine works in 8-bit steps and rounds down where the model rounds to nearest: a few levels apart at
+        // most. A misplaced texel or a lost colour shows as tens of levels.
+        EXPECT_LE(largestDifference(drawn, expected), 8) << c.name;
+        int marked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                marked += drawn.pixel(x, y) != qRgb(30, 60, 90);
+        EXPECT_GT(marked, 1500) << c.name << ": the strip covers most of the lower canvas";
+    }
+}
+
+// A mesh over a large part of the screen is shared out to two threads by bands of rows: it draws the same pixels
+// as when it is drawn piece by piece through small clips (one thread each), with no row lost or laid twice.
+TEST(TexturedMesh, aLargeMeshDrawsTheSameOnTwoThreadsAsPieceByPiece)
 {
     std::vector<MeshVertex> vertices;
     std::vector<TexturedMesh::Triangle> triangles;
     groundStrip(vertices, triangles);
-    const QImage picture = speckledPicture(QSize(13, 9));
-    QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(QColor(30, 60, 90));
-    QImage expected = drawn;
+    for (MeshVertex &vertex : vertices)
+        vertex.position *= 12; // some 500 rows of 1152 pixels
+    const QImage picture = speckledPicture(QSize(16, 16));
+    const QSize size(1152, 768);
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(QColor(30, 60, 90));
+    QImage pieces = whole;
     {
-        QPainter painter(&drawn);
+        QPainter painter(&whole);
         TexturedMesh::draw(painter, picture, vertices, triangles);
     }
-    referenceDraw(expected, picture, vertices, triangles);
-    // The routine works in 8-bit steps and rounds down where the model rounds to nearest: a few levels apart at
-    // most. A misplaced texel or a lost colour shows as tens of levels.
-    EXPECT_LE(largestDifference(drawn, expected), 8);
-    int marked = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            marked += drawn.pixel(x, y) != qRgb(30, 60, 90);
-    EXPECT_GT(marked, 1500) << "the strip covers most of the lower canvas";
+    for (int top = 0; top < size.height(); top += 128) {
+        QPainter painter(&pieces);
+        painter.setClipRect(QRect(0, top, size.width(), 128));
+        TexturedMesh::draw(painter, picture, vertices, triangles);
+    }
+    EXPECT_EQ(whole, pieces);
+    // Under a half-transparent painter the mesh goes through a layer of its own, shared out the same way.
+    QImage faded(size, QImage::Format_ARGB32_Premultiplied);
+    faded.fill(QColor(30, 60, 90));
+    QImage fadedPieces = faded;
+    {
+        QPainter painter(&faded);
+        painter.setOpacity(0.5);
+        TexturedMesh::draw(painter, picture, vertices, triangles);
+    }
+    for (int top = 0; top < size.height(); top += 128) {
+        QPainter painter(&fadedPieces);
+        painter.setOpacity(0.5);
+        painter.setClipRect(QRect(0, top, size.width(), 128));
+        TexturedMesh::draw(painter, picture, vertices, triangles);
+    }
+    EXPECT_EQ(faded, fadedPieces);
+    EXPECT_NE(faded, whole);
 }
 
 // The coloured road draws through the painter like the plain one: under its transform, inside its clip, and a
