@@ -1,7 +1,6 @@
 #include "animated_drills/drill_environment_painter.h"
 
 #include "animated_drills/drill_model.h"
-#include "targets/target_picture.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,23 +15,6 @@ namespace {
 double frac(double value)
 {
     return value - std::floor(value);
-}
-
-void compose(QPainter &painter, QSizeF size, const QImage &picture)
-{
-    const QRectF scene(QPointF(0, 0), size);
-    if (!picture.isNull()) {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(scene);
-        painter.drawImage(fittedPictureRect(picture.size(), scene, PictureFit::cover), picture);
-        painter.restore();
-    }
-    QLinearGradient shade(scene.topLeft(), scene.bottomLeft());
-    shade.setColorAt(0, QColor::fromRgba(0x5A05080C));
-    shade.setColorAt(0.45, QColor::fromRgba(0x0005080C));
-    shade.setColorAt(1, QColor::fromRgba(0x3005080C));
-    painter.fillRect(scene, shade);
 }
 
 void drawFlag(QPainter &painter, double x, double height, double t)
@@ -88,7 +70,10 @@ void drawLeaves(QPainter &painter, QSizeF size, double t)
 } // namespace
 
 DrillEnvironmentPainter::DrillEnvironmentPainter(QImage picture, const DrillModel &model)
-    : m_picture(std::move(picture)), m_model(&model)
+    : m_backdrop(std::move(picture), {{0, QColor::fromRgba(0x5A05080C)},
+                                      {0.45, QColor::fromRgba(0x0005080C)},
+                                      {1, QColor::fromRgba(0x3005080C)}}),
+      m_model(&model)
 {
 }
 
@@ -99,16 +84,9 @@ bool DrillEnvironmentPainter::followsModel() const
 
 void DrillEnvironmentPainter::paint(QPainter &painter, QSizeF size)
 {
-    const QSize pixels(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
-    if (pixels.isEmpty())
+    if (size.isEmpty())
         return;
-    if (m_composed.size() != pixels) {
-        m_composed = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_composed.fill(Qt::black);
-        QPainter composer(&m_composed);
-        compose(composer, size, m_picture);
-    }
-    painter.drawImage(QPointF(0, 0), m_composed);
+    m_backdrop.paint(painter, size);
     if (!m_model)
         return;
 

@@ -5,6 +5,7 @@
 // the biathlon; drifting leaves for the command drill. The tunnel's hall stands still. Flags, snow and leaves
 // follow the model's clock, so they move while the scene awaits its signal and stand still while it is paused.
 
+#include "scene_kit/covered_backdrop.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
@@ -18,14 +19,13 @@ class DrillEnvironmentPainter : public ScenePainter {
 public:
     DrillEnvironmentPainter(QImage picture, const DrillModel &model);
 
-    const QImage &picture() const { return m_picture; }
+    const QImage &picture() const { return m_backdrop.picture(); }
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override;
 
 private:
-    QImage m_picture;
+    CoveredBackdrop m_backdrop;
     QPointer<const DrillModel> m_model;
-    QImage m_composed; // picture and shade at the last canvas size
 };
 
 } // namespace velkor

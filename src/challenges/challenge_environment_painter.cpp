@@ -1,6 +1,7 @@
 #include "challenges/challenge_environment_painter.h"
 
-#include <QLinearGradient>
+#include "scene_kit/covered_backdrop.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -10,14 +11,9 @@ namespace velkor {
 
 namespace {
 
-void shade(QPainter &painter, const QRectF &area)
-{
-    QLinearGradient gradient(area.topLeft(), area.bottomLeft());
-    gradient.setColorAt(0, QColor::fromRgba(0x50020A0D));
-    gradient.setColorAt(0.5, QColor::fromRgba(0x00020A0D));
-    gradient.setColorAt(1, QColor::fromRgba(0x38050B0B));
-    painter.fillRect(area, gradient);
-}
+const std::vector<ShadeStop> shade{{0, QColor::fromRgba(0x50020A0D)},
+                                   {0.5, QColor::fromRgba(0x00020A0D)},
+                                   {1, QColor::fromRgba(0x38050B0B)}};
 
 } // namespace
 
@@ -42,18 +38,7 @@ void ChallengeEnvironmentPainter::compose(QSize pixels)
     const QSizeF size(pixels);
     m_composedSize = pixels;
     if (m_model.kind() != ChallengeKind::field || m_picture.isNull()) {
-        m_composed = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_composed.fill(Qt::black);
-        QPainter composer(&m_composed);
-        composer.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!m_picture.isNull()) {
-            const QSizeF cover = QSizeF(m_picture.size()).scaled(size, Qt::KeepAspectRatioByExpanding);
-            composer.drawImage(QRectF(QPointF((size.width() - cover.width()) / 2,
-                                              (size.height() - cover.height()) / 2),
-                                      cover),
-                               m_picture);
-        }
-        shade(composer, QRectF(QPointF(0, 0), size));
+        m_composed = composeCoveredBackdrop(size, m_picture, shade);
         return;
     }
     // Every crop has the same rows of the picture and the same scale: the band of those rows, scaled to the
@@ -67,7 +52,7 @@ void ChallengeEnvironmentPainter::compose(QSize pixels)
     composer.setRenderHint(QPainter::SmoothPixmapTransform);
     composer.drawImage(QRectF(0, 0, m_picture.width() * m_bandScale, size.height()), m_picture,
                        QRectF(0, crop.top(), m_picture.width(), crop.height()));
-    shade(composer, QRectF(0, 0, band.width(), band.height()));
+    fillShade(composer, QRectF(0, 0, band.width(), band.height()), shade);
 }
 
 void ChallengeEnvironmentPainter::paint(QPainter &painter, QSizeF size)

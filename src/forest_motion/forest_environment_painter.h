@@ -1,9 +1,9 @@
 #pragma once
 
+#include "scene_kit/covered_backdrop.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
-#include <QSize>
 
 namespace velkor {
 
@@ -15,12 +15,10 @@ public:
     explicit ForestEnvironmentPainter(QImage background);
 
     void paint(QPainter &painter, QSizeF size) override;
-    const QImage &background() const { return m_background; }
+    const QImage &background() const { return m_backdrop.picture(); }
 
 private:
-    QImage m_background;
-    QImage m_composed;
-    QSize m_composedSize;
+    CoveredBackdrop m_backdrop;
 };
 
 } // namespace velkor

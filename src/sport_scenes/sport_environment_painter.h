@@ -4,10 +4,10 @@
 // The composed picture is kept per size: the host paints the backdrop once per size anyway, and the catalogue
 // preview paints it on every paint of its card.
 
+#include "scene_kit/covered_backdrop.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
-#include <QSize>
 
 namespace velkor {
 
@@ -15,12 +15,11 @@ class SportEnvironmentPainter : public ScenePainter {
 public:
     explicit SportEnvironmentPainter(QImage picture);
 
-    const QImage &picture() const { return m_picture; }
+    const QImage &picture() const { return m_backdrop.picture(); }
     void paint(QPainter &painter, QSizeF size) override;
 
 private:
-    QImage m_picture;
-    QImage m_composed;
+    CoveredBackdrop m_backdrop;
 };
 
 } // namespace velkor
