@@ -1,12 +1,5 @@
 #include "runner/command_sound_service.h"
 
-#include "runner/sound_clip_decoder.h"
-
-#include <QCoroFuture>
-#include <QList>
-#include <QPointer>
-#include <QPromise>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -20,35 +13,11 @@ constexpr int decodedCommandsKept = 12;
 
 } // namespace
 
-struct CommandSoundService::State {
-    QPointer<SoundOutput> output;
-    Decoder decode;
+struct CommandSoundService::State : SoundServiceState {
+    using SoundServiceState::SoundServiceState;
+
     std::optional<qint64> run; // the run of the latest "play"
-    std::optional<SoundOutput::VoiceId> playing;
-    QList<std::pair<QByteArray, std::shared_ptr<const PcmClip>>> decoded;
-
-    std::shared_ptr<const PcmClip> known(const QByteArray &bytes) const
-    {
-        for (const auto &[data, clip] : decoded) {
-            if (data == bytes)
-                return clip;
-        }
-        return nullptr;
-    }
-
-    void keep(const QByteArray &bytes, std::shared_ptr<const PcmClip> clip)
-    {
-        decoded.prepend({bytes, std::move(clip)});
-        while (decoded.size() > decodedCommandsKept)
-            decoded.removeLast();
-    }
-
-    void stopPlaying()
-    {
-        const auto voice = std::exchange(playing, std::nullopt);
-        if (voice && output)
-            output->stop(*voice);
-    }
+    DecodedClipCache decoded{decodedCommandsKept};
 };
 
 namespace {
@@ -69,29 +38,20 @@ QCoro::Task<ChannelReply> play(std::shared_ptr<State> state, ChannelValue argume
         requestedVolume && std::isfinite(*requestedVolume) ? std::clamp(*requestedVolume, 0.0, 1.0) : 0.8;
     const QByteArray bytes = arguments[u"data"].toBytes().value_or(QByteArray());
 
-    std::shared_ptr<const PcmClip> clip = state->known(bytes);
+    std::shared_ptr<const PcmClip> clip = state->decoded.find(bytes);
     if (!clip) {
         QCoro::Task<std::optional<PcmClip>> decoding = state->decode(bytes);
         std::optional<PcmClip> decoded = co_await decoding;
         if (!decoded || decoded->isEmpty())
             co_return ChannelReply::success(false);
         clip = std::make_shared<const PcmClip>(std::move(*decoded));
-        state->keep(bytes, clip);
+        state->decoded.keep(bytes, clip);
         if (state->run != *run || !state->output)
             co_return ChannelReply::success(false); // overtaken or cancelled while it decoded
     }
 
-    QPromise<bool> promise;
-    promise.start();
-    QFuture<bool> played = promise.future();
-    const auto id = state->output->play(std::move(clip), volume, [promise = std::move(promise)](bool finished) mutable {
-        promise.addResult(finished);
-        promise.finish();
-    });
-    state->playing = id;
+    QCoro::Task<bool> played = playToEnd(state, std::move(clip), volume);
     const bool finished = co_await played;
-    if (state->playing == id)
-        state->playing.reset();
     co_return ChannelReply::success(finished);
 }
 
@@ -119,12 +79,9 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 
 } // namespace
 
-CommandSoundService::CommandSoundService(SoundOutput *output, Decoder decode) : m_state(std::make_shared<State>())
+CommandSoundService::CommandSoundService(SoundOutput *output, Decoder decode)
+    : m_state(std::make_shared<State>(output, std::move(decode)))
 {
-    m_state->output = output;
-    m_state->decode = decode ? std::move(decode) : Decoder([](QByteArray bytes) {
-        return decodeSoundClip(std::move(bytes));
-    });
 }
 
 QCoro::Task<ChannelReply> CommandSoundService::handle(MethodCall call) const

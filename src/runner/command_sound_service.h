@@ -6,15 +6,12 @@
 // device the shared output plays silently in real time, so the answer still comes at the recording's end.
 
 #include "platform/method_channel.h"
-#include "runner/pcm_clip.h"
-#include "runner/sound_output.h"
+#include "runner/sound_service_state.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace velkor {
 
@@ -22,7 +19,7 @@ class CommandSoundService {
 public:
     static constexpr auto channelName = "velkor/command";
 
-    using Decoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
+    using Decoder = SoundDecoder;
 
     // Plays on `output` while it exists; without it every "play" answers false.
     explicit CommandSoundService(SoundOutput *output, Decoder decode = {});

@@ -1,19 +1,14 @@
 #include "runner/intro_sound_service.h"
 
-#include "runner/sound_clip_decoder.h"
-
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
 namespace velkor {
 
-struct IntroSoundService::State {
-    QPointer<SoundOutput> output;
-    Decoder decode;
+struct IntroSoundService::State : SoundServiceState {
+    using SoundServiceState::SoundServiceState;
+
     std::shared_ptr<const PcmClip> clip;
-    std::optional<SoundOutput::VoiceId> voice;
     size_t pausedAt = 0; // samples from the clip's start
     bool muted = false;
     quint64 prepares = 0; // a decode overtaken by a newer "prepare" is dropped
@@ -28,16 +23,10 @@ double gainFor(bool muted)
     return muted ? 0.0 : 1.0;
 }
 
-void stopVoice(State &state)
-{
-    if (const auto voice = std::exchange(state.voice, std::nullopt); voice && state.output)
-        state.output->stop(*voice);
-}
-
 QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, QByteArray bytes)
 {
     const quint64 number = ++state->prepares;
-    stopVoice(*state);
+    state->stopPlaying();
     state->pausedAt = 0;
     std::optional<PcmClip> clip = co_await state->decode(std::move(bytes));
     if (number != state->prepares)
@@ -52,7 +41,7 @@ ChannelReply play(const std::shared_ptr<State> &state, const ChannelValue &argum
 {
     if (!state->clip || !state->output)
         return ChannelReply::success(false);
-    stopVoice(*state);
+    state->stopPlaying();
     if (const auto muted = arguments[u"muted"].toBool())
         state->muted = *muted;
     size_t start = state->pausedAt;
@@ -66,27 +55,27 @@ ChannelReply play(const std::shared_ptr<State> &state, const ChannelValue &argum
     auto id = std::make_shared<SoundOutput::VoiceId>(0);
     *id = state->output->playFrom(state->clip, start, gainFor(state->muted), [weak, id](bool finished) {
         const auto alive = weak.lock();
-        if (alive && alive->voice == *id) {
-            alive->voice.reset();
+        if (alive && alive->playing == *id) {
+            alive->playing.reset();
             if (finished)
                 alive->pausedAt = 0;
         }
     });
-    state->voice = *id;
+    state->playing = *id;
     return ChannelReply::success(true);
 }
 
 ChannelReply mute(const std::shared_ptr<State> &state, const ChannelValue &arguments)
 {
     state->muted = arguments[u"muted"].toBool().value_or(true);
-    if (state->voice && state->output)
-        state->output->setGain(*state->voice, gainFor(state->muted));
+    if (state->playing && state->output)
+        state->output->setGain(*state->playing, gainFor(state->muted));
     return ChannelReply::success(true);
 }
 
 ChannelReply pause(const std::shared_ptr<State> &state)
 {
-    if (const auto voice = std::exchange(state->voice, std::nullopt); voice && state->output) {
+    if (const auto voice = std::exchange(state->playing, std::nullopt); voice && state->output) {
         if (const auto position = state->output->pause(*voice))
             state->pausedAt = *position;
     }
@@ -95,7 +84,7 @@ ChannelReply pause(const std::shared_ptr<State> &state)
 
 ChannelReply stop(const std::shared_ptr<State> &state)
 {
-    stopVoice(*state);
+    state->stopPlaying();
     state->pausedAt = 0;
     return ChannelReply::success(true);
 }
@@ -115,18 +104,11 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
     co_return ChannelReply::notImplemented();
 }
 
-QCoro::Task<std::optional<PcmClip>> decodeWithDefaultLimit(QByteArray bytes)
-{
-    return decodeSoundClip(std::move(bytes));
-}
-
 } // namespace
 
 IntroSoundService::IntroSoundService(SoundOutput *output, Decoder decode)
-    : m_state(std::make_shared<State>())
+    : m_state(std::make_shared<State>(output, std::move(decode)))
 {
-    m_state->output = output;
-    m_state->decode = decode ? std::move(decode) : Decoder(decodeWithDefaultLimit);
 }
 
 QCoro::Task<ChannelReply> IntroSoundService::handle(MethodCall call) const

@@ -7,15 +7,12 @@
 // it. Every request answers at once; "play" answers false when nothing was prepared.
 
 #include "platform/method_channel.h"
-#include "runner/pcm_clip.h"
-#include "runner/sound_output.h"
+#include "runner/sound_service_state.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace velkor {
 
@@ -23,7 +20,7 @@ class IntroSoundService {
 public:
     static constexpr auto channelName = "velkor/intro";
 
-    using Decoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
+    using Decoder = SoundDecoder;
 
     // Plays on `output` while it exists; without it "play" answers false.
     explicit IntroSoundService(SoundOutput *output, Decoder decode = {});

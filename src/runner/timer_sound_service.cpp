@@ -1,14 +1,10 @@
 #include "runner/timer_sound_service.h"
 
-#include "runner/sound_clip_decoder.h"
 #include "runner/start_beep.h"
 
 #include "platform/async_flow.h"
 
-#include <QCoroFuture>
 #include <QLoggingCategory>
-#include <QPointer>
-#include <QPromise>
 
 #include <algorithm>
 #include <cmath>
@@ -33,44 +29,18 @@ double number(const ChannelValue &arguments, QStringView key, double fallback, d
 
 } // namespace
 
-struct TimerSoundService::State {
-    QPointer<SoundOutput> output; // answers false once it is gone
-    Decoder decode;
+struct TimerSoundService::State : SoundServiceState {
+    using SoundServiceState::SoundServiceState;
+
     std::optional<qint64> run;
     std::shared_ptr<const PcmClip> beep;
     std::shared_ptr<const PcmClip> voice;
-    std::optional<SoundOutput::VoiceId> playing;
-    QList<std::pair<QByteArray, std::shared_ptr<const PcmClip>>> decodedVoices;
-
-    std::shared_ptr<const PcmClip> decodedVoice(const QByteArray &bytes) const
-    {
-        for (const auto &[data, clip] : decodedVoices) {
-            if (data == bytes)
-                return clip;
-        }
-        return nullptr;
-    }
-
-    void keepDecodedVoice(const QByteArray &bytes, std::shared_ptr<const PcmClip> clip)
-    {
-        if (decodedVoice(bytes))
-            return;
-        decodedVoices.prepend({bytes, std::move(clip)});
-        while (decodedVoices.size() > decodedVoicesKept)
-            decodedVoices.removeLast();
-    }
+    DecodedClipCache decodedVoices{decodedVoicesKept};
 
     bool isPrepared(const ChannelValue &arguments) const
     {
         const auto requested = arguments[u"run"].toInt();
         return requested && run && *requested == *run;
-    }
-
-    void stopPlaying()
-    {
-        const auto voice = std::exchange(playing, std::nullopt);
-        if (voice && output)
-            output->stop(*voice);
     }
 };
 
@@ -80,23 +50,12 @@ using State = TimerSoundService::State;
 
 // Plays `clip` as the run's one sound; true once it played to its end for a run that is still prepared.
 // The output may go while it plays: the voice's completion is dropped then and answers false.
-QCoro::Task<bool> playToEnd(std::shared_ptr<State> state, std::shared_ptr<const PcmClip> clip, double gain)
+QCoro::Task<bool> playForRun(std::shared_ptr<State> state, std::shared_ptr<const PcmClip> clip, double gain)
 {
     state->stopPlaying();
-    if (!state->output)
-        co_return false;
     const qint64 run = *state->run;
-    QPromise<bool> promise;
-    promise.start();
-    QFuture<bool> played = promise.future();
-    const auto id = state->output->play(std::move(clip), gain, [promise = std::move(promise)](bool finished) mutable {
-        promise.addResult(finished);
-        promise.finish();
-    });
-    state->playing = id;
+    QCoro::Task<bool> played = playToEnd(state, std::move(clip), gain);
     const bool finished = co_await played;
-    if (state->playing == id)
-        state->playing.reset();
     co_return finished && state->run == run;
 }
 
@@ -118,7 +77,7 @@ QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, ChannelValue arg
 
     if (arguments[u"voice"].toBool() == true) {
         const QByteArray bytes = arguments[u"voiceData"].toBytes().value_or(QByteArray());
-        if (auto known = state->decodedVoice(bytes)) {
+        if (auto known = state->decodedVoices.find(bytes)) {
             state->voice = std::move(known);
             co_return ChannelReply::success(true);
         }
@@ -131,7 +90,7 @@ QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, ChannelValue arg
             co_return ChannelReply::success(false);
         }
         state->voice = std::make_shared<const PcmClip>(std::move(*decoded));
-        state->keepDecodedVoice(bytes, state->voice);
+        state->decodedVoices.keep(bytes, state->voice);
     }
     co_return ChannelReply::success(true);
 }
@@ -141,7 +100,7 @@ QCoro::Task<ChannelReply> speakReady(std::shared_ptr<State> state, ChannelValue 
     if (!state->isPrepared(arguments) || !state->voice)
         co_return ChannelReply::success(false);
     const double volume = number(arguments, u"volume", 0.8, 0.0, 1.0);
-    QCoro::Task<bool> played = playToEnd(state, state->voice, volume);
+    QCoro::Task<bool> played = playForRun(state, state->voice, volume);
     const bool spoken = co_await played;
     co_return ChannelReply::success(spoken);
 }
@@ -151,7 +110,7 @@ QCoro::Task<ChannelReply> beep(std::shared_ptr<State> state, ChannelValue argume
     if (!state->isPrepared(arguments) || !state->beep)
         co_return ChannelReply::success(false);
     qCDebug(lcTimerSound) << "run" << *state->run << ": beep";
-    QCoro::Task<bool> played = playToEnd(state, state->beep, 1.0);
+    QCoro::Task<bool> played = playForRun(state, state->beep, 1.0);
     const bool sounded = co_await played;
     co_return ChannelReply::success(sounded);
 }
@@ -188,12 +147,8 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 } // namespace
 
 TimerSoundService::TimerSoundService(SoundOutput *output, Decoder decode)
-    : m_state(std::make_shared<State>())
+    : m_state(std::make_shared<State>(output, std::move(decode)))
 {
-    m_state->output = output;
-    m_state->decode = decode ? std::move(decode) : Decoder([](QByteArray bytes) {
-        return decodeSoundClip(std::move(bytes));
-    });
 }
 
 QCoro::Task<ChannelReply> TimerSoundService::handle(MethodCall call) const
@@ -208,7 +163,7 @@ QCoro::Task<> preloadVoice(std::shared_ptr<State> state, QByteArray bytes)
     QCoro::Task<std::optional<PcmClip>> decoding = state->decode(bytes);
     auto decoded = co_await decoding;
     if (decoded && !decoded->isEmpty())
-        state->keepDecodedVoice(bytes, std::make_shared<const PcmClip>(std::move(*decoded)));
+        state->decodedVoices.keep(bytes, std::make_shared<const PcmClip>(std::move(*decoded)));
 }
 
 } // namespace

@@ -6,21 +6,18 @@
 // "cancel" stops whatever the run is playing. Requests of any run but the prepared one answer false.
 
 #include "platform/method_channel.h"
-#include "runner/pcm_clip.h"
-#include "runner/sound_output.h"
+#include "runner/sound_service_state.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace velkor {
 
 class TimerSoundService {
 public:
-    using Decoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
+    using Decoder = SoundDecoder;
 
     // Plays on `output` while it exists; without it every request answers false.
     explicit TimerSoundService(SoundOutput *output, Decoder decode = {});

@@ -3,6 +3,7 @@
 #include "runner/fake_sound_output.h"
 #include "runner/mixer_sound_output.h"
 #include "runner/sound_clip_decoder.h"
+#include "runner/sound_service_fixture.h"
 
 #include "platform/asset_paths.h"
 #include "support/task_runner.h"
@@ -19,31 +20,8 @@ namespace velkor {
 namespace {
 
 using test::FakeSoundOutput;
+using test::PendingReply;
 using test::settle;
-
-class PendingReply {
-public:
-    explicit PendingReply(QCoro::Task<ChannelReply> task)
-    {
-        [](QCoro::Task<ChannelReply> task, std::shared_ptr<std::optional<ChannelReply>> slot) -> QCoro::Task<> {
-            slot->emplace(co_await task);
-        }(std::move(task), m_slot);
-        settle();
-    }
-    bool answered() const { return m_slot->has_value(); }
-    const ChannelReply &reply() const { return **m_slot; }
-
-private:
-    std::shared_ptr<std::optional<ChannelReply>> m_slot = std::make_shared<std::optional<ChannelReply>>();
-};
-
-// "CMD" decodes to a tenth of a second, anything else to nothing.
-QCoro::Task<std::optional<PcmClip>> decodeTestCommand(QByteArray bytes)
-{
-    if (bytes != "CMD")
-        co_return std::nullopt;
-    co_return PcmClip{std::vector<qint16>(4410, 100)};
-}
 
 PendingReply ask(const CommandSoundService &service, const char *method, ChannelMap arguments)
 {
@@ -56,7 +34,7 @@ protected:
     int decodes = 0;
     CommandSoundService service{output.get(), [this](QByteArray bytes) {
                                     ++decodes;
-                                    return decodeTestCommand(std::move(bytes));
+                                    return test::decodeTenthOfASecond(std::move(bytes), "CMD");
                                 }};
 };
 

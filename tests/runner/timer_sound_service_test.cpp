@@ -1,9 +1,9 @@
 #include "runner/timer_sound_service.h"
 
 #include "runner/fake_sound_output.h"
+#include "runner/sound_service_fixture.h"
 #include "support/task_runner.h"
 
-#include <QCoroFuture>
 #include <QPromise>
 
 #include <gtest/gtest.h>
@@ -14,42 +14,18 @@ namespace velkor {
 namespace {
 
 using test::FakeSoundOutput;
+using test::PendingReply;
 using test::settle;
 
-// The player's replies arrive on later turns; this collects one without blocking the test.
-class PendingReply {
-public:
-    explicit PendingReply(QCoro::Task<ChannelReply> task)
-    {
-        [](QCoro::Task<ChannelReply> task, std::shared_ptr<std::optional<ChannelReply>> slot) -> QCoro::Task<> {
-            slot->emplace(co_await task);
-        }(std::move(task), m_slot);
-        settle();
-    }
-    bool answered() const { return m_slot->has_value(); }
-    const ChannelReply &reply() const { return **m_slot; }
-
-private:
-    std::shared_ptr<std::optional<ChannelReply>> m_slot = std::make_shared<std::optional<ChannelReply>>();
-};
-
-// The test's stand-in for the media decoder: "VOICE" decodes to a tenth of a second, anything else to
-// nothing; with `release` it answers only once that has finished.
-QCoro::Task<std::optional<PcmClip>> decodeTestVoice(QByteArray bytes, std::optional<QFuture<void>> release)
-{
-    if (release)
-        co_await *release;
-    if (bytes != "VOICE")
-        co_return std::nullopt;
-    co_return PcmClip{std::vector<qint16>(4410, 100)};
-}
+// The test's stand-in for the media decoder: "VOICE" decodes to a tenth of a second.
+constexpr auto decodable = "VOICE";
 
 class StartSignalPlayer : public ::testing::Test {
 protected:
     StartSignalPlayer()
         : service(std::make_unique<TimerSoundService>(output.get(), [this](QByteArray bytes) {
               decoded.push_back(bytes);
-              return decodeTestVoice(std::move(bytes), release);
+              return test::decodeTenthOfASecond(std::move(bytes), decodable, release);
           }))
     {
     }
@@ -198,7 +174,7 @@ TEST_F(StartSignalPlayer, outputGoneWhilePlayingAnswersFalse)
         SCOPED_TRACE(method);
         output = std::make_unique<FakeSoundOutput>();
         service = std::make_unique<TimerSoundService>(output.get(), [](QByteArray bytes) {
-            return decodeTestVoice(std::move(bytes), std::nullopt);
+            return test::decodeTenthOfASecond(std::move(bytes), decodable);
         });
         call("prepare", prepareArguments(1, true));
         const PendingReply playing = call(method, {{"run", 1}, {"volume", 1.0}});
@@ -231,7 +207,7 @@ TEST_F(StartSignalPlayer, prepareWaitingOnTheDecoderOutlivesWhatGoesMeanwhile)
         release = decoding.future();
         output = std::make_unique<FakeSoundOutput>();
         service = std::make_unique<TimerSoundService>(output.get(), [this](QByteArray bytes) {
-            return decodeTestVoice(std::move(bytes), release);
+            return test::decodeTenthOfASecond(std::move(bytes), decodable, release);
         });
         const PendingReply prepared = call("prepare", prepareArguments(3, true));
         EXPECT_FALSE(prepared.answered()) << "waits for the decoder";
