@@ -4,6 +4,8 @@
 #include <QAudioSink>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace velkor {
 
 namespace {
@@ -24,10 +26,19 @@ qint64 bytesToMicroseconds(qint64 bytes)
     return bytes / 2 * 1'000'000 / PcmClip::sampleRate;
 }
 
+std::chrono::nanoseconds steadyNow()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+// What a device's stream holds ahead, and so the most the silent feeder makes up in one step.
+constexpr qint64 silentBufferSamples = PcmClip::sampleRate * SoundStreamFeeder::streamBuffer.count() / 1000;
+
 } // namespace
 
-SoundStreamFeeder::SoundStreamFeeder(AudioMixer &mixer, QAudioDevice device, std::chrono::milliseconds idleSuspend)
-    : m_mixer(mixer), m_device(std::move(device))
+SoundStreamFeeder::SoundStreamFeeder(AudioMixer &mixer, QAudioDevice device, std::chrono::milliseconds idleSuspend,
+                                     Clock clock)
+    : m_mixer(mixer), m_device(std::move(device)), m_clock(clock ? std::move(clock) : Clock(steadyNow))
 {
     m_pump.setTimerType(Qt::PreciseTimer);
     m_pump.setInterval(feedInterval);
@@ -101,7 +112,7 @@ void SoundStreamFeeder::wake()
         return;
     }
     if (!m_pump.isActive()) {
-        m_silentClock.start();
+        m_silentStart = m_clock();
         m_silentSamples = 0;
         m_pump.start();
     }
@@ -129,8 +140,8 @@ void SoundStreamFeeder::feedDevice()
 
 void SoundStreamFeeder::pumpSilently()
 {
-    const qint64 due = m_silentClock.nsecsElapsed() * PcmClip::sampleRate / 1'000'000'000;
-    const qint64 count = due - m_silentSamples;
+    const qint64 due = (m_clock() - m_silentStart).count() * PcmClip::sampleRate / 1'000'000'000;
+    const qint64 count = std::min(due - m_silentSamples, silentBufferSamples);
     if (count <= 0)
         return;
     m_samples.resize(static_cast<size_t>(count));

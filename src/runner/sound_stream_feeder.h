@@ -7,19 +7,21 @@
 // up with what it has room for. (Qt 6.4's PulseAudio sink never pulled from a source device it was given,
 // so the mixer is written, not read.) Without a device, or once the device failed, the same timer reads the
 // mixer at the real-time rate and drops the samples: every sound "plays" silently for its full length and
-// finishes as it would on a device, so whatever waits for a sound goes on exactly as with one.
+// finishes as it would on a device, so whatever waits for a sound goes on exactly as with one. Like a device's
+// stream, which holds one buffer ahead, it makes up at most one buffer of time after a stall of its thread: the
+// rest of the stall passed in silence, and a sound handed over during it plays its full length from then on.
 //
 // Lives on its feeding thread: every member function but the atomics' readers runs there.
 
 #include "runner/audio_mixer.h"
 
 #include <QAudioDevice>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 class QAudioSink;
@@ -33,9 +35,13 @@ public:
     static constexpr std::chrono::milliseconds feedInterval{2};
     static constexpr std::chrono::milliseconds streamBuffer{10};
 
+    // What the silent feeder reads its time from; the steady clock unless a test gives its own.
+    using Clock = std::function<std::chrono::nanoseconds()>;
+
     // `device` null: play silently. `idleSuspend`: how long the stream runs on after a wake with nothing
     // playing. Built on any thread; open() runs on the feeding thread.
-    SoundStreamFeeder(AudioMixer &mixer, QAudioDevice device, std::chrono::milliseconds idleSuspend);
+    SoundStreamFeeder(AudioMixer &mixer, QAudioDevice device, std::chrono::milliseconds idleSuspend,
+                      Clock clock = {});
     ~SoundStreamFeeder() override;
 
     // Creates the stream for the device given.
@@ -60,8 +66,9 @@ private:
     QIODevice *m_stream = nullptr; // the sink's input while it is started
     QTimer m_pump{this};
     QTimer m_idleTimer{this};
-    QElapsedTimer m_silentClock;
-    qint64 m_silentSamples = 0;
+    Clock m_clock;
+    std::chrono::nanoseconds m_silentStart{0};
+    qint64 m_silentSamples = 0; // mixed, or passed in a stall, since m_silentStart
     std::vector<qint16> m_samples;
     std::atomic<bool> m_hasDevice{false};
     std::atomic<qint64> m_bufferLatency{0}; // microseconds

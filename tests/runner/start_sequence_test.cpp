@@ -119,7 +119,9 @@ TEST(StartSequenceWithProgramPlayer, voiceOffGoesFromWaitingToTheBeep)
                                                             TimerStartPhase::signaling, TimerStartPhase::running}));
     ASSERT_EQ(outcome.soundTimes.size(), 1u) << "only the beep";
     // The beep is answered once it has played: its 0.5 s pass between handing it over and running. Counted from
-    // the hand-over, which comes before the signaling phase is noted; with a margin for the feeder's pump steps.
+    // the hand-over, which comes before the signaling phase is noted. However late the feeder's steps come under
+    // load, the silent output counts at most one stream buffer (10 ms) of the time before the hand-over as the
+    // beep's, so the bound holds with room to spare.
     EXPECT_GE(outcome.phaseTimes[3] - outcome.soundTimes[0], 470'000);
 }
 
