@@ -2,6 +2,8 @@
 #include "animated_drills/drill_store.h"
 
 #include "platform/atomic_file.h"
+#include "support/format_refusal.h"
+#include "support/json_record_checks.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -13,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <string>
 
 namespace velkor {
 namespace {
@@ -32,12 +33,7 @@ Json validObject()
 
 QString formatMessage(const Json &object)
 {
-    try {
-        DrillSettings::fromJson(object);
-    } catch (const FormatError &error) {
-        return error.userText();
-    }
-    return QString();
+    return test::formatRefusal([&] { DrillSettings::fromJson(object); });
 }
 
 TEST(DrillSettings, readerRefusesTheWholeFileForAnyBadValue)
@@ -68,12 +64,7 @@ TEST(DrillSettings, readerRefusesTheWholeFileForAnyBadValue)
     ASSERT_EQ(formatMessage(validObject()), QString());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Json object = validObject();
-        if (c.value.is_null())
-            object.erase(c.key);
-        else
-            object[c.key] = c.value;
-        EXPECT_EQ(formatMessage(object), QStringLiteral("Nieprawidłowe ustawienia sceny"));
+        EXPECT_EQ(formatMessage(test::withValue(validObject(), c.key, c.value)), QStringLiteral("Nieprawidłowe ustawienia sceny"));
     }
     EXPECT_EQ(formatMessage(Json::array()), QStringLiteral("Nieprawidłowe ustawienia sceny"));
 }
@@ -127,10 +118,7 @@ TEST(DrillStore, withoutAFileGivesTheDefaultsAndWritesNothingUntilASave)
     await(store.save(DrillSettings::defaults()));
     const std::optional<Json> written = tryParseJson(readBytes(store.file()));
     ASSERT_TRUE(written);
-    std::string keys;
-    for (const auto &[key, value] : written->items())
-        keys += key + (value.is_number_integer() ? ":int " : value.is_number_float() ? ":real " : " ");
-    EXPECT_EQ(keys, "rounds:int limit:real travel:real hold:real size:real snow random voice volume:real rule ");
+    EXPECT_EQ(test::keyKinds(*written), "rounds:int limit:real travel:real hold:real size:real snow random voice volume:real rule ");
     EXPECT_TRUE(readBytes(store.file()).contains("\"limit\": 15.0"));
 }
 
@@ -174,12 +162,7 @@ TEST(DrillStore, aDamagedFileFailsTheLoadAndIsLeftAsItWas)
                                    QByteArray(validFile).replace("\"rounds\": 7", "\"rounds\": 5.0")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeBytes(store.file(), bytes);
-        try {
-            await(store.load());
-            ADD_FAILURE() << "the load succeeded";
-        } catch (const FormatError &error) {
-            EXPECT_EQ(error.userText(), QStringLiteral("Nieprawidłowe ustawienia sceny"));
-        }
+        EXPECT_EQ(test::formatRefusal([&] { await(store.load()); }), QStringLiteral("Nieprawidłowe ustawienia sceny"));
         EXPECT_EQ(readBytes(store.file()), bytes);
     }
     QFile::remove(store.file());

@@ -2,6 +2,8 @@
 #include "challenges/challenge_store.h"
 
 #include "platform/atomic_file.h"
+#include "support/format_refusal.h"
+#include "support/json_record_checks.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 
@@ -11,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <string>
 
 namespace velkor {
 namespace {
@@ -30,12 +31,7 @@ Json validObject()
 
 QString formatMessage(const Json &object)
 {
-    try {
-        ChallengeSettings::fromJson(object);
-    } catch (const FormatError &error) {
-        return error.userText();
-    }
-    return QString();
+    return test::formatRefusal([&] { ChallengeSettings::fromJson(object); });
 }
 
 TEST(ChallengeSettings, readerRefusesTheWholeRecordForAnyBadValue)
@@ -64,12 +60,7 @@ TEST(ChallengeSettings, readerRefusesTheWholeRecordForAnyBadValue)
     ASSERT_EQ(formatMessage(validObject()), QString());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Json object = validObject();
-        if (c.value.is_null())
-            object.erase(c.key);
-        else
-            object[c.key] = c.value;
-        EXPECT_EQ(formatMessage(object), QStringLiteral("Nieprawidłowe ustawienia sceny"));
+        EXPECT_EQ(formatMessage(test::withValue(validObject(), c.key, c.value)), QStringLiteral("Nieprawidłowe ustawienia sceny"));
     }
     EXPECT_EQ(formatMessage(Json::array()), QStringLiteral("Nieprawidłowe ustawienia sceny"));
 }
@@ -123,10 +114,7 @@ TEST(ChallengeStore, withoutAFileGivesTheDefaultsEvenAfterASave)
     EXPECT_EQ(await(ChallengeStore::local(ChallengeKind::memory).load()), saved);
     const std::optional<Json> written = tryParseJson(readBytes(store.file()));
     ASSERT_TRUE(written);
-    std::string keys;
-    for (const auto &[key, value] : written->items())
-        keys += key + (value.is_number_integer() ? ":int " : value.is_number_float() ? ":real " : " ");
-    EXPECT_EQ(keys, "limit:real size:real speed:real transition:real release:real cue:real length:int random ");
+    EXPECT_EQ(test::keyKinds(*written), "limit:real size:real speed:real transition:real release:real cue:real length:int random ");
 
     // The store keeps nothing: with the file gone it is back to the defaults.
     ASSERT_TRUE(QFile::remove(store.file()));
@@ -142,12 +130,7 @@ TEST(ChallengeStore, aDamagedFileFailsTheLoadAndIsLeftAsItWas)
                                    QByteArray(validFile).replace(", \"random\": false", "")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeBytes(store.file(), bytes);
-        try {
-            await(store.load());
-            ADD_FAILURE() << "the load succeeded";
-        } catch (const FormatError &error) {
-            EXPECT_EQ(error.userText(), QStringLiteral("Nieprawidłowe ustawienia sceny"));
-        }
+        EXPECT_EQ(test::formatRefusal([&] { await(store.load()); }), QStringLiteral("Nieprawidłowe ustawienia sceny"));
         EXPECT_EQ(readBytes(store.file()), bytes);
     }
 }

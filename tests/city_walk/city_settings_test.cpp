@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "support/format_refusal.h"
+#include "support/json_record_checks.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 
@@ -56,12 +57,7 @@ TEST(CitySessionSettings, readerAcceptsTheBoundsAndRefusesTheWholeFileOtherwise)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Json object = CitySessionSettings{}.toJson();
-        if (c.value.is_null())
-            object.erase(c.key);
-        else
-            object[c.key] = c.value;
-        EXPECT_EQ(refusal(object), c.accepted ? QString() : refusedText);
+        EXPECT_EQ(refusal(test::withValue(CitySessionSettings{}.toJson(), c.key, c.value)), c.accepted ? QString() : refusedText);
     }
     EXPECT_EQ(refusal(Json::array()), refusedText);
 
@@ -122,12 +118,7 @@ TEST_F(CitySettingsStoreTest, aRefusedFileFailsTheLoadAndStaysAsItWas)
                                     QByteArray("{\"mode\":")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeBytes(store.file(), bytes);
-        try {
-            await(store.load());
-            ADD_FAILURE() << "the load succeeded";
-        } catch (const FormatError &error) {
-            EXPECT_EQ(error.userText(), refusedText);
-        }
+        EXPECT_EQ(test::formatRefusal([&] { await(store.load()); }), refusedText);
         EXPECT_EQ(readBytes(store.file()), bytes);
     }
     writeBytes(store.file(), R"({"mode":"time","shots":5,"minutes":3})");

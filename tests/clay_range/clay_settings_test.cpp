@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "support/format_refusal.h"
+#include "support/json_record_checks.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 
@@ -55,12 +56,7 @@ TEST(ClaySettings, readerAcceptsTheBoundsAndRefusesTheWholeFileOtherwise)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Json object = ClaySettings{}.toJson();
-        if (c.value.is_null())
-            object.erase(c.key);
-        else
-            object[c.key] = c.value;
-        EXPECT_EQ(refusal(object), c.accepted ? QString() : QStringLiteral("Nieprawidłowe ustawienia rzutek"));
+        EXPECT_EQ(refusal(test::withValue(ClaySettings{}.toJson(), c.key, c.value)), c.accepted ? QString() : QStringLiteral("Nieprawidłowe ustawienia rzutek"));
     }
 
     Json withoutScale = ClaySettings{}.toJson();
@@ -121,12 +117,7 @@ TEST(ClaySettingsStore, aRefusedFileFailsTheLoadAndStaysAsItWas)
                                     QByteArray("{\"mode\":")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeBytes(store.file(), bytes);
-        try {
-            await(store.load());
-            ADD_FAILURE() << "the load succeeded";
-        } catch (const FormatError &error) {
-            EXPECT_EQ(error.userText(), QStringLiteral("Nieprawidłowe ustawienia rzutek"));
-        }
+        EXPECT_EQ(test::formatRefusal([&] { await(store.load()); }), QStringLiteral("Nieprawidłowe ustawienia rzutek"));
         EXPECT_EQ(readBytes(store.file()), bytes);
     }
     QFile::remove(store.file());

@@ -1,6 +1,7 @@
 #include "sport_scenes/sport_settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "support/format_refusal.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 
@@ -64,12 +65,7 @@ TEST(SportSettingsStore, aRefusedFileFailsTheLoadAndStaysAsItWas)
     for (const auto &[bytes, message] : cases) {
         SCOPED_TRACE(bytes.toStdString());
         writeBytes(store.file(), bytes);
-        try {
-            await(store.load());
-            ADD_FAILURE() << "the load succeeded";
-        } catch (const FormatError &error) {
-            EXPECT_EQ(error.userText(), message);
-        }
+        EXPECT_EQ(test::formatRefusal([&] { await(store.load()); }), message);
         EXPECT_EQ(readBytes(store.file()), bytes);
     }
     QFile::remove(store.file());

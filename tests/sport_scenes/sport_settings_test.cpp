@@ -1,5 +1,6 @@
 #include "sport_scenes/sport_settings.h"
 #include "support/format_refusal.h"
+#include "support/json_record_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,7 @@ TEST(SportSettings, readerChecksEveryKeyAndNamesTheOrderRuleOnlyForTheList)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Json object = SportSettings{}.toJson();
-        if (c.value.is_null())
-            object.erase(c.key);
-        else
-            object[c.key] = c.value;
-        EXPECT_EQ(refusal(object), c.refusal);
+        EXPECT_EQ(refusal(test::withValue(SportSettings{}.toJson(), c.key, c.value)), c.refusal);
     }
 
     // The numbers are checked before the list, so a file bad in both reads as bad settings.
