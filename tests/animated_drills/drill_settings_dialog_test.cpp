@@ -3,6 +3,7 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/atomic_file.h"
+#include "support/held_rename.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
@@ -15,9 +16,6 @@
 #include <QSlider>
 
 #include <gtest/gtest.h>
-
-#include <future>
-#include <utility>
 
 namespace velkor {
 namespace {
@@ -36,27 +34,12 @@ protected:
         return dialog;
     }
 
-    static QSlider *slider(QWidget *dialog, const char *viewKey)
-    {
-        return dialog->findChild<QSlider *>(QString::fromLatin1(viewKey));
-    }
-
     static QStringList switchLabels(QWidget *dialog)
     {
         QStringList labels;
         for (QCheckBox *box : dialog->findChildren<QCheckBox *>())
             labels << box->text();
         return labels;
-    }
-
-    static QCheckBox *switchLabelled(QWidget *dialog, const char *label)
-    {
-        for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
-            if (box->text() == QString::fromUtf8(label))
-                return box;
-        }
-        ADD_FAILURE() << "no switch " << label;
-        return nullptr;
     }
 
     static void stepRight(QSlider *slider, int steps = 1)
@@ -208,20 +191,9 @@ TEST_F(DrillSettingsDialogTest, aFailedSaveShowsTheMessageGivesTheControlsBackAn
 TEST_F(DrillSettingsDialogTest, whileASaveIsHeldNothingCanBeTouchedOrDismissed)
 {
     DrillSettingsDialog *dialog = open(DrillKind::command);
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    bool released = false;
-    const auto release = [&] {
-        if (!std::exchange(released, true))
-            gate.set_value();
-    };
     {
         // Holds the write on the chain's worker until the test lets go.
-        const ScopedAtomicWriteFault hold([opened](AtomicWriteStep step, const QString &) {
-            if (step == AtomicWriteStep::rename)
-                opened.wait();
-            return false;
-        });
+        test::HeldRename held(test::HeldRename::Then::succeed);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog->isSaving());
         EXPECT_TRUE(everyControlEnabled(dialog, false));
@@ -232,11 +204,10 @@ TEST_F(DrillSettingsDialogTest, whileASaveIsHeldNothingCanBeTouchedOrDismissed)
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         EXPECT_TRUE(host().isShowing(dialog));
         screenshot(QStringLiteral("drill_settings_dialog_saving"));
-        release();
+        held.release();
         const std::optional<DrillSettings> saved = resultOf(future);
         EXPECT_EQ(saved, DrillSettings::defaults());
     }
-    release();
 }
 
 TEST_F(DrillSettingsDialogTest, englishShowsTheCaptionsAsWrittenAndTheRestTranslated)

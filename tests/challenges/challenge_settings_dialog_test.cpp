@@ -3,6 +3,7 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/atomic_file.h"
+#include "support/held_rename.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
@@ -14,9 +15,6 @@
 #include <QSlider>
 
 #include <gtest/gtest.h>
-
-#include <future>
-#include <utility>
 
 namespace velkor {
 namespace {
@@ -34,11 +32,6 @@ protected:
         auto *dialog = qobject_cast<ChallengeSettingsDialog *>(host().topContent());
         EXPECT_NE(dialog, nullptr);
         return dialog;
-    }
-
-    static QSlider *slider(QWidget *dialog, const char *viewKey)
-    {
-        return dialog->findChild<QSlider *>(QString::fromLatin1(viewKey));
     }
 
     static bool everyControlEnabled(QWidget *dialog, bool enabled)
@@ -174,19 +167,8 @@ TEST_F(ChallengeSettingsDialogTest, aFailedSaveShowsTheMessageAndKeepsTheEdits)
 TEST_F(ChallengeSettingsDialogTest, whileASaveIsHeldNothingCanBeTouchedOrDismissed)
 {
     ChallengeSettingsDialog *dialog = open(ChallengeKind::memory);
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    bool released = false;
-    const auto release = [&] {
-        if (!std::exchange(released, true))
-            gate.set_value();
-    };
     {
-        const ScopedAtomicWriteFault hold([opened](AtomicWriteStep step, const QString &) {
-            if (step == AtomicWriteStep::rename)
-                opened.wait();
-            return false;
-        });
+        test::HeldRename held(test::HeldRename::Then::succeed);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog->isSaving());
         EXPECT_TRUE(everyControlEnabled(dialog, false));
@@ -195,10 +177,9 @@ TEST_F(ChallengeSettingsDialogTest, whileASaveIsHeldNothingCanBeTouchedOrDismiss
         EXPECT_TRUE(host().isShowing(dialog));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         EXPECT_TRUE(host().isShowing(dialog));
-        release();
+        held.release();
         EXPECT_EQ(resultOf(future), ChallengeSettings::defaults());
     }
-    release();
 }
 
 TEST_F(ChallengeSettingsDialogTest, englishKeepsTheCaptionsAsWrittenAndTranslatesTheSwitchAndNote)

@@ -3,6 +3,7 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/atomic_file.h"
+#include "support/held_rename.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
@@ -15,8 +16,6 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <future>
 
 namespace velkor {
 namespace {
@@ -48,24 +47,10 @@ protected:
         return dialog;
     }
 
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
-
     // Moves the selector as a user would, so its choice reaches the dialog.
     static void choose(CitySettingsDialog *dialog, CitySessionMode mode)
     {
-        QComboBox *box = dialog->modeChoice();
-        const int index = mode == CitySessionMode::time ? 1 : 0;
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
+        DialogTest::choose(dialog->modeChoice(), mode == CitySessionMode::time ? 1 : 0);
     }
 
     // The first try's outcome: the error text (empty when the save went through).
@@ -212,16 +197,9 @@ TEST_F(CitySettingsDialogTest, savingLocksTheDialogAndAFailedWriteOffersARetry)
     CitySettingsDialog *dialog = open();
     type(dialog->shotsField(), QStringLiteral("50"));
 
-    std::promise<void> gate;
-    std::shared_future<void> looked = gate.get_future().share();
     {
         // Holds the write until the dialog has been looked at, then fails its rename.
-        const ScopedAtomicWriteFault fault([looked](AtomicWriteStep step, const QString &) {
-            if (step != AtomicWriteStep::rename)
-                return false;
-            looked.wait();
-            return true;
-        });
+        test::HeldRename held(test::HeldRename::Then::fail);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog->isSaving());
         EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("ZAPISYWANIE…"));
@@ -232,7 +210,7 @@ TEST_F(CitySettingsDialogTest, savingLocksTheDialogAndAFailedWriteOffersARetry)
         pressEscape();
         EXPECT_TRUE(host().isShowing(dialog));
         screenshot(QStringLiteral("city_settings_dialog_saving"));
-        gate.set_value();
+        held.release();
         ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
     }
     ASSERT_TRUE(host().isShowing(dialog));

@@ -2,6 +2,7 @@
 
 #include "l10n/tr_text_view.h"
 #include "platform/atomic_file.h"
+#include "support/held_rename.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <utility>
 
 namespace velkor {
@@ -50,35 +50,7 @@ protected:
         return dialog;
     }
 
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
-
     static QComboBox *choice(QWidget *dialog, int index) { return dialog->findChildren<QComboBox *>().at(index); }
-
-    // Moves a drop-down as a user would, so its choice reaches the dialog.
-    static void choose(QComboBox *box, int index)
-    {
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
-    }
-
-    static QCheckBox *switchLabelled(QWidget *dialog, const QString &label)
-    {
-        for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
-            if (box->text() == label)
-                return box;
-        }
-        ADD_FAILURE() << "no switch " << label.toStdString();
-        return nullptr;
-    }
 
     static void click(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, box->height() / 2)); }
 
@@ -239,16 +211,9 @@ TEST_F(ClaySettingsDialogTest, savingLocksTheDialogAndAFailedWriteKeepsTheOldFil
     ClaySettingsDialog *dialog = open();
     type(dialog->numberField(QStringLiteral("count")), QStringLiteral("30"));
 
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
     {
         // Holds the write until the dialog has been looked at, then fails its rename.
-        const ScopedAtomicWriteFault fault([opened](AtomicWriteStep step, const QString &) {
-            if (step != AtomicWriteStep::rename)
-                return false;
-            opened.wait();
-            return true;
-        });
+        test::HeldRename held(test::HeldRename::Then::fail);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog->isSaving());
         EXPECT_EQ(dialog->saveButton()->text(), QStringLiteral("ZAPISYWANIE…"));
@@ -258,7 +223,7 @@ TEST_F(ClaySettingsDialogTest, savingLocksTheDialogAndAFailedWriteKeepsTheOldFil
         pressEscape();
         EXPECT_TRUE(host().isShowing(dialog));
         screenshot(QStringLiteral("clay_settings_dialog_saving"));
-        gate.set_value();
+        held.release();
         ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
     }
     ASSERT_TRUE(host().isShowing(dialog));

@@ -2,6 +2,7 @@
 
 #include "l10n/tr_text_view.h"
 #include "platform/atomic_file.h"
+#include "support/held_rename.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
@@ -16,8 +17,6 @@
 #include <QSlider>
 
 #include <gtest/gtest.h>
-
-#include <future>
 
 namespace velkor {
 namespace {
@@ -48,14 +47,6 @@ protected:
         auto *dialog = qobject_cast<SportSettingsDialog *>(host().topContent());
         EXPECT_NE(dialog, nullptr);
         return dialog;
-    }
-
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
     }
 
     static QStringList sliderKeys(QWidget *dialog)
@@ -213,22 +204,15 @@ TEST_F(SportSettingsDialogTest, duelLevelIsSavedAndAFailedWriteShowsTheMessage)
     QTest::keyClick(level, Qt::Key_Down);
     EXPECT_EQ(dialog->data()["difficulty"], "hard");
 
-    std::promise<void> gate;
-    std::shared_future<void> looked = gate.get_future().share();
     {
-        const ScopedAtomicWriteFault fault([looked](AtomicWriteStep step, const QString &) {
-            if (step != AtomicWriteStep::rename)
-                return false;
-            looked.wait();
-            return true;
-        });
+        test::HeldRename held(test::HeldRename::Then::fail);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog->isSaving());
         EXPECT_FALSE(level->isEnabled());
         EXPECT_FALSE(dialog->cancelButton()->isEnabled());
         pressEscape();
         EXPECT_TRUE(host().isShowing(dialog));
-        gate.set_value();
+        held.release();
         ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
     }
     ASSERT_TRUE(host().isShowing(dialog));

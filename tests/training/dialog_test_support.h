@@ -1,7 +1,7 @@
 #pragma once
 
 // A window with the application's shell and look, in which the training dialogs are shown as they are in
-// the program, plus helpers to wait for a dialog's result.
+// the program, plus helpers to wait for a dialog's result and to use its controls as a user would.
 
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
@@ -10,7 +10,11 @@
 #include "support/widget_probe.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFuture>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +58,45 @@ protected:
     {
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : shell.get(), Qt::Key_Escape);
+    }
+
+    // Replaces what `field` holds by typing `text` into it.
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    // Moves a drop-down with the arrow keys, so its choice reaches the dialog.
+    static void choose(QComboBox *box, int index)
+    {
+        box->setFocus();
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index)
+            QTest::keyClick(box, Qt::Key_Up);
+    }
+
+    // The switch showing `label`; fails the test when there is none.
+    static QCheckBox *switchLabelled(QWidget *dialog, const QString &label)
+    {
+        for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+            if (box->text() == label)
+                return box;
+        }
+        ADD_FAILURE() << "no switch " << label.toStdString();
+        return nullptr;
+    }
+    static QCheckBox *switchLabelled(QWidget *dialog, const char *label)
+    {
+        return switchLabelled(dialog, QString::fromUtf8(label));
+    }
+
+    static QSlider *slider(QWidget *dialog, const char *viewKey)
+    {
+        return dialog->findChild<QSlider *>(QString::fromLatin1(viewKey));
     }
 
     // Lets pending layouts run first, so the picture shows what the user would see.
