@@ -111,17 +111,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(DrillScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static DrillModel &modelOf(ReactiveTrainingScreen &host)
     {
         return dynamic_cast<DrillModel &>(host.state().model());

@@ -138,17 +138,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(ChallengeScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     void close()
     {
         shell.navigator().pop();
@@ -162,9 +151,7 @@ protected:
 
     ChallengeSettingsDialog *openSettingsDialog(ReactiveTrainingScreen &host)
     {
-        runDetached(host.state().showSceneSettings(), QStringLiteral("test settings"));
-        settle();
-        return qobject_cast<ChallengeSettingsDialog *>(shell.overlays().topContent());
+        return qobject_cast<ChallengeSettingsDialog *>(showSceneSettings(host));
     }
 
     void shootAt(ReactiveTrainingScreen &host, int target)

@@ -43,24 +43,11 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(CityWalkScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static CityModel &modelOf(ReactiveTrainingScreen &host) { return dynamic_cast<CityModel &>(host.state().model()); }
 
     CitySettingsDialog *openSettingsDialog(ReactiveTrainingScreen &host)
     {
-        runDetached(host.state().showSceneSettings(), QStringLiteral("test settings"));
-        settle();
-        return qobject_cast<CitySettingsDialog *>(shell.overlays().topContent());
+        return qobject_cast<CitySettingsDialog *>(showSceneSettings(host));
     }
 
     CityAssetsLoader pictures{&test::decodeTestCityPicture};

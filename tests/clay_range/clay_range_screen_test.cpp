@@ -41,17 +41,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(ClayRangeScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static ClayModel &modelOf(ReactiveTrainingScreen &host) { return dynamic_cast<ClayModel &>(host.state().model()); }
 
     static ClayCounterBoxView *counterBox(ReactiveTrainingScreen &host)
@@ -61,9 +50,7 @@ protected:
 
     ClaySettingsDialog *openSettingsDialog(ReactiveTrainingScreen &host)
     {
-        runDetached(host.state().showSceneSettings(), QStringLiteral("test settings"));
-        settle();
-        return qobject_cast<ClaySettingsDialog *>(shell.overlays().topContent());
+        return qobject_cast<ClaySettingsDialog *>(showSceneSettings(host));
     }
 };
 

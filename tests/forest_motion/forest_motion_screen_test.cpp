@@ -35,17 +35,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(ForestMotionScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static ForestModel &modelOf(ReactiveTrainingScreen &host)
     {
         return dynamic_cast<ForestModel &>(host.state().model());

@@ -33,17 +33,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(ParkingSceneScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static ParkingModel &modelOf(ReactiveTrainingScreen &host)
     {
         return dynamic_cast<ParkingModel &>(host.state().model());

@@ -111,17 +111,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(SportSceneScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static SportStatusBoxView *statusBox(ReactiveTrainingScreen &host)
     {
         return host.findChild<SportStatusBoxView *>();

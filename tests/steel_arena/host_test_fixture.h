@@ -6,6 +6,7 @@
 
 #include "calibration/camera_calibration.h"
 #include "platform/app_shell.h"
+#include "platform/async_flow.h"
 #include "platform/json_io.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
@@ -94,6 +95,28 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->state().loading(); }, 10000));
         settle();
         return screen;
+    }
+
+    // The host a scene screen makes once its settings and pictures are read, when it has finished loading; null,
+    // with a failed expectation, when the screen makes none.
+    template <class SceneScreen>
+    ReactiveTrainingScreen *openHost(SceneScreen *screen)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
+        ReactiveTrainingScreen *host = screen->host();
+        if (host == nullptr)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+        settle();
+        return host;
+    }
+
+    // Asks the host's scene for its settings dialog; what the window then shows on top.
+    QWidget *showSceneSettings(ReactiveTrainingScreen &host)
+    {
+        runDetached(host.state().showSceneSettings(), QStringLiteral("test settings"));
+        settle();
+        return shell.overlays().topContent();
     }
 
     // Moves the frame clock on by `seconds` and waits for the frame that carries it.
