@@ -4,18 +4,11 @@
 // time wait for the same decoding) and kept; a failed decoding is forgotten, so the next request decodes again.
 
 #include "animated_drills/drill_kind.h"
-#include "platform/shared_load.h"
-
-#include <QCoroTask>
-#include <QImage>
-
-#include <array>
-#include <functional>
-#include <memory>
+#include "scene_kit/kind_pictures.h"
 
 namespace velkor {
 
-class DrillAssets {
+class DrillAssets : public KindPictures<DrillKind, allDrillKinds.size()> {
 public:
     // The process-wide pictures, decoded from the asset bundle.
     static DrillAssets &shared();
@@ -23,17 +16,8 @@ public:
     // Pictures of their own, decoded by `decode` (tests count and fail decodings through it).
     explicit DrillAssets(std::function<QImage(DrillKind kind)> decode);
 
-    QCoro::Task<QImage> load(DrillKind kind);
-    // The kind's picture once decoded, else a null image.
-    QImage picture(DrillKind kind) const;
-
     // The bundled picture of the kind; throws std::runtime_error when it is missing or does not decode.
     static QImage decode(DrillKind kind);
-
-private:
-    SharedLoad<QImage> &loading(DrillKind kind) const;
-
-    std::array<std::unique_ptr<SharedLoad<QImage>>, allDrillKinds.size()> m_pictures;
 };
 
 } // namespace velkor

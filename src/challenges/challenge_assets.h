@@ -5,18 +5,11 @@
 // again.
 
 #include "challenges/challenge_kind.h"
-#include "platform/shared_load.h"
-
-#include <QCoroTask>
-#include <QImage>
-
-#include <array>
-#include <functional>
-#include <memory>
+#include "scene_kit/kind_pictures.h"
 
 namespace velkor {
 
-class ChallengeAssets {
+class ChallengeAssets : public KindPictures<ChallengeKind, allChallengeKinds.size()> {
 public:
     // The process-wide pictures, decoded from the asset bundle.
     static ChallengeAssets &shared();
@@ -24,17 +17,8 @@ public:
     // Pictures of their own, decoded by `decode` (tests count and fail decodings through it).
     explicit ChallengeAssets(std::function<QImage(ChallengeKind kind)> decode);
 
-    QCoro::Task<QImage> load(ChallengeKind kind);
-    // The kind's picture once decoded, else a null image.
-    QImage picture(ChallengeKind kind) const;
-
     // The bundled picture of the kind; throws std::runtime_error when it is missing or does not decode.
     static QImage decode(ChallengeKind kind);
-
-private:
-    SharedLoad<QImage> &loading(ChallengeKind kind) const;
-
-    std::array<std::unique_ptr<SharedLoad<QImage>>, allChallengeKinds.size()> m_pictures;
 };
 
 } // namespace velkor
