@@ -1,6 +1,8 @@
 // Forest motion at 1920×1080: the foreground cover (2 trunks, 14 fronds, 252 leaflets) is remade at every thirtieth
 // of a second of a walking run; a shot first walks all 268 paths, then reads one alpha byte; each frame repaints the
-// targets layer: the walking boar with its shadow and light, a fading boar, the cover, the motes and the rings.
+// targets layer: the walking boar with its shadow and light, a fading boar, the cover, the motes and the rings. The
+// frames follow a clock of 60 frames a second, so the ferns sway anew every other frame, and of 30, so every frame
+// draws them anew (the trunks are kept for the size either way).
 #include "forest_motion/forest_assets.h"
 #include "forest_motion/forest_cover.h"
 #include "forest_motion/forest_model.h"
@@ -74,8 +76,10 @@ void BM_ForestHitTest(benchmark::State &state)
         benchmark::DoNotOptimize(model->targetAt(aim, fullHd));
 }
 
+// The argument is the frame rate the clock advances by.
 void BM_ForestTargetsFrame(benchmark::State &state)
 {
+    const double step = 1.0 / double(state.range(0));
     static const ForestAssets assets = forestAssets();
     auto model = liveForest();
     ForestTargetsPainter painter(*model, assets);
@@ -86,7 +90,7 @@ void BM_ForestTargetsFrame(benchmark::State &state)
         painter.paint(p, fullHd);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
-        model->advance(fullHd, 1.0 / 60); // the next frame, with a new sway every other frame
+        model->advance(fullHd, step);
     }
 }
 
@@ -94,7 +98,12 @@ void BM_ForestTargetsFrame(benchmark::State &state)
 
 BENCHMARK(BM_ForestCover)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ForestHitTest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ForestTargetsFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ForestTargetsFrame)
+    ->Arg(60)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

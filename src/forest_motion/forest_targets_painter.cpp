@@ -159,36 +159,68 @@ void ForestTargetsPainter::paintShadow(QPainter &painter, QPointF centre, double
 
 void ForestTargetsPainter::paintCover(QPainter &painter, QSizeF size)
 {
+    const std::vector<QPainterPath> &cover = m_model->cover(size);
+    if (cover != m_cover) { // paths the model kept compare by their shared data, new ones point by point
+        m_cover = cover;
+        std::vector<QPainterPath> trunks;
+        m_frondPaths.clear();
+        m_trunkBounds = QRectF();
+        m_frondBounds = QRectF();
+        for (const QPainterPath &path : m_cover) {
+            const QRectF bounds = path.boundingRect();
+            // A path taller than 0.3 of the scene is a trunk; the rest are the ferns' stems and leaflets.
+            const bool trunk = bounds.height() > 0.3 * size.height();
+            (trunk ? trunks : m_frondPaths).push_back(path);
+            QRectF &kind = trunk ? m_trunkBounds : m_frondBounds;
+            kind = kind.united(bounds);
+        }
+        if (trunks != m_trunkPaths) {
+            m_trunkPaths = std::move(trunks);
+            m_trunks = StaticLayerPicture();
+        }
+        m_fronds = StaticLayerPicture();
+    }
+    // One pixel around each for the antialiased edges. The ferns of one trunk never reach the other, so both trunks
+    // may go first.
+    m_trunks.paint(painter, size, m_trunkBounds.adjusted(-1, -1, 1, 1), [this](QPainter &p) { paintTrunks(p); });
+    m_fronds.paint(painter, size, m_frondBounds.adjusted(-1, -1, 1, 1), [this](QPainter &p) { paintFronds(p); });
+}
+
+void ForestTargetsPainter::paintTrunks(QPainter &painter) const
+{
     const QImage &bark = m_assets.background;
     const QRectF barkStrip(0.077 * bark.width(), 0.01 * bark.height(), 0.052 * bark.width(), 0.48 * bark.height());
-    painter.save();
     painter.setPen(Qt::NoPen);
-    for (const QPainterPath &path : m_model->cover(size)) {
+    for (const QPainterPath &path : m_trunkPaths) {
         const QRectF bounds = path.boundingRect();
-        if (bounds.height() > 0.3 * size.height()) {
-            QLinearGradient wood(QPointF(bounds.left(), bounds.center().y()), QPointF(bounds.right(), bounds.center().y()));
-            wood.setColorAt(0, QColor::fromRgba(0xFF141A14));
-            wood.setColorAt(0.5, QColor::fromRgba(0xFF454436));
-            wood.setColorAt(1, QColor::fromRgba(0xFF1E211B));
-            painter.fillPath(path, wood);
-            // The bark is a strip of the clearing picture stretched over the trunk.
-            painter.save();
-            painter.setClipPath(path);
-            if (!bark.isNull()) {
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                painter.drawImage(bounds, bark, barkStrip);
-            }
-            painter.fillRect(bounds, QColor::fromRgba(0x350B160E));
-            painter.restore();
-        } else {
-            QLinearGradient leaf(bounds.bottomLeft(), bounds.topRight());
-            leaf.setColorAt(0, QColor::fromRgba(0xFF182A14));
-            leaf.setColorAt(0.68, QColor::fromRgba(0xFF536037));
-            leaf.setColorAt(1, QColor::fromRgba(0xFF7B8048));
-            painter.fillPath(path, leaf);
+        QLinearGradient wood(QPointF(bounds.left(), bounds.center().y()), QPointF(bounds.right(), bounds.center().y()));
+        wood.setColorAt(0, QColor::fromRgba(0xFF141A14));
+        wood.setColorAt(0.5, QColor::fromRgba(0xFF454436));
+        wood.setColorAt(1, QColor::fromRgba(0xFF1E211B));
+        painter.fillPath(path, wood);
+        // The bark is a strip of the clearing picture stretched over the trunk.
+        painter.save();
+        painter.setClipPath(path);
+        if (!bark.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(bounds, bark, barkStrip);
         }
+        painter.fillRect(bounds, QColor::fromRgba(0x350B160E));
+        painter.restore();
     }
-    painter.restore();
+}
+
+void ForestTargetsPainter::paintFronds(QPainter &painter) const
+{
+    painter.setPen(Qt::NoPen);
+    for (const QPainterPath &path : m_frondPaths) {
+        const QRectF bounds = path.boundingRect();
+        QLinearGradient leaf(bounds.bottomLeft(), bounds.topRight());
+        leaf.setColorAt(0, QColor::fromRgba(0xFF182A14));
+        leaf.setColorAt(0.68, QColor::fromRgba(0xFF536037));
+        leaf.setColorAt(1, QColor::fromRgba(0xFF7B8048));
+        painter.fillPath(path, leaf);
+    }
 }
 
 void ForestTargetsPainter::paintMotes(QPainter &painter, QSizeF size)

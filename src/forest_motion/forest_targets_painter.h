@@ -5,13 +5,21 @@
 // with the clearing picture's bark stretched over them) and the ferns from the model's cached cover paths; sixteen
 // light motes drifting down through the middle band; and a ring for every shot of the last second, turquoise for a
 // hit and amber for a miss.
+//
+// The cover is copied from two kept pictures rather than filled anew on every frame: the trunks, drawn once per scene
+// size, and the ferns, drawn again whenever the model's cover paths change (at each tick of their sway).
 
 #include "forest_motion/forest_assets.h"
+#include "scene_kit/static_layer_picture.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRectF>
 #include <QRgb>
+
+#include <vector>
 
 namespace velkor {
 
@@ -33,6 +41,8 @@ private:
     void paintBoar(QPainter &painter, QSizeF size, int boar);
     void paintShadow(QPainter &painter, QPointF centre, double size, double opacity);
     void paintCover(QPainter &painter, QSizeF size);
+    void paintTrunks(QPainter &painter) const;
+    void paintFronds(QPainter &painter) const;
     void paintMotes(QPainter &painter, QSizeF size);
     void paintRings(QPainter &painter);
     // The frame's cell multiplied by `tint`, in the scratch picture.
@@ -45,6 +55,14 @@ private:
     QRgb m_tintedWith = 0;
     QImage m_shadow; // the blurred ovals of a boar of m_shadowSize
     int m_shadowSize = -1;
+    // The cover paths the pictures were drawn from, each trunk or fern part bounded by its kind's rectangle.
+    std::vector<QPainterPath> m_cover;
+    std::vector<QPainterPath> m_trunkPaths;
+    std::vector<QPainterPath> m_frondPaths;
+    QRectF m_trunkBounds;
+    QRectF m_frondBounds;
+    StaticLayerPicture m_trunks;
+    StaticLayerPicture m_fronds;
 };
 
 } // namespace velkor

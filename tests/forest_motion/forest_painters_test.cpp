@@ -16,12 +16,12 @@ using test::scenePoint;
 
 constexpr QSize scene{1280, 720};
 
-QImage paintTargets(ForestTargetsPainter &painter)
+QImage paintTargets(ForestTargetsPainter &painter, QSize size = scene)
 {
-    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter onto(&image);
-    painter.paint(onto, QSizeF(scene));
+    painter.paint(onto, QSizeF(size));
     onto.end();
     return image;
 }
@@ -161,6 +161,29 @@ TEST(ForestTargetsPainter, inTheStaticModeMotesAndFrondsStandStill)
     const QImage walking = paintTargets(painter);
     model.advance(QSizeF(scene), 2.7);
     EXPECT_NE(paintTargets(painter), walking);
+}
+
+// The painter keeps the trunks and the ferns as pictures from frame to frame; whatever it painted before, a frame
+// must be what a painter seeing the scene for the first time paints.
+TEST(ForestTargetsPainter, theKeptCoverFollowsTheFrondsSwayAndTheSceneSize)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model);
+    paintTargets(painter);
+    const QSize smaller(960, 540);
+    // Within one sway tick, the next tick, a few ticks on, then another size and back.
+    const struct {
+        double step;
+        QSize size;
+    } frames[] = {{1.0 / 120, scene}, {1.0 / 30, scene}, {0.4, scene}, {0, smaller}, {1.0 / 30, smaller}, {0, scene}};
+    for (const auto &frame : frames) {
+        model.advance(QSizeF(frame.size), frame.step);
+        ForestTargetsPainter fresh(model, assets);
+        EXPECT_EQ(paintTargets(painter, frame.size), paintTargets(fresh, frame.size))
+            << "at " << model.clock() << " s, " << frame.size.width() << " wide";
+    }
 }
 
 TEST(ForestEnvironmentPainter, theClearingCoversTheSceneUnderADarkerTopAndBottom)
