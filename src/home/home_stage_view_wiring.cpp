@@ -187,6 +187,38 @@ SavedStagesConfig::Inputs savedStagesInputs(TrainerHomeState *state)
     return inputs;
 }
 
+PanelSettingsInputs settingsInputs(TrainerHomeState *state)
+{
+    const HomeDevices &devices = state->devices();
+    PanelSettingsInputs inputs;
+    inputs.camera = {devices.cameras, devices.cameraIndex, devices.cameraFormatIndex, devices.cameraPermission,
+                     devices.cameraStatus};
+    inputs.cameraActions.onRefreshCameraDevices = [state] {
+        runDetached(state->refreshCameraDevices(), QStringLiteral("refreshCameraDevices"));
+    };
+    inputs.cameraActions.onRequestCameraPermission = [state] {
+        runDetached(state->requestCameraPermission(), QStringLiteral("requestCameraPermission"));
+    };
+    inputs.cameraActions.onSelectCamera = [state](int index) { state->selectCamera(index); };
+    inputs.cameraActions.onSelectCameraFormat = [state](int index) { state->selectCameraFormat(index); };
+    inputs.calibrationPromptEnabled = state->view().calibrationPromptEnabled;
+    inputs.onSetAutoCalibrationEnabled = [state](bool enabled) { state->setAutoCalibrationEnabled(enabled); };
+    inputs.geometry = {devices.screenDiagonalInches, devices.shooterDistanceMeters};
+    inputs.geometryActions.onChangeScreenDiagonal = [state](int steps) { state->changeScreenDiagonal(steps); };
+    inputs.geometryActions.onChangeShooterDistance = [state](double metres) { state->changeShooterDistance(metres); };
+    inputs.displays = devices.displays;
+    inputs.displayStatus = devices.displayStatus;
+    inputs.timer.settings = state->run().timerSettings;
+    inputs.timerActions.onOpenTargetZoom = [state] {
+        runDetached(state->openTargetZoom(), QStringLiteral("openTargetZoom"));
+    };
+    inputs.timerActions.onOpenTimerSettings = [state] {
+        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
+    };
+    inputs.timerActions.onToggleLaserTuning = [state] { state->toggleLaserTuning(); };
+    return inputs;
+}
+
 PanelHistoryInputs historyInputs(TrainerHomeState *state)
 {
     const HomeRecords &records = state->records();
@@ -248,6 +280,8 @@ ProjectionPanelOverlay::Data projectionPanelData(TrainerHomeState &home)
         data.cards.history = historyInputs(state);
         break;
     case PanelSectionId::settings:
+        data.cards.settings = settingsInputs(state);
+        break;
     case PanelSectionId::manual:
     case PanelSectionId::contact:
         break;

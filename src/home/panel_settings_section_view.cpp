@@ -1,14 +1,25 @@
 #include "home/panel_settings_section_view.h"
 
+#include "home/auto_calibration_mode_card.h"
+#include "home/calibration_setup_card.h"
+#include "home/display_config_card.h"
 #include "l10n/language_settings_card.h"
+#include "platform/app_shell.h"
 
 namespace velkor {
 
-QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &, int, QWidget *parent)
+QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, int windowWidth, QWidget *parent)
 {
     QList<QWidget *> cards;
     // The language card follows the window's width by itself.
     cards.append(new LanguageSettingsCard(parent));
+    cards.append(new CameraConfigCard(inputs.camera, inputs.cameraActions, {}, parent));
+    if (OverlayHost *overlays = overlayHostOf(parent))
+        cards.append(new CalibrationSetupCard(*overlays, windowWidth, nullptr, parent));
+    cards.append(new AutoCalibrationModeCard(inputs.calibrationPromptEnabled, inputs.onSetAutoCalibrationEnabled, parent));
+    cards.append(new ProjectionGeometryCard(inputs.geometry, inputs.geometryActions, parent));
+    cards.append(new DisplayConfigCard(inputs.displays, inputs.displayStatus, windowWidth, parent));
+    cards.append(new SharedTimerSettingsCard(inputs.timer, inputs.timerActions, parent));
     return cards;
 }
 

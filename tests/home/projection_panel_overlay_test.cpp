@@ -271,7 +271,10 @@ TEST_F(ProjectionPanelOverlayTest, eachSectionPlacesItsCardsInOrder)
     ProjectionPanelOverlay &overlay = *host.overlay;
 
     overlay.refresh(openAt(PanelSectionId::settings));
-    EXPECT_EQ(cardKinds(overlay), QStringList({"LanguageSettingsCard"}));
+    // Outside a window with an overlay host the calibration card, whose dialog needs one, is left out.
+    EXPECT_EQ(cardKinds(overlay), QStringList({"LanguageSettingsCard", "CameraConfigCard", "AutoCalibrationModeCard",
+                                               "ProjectionGeometryCard", "DisplayConfigCard",
+                                               "SharedTimerSettingsCard"}));
     saveScreenshot(renderWidget(*host.top), QStringLiteral("panel_settings"));
     overlay.refresh(openAt(PanelSectionId::builder));
     EXPECT_EQ(cardKinds(overlay), QStringList({"StageBuilderConfig"}));
