@@ -4,6 +4,7 @@
 #include "home/built_in_catalogues.h"
 #include "home/home_library_fields.h"
 #include "home/projection_panel_overlay.h"
+#include "platform/app_shell.h"
 #include "support/run_benchmarks.h"
 
 #include <QApplication>
@@ -75,7 +76,8 @@ ProjectionPanelInputs panelInputs()
 void BM_OpenPanelSectionToFirstFrame(benchmark::State &state)
 {
     const auto section = static_cast<PanelSectionId>(state.range(0));
-    auto window = std::make_unique<QWidget>();
+    // A window with an overlay host, as on the home screen: the settings section's calibration card needs one.
+    auto window = std::make_unique<AppShell>();
     window->resize(1920, 1080);
     auto *stage = new QWidget(window.get());
     stage->resize(1920, 1080);

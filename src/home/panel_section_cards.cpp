@@ -84,12 +84,12 @@ PanelMenuCard *lastSessionCard(const PanelHistoryInputs &inputs, int windowWidth
 }
 
 QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanelInputs &inputs, int windowWidth,
-                                   QWidget *parent, SessionHistoryCard *keptHistory)
+                                   QWidget *parent, KeptSectionCards kept)
 {
     QList<QWidget *> cards;
     switch (section) {
     case PanelSectionId::settings:
-        return panelSettingsSectionCards(inputs.settings, windowWidth, parent);
+        return panelSettingsSectionCards(inputs.settings, windowWidth, parent, kept.calibration);
     case PanelSectionId::builder:
         cards.append(new StageBuilderConfig(inputs.builder, inputs.builderActions, windowWidth, nullptr, parent));
         return cards;
@@ -109,7 +109,7 @@ QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanel
         return cards;
     }
     case PanelSectionId::history:
-        return historyCards(inputs.history, windowWidth, parent, keptHistory);
+        return historyCards(inputs.history, windowWidth, parent, kept.history);
     }
     return cards;
 }

@@ -13,15 +13,23 @@ class QWidget;
 
 namespace velkor {
 
+class CalibrationSetupCard;
 class PanelMenuCard;
 class SessionHistoryCard;
+
+// Cards of an earlier build of a section that hold what the user is in the middle of; each is updated and placed
+// again instead of a new one.
+struct KeptSectionCards {
+    // Its scene sessions are not read again and its chosen day stays.
+    SessionHistoryCard *history = nullptr;
+    // The wall width typed on its panel stays (the settings section is built again on every camera health report).
+    CalibrationSetupCard *calibration = nullptr;
+};
 
 // The history section's own run card: "Ostatnia sesja" with the time, points, shot count and newest split.
 PanelMenuCard *lastSessionCard(const PanelHistoryInputs &inputs, int windowWidth, QWidget *parent);
 
-// `keptHistory`, when given, is the history card of an earlier build of the history section: it is updated and
-// placed again instead of a new one, so that its scene sessions are not read again and its chosen day stays.
 QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanelInputs &inputs, int windowWidth,
-                                   QWidget *parent, SessionHistoryCard *keptHistory = nullptr);
+                                   QWidget *parent, KeptSectionCards kept = {});
 
 } // namespace velkor

@@ -8,14 +8,20 @@
 
 namespace velkor {
 
-QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, int windowWidth, QWidget *parent)
+QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, int windowWidth, QWidget *parent,
+                                           CalibrationSetupCard *keptCalibration)
 {
     QList<QWidget *> cards;
     // The language card follows the window's width by itself.
     cards.append(new LanguageSettingsCard(parent));
     cards.append(new CameraConfigCard(inputs.camera, inputs.cameraActions, {}, parent));
-    if (OverlayHost *overlays = overlayHostOf(parent))
+    // The calibration card takes no inputs; kept, it keeps what was typed on its panel.
+    if (keptCalibration && keptCalibration->width() == CalibrationSetupCard::widthFor(windowWidth)) {
+        keptCalibration->setParent(parent);
+        cards.append(keptCalibration);
+    } else if (OverlayHost *overlays = overlayHostOf(parent)) {
         cards.append(new CalibrationSetupCard(*overlays, windowWidth, nullptr, parent));
+    }
     cards.append(new AutoCalibrationModeCard(inputs.calibrationPromptEnabled, inputs.onSetAutoCalibrationEnabled, parent));
     cards.append(new ProjectionGeometryCard(inputs.geometry, inputs.geometryActions, parent));
     cards.append(new DisplayConfigCard(inputs.displays, inputs.displayStatus, windowWidth, parent));

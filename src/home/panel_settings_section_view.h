@@ -17,6 +17,8 @@ class QWidget;
 
 namespace velkor {
 
+class CalibrationSetupCard;
+
 // What the settings cards show and call; the language and calibration cards need nothing.
 struct PanelSettingsInputs {
     CameraConfigCard::Data camera;
@@ -32,7 +34,9 @@ struct PanelSettingsInputs {
 };
 
 // The settings cards for a window `windowWidth` wide, made children of `parent`. The calibration card is left out
-// while `parent` lies in no window with an overlay host, which its marker-point dialog needs.
-QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, int windowWidth, QWidget *parent);
+// while `parent` lies in no window with an overlay host, which its marker-point dialog needs. `keptCalibration`, the
+// calibration card of an earlier build, is placed again while the window keeps the width it was made for.
+QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, int windowWidth, QWidget *parent,
+                                           CalibrationSetupCard *keptCalibration = nullptr);
 
 } // namespace velkor

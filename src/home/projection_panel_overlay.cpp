@@ -1,5 +1,6 @@
 #include "home/projection_panel_overlay.h"
 
+#include "home/calibration_setup_card.h"
 #include "home/frosted_panel.h"
 #include "home/panel_section_cards.h"
 #include "l10n/app_language.h"
@@ -334,12 +335,18 @@ void ProjectionPanelOverlay::buildSectionCards()
     auto *row = new WrapRowLayout(cardGap, m_cardBox);
     row->setContentsMargins(0, 0, 0, 0);
     const int windowWidth = windowSize().width();
-    m_cards = panelSectionCards(section, m_data.cards, windowWidth, m_cardBox,
-                                section == PanelSectionId::history ? m_history.data() : nullptr);
+    KeptSectionCards kept;
+    if (section == PanelSectionId::history)
+        kept.history = m_history.data();
+    if (section == PanelSectionId::settings)
+        kept.calibration = m_calibration.data();
+    m_cards = panelSectionCards(section, m_data.cards, windowWidth, m_cardBox, kept);
     for (QWidget *card : m_cards) {
         row->addWidget(card);
         if (auto *history = qobject_cast<SessionHistoryCard *>(card))
             m_history = history;
+        if (auto *calibration = qobject_cast<CalibrationSetupCard *>(card))
+            m_calibration = calibration;
     }
     auto *column = static_cast<QVBoxLayout *>(m_content->layout());
     column->insertWidget(2, m_cardBox);

@@ -3,7 +3,7 @@
 // The projection panel, laid over the projection stage below its top bar while the panel is open: the side menu
 // of sections, the open section's window with its cards, and the marker a collapsed window leaves. It holds no
 // state of its own: the home screen hands it the panel state and every card input on each update, and the open
-// section's cards are built anew from them (the history card is kept, see panelSectionCards).
+// section's cards are built anew from them (the history and calibration cards are kept, see panelSectionCards).
 //
 // What shows follows the panel state: closed, nothing; no section, the menu alone over the undimmed scene; a
 // section, the menu and the section's window over the dimmed scene; a collapsed section, the marker alone. A child
@@ -26,6 +26,7 @@ class QScrollArea;
 
 namespace velkor {
 
+class CalibrationSetupCard;
 class SessionHistoryCard;
 class TrText;
 
@@ -128,6 +129,7 @@ private:
     QWidget *m_cardBox = nullptr;
     QList<QWidget *> m_cards;
     QPointer<SessionHistoryCard> m_history;
+    QPointer<CalibrationSetupCard> m_calibration;
     std::optional<PanelSectionId> m_builtSection;
     int m_builtWindowWidth = 0;
     QPushButton *m_marker;

@@ -28,6 +28,7 @@
 #include "support/widget_probe.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -253,6 +254,31 @@ TEST_F(PanelSettingsSection, cardControlsChangeTheHomeAndTheRebuiltSectionShowsT
     home().toggleLaserTuning();
     test::settle();
     EXPECT_EQ(shell->overlays().count(), 0);
+}
+
+TEST_F(PanelSettingsSection, whatIsTypedOnTheCalibrationCardOutlastsTheSectionsRebuilds)
+{
+    openSettings();
+    CalibrationSetupCard *calibration = card<CalibrationSetupCard>();
+    ASSERT_NE(calibration, nullptr);
+    QTest::keyClicks(calibration->panel()->widthField(), QStringLiteral("245"));
+
+    // A running camera reports its frame rate every moment; each report updates the home screen, which builds the
+    // section again.
+    const QWidget *cameraBefore = card<CameraConfigCard>();
+    ASSERT_TRUE(camera.send("cameraFrameRate", ChannelMap{{"fps", 30.0}, {"width", 1280}, {"height", 720}}));
+    test::settle();
+    EXPECT_NE(card<CameraConfigCard>(), cameraBefore) << "the section was built again";
+    EXPECT_EQ(card<CalibrationSetupCard>(), calibration);
+    EXPECT_EQ(calibration->panel()->widthField()->text(), "245");
+    EXPECT_EQ(cardKinds().at(2), "CalibrationSetupCard") << "in its place among the new cards";
+    EXPECT_TRUE(calibration->isVisible());
+
+    // Made for another window width, the card is made again at the new width.
+    shell->resize(700, 800);
+    test::settle();
+    ASSERT_NE(card<CalibrationSetupCard>(), nullptr);
+    EXPECT_EQ(card<CalibrationSetupCard>()->width(), 556);
 }
 
 } // namespace
