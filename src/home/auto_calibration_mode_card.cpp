@@ -64,9 +64,9 @@ AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
                                  " color: #1a1a1a; }"));
     column->addLayout(row);
 
-    m_reminder = new MenuCardInfoRow(QStringLiteral("Przypomnienie"),
-                                     calibrationPromptEnabled ? QStringLiteral("włączone") : QStringLiteral("wyłączone"),
-                                     this);
+    m_reminder = new MenuCardInfoRow(
+        QStringLiteral("Przypomnienie"),
+        calibrationPromptEnabled ? QStringLiteral("włączone") : QStringLiteral("wyłączone"), this);
     m_start = new MenuCardInfoRow(QStringLiteral("Start programu"),
                                   calibrationPromptEnabled ? QStringLiteral("przypomni, gdy brak kalibracji")
                                                            : QStringLiteral("bez przypomnienia"),

@@ -20,8 +20,8 @@ public:
 
     // Choosing the segment that is not selected calls `onSetAutoCalibrationEnabled` with its value; an empty
     // callback leaves the switch disabled.
-    AutoCalibrationModeCard(bool calibrationPromptEnabled, std::function<void(bool enabled)> onSetAutoCalibrationEnabled,
-                            QWidget *parent = nullptr);
+    AutoCalibrationModeCard(bool calibrationPromptEnabled,
+                            std::function<void(bool enabled)> onSetAutoCalibrationEnabled, QWidget *parent = nullptr);
 
     TranslatedButton *offSegment() const { return m_off; }
     TranslatedButton *onSegment() const { return m_on; }

@@ -6,8 +6,8 @@ namespace velkor {
 
 DisplayConfigCard::DisplayConfigCard(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus,
                                      int windowWidth, QWidget *parent)
-    : PanelMenuCard(preferredWidth, QStringLiteral("Ekrany"), QColor::fromRgba(0xFF5AA7FF), rowsFor(displays, displayStatus),
-                    windowWidth, parent)
+    : PanelMenuCard(preferredWidth, QStringLiteral("Ekrany"), QColor::fromRgba(0xFF5AA7FF),
+                    rowsFor(displays, displayStatus), windowWidth, parent)
 {
 }
 
@@ -20,8 +20,8 @@ QList<MenuCardRow> DisplayConfigCard::rowsFor(const QList<DisplayDeviceInfo> &di
         return rows;
     }
     for (const DisplayDeviceInfo &display : displays.mid(0, listedDisplays)) {
-        const QString label =
-            display.primary ? QStringLiteral("Główny") : QStringLiteral("Ekran ") + QString::number(display.index + 1);
+        const QString label = display.primary ? QStringLiteral("Główny")
+                                              : QStringLiteral("Ekran ") + QString::number(display.index + 1);
         rows.append({label, QString::number(display.width) + QStringLiteral("x") + QString::number(display.height) +
                                 QStringLiteral(" @ ") + formatFixed(display.scale, 1) + QStringLiteral("x")});
     }

@@ -22,7 +22,8 @@ QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, in
     } else if (OverlayHost *overlays = overlayHostOf(parent)) {
         cards.append(new CalibrationSetupCard(*overlays, windowWidth, nullptr, parent));
     }
-    cards.append(new AutoCalibrationModeCard(inputs.calibrationPromptEnabled, inputs.onSetAutoCalibrationEnabled, parent));
+    cards.append(
+        new AutoCalibrationModeCard(inputs.calibrationPromptEnabled, inputs.onSetAutoCalibrationEnabled, parent));
     cards.append(new ProjectionGeometryCard(inputs.geometry, inputs.geometryActions, parent));
     cards.append(new DisplayConfigCard(inputs.displays, inputs.displayStatus, windowWidth, parent));
     cards.append(new SharedTimerSettingsCard(inputs.timer, inputs.timerActions, parent));
