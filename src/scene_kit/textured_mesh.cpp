@@ -340,14 +340,16 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
     const __m128i top = _mm_set1_epi16(255);
     __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.at));
     const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.step));
-    for (; out != end; ++out) {
-        __m128i levels = _mm_srai_epi32(at, 16);
-        levels = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(levels, levels), zero), top);
-        at = _mm_add_epi32(at, step);
-        // A colour with no alpha adds nothing: the texel is not even read.
-        if (_mm_extract_epi16(levels, alphaLane) != 0) {
-            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
-            const __m128i source = divide255Lanes(_mm_mullo_epi16(texel, levels));
+    // `texelHere` gives the filtered texel under the current pixel, `walkOn` moves to the next one.
+    const auto fill = [&](auto &&texelHere, auto &&walkOn) {
+        for (; out != end; ++out, walkOn()) {
+            __m128i levels = _mm_srai_epi32(at, 16);
+            levels = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(levels, levels), zero), top);
+            at = _mm_add_epi32(at, step);
+            // A colour with no alpha adds nothing: the texel is not even read.
+            if (_mm_extract_epi16(levels, alphaLane) == 0)
+                continue;
+            const __m128i source = divide255Lanes(_mm_mullo_epi16(texelHere(), levels));
             const int alpha = _mm_extract_epi16(source, alphaLane);
             if (alpha == 255) {
                 *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(source, source)));
@@ -358,8 +360,26 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
                 *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
             }
         }
-        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    };
+    if (walk.dv == 0) {
+        // A level row of the texture, as in tintedSpan.
+        const int y0 = int(walk.v >> 16);
+        const quint32 *upper = texture.row(y0);
+        const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
+        fill(
+            [&] {
+                const int x0 = int(walk.u >> 16);
+                return filteredLanes(upper, lower, x0, following<PowerOfTwo>(x0, texture.width),
+                                     row[(walk.u >> 12) & 0xF]);
+            },
+            [&] { walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX); });
+    } else {
+        fill([&] { return sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v); },
+             [&] {
+                 walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+                 walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+             });
     }
 #else
     for (; out != end; ++out) {
