@@ -508,24 +508,50 @@ bool validTriangle(const TexturedMesh::Triangle &triangle, int count)
            && triangle[2] < count;
 }
 
-// Whether every texel is opaque, remembered for the last picture asked about (a ground asks every frame).
+// What was last worked out about a few pictures, by their cache keys (a key changes whenever its picture does):
+// the floor and the soil strip ask about their two pictures in turn on every frame.
+template <typename Value>
+class RecentPictures {
+public:
+    template <typename Make>
+    const Value &get(const QImage &picture, Make &&make)
+    {
+        const qint64 key = picture.cacheKey();
+        for (const Entry &entry : m_entries)
+            if (entry.key == key)
+                return entry.value;
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        entry.key = 0; // until the new value is in
+        entry.value = make();
+        entry.key = key;
+        return entry.value;
+    }
+
+private:
+    struct Entry {
+        qint64 key = 0; // a null picture's; never asked about
+        Value value{};
+    };
+    std::array<Entry, 4> m_entries;
+    std::size_t m_next = 0;
+};
+
+// Whether every texel is opaque.
 bool isOpaque(const QImage &texture)
 {
     if (texture.format() == QImage::Format_RGB32)
         return true;
-    thread_local qint64 lastKey = 0;
-    thread_local bool lastOpaque = false;
-    if (texture.cacheKey() == lastKey)
-        return lastOpaque;
-    bool opaque = true;
-    for (int y = 0; y < texture.height() && opaque; ++y) {
-        const auto *row = reinterpret_cast<const quint32 *>(texture.constScanLine(y));
-        for (int x = 0; x < texture.width(); ++x)
-            opaque = opaque && (row[x] >> 24) == 0xFF;
-    }
-    lastKey = texture.cacheKey();
-    lastOpaque = opaque;
-    return opaque;
+    thread_local RecentPictures<bool> known;
+    return known.get(texture, [&texture] {
+        for (int y = 0; y < texture.height(); ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(texture.constScanLine(y));
+            for (int x = 0; x < texture.width(); ++x)
+                if ((row[x] >> 24) != 0xFF)
+                    return false;
+        }
+        return true;
+    });
 }
 
 // The painter's picture when the triangles may be written straight into it over `box` (device pixels): premultiplied
@@ -556,19 +582,14 @@ QImage *directTarget(QPainter &painter, QRect &box)
 // The modulated road of TexturedMesh::draw: every triangle rasterised into one layer over the mesh's part of
 // the device, which the painter then draws untransformed.
 
-// A premultiplied copy of `picture`, kept for the last picture converted (a ground converts the same one every frame).
+// `picture` as premultiplied ARGB32; a converted copy is kept while the same picture comes back.
 QImage premultipliedTexture(const QImage &picture)
 {
     // RGB32 keeps its padding byte at 0xFF, which reads as an opaque premultiplied pixel.
     if (picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32)
         return picture;
-    thread_local qint64 lastKey = 0;
-    thread_local QImage lastConverted;
-    if (picture.cacheKey() != lastKey || lastConverted.isNull()) {
-        lastConverted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        lastKey = picture.cacheKey();
-    }
-    return lastConverted;
+    thread_local RecentPictures<QImage> converted;
+    return converted.get(picture, [&picture] { return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied); });
 }
 
 // How many passes, each on its own thread, share a mesh over `pixels` device pixels: two for a large one (a ground

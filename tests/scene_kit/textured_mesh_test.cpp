@@ -359,3 +359,41 @@ TEST(TexturedMesh, colouredMeshFollowsThePainterAndAgreesWithThePlainRoad)
             ASSERT_EQ(moved.pixel(x, y), expected) << x << "," << y;
         }
 }
+
+// What the routine keeps about a picture between draws (its premultiplied copy, whether it is opaque) follows the
+// picture: one changed since, or several drawn in turn, is drawn as it is now.
+TEST(TexturedMesh, aPictureChangedBetweenDrawsIsDrawnAsItIsNow)
+{
+    const std::vector<MeshVertex> vertices = {{{0, 0}, {0, 0}, 0xFFFFFFFE},
+                                              {{20, 0}, {20, 0}, 0xFFFFFFFE},
+                                              {{0, 20}, {0, 20}, 0xFFFFFFFE},
+                                              {{20, 20}, {20, 20}, 0xFFFFFFFE}};
+    const std::vector<TexturedMesh::Triangle> triangles = {{0, 1, 2}, {1, 3, 2}};
+    const auto drawn = [&](const QImage &picture) {
+        QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        TexturedMesh::draw(painter, picture, vertices, triangles);
+        painter.end();
+        return canvas.pixel(10, 10);
+    };
+    QImage first(8, 8, QImage::Format_ARGB32); // not premultiplied: converted for drawing
+    first.fill(qRgba(250, 0, 0, 255));
+    QImage second(8, 8, QImage::Format_ARGB32_Premultiplied);
+    second.fill(qRgba(0, 0, 250, 255));
+    // The corners' colour takes a level off at most.
+    const auto near = [](QRgb pixel, QRgb expected) {
+        return std::abs(qRed(pixel) - qRed(expected)) <= 1 && std::abs(qGreen(pixel) - qGreen(expected)) <= 1
+               && std::abs(qBlue(pixel) - qBlue(expected)) <= 1 && qAlpha(pixel) == 255;
+    };
+    EXPECT_TRUE(near(drawn(first), qRgb(250, 0, 0)));
+    EXPECT_TRUE(near(drawn(second), qRgb(0, 0, 250)));
+    EXPECT_TRUE(near(drawn(first), qRgb(250, 0, 0)));
+    first.fill(qRgba(0, 250, 0, 255));
+    EXPECT_TRUE(near(drawn(first), qRgb(0, 250, 0)));
+    // Now clear: nothing is laid over the white canvas, as if the picture were still opaque.
+    second.fill(Qt::transparent);
+    EXPECT_EQ(drawn(second), qRgb(255, 255, 255));
+    first.fill(qRgba(0, 250, 0, 0));
+    EXPECT_EQ(drawn(first), qRgb(255, 255, 255));
+}
