@@ -5,6 +5,7 @@
 // for the whole process (load: one shared loading, kept; a failed loading is forgotten, so a retry decodes again).
 // The journey routes load their own sets through loadVariant, which keeps nothing.
 
+#include "forest_patrol/patrol_model_pictures.h"
 #include "forest_patrol/patrol_sprite.h"
 #include "platform/shared_load.h"
 #include "scene_kit/city_atlas.h"
@@ -33,7 +34,8 @@ struct PatrolAssetPaths {
                         QStringLiteral("assets/images/city-female-opponent-walk-v1.png")};
 };
 
-struct PatrolAssets {
+// The pictures read by the patrol model and its painters (PatrolModelPictures) come from here for the patrol.
+struct PatrolAssets : PatrolModelPictures {
     using Decoder = std::function<QImage(const QString &asset)>;
 
     QImage background;
@@ -41,6 +43,20 @@ struct PatrolAssets {
     QImage floor; // the forest floor, likewise
     std::vector<PatrolSprite> sprites;
     std::vector<CityAtlas> walkers;
+
+    const QImage &backgroundPicture() const override { return background; }
+    const QImage &floorPicture() const override { return floor; }
+    const QImage &soilPicture() const override { return soil; }
+    int coverCount() const override { return static_cast<int>(sprites.size()); }
+    const QImage &coverPicture(int cover) const override { return sprites.at(std::size_t(cover)).image(); }
+    QRect coverBounds(int cover) const override { return sprites.at(std::size_t(cover)).bounds(); }
+    double coverAspect(int cover) const override { return sprites.at(std::size_t(cover)).aspect(); }
+    int coverAlpha(int cover, double u, double v) const override
+    {
+        return sprites[std::size_t(cover)].alpha(u, v);
+    }
+    int walkerCount() const override { return static_cast<int>(walkers.size()); }
+    const CityAtlas &walkerAtlas(int actor) const override { return walkers.at(std::size_t(actor)); }
 
     // The patrol's pictures, shared by the whole process.
     static QCoro::Task<PatrolAssets> load();

@@ -14,6 +14,8 @@
 #include "dynamic_sport/dynamic_sport_scene.h"
 #include "dynamic_sport/dynamic_sport_screen_view.h"
 #include "forest_motion/forest_motion_screen_page.h"
+#include "forest_patrol/forest_patrol_screen_page.h"
+#include "forest_patrol/patrol_preview.h"
 #include "home/calibration_status_badge_view.h"
 #include "precision_lab/precision_lab_screen_view.h"
 #include "precision_lab/precision_scene.h"
@@ -166,6 +168,11 @@ const CentreSceneOpener *centreSceneOpener(int key)
         {-17, drillOpener(DrillKind::biathlon)},
         {-18, drillOpener(DrillKind::tunnel)},
         {-19, drillOpener(DrillKind::command)},
+        {-20,
+         {[](const CentreSceneArguments &arguments) -> QWidget * {
+              return new ForestPatrolScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
+          },
+          [](QSize size) { return PatrolPreview::picture(size); }}},
     };
     const auto found = openers.find(key);
     return found == openers.end() ? nullptr : &found->second;

@@ -1,0 +1,115 @@
+#include "forest_patrol/forest_patrol_screen_page.h"
+
+#include "forest_patrol/patrol_environment_painter.h"
+#include "forest_patrol/patrol_model.h"
+#include "forest_patrol/patrol_settings_dialog.h"
+#include "forest_patrol/patrol_world_painter.h"
+#include "l10n/translated_literals.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+struct PatrolLoad {
+    PatrolAssets assets;
+    PatrolSettings settings;
+};
+
+QCoro::Task<PatrolLoad> loadPatrol(PatrolAssetsLoader *pictures, PatrolStore store)
+{
+    PatrolLoad loaded;
+    loaded.assets = co_await pictures->load();
+    loaded.settings = co_await store.load();
+    co_return loaded;
+}
+
+SceneLoad patrolLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
+                     std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                     PatrolAssetsLoader *pictures, std::optional<std::uint32_t> seed)
+{
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+
+    PatrolAssetsLoader *loader = pictures != nullptr ? pictures : &PatrolAssetsLoader::shared();
+    const PatrolStore store = PatrolStore::local();
+    SceneScreenLoadParts<PatrolLoad> parts;
+    parts.title = localizedLiteral(QString::fromUtf8(ForestPatrolScreen::title));
+    parts.failureText = QString::fromUtf8(ForestPatrolScreen::failureText);
+    parts.load = [loader, store] { return loadPatrol(loader, store); };
+    parts.build = [arguments = std::move(arguments), seams = std::move(seams), store, seed](PatrolLoad loaded) {
+        return new ReactiveTrainingScreen(patrolScene(loaded.assets, loaded.settings, store, seed), arguments, seams);
+    };
+    return sceneScreenLoad(std::move(parts));
+}
+
+} // namespace
+
+QString ForestPatrolScreen::statusLine(double distance)
+{
+    return QStringLiteral("LEŚNY PATROL • %1 m wirtualnej trasy").arg(std::lround(distance));
+}
+
+ReactiveSceneDefinition patrolScene(const PatrolAssets &assets, const PatrolSettings &settings,
+                                    const PatrolStore &store, std::optional<std::uint32_t> seed)
+{
+    ReactiveSceneDefinition definition;
+    definition.impactOnHit = false;
+    definition.showsModeButtons = false; // the patrol always walks
+    definition.staticModeLabel = QStringLiteral("STAŁA KAMERA");
+    definition.title = QString::fromUtf8(ForestPatrolScreen::title);
+    definition.subtitle = QStringLiteral("Leśna ścieżka / losowe spotkania / naturalne osłony");
+    definition.breadcrumb = QStringLiteral("LAS / SYTUACYJNE");
+    definition.category = QStringLiteral("SYTUACYJNE");
+    definition.storageKey = QStringLiteral("forest_patrol_sessions");
+    definition.motionModeLabel = QStringLiteral("SPACER");
+    definition.impactSound = QStringLiteral("paperHit");
+    definition.hintText = QString::fromUtf8(ForestPatrolScreen::hintText);
+    auto environment = std::make_shared<PatrolEnvironmentPainter>();
+    auto pictures = std::make_shared<const PatrolAssets>(assets);
+    definition.createScene = reactiveSceneFactory<PatrolModel>({
+        .createModel =
+            [pictures, settings, seed, environment] {
+                auto model = seed ? std::make_unique<PatrolModel>(pictures, settings, std::mt19937(*seed))
+                                  : std::make_unique<PatrolModel>(pictures, settings);
+                environment->setModel(model.get());
+                return model;
+            },
+        .targetsPainter = [](PatrolModel &model) { return std::make_shared<PatrolWorldPainter>(model); },
+        .openSettings =
+            [store](PatrolModel &model, QWidget *screen) {
+                return openPatrolSettings(screen, model.settings(), store,
+                                          [&model](const PatrolSettings &saved) { model.setSettings(saved); });
+            },
+        .overlayBuilder = {},
+        .statusLine = [](const PatrolModel &model) { return ForestPatrolScreen::statusLine(model.distance()); },
+        .hintLine = [](const PatrolModel &) -> std::optional<QString> {
+            return QString::fromUtf8(ForestPatrolScreen::hintLine);
+        },
+    });
+    definition.environmentPainter = std::move(environment);
+    return definition;
+}
+
+ForestPatrolScreen::ForestPatrolScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                       std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                                       PatrolAssetsLoader *pictures, std::optional<std::uint32_t> seed,
+                                       QWidget *parent)
+    : SceneLoaderView(patrolLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures,
+                                 seed),
+                      parent)
+{
+    setObjectName(QStringLiteral("forestPatrolScreen"));
+}
+
+ReactiveTrainingScreen *ForestPatrolScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

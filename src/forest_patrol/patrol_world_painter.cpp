@@ -1,0 +1,247 @@
+#include "forest_patrol/patrol_world_painter.h"
+
+#include "forest_patrol/patrol_model.h"
+#include "platform/image_blur.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// Blurred shadow ellipses, made once per shape and drawn scaled. A shape is the ellipse's height and blur as
+// shares of its width, each rounded to a step of 4 % on a log scale, so that every pose of one picture shares a few
+// shapes whatever its size. A shape is drawn at most about 150 px wide with its blur margins: a thin, far pose whose
+// blur is many times its width stays a small picture.
+constexpr double shapeStep = 1.04;
+
+struct ShadowShape {
+    QImage image;
+    double width = 0; // the ellipse's width in the picture's pixels
+};
+
+int shapeKey(double share)
+{
+    return int(std::lround(std::log(share) / std::log(shapeStep)));
+}
+
+const ShadowShape &blurredShadow(double heightShare, double blurShare)
+{
+    static QHash<QPair<int, int>, ShadowShape> cache;
+    const auto key = qMakePair(shapeKey(heightShare), shapeKey(blurShare));
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return *found;
+    heightShare = std::pow(shapeStep, key.first);
+    blurShare = std::pow(shapeStep, key.second);
+    ShadowShape shape;
+    shape.width = std::min({100.0, 150 / (1 + 6 * blurShare), 150 / (heightShare + 6 * blurShare)});
+    const double height = heightShare * shape.width, sigma = blurShare * shape.width;
+    const QSize size(int(std::ceil(shape.width + 6 * sigma)), int(std::ceil(height + 6 * sigma)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), shape.width / 2, height / 2);
+    }
+    shape.image = gaussianBlur(image, sigma);
+    return *cache.insert(key, std::move(shape));
+}
+
+} // namespace
+
+PatrolWorldPainter::PatrolWorldPainter(const PatrolModel &model)
+    : m_model(model)
+{
+}
+
+bool PatrolWorldPainter::offScene(const PatrolPose &pose, QSizeF size)
+{
+    if (!(pose.opacity > 0))
+        return true;
+    const double widen = std::abs(pose.sway) * pose.rect.height();
+    const QRectF reach = pose.rect.adjusted(-widen, -widen, widen, widen);
+    // Touching edges do not overlap.
+    return !(reach.right() > 0 && reach.left() < size.width() && reach.bottom() > 0 && reach.top() < size.height());
+}
+
+std::optional<PatrolWorldPainter::Ring> PatrolWorldPainter::ring(double age)
+{
+    if (!(age <= ringLife))
+        return std::nullopt;
+    return Ring{3 + 22 * age, std::clamp(1 - age / ringLife, 0.0, 1.0)};
+}
+
+double PatrolWorldPainter::hazeAmount(double depth)
+{
+    return std::clamp((depth - 25) / 55, 0.0, 0.48);
+}
+
+void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (size.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    for (const PatrolPose &pose : m_model.poses(size))
+        drawPose(painter, size, pose);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (const ShotMarker &marker : m_model.markers()) {
+        const auto shown = ring(m_model.clock() - marker.at);
+        if (!shown)
+            continue;
+        QColor colour = QColor::fromRgba(marker.hit ? hitRing : missRing);
+        colour.setAlphaF(float(shown->opacity));
+        painter.setPen(QPen(colour, 2));
+        painter.drawEllipse(marker.point, shown->radius, shown->radius);
+    }
+    if (m_model.outcome() == QStringLiteral("reached_player"))
+        painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(veil));
+    painter.restore();
+}
+
+void PatrolWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
+{
+    if (offScene(pose, size))
+        return;
+    const PatrolPoseLook look = patrolPoseLook(pose);
+    drawShadow(painter, pose, look.walker);
+    if (look.walker)
+        drawWalker(painter, size, pose, look.index);
+    else
+        drawPicture(painter, pose, look.index, look.trim);
+}
+
+void PatrolWorldPainter::drawShadow(QPainter &painter, const PatrolPose &pose, bool walker) const
+{
+    const double w = pose.rect.width(), h = pose.rect.height();
+    const double width = (walker ? 0.55 : 0.65) * w;
+    if (!(width > 0))
+        return;
+    const double height = std::max(1.0, 0.018 * h);
+    const double sigma = std::max(1.0, 0.04 * w);
+    const ShadowShape &shadow = blurredShadow(height / width, sigma / width);
+    const double scale = width / shadow.width;
+    const QSizeF drawn(shadow.image.width() * scale, shadow.image.height() * scale);
+    const QPointF centre(pose.rect.center().x(), pose.rect.bottom());
+    painter.save();
+    painter.setOpacity(painter.opacity() * 0.25 * std::clamp(pose.opacity, 0.0, 1.0));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), shadow.image);
+    painter.restore();
+}
+
+const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, double trim)
+{
+    const QImage &source = m_model.pictures().coverPicture(index);
+    const auto key = qMakePair(source.cacheKey(), int(std::lround(trim * 10000)));
+    auto found = m_prepared.find(key);
+    if (found != m_prepared.end())
+        return *found;
+    const QRect bounds = m_model.pictures().coverBounds(index);
+    // The drawn share may end inside a row: the picture keeps that row whole and `shown` cuts it where the hit test
+    // stops sampling.
+    const double shown = trim * bounds.height();
+    const int rows = std::clamp(int(std::ceil(shown)), 1, std::max(1, bounds.height()));
+    Prepared made;
+    made.shown = QRectF(0, 0, bounds.width(), shown);
+    made.picture = source.copy(QRect(bounds.left(), bounds.top(), bounds.width(), rows))
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (trim < 1) {
+        // The lowest share of the drawn picture fades out, so a trimmed trunk melts into the ground.
+        QPainter fade(&made.picture);
+        fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient gradient(QPointF(0, 0), QPointF(0, shown));
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(1 - patrolTreeFadeShare, Qt::white);
+        gradient.setColorAt(1, QColor(255, 255, 255, 0));
+        fade.fillRect(made.picture.rect(), gradient);
+    }
+    made.silhouette = made.picture;
+    {
+        QPainter tint(&made.silhouette);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(made.silhouette.rect(), QColor::fromRgba(hazeTint));
+    }
+    return *m_prepared.insert(key, std::move(made));
+}
+
+void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim)
+{
+    if (index < 0 || index >= m_model.pictures().coverCount())
+        return;
+    const Prepared &picture = prepared(index, trim);
+    const QRectF &r = pose.rect;
+    const QPointF foot(r.center().x(), r.bottom());
+    painter.save();
+    painter.translate(foot);
+    painter.shear(pose.sway, 0);
+    if (pose.flip)
+        painter.scale(-1, 1);
+    painter.translate(-foot);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(r, picture.picture, picture.shown);
+    // Far covers take on the haze over their opaque pixels.
+    if (const double haze = hazeAmount(pose.depth); haze > 0) {
+        painter.setOpacity(painter.opacity() * haze);
+        painter.drawImage(r, picture.silhouette, picture.shown);
+    }
+    painter.restore();
+}
+
+void PatrolWorldPainter::drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index)
+{
+    if (index < 0 || index >= m_model.pictures().walkerCount())
+        return;
+    const CityAtlas &atlas = m_model.pictures().walkerAtlas(index);
+    const QRectF shown = pose.rect.intersected(QRectF(QPointF(0, 0), size));
+    if (shown.isEmpty())
+        return;
+    const int frame = ((pose.frame % 16) + 16) % 16;
+    const double blend = std::clamp(pose.blend, 0.0, 1.0);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (blend <= 0) {
+        painter.setOpacity(painter.opacity() * std::clamp(pose.opacity, 0.0, 1.0));
+        painter.drawImage(pose.rect, atlas.image(), atlas.sourceRect(frame));
+        painter.restore();
+        return;
+    }
+    // The two frames cross-fade by adding their shares, which needs a layer of its own: the sum is then laid over
+    // the scene at the pose's opacity.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRect pixels = QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect();
+    if (m_walkerLayer.width() < pixels.width() || m_walkerLayer.height() < pixels.height())
+        m_walkerLayer = QImage(std::max(m_walkerLayer.width(), pixels.width()),
+                               std::max(m_walkerLayer.height(), pixels.height()), QImage::Format_ARGB32_Premultiplied);
+    QImage layer(m_walkerLayer.bits(), pixels.width(), pixels.height(), m_walkerLayer.bytesPerLine(),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter frames(&layer);
+        frames.setRenderHint(QPainter::SmoothPixmapTransform);
+        frames.scale(ratio, ratio);
+        frames.translate(-QPointF(pixels.topLeft()) / ratio);
+        frames.setOpacity(1 - blend);
+        frames.drawImage(pose.rect, atlas.image(), atlas.sourceRect(frame));
+        frames.setCompositionMode(QPainter::CompositionMode_Plus);
+        frames.setOpacity(blend);
+        frames.drawImage(pose.rect, atlas.image(), atlas.sourceRect((frame + 1) % 16));
+    }
+    layer.setDevicePixelRatio(ratio);
+    painter.setOpacity(painter.opacity() * std::clamp(pose.opacity, 0.0, 1.0));
+    painter.drawImage(QPointF(pixels.topLeft()) / ratio, layer);
+    painter.restore();
+}
+
+} // namespace velkor

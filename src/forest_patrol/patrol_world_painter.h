@@ -1,0 +1,71 @@
+#pragma once
+
+// The forest patrol's front layer, what the shooter aims at or what stops a shot: the covers, plants and opponents
+// that the model lists as poses, drawn farthest first so nearer ones cover farther ones (the model's hit test walks
+// the same list nearest first, so what is drawn in front takes the shot); then the rings of recent shots and, once
+// an opponent has reached the shooter, a red veil. It reads the model only. The journeys' world painter extends it
+// and draws its own poses through drawPose.
+
+#include "forest_patrol/patrol_model_pose.h"
+#include "steel_arena/scene_painter.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+
+#include <optional>
+
+namespace velkor {
+
+class PatrolModel;
+
+class PatrolWorldPainter : public ScenePainter {
+public:
+    static constexpr QRgb hazeTint = 0xFFB2C1A5;
+    static constexpr QRgb hitRing = 0xFFA7E9BE;
+    static constexpr QRgb missRing = 0xFFEBC286;
+    static constexpr QRgb veil = 0x40782319;
+    static constexpr double ringLife = 0.4;
+
+    explicit PatrolWorldPainter(const PatrolModel &model);
+
+    void paint(QPainter &painter, QSizeF size) override;
+
+    // Draws one pose: nothing when it lies wholly outside the scene (after widening by its sway) or is fully
+    // faded; else its shadow, then its picture or walker frames.
+    virtual void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose);
+
+    // Whether a pose is culled before anything of it is drawn.
+    static bool offScene(const PatrolPose &pose, QSizeF size);
+    // The radius and opacity of a shot ring `age` seconds old; none once it is gone.
+    struct Ring {
+        double radius = 0;
+        double opacity = 0;
+    };
+    static std::optional<Ring> ring(double age);
+    // The haze laid over a picture pose at `depth` metres: none up to 25 m, 48 % from 51.4 m on.
+    static double hazeAmount(double depth);
+
+protected:
+    const PatrolModel &model() const { return m_model; }
+    void drawShadow(QPainter &painter, const PatrolPose &pose, bool walker) const;
+    void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
+    void drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index);
+
+private:
+    // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out), and
+    // its silhouette in the haze colour; made once per picture and trim.
+    struct Prepared {
+        QImage picture;
+        QImage silhouette;
+        QRectF shown; // the part of both drawn into the pose
+
+    };
+    const Prepared &prepared(int index, double trim);
+
+    const PatrolModel &m_model;
+    QHash<QPair<qint64, int>, Prepared> m_prepared;
+    QImage m_walkerLayer;
+};
+
+} // namespace velkor

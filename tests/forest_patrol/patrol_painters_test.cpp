@@ -1,0 +1,357 @@
+#include "forest_patrol/patrol_assets.h"
+#include "forest_patrol/patrol_environment_painter.h"
+#include "forest_patrol/patrol_model.h"
+#include "forest_patrol/patrol_world_painter.h"
+
+#include "forest_patrol/patrol_test_pictures.h"
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velkor {
+namespace {
+
+const QSizeF sceneSize(960, 540);
+
+QImage blankCanvas(QColor colour = Qt::transparent)
+{
+    QImage canvas(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(colour);
+    return canvas;
+}
+
+// A patrol run of the bundled pictures, started and walked for `seconds`.
+std::unique_ptr<PatrolModel> walkingModel(std::shared_ptr<const PatrolModelPictures> pictures, double seconds,
+                                          PatrolSettings settings = {})
+{
+    auto model = std::make_unique<PatrolModel>(std::move(pictures), settings, std::mt19937(11));
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    model->beginOnSignal();
+    for (double t = 0; t < seconds; t += 1.0 / 30)
+        model->advance(sceneSize, 1.0 / 30);
+    return model;
+}
+
+std::shared_ptr<const PatrolAssets> bundled()
+{
+    static const auto assets = std::make_shared<const PatrolAssets>(test::await(PatrolAssets::load()));
+    return assets;
+}
+
+int differingPixels(const QImage &a, const QImage &b, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+TEST(PatrolEnvironmentPainter, pathPatchesLieEveryFourMetresAhead)
+{
+    PatrolModel model(test::testPatrolPictures(), PatrolSettings{}, std::mt19937(3));
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    PatrolEnvironmentPainter painter(&model);
+    std::vector<double> depths;
+    for (const auto &patch : painter.patches(sceneSize))
+        depths.push_back(patch.depth);
+    EXPECT_EQ(depths, (std::vector<double>{4, 8, 12, 16, 20, 24, 28, 32, 36, 40}));
+    const auto first = painter.patches(sceneSize).front();
+    const double s = model.focal(sceneSize) / 4;
+    EXPECT_DOUBLE_EQ(first.width, 0.65 * s);
+    EXPECT_DOUBLE_EQ(first.height, 0.12 * s);
+    EXPECT_DOUBLE_EQ(first.blur, 0.08 * s);
+
+    // After 2.5 m the patch at 4 m lies 1.5 m ahead: too near, skipped; the next ten start at 8 m.
+    auto walked = walkingModel(test::testPatrolPictures(), 2.5 / 1.2 + model.leadIn());
+    PatrolEnvironmentPainter later(walked.get());
+    const auto patches = later.patches(sceneSize);
+    ASSERT_FALSE(patches.empty());
+    EXPECT_GE(patches.front().depth, 2);
+    EXPECT_LE(patches.size(), 10u);
+}
+
+// The environment moves with the run: the ground scrolls towards the viewer, so the host must paint it on every
+// change of the model, and the backdrop holds still above the horizon while the bob is off.
+TEST(PatrolEnvironmentPainter, theGroundScrollsWhileTheRunGoes)
+{
+    PatrolSettings still;
+    still.sway = false;
+    auto model = walkingModel(bundled(), 0.5, still);
+    PatrolEnvironmentPainter painter(model.get());
+    EXPECT_TRUE(painter.followsModel());
+    const auto paintNow = [&] {
+        QImage canvas = blankCanvas(Qt::black);
+        QPainter p(&canvas);
+        painter.paint(p, sceneSize);
+        return canvas;
+    };
+    const QImage before = paintNow();
+    for (int i = 0; i < 30; ++i)
+        model->advance(sceneSize, 1.0 / 30);
+    const QImage after = paintNow();
+    const QRect ground(0, int(0.7 * sceneSize.height()), int(sceneSize.width()), int(0.25 * sceneSize.height()));
+    EXPECT_GT(differingPixels(before, after, ground), ground.width() * ground.height() / 3);
+    const QRect sky(0, 0, int(sceneSize.width()), int(0.3 * sceneSize.height()));
+    EXPECT_EQ(differingPixels(before, after, sky), 0);
+    test::saveScreenshot(after, QStringLiteral("patrol_environment"));
+}
+
+PatrolPose coverPose(QRectF rect, int sprite, bool flip = false)
+{
+    PatrolPose pose;
+    pose.rect = rect;
+    pose.depth = 10;
+    pose.sprite = sprite;
+    pose.flip = flip;
+    return pose;
+}
+
+class PosePainting : public ::testing::Test {
+protected:
+    PosePainting()
+        : model(test::testPatrolPictures(), PatrolSettings{}, std::mt19937(1))
+        , painter(model)
+    {
+        model.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    }
+
+    QImage draw(const PatrolPose &pose)
+    {
+        QImage canvas = blankCanvas();
+        QPainter p(&canvas);
+        painter.drawPose(p, sceneSize, pose);
+        return canvas;
+    }
+
+    PatrolModel model;
+    PatrolWorldPainter painter;
+};
+
+TEST_F(PosePainting, aPoseOffTheSceneOrFadedDrawsNothing)
+{
+    const QImage empty = blankCanvas();
+    const struct {
+        const char *name;
+        PatrolPose pose;
+    } cases[] = {
+        {"left of the scene", coverPose(QRectF(-50, 100, 40, 200), 0)},
+        {"touching the right edge", coverPose(QRectF(960, 100, 40, 200), 2)},
+        {"below the scene", coverPose(QRectF(300, 540, 40, 200), 1)},
+        {"faded out", [] {
+             PatrolPose pose = coverPose(QRectF(300, 100, 40, 200), 0);
+             pose.opacity = 0;
+             return pose;
+         }()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(draw(c.pose), empty) << c.name;
+    // Widened by its sway, a leaning shrub just off the edge still shows.
+    PatrolPose leaning = coverPose(QRectF(-45, 100, 40, 200), 2);
+    leaning.sway = 0.05;
+    EXPECT_FALSE(PatrolWorldPainter::offScene(leaning, sceneSize));
+}
+
+// The test covers are opaque in their left half above their lowest 5 %. A tree shows the upper 94.5 % of its
+// bounds stretched over the pose, fading out over its lowest 1.8 %; a shrub is shown whole; a flipped cover is
+// mirrored about its own centre line.
+TEST_F(PosePainting, treesAreTrimmedAndFadedShrubsShownWholeFlipsMirrorInPlace)
+{
+    const QRectF rect(400, 40, 100, 400);
+    const auto alphaAt = [&](const QImage &canvas, double u, double v) {
+        return qAlpha(canvas.pixel(QPointF(rect.left() + u * rect.width(), rect.top() + v * rect.height()).toPoint()));
+    };
+    const QImage pine = draw(coverPose(rect, 0));
+    const QImage shrub = draw(coverPose(rect, 2));
+    // The picture's transparent foot (its lowest 5 %) is mostly cut off on the tree: at 97 % of the pose the tree
+    // still shows its trunk (row 0.945 × 0.97 of the picture lies above the foot); the shrub shows the gap.
+    EXPECT_EQ(alphaAt(pine, 0.25, 0.5), 255);
+    EXPECT_GT(alphaAt(pine, 0.25, 0.97), 200);
+    EXPECT_EQ(alphaAt(shrub, 0.25, 0.97), 0);
+    EXPECT_LT(alphaAt(pine, 0.25, 0.997), 100) << "the lowest 1.8 % fades";
+    EXPECT_EQ(alphaAt(shrub, 0.25, 0.9), 255);
+    EXPECT_EQ(alphaAt(pine, 0.75, 0.5), 0);
+
+    const QImage flipped = draw(coverPose(rect, 2, true));
+    EXPECT_EQ(alphaAt(flipped, 0.75, 0.5), 255);
+    EXPECT_EQ(alphaAt(flipped, 0.25, 0.5), 0);
+    EXPECT_EQ(qAlpha(flipped.pixel(300, 200)), 0) << "mirrored about the pose, not the scene";
+}
+
+TEST(PatrolWorldPainter, shotRingsGrowAndFadeForFourTenthsOfASecond)
+{
+    const auto young = PatrolWorldPainter::ring(0.2);
+    ASSERT_TRUE(young);
+    EXPECT_NEAR(young->radius, 7.4, 1e-12);
+    EXPECT_NEAR(young->opacity, 0.5, 1e-12);
+    EXPECT_NEAR(PatrolWorldPainter::ring(0)->radius, 3, 1e-12);
+    EXPECT_NEAR(PatrolWorldPainter::ring(0.4)->radius, 11.8, 1e-12);
+    EXPECT_FALSE(PatrolWorldPainter::ring(0.41));
+}
+
+// Rings drawn on the scene clock: amber where a shot hit nothing, green on an opponent, gone after 0.4 s.
+TEST(PatrolWorldPainter, shotRingsShowTheResultAndFadeOnTheSceneClock)
+{
+    auto model = walkingModel(test::testPatrolPictures(false), 0);
+    for (int i = 0; i < 600 && model->activeEnemies().empty(); ++i)
+        model->advance(sceneSize, 1.0 / 30);
+    ASSERT_FALSE(model->activeEnemies().empty());
+    // Out from its cover and fully shown.
+    model->advance(sceneSize, 1.5);
+    const QPointF opponent = model->center(model->activeEnemies().front(), sceneSize);
+    const QPointF sky(40, 20);
+    ASSERT_TRUE(model->shoot(opponent, sceneSize));
+    ASSERT_FALSE(model->shoot(sky, sceneSize));
+    PatrolWorldPainter painter(*model);
+    const auto paintNow = [&] {
+        QImage canvas = blankCanvas(Qt::black);
+        QPainter p(&canvas);
+        painter.paint(p, sceneSize);
+        return canvas;
+    };
+    // The brightest pixel on the circle's lower quarter: where the stroke covers a pixel whole.
+    const auto ringPixel = [](const QImage &canvas, QPointF centre, double radius) {
+        QColor brightest(Qt::black);
+        for (int y = int(centre.y() + radius / 2); y <= int(centre.y() + radius + 2); ++y)
+            for (int x = int(centre.x() - radius); x <= int(centre.x() + radius); ++x) {
+                const double off = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) - radius;
+                const QColor c = canvas.pixelColor(x, y);
+                if (std::abs(off) < 0.75 && c.red() + c.green() + c.blue() > brightest.red() + brightest.green() + brightest.blue())
+                    brightest = c;
+            }
+        return brightest;
+    };
+    const QImage fresh = paintNow();
+    const QColor amber = ringPixel(fresh, sky, 3);
+    EXPECT_GT(amber.red(), 150);
+    EXPECT_GT(amber.red(), amber.blue() + 60) << "a miss leaves an amber ring";
+    const QColor green = ringPixel(fresh, opponent, 3);
+    // Over the red opponent: only the pale green ring brings this much green and blue (amber's blue is 0x86).
+    EXPECT_GT(green.green(), 120) << "a hit leaves a green ring";
+    EXPECT_GT(green.blue(), 0xA0) << "a hit leaves a green ring";
+    EXPECT_LT(amber.blue(), 0x90);
+
+    for (int i = 0; i < 6; ++i)
+        model->advance(sceneSize, 1.0 / 30);
+    const QImage older = paintNow();
+    test::saveScreenshot(older, QStringLiteral("patrol_shot_rings"));
+    // 0.2 s old: 7.4 px out, at half strength; the old radius is dark again.
+    const QColor half = ringPixel(older, sky, 7.4);
+    EXPECT_NEAR(half.red(), 0xEB / 2, 0xEB / 6);
+    EXPECT_LT(ringPixel(older, sky, 3).red(), 20);
+
+    for (int i = 0; i < 7; ++i)
+        model->advance(sceneSize, 1.0 / 30);
+    const QImage gone = paintNow();
+    const QRect around = QRectF(sky - QPointF(16, 16), QSizeF(32, 32)).toRect();
+    EXPECT_EQ(differingPixels(gone, blankCanvas(Qt::black), around), 0);
+}
+
+// Everything the painter draws opaque takes the shot and nothing else does: a sweep over a running scene with
+// opponents, trees in front of them and swaying plants compares the drawn alpha with the model's hit test.
+TEST(PatrolWorldPainter, whatIsDrawnOpaqueIsWhatTheHitTestFinds)
+{
+    auto model = walkingModel(bundled(), 0, PatrolSettings{});
+    // Walk on until an opponent stands out in front of the camera.
+    for (int i = 0; i < 600 && (model->activeEnemies().empty()
+                                || model->encounters().back().born + 2.5 > model->elapsed()); ++i)
+        model->advance(sceneSize, 1.0 / 30);
+    ASSERT_FALSE(model->activeEnemies().empty());
+    PatrolWorldPainter painter(*model);
+    QImage canvas = blankCanvas();
+    {
+        QPainter p(&canvas);
+        painter.paint(p, sceneSize);
+    }
+    test::saveScreenshot(canvas, QStringLiteral("patrol_world_layer"));
+    const auto poses = model->poses(sceneSize);
+    int agreed = 0, compared = 0;
+    for (int y = 0; y < canvas.height(); y += 3)
+        for (int x = 0; x < canvas.width(); x += 3) {
+            const QPointF point(x + 0.5, y + 0.5);
+            bool hit = false;
+            for (auto pose = poses.rbegin(); pose != poses.rend() && !hit; ++pose)
+                hit = model->contains(*pose, point);
+            const int drawn = qAlpha(canvas.pixel(x, y));
+            // Edges are filtered by the painter: compare where the drawing is clearly in or out.
+            if (drawn > 40 && drawn < 215)
+                continue;
+            ++compared;
+            agreed += hit == (drawn >= 215);
+        }
+    EXPECT_GT(compared, 20000);
+    EXPECT_GE(agreed, compared - compared / 200) << "drawn and hit disagree";
+}
+
+TEST(PatrolWorldPainter, theVeilShowsOnlyAfterAnOpponentArrives)
+{
+    PatrolSettings settings;
+    settings.minutes = 0.1;
+    auto timedOut = walkingModel(test::testPatrolPictures(false), 12, settings);
+    ASSERT_EQ(timedOut->outcome(), std::optional<QString>(QStringLiteral("time_limit")));
+    auto reached = walkingModel(test::testPatrolPictures(false), 30);
+    ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
+    const auto corner = [](PatrolModel &model) {
+        QImage canvas = blankCanvas();
+        QPainter p(&canvas);
+        PatrolWorldPainter(model).paint(p, sceneSize);
+        p.end();
+        return canvas.pixelColor(2, 2);
+    };
+    EXPECT_EQ(corner(*timedOut).alpha(), 0);
+    const QColor veil = corner(*reached);
+    EXPECT_EQ(veil.alpha(), 0x40);
+    EXPECT_NEAR(veil.red(), 0x78, 4);
+    EXPECT_NEAR(veil.green(), 0x23, 4);
+    // It stands until the next run.
+    reached->advance(sceneSize, 1);
+    EXPECT_EQ(corner(*reached).alpha(), 0x40);
+    reached->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    EXPECT_EQ(corner(*reached).alpha(), 0);
+}
+
+// The whole scene as the host stacks it, with the bundled pictures: before START, mid-run with opponents among the
+// covers, and after an opponent arrived under the veil. Saved to be looked at.
+TEST(PatrolPainters, theBundledSceneBeforeDuringAndAfterARun)
+{
+    const auto scene = [](PatrolModel &model) {
+        QImage canvas = blankCanvas(Qt::black);
+        QPainter p(&canvas);
+        PatrolEnvironmentPainter(&model).paint(p, sceneSize);
+        PatrolWorldPainter(model).paint(p, sceneSize);
+        return canvas;
+    };
+    PatrolModel waiting(bundled(), PatrolSettings{}, std::mt19937(11));
+    waiting.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    const QImage start = scene(waiting);
+    test::saveScreenshot(start, QStringLiteral("patrol_scene_start"));
+
+    auto running = walkingModel(bundled(), 0);
+    for (int i = 0; i < 900 && running->activeEnemies().size() < 2; ++i)
+        running->advance(sceneSize, 1.0 / 30);
+    ASSERT_FALSE(running->activeEnemies().empty());
+    for (int i = 0; i < 45; ++i)
+        running->advance(sceneSize, 1.0 / 30);
+    running->shoot(running->center(running->activeEnemies().front(), sceneSize), sceneSize);
+    const QImage mid = scene(*running);
+    test::saveScreenshot(mid, QStringLiteral("patrol_scene_mid_run"));
+    EXPECT_NE(mid, start);
+
+    while (!running->outcome())
+        running->advance(sceneSize, 1.0 / 30);
+    const QImage end = scene(*running);
+    test::saveScreenshot(end, QStringLiteral("patrol_scene_reached"));
+    if (running->outcome() == QStringLiteral("reached_player")) {
+        // The veil darkens and reddens the whole scene.
+        const QColor before = start.pixelColor(10, 10), after = end.pixelColor(10, 10);
+        EXPECT_LT(after.green(), before.green());
+    }
+}
+
+} // namespace
+} // namespace velkor
