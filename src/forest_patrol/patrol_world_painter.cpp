@@ -141,6 +141,14 @@ void PatrolWorldPainter::drawShadow(QPainter &painter, const PatrolPose &pose, b
     painter.restore();
 }
 
+const PatrolWorldPainter::Level &PatrolWorldPainter::Prepared::level(double height) const
+{
+    std::size_t chosen = 0;
+    while (chosen + 1 < levels.size() && levels[chosen + 1].shown.height() >= height)
+        ++chosen;
+    return levels[chosen];
+}
+
 const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, double trim)
 {
     const QImage &source = m_model.pictures().coverPicture(index);
@@ -153,25 +161,38 @@ const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, doub
     // stops sampling.
     const double shown = trim * bounds.height();
     const int rows = std::clamp(int(std::ceil(shown)), 1, std::max(1, bounds.height()));
-    Prepared made;
-    made.shown = QRectF(0, 0, bounds.width(), shown);
-    made.picture = source.copy(QRect(bounds.left(), bounds.top(), bounds.width(), rows))
+    Level full;
+    full.shown = QRectF(0, 0, bounds.width(), shown);
+    full.picture = source.copy(QRect(bounds.left(), bounds.top(), bounds.width(), rows))
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (trim < 1) {
         // The lowest share of the drawn picture fades out, so a trimmed trunk melts into the ground.
-        QPainter fade(&made.picture);
+        QPainter fade(&full.picture);
         fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         QLinearGradient gradient(QPointF(0, 0), QPointF(0, shown));
         gradient.setColorAt(0, Qt::white);
         gradient.setColorAt(1 - patrolTreeFadeShare, Qt::white);
         gradient.setColorAt(1, QColor(255, 255, 255, 0));
-        fade.fillRect(made.picture.rect(), gradient);
+        fade.fillRect(full.picture.rect(), gradient);
     }
-    made.silhouette = made.picture;
-    {
-        QPainter tint(&made.silhouette);
+    Prepared made;
+    made.levels.push_back(std::move(full));
+    while (made.levels.back().picture.height() >= 64 && made.levels.back().picture.width() >= 4) {
+        const Level &larger = made.levels.back();
+        Level half;
+        half.picture = larger.picture.scaled((larger.picture.width() + 1) / 2, (larger.picture.height() + 1) / 2,
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const double sx = double(half.picture.width()) / larger.picture.width();
+        const double sy = double(half.picture.height()) / larger.picture.height();
+        half.shown = QRectF(0, 0, larger.shown.width() * sx, larger.shown.height() * sy);
+        made.levels.push_back(std::move(half));
+    }
+    for (Level &level : made.levels) {
+        level.silhouette = level.picture;
+        QPainter tint(&level.silhouette);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(made.silhouette.rect(), QColor::fromRgba(hazeTint));
+        tint.fillRect(level.silhouette.rect(), QColor::fromRgba(hazeTint));
     }
     return *m_prepared.insert(key, std::move(made));
 }
@@ -180,8 +201,9 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
 {
     if (index < 0 || index >= m_model.pictures().coverCount())
         return;
-    const Prepared &picture = prepared(index, trim);
     const QRectF &r = pose.rect;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Level &picture = prepared(index, trim).level(r.height() * ratio);
     const QPointF foot(r.center().x(), r.bottom());
     painter.save();
     painter.translate(foot);

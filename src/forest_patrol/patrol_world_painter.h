@@ -14,6 +14,7 @@
 #include <QRectF>
 
 #include <optional>
+#include <vector>
 
 namespace velkor {
 
@@ -54,12 +55,17 @@ protected:
 
 private:
     // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out), and
-    // its silhouette in the haze colour; made once per picture and trim.
-    struct Prepared {
+    // its silhouette in the haze colour; made once per picture and trim, at full size and at halving sizes down to
+    // a few dozen rows, so that a far pose samples a picture near its drawn size.
+    struct Level {
         QImage picture;
         QImage silhouette;
         QRectF shown; // the part of both drawn into the pose
-
+    };
+    struct Prepared {
+        std::vector<Level> levels; // full size first
+        // The smallest level that still has as many rows as `height` device pixels, else the full size.
+        const Level &level(double height) const;
     };
     const Prepared &prepared(int index, double trim);
 
