@@ -43,17 +43,6 @@ protected:
         return screen;
     }
 
-    ReactiveTrainingScreen *openHost(ForestPatrolScreen *screen)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
-        ReactiveTrainingScreen *host = screen->host();
-        if (host == nullptr)
-            return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
-        settle();
-        return host;
-    }
-
     static PatrolModel &modelOf(ReactiveTrainingScreen &host)
     {
         return dynamic_cast<PatrolModel &>(host.state().model());
@@ -61,9 +50,7 @@ protected:
 
     PatrolSettingsDialog *openSettingsDialog(ReactiveTrainingScreen &host)
     {
-        runDetached(host.state().showSceneSettings(), QStringLiteral("test settings"));
-        settle();
-        return qobject_cast<PatrolSettingsDialog *>(shell.overlays().topContent());
+        return qobject_cast<PatrolSettingsDialog *>(showSceneSettings(host));
     }
 
     std::atomic<bool> missingSheet{false};
