@@ -211,6 +211,9 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     if (pose.flip)
         painter.scale(-1, 1);
     painter.translate(-foot);
+    // The picture's own transparent margin makes its outline: antialiasing the sheared rectangle's edges only
+    // sends the draw down the painter's slow path.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(r, picture.picture, picture.shown);
     // Far covers take on the haze over their opaque pixels.
