@@ -1,0 +1,378 @@
+#include "journeys/journey_environment_painter.h"
+
+#include "forest_patrol/patrol_environment_painter.h"
+#include "journeys/journey_model.h"
+#include "platform/image_blur.h"
+
+#include <QHash>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velkor {
+
+namespace {
+
+constexpr int fixtureCount = 12;
+constexpr double fixtureSpacing = 7;
+constexpr double bypassBlock = 56;
+constexpr int bypassPiecesPerSide = 32;
+
+// The part of a day backdrop behind the scene, in fractions of the picture.
+const QRectF backdropSource(0.12, 0.02, 0.76, 0.50);
+
+// One lamp pool drawn at 100 pixels per metre and blurred, scaled to each pool's size when drawn: the pools differ
+// only in size, colour and alpha, so one blur per colour serves them all.
+constexpr double poolScale = 100;
+
+const QImage &blurredPool(QRgb colour)
+{
+    static QHash<QRgb, QImage> cache;
+    auto found = cache.find(colour);
+    if (found != cache.end())
+        return *found;
+    const double width = 1.4 * poolScale, height = 0.32 * poolScale, sigma = 0.14 * poolScale;
+    const QSize size(int(std::ceil(width + 6 * sigma)), int(std::ceil(height + 6 * sigma)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(colour | 0xFF000000));
+        painter.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), width / 2, height / 2);
+    }
+    return *cache.insert(colour, gaussianBlur(image, sigma));
+}
+
+QColor withAlpha(QRgb colour, double alpha)
+{
+    QColor c = QColor::fromRgba(colour);
+    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+double squaredSine(double v)
+{
+    const double s = std::sin(v);
+    return s * s;
+}
+
+} // namespace
+
+JourneyEnvironmentPainter::JourneyEnvironmentPainter(const JourneyModel *model)
+    : m_model(model)
+{
+}
+
+JourneyEnvironmentPainter::~JourneyEnvironmentPainter() = default;
+
+void JourneyEnvironmentPainter::setModel(const JourneyModel *model)
+{
+    m_model = model;
+    if (m_forest)
+        m_forest->setModel(model);
+}
+
+void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (size.isEmpty() || !m_model)
+        return;
+    const JourneyModel &model = *m_model;
+    const JourneyKind kind = model.kind();
+    if (kind == JourneyKind::storm) {
+        paintStorm(painter, size);
+        return;
+    }
+    const QRectF area(QPointF(0, 0), size);
+    const QRgb atmosphere = JourneyDescription(kind).atmosphere();
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, QColor::fromRgba(atmosphere));
+    paintBackdrop(painter, size);
+
+    if (kind == JourneyKind::night) {
+        paintNightGround(painter, size);
+    } else {
+        ground(painter, size);
+        // Haze along the horizon, thickest a little above the projected horizon at 0.43 of the height.
+        const QRectF band(0, 0.37 * size.height(), size.width(), 0.2 * size.height());
+        QLinearGradient haze(band.topLeft(), band.bottomLeft());
+        haze.setColorAt(0, withAlpha(atmosphere, 0));
+        haze.setColorAt(0.35, QColor::fromRgba(atmosphere));
+        haze.setColorAt(1, withAlpha(atmosphere, 0));
+        painter.fillRect(band, haze);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Stroke &stroke : fixtureStrokes(size)) {
+        painter.setPen(QPen(QColor::fromRgba(stroke.colour), stroke.width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(stroke.line);
+    }
+    if (kind == JourneyKind::night)
+        paintLampPools(painter, size);
+
+    QLinearGradient vignette(area.topLeft(), area.bottomLeft());
+    vignette.setColorAt(0, QColor::fromRgba(0x44061219));
+    vignette.setColorAt(0.45, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1, QColor::fromRgba(0x33081116));
+    painter.fillRect(area, vignette);
+    painter.restore();
+}
+
+void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
+{
+    if (!m_forest)
+        m_forest = std::make_unique<PatrolEnvironmentPainter>(m_model.data());
+    m_forest->paint(painter, size);
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    // Not antialiased, so that neighbouring pieces meet without a doubly tinted seam.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(bypassColour));
+    for (const QPolygonF &piece : bypassPieces(size))
+        painter.drawPolygon(piece);
+    painter.restore();
+}
+
+QRectF JourneyEnvironmentPainter::backdropRect(QSizeF size) const
+{
+    if (m_model && m_model->kind() == JourneyKind::night)
+        return QRectF(QPointF(0, 0), size);
+    return QRectF(QPointF(-4, -4), QPointF(size.width() + 4, 0.47 * size.height()));
+}
+
+void JourneyEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
+{
+    const QImage &picture = m_model->pictures().backgroundPicture();
+    if (picture.isNull())
+        return;
+    const QRectF target = backdropRect(size);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, int(std::lround(target.width() * ratio))),
+                       std::max(1, int(std::lround(target.height() * ratio))));
+    if (m_backdrop.isNull() || m_backdropKey != picture.cacheKey() || m_backdropSize != pixels) {
+        // Scaling with the smooth filter is the costly part: done once per picture and size, then only copied.
+        const bool whole = m_model->kind() == JourneyKind::night;
+        const QRect source = whole ? picture.rect()
+                                   : QRectF(backdropSource.x() * picture.width(), backdropSource.y() * picture.height(),
+                                            backdropSource.width() * picture.width(),
+                                            backdropSource.height() * picture.height())
+                                         .toRect();
+        m_backdrop = picture.copy(source)
+                         .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdropKey = picture.cacheKey();
+        m_backdropSize = pixels;
+    }
+    painter.drawImage(target.topLeft(), m_backdrop);
+}
+
+void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
+{
+    if (!m_model)
+        return;
+    const JourneyModel &model = *m_model;
+    const QImage &texture = model.pictures().floorPicture();
+    if (texture.isNull())
+        return;
+    PatrolGroundMesh::View view;
+    view.distance = model.distance();
+    view.cameraX = model.cameraX();
+    view.focal = model.focal(size);
+    view.size = size;
+    PatrolGroundMesh::build(m_vertices, false, view, texture.size(),
+                            [&model, size](double x, double z) { return model.project(size, x, z); });
+    // One colour over the whole floor: no haze towards the distance and no soil strip.
+    const QRgb colour = model.kind() == JourneyKind::night ? nightFloor : dayFloor;
+    for (MeshVertex &vertex : m_vertices)
+        vertex.colour = colour;
+    TexturedMesh::draw(painter, texture, m_vertices, PatrolGroundMesh::triangles());
+}
+
+QPolygonF JourneyEnvironmentPainter::nightBeam(QSizeF size)
+{
+    const double w = size.width(), h = size.height();
+    return QPolygonF({QPointF(0.485 * w, 0.56 * h), QPointF(0.35 * w, 0.70 * h), QPointF(0, h), QPointF(w, h),
+                      QPointF(0.65 * w, 0.70 * h), QPointF(0.515 * w, 0.56 * h)});
+}
+
+void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
+{
+    // Nothing of the floor shows above beamFadeFrom, so the layer starts there.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double top = std::floor(beamFadeFrom * size.height());
+    const QSize pixels(std::max(1, int(std::ceil(size.width() * ratio))),
+                       std::max(1, int(std::ceil((size.height() - top) * ratio))));
+    if (m_beamLayer.size() != pixels)
+        m_beamLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_beamLayer.setDevicePixelRatio(1);
+    m_beamLayer.fill(Qt::transparent);
+    {
+        QPainter layer(&m_beamLayer);
+        layer.scale(ratio, ratio);
+        layer.translate(0, -top);
+        ground(layer, size);
+        // The street brightens from beamFadeFrom to beamFadeTo of the height.
+        QLinearGradient fade(QPointF(0, 0), QPointF(0, size.height()));
+        fade.setColorAt(0, QColor(255, 255, 255, 0));
+        fade.setColorAt(beamFadeFrom, QColor(255, 255, 255, 0));
+        fade.setColorAt(beamFadeTo, QColor(255, 255, 255, 255));
+        fade.setColorAt(1, QColor(255, 255, 255, 255));
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        layer.fillRect(QRectF(0, top, size.width(), size.height() - top), fade);
+    }
+    m_beamLayer.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.setClipPath([&] {
+        QPainterPath beam;
+        beam.addPolygon(nightBeam(size));
+        beam.closeSubpath();
+        return beam;
+    }(), Qt::IntersectClip);
+    painter.drawImage(QPointF(0, top), m_beamLayer);
+    painter.restore();
+}
+
+std::optional<QLineF> JourneyEnvironmentPainter::projectedLine(QSizeF size, double x1, double z1, double x2, double z2,
+                                                               double height) const
+{
+    if (!m_model)
+        return std::nullopt;
+    const double d = m_model->distance();
+    // Nothing is projected through a depth near zero.
+    if (!(z1 - d >= lineNearest) || !(z2 - d >= lineNearest))
+        return std::nullopt;
+    return QLineF(m_model->project(size, x1, z1 - d, height), m_model->project(size, x2, z2 - d, height));
+}
+
+void JourneyEnvironmentPainter::line(QPainter &painter, QSizeF size, QRgb colour, double x1, double z1, double x2,
+                                     double z2, double width, double height) const
+{
+    const std::optional<QLineF> shown = projectedLine(size, x1, z1, x2, z2, height);
+    if (!shown)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(colour), width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(*shown);
+    painter.restore();
+}
+
+std::vector<JourneyEnvironmentPainter::Place> JourneyEnvironmentPainter::fixturePlaces(double distance)
+{
+    std::vector<Place> places;
+    if (!std::isfinite(distance))
+        return places;
+    const auto first = static_cast<long long>(std::floor(distance / fixtureSpacing));
+    for (long long i = first; i < first + fixtureCount; ++i) {
+        const double z = fixtureSpacing * double(i) + 5;
+        const double depth = z - distance;
+        if (depth < fixtureNearest)
+            continue;
+        places.push_back({i, z, depth});
+    }
+    return places;
+}
+
+std::vector<JourneyEnvironmentPainter::Stroke> JourneyEnvironmentPainter::fixtureStrokes(QSizeF size) const
+{
+    std::vector<Stroke> strokes;
+    if (!m_model)
+        return strokes;
+    const JourneyKind kind = m_model->kind();
+    const bool hall = kind == JourneyKind::factory || kind == JourneyKind::garage;
+    if (!hall && kind != JourneyKind::port)
+        return strokes;
+    const double focal = m_model->focal(size);
+    const auto add = [&](QRgb colour, double x1, double z1, double x2, double z2, double width, double height) {
+        if (const std::optional<QLineF> shown = projectedLine(size, x1, z1, x2, z2, height))
+            strokes.push_back({*shown, width, colour});
+    };
+    for (const Place &place : fixturePlaces(m_model->distance())) {
+        const double x0 = PatrolModel::pathX(place.z);
+        const double s = focal / place.depth;
+        const double z = place.z;
+        if (hall) {
+            add(girderColour, x0 - 5, z, x0 + 5, z, 0.12 * s, 4.8);
+            add(tubeColour, x0 - 1, z, x0 + 1, z, std::max(1.0, 0.035 * s), 4.6);
+            for (const double side : {-1.0, 1.0})
+                add(markingColour, x0 + 1.8 * side, z, x0 + 4.8 * side, z, std::max(1.0, 0.025 * s), 0);
+        } else {
+            const double width = std::max(1.0, 0.045 * s);
+            add(dashColour, x0 - 1.6, z, x0 - 1.6, z + 3, width, 0);
+            add(dashColour, x0 + 1.6, z, x0 + 1.6, z + 3, width, 0);
+        }
+    }
+    return strokes;
+}
+
+std::vector<JourneyEnvironmentPainter::LampPool> JourneyEnvironmentPainter::lampPools(QSizeF size) const
+{
+    std::vector<LampPool> pools;
+    if (!m_model || m_model->kind() != JourneyKind::night)
+        return pools;
+    const double focal = m_model->focal(size);
+    const double t = m_model->elapsed();
+    for (const Place &place : fixturePlaces(m_model->distance())) {
+        const bool odd = place.index % 2 != 0;
+        const double x = PatrolModel::pathX(place.z) + (odd ? 2 : -2);
+        const double s = focal / place.depth;
+        pools.push_back({m_model->project(size, x, place.depth), 1.4 * s, 0.32 * s, std::max(1.0, 0.14 * s),
+                         odd ? coldLamp : warmLamp, 0.1 + 0.035 * std::sin(0.7 * t + double(place.index)),
+                         place.index});
+    }
+    return pools;
+}
+
+void JourneyEnvironmentPainter::paintLampPools(QPainter &painter, QSizeF size)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double base = painter.opacity();
+    for (const LampPool &pool : lampPools(size)) {
+        const QImage &image = blurredPool(pool.colour);
+        const double scale = pool.width / (1.4 * poolScale);
+        const QSizeF drawn(image.width() * scale, image.height() * scale);
+        painter.setOpacity(base * std::clamp(pool.alpha, 0.0, 1.0));
+        painter.drawImage(QRectF(pool.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), image);
+    }
+    painter.restore();
+}
+
+std::vector<QPolygonF> JourneyEnvironmentPainter::bypassPieces(QSizeF size) const
+{
+    std::vector<QPolygonF> pieces;
+    if (!m_model)
+        return pieces;
+    const double d = m_model->distance();
+    if (!std::isfinite(d))
+        return pieces;
+    const auto block = static_cast<long long>(std::floor(d / bypassBlock));
+    const auto centre = [](double z, int q, double side) {
+        return PatrolModel::pathX(z) + 2.2 * side * squaredSine(std::numbers::pi * q / bypassPiecesPerSide);
+    };
+    for (long long n = block; n <= block + 1; ++n) {
+        for (const double side : {-1.0, 1.0}) {
+            for (int k = 0; k < bypassPiecesPerSide; ++k) {
+                const double z = bypassBlock * double(n) + 8 + 0.5 * k;
+                if (z - d < bypassNearest)
+                    continue;
+                const double near = centre(z, k, side), far = centre(z + 0.5, k + 1, side);
+                pieces.push_back(QPolygonF({m_model->project(size, near - 0.65, z - d),
+                                            m_model->project(size, near + 0.65, z - d),
+                                            m_model->project(size, far + 0.65, z + 0.5 - d),
+                                            m_model->project(size, far - 0.65, z + 0.5 - d)}));
+            }
+        }
+    }
+    return pieces;
+}
+
+} // namespace velkor

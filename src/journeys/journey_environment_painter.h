@@ -1,0 +1,127 @@
+#pragma once
+
+// The background of the journey routes, everything that never takes a shot. Five routes get their own light: the
+// route's haze colour, its backdrop picture, a perspective floor of the route's floor picture, haze along the
+// horizon and fixtures that mark the distance as the view travels (ceiling girders, light tubes and floor markings
+// in the factory and the garage, lane dashes on the quay, pools of lamp light in the night street, whose floor shows
+// only in the beam of a torch). The storm route shows the patrol's forest instead, with the two trodden ways around
+// each fallen tree. The floor scrolls with the travelled distance, so the host paints this layer on every change of
+// the model (followsModel). It reads the model only; what it keeps are caches: the forest painter, the scaled
+// backdrop per picture and size, blurred lamp pools and the mesh's vertex list.
+
+#include "forest_patrol/patrol_ground_mesh.h"
+#include "steel_arena/scene_painter.h"
+
+#include <QImage>
+#include <QLineF>
+#include <QPointer>
+#include <QPolygonF>
+#include <QRgb>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velkor {
+
+class JourneyModel;
+class PatrolEnvironmentPainter;
+
+class JourneyEnvironmentPainter : public ScenePainter {
+public:
+    static constexpr QRgb dayFloor = 0xFFC6CBC6;
+    static constexpr QRgb nightFloor = 0xFF647188;
+    static constexpr QRgb girderColour = 0xFF263037;
+    static constexpr QRgb tubeColour = 0xFFEFDEAE;
+    static constexpr QRgb markingColour = 0x8896B6A9;
+    static constexpr QRgb dashColour = 0x99D6BE73;
+    static constexpr QRgb coldLamp = 0xFF559FAE;
+    static constexpr QRgb warmLamp = 0xFFEEA866;
+    static constexpr QRgb bypassColour = 0x225B4430;
+    // Fixture places stand every 7 m; those nearer than this are not drawn at all.
+    static constexpr double fixtureNearest = 1.0;
+    // A line with an end nearer than this is not drawn.
+    static constexpr double lineNearest = 0.7;
+    // A piece of a way around a fallen tree nearer than this is not drawn.
+    static constexpr double bypassNearest = 0.8;
+    // The night street shows from this share of the height, fully at the second.
+    static constexpr double beamFadeFrom = 0.58;
+    static constexpr double beamFadeTo = 0.88;
+
+    explicit JourneyEnvironmentPainter(const JourneyModel *model = nullptr);
+    ~JourneyEnvironmentPainter() override;
+
+    // The model whose route, travel and camera the layer follows; the scene sets it when it makes its model.
+    void setModel(const JourneyModel *model);
+
+    void paint(QPainter &painter, QSizeF size) override;
+    bool followsModel() const override { return true; }
+
+    // The floor mesh of the five lit routes: one colour over the floor picture, the night's darker.
+    void ground(QPainter &painter, QSizeF size);
+    // A straight line between two world points (x across, z an absolute place along the route) at one height;
+    // nothing when either end lies less than lineNearest ahead of the camera.
+    void line(QPainter &painter, QSizeF size, QRgb colour, double x1, double z1, double x2, double z2, double width,
+              double height = 0) const;
+    // Where that line lies on the scene; none when it is not drawn.
+    std::optional<QLineF> projectedLine(QSizeF size, double x1, double z1, double x2, double z2,
+                                        double height = 0) const;
+
+    // One fixture place: the twelve places z = 7i + 5 from i = ⌊d / 7⌋ on, those nearer than fixtureNearest left
+    // out.
+    struct Place {
+        long long index = 0;
+        double z = 0;     // metres along the route
+        double depth = 0; // metres ahead of the camera
+    };
+    static std::vector<Place> fixturePlaces(double distance);
+
+    // One straight stroke of a fixture (girder, tube, floor marking, lane dash), in scene pixels.
+    struct Stroke {
+        QLineF line;
+        double width = 0;
+        QRgb colour = 0;
+    };
+    // The strokes of the present route and moment: factory and garage girders, tubes and markings, the port's
+    // dashes; none elsewhere.
+    std::vector<Stroke> fixtureStrokes(QSizeF size) const;
+
+    // One pool of lamp light of the night street, alternately right and cold, left and warm.
+    struct LampPool {
+        QPointF centre;
+        double width = 0;
+        double height = 0;
+        double blur = 0;
+        QRgb colour = 0;
+        double alpha = 0;
+        long long place = 0;
+    };
+    std::vector<LampPool> lampPools(QSizeF size) const;
+
+    // The pieces of the two ways around the fallen trees of the storm route (both sides, this block and the next),
+    // those nearer than bypassNearest left out.
+    std::vector<QPolygonF> bypassPieces(QSizeF size) const;
+
+    // The torch beam through which the night street is seen.
+    static QPolygonF nightBeam(QSizeF size);
+    // Where the backdrop is drawn: the whole area at night, else a band a little wider than the scene at the top.
+    QRectF backdropRect(QSizeF size) const;
+
+private:
+    void paintStorm(QPainter &painter, QSizeF size);
+    void paintBackdrop(QPainter &painter, QSizeF size);
+    void paintNightGround(QPainter &painter, QSizeF size);
+    void paintLampPools(QPainter &painter, QSizeF size);
+
+    QPointer<const JourneyModel> m_model;
+    std::unique_ptr<PatrolEnvironmentPainter> m_forest;
+    std::vector<MeshVertex> m_vertices;
+    // The backdrop's part scaled to the drawn size, for one picture (cacheKey) and size in device pixels.
+    QImage m_backdrop;
+    qint64 m_backdropKey = 0;
+    QSize m_backdropSize;
+    // The night floor drawn before it is faded and cut to the beam.
+    QImage m_beamLayer;
+};
+
+} // namespace velkor

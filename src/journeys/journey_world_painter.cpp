@@ -1,0 +1,439 @@
+#include "journeys/journey_world_painter.h"
+
+#include "journeys/journey_model.h"
+#include "platform/image_blur.h"
+#include "targets/paper_target_painter.h"
+#include "targets/target_geometry.h"
+#include "targets/target_materials.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// Walker shadows are made for a box this tall and scaled; below the height at which the blur's one-pixel floor
+// takes over they are drawn directly, which is cheap at their size.
+constexpr double shadowReference = 400;
+constexpr double shadowScaleFloor = 1.0 / 0.012;
+
+// One steam puff drawn with this radius and blurred, scaled to each puff: the blur grows with the radius, so one
+// picture serves every puff.
+constexpr double puffReference = 50;
+
+double frac(double v)
+{
+    return v - std::floor(v);
+}
+
+bool overlaps(const QRectF &rect, QSizeF size)
+{
+    // Touching edges do not overlap.
+    return rect.right() > 0 && rect.left() < size.width() && rect.bottom() > 0 && rect.top() < size.height();
+}
+
+QPainterPath walkerShadowOval(double width, double height)
+{
+    QPainterPath oval;
+    oval.addEllipse(QPointF(), 0.45 * width / 2, 0.025 * height / 2);
+    return oval;
+}
+
+const QImage &blurredPuff()
+{
+    static const QImage puff = [] {
+        const double sigma = 0.65 * puffReference;
+        const int side = int(std::ceil(2 * (puffReference + 3 * sigma)));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(QPointF(side / 2.0, side / 2.0), puffReference, puffReference);
+        }
+        return gaussianBlur(image, sigma);
+    }();
+    return puff;
+}
+
+bool samePose(const PatrolPose &a, const PatrolPose &b)
+{
+    return a.rect == b.rect && a.sprite == b.sprite && a.depth == b.depth && a.poseClass == b.poseClass &&
+           a.frame == b.frame && a.flip == b.flip;
+}
+
+} // namespace
+
+JourneyWorldPainter::JourneyWorldPainter(const JourneyModel &model)
+    : PatrolWorldPainter(model), m_journey(model)
+{
+}
+
+void JourneyWorldPainter::paint(QPainter &painter, QSizeF size)
+{
+    if (size.isEmpty())
+        return;
+    m_entries = m_journey.journeyPoses(size);
+    m_cursor = 0;
+    PatrolWorldPainter::paint(painter, size);
+    m_entries.clear();
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    paintOverlay(painter, size);
+    painter.restore();
+}
+
+const JourneyPoseEntry *JourneyWorldPainter::entryFor(const PatrolPose &pose)
+{
+    // The patrol paint hands the poses over in the list's order, so the next entry is the one; a pose from
+    // elsewhere is looked for in the whole list.
+    if (m_cursor < m_entries.size() && samePose(journeyPoseBase(m_entries[m_cursor]), pose))
+        return &m_entries[m_cursor++];
+    for (const JourneyPoseEntry &entry : m_entries) {
+        if (samePose(journeyPoseBase(entry), pose))
+            return &entry;
+    }
+    return nullptr;
+}
+
+void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
+{
+    if (const JourneyPoseEntry *entry = entryFor(pose)) {
+        drawEntry(painter, size, *entry);
+        return;
+    }
+    switch (pose.poseClass) {
+    case PatrolPoseClass::patrol:
+        drawEntry(painter, size, pose);
+        break;
+    case PatrolPoseClass::journey: {
+        JourneyPose journey;
+        static_cast<PatrolPose &>(journey) = pose;
+        drawEntry(painter, size, journey);
+        break;
+    }
+    case PatrolPoseClass::journeyObstacle:
+        // Without its entry an obstacle's type and opening are unknown, so its outline is too.
+        break;
+    }
+}
+
+void JourneyWorldPainter::drawEntry(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry)
+{
+    if (const auto *obstacle = std::get_if<JourneyObstacle>(&entry)) {
+        drawObstacle(painter, *obstacle);
+        return;
+    }
+    const PatrolPose &pose = journeyPoseBase(entry);
+    if (!patrolPoseLook(pose).walker) {
+        // Covers, the routes' large objects and the storm's forest: the patrol's picture pose.
+        PatrolWorldPainter::drawPose(painter, size, pose);
+        return;
+    }
+    if (!overlaps(pose.rect, size) || !(pose.opacity > 0))
+        return;
+    if (m_journey.kind() == JourneyKind::range) {
+        const auto *journey = std::get_if<JourneyPose>(&entry);
+        drawTarget(painter, size, pose, !journey || journey->facing);
+    } else {
+        drawJourneyWalker(painter, pose);
+    }
+}
+
+void JourneyWorldPainter::drawObstacle(QPainter &painter, const JourneyObstacle &obstacle)
+{
+    const PatrolModelPictures &pictures = m_journey.pictures();
+    if (obstacle.picture < 0 || obstacle.picture >= pictures.coverCount())
+        return;
+    painter.save();
+    painter.setClipPath(obstacle.silhouette(), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
+    painter.restore();
+}
+
+void JourneyWorldPainter::drawTarget(QPainter &painter, QSizeF size, const PatrolPose &pose, bool facing)
+{
+    const QRectF &r = pose.rect;
+    const double w = r.width(), h = r.height();
+    const double cx = r.center().x(), b = r.bottom();
+    const double s = m_journey.focal(size) / std::max(pose.depth, 1e-6);
+    const double post = 0.35 * s;
+    const QPointF foot(cx, b + post);
+    const QRectF bounds =
+        QRectF(QPointF(r.left() - 8, r.top() - 8), QPointF(r.right() + 8, b + post + 8))
+            .intersected(QRectF(QPointF(0, 0), size));
+    const bool isSteel = m_journey.steel(pose);
+    m_layer.paint(
+        painter, size, std::clamp(pose.opacity, 0.0, 1.0), QPointF(),
+        [&](QPainter &canvas) {
+            canvas.save();
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.setPen(Qt::NoPen);
+            canvas.setBrush(QColor::fromRgba(standShadow));
+            canvas.drawEllipse(foot, 0.32 * s, 0.1 * post);
+            canvas.setPen(QPen(QColor::fromRgba(postColour), std::max(2.0, 0.04 * w), Qt::SolidLine, Qt::FlatCap));
+            canvas.drawLine(QPointF(cx, b), foot);
+            canvas.setPen(QPen(QColor::fromRgba(footColour), std::max(2.0, 0.12 * post), Qt::SolidLine, Qt::FlatCap));
+            canvas.drawLine(foot - QPointF(0.2 * s, 0), foot + QPointF(0.2 * s, 0));
+            if (isSteel) {
+                const QRectF plate(r.center() - QPointF(0.45 * w, 0.45 * h), QSizeF(0.9 * w, 0.9 * h));
+                QLinearGradient metal(plate.topLeft(), plate.topRight());
+                metal.setColorAt(0, QColor::fromRgba(0xFFE4E8E3));
+                metal.setColorAt(0.5, QColor::fromRgba(0xFF929D98));
+                metal.setColorAt(1, QColor::fromRgba(0xFFDFE0D7));
+                canvas.setPen(Qt::NoPen);
+                canvas.setBrush(metal);
+                canvas.drawEllipse(plate);
+                canvas.setPen(QPen(QColor::fromRgba(steelRim), 1.5));
+                canvas.setBrush(Qt::NoBrush);
+                canvas.drawEllipse(plate.adjusted(2, 2, -2, -2));
+            } else if (facing) {
+                canvas.translate(r.topLeft());
+                IpscTargetPainter.paint(canvas, r.size());
+            } else {
+                // Turned away: the target's edge-on shape, a flat grey outline without its rings.
+                static const TargetGeometry paper(PaperTargetStyle::ipsc, 8);
+                const QSizeF design = paper.size();
+                canvas.translate(r.topLeft());
+                canvas.scale(w / design.width(), h / design.height());
+                canvas.setPen(Qt::NoPen);
+                canvas.setBrush(QColor::fromRgba(turnedAway));
+                canvas.drawPath(paper.outline());
+            }
+            canvas.restore();
+        },
+        bounds);
+}
+
+void JourneyWorldPainter::drawWalkerShadow(QPainter &painter, const PatrolPose &pose, double aspect)
+{
+    const QRectF &r = pose.rect;
+    const double h = r.height();
+    const QPointF centre(r.center().x(), r.bottom() - 0.03 * h);
+    const QColor colour = QColor::fromRgba(walkerShadow);
+    if (h < shadowScaleFloor) {
+        drawBlurredShape(painter, walkerShadowOval(r.width(), h).translated(centre), {}, std::max(1.0, 0.012 * h),
+                         colour);
+        return;
+    }
+    const int key = int(std::lround(aspect * 1000));
+    auto found = m_shadows.find(key);
+    if (found == m_shadows.end()) {
+        // One blurred oval for a reference box of these proportions; taller boxes scale it, as the oval and the
+        // blur both grow with the box.
+        const double sigma = 0.012 * shadowReference;
+        const QPainterPath oval = walkerShadowOval(shadowReference * aspect, shadowReference);
+        const QRectF box = oval.boundingRect().adjusted(-3 * sigma - 1, -3 * sigma - 1, 3 * sigma + 1, 3 * sigma + 1);
+        QImage image(box.size().toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter onto(&image);
+            onto.setRenderHint(QPainter::Antialiasing);
+            onto.translate(-box.topLeft());
+            drawBlurredShape(onto, oval, {}, sigma, colour);
+        }
+        found = m_shadows.insert(key, image);
+    }
+    const QImage &image = *found;
+    const double scale = h / shadowReference;
+    const QSizeF drawn(image.width() * scale, image.height() * scale);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), image);
+    painter.restore();
+}
+
+void JourneyWorldPainter::drawJourneyWalker(QPainter &painter, const PatrolPose &pose)
+{
+    const PatrolModelPictures &pictures = m_journey.pictures();
+    const int index = pose.sprite - 3;
+    if (index < 0 || index >= pictures.walkerCount())
+        return;
+    const CityAtlas &atlas = pictures.walkerAtlas(index);
+    const QRectF &r = pose.rect;
+    // Drawn unmirrored: the shadow is symmetric about the pose's centre line, the mirror's axis.
+    drawWalkerShadow(painter, pose, r.height() > 0 ? r.width() / r.height() : 0.5);
+    const int frame = ((pose.frame % 16) + 16) % 16;
+    WalkerFrames frames;
+    frames.frame = frame;
+    frames.blend = std::clamp(pose.blend, 0.0, 1.0);
+    frames.current = atlas.frameRect(r, frame);
+    frames.next = atlas.frameRect(r, (frame + 1) % 16);
+    frames.opacity = std::clamp(pose.opacity, 0.0, 1.0);
+    frames.mirrored = pose.flip;
+    frames.mirrorAxis = r.center().x();
+    m_walker.paint(painter, atlas.image(), frames);
+}
+
+// ---- overlays ------------------------------------------------------------------------------------------------------
+
+int JourneyWorldPainter::rainCount(double t)
+{
+    const double n = 45 + 55 * (std::sin(0.18 * t) + 1) / 2;
+    // Every whole i below n.
+    return int(std::ceil(n));
+}
+
+std::vector<JourneyWorldPainter::Streak> JourneyWorldPainter::rainStreaks(double t, QSizeF size)
+{
+    std::vector<Streak> streaks;
+    const int count = rainCount(t);
+    streaks.reserve(std::size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        const double x = frac(0.618 * i + 0.045 * t) * size.width();
+        const double y = frac(0.371 * i + (0.55 + 0.1 * (i % 3)) * t) * size.height();
+        streaks.push_back({QLineF(x, y, x - 5, y + 16 + (i % 7)), i % 2 == 0 ? 0.7 : 1.2});
+    }
+    return streaks;
+}
+
+std::vector<QPainterPath> JourneyWorldPainter::gulls(double t, QSizeF size)
+{
+    std::vector<QPainterPath> all;
+    for (int i = 0; i < 5; ++i) {
+        const double x = frac(0.19 * i + 0.018 * t) * size.width();
+        const double y = (0.13 + 0.027 * i) * size.height() + 5 * std::sin(t + i);
+        const double tip = 4 * std::sin(i + 5 * t);
+        QPainterPath gull(QPointF(x - 7, y + tip));
+        gull.quadTo(QPointF(x - 3, y - 3), QPointF(x, y));
+        gull.quadTo(QPointF(x + 3, y - 3), QPointF(x + 7, y + tip));
+        all.push_back(gull);
+    }
+    return all;
+}
+
+std::vector<QLineF> JourneyWorldPainter::craneCables(QSizeF size) const
+{
+    std::vector<QLineF> cables;
+    if (m_journey.kind() != JourneyKind::port)
+        return cables;
+    const double t = m_journey.elapsed();
+    const JourneyDirector director = m_journey.director();
+    if (director.event(t) != 1)
+        return cables;
+    const double d = m_journey.distance();
+    const double q = m_journey.distanceAt(director.chapter(t) * director.cycle()) + 18;
+    if (!(q - d > 1))
+        return cables;
+    // The container the model lowers from 4.5 m to the ground between 2 s and 9 s into the chapter; the cables
+    // hold its top corners.
+    const double elevation = 4.5 * (1 - std::clamp((director.phase(t) - 2) / 7, 0.0, 1.0));
+    for (const double side : {-1.0, 1.0}) {
+        const QPointF end = m_journey.project(size, PatrolModel::pathX(q) + 1.3 + side, q - d, elevation + 2.6);
+        cables.emplace_back(end, QPointF(end.x(), -10));
+    }
+    return cables;
+}
+
+std::vector<JourneyWorldPainter::Puff> JourneyWorldPainter::steamPuffs(QSizeF size) const
+{
+    std::vector<Puff> puffs;
+    if (m_journey.kind() != JourneyKind::factory)
+        return puffs;
+    const double t = m_journey.elapsed();
+    const double d = m_journey.distance();
+    const double focal = m_journey.focal(size);
+    const double strength = m_journey.director().event(t) == 1 ? 0.24 : 0.07;
+    for (int i = 0; i < 12; ++i) {
+        const double z = 14 * std::floor(d / 14) + 14 + 14 * (i / 4);
+        const double r = z - d;
+        if (r < 1)
+            continue;
+        const double u = frac(0.27 * i + 0.24 * t);
+        const QPointF centre =
+            m_journey.project(size, PatrolModel::pathX(z) + 2.5 + 0.12 * std::sin(4 * u + i), r, 0.6 + 1.5 * u);
+        puffs.push_back({centre, focal / r * (0.15 + 0.35 * u), (1 - u) * strength});
+    }
+    return puffs;
+}
+
+std::vector<JourneyWorldPainter::Flag> JourneyWorldPainter::rangeFlags(QSizeF size) const
+{
+    std::vector<Flag> flags;
+    if (m_journey.kind() != JourneyKind::range)
+        return flags;
+    const double t = m_journey.elapsed();
+    const double d = m_journey.distance();
+    const double focal = m_journey.focal(size);
+    for (int i = 0; i < 7; ++i) {
+        const double z = 9 * std::floor(d / 9) + 9 + 9 * i;
+        const double r = z - d;
+        if (r < 1)
+            continue;
+        const double s = focal / r;
+        const QPointF top = m_journey.project(size, PatrolModel::pathX(z) - 3.5, r, 2.1);
+        QPainterPath flag(top);
+        flag.quadTo(QPointF(top.x() + 0.25 * s, top.y() + 0.05 * s * std::sin(i + 2 * t)),
+                    QPointF(top.x() + 0.55 * s, top.y() + 0.08 * s));
+        flag.lineTo(top.x() + 0.45 * s, top.y() + 0.3 * s);
+        flag.lineTo(top.x(), top.y() + 0.23 * s);
+        flag.closeSubpath();
+        flags.push_back({QLineF(top, QPointF(top.x(), top.y() + 2.1 * s)), std::max(1.0, 0.015 * s), flag});
+    }
+    return flags;
+}
+
+void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
+{
+    const QRectF area(QPointF(0, 0), size);
+    const double t = m_journey.elapsed();
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (m_journey.kind()) {
+    case JourneyKind::factory: {
+        const QImage &puff = blurredPuff();
+        const double base = painter.opacity();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const Puff &p : steamPuffs(size)) {
+            if (!(p.alpha > 0) || !(p.radius > 0))
+                continue;
+            const double scale = p.radius / puffReference;
+            const QSizeF drawn(puff.width() * scale, puff.height() * scale);
+            painter.setOpacity(base * p.alpha);
+            painter.drawImage(QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), puff);
+        }
+        painter.setOpacity(base);
+        break;
+    }
+    case JourneyKind::port:
+        painter.setPen(QPen(QColor::fromRgba(cableColour), 2, Qt::SolidLine, Qt::FlatCap));
+        for (const QLineF &cable : craneCables(size))
+            painter.drawLine(cable);
+        painter.setPen(QPen(QColor::fromRgba(gullColour), 1.4));
+        painter.setBrush(Qt::NoBrush);
+        for (const QPainterPath &gull : gulls(t, size))
+            painter.drawPath(gull);
+        break;
+    case JourneyKind::garage: {
+        QColor flicker(0, 0, 0);
+        flicker.setAlphaF(float(std::clamp(0.035 + 0.012 * std::sin(1.6 * t), 0.0, 1.0)));
+        painter.fillRect(area, flicker);
+        break;
+    }
+    case JourneyKind::night:
+        painter.fillRect(area, QColor::fromRgba(nightTint));
+        break;
+    case JourneyKind::range:
+        for (const Flag &flag : rangeFlags(size)) {
+            painter.setPen(QPen(QColor::fromRgba(poleColour), flag.poleWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(flag.pole);
+            painter.fillPath(flag.flag, QColor::fromRgba(flagColour));
+        }
+        break;
+    case JourneyKind::storm:
+        for (const Streak &streak : rainStreaks(t, size)) {
+            painter.setPen(QPen(QColor::fromRgba(rainColour), streak.width, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(streak.line);
+        }
+        painter.fillRect(area, QColor::fromRgba(stormTint));
+        break;
+    }
+}
+
+} // namespace velkor

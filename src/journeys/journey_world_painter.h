@@ -1,0 +1,101 @@
+#pragma once
+
+// The front layer of the journey routes: the patrol's world layer (poses farthest first, shot rings, the arrival
+// veil) with three kinds of pose drawn the journeys' way, then the route's weather over everything.
+// - Obstacles (gates, the machine, car doors and hatches, logs) are their picture cut to the outline that stops
+//   shots, so a gate that parts or a door that swings open shows only what its outline leaves.
+// - On the range the opponents are targets on stands: a steel plate, or a paper target that may turn its edge.
+// - Walkers elsewhere stand in their frame's registered rectangle (the feet stay put from frame to frame) and may
+//   face either way; their shadow stays under the pose's centre.
+// Covers, the routes' large objects and the storm's forest keep the patrol's look. The overlays: the factory's
+// steam, the port's gulls and crane cables, the garage's flickering light, the night's tint, the range's flags and
+// the storm's rain with its tint. It reads the model only; everything it keeps is a cache.
+
+#include "forest_patrol/patrol_world_painter.h"
+#include "journeys/journey_pose.h"
+#include "scene_kit/opacity_layer_painter.h"
+#include "scene_kit/walker_frame_painter.h"
+
+#include <QHash>
+#include <QImage>
+#include <QLineF>
+#include <QPainterPath>
+
+#include <vector>
+
+namespace velkor {
+
+class JourneyModel;
+
+class JourneyWorldPainter : public PatrolWorldPainter {
+public:
+    static constexpr QRgb walkerShadow = 0x55000000;
+    static constexpr QRgb standShadow = 0x55000000;
+    static constexpr QRgb postColour = 0xFF76664D;
+    static constexpr QRgb footColour = 0xFF89948D;
+    static constexpr QRgb steelRim = 0xFF5E6E6D;
+    static constexpr QRgb turnedAway = 0xFF747F79;
+    static constexpr QRgb cableColour = 0xFF3D484A;
+    static constexpr QRgb gullColour = 0xCCCED7D6;
+    static constexpr QRgb nightTint = 0x18112243;
+    static constexpr QRgb poleColour = 0xFF726858;
+    static constexpr QRgb flagColour = 0xBBDDAD57;
+    static constexpr QRgb rainColour = 0x557EB1BA;
+    static constexpr QRgb stormTint = 0x183D6579;
+
+    explicit JourneyWorldPainter(const JourneyModel &model);
+
+    // The patrol's world paint over the route's pose list, then the route's overlay over everything, the shot
+    // rings and the veil included.
+    void paint(QPainter &painter, QSizeF size) override;
+    // A pose of the list being painted is drawn as its entry (drawEntry); any other as a plain patrol pose.
+    void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;
+    // One entry of the route's pose list, by its class and picture code.
+    void drawEntry(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry);
+
+    // ---- the route overlays, as what is drawn -------------------------------------------------------------------
+    // The rain's streak count at run time t: 45 to 100, 73 at t = 0.
+    static int rainCount(double t);
+    struct Streak {
+        QLineF line;
+        double width = 0;
+    };
+    static std::vector<Streak> rainStreaks(double t, QSizeF size);
+    // The five gulls drifting to the right over the port.
+    static std::vector<QPainterPath> gulls(double t, QSizeF size);
+    // The two crane cables holding the container during the port's lowering event; none otherwise.
+    std::vector<QLineF> craneCables(QSizeF size) const;
+    // The factory's steam puffs: centre, radius and alpha of each.
+    struct Puff {
+        QPointF centre;
+        double radius = 0;
+        double alpha = 0;
+    };
+    std::vector<Puff> steamPuffs(QSizeF size) const;
+    // The range's flags on poles beside the track.
+    struct Flag {
+        QLineF pole;
+        double poleWidth = 0;
+        QPainterPath flag;
+    };
+    std::vector<Flag> rangeFlags(QSizeF size) const;
+
+private:
+    void drawObstacle(QPainter &painter, const JourneyObstacle &obstacle);
+    void drawTarget(QPainter &painter, QSizeF size, const PatrolPose &pose, bool facing);
+    void drawJourneyWalker(QPainter &painter, const PatrolPose &pose);
+    void drawWalkerShadow(QPainter &painter, const PatrolPose &pose, double aspect);
+    void paintOverlay(QPainter &painter, QSizeF size);
+    const JourneyPoseEntry *entryFor(const PatrolPose &pose);
+
+    const JourneyModel &m_journey;
+    // The list being painted, matched in order to the poses the patrol paint hands to drawPose.
+    std::vector<JourneyPoseEntry> m_entries;
+    std::size_t m_cursor = 0;
+    WalkerFramePainter m_walker;
+    OpacityLayerPainter m_layer;
+    // Blurred shadow ovals of a reference walker box, by sheet aspect in thousandths.
+    QHash<int, QImage> m_shadows;
+};
+
+} // namespace velkor

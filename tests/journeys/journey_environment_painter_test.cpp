@@ -1,0 +1,248 @@
+#include "journeys/journey_environment_painter.h"
+
+#include "forest_patrol/patrol_environment_painter.h"
+#include "journeys/journey_model_support.h"
+#include "journeys/journey_painter_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace velkor {
+namespace {
+
+using test::journeySceneSize;
+using test::makePaintedJourney;
+using test::runJourneyUntil;
+using test::startJourney;
+
+QImage paintEnvironment(const JourneyModel &model, QSizeF size = journeySceneSize)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    JourneyEnvironmentPainter painter(&model);
+    QPainter canvas(&image);
+    painter.paint(canvas, size);
+    return image;
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+TEST(JourneyEnvironmentPainter, fixturePlacesStandEverySevenMetresAndStartAtOneMetre)
+{
+    // Before the start signal the twelve places lie at 5, 12, … 82 m.
+    const auto start = JourneyEnvironmentPainter::fixturePlaces(0);
+    ASSERT_EQ(start.size(), 12u);
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        EXPECT_DOUBLE_EQ(start[i].z, 5 + 7.0 * double(i));
+        EXPECT_DOUBLE_EQ(start[i].depth, start[i].z);
+    }
+
+    // A place exactly 1 m ahead is drawn, one 0.99 m ahead is not, and the row does not run short behind it.
+    struct Case {
+        double distance;
+        double firstZ;
+        std::size_t count;
+    };
+    for (const Case &c : {Case{4.0, 5, 12}, Case{4.01, 12, 11}, Case{59.5, 61, 12}, Case{67.5, 75, 11}}) {
+        SCOPED_TRACE(c.distance);
+        const auto places = JourneyEnvironmentPainter::fixturePlaces(c.distance);
+        ASSERT_EQ(places.size(), c.count);
+        EXPECT_DOUBLE_EQ(places.front().z, c.firstZ);
+        for (const auto &place : places)
+            EXPECT_GE(place.depth, JourneyEnvironmentPainter::fixtureNearest);
+    }
+}
+
+TEST(JourneyEnvironmentPainter, aLineWithAnEndNearerThanSevenTenthsOfAMetreIsNotDrawn)
+{
+    JourneyModel model = makePaintedJourney(JourneyKind::factory, 0, 1);
+    JourneyEnvironmentPainter painter(&model);
+    EXPECT_FALSE(painter.projectedLine(journeySceneSize, 0, 0.69, 0, 5));
+    EXPECT_FALSE(painter.projectedLine(journeySceneSize, 0, 5, 0, 0.5, 2));
+    const auto drawn = painter.projectedLine(journeySceneSize, -1, 0.7, 1, 0.7, 4.6);
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(drawn->p1().y(), model.project(journeySceneSize, -1, 0.7, 4.6).y(), 1e-9);
+    EXPECT_LT(drawn->p1().x(), drawn->p2().x());
+}
+
+TEST(JourneyEnvironmentPainter, eachRouteHasItsOwnFixtures)
+{
+    // At distance 0 every route's twelve places are in view: four strokes each in the halls, two dashes on the
+    // quay, a lamp pool in the night street and nothing on the range.
+    struct Case {
+        JourneyKind kind;
+        std::size_t strokes;
+        std::size_t pools;
+    };
+    for (const Case &c : {Case{JourneyKind::factory, 48, 0}, Case{JourneyKind::garage, 48, 0},
+                          Case{JourneyKind::port, 24, 0}, Case{JourneyKind::night, 0, 12},
+                          Case{JourneyKind::range, 0, 0}}) {
+        SCOPED_TRACE(journeyKindName(c.kind).toStdString());
+        JourneyModel model = makePaintedJourney(c.kind, 0, 2);
+        JourneyEnvironmentPainter painter(&model);
+        EXPECT_EQ(painter.fixtureStrokes(journeySceneSize).size(), c.strokes);
+        EXPECT_EQ(painter.lampPools(journeySceneSize).size(), c.pools);
+    }
+
+    // The hall's first place, 5 m ahead: the girder at 4.8 m is above the tube at 4.6 m, both above the horizon,
+    // the floor markings below it, one on each side of the centre line.
+    JourneyModel factory = makePaintedJourney(JourneyKind::factory, 0, 2);
+    JourneyEnvironmentPainter painter(&factory);
+    const auto strokes = painter.fixtureStrokes(journeySceneSize);
+    const double focal = factory.focal(journeySceneSize);
+    ASSERT_GE(strokes.size(), 4u);
+    EXPECT_EQ(strokes[0].colour, JourneyEnvironmentPainter::girderColour);
+    EXPECT_NEAR(strokes[0].width, 0.12 * focal / 5, 1e-9);
+    EXPECT_EQ(strokes[1].colour, JourneyEnvironmentPainter::tubeColour);
+    EXPECT_LT(strokes[0].line.p1().y(), strokes[1].line.p1().y());
+    EXPECT_LT(strokes[1].line.p1().y(), 0.43 * journeySceneSize.height());
+    EXPECT_EQ(strokes[2].colour, JourneyEnvironmentPainter::markingColour);
+    EXPECT_GT(strokes[2].line.p1().y(), 0.43 * journeySceneSize.height());
+    const double middle = factory.project(journeySceneSize, PatrolModel::pathX(5), 5).x();
+    EXPECT_LT(strokes[2].line.p2().x(), middle);
+    EXPECT_GT(strokes[3].line.p2().x(), middle);
+}
+
+TEST(JourneyEnvironmentPainter, lampPoolsAlternateSidesAndColours)
+{
+    JourneyModel night = makePaintedJourney(JourneyKind::night, 0, 3);
+    JourneyEnvironmentPainter painter(&night);
+    const auto pools = painter.lampPools(journeySceneSize);
+    ASSERT_EQ(pools.size(), 12u);
+    for (std::size_t i = 0; i < pools.size(); ++i) {
+        const auto &pool = pools[i];
+        const double z = 5 + 7.0 * double(i);
+        const double middle = night.project(journeySceneSize, PatrolModel::pathX(z), z).x();
+        const bool odd = pool.place % 2 != 0;
+        EXPECT_EQ(pool.colour, odd ? JourneyEnvironmentPainter::coldLamp : JourneyEnvironmentPainter::warmLamp);
+        EXPECT_EQ(pool.centre.x() > middle, odd);
+        EXPECT_NEAR(pool.alpha, 0.1 + 0.035 * std::sin(double(pool.place)), 1e-9);
+        if (i > 0)
+            EXPECT_NE(pool.colour, pools[i - 1].colour);
+    }
+}
+
+TEST(JourneyEnvironmentPainter, theNightStreetShowsOnlyInTheBeamAndHasNoHaze)
+{
+    // The same night painted over two floors of different colours: wherever the floor is invisible the two
+    // pictures agree.
+    JourneyModel green = makePaintedJourney(JourneyKind::night, 0, 5, 0xFF40C040);
+    JourneyModel red = makePaintedJourney(JourneyKind::night, 0, 5, 0xFFC04040);
+    const QImage a = paintEnvironment(green);
+    const QImage b = paintEnvironment(red);
+    const QSizeF size = journeySceneSize;
+    QPainterPath beam;
+    beam.addPolygon(JourneyEnvironmentPainter::nightBeam(size));
+    int differing = 0;
+    for (int y = 0; y < a.height(); y += 3) {
+        for (int x = 0; x < a.width(); x += 3) {
+            if (channelDistance(a.pixel(x, y), b.pixel(x, y)) <= 1)
+                continue;
+            ++differing;
+            const QPointF centre(x + 0.5, y + 0.5);
+            ASSERT_GE(y, int(0.58 * size.height()) - 1) << x << "," << y;
+            // The beam's edge is antialiased in the clip: one pixel of slack.
+            ASSERT_TRUE(beam.contains(centre) || beam.intersects(QRectF(x - 1, y - 1, 3, 3))) << x << "," << y;
+        }
+    }
+    EXPECT_GT(differing, 1000);
+    // Low in the beam the floor shows almost fully.
+    EXPECT_GT(channelDistance(a.pixel(int(size.width() / 2), int(0.95 * size.height())),
+                              b.pixel(int(size.width() / 2), int(0.95 * size.height()))),
+              40);
+
+    // Beside the horizon, away from the beam and the lamps, the backdrop shows untouched: no haze band. The day
+    // routes lay their haze there.
+    const QPoint beside(int(0.02 * size.width()), int(0.45 * size.height()));
+    EXPECT_LE(channelDistance(a.pixel(beside), 0xFF2050A0), 2);
+    JourneyModel factory = makePaintedJourney(JourneyKind::factory, 0, 5);
+    EXPECT_GT(channelDistance(paintEnvironment(factory).pixel(beside), 0xFF2050A0), 20);
+}
+
+TEST(JourneyEnvironmentPainter, theStormShowsTheForestWithBothWaysAroundTheFallenTree)
+{
+    for (const int variant : {0, 1}) {
+        SCOPED_TRACE(variant);
+        JourneyModel storm = makePaintedJourney(JourneyKind::storm, variant, 6);
+        JourneyEnvironmentPainter painter(&storm);
+        // This block and the next, both sides, 32 pieces each.
+        const auto pieces = painter.bypassPieces(journeySceneSize);
+        ASSERT_EQ(pieces.size(), 128u);
+
+        // The forest alone and the storm's environment differ on both ways, 16 m into the block, and only a
+        // little: the ways are a faint earth tint over the forest.
+        QImage forest(journeySceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+        forest.fill(Qt::black);
+        {
+            PatrolEnvironmentPainter patrol(&storm);
+            QPainter canvas(&forest);
+            patrol.paint(canvas, journeySceneSize);
+        }
+        const QImage journey = paintEnvironment(storm);
+        const double middle = storm.project(journeySceneSize, PatrolModel::pathX(16), 16).x();
+        int left = 0, right = 0;
+        for (const QPolygonF &piece : pieces) {
+            const QPoint centre = piece.boundingRect().center().toPoint();
+            if (!QRect(QPoint(), forest.size()).contains(centre))
+                continue;
+            const int change = channelDistance(forest.pixel(centre), journey.pixel(centre));
+            EXPECT_LE(change, 40);
+            if (change > 2)
+                ++(centre.x() < middle ? left : right);
+        }
+        EXPECT_GT(left, 10);
+        EXPECT_GT(right, 10);
+    }
+}
+
+TEST(JourneyEnvironmentPainter, stormWayPiecesNearerThanEightTenthsOfAMetreAreSkipped)
+{
+    JourneyModel storm = makePaintedJourney(JourneyKind::storm, 1, 7);
+    startJourney(storm);
+    // Walk until the first pieces of the first block lie behind or just ahead of the camera.
+    while (storm.distance() < 12 && !storm.completedAt())
+        storm.advance(journeySceneSize, 1.0 / 60);
+    ASSERT_GE(storm.distance(), 12);
+    ASSERT_LT(storm.distance(), 40);
+    JourneyEnvironmentPainter painter(&storm);
+    const auto pieces = painter.bypassPieces(journeySceneSize);
+    EXPECT_LT(pieces.size(), 128u);
+    // A piece 0.8 m ahead lies this far down at most (the camera's bob is a few pixels).
+    const double lowest = storm.project(journeySceneSize, 0, JourneyEnvironmentPainter::bypassNearest).y() + 40;
+    for (const QPolygonF &piece : pieces)
+        for (const QPointF &corner : piece)
+            ASSERT_LT(corner.y(), lowest);
+}
+
+TEST(JourneyEnvironmentPainter, theRangeHasNoFixturesOverItsFloor)
+{
+    // Along the row of the factory's first floor markings the hall's floor jumps in colour; the range's floor
+    // changes smoothly there.
+    JourneyModel factory = makePaintedJourney(JourneyKind::factory, 0, 8);
+    JourneyEnvironmentPainter hallPainter(&factory);
+    const auto strokes = hallPainter.fixtureStrokes(journeySceneSize);
+    ASSERT_GE(strokes.size(), 3u);
+    const int y = int(std::lround(strokes[2].line.p1().y()));
+    const auto jumps = [y](const QImage &image) {
+        int count = 0;
+        for (int x = 1; x < image.width(); ++x)
+            count += channelDistance(image.pixel(x, y), image.pixel(x - 1, y)) > 3;
+        return count;
+    };
+    EXPECT_GE(jumps(paintEnvironment(factory)), 2);
+
+    JourneyModel range = makePaintedJourney(JourneyKind::range, 0, 8);
+    JourneyEnvironmentPainter rangePainter(&range);
+    EXPECT_TRUE(rangePainter.fixtureStrokes(journeySceneSize).empty());
+    EXPECT_TRUE(rangePainter.lampPools(journeySceneSize).empty());
+    EXPECT_EQ(jumps(paintEnvironment(range)), 0);
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,375 @@
+#include "journeys/journey_world_painter.h"
+
+#include "journeys/journey_model_support.h"
+#include "journeys/journey_painter_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace velkor {
+namespace {
+
+using test::clearCanvas;
+using test::journeySceneSize;
+using test::makeJourney;
+using test::makePaintedJourney;
+using test::runJourneyUntil;
+using test::startJourney;
+
+QImage drawOne(JourneyWorldPainter &painter, const JourneyPoseEntry &entry, QSizeF size = journeySceneSize)
+{
+    QImage image = clearCanvas(size);
+    QPainter canvas(&image);
+    painter.drawEntry(canvas, size, entry);
+    return image;
+}
+
+QImage paintWorld(const JourneyModel &model, QSizeF size = journeySceneSize)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    JourneyWorldPainter painter(model);
+    QPainter canvas(&image);
+    painter.paint(canvas, size);
+    return image;
+}
+
+int countPixels(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += test(image.pixel(x, y));
+    return count;
+}
+
+bool bluish(QRgb pixel)
+{
+    return qAlpha(pixel) > 100 && qBlue(pixel) > qRed(pixel) + 60;
+}
+
+JourneyPose figure(QRectF rect, int sprite, double opacity = 1)
+{
+    JourneyPose pose;
+    pose.rect = rect;
+    pose.depth = 8;
+    pose.sprite = sprite;
+    pose.opacity = opacity;
+    return pose;
+}
+
+TEST(JourneyWorldPainter, theStormCabinIsDrawnWholeWhileItsPinesAreTrimmed)
+{
+    JourneyModel storm = makePaintedJourney(JourneyKind::storm, 0, 1);
+    JourneyWorldPainter painter(storm);
+    const QRectF box(300, 100, 300, 300);
+
+    // The storm's pine, a plain patrol pose: the lowest rows of its picture (the blue band) are cut off and the
+    // bottom fades out.
+    PatrolPose pine;
+    pine.rect = box;
+    pine.depth = 10;
+    pine.sprite = 0;
+    const QImage trimmed = drawOne(painter, pine);
+    EXPECT_EQ(countPixels(trimmed, box.toRect(), bluish), 0);
+    EXPECT_LT(qAlpha(trimmed.pixel(450, int(box.bottom()) - 1)), 60);
+    EXPECT_EQ(qAlpha(trimmed.pixel(450, 200)), 255);
+
+    // The cabin (code 20) is picture 3, drawn whole: its blue band reaches the rectangle's bottom.
+    JourneyPose cabin;
+    cabin.rect = box;
+    cabin.depth = 10;
+    cabin.sprite = 20;
+    const QImage whole = drawOne(painter, cabin);
+    EXPECT_GT(countPixels(whole, QRect(310, int(box.bottom()) - 20, 280, 18), bluish), 1000);
+    EXPECT_TRUE(bluish(whole.pixel(450, int(box.bottom()) - 2)));
+}
+
+TEST(JourneyWorldPainter, rangeTargetsAreDrawnOnStandsAndAFadingOneTakesNoShot)
+{
+    JourneyModel range = makePaintedJourney(JourneyKind::range, 0, 2);
+    JourneyWorldPainter painter(range);
+    const QRectF box(500, 200, 132, 200);
+    const QPoint middle = box.center().toPoint();
+
+    const QImage solid = drawOne(painter, figure(box, 3, 1.0));
+    const QImage faint = drawOne(painter, figure(box, 3, 0.4));
+    // Both drawn, the faint one at 40 % of the solid one's cover.
+    EXPECT_EQ(qAlpha(solid.pixel(middle)), 255);
+    EXPECT_NEAR(qAlpha(faint.pixel(middle)), 0.4 * 255, 3);
+    // The stand's post reaches below the target.
+    EXPECT_GT(qAlpha(solid.pixel(middle.x(), int(box.bottom()) + 10)), 200);
+    // Only the solid one takes the shot.
+    EXPECT_TRUE(range.contains(figure(box, 3, 1.0), box.center()));
+    EXPECT_FALSE(range.contains(figure(box, 3, 0.4), box.center()));
+}
+
+TEST(JourneyWorldPainter, aTurnedAwayTargetIsAFlatGreyOutline)
+{
+    JourneyModel range = makePaintedJourney(JourneyKind::range, 0, 3);
+    JourneyWorldPainter painter(range);
+    const QRectF box(500, 200, 132, 200);
+    JourneyPose edge = figure(box, 3);
+    edge.facing = false;
+    const QImage away = drawOne(painter, edge);
+    const QImage facing = drawOne(painter, figure(box, 3));
+    const QRgb grey = JourneyWorldPainter::turnedAway;
+    const auto isGrey = [grey](QRgb p) {
+        return qAlpha(p) == 255 && std::abs(qRed(p) - qRed(grey)) <= 1 && std::abs(qGreen(p) - qGreen(grey)) <= 1 &&
+               std::abs(qBlue(p) - qBlue(grey)) <= 1;
+    };
+    // Inside the face every opaque pixel of the turned target is the flat grey: no rings, no numbers.
+    const QRect face = box.adjusted(0.2 * box.width(), 0.2 * box.height(), -0.2 * box.width(), -0.2 * box.height())
+                           .toRect();
+    const int opaque = countPixels(away, face, [](QRgb p) { return qAlpha(p) == 255; });
+    EXPECT_GT(opaque, face.width() * face.height() / 2);
+    EXPECT_EQ(countPixels(away, face, isGrey), opaque);
+    // The facing target shows its printed face instead.
+    EXPECT_LT(countPixels(facing, face, isGrey), opaque / 10);
+}
+
+TEST(JourneyWorldPainter, anObstacleShowsOnlyWhatItsOutlineLeaves)
+{
+    JourneyModel garage = makePaintedJourney(JourneyKind::garage, 0, 4);
+    JourneyWorldPainter painter(garage);
+    const QRectF box(400, 200, 300, 200);
+    struct Case {
+        ObstacleType type;
+        double open;
+        bool drawn;
+    };
+    for (const Case &c : {Case{ObstacleType::door, 0, false}, Case{ObstacleType::hatch, 0, false},
+                          Case{ObstacleType::gate, 1, false}, Case{ObstacleType::door, 1, true},
+                          Case{ObstacleType::hatch, 0.5, true}, Case{ObstacleType::gate, 0.5, true},
+                          Case{ObstacleType::machine, 0, true}, Case{ObstacleType::log, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " at " << c.open);
+        const JourneyObstacle obstacle(4, box, c.type, 6, c.open);
+        const QImage image = drawOne(painter, obstacle);
+        const int shown = countPixels(image, image.rect(), [](QRgb p) { return qAlpha(p) > 0; });
+        if (!c.drawn) {
+            EXPECT_EQ(shown, 0);
+            continue;
+        }
+        EXPECT_GT(shown, 1000);
+        // Nothing outside the outline, no shadow below it.
+        const QPainterPath outline = obstacle.silhouette();
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    ASSERT_TRUE(outline.intersects(QRectF(x - 1, y - 1, 3, 3))) << x << "," << y;
+    }
+    // A gate half open keeps its middle free.
+    const QImage gate = drawOne(painter, JourneyObstacle(4, box, ObstacleType::gate, 6, 0.5));
+    EXPECT_EQ(qAlpha(gate.pixel(box.center().toPoint())), 0);
+}
+
+TEST(JourneyWorldPainter, aMirroredWalkerKeepsItsShadowCentredUnderItsRectangle)
+{
+    JourneyModel port = makePaintedJourney(JourneyKind::port, 0, 5);
+    JourneyWorldPainter painter(port);
+    const QRectF box(600.3, 150, 100, 200);
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        JourneyPose walker = figure(box, 4);
+        walker.flip = flip;
+        walker.frame = 3;
+        const QImage image = drawOne(painter, walker);
+        // The shadow is the dark part of the lowest rows; the figure is red.
+        double weight = 0, moment = 0;
+        const int from = int(box.bottom() - 0.06 * box.height()), to = int(box.bottom() + 4);
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) > 0 && qRed(p) < 40) {
+                    weight += qAlpha(p);
+                    moment += qAlpha(p) * (x + 0.5);
+                }
+            }
+        ASSERT_GT(weight, 0);
+        EXPECT_NEAR(moment / weight, box.center().x(), 1.0);
+        // What is drawn is what is hit: the figure's body takes the shot.
+        EXPECT_TRUE(port.contains(walker, test::journeyBodyPoint(box)));
+    }
+}
+
+TEST(JourneyWorldPainter, portGullsFlyAlwaysAndCraneCablesHangOnlyWhileAContainerIsLowered)
+{
+    JourneyModel port = makePaintedJourney(JourneyKind::port, 0, 6);
+    JourneyWorldPainter painter(port);
+    startJourney(port);
+    const JourneyDirector director = port.director();
+    bool sawCables = false, sawNone = false;
+    runJourneyUntil(port, 3 * director.cycle(), [&] {
+        const double t = port.elapsed();
+        const auto cables = painter.craneCables(journeySceneSize);
+        if (director.event(t) != 1) {
+            ASSERT_TRUE(cables.empty()) << t;
+            sawNone = true;
+        } else if (!cables.empty()) {
+            ASSERT_EQ(cables.size(), 2u);
+            // Straight up, past the top edge.
+            EXPECT_DOUBLE_EQ(cables[0].p2().y(), -10);
+            EXPECT_DOUBLE_EQ(cables[0].p1().x(), cables[0].p2().x());
+            // They hold the container's top, one on each side of its middle.
+            for (const JourneyPoseEntry &entry : port.journeyPoses(journeySceneSize)) {
+                const PatrolPose &pose = journeyPoseBase(entry);
+                if (pose.poseClass == PatrolPoseClass::journey && pose.sprite == 0 && !pose.coverId) {
+                    EXPECT_NEAR(cables[0].p1().y(), pose.rect.top(), 1.0);
+                    EXPECT_LT(cables[0].p1().x(), pose.rect.center().x());
+                    EXPECT_GT(cables[1].p1().x(), pose.rect.center().x());
+                }
+            }
+            sawCables = true;
+        }
+    });
+    EXPECT_TRUE(sawCables);
+    EXPECT_TRUE(sawNone);
+    EXPECT_EQ(JourneyWorldPainter::gulls(0, journeySceneSize).size(), 5u);
+
+    // The gulls are drawn before the start signal too.
+    JourneyModel waiting = makePaintedJourney(JourneyKind::port, 0, 6);
+    const QImage image = paintWorld(waiting);
+    int gullPixels = 0;
+    for (const QPainterPath &gull : JourneyWorldPainter::gulls(0, journeySceneSize)) {
+        const QPoint tip = gull.pointAtPercent(0.5).toPoint();
+        gullPixels += countPixels(image, QRect(tip - QPoint(2, 2), QSize(5, 5)),
+                                  [](QRgb p) { return qRed(p) > 60 && qGreen(p) > 60; });
+    }
+    EXPECT_GT(gullPixels, 5);
+}
+
+TEST(JourneyWorldPainter, stormRainStartsWithSeventyThreeStreaksAndLiesOverRingsAndVeil)
+{
+    EXPECT_EQ(JourneyWorldPainter::rainCount(0), 73);
+    EXPECT_EQ(JourneyWorldPainter::rainStreaks(0, journeySceneSize).size(), 73u);
+    for (double t = 0; t < 40; t += 0.37) {
+        const int n = JourneyWorldPainter::rainCount(t);
+        ASSERT_GE(n, 45);
+        ASSERT_LE(n, 100);
+    }
+
+    // An opponent walks up unhit and reaches the player: the red veil, then the rain and the tint over it.
+    test::JourneyProbe storm = makeJourney(JourneyKind::storm, 0, 4);
+    startJourney(storm);
+    runJourneyUntil(storm, 22);
+    ASSERT_EQ(storm.outcome(), std::optional<QString>(QStringLiteral("reached_player")));
+    const QSizeF size = journeySceneSize;
+    QImage patrolOnly(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    patrolOnly.fill(Qt::black);
+    {
+        PatrolWorldPainter patrol(storm);
+        QPainter canvas(&patrolOnly);
+        patrol.paint(canvas, size);
+    }
+    const QImage journey = paintWorld(storm);
+    // A point with no pose and no streak: the journey's pixel is the patrol's (veil included) under the tint.
+    const auto streaks = JourneyWorldPainter::rainStreaks(storm.elapsed(), size);
+    QPoint clear(-1, -1);
+    for (int y = 20; y < 200 && clear.x() < 0; y += 7)
+        for (int x = 20; x < 400; x += 11) {
+            const QPointF p(x, y);
+            const bool nearStreak = std::any_of(streaks.begin(), streaks.end(), [&](const auto &s) {
+                return QRectF(s.line.p1(), s.line.p2()).normalized().adjusted(-4, -4, 4, 4).contains(p);
+            });
+            if (!nearStreak && patrolOnly.pixel(x, y) == patrolOnly.pixel(x + 1, y)) {
+                clear = QPoint(x, y);
+                break;
+            }
+        }
+    ASSERT_GE(clear.x(), 0);
+    const QColor under = QColor::fromRgb(patrolOnly.pixel(clear));
+    const QColor over = QColor::fromRgb(journey.pixel(clear));
+    const QColor tint = QColor::fromRgba(JourneyWorldPainter::stormTint);
+    const double a = tint.alphaF();
+    EXPECT_NEAR(over.red(), under.red() * (1 - a) + tint.red() * a, 2);
+    EXPECT_NEAR(over.blue(), under.blue() * (1 - a) + tint.blue() * a, 2);
+    // The veil is there underneath: the patrol's own pixel is reddened.
+    EXPECT_GT(under.red(), under.blue());
+
+    // A streak's middle is lighter than the tinted veil beside it.
+    const auto &streak = streaks.front();
+    const QPoint onStreak = streak.line.center().toPoint();
+    if (QRect(QPoint(), journey.size()).contains(onStreak))
+        EXPECT_GT(QColor::fromRgb(journey.pixel(onStreak)).blue(), QColor::fromRgb(patrolOnly.pixel(onStreak)).blue());
+}
+
+TEST(JourneyWorldPainter, aShotRingUnderTheStormIsTinted)
+{
+    test::JourneyProbe storm = makeJourney(JourneyKind::storm, 0, 9);
+    startJourney(storm);
+    runJourneyUntil(storm, 1);
+    const QPointF point(150, 60);
+    storm.shoot(point, journeySceneSize);
+    QImage patrolOnly(journeySceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    patrolOnly.fill(Qt::black);
+    {
+        PatrolWorldPainter patrol(storm);
+        QPainter canvas(&patrolOnly);
+        patrol.paint(canvas, journeySceneSize);
+    }
+    const QImage journey = paintWorld(storm);
+    // The ring's rightmost point, 3 px from the shot.
+    const QPoint onRing = (point + QPointF(3, 0)).toPoint();
+    const QColor ring = QColor::fromRgb(patrolOnly.pixel(onRing));
+    ASSERT_GT(ring.red(), 150);
+    const QColor tinted = QColor::fromRgb(journey.pixel(onRing));
+    EXPECT_LT(tinted.red(), ring.red());
+    EXPECT_GT(tinted.red(), ring.red() - 40);
+}
+
+// Every pixel where the painter draws an obstacle or a walker solidly is a hit, every pixel where it draws
+// nothing is a miss.
+TEST(JourneyWorldPainter, whatIsDrawnSolidlyIsWhatIsHit)
+{
+    struct Route {
+        JourneyKind kind;
+        std::vector<JourneyPoseEntry> entries;
+    };
+    const QRectF box(420.4, 180.2, 260, 200);
+    const QRectF person(600.5, 120.25, 90, 240);
+    std::vector<JourneyPoseEntry> obstacles;
+    for (const ObstacleType type :
+         {ObstacleType::gate, ObstacleType::machine, ObstacleType::door, ObstacleType::hatch, ObstacleType::log})
+        for (const double open : {0.0, 0.3, 0.8})
+            obstacles.emplace_back(JourneyObstacle(4, box, type, 6, open));
+    std::vector<JourneyPoseEntry> walkers;
+    for (const bool flip : {false, true})
+        for (const double blend : {0.0, 0.4}) {
+            JourneyPose walker = figure(person, 5);
+            walker.flip = flip;
+            walker.blend = blend;
+            walker.frame = 6;
+            walkers.emplace_back(walker);
+        }
+    for (const Route &route : {Route{JourneyKind::factory, obstacles}, Route{JourneyKind::night, walkers}}) {
+        JourneyModel model = makePaintedJourney(route.kind, 0, 10);
+        JourneyWorldPainter painter(model);
+        for (const JourneyPoseEntry &entry : route.entries) {
+            const QImage image = drawOne(painter, entry);
+            int checked = 0, wrong = 0;
+            for (int y = 100; y < 420; y += 3)
+                for (int x = 380; x < 720; x += 3) {
+                    const int alpha = qAlpha(image.pixel(x, y));
+                    const QPointF centre(x + 0.5, y + 0.5);
+                    if (alpha >= 200) {
+                        ++checked;
+                        wrong += !model.containsEntry(entry, centre);
+                    } else if (alpha == 0) {
+                        // A walker's shadow is drawn but is no part of the figure.
+                        ++checked;
+                        wrong += model.containsEntry(entry, centre);
+                    }
+                }
+            EXPECT_GT(checked, 1000);
+            // Edge pixels may fall either way.
+            EXPECT_LE(wrong, checked / 100) << journeyKindName(route.kind).toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace velkor
