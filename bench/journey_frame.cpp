@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 using namespace velkor;
 
@@ -27,7 +28,7 @@ const QSizeF fullHd(1920, 1080);
 QImage noise(QSize size, QColor base, int seed)
 {
     QImage image(size, QImage::Format_RGB32);
-    std::mt19937 random(std::uint32_t(seed));
+    std::mt19937 random{std::uint32_t(seed)};
     std::uniform_int_distribution<int> step(-18, 18);
     for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -127,9 +128,43 @@ void BM_JourneyFrame(benchmark::State &state)
     state.counters["poses"] = static_cast<double>(model->journeyPoses(fullHd).size());
 }
 
+// The two layers apart, to tell where a frame's time goes.
+void BM_JourneyEnvironment(benchmark::State &state)
+{
+    const auto kind = static_cast<JourneyKind>(state.range(0));
+    auto model = runningRoute(kind);
+    JourneyEnvironmentPainter environment(model.get());
+    QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        environment.paint(painter, fullHd);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.SetLabel(journeyKindName(kind).toStdString());
+}
+
+void BM_JourneyWorld(benchmark::State &state)
+{
+    const auto kind = static_cast<JourneyKind>(state.range(0));
+    auto model = runningRoute(kind);
+    JourneyWorldPainter world(*model);
+    QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::darkGray);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        world.paint(painter, fullHd);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.SetLabel(journeyKindName(kind).toStdString());
+}
+
 } // namespace
 
 BENCHMARK(BM_JourneyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JourneyEnvironment)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JourneyWorld)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

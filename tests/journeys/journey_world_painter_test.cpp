@@ -2,6 +2,7 @@
 
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
+#include "support/widget_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,41 @@ TEST(JourneyWorldPainter, rangeTargetsAreDrawnOnStandsAndAFadingOneTakesNoShot)
     EXPECT_FALSE(range.contains(figure(box, 3, 0.4), box.center()));
 }
 
+TEST(JourneyWorldPainter, aPopperIsASteelPlateHitWithinItsEllipse)
+{
+    test::JourneyProbe range = makeJourney(JourneyKind::range, 0, 21);
+    startJourney(range);
+    const auto popper = [&]() -> std::optional<JourneyPose> {
+        for (const JourneyPoseEntry &entry : range.journeyPoses(journeySceneSize)) {
+            const auto *pose = std::get_if<JourneyPose>(&entry);
+            if (pose && pose->target && range.steel(*pose))
+                return *pose;
+        }
+        return std::nullopt;
+    };
+    while (!popper() && range.elapsed() < 20 && !range.completedAt())
+        range.advance(journeySceneSize, test::journeyFrame);
+    const std::optional<JourneyPose> plate = popper();
+    ASSERT_TRUE(plate);
+    // Drawn large, so the ellipse's pixels are easy to find.
+    JourneyPose large = *plate;
+    large.rect = QRectF(500, 200, 200, 200);
+    JourneyWorldPainter painter(range);
+    const QImage image = drawOne(painter, large);
+    test::saveScreenshot(image, QStringLiteral("journey_range_popper"));
+    // The plate's metal across its middle, darker in the middle than at its sides; nothing in the box's corner.
+    const QColor middle = QColor::fromRgb(image.pixel(600, 300));
+    const QColor side = QColor::fromRgb(image.pixel(525, 300));
+    EXPECT_EQ(qAlpha(image.pixel(600, 300)), 255);
+    EXPECT_LT(middle.green(), side.green());
+    EXPECT_NEAR(middle.green(), 0x9D, 12);
+    EXPECT_EQ(qAlpha(image.pixel(505, 205)), 0);
+    // The hit test takes the same ellipse.
+    EXPECT_TRUE(range.contains(large, QPointF(600, 300)));
+    EXPECT_TRUE(range.contains(large, QPointF(600 + 0.4 * 200, 300)));
+    EXPECT_FALSE(range.contains(large, QPointF(505, 205)));
+}
+
 TEST(JourneyWorldPainter, aTurnedAwayTargetIsAFlatGreyOutline)
 {
     JourneyModel range = makePaintedJourney(JourneyKind::range, 0, 3);
@@ -130,6 +166,18 @@ TEST(JourneyWorldPainter, aTurnedAwayTargetIsAFlatGreyOutline)
     EXPECT_EQ(countPixels(away, face, isGrey), opaque);
     // The facing target shows its printed face instead.
     EXPECT_LT(countPixels(facing, face, isGrey), opaque / 10);
+
+    // The facing and the turned-away target side by side, to look at.
+    QImage row(journeySceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    row.fill(QColor(96, 104, 98));
+    {
+        QPainter canvas(&row);
+        painter.drawEntry(canvas, journeySceneSize, figure(box.translated(-200, 0), 3));
+        JourneyPose turned = figure(box.translated(200, 0), 3);
+        turned.facing = false;
+        painter.drawEntry(canvas, journeySceneSize, turned);
+    }
+    test::saveScreenshot(row, QStringLiteral("journey_range_targets"));
 }
 
 TEST(JourneyWorldPainter, anObstacleShowsOnlyWhatItsOutlineLeaves)
