@@ -17,6 +17,8 @@
 #include "forest_patrol/forest_patrol_screen_page.h"
 #include "forest_patrol/patrol_preview.h"
 #include "home/calibration_status_badge_view.h"
+#include "journeys/journey_preview_card.h"
+#include "journeys/journey_screen_page.h"
 #include "precision_lab/precision_lab_screen_view.h"
 #include "precision_lab/precision_scene.h"
 #include "qualification/fbi_qualification_page.h"
@@ -80,6 +82,15 @@ CentreSceneOpener drillOpener(DrillKind kind)
                 return new DrillScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
             },
             [kind](QSize size) { return drillCatalogPicture(kind, size); }};
+}
+
+// The six journey routes, keys -21 (factory) to -26 (storm): the route's page, and its backdrop.
+CentreSceneOpener journeyOpener(JourneyKind kind)
+{
+    return {[kind](const CentreSceneArguments &arguments) -> QWidget * {
+                return new JourneyScreen(kind, arguments.laserReady, arguments.audio, arguments.timerStore);
+            },
+            [kind](QSize size) { return JourneyPreview::picture(kind, size); }};
 }
 
 } // namespace
@@ -173,6 +184,12 @@ const CentreSceneOpener *centreSceneOpener(int key)
               return new ForestPatrolScreen(arguments.laserReady, arguments.audio, arguments.timerStore);
           },
           [](QSize size) { return PatrolPreview::picture(size); }}},
+        {-21, journeyOpener(JourneyKind::factory)},
+        {-22, journeyOpener(JourneyKind::port)},
+        {-23, journeyOpener(JourneyKind::garage)},
+        {-24, journeyOpener(JourneyKind::night)},
+        {-25, journeyOpener(JourneyKind::range)},
+        {-26, journeyOpener(JourneyKind::storm)},
     };
     const auto found = openers.find(key);
     return found == openers.end() ? nullptr : &found->second;

@@ -3,6 +3,7 @@
 // page, a library stage on the projection stage, or the page of a scene that is not in the program yet.
 
 #include "home/calibration_status_badge_view.h"
+#include "home/centre_page_launcher.h"
 #include "home/home_screen_view.h"
 #include "home/scene_unavailable_page_view.h"
 #include "home_state_support.h"
@@ -184,15 +185,18 @@ TEST_F(HomeCentreScreen, theSteelArenaOpensOnTheNavigatorAndClosingItShowsTheCen
 
 TEST_F(HomeCentreScreen, aSceneNotInTheProgramOpensAPageSayingSoWithAWayBack)
 {
+    // Every catalogue card opens its scene now; a key past the catalogue's stands for a scene still to come.
+    constexpr int notBuilt = -27;
     chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
-    open(-21);
+    openCentreScene(navigator(), notBuilt, {});
+    test::settle();
 
     auto *page = qobject_cast<SceneUnavailablePageView *>(navigator().currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->message()->text(), "Ten moduł nie jest jeszcze dostępny.");
     const QLabel *name = page->findChild<QLabel *>(QStringLiteral("sceneName"));
     ASSERT_NE(name, nullptr);
-    EXPECT_FALSE(name->text().isEmpty()) << "the entry's name";
+    EXPECT_TRUE(name->text().isEmpty()) << "a key without an entry has no name to show";
     EXPECT_EQ(page->backButton()->text(), "←  Wróć do centrum");
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     EXPECT_EQ(page->message()->text(), "This module is not available yet.");
@@ -207,7 +211,8 @@ TEST_F(HomeCentreScreen, aSceneNotInTheProgramOpensAPageSayingSoWithAWayBack)
     EXPECT_EQ(screen->currentBody(), &centre());
     EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA") << "the language change kept the filter";
 
-    open(-21);
+    openCentreScene(navigator(), notBuilt, {});
+    test::settle();
     ASSERT_NE(qobject_cast<SceneUnavailablePageView *>(navigator().currentPage()), nullptr);
     QTest::keyClick(navigator().currentPage(), Qt::Key_Escape);
     test::settle();

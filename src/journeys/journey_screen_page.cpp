@@ -1,0 +1,128 @@
+#include "journeys/journey_screen_page.h"
+
+#include "forest_patrol/patrol_settings_dialog.h"
+#include "journeys/journey_environment_painter.h"
+#include "journeys/journey_memory.h"
+#include "journeys/journey_model.h"
+#include "journeys/journey_scene_texts.h"
+#include "journeys/journey_store.h"
+#include "journeys/journey_world_painter.h"
+#include "platform/storage_paths.h"
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace velkor {
+
+namespace {
+
+// The route's pictures, its settings, then a new opening variant: every load reserves one, a retry's too.
+QCoro::Task<JourneyLoad> loadJourney(JourneyAssets *pictures, JourneyKind kind, PatrolStore store, QString memory)
+{
+    JourneyLoad loaded;
+    loaded.assets = co_await pictures->load(kind);
+    loaded.settings = co_await store.load();
+    JourneyMemory journeyMemory(memory);
+    const JourneyMemory::Reservation reservation = co_await journeyMemory.reserve(kind);
+    if (!reservation.variant)
+        throw std::runtime_error(reservation.error.toStdString());
+    loaded.memoryVariant = *reservation.variant;
+    co_return loaded;
+}
+
+SceneLoad journeyLoad(JourneyKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
+                      std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                      JourneyAssets *pictures, std::optional<std::uint32_t> seed)
+{
+    const QString memory = JourneyScreen::memoryFile(kind, timerStore);
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+
+    JourneyAssets *loader = pictures != nullptr ? pictures : &JourneyAssets::shared();
+    const PatrolStore store = journeyStore(kind);
+    SceneScreenLoadParts<JourneyLoad> parts;
+    parts.title = JourneyDescription(kind).routeName(); // as written, in every language
+    parts.failureText = QString::fromUtf8(JourneyScreen::failureText);
+    parts.load = [loader, kind, store, memory] { return loadJourney(loader, kind, store, memory); };
+    parts.build = [kind, arguments = std::move(arguments), seams = std::move(seams), store, seed](JourneyLoad loaded) {
+        return new ReactiveTrainingScreen(journeyScene(kind, loaded, store, seed), arguments, seams);
+    };
+    return sceneScreenLoad(std::move(parts));
+}
+
+} // namespace
+
+ReactiveSceneDefinition journeyScene(JourneyKind kind, const JourneyLoad &loaded, const PatrolStore &store,
+                                     std::optional<std::uint32_t> seed)
+{
+    const JourneyDescription route(kind);
+    ReactiveSceneDefinition definition;
+    definition.impactOnHit = false;
+    definition.showsModeButtons = false; // the route always travels
+    definition.staticModeLabel = QStringLiteral("STATYCZNE");
+    definition.title = journeyTitle(kind);
+    definition.subtitle = route.routeLine();
+    definition.category = journeyCategory(kind);
+    definition.breadcrumb = QStringLiteral("TRASA / ") + definition.category;
+    definition.storageKey = route.key() + QStringLiteral("_sessions");
+    definition.motionModeLabel = QStringLiteral("WAHADŁO");
+    definition.impactSound = QStringLiteral("paperHit");
+    definition.hintText = journeyHintText(kind);
+
+    auto environment = std::make_shared<JourneyEnvironmentPainter>();
+    auto pictures = std::make_shared<const PatrolAssets>(loaded.assets);
+    const int memoryVariant = loaded.memoryVariant;
+    const PatrolSettings settings = loaded.settings;
+    definition.createScene = reactiveSceneFactory<JourneyModel>({
+        .createModel =
+            [pictures, kind, memoryVariant, settings, seed, environment] {
+                auto model = seed ? std::make_unique<JourneyModel>(pictures, kind, memoryVariant, settings,
+                                                                   std::mt19937(*seed))
+                                  : std::make_unique<JourneyModel>(pictures, kind, memoryVariant, settings);
+                environment->setModel(model.get());
+                return model;
+            },
+        .targetsPainter = [](JourneyModel &model) { return std::make_shared<JourneyWorldPainter>(model); },
+        .openSettings =
+            [store, kind, name = route.routeName()](JourneyModel &model, QWidget *screen) {
+                return openPatrolSettings(
+                    screen, model.settings(), store,
+                    [&model](const PatrolSettings &saved) { model.setSettings(saved); }, kind == JourneyKind::range,
+                    name);
+            },
+        .overlayBuilder = {},
+        .statusLine = [kind](const JourneyModel &model) { return journeyStatusLine(kind, model.distance()); },
+        .hintLine = [](const JourneyModel &model) -> std::optional<QString> { return model.eventLabel(); },
+    });
+    definition.environmentPainter = std::move(environment);
+    return definition;
+}
+
+QString JourneyScreen::memoryFile(JourneyKind kind, const std::optional<TimerSettingsStore> &timerStore)
+{
+    const QString beside = timerStore ? timerStore->file() : journeyStore(kind).file();
+    return StoragePaths::join(QFileInfo(beside).path(), QString::fromLatin1(JourneyMemory::fileName));
+}
+
+JourneyScreen::JourneyScreen(JourneyKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
+                             std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
+                             JourneyAssets *pictures, std::optional<std::uint32_t> seed, QWidget *parent)
+    : SceneLoaderView(journeyLoad(kind, laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures,
+                                  seed),
+                      parent)
+    , m_kind(kind)
+{
+    setObjectName(QStringLiteral("journeyScreen"));
+}
+
+ReactiveTrainingScreen *JourneyScreen::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor
