@@ -84,7 +84,8 @@ std::vector<AssetRecipe> allRecipes()
 {
     std::vector<AssetRecipe> all;
     for (auto part : {targetPictures(), backdropPictures(), walkerPictures(), introPictures(), parkingPictures(),
-                      challengePictures(), drillPictures(), patrolPictures(), forestPictures(), soundRecipes()})
+                      challengePictures(), drillPictures(), patrolPictures(), forestPictures(), journeyPictures(),
+                      soundRecipes()})
         for (auto &recipe : part)
             all.push_back(std::move(recipe));
     return all;

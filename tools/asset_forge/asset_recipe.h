@@ -50,6 +50,7 @@ std::vector<AssetRecipe> challengePictures();
 std::vector<AssetRecipe> drillPictures();
 std::vector<AssetRecipe> patrolPictures();
 std::vector<AssetRecipe> forestPictures();
+std::vector<AssetRecipe> journeyPictures();
 std::vector<AssetRecipe> soundRecipes();
 std::vector<AssetRecipe> allRecipes();
 

@@ -19,17 +19,6 @@ namespace {
 constexpr QSize sheetPixels(1024, 2048); // cells of 256 × 512
 constexpr QSize opponentPixels(420, 840);
 
-struct SideLook {
-    QColor skin = QColor(214, 170, 136);
-    QColor hair = QColor(60, 44, 32);
-    QColor top = QColor(90, 110, 140);
-    QColor trousers = QColor(54, 62, 80);
-    QColor shoes = QColor(40, 36, 34);
-    bool skirt = false;
-    bool longHair = false;
-    bool bag = false;
-};
-
 struct Leg {
     QPointF hip;
     QPointF knee;
@@ -55,8 +44,8 @@ void drawShoe(QPainter &p, QPointF ankle, double H, const QColor &colour)
     fillLit(p, shoe, colour, 0.3);
 }
 
-// One person walking to the right, the feet's line at `feet.y()` and the hips above `feet.x()`, `H` pixels tall,
-// at walk phase `phase` (radians, one stride pair per turn).
+} // namespace
+
 void drawSideWalker(QPainter &p, QPointF feet, double H, double phase, const SideLook &look)
 {
     // The lower foot stands on the line: the whole figure rises and falls with the stride.
@@ -106,6 +95,20 @@ void drawSideWalker(QPainter &p, QPointF feet, double H, double phase, const Sid
     torso.quadTo(QPointF(hip.x() - 0.065 * H, (shoulder.y() + hipY) / 2), shoulder + QPointF(-0.05 * H, -0.01 * H));
     torso.closeSubpath();
     fillLit(p, torso, look.top, 0.16);
+    if (look.vest.isValid()) {
+        const QPainterPath vest = torso.intersected([&] {
+            QPainterPath below;
+            below.addRect(QRectF(hip.x() - 0.1 * H, shoulder.y() + 0.005 * H, 0.2 * H, hipY - shoulder.y() - 0.015 * H));
+            return below;
+        }());
+        fillLit(p, vest, look.vest, 0.12);
+        p.save();
+        p.setClipPath(vest);
+        for (double band : {0.42, 0.62})
+            p.fillRect(QRectF(hip.x() - 0.1 * H, shoulder.y() + band * (hipY - shoulder.y()), 0.2 * H, 0.02 * H),
+                       QColor(214, 218, 220));
+        p.restore();
+    }
     if (look.skirt) {
         fillLit(p,
                 polygon({QPointF(hip.x() - 0.06 * H, hipY - 0.03 * H), QPointF(hip.x() + 0.05 * H, hipY - 0.03 * H),
@@ -136,12 +139,36 @@ void drawSideWalker(QPainter &p, QPointF feet, double H, double phase, const Sid
     hair.quadTo(face + QPointF(-0.01 * H, -0.01 * H), face + QPointF(0.04 * H, -0.035 * H));
     hair.closeSubpath();
     fillLit(p, hair, look.hair);
+    if (look.helmet.isValid()) {
+        QPainterPath dome;
+        dome.moveTo(face + QPointF(-0.056 * H, -0.02 * H));
+        dome.cubicTo(face + QPointF(-0.056 * H, -0.1 * H), face + QPointF(0.052 * H, -0.1 * H), face + QPointF(0.052 * H, -0.02 * H));
+        dome.closeSubpath();
+        fillLit(p, dome, look.helmet, 0.25);
+        p.fillRect(QRectF(face.x() - 0.06 * H, face.y() - 0.024 * H, 0.13 * H, 0.01 * H), shade(look.helmet, -0.2));
+    }
     p.setBrush(QColor(40, 32, 28));
     p.drawEllipse(face + QPointF(0.026 * H, -0.006 * H), 0.006 * H, 0.005 * H);
     p.setBrush(Qt::NoBrush);
 
-    drawArm(phase, false);
+    if (!look.armed) {
+        drawArm(phase, false);
+        return;
+    }
+    // The near arm raised forward at chest height, a pistol in the fist pointing the way the figure walks.
+    const QPointF elbow = shoulder + QPointF(0.1 * H, 0.05 * H);
+    const QPointF hand = shoulder + QPointF(0.19 * H, 0.035 * H);
+    strokeLimb(p, {shoulder, elbow, hand}, 0.045 * H, look.top);
+    QPainterPath gun;
+    gun.addRoundedRect(QRectF(hand.x() - 0.012 * H, hand.y() - 0.026 * H, 0.085 * H, 0.024 * H), 0.004 * H, 0.004 * H);
+    gun.addRoundedRect(QRectF(hand.x() - 0.008 * H, hand.y() - 0.01 * H, 0.026 * H, 0.05 * H), 0.005 * H, 0.005 * H);
+    fillLit(p, gun.simplified(), QColor(28, 30, 34), 0.35);
+    QPainterPath fist;
+    fist.addEllipse(hand + QPointF(0.004 * H, 0.006 * H), 0.021 * H, 0.02 * H);
+    fillLit(p, fist, look.skin);
 }
+
+namespace {
 
 AssetRecipe sideWalker(const QString &path, const SideLook &look, double height)
 {

@@ -9,6 +9,7 @@
 #include "asset_recipe.h"
 #include "backdrop_kit.h"
 #include "paint_kit.h"
+#include "tiled_ground.h"
 
 #include <QPainterPath>
 
@@ -54,8 +55,8 @@ double tiledFractal(double u, double v, uint32_t seed)
     return sum / weight;
 }
 
-// A square texture of `pixels`: a mottled ground between `dark` and `light`, then `marks` drawn nine times (the
-// tile and its eight neighbours), so that marks crossing an edge come back at the opposite one.
+} // namespace
+
 QImage tiledGround(int pixels, const QColor &dark, const QColor &light, uint32_t seed,
                    const std::function<void(QPainter &, double size, Dice &)> &marks)
 {
@@ -82,6 +83,8 @@ QImage tiledGround(int pixels, const QColor &dark, const QColor &light, uint32_t
         }
     return image;
 }
+
+namespace {
 
 void forestFloorMarks(QPainter &p, double size, Dice &dice)
 {
@@ -156,10 +159,6 @@ void soilMarks(QPainter &p, double size, Dice &dice)
     }
 }
 
-AssetRecipe tiledPicture(const QString &path, int pixels, std::function<QImage()> make)
-{
-    return {path, QStringLiteral("%1x%1 tiled").arg(pixels), [make] { return encodePng(make()); }};
-}
 
 // Roots spreading from the trunk's foot at `ground` down to the picture's bottom `bottom`.
 void drawRoots(QPainter &p, QPointF ground, double trunkWidth, double bottom, const QColor &bark, Dice &dice)
@@ -362,6 +361,11 @@ void drawPatrolForest(QPainter &p, QSizeF s)
 }
 
 } // namespace
+
+AssetRecipe tiledPicture(const QString &path, int pixels, std::function<QImage()> make)
+{
+    return {path, QStringLiteral("%1x%1 tiled").arg(pixels), [make] { return encodePng(make()); }};
+}
 
 std::vector<AssetRecipe> patrolPictures()
 {

@@ -22,33 +22,6 @@ constexpr int columns = 4;
 constexpr int rows = 4;
 const QColor outline(30, 28, 30, 200);
 
-enum class Carry { nothing, pistol, knife, briefcase, cane, leash, hand };
-
-struct Look {
-    QColor skin = QColor(214, 170, 136);
-    QColor hair = QColor(70, 50, 36);
-    QColor top = QColor(90, 110, 140);
-    QColor trousers = QColor(54, 62, 80);
-    QColor shoes = QColor(40, 36, 34);
-    double build = 1.0;   // shoulder width factor
-    bool skirt = false;
-    bool longHair = false;
-    bool grey = false;
-    bool cap = false;
-    bool hood = false;
-    bool tie = false;
-    bool backpack = false;
-    bool stoop = false;
-    Carry rightHand = Carry::nothing; // the hand on the picture's left
-    Carry leftHand = Carry::nothing;
-};
-
-// Where one figure's hands ended, for leashes and held hands.
-struct Hands {
-    QPointF right;
-    QPointF left;
-};
-
 QPainterPath roundedQuad(QPointF a, QPointF b, QPointF c, QPointF d, double bulge)
 {
     // a top left, b top right, c bottom right, d bottom left; the sides bow outward a little.
@@ -83,7 +56,17 @@ void headAt(QPainter &p, QPointF centre, double rx, double ry, const Look &look)
                 QPointF(centre.x() + rx * 1.04, centre.y() - ry * 0.05));
     top.quadTo(QPointF(centre.x(), centre.y() - ry * 0.62), QPointF(centre.x() - rx * 1.04, centre.y() - ry * 0.05));
     p.setPen(Qt::NoPen);
-    if (look.cap) {
+    if (look.helmet.isValid()) {
+        // A hard hat: a dome over the hair line and a brim all round.
+        QPainterPath dome;
+        dome.moveTo(centre.x() - rx * 1.12, centre.y() - ry * 0.3);
+        dome.cubicTo(QPointF(centre.x() - rx * 1.12, centre.y() - ry * 1.5), QPointF(centre.x() + rx * 1.12, centre.y() - ry * 1.5),
+                     QPointF(centre.x() + rx * 1.12, centre.y() - ry * 0.3));
+        dome.closeSubpath();
+        fillLit(p, dome, look.helmet, 0.25);
+        p.setBrush(shade(look.helmet, -0.2));
+        p.drawEllipse(QPointF(centre.x(), centre.y() - ry * 0.32), rx * 1.32, ry * 0.14);
+    } else if (look.cap) {
         fillLit(p, top, QColor(36, 38, 44));
         p.setBrush(QColor(26, 28, 32));
         p.drawEllipse(QPointF(centre.x(), centre.y() - ry * 0.42), rx * 1.1, ry * 0.16);
@@ -169,6 +152,8 @@ void drawHeld(QPainter &p, Carry carry, QPointF hand, double H, double side, dou
     }
 }
 
+} // namespace
+
 // One person walking towards the viewer with their feet centred on `feet`, `H` pixels tall, at walk phase
 // `phase` (radians, one stride pair per turn).
 Hands drawPerson(QPainter &p, QPointF feet, double H, double phase, const Look &look)
@@ -231,6 +216,21 @@ Hands drawPerson(QPainter &p, QPointF feet, double H, double phase, const Look &
                             QPointF(cx + sway - 0.014 * H, shoulderY + 0.13 * H)}),
                    QColor(150, 30, 40));
     }
+    if (look.vest.isValid()) {
+        // A high-visibility vest over the top: open at the neck, two reflective bands round the body.
+        const QPainterPath vest = roundedQuad(QPointF(cx + sway - shoulderW * 0.92, shoulderY + 0.01 * H),
+                                              QPointF(cx + sway + shoulderW * 0.92, shoulderY + 0.01 * H),
+                                              QPointF(cx + sway + hipW * 1.06, hipY - 0.01 * H),
+                                              QPointF(cx + sway - hipW * 1.06, hipY - 0.01 * H), 0.01 * H)
+                                      .subtracted(polygon({QPointF(cx + sway - 0.04 * H, shoulderY), QPointF(cx + sway + 0.04 * H, shoulderY),
+                                                           QPointF(cx + sway, shoulderY + 0.1 * H)}));
+        fillLit(p, vest, look.vest, 0.12);
+        p.save();
+        p.setClipPath(vest);
+        for (double band : {0.17, 0.25})
+            p.fillRect(QRectF(cx + sway - shoulderW, top + band * H + 0.12 * H, 2 * shoulderW, 0.022 * H), QColor(214, 218, 220));
+        p.restore();
+    }
     if (look.backpack) {
         p.setPen(QPen(QColor(60, 40, 30), 0.022 * H, Qt::SolidLine, Qt::RoundCap));
         for (double side : {-1.0, 1.0})
@@ -259,11 +259,26 @@ Hands drawPerson(QPainter &p, QPointF feet, double H, double phase, const Look &
         (side < 0 ? hands.right : hands.left) = hand + QPointF(0, 0.02 * H);
     }
 
+    if (look.parcel) {
+        // A cardboard parcel held in front of the belly between both hands.
+        const QRectF box(cx + sway - 0.13 * H, shoulderY + 0.17 * H, 0.26 * H, 0.15 * H);
+        QPainterPath parcel;
+        parcel.addRoundedRect(box, 0.006 * H, 0.006 * H);
+        fillLit(p, parcel, QColor(178, 136, 84), 0.2);
+        p.fillRect(QRectF(box.center().x() - 0.018 * H, box.top(), 0.036 * H, box.height()), QColor(206, 184, 130));
+        p.setPen(QPen(QColor(110, 80, 50), std::max(1.0, 0.004 * H)));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(parcel);
+        p.setPen(Qt::NoPen);
+    }
+
     // Neck and head.
     p.fillRect(QRectF(cx + sway - 0.025 * H, top + 0.12 * H, 0.05 * H, 0.07 * H), shade(look.skin, -0.1));
     headAt(p, QPointF(cx + sway * 1.2, top + 0.075 * H), 0.052 * H, 0.068 * H, look);
     return hands;
 }
+
+namespace {
 
 // A dog trotting towards the viewer beside its owner, seen three-quarters: `feet` its front paws' line.
 QPointF drawDog(QPainter &p, QPointF feet, double h, double phase)
