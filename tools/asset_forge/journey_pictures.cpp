@@ -202,13 +202,13 @@ void drawPortBackdrop(QPainter &p, QSizeF s)
                               QColor(110, 110, 116), QColor(150, 80, 40)};
     // Stacks on both sides, one to three boxes high, their ends towards the lane's far end.
     for (float side : {-1.0f, 1.0f}) {
-        for (float z = 9.0f; z >= 0.6f; z -= 1.4f) {
+        for (float z = 10.4f; z >= 1.9f; z -= 1.4f) {
             const int high = 1 + dice.below(3);
             for (int level = 0; level < high; ++level) {
                 const QColor colour = colours[dice.below(6)];
                 const float y = 0.26f * level;
-                containerFace(p, v, side * 0.55f, y, z, z + 1.2f, 0.25f, colour);
-                containerEnd(p, v, side < 0 ? -1.6f : 0.55f, side < 0 ? -0.55f : 1.6f, y, z, 0.25f, colour);
+                containerFace(p, v, side * 0.7f, y, z, z + 1.2f, 0.25f, colour);
+                containerEnd(p, v, side < 0 ? -1.8f : 0.7f, side < 0 ? -0.7f : 1.8f, y, z, 0.25f, colour);
             }
         }
     }
@@ -218,7 +218,7 @@ void drawPortBackdrop(QPainter &p, QSizeF s)
         for (double x : {-0.3, 0.3})
             p.drawLine(v.at(x, 0, z), v.at(x, 0, z + 0.45f));
     for (int i = 0; i < 6; ++i) {
-        const QPointF c(dice.uniform(0.2, 0.8) * s.width(), dice.uniform(0.08, 0.3) * s.height());
+        const QPointF c(dice.uniform(0.38, 0.62) * s.width(), dice.uniform(0.06, 0.25) * s.height());
         const double w = dice.uniform(10, 22);
         p.setPen(QPen(QColor(250, 250, 250), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c, c + QPointF(-w, -w * 0.3));
@@ -498,8 +498,8 @@ void drawStormBackdrop(QPainter &p, QSizeF s)
     for (int i = 0; i < 7; ++i) {
         const double z = dice.uniform(1.3, 6);
         QPainterPath puddle;
-        puddle.addEllipse(view.at(dice.uniform(-0.1, 0.15), 0, z), view.scaleAt(z) * 0.12, view.scaleAt(z) * 0.025);
-        p.fillPath(puddle, QColor(150, 164, 170, 150));
+        puddle.addEllipse(view.at(dice.uniform(-0.1, 0.15), 0, z), view.scaleAt(z) * 0.08, view.scaleAt(z) * 0.016);
+        p.fillPath(puddle, QColor(110, 124, 130, 120));
     }
     // A fallen trunk across the path, its root plate up on the left.
     const QPointF a = view.at(-0.7, 0.02, 2.6), b = view.at(0.6, 0.05, 3.2);
