@@ -2,8 +2,10 @@
 // and props that must pass the cover loader's transparency check, and the walker sheets that must pass the
 // journey loader's corner and registration checks.
 #include "forest_patrol/patrol_sprite.h"
+#include "journeys/journey_assets.h"
 #include "platform/asset_paths.h"
 #include "scene_kit/city_atlas.h"
+#include "support/task_runner.h"
 #include "support/widget_probe.h"
 
 #include <QImage>
@@ -208,6 +210,21 @@ TEST(AssetJourneyPictures, sideThreatsHoldTheirPistolOutAhead)
         const CityAtlas atlas(load(images(threat)));
         for (int frame = 0; frame < 16; ++frame)
             EXPECT_GT(reachToTheRight(atlas, frame), unarmed + 0.08) << threat << " frame " << frame;
+    }
+}
+
+TEST(AssetJourneyPictures, everyRouteLoadsItsBundledPicturesThroughTheJourneyLoader)
+{
+    // The loader's own checks on the real pictures: transparent covers and props, sheets with clear cell corners
+    // and whole figures in every frame.
+    for (const JourneyKind kind : allJourneyKinds) {
+        SCOPED_TRACE(int(kind));
+        PatrolAssets assets;
+        ASSERT_NO_THROW(assets = test::await(JourneyAssets::shared().load(kind), 60000));
+        EXPECT_FALSE(assets.background.isNull());
+        EXPECT_FALSE(assets.floor.isNull());
+        EXPECT_EQ(assets.sprites.size(), size_t(JourneyAssets::spritePaths(kind).size()));
+        EXPECT_EQ(assets.walkers.size(), JourneyAssets::walkerSources(kind).size());
     }
 }
 
