@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/bench_patrol_pictures.h"
 #include "support/run_benchmarks.h"
 
 #include <algorithm>
@@ -41,65 +42,26 @@ QImage noise(QSize size, QColor base, int seed)
     return image;
 }
 
-class FramePictures : public PatrolModelPictures {
-public:
-    FramePictures()
-        : m_background(noise(QSize(1600, 900), QColor(90, 110, 120), 1)),
-          m_floor(noise(QSize(512, 512), QColor(120, 120, 110), 2)),
-          m_soil(noise(QSize(512, 512), QColor(110, 90, 70), 3))
-    {
-        for (int picture = 0; picture < 5; ++picture) {
-            QImage image(768, 512, QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.fillRect(QRect(24, 16, 720, 480), QColor(140, 60 + 20 * picture, 40));
-            painter.end();
-            m_covers.push_back(image);
-        }
-        for (int sheet = 0; sheet < 10; ++sheet) {
-            QImage image(1024, 2048, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            for (int frame = 0; frame < 16; ++frame) {
-                const QPointF cell((frame % 4) * 256.0, (frame / 4) * 512.0);
-                painter.fillRect(QRectF(cell + QPointF(80 + 2 * frame, 60), QSizeF(96, 440)), QColor(190, 40, 30));
-            }
-            painter.end();
-            m_walkers.emplace_back(image);
-            m_walkers.back().prepareAnimation();
-        }
+std::shared_ptr<const PatrolModelPictures> framePictures()
+{
+    std::vector<QImage> covers;
+    for (int picture = 0; picture < 5; ++picture) {
+        QImage image(768, 512, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(QRect(24, 16, 720, 480), QColor(140, 60 + 20 * picture, 40));
+        covers.push_back(image);
     }
-
-    const QImage &backgroundPicture() const override { return m_background; }
-    const QImage &floorPicture() const override { return m_floor; }
-    const QImage &soilPicture() const override { return m_soil; }
-    int coverCount() const override { return 5; }
-    const QImage &coverPicture(int cover) const override { return m_covers[std::size_t(cover)]; }
-    QRect coverBounds(int) const override { return {24, 16, 720, 480}; }
-    double coverAspect(int) const override { return 1.5; }
-    int coverAlpha(int cover, double u, double v) const override
-    {
-        if (!(u >= 0 && u < 1) || !(v >= 0 && v < 1))
-            return 0;
-        const int x = std::min(24 + static_cast<int>(u * 720), 743);
-        const int y = std::min(16 + static_cast<int>(v * 480), 495);
-        return qAlpha(m_covers[std::size_t(cover)].pixel(x, y));
-    }
-    int walkerCount() const override { return 10; }
-    const CityAtlas &walkerAtlas(int sheet) const override { return m_walkers[std::size_t(sheet)]; }
-
-private:
-    QImage m_background;
-    QImage m_floor;
-    QImage m_soil;
-    std::vector<QImage> m_covers;
-    std::vector<CityAtlas> m_walkers;
-};
+    return std::make_shared<bench::BenchPatrolPictures>(
+        std::move(covers), QRect(24, 16, 720, 480), 10, 2,
+        bench::BenchPatrolPictures::Grounds{noise(QSize(1600, 900), QColor(90, 110, 120), 1),
+                                            noise(QSize(512, 512), QColor(120, 120, 110), 2),
+                                            noise(QSize(512, 512), QColor(110, 90, 70), 3)});
+}
 
 // A running route in its first event with an opponent out (or as far as 20 s when none came).
 std::unique_ptr<JourneyModel> runningRoute(JourneyKind kind)
 {
-    static const auto pictures = std::make_shared<FramePictures>();
+    static const auto pictures = framePictures();
     auto model = std::make_unique<JourneyModel>(pictures, kind, 1, PatrolSettings{}, std::mt19937(7));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     model->beginOnSignal();

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/bench_patrol_pictures.h"
 #include "support/run_benchmarks.h"
 
 #include <algorithm>
@@ -20,60 +21,23 @@ namespace {
 
 const QSizeF fullHd(1920, 1080);
 
-class BenchPictures : public PatrolModelPictures {
-public:
-    BenchPictures()
-    {
-        for (int picture = 0; picture < 5; ++picture) {
-            QImage image(768, 512, QImage::Format_RGBA8888);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.fillRect(QRect(24, 16, 720, 480), QColor(140, 60, 40));
-            painter.end();
-            m_covers.push_back(image);
-        }
-        for (int sheet = 0; sheet < 10; ++sheet) {
-            QImage image(1024, 2048, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            for (int frame = 0; frame < 16; ++frame) {
-                const QPointF cell((frame % 4) * 256.0, (frame / 4) * 512.0);
-                painter.fillRect(QRectF(cell + QPointF(80, 60), QSizeF(96, 440)), QColor(190, 40, 30));
-            }
-            painter.end();
-            m_walkers.emplace_back(image);
-            m_walkers.back().prepareAnimation();
-        }
+std::vector<QImage> benchCovers()
+{
+    std::vector<QImage> covers;
+    for (int picture = 0; picture < 5; ++picture) {
+        QImage image(768, 512, QImage::Format_RGBA8888);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(QRect(24, 16, 720, 480), QColor(140, 60, 40));
+        covers.push_back(image);
     }
-
-    const QImage &backgroundPicture() const override { return m_empty; }
-    const QImage &floorPicture() const override { return m_empty; }
-    const QImage &soilPicture() const override { return m_empty; }
-    int coverCount() const override { return 5; }
-    const QImage &coverPicture(int cover) const override { return m_covers[std::size_t(cover)]; }
-    QRect coverBounds(int) const override { return {24, 16, 720, 480}; }
-    double coverAspect(int) const override { return 1.5; }
-    int coverAlpha(int cover, double u, double v) const override
-    {
-        if (!(u >= 0 && u < 1) || !(v >= 0 && v < 1))
-            return 0;
-        const int x = std::min(24 + static_cast<int>(u * 720), 743);
-        const int y = std::min(16 + static_cast<int>(v * 480), 495);
-        return m_covers[std::size_t(cover)].constScanLine(y)[4 * x + 3];
-    }
-    int walkerCount() const override { return 10; }
-    const CityAtlas &walkerAtlas(int sheet) const override { return m_walkers[std::size_t(sheet)]; }
-
-private:
-    QImage m_empty;
-    std::vector<QImage> m_covers;
-    std::vector<CityAtlas> m_walkers;
-};
+    return covers;
+}
 
 // A live port run with both opponents out.
 std::unique_ptr<JourneyModel> busyPort()
 {
-    static const auto pictures = std::make_shared<BenchPictures>();
+    static const auto pictures =
+        std::make_shared<bench::BenchPatrolPictures>(benchCovers(), QRect(24, 16, 720, 480), 10);
     for (std::uint32_t seed = 1;; ++seed) {
         auto model = std::make_unique<JourneyModel>(pictures, JourneyKind::port, 1, PatrolSettings{},
                                                     std::mt19937(seed));
