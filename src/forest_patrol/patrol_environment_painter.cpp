@@ -22,20 +22,8 @@ constexpr double patchScale = 100;
 
 const QImage &blurredPatch()
 {
-    static const QImage patch = [] {
-        const double width = 0.65 * patchScale, height = 0.12 * patchScale, sigma = 0.08 * patchScale;
-        const QSize size(int(std::ceil(width + 6 * sigma)), int(std::ceil(height + 6 * sigma)));
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(PatrolEnvironmentPainter::patchColour));
-            painter.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), width / 2, height / 2);
-        }
-        return gaussianBlur(image, sigma);
-    }();
+    static const QImage patch = blurredEllipse(0.65 * patchScale, 0.12 * patchScale, 0.08 * patchScale,
+                                               QColor::fromRgba(PatrolEnvironmentPainter::patchColour));
     return patch;
 }
 

@@ -41,18 +41,7 @@ const ShadowShape &blurredShadow(double heightShare, double blurShare)
     blurShare = std::pow(shapeStep, key.second);
     ShadowShape shape;
     shape.width = std::min({100.0, 150 / (1 + 6 * blurShare), 150 / (heightShare + 6 * blurShare)});
-    const double height = heightShare * shape.width, sigma = blurShare * shape.width;
-    const QSize size(int(std::ceil(shape.width + 6 * sigma)), int(std::ceil(height + 6 * sigma)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), shape.width / 2, height / 2);
-    }
-    shape.image = gaussianBlur(image, sigma);
+    shape.image = blurredEllipse(shape.width, heightShare * shape.width, blurShare * shape.width, Qt::black);
     return *cache.insert(key, std::move(shape));
 }
 

@@ -36,18 +36,8 @@ const QImage &blurredPool(QRgb colour)
     auto found = cache.find(colour);
     if (found != cache.end())
         return *found;
-    const double width = 1.4 * poolScale, height = 0.32 * poolScale, sigma = 0.14 * poolScale;
-    const QSize size(int(std::ceil(width + 6 * sigma)), int(std::ceil(height + 6 * sigma)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(colour | 0xFF000000));
-        painter.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), width / 2, height / 2);
-    }
-    return *cache.insert(colour, gaussianBlur(image, sigma));
+    return *cache.insert(colour, blurredEllipse(1.4 * poolScale, 0.32 * poolScale, 0.14 * poolScale,
+                                                QColor::fromRgba(colour | 0xFF000000)));
 }
 
 QColor withAlpha(QRgb colour, double alpha)

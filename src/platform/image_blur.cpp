@@ -1,5 +1,7 @@
 #include "platform/image_blur.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -170,6 +172,21 @@ QImage gaussianBlur(const QImage &image, double sigma)
             radii.push_back(radius);
     }
     return blurWithRadii(image, radii);
+}
+
+QImage blurredEllipse(double width, double height, double sigma, QColor colour)
+{
+    const QSize size(int(std::ceil(width + 6 * sigma)), int(std::ceil(height + 6 * sigma)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QPointF(size.width() / 2.0, size.height() / 2.0), width / 2, height / 2);
+    }
+    return gaussianBlur(image, sigma);
 }
 
 ImageBlur::ImageBlur(qsizetype maxBytes) : m_cache(maxBytes) {}

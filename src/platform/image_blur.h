@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QColor>
 #include <QImage>
 
 #include <array>
@@ -18,6 +19,10 @@ QImage boxBlur(const QImage &image, int radius);
 // A Gaussian blur of standard deviation `sigma` pixels, approximated by three box blurs. Sigma 0 or less
 // (or not a number): unchanged.
 QImage gaussianBlur(const QImage &image, double sigma);
+
+// A filled ellipse of `width` × `height` pixels in `colour`, blurred by `sigma`, centred in a premultiplied picture
+// with room for the blur (6 sigma) around it: the soft shadows and pools that painters scale into place.
+QImage blurredEllipse(double width, double height, double sigma, QColor colour);
 
 // The three box radii whose sequence approximates a Gaussian of `sigma`.
 std::array<int, 3> gaussianBoxRadii(double sigma);
