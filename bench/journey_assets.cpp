@@ -4,20 +4,17 @@
 #include "city_walk/city_assets.h"
 #include "forest_patrol/patrol_assets.h"
 #include "journeys/journey_assets.h"
-#include "platform/async_flow.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSet>
 
 #include <benchmark/benchmark.h>
 
-#include <exception>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "support/bench_journey_routes.h"
 #include "support/run_benchmarks.h"
 
 using namespace velkor;
@@ -37,33 +34,6 @@ double residentMegabytes()
     return 0;
 }
 
-struct Outcome {
-    std::optional<PatrolAssets> assets;
-    QString error;
-    bool done = false;
-};
-
-QCoro::Task<> loadInto(JourneyAssets *journeys, JourneyKind kind, std::shared_ptr<Outcome> outcome)
-{
-    try {
-        PatrolAssets assets = co_await journeys->load(kind);
-        outcome->assets = std::move(assets);
-    } catch (const std::exception &error) {
-        outcome->error = QString::fromUtf8(error.what());
-    }
-    outcome->done = true;
-}
-
-// Runs the event loop until the route's loading has settled.
-std::shared_ptr<Outcome> open(JourneyAssets &journeys, JourneyKind kind)
-{
-    auto outcome = std::make_shared<Outcome>();
-    runDetached(loadInto(&journeys, kind, outcome), QStringLiteral("journey route"));
-    while (!outcome->done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return outcome;
-}
-
 void BM_OpenAllSixRoutes(benchmark::State &state)
 {
     static std::vector<PatrolAssets> kept; // what the process-wide caches keep
@@ -73,7 +43,7 @@ void BM_OpenAllSixRoutes(benchmark::State &state)
         CityAssetsLoader city(&CityAssets::decodeAsset);
         JourneyAssets journeys(&PatrolAssets::decodeAsset, &city);
         for (const JourneyKind kind : allJourneyKinds) {
-            const std::shared_ptr<Outcome> outcome = open(journeys, kind);
+            const auto outcome = bench::openRoute(journeys, kind);
             if (!outcome->assets) {
                 state.SkipWithError(("the route " + journeyKindName(kind) + " did not load: " + outcome->error)
                                         .toStdString()

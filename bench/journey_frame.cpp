@@ -1,8 +1,8 @@
 // A full frame of each journey route at 1920×1080: the environment (backdrop, floor mesh, fixtures; the storm's
 // forest and its ways) and the world (covers, obstacles, opponents or range targets, bystanders, the route's
 // weather), as the host paints both layers on every change of a running route. Each route is taken in its first
-// event with an opponent out. Pictures of the bundled sizes, drawn here, so that the figure does not depend on the
-// routes' pictures being built.
+// event with an opponent out, with its bundled pictures: their shapes and transparent parts decide how much is
+// filled.
 #include "journeys/journey_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "journeys/journey_world_painter.h"
@@ -13,10 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/bench_patrol_pictures.h"
+#include "support/bench_journey_routes.h"
 #include "support/run_benchmarks.h"
 
-#include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -26,43 +26,24 @@ namespace {
 
 const QSizeF fullHd(1920, 1080);
 
-QImage noise(QSize size, QColor base, int seed)
+// The route's bundled pictures, opened once for the whole program.
+std::shared_ptr<const PatrolModelPictures> routePictures(JourneyKind kind)
 {
-    QImage image(size, QImage::Format_RGB32);
-    std::mt19937 random{std::uint32_t(seed)};
-    std::uniform_int_distribution<int> step(-18, 18);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int d = step(random);
-            line[x] = qRgb(std::clamp(base.red() + d, 0, 255), std::clamp(base.green() + d, 0, 255),
-                           std::clamp(base.blue() + d, 0, 255));
-        }
+    static std::map<JourneyKind, std::shared_ptr<const PatrolAssets>> opened;
+    auto &pictures = opened[kind];
+    if (!pictures) {
+        const auto outcome = bench::openRoute(JourneyAssets::shared(), kind);
+        if (!outcome->assets)
+            qFatal("the route %s did not load: %s", qPrintable(journeyKindName(kind)), qPrintable(outcome->error));
+        pictures = std::make_shared<const PatrolAssets>(std::move(*outcome->assets));
     }
-    return image;
-}
-
-std::shared_ptr<const PatrolModelPictures> framePictures()
-{
-    std::vector<QImage> covers;
-    for (int picture = 0; picture < 5; ++picture) {
-        QImage image(768, 512, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter(&image).fillRect(QRect(24, 16, 720, 480), QColor(140, 60 + 20 * picture, 40));
-        covers.push_back(image);
-    }
-    return std::make_shared<bench::BenchPatrolPictures>(
-        std::move(covers), QRect(24, 16, 720, 480), 10, 2,
-        bench::BenchPatrolPictures::Grounds{noise(QSize(1600, 900), QColor(90, 110, 120), 1),
-                                            noise(QSize(512, 512), QColor(120, 120, 110), 2),
-                                            noise(QSize(512, 512), QColor(110, 90, 70), 3)});
+    return pictures;
 }
 
 // A running route in its first event with an opponent out (or as far as 20 s when none came).
 std::unique_ptr<JourneyModel> runningRoute(JourneyKind kind)
 {
-    static const auto pictures = framePictures();
-    auto model = std::make_unique<JourneyModel>(pictures, kind, 1, PatrolSettings{}, std::mt19937(7));
+    auto model = std::make_unique<JourneyModel>(routePictures(kind), kind, 1, PatrolSettings{}, std::mt19937(7));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     model->beginOnSignal();
     while (!model->completedAt() && model->activeEnemies().empty() && model->elapsed() < 20)
