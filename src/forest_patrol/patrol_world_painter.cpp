@@ -21,7 +21,7 @@ namespace {
 constexpr double shapeStep = 1.04;
 
 struct ShadowShape {
-    QImage image;
+    MeshTexture image;
     double width = 0; // the ellipse's width in the picture's pixels
 };
 
@@ -41,7 +41,16 @@ const ShadowShape &blurredShadow(double heightShare, double blurShare)
     blurShare = std::pow(shapeStep, key.second);
     ShadowShape shape;
     shape.width = std::min({100.0, 150 / (1 + 6 * blurShare), 150 / (heightShare + 6 * blurShare)});
-    shape.image = blurredEllipse(shape.width, heightShare * shape.width, blurShare * shape.width, Qt::black);
+    QImage ellipse = blurredEllipse(shape.width, heightShare * shape.width, blurShare * shape.width, Qt::black);
+    // Drawn at a quarter strength at most, the blur's faint tail (alpha 3 or less) adds nothing: cleared, it is
+    // not filled at all.
+    for (int y = 0; y < ellipse.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(ellipse.scanLine(y));
+        for (int x = 0; x < ellipse.width(); ++x)
+            if (qAlpha(line[x]) <= 3)
+                line[x] = 0;
+    }
+    shape.image = MeshTexture(MeshTexture::padded(ellipse));
     return *cache.insert(key, std::move(shape));
 }
 
@@ -82,6 +91,7 @@ void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
     painter.setClipRect(QRectF(QPointF(0, 0), size));
     for (const PatrolPose &pose : m_model.poses(size))
         drawPose(painter, size, pose);
+    drawQueued(painter);
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -111,7 +121,7 @@ void PatrolWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPo
         drawPicture(painter, pose, look.index, look.trim);
 }
 
-void PatrolWorldPainter::drawShadow(QPainter &painter, const PatrolPose &pose, bool walker) const
+void PatrolWorldPainter::drawShadow(QPainter &, const PatrolPose &pose, bool walker)
 {
     const double w = pose.rect.width(), h = pose.rect.height();
     const double width = (walker ? 0.55 : 0.65) * w;
@@ -120,14 +130,18 @@ void PatrolWorldPainter::drawShadow(QPainter &painter, const PatrolPose &pose, b
     const double height = std::max(1.0, 0.018 * h);
     const double sigma = std::max(1.0, 0.04 * w);
     const ShadowShape &shadow = blurredShadow(height / width, sigma / width);
+    const QImage &image = shadow.image.image();
     const double scale = width / shadow.width;
-    const QSizeF drawn(shadow.image.width() * scale, shadow.image.height() * scale);
+    const QSizeF drawn(image.width() * scale, image.height() * scale);
     const QPointF centre(pose.rect.center().x(), pose.rect.bottom());
-    painter.save();
-    painter.setOpacity(painter.opacity() * 0.25 * std::clamp(pose.opacity, 0.0, 1.0));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), shadow.image);
-    painter.restore();
+    m_queued.addPicture(shadow.image, QRectF(QPointF(0, 0), QSizeF(image.size())),
+                        QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), QTransform(),
+                        0.25 * std::clamp(pose.opacity, 0.0, 1.0));
+}
+
+void PatrolWorldPainter::drawQueued(QPainter &painter)
+{
+    m_queued.draw(painter);
 }
 
 const PatrolWorldPainter::Level &PatrolWorldPainter::Prepared::level(double height) const
@@ -178,10 +192,17 @@ const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, doub
         made.levels.push_back(std::move(half));
     }
     for (Level &level : made.levels) {
-        level.silhouette = level.picture;
-        QPainter tint(&level.silhouette);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(level.silhouette.rect(), QColor::fromRgba(hazeTint));
+        QImage silhouette = level.picture;
+        {
+            QPainter tint(&silhouette);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(silhouette.rect(), QColor::fromRgba(hazeTint));
+        }
+        // A transparent border keeps the filter from reading the far edge where the picture repeats.
+        level.texture = MeshTexture(MeshTexture::padded(level.picture));
+        level.silhouetteTexture = MeshTexture(MeshTexture::padded(silhouette));
+        level.shown.translate(1, 1);
+        level.picture = QImage();
     }
     return *m_prepared.insert(key, std::move(made));
 }
@@ -193,30 +214,22 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     const QRectF &r = pose.rect;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const Level &picture = prepared(index, trim).level(r.height() * ratio);
+    // Leaning about its foot, mirrored about its centre line when flipped.
     const QPointF foot(r.center().x(), r.bottom());
-    painter.save();
-    painter.translate(foot);
-    painter.shear(pose.sway, 0);
-    if (pose.flip)
-        painter.scale(-1, 1);
-    painter.translate(-foot);
-    // The picture's own transparent margin makes its outline: antialiasing the sheared rectangle's edges only
-    // sends the draw down the painter's slow path.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(r, picture.picture, picture.shown);
+    const QTransform lean = QTransform::fromTranslate(-foot.x(), -foot.y())
+                            * QTransform::fromScale(pose.flip ? -1 : 1, 1) * QTransform(1, 0, pose.sway, 1, 0, 0)
+                            * QTransform::fromTranslate(foot.x(), foot.y());
+    m_queued.addPicture(picture.texture, picture.shown, r, lean, 1);
     // Far covers take on the haze over their opaque pixels.
-    if (const double haze = hazeAmount(pose.depth); haze > 0) {
-        painter.setOpacity(painter.opacity() * haze);
-        painter.drawImage(r, picture.silhouette, picture.shown);
-    }
-    painter.restore();
+    if (const double haze = hazeAmount(pose.depth); haze > 0)
+        m_queued.addPicture(picture.silhouetteTexture, picture.shown, r, lean, haze);
 }
 
 void PatrolWorldPainter::drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index)
 {
     if (index < 0 || index >= m_model.pictures().walkerCount())
         return;
+    drawQueued(painter);
     const CityAtlas &atlas = m_model.pictures().walkerAtlas(index);
     const QRectF shown = pose.rect.intersected(QRectF(QPointF(0, 0), size));
     if (shown.isEmpty())

@@ -7,6 +7,7 @@
 // and draws its own poses through drawPose.
 
 #include "forest_patrol/patrol_model_pose.h"
+#include "scene_kit/textured_mesh_batch.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QHash>
@@ -33,8 +34,12 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
 
     // Draws one pose: nothing when it lies wholly outside the scene (after widening by its sway) or is fully
-    // faded; else its shadow, then its picture or walker frames.
+    // faded; else its shadow, then its picture or walker frames. Shadows and pictures are queued and filled
+    // together by drawQueued (paint calls it after the last pose); anything a pose draws through the painter
+    // draws the queue first, so that the order holds.
     virtual void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose);
+    // Draws the queued shadows and pictures (see TexturedMeshBatch).
+    void drawQueued(QPainter &painter);
 
     // Whether a pose is culled before anything of it is drawn.
     static bool offScene(const PatrolPose &pose, QSizeF size);
@@ -49,7 +54,8 @@ public:
 
 protected:
     const PatrolModel &model() const { return m_model; }
-    void drawShadow(QPainter &painter, const PatrolPose &pose, bool walker) const;
+    // Queue the pose's shadow and picture.
+    void drawShadow(QPainter &painter, const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
     void drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index);
 
@@ -58,8 +64,9 @@ private:
     // its silhouette in the haze colour; made once per picture and trim, at full size and at halving sizes down to
     // a few dozen rows, so that a far pose samples a picture near its drawn size.
     struct Level {
-        QImage picture;
-        QImage silhouette;
+        QImage picture; // only while the levels are made
+        MeshTexture texture;
+        MeshTexture silhouetteTexture;
         QRectF shown; // the part of both drawn into the pose
     };
     struct Prepared {
@@ -72,6 +79,7 @@ private:
     const PatrolModel &m_model;
     QHash<QPair<qint64, int>, Prepared> m_prepared;
     QImage m_walkerLayer;
+    TexturedMeshBatch m_queued;
 };
 
 } // namespace velkor

@@ -127,6 +127,7 @@ void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolP
 void JourneyWorldPainter::drawEntry(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry)
 {
     if (const auto *obstacle = std::get_if<JourneyObstacle>(&entry)) {
+        drawQueued(painter);
         drawObstacle(painter, *obstacle);
         return;
     }
@@ -138,6 +139,7 @@ void JourneyWorldPainter::drawEntry(QPainter &painter, QSizeF size, const Journe
     }
     if (!overlaps(pose.rect, size) || !(pose.opacity > 0))
         return;
+    drawQueued(painter);
     if (m_journey.kind() == JourneyKind::range) {
         const auto *journey = std::get_if<JourneyPose>(&entry);
         drawTarget(painter, size, pose, !journey || journey->facing);

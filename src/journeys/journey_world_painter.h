@@ -50,7 +50,7 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // A pose of the list being painted is drawn as its entry (drawEntry); any other as a plain patrol pose.
     void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;
-    // One entry of the route's pose list, by its class and picture code.
+    // One entry of the route's pose list, by its class and picture code; its pictures queued as drawPose's are.
     void drawEntry(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry);
 
     // ---- the route overlays, as what is drawn -------------------------------------------------------------------

@@ -126,6 +126,7 @@ protected:
         QImage canvas = blankCanvas();
         QPainter p(&canvas);
         painter.drawPose(p, sceneSize, pose);
+        painter.drawQueued(p);
         return canvas;
     }
 

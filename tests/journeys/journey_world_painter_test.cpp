@@ -25,6 +25,7 @@ QImage drawOne(JourneyWorldPainter &painter, const JourneyPoseEntry &entry, QSiz
     QImage image = clearCanvas(size);
     QPainter canvas(&image);
     painter.drawEntry(canvas, size, entry);
+    painter.drawQueued(canvas);
     return image;
 }
 

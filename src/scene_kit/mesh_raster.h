@@ -1,0 +1,54 @@
+#pragma once
+
+// The scenes' own triangle rasteriser behind TexturedMesh and TexturedMeshBatch: textured triangles, filtered
+// bilinearly from a repeating picture and modulated by corner colours, laid source-over into device pixels. Its
+// callers own the pictures; this only reads them.
+
+#include "scene_kit/textured_mesh.h"
+
+#include <QtGlobal>
+
+#include <span>
+
+class QPainter;
+
+namespace velkor {
+
+// The columns [first, end) of one picture row that hold any alpha; first == end for a transparent row.
+struct MeshRowSpan {
+    qint32 first = 0;
+    qint32 end = 0;
+};
+
+// A premultiplied picture as the rasteriser reads it.
+struct MeshPicture {
+    const uchar *bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0;
+    int height = 0;
+    bool opaque = false;               // every texel has alpha 255
+    bool shadowOnly = false;           // every texel is black at some alpha (a soft shadow)
+    const MeshRowSpan *rows = nullptr; // when known, one per row: a row's transparent ends are not filled
+};
+
+// Whether a triangle's three indices name vertices of a list of `count`.
+inline bool validMeshTriangle(const TexturedMesh::Triangle &triangle, int count)
+{
+    return triangle[0] >= 0 && triangle[1] >= 0 && triangle[2] >= 0 && triangle[0] < count && triangle[1] < count
+           && triangle[2] < count;
+}
+
+// The triangles of one picture; vertex positions are in the painter's coordinates.
+struct MeshPiece {
+    MeshPicture picture;
+    std::span<const MeshVertex> vertices;
+    std::span<const TexturedMesh::Triangle> triangles;
+};
+
+// Every piece's triangles in order, modulated by their corner colours, rasterised into one layer over the part of
+// the device they cover, which the painter then lays untransformed (so its clip, opacity and composition mode still
+// apply); straight into the pixels when the device is a plain picture painted source-over (see directTarget). Rows
+// of a large area are shared by two threads.
+void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces);
+
+} // namespace velkor

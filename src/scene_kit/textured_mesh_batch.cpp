@@ -1,0 +1,123 @@
+#include "scene_kit/textured_mesh_batch.h"
+
+#include "scene_kit/mesh_raster.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+MeshTexture::MeshTexture(const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    m_image = picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32
+                  ? picture
+                  : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto rows = std::make_shared<std::vector<MeshRowSpan>>(std::size_t(m_image.height()));
+    const bool hasAlpha = m_image.format() != QImage::Format_RGB32;
+    bool opaque = true;
+    bool shadow = hasAlpha;
+    for (int y = 0; y < m_image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(m_image.constScanLine(y));
+        MeshRowSpan &span = (*rows)[std::size_t(y)];
+        if (!hasAlpha) {
+            span = {0, m_image.width()};
+            continue;
+        }
+        int first = 0, end = m_image.width();
+        while (first < end && (line[first] >> 24) == 0)
+            ++first;
+        while (end > first && (line[end - 1] >> 24) == 0)
+            --end;
+        span = {first, end};
+        if (opaque)
+            opaque = std::all_of(line, line + m_image.width(), [](quint32 pixel) { return (pixel >> 24) == 0xFF; });
+        if (shadow)
+            shadow = std::all_of(line, line + m_image.width(), [](quint32 pixel) { return (pixel & 0xFFFFFF) == 0; });
+    }
+    m_opaque = opaque;
+    m_shadow = shadow;
+    m_rows = std::move(rows);
+}
+
+QImage MeshTexture::padded(const QImage &picture, int margin)
+{
+    QImage framed(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    framed.fill(Qt::transparent);
+    QPainter painter(&framed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(margin, margin), picture);
+    return framed;
+}
+
+const MeshRowSpan *MeshTexture::rows() const
+{
+    return m_rows ? m_rows->data() : nullptr;
+}
+
+void TexturedMeshBatch::add(const MeshTexture &texture, std::span<const MeshVertex> vertices,
+                            std::span<const TexturedMesh::Triangle> triangles)
+{
+    if (texture.isNull() || vertices.empty() || triangles.empty())
+        return;
+    Piece piece{texture, m_vertices.size(), vertices.size(), m_triangles.size(), triangles.size()};
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    m_triangles.insert(m_triangles.end(), triangles.begin(), triangles.end());
+    m_pieces.push_back(std::move(piece));
+}
+
+void TexturedMeshBatch::addPicture(const MeshTexture &texture, const QRectF &source, const QRectF &target,
+                                   const QTransform &transform, double opacity)
+{
+    if (!(opacity > 0) || source.isEmpty() || target.isEmpty())
+        return;
+    const QRgb colour = qRgba(255, 255, 255, int(std::lround(std::min(opacity, 1.0) * 255)));
+    if (qAlpha(colour) == 0)
+        return;
+    const MeshVertex corners[4] = {
+        {transform.map(target.topLeft()), source.topLeft(), colour},
+        {transform.map(target.topRight()), source.topRight(), colour},
+        {transform.map(target.bottomRight()), source.bottomRight(), colour},
+        {transform.map(target.bottomLeft()), source.bottomLeft(), colour},
+    };
+    static constexpr TexturedMesh::Triangle halves[2] = {{0, 1, 2}, {0, 2, 3}};
+    add(texture, corners, halves);
+}
+
+void TexturedMeshBatch::draw(QPainter &painter)
+{
+    if (m_pieces.empty())
+        return;
+    std::vector<MeshPiece> pieces;
+    pieces.reserve(m_pieces.size());
+    const std::span<const MeshVertex> vertices(m_vertices);
+    const std::span<const TexturedMesh::Triangle> triangles(m_triangles);
+    for (const Piece &piece : m_pieces) {
+        const QImage &image = piece.texture.image();
+        MeshPiece drawn;
+        drawn.picture.bits = image.constBits();
+        drawn.picture.stride = image.bytesPerLine();
+        drawn.picture.width = image.width();
+        drawn.picture.height = image.height();
+        drawn.picture.opaque = piece.texture.isOpaque();
+        drawn.picture.shadowOnly = piece.texture.isShadow();
+        drawn.picture.rows = piece.texture.rows();
+        drawn.vertices = vertices.subspan(piece.firstVertex, piece.vertexCount);
+        drawn.triangles = triangles.subspan(piece.firstTriangle, piece.triangleCount);
+        pieces.push_back(drawn);
+    }
+    drawMeshPieces(painter, pieces);
+    clear();
+}
+
+void TexturedMeshBatch::clear()
+{
+    m_pieces.clear();
+    m_vertices.clear();
+    m_triangles.clear();
+}
+
+} // namespace velkor

@@ -1,0 +1,185 @@
+#include "scene_kit/textured_mesh_batch.h"
+
+#include "scene_kit/mesh_reference.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace velkor;
+using velkor::test::largestDifference;
+using velkor::test::opaquePicture;
+using velkor::test::referenceDraw;
+using velkor::test::speckledPicture;
+
+namespace {
+
+const QColor background(30, 60, 90);
+
+// A tree-like picture: smooth translucent waves (see opaquePicture) with transparent ends on every row, of a width
+// that changes from row to row, a transparent row across the middle and holes inside.
+QImage holedPicture(QSize size)
+{
+    QImage picture = opaquePicture(size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            picture.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), int(190 + 60 * std::sin(0.3 * (x + y)))));
+        }
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        const int margin = 2 + (y * 3) % 7;
+        for (int x = 0; x < size.width(); ++x)
+            if (x < margin || x >= size.width() - margin || y == size.height() / 2 || (x * 7 + y * 3) % 11 == 0)
+                picture.setPixel(x, y, 0);
+    }
+    return picture;
+}
+
+// A soft shadow: black at an alpha that falls off from the middle.
+QImage shadowPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const double dx = (x + 0.5) / size.width() - 0.5, dy = (y + 0.5) / size.height() - 0.5;
+            picture.setPixel(x, y, qRgba(0, 0, 0, std::max(0, int(255 * (1 - 4 * (dx * dx + dy * dy))))));
+        }
+    return picture;
+}
+
+// The four vertices and two triangles addPicture makes of `source` drawn over `target` under `transform`.
+void quad(const QRectF &source, const QRectF &target, const QTransform &transform, double opacity,
+          std::vector<MeshVertex> &vertices, std::vector<TexturedMesh::Triangle> &triangles)
+{
+    const QRgb colour = qRgba(255, 255, 255, int(std::lround(opacity * 255)));
+    const int first = int(vertices.size());
+    vertices.push_back({transform.map(target.topLeft()), source.topLeft(), colour});
+    vertices.push_back({transform.map(target.topRight()), source.topRight(), colour});
+    vertices.push_back({transform.map(target.bottomRight()), source.bottomRight(), colour});
+    vertices.push_back({transform.map(target.bottomLeft()), source.bottomLeft(), colour});
+    triangles.push_back({first, first + 1, first + 2});
+    triangles.push_back({first, first + 2, first + 3});
+}
+
+QTransform leaning(QPointF foot, double sway, bool flip)
+{
+    return QTransform::fromTranslate(-foot.x(), -foot.y()) * QTransform::fromScale(flip ? -1 : 1, 1)
+           * QTransform(1, 0, sway, 1, 0, 0) * QTransform::fromTranslate(foot.x(), foot.y());
+}
+
+} // namespace
+
+// A picture queued whole lands as the plain per-pixel model draws its two triangles: magnified (a texel serves
+// several pixels) and reduced, leaning, mirrored, at an opacity, with transparent row ends and holes, and a soft
+// shadow read by its alpha alone.
+TEST(TexturedMeshBatch, picturesMatchTheReferenceImage)
+{
+    const struct {
+        const char *name;
+        QImage picture;
+        QRectF target;
+        double sway;
+        bool flip;
+        double opacity;
+    } cases[] = {
+        {"magnified, leaning", MeshTexture::padded(holedPicture(QSize(12, 10))), QRectF(20, 10, 60, 48), 0.2, false, 1},
+        {"reduced", MeshTexture::padded(holedPicture(QSize(90, 70))), QRectF(10, 6, 50, 40), 0, false, 1},
+        {"reduced, mirrored, leaning", MeshTexture::padded(holedPicture(QSize(90, 70))), QRectF(30, 6, 50, 40), -0.3,
+         true, 1},
+        {"at half opacity", MeshTexture::padded(speckledPicture(QSize(17, 13))), QRectF(12, 8, 70, 50), 0.1, false,
+         0.5},
+        {"opaque", MeshTexture::padded(opaquePicture(QSize(20, 20))), QRectF(12, 8, 70, 50), 0, true, 1},
+        {"a shadow", MeshTexture::padded(shadowPicture(QSize(30, 12))), QRectF(5, 20, 86, 30), 0, false, 0.25},
+    };
+    for (const auto &c : cases) {
+        const MeshTexture texture(c.picture);
+        const QRectF source(1, 1, c.picture.width() - 2, c.picture.height() - 2);
+        const QTransform lean = leaning(QPointF(c.target.center().x(), c.target.bottom()), c.sway, c.flip);
+        QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(background);
+        QImage expected = drawn;
+        {
+            QPainter painter(&drawn);
+            TexturedMeshBatch batch;
+            batch.addPicture(texture, source, c.target, lean, c.opacity);
+            batch.draw(painter);
+            EXPECT_TRUE(batch.isEmpty()) << c.name << ": drawing empties the batch";
+        }
+        std::vector<MeshVertex> vertices;
+        std::vector<TexturedMesh::Triangle> triangles;
+        quad(source, c.target, lean, c.opacity, vertices, triangles);
+        referenceDraw(expected, texture.image(), vertices, triangles);
+        // As for meshes, a few levels apart at most; the holes' edges step by some 190 levels, where a sixteenth
+        // of a texel between the fixed-point walk and the model makes a dozen. A misplaced texel or a pixel left
+        // out shows as tens of levels.
+        EXPECT_LE(largestDifference(drawn, expected), 12) << c.name;
+        EXPECT_NE(drawn, [] {
+            QImage blank(96, 64, QImage::Format_ARGB32_Premultiplied);
+            blank.fill(background);
+            return blank;
+        }()) << c.name << ": something is drawn";
+    }
+}
+
+// Pictures are laid in the order they were queued, each over the ones before; a painter that is not a plain
+// picture (here one that fades what it paints) gets them through one layer, with the same pixels faded.
+TEST(TexturedMeshBatch, laysPicturesInOrderStraightOrThroughALayer)
+{
+    const MeshTexture red(MeshTexture::padded([] {
+        QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        return picture;
+    }()));
+    const MeshTexture blue(MeshTexture::padded([] {
+        QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::blue);
+        return picture;
+    }()));
+    const QRectF source(1, 1, 8, 8);
+    const auto paint = [&](double opacity) {
+        QImage canvas(60, 40, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setOpacity(opacity);
+        TexturedMeshBatch batch;
+        batch.addPicture(red, source, QRectF(5, 5, 30, 30), QTransform(), 1);
+        batch.addPicture(blue, source, QRectF(20, 5, 30, 30), QTransform(), 1);
+        batch.draw(painter);
+        return canvas;
+    };
+    const QImage straight = paint(1);
+    EXPECT_EQ(straight.pixelColor(12, 20), QColor(Qt::red));
+    EXPECT_EQ(straight.pixelColor(27, 20), QColor(Qt::blue)) << "the later picture lies on top";
+    EXPECT_EQ(straight.pixelColor(55, 20), QColor(Qt::white));
+
+    const QImage faded = paint(0.5);
+    for (const QPoint at : {QPoint(12, 20), QPoint(27, 20), QPoint(55, 20)}) {
+        const QColor full = straight.pixelColor(at), half = faded.pixelColor(at);
+        EXPECT_NEAR(half.red(), (full.red() + 255) / 2, 2) << at.x();
+        EXPECT_NEAR(half.blue(), (full.blue() + 255) / 2, 2) << at.x();
+    }
+}
+
+// What the rasteriser is told about a picture: whether it is opaque or a shadow, and each row's span of texels
+// with any alpha; a padded picture has a clear border.
+TEST(TexturedMeshBatch, texturesKnowTheirOpaqueShadowAndRowSpans)
+{
+    const MeshTexture holed(holedPicture(QSize(20, 6)));
+    EXPECT_FALSE(holed.isOpaque());
+    EXPECT_FALSE(holed.isShadow());
+    const MeshTexture opaque(opaquePicture(QSize(5, 5)));
+    EXPECT_TRUE(opaque.isOpaque());
+    EXPECT_TRUE(MeshTexture(shadowPicture(QSize(9, 5))).isShadow());
+    EXPECT_TRUE(MeshTexture().isNull());
+
+    const QImage padded = MeshTexture::padded(opaquePicture(QSize(5, 4)));
+    ASSERT_EQ(padded.size(), QSize(7, 6));
+    EXPECT_EQ(qAlpha(padded.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(padded.pixel(6, 3)), 0);
+    EXPECT_EQ(qAlpha(padded.pixel(1, 1)), 255);
+}
