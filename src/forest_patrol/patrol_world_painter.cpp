@@ -192,15 +192,8 @@ const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, doub
         made.levels.push_back(std::move(half));
     }
     for (Level &level : made.levels) {
-        QImage silhouette = level.picture;
-        {
-            QPainter tint(&silhouette);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(silhouette.rect(), QColor::fromRgba(hazeTint));
-        }
         // A transparent border keeps the filter from reading the far edge where the picture repeats.
         level.texture = MeshTexture(MeshTexture::padded(level.picture));
-        level.silhouetteTexture = MeshTexture(MeshTexture::padded(silhouette));
         level.shown.translate(1, 1);
         level.picture = QImage();
     }
@@ -219,10 +212,8 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     const QTransform lean = QTransform::fromTranslate(-foot.x(), -foot.y())
                             * QTransform::fromScale(pose.flip ? -1 : 1, 1) * QTransform(1, 0, pose.sway, 1, 0, 0)
                             * QTransform::fromTranslate(foot.x(), foot.y());
-    m_queued.addPicture(picture.texture, picture.shown, r, lean, 1);
     // Far covers take on the haze over their opaque pixels.
-    if (const double haze = hazeAmount(pose.depth); haze > 0)
-        m_queued.addPicture(picture.silhouetteTexture, picture.shown, r, lean, haze);
+    m_queued.addPicture(picture.texture, picture.shown, r, lean, 1, hazeTint, hazeAmount(pose.depth));
 }
 
 void PatrolWorldPainter::drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index)

@@ -60,14 +60,13 @@ protected:
     void drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index);
 
 private:
-    // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out), and
-    // its silhouette in the haze colour; made once per picture and trim, at full size and at halving sizes down to
-    // a few dozen rows, so that a far pose samples a picture near its drawn size.
+    // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out); made
+    // once per picture and trim, at full size and at halving sizes down to a few dozen rows, so that a far pose
+    // samples a picture near its drawn size.
     struct Level {
         QImage picture; // only while the levels are made
         MeshTexture texture;
-        MeshTexture silhouetteTexture;
-        QRectF shown; // the part of both drawn into the pose
+        QRectF shown; // the part of the texture drawn into the pose
     };
     struct Prepared {
         std::vector<Level> levels; // full size first

@@ -484,11 +484,12 @@ const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const
 
 #endif
 
-// Any texture under white at one alpha (a picture at an opacity): the texel, scaled by the alpha, laid source-over,
-// four pixels at a time; runs of four that are wholly opaque are stored and wholly clear ones skipped.
+// Any texture under one colour along the span (a picture at an opacity, a strip's inner part): the texel times the
+// premultiplied colour, laid source-over four pixels at a time; runs of four that come out wholly opaque are
+// stored and wholly clear ones skipped.
 template <bool PowerOfTwo>
-void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, quint32 alpha,
-              std::vector<quint16> &scratch)
+void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
+              const quint32 (&colour)[4], std::vector<quint16> &scratch, const MeshFog &fog = {})
 {
 #if defined(__SSE2__)
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
@@ -496,15 +497,36 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i full = _mm_set1_epi16(255);
-    const bool scaled = alpha < 255;
-    const __m128i factor = _mm_set1_epi16(qint16(alpha + (alpha >> 7))); // 0..256
-    // Two filtered texels as eight 16-bit channels, scaled by the alpha.
+    // Factors on 0..256 in the pixel's channel order, for two pixels.
+    alignas(16) qint16 factors[8] = {};
+    bool scaled = false;
+    for (int k = 0; k < 4; ++k) {
+        factors[k] = factors[k + 4] = qint16(colour[k] + (colour[k] >> 7));
+        scaled = scaled || colour[k] < 255;
+    }
+    const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
+    // The fog colour at full alpha and its share, for two pixels.
+    const bool fogged = fog.amount > 0;
+    const __m128i fogColour = _mm_unpacklo_epi8(_mm_set1_epi32(int(fog.colour | 0xFF000000u)), zero);
+    const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
+    const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
+    // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then
+    // times the colour.
+    const auto treat = [&](__m128i texels) {
+        if (fogged) {
+            const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                       _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i veil = divide255Lanes(_mm_mullo_epi16(fogColour, alphas));
+            texels = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(texels, texelShare), _mm_mullo_epi16(veil, fogShare)), 8);
+        }
+        if (scaled)
+            texels = _mm_srli_epi16(_mm_mullo_epi16(texels, factor), 8);
+        return texels;
+    };
     const auto pair = [&](auto &&next) {
         const __m128i first = next();
-        __m128i two = _mm_unpacklo_epi64(first, next());
-        if (scaled)
-            two = _mm_srli_epi16(_mm_mullo_epi16(two, factor), 8);
-        return two;
+        return treat(_mm_unpacklo_epi64(first, next()));
     };
     // Source-over of two premultiplied pixels (16-bit channels) onto the two stored at `under`.
     const auto over = [&](__m128i source, __m128i under) {
@@ -530,9 +552,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), blended);
         }
         for (; out != end; ++out) {
-            __m128i one = next();
-            if (scaled)
-                one = _mm_srli_epi16(_mm_mullo_epi16(one, factor), 8);
+            const __m128i one = treat(next());
             const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
             const __m128i result = over(one, under);
             *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
@@ -582,11 +602,12 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
         });
     }
 #else
-    ColourWalk colour;
+    ColourWalk shade;
     for (int k = 0; k < 4; ++k)
-        colour.at[k] = qint32(alpha << 16);
+        shade.at[k] = qint32(colour[k] << 16);
     Q_UNUSED(scratch);
-    blendedSpan<PowerOfTwo>(out, end, texture, walk, colour);
+    Q_UNUSED(fog); // not drawn without SSE2
+    blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
 #endif
 }
 
@@ -598,7 +619,8 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
 {
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
     if (walk.dv != 0 || lastU < 0 || lastU >= texture.wrapX()) {
-        overSpan<PowerOfTwo>(out, end, texture, walk, alpha, scratch);
+        const quint32 white[4] = {alpha, alpha, alpha, alpha};
+        overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch);
         return;
     }
     // The two texel rows' alphas mixed by the vertical weight over the texels the span reads, as in mixedRow.
@@ -705,7 +727,7 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
 // one go, one span to a row.
 template <bool PowerOfTwo>
 void rasterise(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
-               const QPointF (&t)[3], const QRgb (&c)[3])
+               const QPointF (&t)[3], const QRgb (&c)[3], const MeshFog &fog = {})
 {
     const QPointF p[3] = {corners[0], corners[1], corners[2]};
     double top = std::min({p[0].y(), p[1].y(), p[2].y()});
@@ -809,19 +831,19 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         walk.v = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
         quint32 *out = target.row(y) + (firstColumn - target.origin.x());
         quint32 *const end = out + span;
-        // An opaque texture under an opaque colour is simply stored: the common case of a ground.
-        const quint32 alpha = level(shade.at[alphaLane]);
-        if (constant && texture.opaque && alpha == 255) {
-            quint32 tint[4];
-            for (int k = 0; k < 4; ++k)
-                tint[k] = level(shade.at[k]);
+        quint32 tint[4];
+        for (int k = 0; k < 4; ++k)
+            tint[k] = level(shade.at[k]);
+        const quint32 alpha = tint[alphaLane];
+        if (constant && fog.amount > 0) {
+            overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
+        } else if (constant && texture.opaque && alpha == 255) {
+            // An opaque texture under an opaque colour is simply stored: the common case of a ground.
             tintedSpan<PowerOfTwo>(out, end, texture, walk, tint);
-        } else if (constant && level(shade.at[0]) == alpha && level(shade.at[1]) == alpha
-                   && level(shade.at[2]) == alpha) {
-            if (texture.shadowOnly)
-                shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
-            else
-                overSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
+        } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
+            shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
+        } else if (constant) {
+            overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
         } else {
             blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
         }
@@ -970,9 +992,9 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     const QRgb colours[3] = {piece.vertices[0].colour, piece.vertices[0].colour,
                                              piece.vertices[0].colour};
                     if (texture.powerOfTwo)
-                        rasterise<true>(mine, texture, *corners, points, colours);
+                        rasterise<true>(mine, texture, *corners, points, colours, piece.fog);
                     else
-                        rasterise<false>(mine, texture, *corners, points, colours);
+                        rasterise<false>(mine, texture, *corners, points, colours, piece.fog);
                     first += piece.vertices.size();
                     continue;
                 }

@@ -38,11 +38,19 @@ inline bool validMeshTriangle(const TexturedMesh::Triangle &triangle, int count)
            && triangle[2] < count;
 }
 
-// The triangles of one picture; vertex positions are in the painter's coordinates.
+// A colour that a piece's texels are mixed towards, keeping their alpha (far pictures taking on the haze).
+struct MeshFog {
+    QRgb colour = 0; // its alpha is not used
+    int amount = 0;  // 0 (none) to 256 (all fog)
+};
+
+// The triangles of one picture; vertex positions are in the painter's coordinates. Fog is applied to a piece that
+// is one parallelogram under one colour (see TexturedMeshBatch::addPicture) and ignored on any other.
 struct MeshPiece {
     MeshPicture picture;
     std::span<const MeshVertex> vertices;
     std::span<const TexturedMesh::Triangle> triangles;
+    MeshFog fog;
 };
 
 // Every piece's triangles in order, modulated by their corner colours, rasterised into one layer over the part of

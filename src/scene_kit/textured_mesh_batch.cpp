@@ -63,14 +63,19 @@ void TexturedMeshBatch::add(const MeshTexture &texture, std::span<const MeshVert
 {
     if (texture.isNull() || vertices.empty() || triangles.empty())
         return;
-    Piece piece{texture, m_vertices.size(), vertices.size(), m_triangles.size(), triangles.size()};
+    Piece piece;
+    piece.texture = texture;
+    piece.firstVertex = m_vertices.size();
+    piece.vertexCount = vertices.size();
+    piece.firstTriangle = m_triangles.size();
+    piece.triangleCount = triangles.size();
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     m_triangles.insert(m_triangles.end(), triangles.begin(), triangles.end());
     m_pieces.push_back(std::move(piece));
 }
 
 void TexturedMeshBatch::addPicture(const MeshTexture &texture, const QRectF &source, const QRectF &target,
-                                   const QTransform &transform, double opacity)
+                                   const QTransform &transform, double opacity, QRgb fogColour, double fog)
 {
     if (!(opacity > 0) || source.isEmpty() || target.isEmpty())
         return;
@@ -84,7 +89,12 @@ void TexturedMeshBatch::addPicture(const MeshTexture &texture, const QRectF &sou
         {transform.map(target.bottomLeft()), source.bottomLeft(), colour},
     };
     static constexpr TexturedMesh::Triangle halves[2] = {{0, 1, 2}, {0, 2, 3}};
+    const std::size_t pieces = m_pieces.size();
     add(texture, corners, halves);
+    if (m_pieces.size() > pieces && fog > 0) {
+        m_pieces.back().fogColour = fogColour;
+        m_pieces.back().fog = int(std::lround(std::min(fog, 1.0) * 256));
+    }
 }
 
 void TexturedMeshBatch::draw(QPainter &painter)
@@ -107,6 +117,7 @@ void TexturedMeshBatch::draw(QPainter &painter)
         drawn.picture.rows = piece.texture.rows();
         drawn.vertices = vertices.subspan(piece.firstVertex, piece.vertexCount);
         drawn.triangles = triangles.subspan(piece.firstTriangle, piece.triangleCount);
+        drawn.fog = {piece.fogColour, piece.fog};
         pieces.push_back(drawn);
     }
     drawMeshPieces(painter, pieces);

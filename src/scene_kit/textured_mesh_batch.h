@@ -59,9 +59,9 @@ public:
     void add(const MeshTexture &texture, std::span<const MeshVertex> vertices,
              std::span<const TexturedMesh::Triangle> triangles);
     // Queues `source` (pixels of the texture) drawn over the parallelogram that `transform` makes of `target`,
-    // at `opacity` (0..1).
+    // at `opacity` (0..1), its texels mixed by `fog` (0..1) towards `fogColour` while keeping their alpha.
     void addPicture(const MeshTexture &texture, const QRectF &source, const QRectF &target,
-                    const QTransform &transform, double opacity);
+                    const QTransform &transform, double opacity, QRgb fogColour = 0, double fog = 0);
 
     bool isEmpty() const { return m_pieces.empty(); }
     // Draws everything queued through `painter`, under its transform, clip and opacity now, and empties the batch.
@@ -72,6 +72,8 @@ public:
 private:
     struct Piece {
         MeshTexture texture;
+        QRgb fogColour = 0;
+        int fog = 0; // of 256
         std::size_t firstVertex = 0;
         std::size_t vertexCount = 0;
         std::size_t firstTriangle = 0;

@@ -19,6 +19,7 @@ using velkor::test::speckledPicture;
 namespace {
 
 const QColor background(30, 60, 90);
+constexpr QRgb fogColour = 0xFFB2C1A5;
 
 // A tree-like picture: smooth translucent waves (see opaquePicture) with transparent ends on every row, of a width
 // that changes from row to row, a transparent row across the middle and holes inside.
@@ -52,6 +53,23 @@ QImage shadowPicture(QSize size)
     return picture;
 }
 
+// `picture` (premultiplied) mixed towards `colour` by `share`, keeping each texel's alpha.
+QImage fogged(const QImage &picture, QRgb colour, double share)
+{
+    QImage mixed = picture;
+    for (int y = 0; y < mixed.height(); ++y)
+        for (int x = 0; x < mixed.width(); ++x) {
+            const QRgb p = mixed.pixel(x, y);
+            const double alpha = qAlpha(p) / 255.0;
+            const auto mix = [&](int texel, int fog) {
+                return int(std::lround(texel * (1 - share) + fog * alpha * share));
+            };
+            mixed.setPixel(x, y, qRgba(mix(qRed(p), qRed(colour)), mix(qGreen(p), qGreen(colour)),
+                                       mix(qBlue(p), qBlue(colour)), qAlpha(p)));
+        }
+    return mixed;
+}
+
 // The four vertices and two triangles addPicture makes of `source` drawn over `target` under `transform`.
 void quad(const QRectF &source, const QRectF &target, const QTransform &transform, double opacity,
           std::vector<MeshVertex> &vertices, std::vector<TexturedMesh::Triangle> &triangles)
@@ -75,8 +93,8 @@ QTransform leaning(QPointF foot, double sway, bool flip)
 } // namespace
 
 // A picture queued whole lands as the plain per-pixel model draws its two triangles: magnified (a texel serves
-// several pixels) and reduced, leaning, mirrored, at an opacity, with transparent row ends and holes, and a soft
-// shadow read by its alpha alone.
+// several pixels) and reduced, leaning, mirrored, at an opacity, with transparent row ends and holes, in fog (as
+// the model draws the picture mixed with the fog beforehand), and a soft shadow read by its alpha alone.
 TEST(TexturedMeshBatch, picturesMatchTheReferenceImage)
 {
     const struct {
@@ -86,6 +104,7 @@ TEST(TexturedMeshBatch, picturesMatchTheReferenceImage)
         double sway;
         bool flip;
         double opacity;
+        double fog = 0;
     } cases[] = {
         {"magnified, leaning", MeshTexture::padded(holedPicture(QSize(12, 10))), QRectF(20, 10, 60, 48), 0.2, false, 1},
         {"reduced", MeshTexture::padded(holedPicture(QSize(90, 70))), QRectF(10, 6, 50, 40), 0, false, 1},
@@ -95,6 +114,10 @@ TEST(TexturedMeshBatch, picturesMatchTheReferenceImage)
          0.5},
         {"opaque", MeshTexture::padded(opaquePicture(QSize(20, 20))), QRectF(12, 8, 70, 50), 0, true, 1},
         {"a shadow", MeshTexture::padded(shadowPicture(QSize(30, 12))), QRectF(5, 20, 86, 30), 0, false, 0.25},
+        {"reduced, in fog", MeshTexture::padded(holedPicture(QSize(90, 70))), QRectF(10, 6, 50, 40), 0.1, false, 1,
+         0.4},
+        {"magnified, in fog, faded", MeshTexture::padded(holedPicture(QSize(12, 10))), QRectF(20, 10, 60, 48), 0,
+         true, 0.6, 0.3},
     };
     for (const auto &c : cases) {
         const MeshTexture texture(c.picture);
@@ -106,14 +129,14 @@ TEST(TexturedMeshBatch, picturesMatchTheReferenceImage)
         {
             QPainter painter(&drawn);
             TexturedMeshBatch batch;
-            batch.addPicture(texture, source, c.target, lean, c.opacity);
+            batch.addPicture(texture, source, c.target, lean, c.opacity, fogColour, c.fog);
             batch.draw(painter);
             EXPECT_TRUE(batch.isEmpty()) << c.name << ": drawing empties the batch";
         }
         std::vector<MeshVertex> vertices;
         std::vector<TexturedMesh::Triangle> triangles;
         quad(source, c.target, lean, c.opacity, vertices, triangles);
-        referenceDraw(expected, texture.image(), vertices, triangles);
+        referenceDraw(expected, fogged(texture.image(), fogColour, c.fog), vertices, triangles);
         // As for meshes, a few levels apart at most; the holes' edges step by some 190 levels, where a sixteenth
         // of a texel between the fixed-point walk and the model makes a dozen. A misplaced texel or a pixel left
         // out shows as tens of levels.
