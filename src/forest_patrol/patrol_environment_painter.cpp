@@ -20,10 +20,11 @@ const QRectF backdropSource(0.25, 0.24, 0.5, 0.26);
 // differ only in size, so one blur serves them all.
 constexpr double patchScale = 100;
 
-const QImage &blurredPatch()
+const MeshTexture &blurredPatch()
 {
-    static const QImage patch = blurredEllipse(0.65 * patchScale, 0.12 * patchScale, 0.08 * patchScale,
-                                               QColor::fromRgba(PatrolEnvironmentPainter::patchColour));
+    static const MeshTexture patch(
+        MeshTexture::padded(blurredEllipse(0.65 * patchScale, 0.12 * patchScale, 0.08 * patchScale,
+                                           QColor::fromRgba(PatrolEnvironmentPainter::patchColour))));
     return patch;
 }
 
@@ -151,15 +152,15 @@ std::vector<PatrolEnvironmentPainter::Patch> PatrolEnvironmentPainter::patches(Q
 
 void PatrolEnvironmentPainter::paintPatches(QPainter &painter, QSizeF size)
 {
-    const QImage &patch = blurredPatch();
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const MeshTexture &patch = blurredPatch();
+    const QSizeF pictureSize = patch.image().size() - QSize(2, 2); // within the clear border
     for (const Patch &p : patches(size)) {
         const double scale = p.width / (0.65 * patchScale);
-        const QSizeF drawn(patch.width() * scale, patch.height() * scale);
-        painter.drawImage(QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), patch);
+        const QSizeF drawn(pictureSize.width() * scale, pictureSize.height() * scale);
+        m_patches.addPicture(patch, QRectF(QPointF(1, 1), pictureSize),
+                             QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), QTransform(), 1);
     }
-    painter.restore();
+    m_patches.draw(painter);
 }
 
 } // namespace velkor

@@ -7,6 +7,7 @@
 // and size (moved by 15 % of the camera's bob, never blurred again), one blurred patch and the mesh's vertex list.
 
 #include "forest_patrol/patrol_ground_mesh.h"
+#include "scene_kit/textured_mesh_batch.h"
 #include "steel_arena/scene_painter.h"
 
 #include <QImage>
@@ -60,6 +61,7 @@ protected:
 private:
     QPointer<const PatrolModel> m_model;
     std::vector<MeshVertex> m_vertices;
+    TexturedMeshBatch m_patches;
     // The backdrop's part scaled to the drawn size and blurred, for one picture (cacheKey) and size.
     QImage m_backdrop;
     qint64 m_backdropKey = 0;
