@@ -275,15 +275,43 @@ inline __m128i divide255Lanes(__m128i x)
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(0x80)), 8);
 }
 
+// Calls `fill` with a function that gives the filtered texel under the current pixel (as sampleLanes does) and walks
+// on to the next pixel. Along a level row of the texture (a ground's rows and a picture's run level on the screen)
+// the two texel rows and the vertical weights hold for the whole span.
+template <bool PowerOfTwo, typename Fill>
+void walkTexels(const RepeatingTexture &texture, TextureWalk &walk, Fill &&fill)
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+    const BilinearWeights *weights = bilinearWeights().data();
+    if (walk.dv == 0) {
+        const int y0 = int(walk.v >> 16);
+        const quint32 *top = texture.row(y0);
+        const quint32 *bottom = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
+        fill([&] {
+            const int x0 = int(walk.u >> 16);
+            const __m128i texel = filteredLanes(top, bottom, x0, following<PowerOfTwo>(x0, texture.width),
+                                                row[(walk.u >> 12) & 0xF]);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            return texel;
+        });
+    } else {
+        fill([&] {
+            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+            return texel;
+        });
+    }
+}
+
 #endif
 
 // An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour.
 template <bool PowerOfTwo>
 void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4])
 {
-    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
 #if defined(__SSE2__)
-    const BilinearWeights *weights = bilinearWeights().data();
     // Factors on 0..256; alpha keeps its 255.
     alignas(16) qint16 factors[8] = {};
     for (int k = 0; k < 4; ++k)
@@ -306,29 +334,9 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
             *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(one, one))) | 0xFF000000u;
         }
     };
-    if (walk.dv == 0) {
-        // Along a level row of the texture (a ground's rows run level on the screen): the two texel rows and the
-        // vertical weights hold for the whole span.
-        const int y0 = int(walk.v >> 16);
-        const quint32 *top = texture.row(y0);
-        const quint32 *bottom = texture.row(following<PowerOfTwo>(y0, texture.height));
-        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
-        fill([&] {
-            const int x0 = int(walk.u >> 16);
-            const __m128i texel = filteredLanes(top, bottom, x0, following<PowerOfTwo>(x0, texture.width),
-                                                row[(walk.u >> 12) & 0xF]);
-            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-            return texel;
-        });
-    } else {
-        fill([&] {
-            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
-            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
-            return texel;
-        });
-    }
+    walkTexels<PowerOfTwo>(texture, walk, fill);
 #else
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
     quint32 factor[4];
     for (int k = 0; k < 4; ++k)
         factor[k] = tint[k] + (tint[k] >> 7);
@@ -492,8 +500,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
               const quint32 (&colour)[4], std::vector<quint16> &scratch, const MeshFog &fog = {})
 {
 #if defined(__SSE2__)
-    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
-    const BilinearWeights *weights = bilinearWeights().data();
+    const qint64 wrapX = texture.wrapX();
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i full = _mm_set1_epi16(255);
@@ -580,26 +587,8 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             walk.u += walk.du;
             return _mm_srli_epi16(sum, 8);
         });
-    } else if (walk.dv == 0) {
-        // A level row of the texture, as in tintedSpan.
-        const int y0 = int(walk.v >> 16);
-        const quint32 *upper = texture.row(y0);
-        const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
-        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
-        fill([&] {
-            const int x0 = int(walk.u >> 16);
-            const __m128i texel = filteredLanes(upper, lower, x0, following<PowerOfTwo>(x0, texture.width),
-                                                row[(walk.u >> 12) & 0xF]);
-            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-            return texel;
-        });
     } else {
-        fill([&] {
-            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
-            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
-            return texel;
-        });
+        walkTexels<PowerOfTwo>(texture, walk, fill);
     }
 #else
     ColourWalk shade;
