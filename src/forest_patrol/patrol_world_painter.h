@@ -54,7 +54,7 @@ public:
 
 protected:
     const PatrolModel &model() const { return m_model; }
-    // Queue the pose's shadow and picture.
+    // A pose's shadow and picture are queued; its walker frames are drawn through the painter, after the queue.
     void drawShadow(QPainter &painter, const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
     void drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index);
