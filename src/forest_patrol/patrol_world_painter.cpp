@@ -114,14 +114,14 @@ void PatrolWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPo
     if (offScene(pose, size))
         return;
     const PatrolPoseLook look = patrolPoseLook(pose);
-    drawShadow(painter, pose, look.walker);
+    drawShadow(pose, look.walker);
     if (look.walker)
-        drawWalker(painter, size, pose, look.index);
+        drawWalker(pose, look.index);
     else
         drawPicture(painter, pose, look.index, look.trim);
 }
 
-void PatrolWorldPainter::drawShadow(QPainter &, const PatrolPose &pose, bool walker)
+void PatrolWorldPainter::drawShadow(const PatrolPose &pose, bool walker)
 {
     const double w = pose.rect.width(), h = pose.rect.height();
     const double width = (walker ? 0.55 : 0.65) * w;
@@ -216,50 +216,23 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     m_queued.addPicture(picture.texture, picture.shown, r, lean, 1, hazeTint, hazeAmount(pose.depth));
 }
 
-void PatrolWorldPainter::drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index)
+void PatrolWorldPainter::drawWalker(const PatrolPose &pose, int index)
 {
     if (index < 0 || index >= m_model.pictures().walkerCount())
         return;
-    drawQueued(painter);
     const CityAtlas &atlas = m_model.pictures().walkerAtlas(index);
-    const QRectF shown = pose.rect.intersected(QRectF(QPointF(0, 0), size));
-    if (shown.isEmpty())
-        return;
+    auto sheet = m_sheets.find(atlas.image().cacheKey());
+    if (sheet == m_sheets.end())
+        sheet = m_sheets.insert(atlas.image().cacheKey(), MeshTexture(atlas.image()));
     const int frame = ((pose.frame % 16) + 16) % 16;
     const double blend = std::clamp(pose.blend, 0.0, 1.0);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (blend <= 0) {
-        painter.setOpacity(painter.opacity() * std::clamp(pose.opacity, 0.0, 1.0));
-        painter.drawImage(pose.rect, atlas.image(), atlas.sourceRect(frame));
-        painter.restore();
-        return;
-    }
-    // The two frames cross-fade by adding their shares, which needs a layer of its own: the sum is then laid over
-    // the scene at the pose's opacity.
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRect pixels = QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect();
-    if (m_walkerLayer.width() < pixels.width() || m_walkerLayer.height() < pixels.height())
-        m_walkerLayer = QImage(std::max(m_walkerLayer.width(), pixels.width()),
-                               std::max(m_walkerLayer.height(), pixels.height()), QImage::Format_ARGB32_Premultiplied);
-    QImage layer(m_walkerLayer.bits(), pixels.width(), pixels.height(), m_walkerLayer.bytesPerLine(),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter frames(&layer);
-        frames.setRenderHint(QPainter::SmoothPixmapTransform);
-        frames.scale(ratio, ratio);
-        frames.translate(-QPointF(pixels.topLeft()) / ratio);
-        frames.setOpacity(1 - blend);
-        frames.drawImage(pose.rect, atlas.image(), atlas.sourceRect(frame));
-        frames.setCompositionMode(QPainter::CompositionMode_Plus);
-        frames.setOpacity(blend);
-        frames.drawImage(pose.rect, atlas.image(), atlas.sourceRect((frame + 1) % 16));
-    }
-    layer.setDevicePixelRatio(ratio);
-    painter.setOpacity(painter.opacity() * std::clamp(pose.opacity, 0.0, 1.0));
-    painter.drawImage(QPointF(pixels.topLeft()) / ratio, layer);
-    painter.restore();
+    const double opacity = std::clamp(pose.opacity, 0.0, 1.0);
+    // The two frames cross-fade by adding their shares, and the sum is laid over the scene at the pose's opacity.
+    if (blend <= 0)
+        m_queued.addPicture(*sheet, atlas.sourceRect(frame), pose.rect, QTransform(), opacity);
+    else
+        m_queued.addCrossFade(*sheet, atlas.sourceRect(frame), atlas.sourceRect((frame + 1) % 16), blend, pose.rect,
+                              QTransform(), opacity);
 }
 
 } // namespace velkor

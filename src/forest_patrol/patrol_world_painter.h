@@ -34,11 +34,11 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
 
     // Draws one pose: nothing when it lies wholly outside the scene (after widening by its sway) or is fully
-    // faded; else its shadow, then its picture or walker frames. Shadows and pictures are queued and filled
-    // together by drawQueued (paint calls it after the last pose); anything a pose draws through the painter
-    // draws the queue first, so that the order holds.
+    // faded; else its shadow, then its picture or walker frames. They are queued and filled together by drawQueued
+    // (paint calls it after the last pose); anything a pose draws through the painter draws the queue first, so that
+    // the order holds.
     virtual void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose);
-    // Draws the queued shadows and pictures (see TexturedMeshBatch).
+    // Draws the queued shadows, pictures and walker frames (see TexturedMeshBatch).
     void drawQueued(QPainter &painter);
 
     // Whether a pose is culled before anything of it is drawn.
@@ -54,10 +54,10 @@ public:
 
 protected:
     const PatrolModel &model() const { return m_model; }
-    // A pose's shadow and picture are queued; its walker frames are drawn through the painter, after the queue.
-    void drawShadow(QPainter &painter, const PatrolPose &pose, bool walker);
+    // A pose's shadow, picture or walker frames are queued.
+    void drawShadow(const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
-    void drawWalker(QPainter &painter, QSizeF size, const PatrolPose &pose, int index);
+    void drawWalker(const PatrolPose &pose, int index);
 
 private:
     // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out); made
@@ -77,7 +77,7 @@ private:
 
     const PatrolModel &m_model;
     QHash<QPair<qint64, int>, Prepared> m_prepared;
-    QImage m_walkerLayer;
+    QHash<qint64, MeshTexture> m_sheets; // the walker sheets, by their pictures' keys
     TexturedMeshBatch m_queued;
 };
 

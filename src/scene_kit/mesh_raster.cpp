@@ -497,7 +497,8 @@ const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const
 // stored and wholly clear ones skipped.
 template <bool PowerOfTwo>
 void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
-              const quint32 (&colour)[4], std::vector<quint16> &scratch, const MeshFog &fog = {})
+              const quint32 (&colour)[4], std::vector<quint16> &scratch, const MeshFog &fog = {},
+              const TextureWalk *second = nullptr, int share = 0)
 {
 #if defined(__SSE2__)
     const qint64 wrapX = texture.wrapX();
@@ -566,7 +567,23 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
         }
     };
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
-    if (walk.dv == 0 && std::abs(walk.du) < 3 * 65536 / 4 && lastU >= 0 && lastU < wrapX) {
+    if (second != nullptr) {
+        // Two parts of the picture mixed by their shares (as adding them at those opacities would), then laid as one.
+        const qint64 wrapY = texture.wrapY();
+        const BilinearWeights *weights = bilinearWeights().data();
+        TextureWalk other = *second;
+        const __m128i keep = _mm_set1_epi16(qint16(256 - share));
+        const __m128i take = _mm_set1_epi16(qint16(share));
+        fill([&] {
+            const __m128i a = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+            const __m128i b = sampleLanes<PowerOfTwo>(texture, weights, other.u, other.v);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+            other.u = advanced<PowerOfTwo>(other.u, other.du, wrapX);
+            other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+        });
+    } else if (walk.dv == 0 && std::abs(walk.du) < 3 * 65536 / 4 && lastU >= 0 && lastU < wrapX) {
         // A level row of the texture, magnified, that the span walks without wrapping: its two texel rows are
         // mixed once by the vertical weight over the texels the span reads, then each pixel only mixes two
         // neighbours of that (each texel serves more than one pixel).
@@ -595,7 +612,10 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     for (int k = 0; k < 4; ++k)
         shade.at[k] = qint32(colour[k] << 16);
     Q_UNUSED(scratch);
-    Q_UNUSED(fog); // not drawn without SSE2
+    // Without SSE2 neither fog nor a second part is drawn.
+    Q_UNUSED(fog);
+    Q_UNUSED(second);
+    Q_UNUSED(share);
     blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
 #endif
 }
@@ -716,7 +736,8 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
 // one go, one span to a row.
 template <bool PowerOfTwo>
 void rasterise(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
-               const QPointF (&t)[3], const QRgb (&c)[3], const MeshFog &fog = {})
+               const QPointF (&t)[3], const QRgb (&c)[3], const MeshFog &fog = {},
+               const MeshCrossFade &crossFade = {})
 {
     const QPointF p[3] = {corners[0], corners[1], corners[2]};
     double top = std::min({p[0].y(), p[1].y(), p[2].y()});
@@ -735,6 +756,10 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         return;
     const Plane u = planeThrough(p, t[0].x() - 0.5, t[1].x() - 0.5, t[2].x() - 0.5, area2);
     const Plane v = planeThrough(p, t[0].y() - 0.5, t[1].y() - 0.5, t[2].y() - 0.5, area2);
+    const bool fading = crossFade.share > 0;
+    const QPointF(&t2)[3] = crossFade.texture;
+    const Plane u2 = fading ? planeThrough(p, t2[0].x() - 0.5, t2[1].x() - 0.5, t2[2].x() - 0.5, area2) : Plane();
+    const Plane v2 = fading ? planeThrough(p, t2[0].y() - 0.5, t2[1].y() - 0.5, t2[2].y() - 0.5, area2) : Plane();
     // Premultiplied colour channels (blue, green, red, alpha), on 0..255.
     Plane colour[4];
     for (int k = 0; k < 4; ++k) {
@@ -796,7 +821,8 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
             continue;
         int firstColumn = std::max(target.origin.x(), int(ceilOf(left - 0.5)));
         int endColumn = std::min(targetRight, int(ceilOf(right - 0.5)));
-        if (texture.rows != nullptr && walk.dv == 0
+        // A cross-fade reads a second part of the picture, whose transparent ends lie elsewhere.
+        if (texture.rows != nullptr && walk.dv == 0 && !fading
             && !narrowToRowSpan(texture, u, perColumn, v.at(firstColumn + 0.5, yc), yc, firstColumn, endColumn))
             continue;
         if (firstColumn >= endColumn)
@@ -824,7 +850,14 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         for (int k = 0; k < 4; ++k)
             tint[k] = level(shade.at[k]);
         const quint32 alpha = tint[alphaLane];
-        if (constant && fog.amount > 0) {
+        if (constant && fading) {
+            TextureWalk second = walk;
+            second.u = RepeatingTexture::wrapped(u2.at(xc, yc), texture.width);
+            second.v = RepeatingTexture::wrapped(v2.at(xc, yc), texture.height);
+            second.du = RepeatingTexture::step(u2.dx, texture.width);
+            second.dv = RepeatingTexture::step(v2.dx, texture.height);
+            overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog, &second, crossFade.share);
+        } else if (constant && fog.amount > 0) {
             overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
         } else if (constant && texture.opaque && alpha == 255) {
             // An opaque texture under an opaque colour is simply stored: the common case of a ground.
@@ -981,9 +1014,9 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     const QRgb colours[3] = {piece.vertices[0].colour, piece.vertices[0].colour,
                                              piece.vertices[0].colour};
                     if (texture.powerOfTwo)
-                        rasterise<true>(mine, texture, *corners, points, colours, piece.fog);
+                        rasterise<true>(mine, texture, *corners, points, colours, piece.fog, piece.crossFade);
                     else
-                        rasterise<false>(mine, texture, *corners, points, colours, piece.fog);
+                        rasterise<false>(mine, texture, *corners, points, colours, piece.fog, piece.crossFade);
                     first += piece.vertices.size();
                     continue;
                 }

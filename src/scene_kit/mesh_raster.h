@@ -44,13 +44,21 @@ struct MeshFog {
     int amount = 0;  // 0 (none) to 256 (all fog)
 };
 
-// The triangles of one picture; vertex positions are in the painter's coordinates. Fog is applied to a piece that
-// is one parallelogram under one colour (see TexturedMeshBatch::addPicture) and ignored on any other.
+// A second part of the same picture that a piece cross-fades into (the next frame of a walk): the texture points of
+// the piece's first three corners in that part, and its share.
+struct MeshCrossFade {
+    QPointF texture[3];
+    int share = 0; // 0 (none) to 256 (all of the second part)
+};
+
+// The triangles of one picture; vertex positions are in the painter's coordinates. Fog and cross-fade apply to a
+// piece that is one parallelogram under one colour (see TexturedMeshBatch::addPicture) and are ignored on any other.
 struct MeshPiece {
     MeshPicture picture;
     std::span<const MeshVertex> vertices;
     std::span<const TexturedMesh::Triangle> triangles;
     MeshFog fog;
+    MeshCrossFade crossFade;
 };
 
 // Every piece's triangles in order, modulated by their corner colours, rasterised into one layer over the part of

@@ -97,6 +97,21 @@ void TexturedMeshBatch::addPicture(const MeshTexture &texture, const QRectF &sou
     }
 }
 
+void TexturedMeshBatch::addCrossFade(const MeshTexture &texture, const QRectF &from, const QRectF &to, double share,
+                                     const QRectF &target, const QTransform &transform, double opacity)
+{
+    const std::size_t pieces = m_pieces.size();
+    addPicture(texture, from, target, transform, opacity);
+    const int fade = int(std::lround(std::clamp(share, 0.0, 1.0) * 256));
+    if (m_pieces.size() == pieces || fade == 0)
+        return;
+    Piece &piece = m_pieces.back();
+    piece.fadeTexture[0] = to.topLeft();
+    piece.fadeTexture[1] = to.topRight();
+    piece.fadeTexture[2] = to.bottomRight();
+    piece.fade = fade;
+}
+
 void TexturedMeshBatch::draw(QPainter &painter)
 {
     if (m_pieces.empty())
@@ -118,6 +133,7 @@ void TexturedMeshBatch::draw(QPainter &painter)
         drawn.vertices = vertices.subspan(piece.firstVertex, piece.vertexCount);
         drawn.triangles = triangles.subspan(piece.firstTriangle, piece.triangleCount);
         drawn.fog = {piece.fogColour, piece.fog};
+        drawn.crossFade = {{piece.fadeTexture[0], piece.fadeTexture[1], piece.fadeTexture[2]}, piece.fade};
         pieces.push_back(drawn);
     }
     drawMeshPieces(painter, pieces);

@@ -63,6 +63,12 @@ public:
     void addPicture(const MeshTexture &texture, const QRectF &source, const QRectF &target,
                     const QTransform &transform, double opacity, QRgb fogColour = 0, double fog = 0);
 
+    // Queues the part `from` of the texture cross-fading into the part `to` (of the same size) by `share` (0..1),
+    // as the two drawn adding up at 1 − share and share would be, and that sum laid at `opacity`: a walk's frame
+    // blending into the next. Drawn as addPicture draws `from`.
+    void addCrossFade(const MeshTexture &texture, const QRectF &from, const QRectF &to, double share,
+                      const QRectF &target, const QTransform &transform, double opacity);
+
     bool isEmpty() const { return m_pieces.empty(); }
     // Draws everything queued through `painter`, under its transform, clip and opacity now, and empties the batch.
     void draw(QPainter &painter);
@@ -74,6 +80,8 @@ private:
         MeshTexture texture;
         QRgb fogColour = 0;
         int fog = 0; // of 256
+        QPointF fadeTexture[3]; // the first three corners in the part faded into
+        int fade = 0;           // of 256
         std::size_t firstVertex = 0;
         std::size_t vertexCount = 0;
         std::size_t firstTriangle = 0;

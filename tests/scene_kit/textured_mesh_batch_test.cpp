@@ -149,6 +149,52 @@ TEST(TexturedMeshBatch, picturesMatchTheReferenceImage)
     }
 }
 
+// A part of a sheet cross-fading into another lands as the model draws the two parts mixed beforehand: the sum of
+// the first at 1 − share and the second at share, laid at the opacity. The parts keep a clear margin, so the filter
+// reads the same around them in the sheet and in the mixed picture.
+TEST(TexturedMeshBatch, aCrossFadeMatchesTheTwoPartsMixedBeforehand)
+{
+    const QSize part(16, 12);
+    const QImage first = holedPicture(part), second = opaquePicture(part);
+    QImage sheet(2 * part.width() + 4, part.height() + 2, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    {
+        QPainter onto(&sheet);
+        onto.setCompositionMode(QPainter::CompositionMode_Source);
+        onto.drawImage(QPoint(1, 1), MeshTexture::padded(first).copy(1, 1, part.width(), part.height()));
+        onto.drawImage(QPoint(part.width() + 3, 1), second);
+    }
+    // The parts with their one-texel margins, as the sheet holds them.
+    const QRectF from(0, 0, part.width() + 2, part.height() + 2);
+    const QRectF to(part.width() + 2, 0, part.width() + 2, part.height() + 2);
+    const MeshTexture texture(sheet);
+    for (const double share : {0.25, 0.7}) {
+        QImage mixed(from.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < mixed.height(); ++y)
+            for (int x = 0; x < mixed.width(); ++x) {
+                const QRgb a = sheet.pixel(x, y), b = sheet.pixel(x + int(to.left()), y);
+                const auto mix = [&](int p, int q) { return int(std::lround(p * (1 - share) + q * share)); };
+                mixed.setPixel(x, y, qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
+                                           mix(qAlpha(a), qAlpha(b))));
+            }
+        const QRectF target(14, 6, 64, 50);
+        QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(background);
+        QImage expected = drawn;
+        {
+            QPainter painter(&drawn);
+            TexturedMeshBatch batch;
+            batch.addCrossFade(texture, from, to, share, target, QTransform(), 0.8);
+            batch.draw(painter);
+        }
+        std::vector<MeshVertex> vertices;
+        std::vector<TexturedMesh::Triangle> triangles;
+        quad(QRectF(QPointF(0, 0), from.size()), target, QTransform(), 0.8, vertices, triangles);
+        referenceDraw(expected, mixed, vertices, triangles);
+        EXPECT_LE(largestDifference(drawn, expected), 12) << share;
+    }
+}
+
 // Pictures are laid in the order they were queued, each over the ones before; a painter that is not a plain
 // picture (here one that fades what it paints) gets them through one layer, with the same pixels faded.
 TEST(TexturedMeshBatch, laysPicturesInOrderStraightOrThroughALayer)
