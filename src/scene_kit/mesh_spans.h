@@ -1,0 +1,621 @@
+#pragma once
+
+// The rasteriser's pixel work, for mesh_raster.cpp alone: a repeating picture read with bilinear filtering in fixed
+// point, and the spans that lay it along one row of pixels (stored, blended under a colour, fogged, cross-faded, or
+// as a soft shadow). SSE2 where the processor has it, a scalar way elsewhere.
+
+#include "scene_kit/mesh_raster.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace velkor::mesh_spans {
+
+// floor and ceil without a library call (the baseline instruction set has no rounding instruction), for the
+// values the rasteriser meets; very large ones, infinities and NaN take the library's way.
+inline double floorOf(double value)
+{
+    if (!(std::abs(value) < 4.5e15))
+        return std::floor(value);
+    const auto whole = double(qint64(value));
+    return whole > value ? whole - 1 : whole;
+}
+
+inline double ceilOf(double value)
+{
+    return -floorOf(-value);
+}
+
+// A texture coordinate in 1/65536 of a texel, wrapped into [0, size), and its step from pixel to pixel. Pictures
+// whose sides are powers of two wrap by a mask.
+template <bool PowerOfTwo>
+inline qint64 advanced(qint64 at, qint64 step, qint64 wrap)
+{
+    if constexpr (PowerOfTwo) {
+        return (at + step) & (wrap - 1);
+    } else {
+        at += step;
+        return at >= wrap ? at - wrap : (at < 0 ? at + wrap : at);
+    }
+}
+
+template <bool PowerOfTwo>
+inline int following(int texel, int size)
+{
+    if constexpr (PowerOfTwo)
+        return (texel + 1) & (size - 1);
+    else
+        return texel + 1 == size ? 0 : texel + 1;
+}
+
+// A premultiplied picture read with bilinear filtering, repeated without end in both directions. Coordinates
+// are in 1/65536 of a texel, already wrapped into the picture; the filter resolves them to a sixteenth of a texel.
+struct RepeatingTexture : MeshPicture {
+    bool powerOfTwo = false; // both sides
+
+    explicit RepeatingTexture(const MeshPicture &picture)
+        : MeshPicture(picture),
+          powerOfTwo((width & (width - 1)) == 0 && (height & (height - 1)) == 0)
+    {
+    }
+
+    qint64 wrapX() const { return qint64(width) << 16; }
+    qint64 wrapY() const { return qint64(height) << 16; }
+    const quint32 *row(int y) const { return reinterpret_cast<const quint32 *>(bits + y * stride); }
+
+    // `value` (texels) moved into [0, size) and turned into fixed point.
+    static qint64 wrapped(double value, int size)
+    {
+        double inside = value - floorOf(value / size) * size;
+        auto fixed = static_cast<qint64>(floorOf(inside * 65536.0));
+        const qint64 wrap = qint64(size) << 16;
+        if (fixed >= wrap)
+            fixed -= wrap;
+        return std::max<qint64>(0, fixed);
+    }
+    // A step per pixel (texels), shortened by whole pictures to less than one picture.
+    static qint64 step(double value, int size)
+    {
+        return static_cast<qint64>(std::llround(std::fmod(value, double(size)) * 65536.0));
+    }
+
+    template <bool PowerOfTwo>
+    quint32 sample(qint64 u, qint64 v) const
+    {
+        const int x0 = int(u >> 16);
+        const int y0 = int(v >> 16);
+        const int x1 = following<PowerOfTwo>(x0, width);
+        const int y1 = following<PowerOfTwo>(y0, height);
+        // Weights in sixteenths: each product of a channel and its weight stays within its 16-bit lane, so two
+        // channels mix in one multiplication.
+        const auto fx = quint32((u >> 12) & 0xF);
+        const auto fy = quint32((v >> 12) & 0xF);
+        const quint32 *top = row(y0);
+        const quint32 *bottom = row(y1);
+        const quint32 wbr = fx * fy;
+        const quint32 wtr = 16 * fx - wbr;
+        const quint32 wbl = 16 * fy - wbr;
+        const quint32 wtl = 256 - wtr - wbl - wbr;
+        const quint32 tl = top[x0], tr = top[x1], bl = bottom[x0], br = bottom[x1];
+        const quint32 redBlue = ((tl & 0x00FF00FFu) * wtl + (tr & 0x00FF00FFu) * wtr + (bl & 0x00FF00FFu) * wbl
+                                 + (br & 0x00FF00FFu) * wbr) >> 8;
+        const quint32 alphaGreen = ((tl >> 8) & 0x00FF00FFu) * wtl + ((tr >> 8) & 0x00FF00FFu) * wtr
+                                   + ((bl >> 8) & 0x00FF00FFu) * wbl + ((br >> 8) & 0x00FF00FFu) * wbr;
+        return (redBlue & 0x00FF00FFu) | (alphaGreen & 0xFF00FF00u);
+    }
+};
+
+// A span's texture walk: where it starts and how far each pixel moves, in 1/65536 of a texel.
+struct TextureWalk {
+    qint64 u = 0, v = 0;
+    qint64 du = 0, dv = 0;
+};
+
+// The colour over a span, premultiplied, channels in the pixel value's order (blue, green, red, alpha), in
+// 1/65536 of a level on 0..255.
+struct ColourWalk {
+    qint32 at[4] = {};
+    qint32 step[4] = {};
+};
+
+// Where each channel sits in a pixel's 32-bit value: blue, green, red, alpha.
+constexpr int storedShift[4] = {0, 8, 16, 24};
+constexpr int alphaLane = 3;
+
+inline quint32 level(qint32 value)
+{
+    return quint32(std::clamp(value >> 16, 0, 255));
+}
+
+// x / 255 rounded, for x up to 255 × 255.
+inline quint32 divide255(quint32 x)
+{
+    return (x + (x >> 8) + 0x80) >> 8;
+}
+
+#if defined(__SSE2__)
+
+// The four bilinear weights for each of the 16 × 16 places between texels, laid out for one multiplication of a
+// texel pair: the upper row's left and right texels in one register, the lower row's in the other.
+struct alignas(16) BilinearWeights {
+    qint16 top[8];
+    qint16 bottom[8];
+};
+
+inline const std::array<BilinearWeights, 256> &bilinearWeights()
+{
+    static const std::array<BilinearWeights, 256> table = [] {
+        std::array<BilinearWeights, 256> all{};
+        for (int fy = 0; fy < 16; ++fy)
+            for (int fx = 0; fx < 16; ++fx) {
+                BilinearWeights &w = all[std::size_t(fy * 16 + fx)];
+                for (int k = 0; k < 4; ++k) {
+                    w.top[k] = qint16((16 - fx) * (16 - fy));
+                    w.top[k + 4] = qint16(fx * (16 - fy));
+                    w.bottom[k] = qint16((16 - fx) * fy);
+                    w.bottom[k + 4] = qint16(fx * fy);
+                }
+            }
+        return all;
+    }();
+    return table;
+}
+
+// The texel between x0 and x1 (its right neighbour, wrapped) on the rows `top` and `bottom`, filtered with `w`, as
+// four 16-bit channels (blue, green, red, alpha) in the low half: the same sums as the scalar filter.
+inline __m128i filteredLanes(const quint32 *top, const quint32 *bottom, int x0, int x1, const BilinearWeights &w)
+{
+    __m128i upper, lower;
+    if (x1 == x0 + 1) {
+        upper = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(top + x0));
+        lower = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bottom + x0));
+    } else {
+        upper = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(top[x0])), _mm_cvtsi32_si128(int(top[x1])));
+        lower = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(bottom[x0])), _mm_cvtsi32_si128(int(bottom[x1])));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_load_si128(reinterpret_cast<const __m128i *>(w.top))),
+        _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), _mm_load_si128(reinterpret_cast<const __m128i *>(w.bottom))));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    return _mm_srli_epi16(sum, 8);
+}
+
+template <bool PowerOfTwo>
+inline __m128i sampleLanes(const RepeatingTexture &texture, const BilinearWeights *weights, qint64 u, qint64 v)
+{
+    const int x0 = int(u >> 16);
+    const int y0 = int(v >> 16);
+    return filteredLanes(texture.row(y0), texture.row(following<PowerOfTwo>(y0, texture.height)), x0,
+                         following<PowerOfTwo>(x0, texture.width), weights[((v >> 8) & 0xF0) | ((u >> 12) & 0xF)]);
+}
+
+// x / 255 rounded in every 16-bit lane, for x up to 255 × 255.
+inline __m128i divide255Lanes(__m128i x)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Calls `fill` with a function that gives the filtered texel under the current pixel (as sampleLanes does) and walks
+// on to the next pixel. Along a level row of the texture (a ground's rows and a picture's run level on the screen)
+// the two texel rows and the vertical weights hold for the whole span.
+template <bool PowerOfTwo, typename Fill>
+void walkTexels(const RepeatingTexture &texture, TextureWalk &walk, Fill &&fill)
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+    const BilinearWeights *weights = bilinearWeights().data();
+    if (walk.dv == 0) {
+        const int y0 = int(walk.v >> 16);
+        const quint32 *top = texture.row(y0);
+        const quint32 *bottom = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
+        fill([&] {
+            const int x0 = int(walk.u >> 16);
+            const __m128i texel = filteredLanes(top, bottom, x0, following<PowerOfTwo>(x0, texture.width),
+                                                row[(walk.u >> 12) & 0xF]);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            return texel;
+        });
+    } else {
+        fill([&] {
+            const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+            return texel;
+        });
+    }
+}
+
+#endif
+
+// An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour.
+template <bool PowerOfTwo>
+void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4])
+{
+#if defined(__SSE2__)
+    // Factors on 0..256; alpha keeps its 255.
+    alignas(16) qint16 factors[8] = {};
+    for (int k = 0; k < 4; ++k)
+        factors[k] = qint16(k == alphaLane ? 256 : tint[k] + (tint[k] >> 7));
+    const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
+    // Four pixels to a store; `next` gives the filtered texel of one pixel and walks on.
+    const auto fill = [&](auto &&next) {
+        const auto tinted = [&] { return _mm_srli_epi16(_mm_mullo_epi16(next(), factor), 8); };
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; end - out >= 4; out += 4) {
+            const __m128i a = tinted();
+            const __m128i b = tinted();
+            const __m128i c = tinted();
+            const __m128i d = tinted();
+            const __m128i four = _mm_packus_epi16(_mm_unpacklo_epi64(a, b), _mm_unpacklo_epi64(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(four, opaque));
+        }
+        for (; out != end; ++out) {
+            const __m128i one = tinted();
+            *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(one, one))) | 0xFF000000u;
+        }
+    };
+    walkTexels<PowerOfTwo>(texture, walk, fill);
+#else
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+    quint32 factor[4];
+    for (int k = 0; k < 4; ++k)
+        factor[k] = tint[k] + (tint[k] >> 7);
+    for (; out != end; ++out) {
+        const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+        quint32 pixel = 0xFF000000u;
+        for (int k = 0; k < 4; ++k)
+            if (k != alphaLane)
+                pixel |= (((texel >> storedShift[k]) & 0xFF) * factor[k] >> 8) << storedShift[k];
+        *out = pixel;
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+#endif
+}
+
+// Any texture under a colour that may change along the span: the texel times the colour, laid source-over.
+template <bool PowerOfTwo>
+void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour)
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+#if defined(__SSE2__)
+    const BilinearWeights *weights = bilinearWeights().data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi16(255);
+    __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.at));
+    const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.step));
+    // `texelHere` gives the filtered texel under the current pixel, `walkOn` moves to the next one.
+    const auto fill = [&](auto &&texelHere, auto &&walkOn) {
+        for (; out != end; ++out, walkOn()) {
+            __m128i levels = _mm_srai_epi32(at, 16);
+            levels = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(levels, levels), zero), top);
+            at = _mm_add_epi32(at, step);
+            // A colour with no alpha adds nothing: the texel is not even read.
+            if (_mm_extract_epi16(levels, alphaLane) == 0)
+                continue;
+            const __m128i source = divide255Lanes(_mm_mullo_epi16(texelHere(), levels));
+            const int alpha = _mm_extract_epi16(source, alphaLane);
+            if (alpha == 255) {
+                *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(source, source)));
+            } else if (alpha != 0) {
+                const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
+                const __m128i kept = divide255Lanes(_mm_mullo_epi16(under, _mm_set1_epi16(qint16(255 - alpha))));
+                const __m128i sum = _mm_add_epi16(source, kept);
+                *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+            }
+        }
+    };
+    if (walk.dv == 0) {
+        // A level row of the texture, as in tintedSpan.
+        const int y0 = int(walk.v >> 16);
+        const quint32 *upper = texture.row(y0);
+        const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
+        fill(
+            [&] {
+                const int x0 = int(walk.u >> 16);
+                return filteredLanes(upper, lower, x0, following<PowerOfTwo>(x0, texture.width),
+                                     row[(walk.u >> 12) & 0xF]);
+            },
+            [&] { walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX); });
+    } else {
+        fill([&] { return sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v); },
+             [&] {
+                 walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+                 walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+             });
+    }
+#else
+    for (; out != end; ++out) {
+        quint32 levels[4];
+        for (int k = 0; k < 4; ++k) {
+            levels[k] = level(colour.at[k]);
+            colour.at[k] += colour.step[k];
+        }
+        if (levels[alphaLane] != 0) {
+            const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+            quint32 source[4];
+            for (int k = 0; k < 4; ++k)
+                source[k] = divide255(((texel >> storedShift[k]) & 0xFF) * levels[k]);
+            const quint32 alpha = source[alphaLane];
+            if (alpha != 0) {
+                const quint32 under = *out;
+                quint32 pixel = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const quint32 kept = alpha == 255 ? 0 : divide255(((under >> storedShift[k]) & 0xFF) * (255 - alpha));
+                    pixel |= std::min<quint32>(source[k] + kept, 255) << storedShift[k];
+                }
+                *out = pixel;
+            }
+        }
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+
+struct alignas(16) PairWeights {
+    qint16 lanes[8];
+};
+
+// The horizontal bilinear weights for a sixteenth fx, laid out for a pair of neighbouring texels of a mixed row:
+// 16 − fx on the left texel's four channels, fx on the right's.
+inline const std::array<PairWeights, 16> &horizontalWeights()
+{
+    static const std::array<PairWeights, 16> table = [] {
+        std::array<PairWeights, 16> all{};
+        for (int fx = 0; fx < 16; ++fx)
+            for (int k = 0; k < 4; ++k) {
+                all[std::size_t(fx)].lanes[k] = qint16(16 - fx);
+                all[std::size_t(fx)].lanes[k + 4] = qint16(fx);
+            }
+        return all;
+    }();
+    return table;
+}
+
+// The texels first … first + count − 1 (wrapped into the row) of two texture rows mixed by the vertical weight fy
+// (sixteenths), as four 16-bit channels each: upper × (16 − fy) + lower × fy, at most 255 × 16. Mixed once per
+// span, then weighted by 16 − fx and fx and shifted by 8, a pair gives the very sums of the four-texel filter. The
+// row is made in `mixed`.
+inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const quint32 *lower, int first,
+                               int count, int width, quint16 fy)
+{
+    mixed.resize(std::size_t(count) * 4 + 8);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi16(qint16(16 - fy));
+    const __m128i bottom = _mm_set1_epi16(qint16(fy));
+    int done = 0;
+    // Two texels at a time while they lie in the row without wrapping.
+    for (; done + 2 <= count && first + done + 2 <= width; done += 2) {
+        const auto pair = [&](const quint32 *row) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first + done)), zero);
+        };
+        const __m128i a = pair(upper);
+        const __m128i b = pair(lower);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
+                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+    }
+    for (; done < count; ++done) {
+        int x = (first + done) % width;
+        if (x < 0)
+            x += width;
+        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
+                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+    }
+    return mixed.data();
+}
+
+#endif
+
+// Any texture under one colour along the span (a picture at an opacity, a strip's inner part): the texel times the
+// premultiplied colour, laid source-over four pixels at a time; runs of four that come out wholly opaque are
+// stored and wholly clear ones skipped.
+template <bool PowerOfTwo>
+void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
+              const quint32 (&colour)[4], std::vector<quint16> &scratch, const MeshFog &fog = {},
+              const TextureWalk *second = nullptr, int share = 0)
+{
+#if defined(__SSE2__)
+    const qint64 wrapX = texture.wrapX();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    // Factors on 0..256 in the pixel's channel order, for two pixels.
+    alignas(16) qint16 factors[8] = {};
+    bool scaled = false;
+    for (int k = 0; k < 4; ++k) {
+        factors[k] = factors[k + 4] = qint16(colour[k] + (colour[k] >> 7));
+        scaled = scaled || colour[k] < 255;
+    }
+    const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
+    // The fog colour at full alpha and its share, for two pixels.
+    const bool fogged = fog.amount > 0;
+    const __m128i fogColour = _mm_unpacklo_epi8(_mm_set1_epi32(int(fog.colour | 0xFF000000u)), zero);
+    const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
+    const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
+    // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then
+    // times the colour.
+    const auto treat = [&](__m128i texels) {
+        if (fogged) {
+            const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                       _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i veil = divide255Lanes(_mm_mullo_epi16(fogColour, alphas));
+            texels = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(texels, texelShare), _mm_mullo_epi16(veil, fogShare)), 8);
+        }
+        if (scaled)
+            texels = _mm_srli_epi16(_mm_mullo_epi16(texels, factor), 8);
+        return texels;
+    };
+    const auto pair = [&](auto &&next) {
+        const __m128i first = next();
+        return treat(_mm_unpacklo_epi64(first, next()));
+    };
+    // Source-over of two premultiplied pixels (16-bit channels) onto the two stored at `under`.
+    const auto over = [&](__m128i source, __m128i under) {
+        const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                   _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_add_epi16(source, divide255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, alphas))));
+    };
+    const auto fill = [&](auto &&next) {
+        for (; end - out >= 4; out += 4) {
+            const __m128i low = pair(next);
+            const __m128i high = pair(next);
+            const __m128i four = _mm_packus_epi16(low, high);
+            const __m128i alphas = _mm_and_si128(four, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), four);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF)
+                continue;
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
+            const __m128i blended = _mm_packus_epi16(over(low, _mm_unpacklo_epi8(under, zero)),
+                                                     over(high, _mm_unpackhi_epi8(under, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), blended);
+        }
+        for (; out != end; ++out) {
+            const __m128i one = treat(next());
+            const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
+            const __m128i result = over(one, under);
+            *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
+        }
+    };
+    const qint64 lastU = walk.u + walk.du * (end - out - 1);
+    if (second != nullptr) {
+        // Two parts of the picture mixed by their shares (as adding them at those opacities would), then laid as one.
+        const qint64 wrapY = texture.wrapY();
+        const BilinearWeights *weights = bilinearWeights().data();
+        TextureWalk other = *second;
+        const __m128i keep = _mm_set1_epi16(qint16(256 - share));
+        const __m128i take = _mm_set1_epi16(qint16(share));
+        fill([&] {
+            const __m128i a = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+            const __m128i b = sampleLanes<PowerOfTwo>(texture, weights, other.u, other.v);
+            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+            other.u = advanced<PowerOfTwo>(other.u, other.du, wrapX);
+            other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+        });
+    } else if (walk.dv == 0 && std::abs(walk.du) < 3 * 65536 / 4 && lastU >= 0 && lastU < wrapX) {
+        // A level row of the texture, magnified, that the span walks without wrapping: its two texel rows are
+        // mixed once by the vertical weight over the texels the span reads, then each pixel only mixes two
+        // neighbours of that (each texel serves more than one pixel).
+        const int y0 = int(walk.v >> 16);
+        const int first = int(std::min(walk.u, lastU) >> 16);
+        const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
+        const PairWeights *across = horizontalWeights().data();
+        const quint32 *upper = texture.row(y0);
+        const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const quint16 *mixed =
+            mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF));
+        fill([&] {
+            const int at = int(walk.u >> 16) - first;
+            const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * at));
+            __m128i sum = _mm_mullo_epi16(
+                pair, _mm_load_si128(reinterpret_cast<const __m128i *>(across[(walk.u >> 12) & 0xF].lanes)));
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            walk.u += walk.du;
+            return _mm_srli_epi16(sum, 8);
+        });
+    } else {
+        walkTexels<PowerOfTwo>(texture, walk, fill);
+    }
+#else
+    ColourWalk shade;
+    for (int k = 0; k < 4; ++k)
+        shade.at[k] = qint32(colour[k] << 16);
+    Q_UNUSED(scratch);
+    // Without SSE2 neither fog nor a second part is drawn.
+    Q_UNUSED(fog);
+    Q_UNUSED(second);
+    Q_UNUSED(share);
+    blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
+#endif
+}
+
+// Black at a filtered alpha scaled by `alpha`, laid source-over (a soft shadow): only the texels' alpha is read, and
+// along a level row that the span walks without wrapping; else as overSpan.
+template <bool PowerOfTwo>
+void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, quint32 alpha,
+                std::vector<quint16> &scratch)
+{
+    const qint64 lastU = walk.u + walk.du * (end - out - 1);
+    if (walk.dv != 0 || lastU < 0 || lastU >= texture.wrapX()) {
+        const quint32 white[4] = {alpha, alpha, alpha, alpha};
+        overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch);
+        return;
+    }
+    // The two texel rows' alphas mixed by the vertical weight over the texels the span reads, as in mixedRow.
+    const int y0 = int(walk.v >> 16);
+    const auto *upper = reinterpret_cast<const uchar *>(texture.row(y0));
+    const auto *lower = reinterpret_cast<const uchar *>(texture.row(following<PowerOfTwo>(y0, texture.height)));
+    const quint32 fy = quint32((walk.v >> 12) & 0xF);
+    const int first = int(std::min(walk.u, lastU) >> 16);
+    const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
+    scratch.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int x = first + i < texture.width ? first + i : first + i - texture.width;
+        scratch[std::size_t(i)] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
+    }
+    const quint16 *mixed = scratch.data();
+    const quint32 factor = alpha + (alpha >> 7); // 0..256
+    // The filtered alpha under the current pixel, scaled; the same sums as the four-texel filter.
+    const auto next = [&] {
+        const int at = int(walk.u >> 16) - first;
+        const quint32 fx = quint32((walk.u >> 12) & 0xF);
+        walk.u += walk.du;
+        const quint32 filtered = (mixed[at] * (16 - fx) + mixed[at + 1] * fx) >> 8;
+        return (filtered * factor) >> 8;
+    };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    // Two pixels: each channel kept by 255 − a, and a added to the alpha.
+    const auto darken = [&](__m128i under, quint32 a0, quint32 a1) {
+        const __m128i cover = _mm_set_epi16(qint16(a1), 0, 0, 0, qint16(a0), 0, 0, 0);
+        const __m128i spread =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(cover, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i keep = _mm_sub_epi16(full, spread);
+        return _mm_add_epi16(cover, divide255Lanes(_mm_mullo_epi16(under, keep)));
+    };
+    for (; end - out >= 4; out += 4) {
+        const quint32 a0 = next(), a1 = next(), a2 = next(), a3 = next();
+        if ((a0 | a1 | a2 | a3) == 0)
+            continue;
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
+        const __m128i result = _mm_packus_epi16(darken(_mm_unpacklo_epi8(under, zero), a0, a1),
+                                                darken(_mm_unpackhi_epi8(under, zero), a2, a3));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), result);
+    }
+#endif
+    for (; out != end; ++out) {
+        const quint32 a = next();
+        if (a == 0)
+            continue;
+        const quint32 under = *out;
+        quint32 pixel = 0;
+        for (int k = 0; k < 4; ++k) {
+            const quint32 kept = divide255(((under >> storedShift[k]) & 0xFF) * (255 - a));
+            pixel |= std::min<quint32>(kept + (k == alphaLane ? a : 0), 255) << storedShift[k];
+        }
+        *out = pixel;
+    }
+}
+
+} // namespace velkor::mesh_spans
