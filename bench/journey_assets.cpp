@@ -5,7 +5,6 @@
 #include "forest_patrol/patrol_assets.h"
 #include "journeys/journey_assets.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -15,29 +14,17 @@
 #include <vector>
 
 #include "support/bench_journey_routes.h"
+#include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
 
 using namespace velkor;
 
 namespace {
 
-// The resident set of this process, in megabytes.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 void BM_OpenAllSixRoutes(benchmark::State &state)
 {
     static std::vector<PatrolAssets> kept; // what the process-wide caches keep
-    const double before = residentMegabytes();
+    const double before = bench::residentMegabytes();
     for (auto _ : state) {
         kept.clear();
         CityAssetsLoader city(&CityAssets::decodeAsset);
@@ -54,7 +41,7 @@ void BM_OpenAllSixRoutes(benchmark::State &state)
         }
     }
     state.counters["rss_before_mb"] = before;
-    state.counters["rss_after_mb"] = residentMegabytes();
+    state.counters["rss_after_mb"] = bench::residentMegabytes();
     state.counters["pixels_mb"] = [] {
         QSet<qint64> counted; // pictures shared between routes count once
         double bytes = 0;

@@ -5,7 +5,6 @@
 #include "scene_kit/city_atlas.h"
 #include "scene_kit/walker_frame_painter.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +13,7 @@
 
 #include <vector>
 
+#include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
 
 using namespace velkor;
@@ -26,19 +26,6 @@ const char *const cityWalkers[] = {"young",  "senior-dog", "family",   "male-opp
 QImage decodeSheet(const char *name)
 {
     return QImage(assetResourcePath(QStringLiteral("assets/images/city-%1-walk-v1.png").arg(QLatin1String(name))));
-}
-
-// The resident set of this process, in megabytes.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void BM_RegisterSheet1024x2048(benchmark::State &state)
@@ -78,7 +65,7 @@ void BM_CrossFadedWalkerAtSceneSize(benchmark::State &state)
 void BM_LoadEightCitySheets(benchmark::State &state)
 {
     static std::vector<CityAtlas> kept; // what the process-wide cache keeps
-    const double before = residentMegabytes();
+    const double before = bench::residentMegabytes();
     for (auto _ : state) {
         kept.clear();
         for (const char *name : cityWalkers) {
@@ -89,7 +76,7 @@ void BM_LoadEightCitySheets(benchmark::State &state)
         }
     }
     state.counters["rss_before_mb"] = before;
-    state.counters["rss_after_mb"] = residentMegabytes();
+    state.counters["rss_after_mb"] = bench::residentMegabytes();
     state.counters["pixels_mb"] = [] {
         double bytes = 0;
         for (const CityAtlas &atlas : kept)

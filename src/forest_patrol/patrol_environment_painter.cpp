@@ -2,8 +2,8 @@
 
 #include "forest_patrol/patrol_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/scene_gradients.h"
 
-#include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -26,13 +26,6 @@ const MeshTexture &blurredPatch()
         MeshTexture::padded(blurredEllipse(0.65 * patchScale, 0.12 * patchScale, 0.08 * patchScale,
                                            QColor::fromRgba(PatrolEnvironmentPainter::patchColour))));
     return patch;
-}
-
-QColor withAlphaOf(QRgb colour, int alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlpha(alpha);
-    return c;
 }
 
 } // namespace
@@ -68,21 +61,12 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     }
 
     // Haze along the horizon (0.43 of the height), thickest a little above it.
-    const QRectF band(0, 0.38 * size.height(), size.width(), 0.14 * size.height());
-    QLinearGradient haze(band.topLeft(), band.bottomLeft());
-    haze.setColorAt(0, withAlphaOf(hazeColour, 0));
-    haze.setColorAt(0.42, QColor::fromRgba(hazeColour));
-    haze.setColorAt(1, withAlphaOf(hazeColour, 0));
-    painter.fillRect(band, haze);
+    fillHorizonHaze(painter, QRectF(0, 0.38 * size.height(), size.width(), 0.14 * size.height()), hazeColour, 0.42);
 
     if (m_model)
         paintPatches(painter, size);
 
-    QLinearGradient vignette(area.topLeft(), area.bottomLeft());
-    vignette.setColorAt(0, QColor::fromRgba(0x58081512));
-    vignette.setColorAt(0.45, QColor(0, 0, 0, 0));
-    vignette.setColorAt(1, QColor::fromRgba(0x22070D09));
-    painter.fillRect(area, vignette);
+    fillVignette(painter, area, 0x58081512, 0x22070D09);
     painter.restore();
 }
 

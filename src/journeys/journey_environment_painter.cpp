@@ -3,6 +3,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/scene_gradients.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -38,13 +39,6 @@ const QImage &blurredPool(QRgb colour)
         return *found;
     return *cache.insert(colour, blurredEllipse(1.4 * poolScale, 0.32 * poolScale, 0.14 * poolScale,
                                                 QColor::fromRgba(colour | 0xFF000000)));
-}
-
-QColor withAlpha(QRgb colour, double alpha)
-{
-    QColor c = QColor::fromRgba(colour);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
 }
 
 double squaredSine(double v)
@@ -91,12 +85,8 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     } else {
         ground(painter, size);
         // Haze along the horizon, thickest a little above the projected horizon at 0.43 of the height.
-        const QRectF band(0, 0.37 * size.height(), size.width(), 0.2 * size.height());
-        QLinearGradient haze(band.topLeft(), band.bottomLeft());
-        haze.setColorAt(0, withAlpha(atmosphere, 0));
-        haze.setColorAt(0.35, QColor::fromRgba(atmosphere));
-        haze.setColorAt(1, withAlpha(atmosphere, 0));
-        painter.fillRect(band, haze);
+        fillHorizonHaze(painter, QRectF(0, 0.37 * size.height(), size.width(), 0.2 * size.height()), atmosphere,
+                        0.35);
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -107,11 +97,7 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     if (kind == JourneyKind::night)
         paintLampPools(painter, size);
 
-    QLinearGradient vignette(area.topLeft(), area.bottomLeft());
-    vignette.setColorAt(0, QColor::fromRgba(0x44061219));
-    vignette.setColorAt(0.45, QColor(0, 0, 0, 0));
-    vignette.setColorAt(1, QColor::fromRgba(0x33081116));
-    painter.fillRect(area, vignette);
+    fillVignette(painter, area, 0x44061219, 0x33081116);
     painter.restore();
 }
 
