@@ -401,7 +401,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         Target target{bits, stride, box.width(), box.height(), box.topLeft()};
         target.passes = passesFor(qsizetype(box.width()) * box.height());
         const auto pass = [&](int index) {
-            std::vector<quint16> scratch;
+            thread_local std::vector<quint16> scratch; // kept: a frame's spans allocate nothing
             Target mine = target;
             mine.pass = index;
             mine.scratch = &scratch;

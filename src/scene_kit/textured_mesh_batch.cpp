@@ -116,8 +116,8 @@ void TexturedMeshBatch::draw(QPainter &painter)
 {
     if (m_pieces.empty())
         return;
-    std::vector<MeshPiece> pieces;
-    pieces.reserve(m_pieces.size());
+    std::vector<MeshPiece> &pieces = m_drawn;
+    pieces.clear();
     const std::span<const MeshVertex> vertices(m_vertices);
     const std::span<const TexturedMesh::Triangle> triangles(m_triangles);
     for (const Piece &piece : m_pieces) {

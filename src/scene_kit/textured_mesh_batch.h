@@ -13,6 +13,7 @@
 // Pictures repeat beyond their edges as the mesh routine reads them: one drawn whole wants a transparent border
 // (MeshTexture::padded gives one).
 
+#include "scene_kit/mesh_raster.h"
 #include "scene_kit/textured_mesh.h"
 
 #include <QImage>
@@ -26,8 +27,6 @@
 class QPainter;
 
 namespace velkor {
-
-struct MeshRowSpan;
 
 // A picture made ready once for drawing on every frame: premultiplied, with whether every texel is opaque and,
 // per row, the columns that hold any alpha, so that a row's transparent ends are not filled.
@@ -90,6 +89,7 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<MeshVertex> m_vertices;
     std::vector<TexturedMesh::Triangle> m_triangles;
+    std::vector<MeshPiece> m_drawn; // what draw hands the rasteriser, kept so that a frame allocates nothing
 };
 
 } // namespace velkor
