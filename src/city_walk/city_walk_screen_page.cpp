@@ -12,17 +12,13 @@ namespace velkor {
 
 namespace {
 
-struct CityWalkLoad {
-    CityAssets assets;
-    CitySessionSettings settings;
-};
-
-QCoro::Task<CityWalkLoad> loadCityWalk(CityAssetsLoader *pictures, CitySettingsStore store)
+// The walk's pictures and settings, then the scene made from them.
+QCoro::Task<ReactiveSceneDefinition> loadCityWalk(CityAssetsLoader *pictures, CitySettingsStore store,
+                                                  std::optional<std::uint32_t> seed)
 {
-    CityWalkLoad loaded;
-    loaded.assets = co_await pictures->load();
-    loaded.settings = co_await store.load();
-    co_return loaded;
+    const CityAssets assets = co_await pictures->load();
+    const CitySessionSettings settings = co_await store.load();
+    co_return cityScene(assets, settings, store, seed);
 }
 
 SceneLoad cityWalkLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
@@ -33,17 +29,12 @@ SceneLoad cityWalkLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
     arguments.laserReady = laserReady;
     arguments.audio = std::move(audio);
     arguments.timerStore = std::move(timerStore);
-
     CityAssetsLoader *loader = pictures != nullptr ? pictures : &CityAssetsLoader::shared();
     const CitySettingsStore store = CitySettingsStore::local();
-    SceneScreenLoadParts<CityWalkLoad> parts;
-    parts.title = localizedLiteral(QString::fromUtf8(CityWalkScreen::title));
-    parts.failureText = QString::fromUtf8(CityWalkScreen::failureText);
-    parts.load = [loader, store] { return loadCityWalk(loader, store); };
-    parts.build = [arguments = std::move(arguments), seams = std::move(seams), store, seed](CityWalkLoad loaded) {
-        return new ReactiveTrainingScreen(cityScene(loaded.assets, loaded.settings, store, seed), arguments, seams);
-    };
-    return sceneScreenLoad(std::move(parts));
+    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(CityWalkScreen::title)),
+                                   QString::fromUtf8(CityWalkScreen::failureText),
+                                   [loader, store, seed] { return loadCityWalk(loader, store, seed); },
+                                   std::move(arguments), std::move(seams));
 }
 
 } // namespace

@@ -14,18 +14,13 @@ namespace velkor {
 
 namespace {
 
-struct ClayRangeLoad {
-    QImage meadow;
-    ClaySettings settings;
-};
-
-QCoro::Task<ClayRangeLoad> loadClayRange(ClayAssets *assets, ClaySettingsStore store)
+// The launcher's and the meadow's pictures and the settings, then the scene made from them.
+QCoro::Task<ReactiveSceneDefinition> loadClayRange(ClayAssets *assets, ClaySettingsStore store)
 {
     co_await assets->loadLauncher();
-    ClayRangeLoad loaded;
-    loaded.meadow = co_await assets->load();
-    loaded.settings = co_await store.load();
-    co_return loaded;
+    const QImage meadow = co_await assets->load();
+    const ClaySettings settings = co_await store.load();
+    co_return clayScene(meadow, settings, store);
 }
 
 SceneLoad clayRangeLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
@@ -35,17 +30,12 @@ SceneLoad clayRangeLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
     arguments.laserReady = laserReady;
     arguments.audio = std::move(audio);
     arguments.timerStore = std::move(timerStore);
-
     ClayAssets *pictures = assets != nullptr ? assets : &ClayAssets::shared();
     const ClaySettingsStore store = ClaySettingsStore::local();
-    SceneScreenLoadParts<ClayRangeLoad> parts;
-    parts.title = localizedLiteral(QString::fromUtf8(ClayRangeScreen::title));
-    parts.failureText = QString::fromUtf8(ClayRangeScreen::failureText);
-    parts.load = [pictures, store] { return loadClayRange(pictures, store); };
-    parts.build = [arguments = std::move(arguments), seams = std::move(seams), store](ClayRangeLoad loaded) {
-        return new ReactiveTrainingScreen(clayScene(loaded.meadow, loaded.settings, store), arguments, seams);
-    };
-    return sceneScreenLoad(std::move(parts));
+    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(ClayRangeScreen::title)),
+                                   QString::fromUtf8(ClayRangeScreen::failureText),
+                                   [pictures, store] { return loadClayRange(pictures, store); }, std::move(arguments),
+                                   std::move(seams));
 }
 
 } // namespace

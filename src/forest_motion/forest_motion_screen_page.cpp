@@ -12,6 +12,13 @@ namespace velkor {
 
 namespace {
 
+// The forest's pictures, then the scene made from them.
+QCoro::Task<ReactiveSceneDefinition> loadForestMotion(ForestAssetsLoader *pictures)
+{
+    const ForestAssets assets = co_await pictures->load();
+    co_return forestScene(assets);
+}
+
 SceneLoad forestMotionLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
                            std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                            ForestAssetsLoader *pictures)
@@ -20,16 +27,11 @@ SceneLoad forestMotionLoad(bool laserReady, std::optional<NativeTimerAudio> audi
     arguments.laserReady = laserReady;
     arguments.audio = std::move(audio);
     arguments.timerStore = std::move(timerStore);
-
     ForestAssetsLoader *loader = pictures != nullptr ? pictures : &ForestAssetsLoader::shared();
-    SceneScreenLoadParts<ForestAssets> parts;
-    parts.title = localizedLiteral(QString::fromUtf8(ForestMotionScreen::title));
-    parts.failureText = QString::fromUtf8(ForestMotionScreen::failureText);
-    parts.load = [loader] { return loader->load(); };
-    parts.build = [arguments = std::move(arguments), seams = std::move(seams)](ForestAssets assets) {
-        return new ReactiveTrainingScreen(forestScene(assets), arguments, seams);
-    };
-    return sceneScreenLoad(std::move(parts));
+    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(ForestMotionScreen::title)),
+                                   QString::fromUtf8(ForestMotionScreen::failureText),
+                                   [loader] { return loadForestMotion(loader); }, std::move(arguments),
+                                   std::move(seams));
 }
 
 } // namespace

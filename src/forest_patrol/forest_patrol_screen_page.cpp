@@ -14,17 +14,13 @@ namespace velkor {
 
 namespace {
 
-struct PatrolLoad {
-    PatrolAssets assets;
-    PatrolSettings settings;
-};
-
-QCoro::Task<PatrolLoad> loadPatrol(PatrolAssetsLoader *pictures, PatrolStore store)
+// The patrol's pictures and settings, then the scene made from them.
+QCoro::Task<ReactiveSceneDefinition> loadPatrol(PatrolAssetsLoader *pictures, PatrolStore store,
+                                                std::optional<std::uint32_t> seed)
 {
-    PatrolLoad loaded;
-    loaded.assets = co_await pictures->load();
-    loaded.settings = co_await store.load();
-    co_return loaded;
+    const PatrolAssets assets = co_await pictures->load();
+    const PatrolSettings settings = co_await store.load();
+    co_return patrolScene(assets, settings, store, seed);
 }
 
 SceneLoad patrolLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
@@ -35,17 +31,12 @@ SceneLoad patrolLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
     arguments.laserReady = laserReady;
     arguments.audio = std::move(audio);
     arguments.timerStore = std::move(timerStore);
-
     PatrolAssetsLoader *loader = pictures != nullptr ? pictures : &PatrolAssetsLoader::shared();
     const PatrolStore store = PatrolStore::local();
-    SceneScreenLoadParts<PatrolLoad> parts;
-    parts.title = localizedLiteral(QString::fromUtf8(ForestPatrolScreen::title));
-    parts.failureText = QString::fromUtf8(ForestPatrolScreen::failureText);
-    parts.load = [loader, store] { return loadPatrol(loader, store); };
-    parts.build = [arguments = std::move(arguments), seams = std::move(seams), store, seed](PatrolLoad loaded) {
-        return new ReactiveTrainingScreen(patrolScene(loaded.assets, loaded.settings, store, seed), arguments, seams);
-    };
-    return sceneScreenLoad(std::move(parts));
+    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(ForestPatrolScreen::title)),
+                                   QString::fromUtf8(ForestPatrolScreen::failureText),
+                                   [loader, store, seed] { return loadPatrol(loader, store, seed); },
+                                   std::move(arguments), std::move(seams));
 }
 
 } // namespace

@@ -19,8 +19,10 @@ namespace velkor {
 
 namespace {
 
-// The route's pictures, its settings, then a new opening variant: every load reserves one, a retry's too.
-QCoro::Task<JourneyLoad> loadJourney(JourneyAssets *pictures, JourneyKind kind, PatrolStore store, QString memory)
+// The route's pictures, its settings, then a new opening variant (every load reserves one, a retry's too), and the
+// scene made from them.
+QCoro::Task<ReactiveSceneDefinition> loadJourney(JourneyAssets *pictures, JourneyKind kind, PatrolStore store,
+                                                 QString memory, std::optional<std::uint32_t> seed)
 {
     JourneyLoad loaded;
     loaded.assets = co_await pictures->load(kind);
@@ -30,7 +32,7 @@ QCoro::Task<JourneyLoad> loadJourney(JourneyAssets *pictures, JourneyKind kind, 
     if (!reservation.variant)
         throw std::runtime_error(reservation.error.toStdString());
     loaded.memoryVariant = *reservation.variant;
-    co_return loaded;
+    co_return journeyScene(kind, loaded, store, seed);
 }
 
 SceneLoad journeyLoad(JourneyKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
@@ -42,17 +44,13 @@ SceneLoad journeyLoad(JourneyKind kind, bool laserReady, std::optional<NativeTim
     arguments.laserReady = laserReady;
     arguments.audio = std::move(audio);
     arguments.timerStore = std::move(timerStore);
-
     JourneyAssets *loader = pictures != nullptr ? pictures : &JourneyAssets::shared();
     const PatrolStore store = journeyStore(kind);
-    SceneScreenLoadParts<JourneyLoad> parts;
-    parts.title = JourneyDescription(kind).routeName(); // as written, in every language
-    parts.failureText = QString::fromUtf8(JourneyScreen::failureText);
-    parts.load = [loader, kind, store, memory] { return loadJourney(loader, kind, store, memory); };
-    parts.build = [kind, arguments = std::move(arguments), seams = std::move(seams), store, seed](JourneyLoad loaded) {
-        return new ReactiveTrainingScreen(journeyScene(kind, loaded, store, seed), arguments, seams);
-    };
-    return sceneScreenLoad(std::move(parts));
+    return reactiveSceneScreenLoad(
+        JourneyDescription(kind).routeName(), // as written, in every language
+        QString::fromUtf8(JourneyScreen::failureText),
+        [loader, kind, store, memory, seed] { return loadJourney(loader, kind, store, memory, seed); },
+        std::move(arguments), std::move(seams));
 }
 
 } // namespace
