@@ -6,6 +6,8 @@
 // so two running copies of the program never write into one another's temporary; a temporary left by a writer
 // that was killed is removed by removeLeftoverTemporaries when its store next loads.
 
+#include "platform/file_size_limits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -59,13 +61,6 @@ struct FileReadResult {
 
     bool ok() const { return status == Status::ok; }
 };
-
-// The most a reader takes in whole, by the kind of file. A larger file is refused as unreadable before any of it is
-// read, so that a stray large file (or one growing without end) at a store's path cannot fill the memory.
-namespace file_size_limit {
-inline constexpr qint64 settings = qint64(4) << 20; // settings, keyed settings, profiles, the language choice
-inline constexpr qint64 session = qint64(8) << 20;  // one session record with its shots
-} // namespace file_size_limit
 
 // Missing (nothing at the path) and unreadable (a folder, no access, an I/O error) are told apart so that a
 // store can use defaults for the first and keep the file out of harm's way for the second. Only a regular file

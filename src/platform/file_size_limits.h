@@ -1,0 +1,27 @@
+#pragma once
+
+// The most a reader takes in whole, by the kind of file: one table, so that the reader of a file and every writer
+// of it hold to the same figure. A larger file is refused as unreadable before any of it is read, so that a stray
+// large file (or one growing without end) at a store's path cannot fill the memory; and a writer refuses to write
+// more than its reader takes, since such a file would be refused at the next start and its content lost from view.
+
+#include <QtGlobal>
+
+namespace velkor::file_size_limit {
+
+// Settings, keyed settings, the language choice, the review marks.
+inline constexpr qint64 settings = qint64(4) << 20;
+// The shooter profiles: some 15,000 profiles.
+inline constexpr qint64 shooterProfiles = qint64(4) << 20;
+// One scene session record with its shots (a file of a scene's session folder).
+inline constexpr qint64 session = qint64(8) << 20;
+// The stage library: some thousands of stages with custom target rules.
+inline constexpr qint64 stageLibrary = qint64(32) << 20;
+// The session history, compact: about a million shots. It grows with every run and is read record by record,
+// so what it costs in memory is its records, not a tree of the whole text.
+inline constexpr qint64 sessionHistory = qint64(256) << 20;
+// A backup of profiles and history: the history indented (a little under twice its compact size) and the
+// profiles, so that the backup of a full history is still read back.
+inline constexpr qint64 profilesBackup = 2 * sessionHistory + 2 * shooterProfiles + (qint64(64) << 20);
+
+} // namespace velkor::file_size_limit
