@@ -72,7 +72,8 @@ public:
     // Window pixels.
     QPointF centre(const MovingDisc &disc, double timeMs) const
     {
-        const double travelled = m_clip.discSpeed * windowWidth * timeMs / 1000.0;
+        const double speed = disc.speed > 0 ? disc.speed : m_clip.discSpeed;
+        const double travelled = speed * windowWidth * timeMs / 1000.0;
         const double r = radius(disc);
         return {bounce(disc.start.x() * windowWidth + travelled * std::cos(disc.angle), r, windowWidth - r),
                 bounce(disc.start.y() * windowHeight + travelled * std::sin(disc.angle), r, windowHeight - r)};
@@ -167,6 +168,21 @@ public:
         return true;
     }
 
+    // Whether one disc keeps `point` at least `margin` window pixels inside its rim between the two times.
+    bool insideADisc(QPointF point, double fromMs, double toMs, double margin) const
+    {
+        for (const MovingDisc &disc : m_clip.discs) {
+            bool inside = true;
+            for (double t = fromMs; t <= toMs && inside; t += 5) {
+                const QPointF at = centre(disc, t);
+                inside = std::hypot(at.x() - point.x(), at.y() - point.y()) <= radius(disc) - margin;
+            }
+            if (inside)
+                return true;
+        }
+        return false;
+    }
+
 private:
     const ProjectorCameraClip &m_clip;
 };
@@ -258,7 +274,9 @@ ProjectorCameraCount runProjectorCameraClip(const ProjectorCameraClip &clip, boo
             for (int attempt = 0; attempt < 500 && !flash; ++attempt) {
                 const QPointF s(across(random), down(random));
                 const QPointF window(s.x() * windowWidth, s.y() * windowHeight);
-                if (!scene.flashShows(window) || !scene.clearOfDiscs(window, sceneMs - 700, cameraMs + 50, 40))
+                const bool placed = clip.flashesOnDiscs ? scene.insideADisc(window, sceneMs - 700, cameraMs + 50, 40)
+                                                        : scene.clearOfDiscs(window, sceneMs - 700, cameraMs + 50, 40);
+                if (!scene.flashShows(window) || !placed)
                     continue;
                 const QPointF raw = uncorrected(cameraCorrectedOf(s), lensRadial, cameraAspect);
                 flash = Flash{s, {raw.x() * cameraWidth, raw.y() * cameraHeight}};

@@ -21,6 +21,7 @@ struct MovingDisc {
     double diameter = 0.05; // in scene widths
     QPointF start;          // normalised scene point
     double angle = 0;       // direction of travel, radians
+    double speed = 0;       // scene widths per second; 0 takes the clip's `discSpeed`
 };
 
 // A still rectangle of the scene, drawn over the background and under the discs.
@@ -43,6 +44,8 @@ struct ProjectorCameraClip {
     double noiseSigma = 4;   // per channel, in camera levels
     int flashEvery = 12;     // camera frames between flashes; 0 for none. Flashes land only where the camera's
                              // red stays well below its limit, as nothing brighter shows there.
+    bool flashesOnDiscs = false; // flashes land well inside a disc instead of well clear of every disc; the
+                                 // discs' red must then leave the flash room to rise
     unsigned seed = 1;
 };
 
