@@ -199,7 +199,14 @@ void SceneLightGuard::classifyRegion(const Region &region, int bottom)
             PixelClasses &classes = *out++;
             // Over content that stays bright the detector marks a pixel on a small rise of red, so red content
             // passing over a bright area counts by its change of red over green, even when its red barely moves.
-            classes.red = rangeD > 18 && (rangeR > 30 || (spread.minR >= brightRed && rangeR > 5));
+            const bool redOverBright = spread.minR >= brightRed && rangeR > 5 && rangeD > 18;
+            // Where red moves far, a small change of red over green is enough for the detector: pale yellow
+            // arriving over a dark area raises the camera's red by some 200 levels and its red over green by
+            // about 10, which the sensor's noise lifts past the chroma minimum on many pixels along the rim,
+            // and over a bright area 9 already meets the bright chroma minimum. White, with no such change,
+            // is left to the white class.
+            const bool redMovingFar = rangeR > 30 && rangeD > 8;
+            classes.red = redOverBright || redMovingFar;
             classes.subtleRed = rangeR > 20 && rangeD > 8;
             classes.white = rangeR > 30 && rangeG > 30 && rangeB > 30 && spread.maxR > 180 && spread.maxG > 180
                 && spread.maxB > 180;

@@ -17,6 +17,11 @@ const QColor yellow(240, 220, 40);
 const QColor pink(240, 150, 190);
 const QColor magenta(220, 40, 200);
 const QColor brown(150, 80, 40);
+const QColor white(255, 255, 255);
+const QColor gold(255, 220, 40);
+const QColor amber(250, 210, 60);
+const QColor paleYellow(255, 245, 160);
+const QColor darkBackdrop(18, 20, 28);
 
 // Three discs flying across in lanes of their own, the smallest `smallest` scene widths across, the others
 // 1.6 and 2.5 times that. The guard sees the picture every 50 ms, so a disc is seen passing a point only when
@@ -146,6 +151,70 @@ TEST(LaserHitScene, discsNarrowerThanTheirTravelBetweenCapturesAreNoShot)
         EXPECT_EQ(count.found, count.flashes);
         EXPECT_EQ(count.falseShots, 0);
     }
+}
+
+// 300 frames with a flash every 14 of them: 20 flashes, the camera 100 ms behind the picture.
+ProjectorCameraClip darkBackdropClip(const char *name, std::vector<MovingDisc> discs, double noise, unsigned seed)
+{
+    ProjectorCameraClip c;
+    c.name = name;
+    c.frames = 300;
+    c.flashEvery = 14;
+    c.background = darkBackdrop;
+    c.discs = std::move(discs);
+    c.cameraDelayFrames = 3;
+    c.noiseSigma = noise;
+    c.seed = seed;
+    return c;
+}
+
+// Yellow and white discs on a dark backdrop under a noisy camera. Arriving pale yellow raises the camera's red
+// by some 200 levels but its red over green by little more than 10, which the sensor's noise lifts past the
+// detector's chroma minimum here and there along the disc's leading rim, often enough to make a small spot;
+// the picture shows that rim arriving with a change of red over green of only 12. Before the guard counted
+// such a change, the first row gave 4 false shots and the second 31, each costing flashes after it.
+TEST(LaserHitScene, yellowAndWhiteDiscsUnderANoisyCameraAreNoShot)
+{
+    constexpr double pi = std::numbers::pi;
+    const ProjectorCameraClip clips[] = {
+        darkBackdropClip("three white and three yellow discs, 0.05..0.18 widths/s, noise 6",
+                         {{white, 0.10, {0.15, 0.25}, 0.3, 0.05},
+                          {white, 0.08, {0.8, 0.7}, 2.4, 0.12},
+                          {white, 0.06, {0.5, 0.15}, 1.9, 0.18},
+                          {gold, 0.10, {0.3, 0.7}, -0.6, 0.08},
+                          {amber, 0.08, {0.65, 0.35}, pi + 0.4, 0.15},
+                          {paleYellow, 0.06, {0.85, 0.2}, 1.2, 0.1}},
+                         6, 8),
+        darkBackdropClip("a pale yellow disc turning back at the right edge, noise 6",
+                         {{paleYellow, 0.09, {0.78, 0.45}, 0.15, 0.18}}, 6, 12),
+        darkBackdropClip("a white disc, noise 6", {{white, 0.08, {0.3, 0.4}, 0.5, 0.15}}, 6, 13),
+    };
+    for (const ProjectorCameraClip &c : clips) {
+        SCOPED_TRACE(c.name);
+        const ProjectorCameraCount count = runProjectorCameraClip(c);
+        report(c, count);
+        EXPECT_EQ(count.flashes, 20);
+        EXPECT_GE(count.found, 19);
+        EXPECT_LE(count.falseShots, 1);
+    }
+}
+
+// A laser on yellow content counts: flashes land well inside a large, slow yellow plate, whose red leaves the
+// laser room to rise, while pale yellow and gold discs cross beside and over it. A guard that judged a hit by
+// its colour would lose these: a laser dot on yellow looks to the camera much like the rim of a yellow disc.
+TEST(LaserHitScene, flashesOnAMovingYellowPlateAreFound)
+{
+    ProjectorCameraClip c = darkBackdropClip("flashes on a yellow plate with yellow discs about, noise 4",
+                                             {{QColor(205, 180, 35), 0.35, {0.4, 0.5}, 0.4, 0.05},
+                                              {paleYellow, 0.08, {0.45, 0.45}, 2.0, 0.1},
+                                              {gold, 0.06, {0.4, 0.6}, -1.0, 0.12}},
+                                             4, 21);
+    c.flashesOnDiscs = true;
+    const ProjectorCameraCount count = runProjectorCameraClip(c);
+    report(c, count);
+    EXPECT_EQ(count.flashes, 20);
+    EXPECT_EQ(count.found, 20);
+    EXPECT_EQ(count.falseShots, 0);
 }
 
 // The same clip read by the winner alone loses flashes: the discs' spots outweigh the laser's.

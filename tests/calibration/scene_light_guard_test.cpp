@@ -167,7 +167,11 @@ TEST_F(SceneLightGuardTest, pixelClassesFollowTheirRangeAndMaximumThresholds)
     const Case cases[] = {
         {{0, 0, 0}, {31, 12, 0}, 25, 25, 0},   // R range 31, R−G range 19
         {{0, 0, 0}, {30, 0, 0}, 0, 25, 0},     // R range 30: only subtle
-        {{0, 0, 0}, {31, 13, 0}, 0, 25, 0},    // R−G range 18
+        // Red moving more than 30 counts on an R−G range above 8.
+        {{0, 0, 0}, {31, 22, 0}, 25, 25, 0},   // R−G range 9
+        {{0, 0, 0}, {31, 23, 0}, 0, 0, 0},     // R−G range 8
+        {{18, 20, 28}, {255, 245, 160}, 25, 25, 0}, // pale yellow over a dark backdrop: R−G range 12
+        {{40, 48, 64}, {255, 255, 255}, 0, 0, 25},  // white over a dark blue backdrop: R−G range 8
         {{0, 0, 0}, {21, 12, 0}, 0, 25, 0},    // R range 21, R−G range 9
         {{0, 0, 0}, {20, 0, 0}, 0, 0, 0},
         {{0, 0, 0}, {21, 13, 0}, 0, 0, 0},     // R−G range 8
