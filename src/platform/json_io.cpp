@@ -37,17 +37,21 @@ namespace {
 constexpr int overflowErrorId = 406; // nlohmann's "number overflow" while parsing
 
 // Builds the parsed value from the parser's events without ever recursing, and refuses the text as soon as it
-// nests deeper than maxJsonDepth or an object grows past maxJsonObjectMembers. Members are appended directly
-// with a hashed look-up for repeated keys: ordered_json's own insert searches linearly, which makes a large
-// object take quadratic time.
+// nests deeper than maxJsonDepth, an object grows past maxJsonObjectMembers or the tree past its node limit.
+// Members are appended directly with a hashed look-up for repeated keys: ordered_json's own insert searches
+// linearly, which makes a large object take quadratic time.
 class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
     // `overflowing` lists, by their position among all numbers of the text, the numbers to read as infinite.
-    explicit TreeBuilder(std::vector<std::size_t> overflowing = {}) : m_overflowing(std::move(overflowing)) {}
+    TreeBuilder(std::size_t maxNodes, std::vector<std::size_t> overflowing = {})
+        : m_maxNodes(maxNodes), m_overflowing(std::move(overflowing))
+    {
+    }
 
     Json takeRoot() { return std::move(m_root); }
     const QString &error() const { return m_error; }
     bool overflowed() const { return m_overflowed; }
+    bool tooLarge() const { return m_tooLarge; }
 
     bool null() override { return add(Json(nullptr)) != nullptr; }
     bool boolean(bool value) override { return add(Json(value)) != nullptr; }
@@ -117,6 +121,11 @@ private:
     // Places `value` where the parser is and returns it, or nullptr when that breaks a limit.
     Json *add(Json value)
     {
+        if (++m_nodes > m_maxNodes) {
+            m_tooLarge = true;
+            m_error = QStringLiteral("JSON text with more than %1 values").arg(m_maxNodes);
+            return nullptr;
+        }
         if (m_open.empty()) {
             m_root = std::move(value);
             return &m_root;
@@ -166,6 +175,9 @@ private:
     std::vector<OpenContainer> m_open;
     QString m_error;
     bool m_overflowed = false;
+    bool m_tooLarge = false;
+    std::size_t m_maxNodes;
+    std::size_t m_nodes = 0;
     std::vector<std::size_t> m_overflowing;
     std::size_t m_nextOverflowing = 0;
     std::size_t m_numbers = 0;
@@ -230,26 +242,28 @@ bool parseWith(TreeBuilder &builder, std::string_view utf8)
 
 } // namespace
 
-JsonParseResult parseJson(std::string_view utf8)
+JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes)
 {
     JsonParseResult result;
     try {
-        TreeBuilder builder;
+        TreeBuilder builder(maxNodes);
         if (parseWith(builder, utf8)) {
             result.value = builder.takeRoot();
             return result;
         }
         result.error = builder.error();
+        result.tooLarge = builder.tooLarge();
         if (!builder.overflowed())
             return result;
         // Rare enough to pay for a second pass: the numbers that overflow are found and read as infinite.
         OverflowingNumbers overflowing = findOverflowingNumbers(utf8);
-        TreeBuilder again(std::move(overflowing.numbers));
+        TreeBuilder again(maxNodes, std::move(overflowing.numbers));
         if (parseWith(again, overflowing.text)) {
             result.value = again.takeRoot();
             result.error.clear();
         } else {
             result.error = again.error();
+            result.tooLarge = again.tooLarge();
         }
     } catch (const std::exception &error) {
         // Only running out of memory is left to throw here.
@@ -260,9 +274,9 @@ JsonParseResult parseJson(std::string_view utf8)
     return result;
 }
 
-JsonParseResult parseJson(const QByteArray &utf8)
+JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes)
 {
-    return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), maxNodes);
 }
 
 std::optional<Json> tryParseJson(const QByteArray &utf8)

@@ -45,7 +45,8 @@ private:
 
 struct JsonParseResult {
     std::optional<Json> value;
-    QString error; // parser message when `value` is empty
+    QString error;         // parser message when `value` is empty
+    bool tooLarge = false; // refused for holding more values than the parse allowed, not for its syntax
     bool ok() const { return value.has_value(); }
 };
 
@@ -53,13 +54,19 @@ struct JsonParseResult {
 // of a parsed value recurses deeper than this; the member count keeps key look-ups on a parsed object short.
 inline constexpr int maxJsonDepth = 128;
 inline constexpr std::size_t maxJsonObjectMembers = 10'000;
+// Every value (object, array, text, number, true, false, null) is one node of the tree, and a node costs far more
+// memory than its text: "[]," is three bytes of text and some fifty bytes of tree, so a few megabytes of text
+// could otherwise take gigabytes. Our own files have some 10 to 15 bytes of text a value: the largest text any
+// store parses as one tree (the 32 MiB stage library, or a 64 MiB session history) holds under 5 million.
+inline constexpr std::size_t maxJsonNodes = 10'000'000;
 
 // Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped. Text nested deeper than
 // maxJsonDepth arrays and objects, or with an object of more than maxJsonObjectMembers members, is refused like
-// text that is not JSON. A number too large for a double ("1e400") reads as an infinite real, which the tolerant
+// text that is not JSON. Text with more than `maxNodes` values is refused as soon as the limit is passed, with
+// `tooLarge` set. A number too large for a double ("1e400") reads as an infinite real, which the tolerant
 // readers take as their default and the strict ones refuse, instead of failing the whole text.
-JsonParseResult parseJson(std::string_view utf8);
-JsonParseResult parseJson(const QByteArray &utf8);
+JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes = maxJsonNodes);
+JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes = maxJsonNodes);
 // Shorthand for tolerant callers that only care whether it parsed.
 std::optional<Json> tryParseJson(const QByteArray &utf8);
 // For strict callers: the parsed value, or FormatError(userText) when the text is not JSON.

@@ -35,7 +35,7 @@ QByteArray sniffedRasterFormat(const QByteArray &bytes)
     return {};
 }
 
-void checkSceneImage(const QByteArray &bytes)
+qint64 checkSceneImage(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || bytes.size() > scene_package::maxImageBytes)
         scene_package::invalid(scene_package::imageSizeText());
@@ -55,8 +55,10 @@ void checkSceneImage(const QByteArray &bytes)
     const QSize size = reader.canRead() ? reader.size() : QSize();
     if (!size.isValid() || size.isEmpty())
         scene_package::invalid(scene_package::unreadableImageText());
-    if (qint64(size.width()) * size.height() > scene_package::maxImagePixels)
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > scene_package::maxImagePixels)
         scene_package::invalid(scene_package::imagePixelsText());
+    return pixels;
 }
 
 } // namespace velkor

@@ -12,7 +12,8 @@ namespace velkor {
 // else, whatever name or extension it came with (an SVG or any vector or script format is never read).
 QByteArray sniffedRasterFormat(const QByteArray &bytes);
 
-// Throws FormatError with the image's user text when the bytes are not acceptable.
-void checkSceneImage(const QByteArray &bytes);
+// Throws FormatError with the image's user text when the bytes are not acceptable; gives the image's pixel count
+// (width × height, as its header tells) when they are.
+qint64 checkSceneImage(const QByteArray &bytes);
 
 } // namespace velkor

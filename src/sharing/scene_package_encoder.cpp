@@ -101,9 +101,10 @@ private:
             return *packed;
 
         const QByteArray bytes = isAsset ? assetBytes(path) : fileBytes(path);
-        checkSceneImage(bytes);
+        m_pixelTotal += checkSceneImage(bytes);
         m_imageTotal += bytes.size();
-        if (m_imageTotal > sp::maxImageTotalBytes)
+        // A package the receiving side would refuse is not written either.
+        if (m_imageTotal > sp::maxImageTotalBytes || m_pixelTotal > sp::maxImageTotalPixels)
             sp::invalid(sp::imagesTooLargeText());
 
         const int position = static_cast<int>(m_images.size());
@@ -143,6 +144,7 @@ private:
     QHash<int, int> m_typeIndex;
     QHash<QString, int> m_imageIndex;
     qint64 m_imageTotal = 0;
+    qint64 m_pixelTotal = 0;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velkor {
@@ -22,9 +23,17 @@ inline constexpr const char *minimumAppVersion = "1.0.3";
 inline constexpr std::int64_t mebibyte = 1'048'576;
 inline constexpr std::int64_t maxPackageBytes = 64 * mebibyte;     // the file, and the compressed bytes written
 inline constexpr std::int64_t maxJsonBytes = 96 * mebibyte;        // the JSON text, read or written
+// Values in the JSON text of one package. What the format's own limits allow comes to about 740,000: 100 target
+// types of 64 zones with 32 corners each (some 7,300 values a type) and 100 placed targets with their paths.
+// The pictures, nearly all of the text, are one value each.
+inline constexpr std::size_t maxJsonNodes = 1'000'000;
 inline constexpr std::int64_t maxImageBytes = 20 * mebibyte;       // one image
 inline constexpr std::int64_t maxImagePixels = 24'000'000;         // width × height of one image
 inline constexpr std::int64_t maxImageTotalBytes = 60 * mebibyte;  // all images of one package
+// A header of a few bytes can claim 24 million pixels, and every picture of a stage is decoded whole when the
+// stage is shown (4 bytes a pixel). All images of one package together hold at most 100 million pixels, four
+// pictures of the largest size and some more, about 400 MB decoded, where 101 of them would take almost 10 GB.
+inline constexpr std::int64_t maxImageTotalPixels = 100'000'000;
 inline constexpr std::int64_t maxBase64Characters = 27'962'034;    // one image as text: 4/3 of 20 MiB and a little
 inline constexpr int maxImages = 101;
 inline constexpr int maxTargetTypes = 100;

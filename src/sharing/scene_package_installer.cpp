@@ -79,15 +79,18 @@ QList<QByteArray> decodeImages(const Json &images)
 {
     QList<QByteArray> decoded;
     qint64 total = 0;
+    qint64 pixels = 0;
     for (const Json &image : images) {
         if (!image.is_string() || image.get_ref<const std::string &>().size() > std::size_t(sp::maxBase64Characters))
             sp::invalid();
         std::optional<QByteArray> bytes = decodeStrictBase64(image.get_ref<const std::string &>());
         if (!bytes)
             sp::invalid();
-        checkSceneImage(*bytes);
+        // Pixels are counted from the headers alone: a picture of a few kilobytes can claim 24 million of them,
+        // and every one is decoded whole once the stage is shown.
+        pixels += checkSceneImage(*bytes);
         total += bytes->size();
-        if (total > sp::maxImageTotalBytes)
+        if (total > sp::maxImageTotalBytes || pixels > sp::maxImageTotalPixels)
             sp::invalid(sp::imagesTooLargeText());
         decoded.append(std::move(*bytes));
     }

@@ -85,8 +85,10 @@ Json unpackAndCheck(QIODevice &input)
         sp::invalid(sp::cannotOpenText());
     }
     // The JSON reader refuses malformed UTF-8 in texts, and any byte above 127 outside them.
-    JsonParseResult parsed = parseJson(unpacked.bytes);
+    JsonParseResult parsed = parseJson(unpacked.bytes, sp::maxJsonNodes);
     unpacked.bytes = {}; // the text is not needed next to its tree
+    if (parsed.tooLarge)
+        sp::invalid(sp::unpackedTooLargeText());
     if (!parsed.ok())
         sp::invalid(sp::cannotOpenText());
     Json root = std::move(*parsed.value);

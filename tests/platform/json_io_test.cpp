@@ -224,6 +224,46 @@ TEST(JsonParsingLimits, objectsAreBoundedInMembersButListsAreNot)
     EXPECT_EQ(longList.value->size(), 100'000u);
 }
 
+// Every value counts towards the node limit, containers and scalars alike, on both passes of a text with an
+// overflowing number; a text refused for its size says so, and one refused for its syntax does not.
+TEST(JsonParsingLimits, textsWithMoreValuesThanTheLimitAreRefusedAsTooLarge)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        std::size_t maxNodes;
+        bool accepted;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"one scalar", "7", 1, true, false},
+        {"empty lists at the limit", "[[],[]]", 3, true, false},
+        {"empty lists past it", "[[],[]]", 2, false, true},
+        {"members at the limit", R"({"a":[1,2],"b":null})", 5, true, false},
+        {"members past it", R"({"a":[1,2],"b":null})", 4, false, true},
+        {"overflowing number at the limit", "[1e400,2]", 3, true, false},
+        {"overflowing number past it", "[1e400,2]", 2, false, true},
+        {"broken text within the limit", "[[],", 10, false, false},
+        {"nesting too deep", nestedArrays(129), 1000, false, false},
+        {"default limit", "[[],[],{}]", maxJsonNodes, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonParseResult result = parseJson(c.text, c.maxNodes);
+        EXPECT_EQ(result.ok(), c.accepted);
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
+        EXPECT_EQ(result.error.isEmpty(), c.accepted) << result.error.toStdString();
+    }
+    // The error names the limit, so that a refused file's log line says why.
+    std::string lists = "[";
+    for (int i = 0; i < 1'000'000; ++i)
+        lists += "[],";
+    lists += "[]]";
+    const JsonParseResult refused = parseJson(lists, 1000);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("1000"))) << refused.error.toStdString();
+}
+
 // Repeated keys keep their first place and take the last value, in small objects and in large ones alike.
 TEST(JsonParsingLimits, repeatedKeysKeepTheirPlaceAndTakeTheLastValue)
 {

@@ -258,6 +258,30 @@ TEST(ScenePackageEncode, picturesAbove60MiBTogetherAreRefused)
               QString());
 }
 
+// Picture headers of a few dozen bytes each claiming 24 million pixels: five of them would be almost half a
+// gigabyte once the stage decodes them, and the receiving side refuses such a package, so it is not written.
+TEST(ScenePackageEncode, picturesAbove100MillionPixelsTogetherAreRefused)
+{
+    ScenePackageCatalog catalog = test::builtInCatalog();
+    StageConfiguration stage = test::builtInStage();
+    stage.targets.clear();
+    for (int i = 0; i < 5; ++i) {
+        TargetTypeDefinition type;
+        type.name = QStringLiteral("Wielka %1").arg(i);
+        type.imageSource = test::writeFile(QStringLiteral("huge%1.png").arg(i), test::pngHeader(4000, 6000));
+        catalog.targetTypes.append(type);
+        StageTargetInstance target;
+        target.targetTypeIndex = static_cast<int>(catalog.targetTypes.size() - 1);
+        stage.targets.append(target);
+    }
+    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }),
+              QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB."));
+    stage.targets.removeLast();
+    stage.targets.removeLast();
+    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }),
+              QString());
+}
+
 // ---- install checks ---------------------------------------------------------------------------------------------
 
 class ScenePackageInstall : public ::testing::Test {
@@ -479,6 +503,27 @@ TEST_F(ScenePackageInstall, picturesAbove60MiBTogetherAreRefused)
     for (int i = 0; i < 4; ++i)
         big["images"].push_back(test::pngHeader(10, 10 + i, 16 * 1048576).toBase64().toStdString());
     EXPECT_EQ(installText(big, "big"), QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB."));
+}
+
+// The pixels of all pictures together are bounded from their headers, before any of them is decoded: 101
+// headers of 24 million pixels each fit in a package of a few kilobytes and would be almost 10 GB decoded.
+TEST_F(ScenePackageInstall, picturesAbove100MillionPixelsTogetherAreRefused)
+{
+    const std::string full = test::pngHeader(4000, 6000).toBase64().toStdString(); // 24 million
+    const auto picturesOf = [&](int width, int height, int fullOnes) {
+        return [=](Json &r) {
+            r["images"] = Json::array({test::pngHeader(width, height).toBase64().toStdString()});
+            for (int i = 0; i < fullOnes; ++i)
+                r["images"].push_back(full);
+        };
+    };
+    const QString tooLarge = QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB.");
+    const std::vector<InstallRow> rows = {
+        {"exactly100Million", picturesOf(2000, 2000, 4), installs},
+        {"oneRowMore", picturesOf(2000, 2001, 4), tooLarge},
+        {"101Headers", picturesOf(4000, 6000, 100), tooLarge},
+    };
+    runRows(root, rows, [this](const Json &changed, const char *row) { return installText(changed, row); });
 }
 
 TEST_F(ScenePackageInstall, aFailedImageWriteLeavesNoFolder)

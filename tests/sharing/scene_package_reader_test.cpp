@@ -162,12 +162,14 @@ TEST(ScenePackageRead, fileSizeAndFileSystemFailures)
     EXPECT_TRUE(readText(test::testHome()).startsWith(QStringLiteral("other: ")));
 }
 
-// ---- a gzip bomb -------------------------------------------------------------------------------------------------
+// ---- gzip bombs ---------------------------------------------------------------------------------------------------
 
 constexpr const char *bombRole = "gzip-bomb";
 
-// A package that begins like a real one and unpacks to `megabytes` of one long text.
-void writeBomb(const QString &path, int megabytes)
+// A package file whose text is `head`, `filler` `repeats` times, then `tail`, compressed as it is written so
+// that the text is never held whole.
+void writeStreamedPackage(const QString &path, const QByteArray &head, const QByteArray &filler, int repeats,
+                          const QByteArray &tail)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -184,13 +186,14 @@ void writeBomb(const QString &path, int megabytes)
             file.write(reinterpret_cast<const char *>(out.data()), qint64(out.size() - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    feed(R"({"format":"Velkor.scene","formatVersion":2,"minimumAppVersion":"1.0.3","images":[")", Z_NO_FLUSH);
-    const QByteArray megabyte(1048576, 'A');
-    for (int i = 0; i < megabytes; ++i)
-        feed(megabyte, Z_NO_FLUSH);
-    feed(R"("]})", Z_FINISH);
+    feed(head, Z_NO_FLUSH);
+    for (int i = 0; i < repeats; ++i)
+        feed(filler, Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
     deflateEnd(&stream);
 }
+
+const QByteArray bombHead = R"({"format":"Velkor.scene","formatVersion":2,"minimumAppVersion":"1.0.3",)";
 
 // The high-water mark of this program's own resident memory. getrusage would also count the parent's, which a
 // child inherits through fork and keeps across exec.
@@ -216,37 +219,99 @@ TEST(ScenePackageBomb, DISABLED_readInAChild)
     test::tellParent("peakKiB:" + QByteArray::number(residentHighWaterKiB()));
 }
 
-TEST(ScenePackageBomb, aSmallFileUnpackingToGigabytesIsRefusedWithBoundedMemory)
-{
-    const QString bomb = test::testHome() + QStringLiteral("/bomb.vkscene");
-    writeBomb(bomb, 2048);
-    ASSERT_LT(QFileInfo(bomb).size(), 4 * 1048576); // 2 GiB in a few megabytes
-
-    const auto child = test::startChild(QStringLiteral("ScenePackageBomb.DISABLED_readInAChild"),
-                                        QString::fromLatin1(bombRole), bomb);
-    ASSERT_TRUE(child->waitForFinished(120000));
-    const QList<QByteArray> lines = child->readAllStandardOutput().split('\n');
+struct ChildReading {
     QString refused;
     qint64 baseKiB = -1;
     qint64 peakKiB = -1;
-    for (const QByteArray &line : lines) {
+};
+
+// Reads the package at `path` in a child process of its own, so that its memory is measured alone.
+ChildReading readInAChild(const QString &path)
+{
+    ChildReading reading;
+    const auto child = test::startChild(QStringLiteral("ScenePackageBomb.DISABLED_readInAChild"),
+                                        QString::fromLatin1(bombRole), path);
+    EXPECT_TRUE(child->waitForFinished(300000));
+    for (const QByteArray &line : child->readAllStandardOutput().split('\n')) {
         if (line.startsWith("refused:"))
-            refused = QString::fromUtf8(line.mid(8));
+            reading.refused = QString::fromUtf8(line.mid(8));
         if (line.startsWith("baseKiB:"))
-            baseKiB = line.mid(8).toLongLong();
+            reading.baseKiB = line.mid(8).toLongLong();
         if (line.startsWith("peakKiB:"))
-            peakKiB = line.mid(8).toLongLong();
+            reading.peakKiB = line.mid(8).toLongLong();
     }
-    EXPECT_EQ(refused, QStringLiteral("Rozpakowana scena jest zbyt duża."));
-    ASSERT_GT(baseKiB, 0);
-    ASSERT_GT(peakKiB, 0);
-    RecordProperty("baseKiB", static_cast<int>(baseKiB));
-    RecordProperty("peakKiB", static_cast<int>(peakKiB));
+    EXPECT_GT(reading.baseKiB, 0);
+    EXPECT_GT(reading.peakKiB, 0);
+    ::testing::Test::RecordProperty("baseKiB", static_cast<int>(reading.baseKiB));
+    ::testing::Test::RecordProperty("peakKiB", static_cast<int>(reading.peakKiB));
+    return reading;
+}
+
+TEST(ScenePackageBomb, aSmallFileUnpackingToGigabytesIsRefusedWithBoundedMemory)
+{
+    const QString bomb = test::testHome() + QStringLiteral("/bomb.vkscene");
+    writeStreamedPackage(bomb, bombHead + R"("images":[")", QByteArray(1048576, 'A'), 2048, R"("]})");
+    ASSERT_LT(QFileInfo(bomb).size(), 4 * 1048576); // 2 GiB in a few megabytes
+
+    const ChildReading reading = readInAChild(bomb);
+    EXPECT_EQ(reading.refused, QStringLiteral("Rozpakowana scena jest zbyt duża."));
 #if !defined(__SANITIZE_ADDRESS__) // shadow memory and the freed-memory quarantine say nothing of the reader
     // The whole stream would be 2 GiB; reading it holds the 96 MiB of text the cap allows and little else.
-    EXPECT_LT(peakKiB - baseKiB, (96 + 8) * 1024) << "memory the read itself took";
-    EXPECT_LT(peakKiB, 150 * 1000 * 1000 / 1024) << "peak resident memory of the reading process";
+    EXPECT_LT(reading.peakKiB - reading.baseKiB, (96 + 8) * 1024) << "memory the read itself took";
+    EXPECT_LT(reading.peakKiB, 150 * 1000 * 1000 / 1024) << "peak resident memory of the reading process";
 #endif
+}
+
+// Text under the size cap made of nothing but empty lists, "[]," over and over: some 32 million values, each
+// costing some fifty bytes as a tree. It is refused once the tree passes what a real package can hold.
+TEST(ScenePackageBomb, aTextOfEmptyListsIsRefusedBeforeItsTreeOutgrowsARealPackage)
+{
+    const QString bomb = test::testHome() + QStringLiteral("/lists.vkscene");
+    QByteArray lists;
+    for (int i = 0; i < 1048576 / 3; ++i)
+        lists += "[],";
+    writeStreamedPackage(bomb, bombHead + R"("scene":[)", lists, 95, R"([]]})");
+    ASSERT_LT(QFileInfo(bomb).size(), 256 * 1024); // 95 MiB of text in about 100 KB
+
+    const ChildReading reading = readInAChild(bomb);
+    EXPECT_EQ(reading.refused, QStringLiteral("Rozpakowana scena jest zbyt duża."));
+#if !defined(__SANITIZE_ADDRESS__)
+    // The 95 MiB of text and a tree of a million values (some 180 MB together); the whole tree of 32 million
+    // took over 2 GB.
+    EXPECT_LT(reading.peakKiB - reading.baseKiB, 256 * 1024) << "memory the read itself took";
+#endif
+}
+
+// The cap on values stays above what the format's own limits let a real package hold: 100 custom target types,
+// each with 64 zones of 32 corners, and 100 placed targets with waypoint paths.
+TEST(ScenePackageBomb, theLargestStructureAPackageCanHoldIsRead)
+{
+    Json zone = {{"name", "Strefa"}, {"shape", "polygon"}, {"role", "score"}, {"points", 10},
+                 {"bounds", {0.1, 0.1, 0.9, 0.9}}, {"vertices", Json::array()}};
+    for (int corner = 0; corner < 32; ++corner)
+        zone["vertices"].push_back({0.123456789012345 + corner * 0.01, 0.987654321098765 - corner * 0.01});
+    Json type = {{"name", "Własna"}, {"description", ""}, {"kind", "customImage"},
+                 {"dimensions", {{"width", 0.5}, {"height", 0.7}}}, {"scoringModel", "custom"},
+                 {"hitboxes", Json::array()}, {"customRules", {{"zones", Json::array()}}}, {"builtin", false},
+                 {"image", 0}};
+    for (int i = 0; i < 64; ++i) {
+        type["customRules"]["zones"].push_back(zone);
+        type["hitboxes"].push_back({{"name", "Strefa"}, {"role", "score"}, {"points", 10}, {"x", 0.1},
+                                    {"y", 0.1}, {"width", 0.8}, {"height", 0.8}});
+    }
+    Json root = header();
+    root["targetTypes"] = Json::array();
+    for (int i = 0; i < 100; ++i)
+        root["targetTypes"].push_back(type);
+    Json waypoints = Json::array();
+    for (int i = 0; i < 16; ++i)
+        waypoints.push_back({{"x", 0.5}, {"y", 0.5}, {"seconds", 1.0}});
+    root["scene"]["targets"] = Json::array();
+    for (int i = 0; i < 100; ++i)
+        root["scene"]["targets"].push_back({{"targetTypeIndex", i}, {"x", 0.5}, {"y", 0.5},
+                                            {"motion", {{"waypoints", waypoints}, {"loop", true}}}});
+    root["images"] = Json::array({test::tinyPicture().toBase64().toStdString()});
+    EXPECT_EQ(readRootText(root), accepted);
 }
 
 // ---- corpus ------------------------------------------------------------------------------------------------------
