@@ -4,6 +4,7 @@
 #include "runner/camera_controls_service.h"
 #include "runner/main_window.h"
 #include "runner/native_sound_services.h"
+#include "runner/quit_on_termination_signals.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velkor"));
     velkor::applyAppTheme(app);
+    velkor::quitOnTerminationSignals(app);
     velkor::startNativeSoundServices(&app);
     velkor::startCameraControlsService(&app);
 
@@ -28,7 +30,8 @@ int main(int argc, char **argv)
         // Laid out and polished before it is first shown, so the first frame is a finished one.
         window.ensurePolished();
         window.show();
-        exitCode = app.exec(); // the program ends when the window closes (last window closed)
+        // The program ends when the window closes (last window closed), or at SIGTERM or SIGINT.
+        exitCode = app.exec();
     }
     // Writes still queued (on stores that live as long as the process too) reach the disk before it exits.
     if (!velkor::WriteChain::finishAll())
