@@ -1,10 +1,12 @@
 #include "l10n/app_language.h"
 #include "platform/app_theme.h"
 #include "platform/write_chain.h"
+#include "runner/already_running_dialog.h"
 #include "runner/camera_controls_service.h"
 #include "runner/main_window.h"
 #include "runner/native_sound_services.h"
 #include "runner/quit_on_termination_signals.h"
+#include "runner/single_instance_lock.h"
 
 #include <QApplication>
 
@@ -13,6 +15,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velkor"));
     velkor::applyAppTheme(app);
+    // The saved language is known before the first text is laid out.
+    velkor::AppLanguage::load();
+
+    // Held until the process ends, after the last queued write has landed. When the lock cannot be made at all
+    // the program still starts: refusing would lock the user out over a file that only guards against a race.
+    const velkor::SingleInstanceLock instance(velkor::SingleInstanceLock::programFolder());
+    if (instance.outcome() == velkor::SingleInstanceLock::Outcome::heldElsewhere) {
+        velkor::AlreadyRunningDialog().exec();
+        return 1;
+    }
+    if (instance.outcome() == velkor::SingleInstanceLock::Outcome::unavailable)
+        qWarning("Cannot take the lock file in %s", qPrintable(velkor::SingleInstanceLock::programFolder()));
+
     velkor::quitOnTerminationSignals(app);
     velkor::startNativeSoundServices(&app);
     velkor::startCameraControlsService(&app);
@@ -20,9 +35,6 @@ int main(int argc, char **argv)
     QStringList entryArguments = QApplication::arguments();
     if (!entryArguments.isEmpty())
         entryArguments.removeFirst();
-
-    // The saved language is known before the first text is laid out.
-    velkor::AppLanguage::load();
 
     int exitCode = 0;
     {

@@ -1,0 +1,38 @@
+#pragma once
+
+// One copy of the program at a time per storage folder. Two copies would each keep their own view of the stored
+// files and write them over each other's, so the later write of one would drop the other's last change; the
+// second copy says that one is running and does not start instead.
+
+#include <QLockFile>
+#include <QString>
+
+namespace velkor {
+
+class SingleInstanceLock {
+public:
+    static constexpr const char *fileName = "velkor.lock";
+
+    enum class Outcome {
+        held,          // this process holds the lock until the object is destroyed
+        heldElsewhere, // a running process holds it
+        unavailable,   // the lock file cannot be made (folder missing and not creatable, no space, …)
+    };
+
+    // Takes the lock file in `folder`, creating the folder when missing. A lock left by a process that is no
+    // longer running is taken over; a lock of a running copy is never taken, however old it is.
+    explicit SingleInstanceLock(const QString &folder);
+    SingleInstanceLock(const SingleInstanceLock &) = delete;
+    SingleInstanceLock &operator=(const SingleInstanceLock &) = delete;
+
+    Outcome outcome() const { return m_outcome; }
+
+    // The folder of the home screen's files, where the program takes its lock.
+    static QString programFolder();
+
+private:
+    QLockFile m_file;
+    Outcome m_outcome = Outcome::unavailable;
+};
+
+} // namespace velkor
