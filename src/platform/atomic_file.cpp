@@ -166,7 +166,8 @@ int removeLeftoverTemporaries(const QString &target)
                                      [&targetName](const QString &name) { return name == targetName; });
 }
 
-int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget)
+int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget,
+                              LeftoverKind kind)
 {
     namespace fs = std::filesystem;
     int removed = 0;
@@ -174,8 +175,11 @@ int removeLeftoverTemporaries(const QString &folder, const std::function<bool(co
     fs::directory_iterator entries(toFilesystemPath(folder), error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         std::error_code typeError;
-        // A folder or a device with a temporary's name is not something this code made.
-        if (!entries->is_regular_file(typeError) && !entries->is_symlink(typeError))
+        // Only the kind asked for: a folder with a file temporary's name, a device, or a link where a folder is
+        // looked for, is not something this code made.
+        const bool link = entries->is_symlink(typeError);
+        if (kind == LeftoverKind::folders ? (link || !entries->is_directory(typeError))
+                                          : (!link && !entries->is_regular_file(typeError)))
             continue;
 #ifdef _WIN32
         const QString name = QString::fromStdWString(entries->path().filename().wstring());
@@ -183,20 +187,30 @@ int removeLeftoverTemporaries(const QString &folder, const std::function<bool(co
         const QString name = QFile::decodeName(QByteArray::fromStdString(entries->path().filename().native()));
 #endif
         const std::optional<TemporaryName> temporary = parseTemporaryName(name);
-        if (!temporary || !isTarget(temporary->targetName) || writerMayBeAlive(*temporary))
+        // The fixed "<target>.tmp" carries no writer: only a file of a store's own folder may be taken for one.
+        if (!temporary || (temporary->processId == 0 && kind != LeftoverKind::files)
+            || !isTarget(temporary->targetName) || writerMayBeAlive(*temporary))
             continue;
         std::error_code removeError;
-        if (fs::remove(entries->path(), removeError))
+        const bool gone = kind == LeftoverKind::folders
+                              ? fs::remove_all(entries->path(), removeError) > 0 && !removeError
+                              : fs::remove(entries->path(), removeError);
+        if (gone)
             ++removed;
     }
     return removed;
+}
+
+QString uniqueTemporaryPath(const QString &target)
+{
+    return target + uniqueTemporarySuffix();
 }
 
 WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
     const QString folder = QFileInfo(target).absolutePath();
     const QString temporary =
-        target + (options.temporarySuffix.isEmpty() ? uniqueTemporarySuffix() : options.temporarySuffix);
+        options.temporarySuffix.isEmpty() ? uniqueTemporaryPath(target) : target + options.temporarySuffix;
 
     if (options.createParentFolders) {
         if (injectedFault(AtomicWriteStep::createFolders, target))

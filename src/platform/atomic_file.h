@@ -43,13 +43,30 @@ struct AtomicWriteOptions {
 WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes,
                                 const AtomicWriteOptions &options = {});
 
+// The unique temporary sibling writeFileAtomically writes through: "<target>.<process id>-<token>-<counter>.tmp".
+// Also for a folder that is built under a temporary name and renamed into place once complete, so that a writer
+// killed part way leaves only a name removeLeftoverTemporaries knows.
+QString uniqueTemporaryPath(const QString &target);
+
+// Which leftovers a sweep removes.
+enum class LeftoverKind {
+    // Temporary files: unique names, and the fixed "<target>.tmp" of older versions.
+    files,
+    // Temporary files with a unique name only: for a folder the user chose, where a "<name>.tmp" may be another
+    // program's file.
+    uniqueFiles,
+    // Temporary folders with a unique name (uniqueTemporaryPath), removed with everything in them.
+    folders,
+};
+
 // Removes the temporaries that writeFileAtomically left beside `target` when its writer was killed: unique names
 // of processes no longer running, and the fixed "<target>.tmp" of older versions. A temporary of a process still
 // running is kept (that copy of the program may be about to rename it); nothing else is touched. Gives the number
 // of files removed. Stores call it when they load.
 int removeLeftoverTemporaries(const QString &target);
-// The same for a store of many files: every target in `folder` whose file name `isTarget` accepts.
-int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget);
+// The same for a store of many files or folders: every target in `folder` whose name `isTarget` accepts.
+int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget,
+                              LeftoverKind kind = LeftoverKind::files);
 
 // ---- reading ----------------------------------------------------------------------------------------------------
 

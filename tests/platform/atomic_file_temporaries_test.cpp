@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -127,4 +128,38 @@ TEST(AtomicFileTemporaries, sweepDuringAWriteOfThisProcessKeepsItsTemporary)
     EXPECT_TRUE(writeFileAtomically(target, "new").ok);
     EXPECT_EQ(removedMidWrite, 0);
     EXPECT_EQ(test::readBytes(target), "new");
+}
+
+TEST(AtomicFileTemporaries, sweepOfAKindTakesOnlyThatKind)
+{
+    // A folder the user chose holds a package, a file another program named "<package>.tmp", leftovers of a
+    // killed export, and folders built under a temporary name.
+    const QString folder = test::testHome() + QStringLiteral("/chosen");
+    const QString package = QStringLiteral("scena.vkscene");
+    const QString deadFile = temporaryOf(package, goneProcess);
+    const QString fixedFile = package + QStringLiteral(".tmp");
+    const QString deadFolder = temporaryOf(QStringLiteral("scene-00ab"), goneProcess);
+    const QString liveFolder = temporaryOf(QStringLiteral("scene-00cd"), 1);
+    const QString fixedFolder = QStringLiteral("scene-00ef.tmp");
+    for (const QString &file : {package, deadFile, fixedFile})
+        test::writeBytes(folder + u'/' + file, "x");
+    for (const QString &made : {deadFolder, liveFolder, fixedFolder})
+        test::writeBytes(folder + u'/' + made + QStringLiteral("/image-0.img"), "x");
+    const QString linkToFolder = temporaryOf(QStringLiteral("scene-0011"), goneProcess);
+    ASSERT_TRUE(QFile::link(folder + u'/' + liveFolder, folder + u'/' + linkToFolder));
+    const auto any = [](const QString &) { return true; };
+
+    EXPECT_EQ(removeLeftoverTemporaries(folder, any, LeftoverKind::folders), 1);
+    QStringList left = entriesOf(folder);
+    EXPECT_FALSE(left.contains(deadFolder));
+    for (const QString &kept : {liveFolder, fixedFolder, linkToFolder, package, deadFile, fixedFile})
+        EXPECT_TRUE(left.contains(kept)) << kept.toStdString();
+
+    // A link goes as a file would, never what it points at.
+    EXPECT_EQ(removeLeftoverTemporaries(folder, any, LeftoverKind::uniqueFiles), 2);
+    left = entriesOf(folder);
+    EXPECT_FALSE(left.contains(deadFile));
+    EXPECT_FALSE(left.contains(linkToFolder));
+    EXPECT_TRUE(left.contains(fixedFile)) << "a fixed name in a chosen folder may be another program's";
+    EXPECT_TRUE(QFile::exists(folder + u'/' + liveFolder + QStringLiteral("/image-0.img")));
 }
