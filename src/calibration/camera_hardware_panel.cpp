@@ -6,6 +6,7 @@
 #include "l10n/native_status.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -180,6 +181,7 @@ private:
             rowLayout->setContentsMargins(0, 0, 0, 0);
             m_text = new QLabel(row);
             m_choice = new QComboBox(row);
+            installWheelGuard(m_choice);
             m_choice->setObjectName(QStringLiteral("choice"));
             rowLayout->addWidget(m_text, 1);
             rowLayout->addWidget(m_choice);
@@ -193,6 +195,7 @@ private:
             m_text = new QLabel(this);
             m_text->setObjectName(QStringLiteral("valueText"));
             m_slider = new QSlider(Qt::Horizontal, this);
+            installWheelGuard(m_slider);
             m_slider->setObjectName(QStringLiteral("slider"));
             m_note = new TrText(QString(), this);
             m_note->setObjectName(QStringLiteral("note"));

@@ -7,6 +7,7 @@
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"
 #include "platform/overlay_host.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -50,6 +51,7 @@ LaserPresetPicker::LaserPresetPicker(LaserDetectionRuntime &runtime, NameRequest
     m_hint->setWordWrap(true);
     m_hint->setForegroundRole(QPalette::PlaceholderText);
     m_box->setObjectName(QStringLiteral("laserPresetBox"));
+    installWheelGuard(m_box);
     // Long names are cut in the box rather than widening the panel.
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_box->setMinimumContentsLength(12);

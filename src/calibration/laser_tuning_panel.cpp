@@ -19,6 +19,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/async_flow.h"
 #include "platform/overlay_host.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -158,6 +159,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
 
     m_brightnessLabel->setObjectName(QStringLiteral("brightnessLabel"));
     m_brightness->setObjectName(QStringLiteral("brightnessSlider"));
+    installWheelGuard(m_brightness);
     m_brightness->setRange(0, brightnessSteps);
     m_brightness->setPageStep(1);
     m_brightness->setFocusPolicy(Qt::StrongFocus);

@@ -1,6 +1,7 @@
 #include "calibration/laser_tuning_slider.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,7 @@ LaserTuningSlider::LaserTuningSlider(const QString &labelLiteral, double minimum
     m_value->setFont(bold);
 
     m_track->setRange(static_cast<int>(std::lround(minimum)), static_cast<int>(std::lround(maximum)));
+    installWheelGuard(m_track);
     m_track->setSingleStep(1);
     m_track->setPageStep(std::max(1, static_cast<int>(std::lround((maximum - minimum) / 10))));
     m_track->setFocusPolicy(Qt::StrongFocus);

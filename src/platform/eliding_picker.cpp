@@ -1,9 +1,17 @@
 #include "platform/eliding_picker.h"
 
+#include "platform/widget_wheel_guard.h"
+
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 namespace velkor {
+
+ElidingPicker::ElidingPicker(QWidget *parent)
+    : QComboBox(parent)
+{
+    installWheelGuard(this);
+}
 
 void ElidingPicker::paintEvent(QPaintEvent *)
 {

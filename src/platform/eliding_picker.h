@@ -1,6 +1,7 @@
 #pragma once
 
 // A drop-down whose closed label is cut with an ellipsis instead of being clipped: stage names and dates run long.
+// Like every drop-down of the program it carries the wheel guard (platform/widget_wheel_guard.h).
 
 #include <QComboBox>
 
@@ -8,7 +9,7 @@ namespace velkor {
 
 class ElidingPicker : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit ElidingPicker(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -13,6 +13,7 @@
 #include "steel_arena/arena_history.h"
 #include "training/timer_start_controller.h"
 #include "training/training_hud_view.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -190,6 +191,7 @@ void QualificationScreenView::buildBriefing()
     m_progress->setTextVisible(false);
     m_practiceSeparator = separator(content);
     m_practice = new QComboBox(content);
+    installWheelGuard(m_practice);
     m_practice->addItem(literal("Pełny egzamin"), -1);
     for (int stage = 0; stage < qualificationStageCount; ++stage)
         m_practice->addItem(QStringLiteral("Trening serii ") + QString::number(stage + 1), stage);

@@ -6,6 +6,7 @@
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
 #include "training/dialog_parts.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,7 @@ QSlider *SceneSettingsDialog::addSlider(const SceneSliderSpec &spec)
     layout->setSpacing(2);
     auto *text = new QLabel(row);
     auto *slider = new QSlider(Qt::Horizontal, row);
+    installWheelGuard(slider);
     slider->setObjectName(spec.viewKey);
     slider->setRange(0, std::max(1, spec.divisions));
     slider->setPageStep(1);
@@ -176,6 +178,7 @@ QComboBox *SceneSettingsDialog::addChoice(const QString &key, const QString &lab
 {
     addRow(new TrText(labelLiteral, m_column));
     auto *choice = new QComboBox(m_column);
+    installWheelGuard(choice);
     choice->setCursor(Qt::PointingHandCursor);
     for (const SceneChoiceItem &item : items)
         choice->addItem(QString(), item.value);

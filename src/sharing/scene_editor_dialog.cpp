@@ -4,6 +4,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/overlay_host.h"
 #include "training/dialog_parts.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +51,7 @@ template <std::size_t N>
 QComboBox *choiceBox(const Choice (&choices)[N], const QString &current, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
+    installWheelGuard(box);
     for (const Choice &choice : choices)
         box->addItem(localizedLiteral(QString::fromUtf8(choice.literal)), QString::fromUtf8(choice.key));
     // A value from elsewhere that is none of the four shows the first entry and stays until a choice is made.
@@ -86,6 +88,7 @@ SceneEditorSlider::SceneEditorSlider(const QString &label, double value, SceneEd
 {
     m_caption->setText(m_label + QStringLiteral(": ") + QString::number(value, 'f', 2));
     m_slider->setRange(0, m_positions);
+    installWheelGuard(m_slider);
     m_slider->setValue(positionOf(range.clamp(value)));
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         const double chosen = valueAt(position);
@@ -251,6 +254,7 @@ void SceneEditorDialog::rebuildTargetSection()
 
     layout->addWidget(heading(QStringLiteral("Edytowana tarcza"), m_section));
     m_targetChoice = new QComboBox(m_section);
+    installWheelGuard(m_targetChoice);
     for (qsizetype i = 0; i < m_draft.targets().size(); ++i) {
         const int type = m_draft.targets()[i].targetTypeIndex;
         const QString typeName =
@@ -284,6 +288,7 @@ void SceneEditorDialog::rebuildTargetSection()
 
     layout->addWidget(heading(QStringLiteral("Dystans tarczy"), m_section));
     m_distance = new QComboBox(m_section);
+    installWheelGuard(m_distance);
     for (double meters : m_distances)
         m_distance->addItem(QString::number(std::lround(meters)) + QStringLiteral(" m"));
     m_distance->setCurrentIndex(target.distanceIndex);

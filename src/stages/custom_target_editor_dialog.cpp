@@ -10,6 +10,7 @@
 #include "stages/target_zone_painter.h"
 #include "targets/target_picture.h"
 #include "training/dialog_parts.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -236,6 +237,7 @@ void CustomTargetEditorDialog::build()
 
     auto *tools = new QHBoxLayout;
     m_shape = new QComboBox(this);
+    installWheelGuard(m_shape);
     m_shape->setObjectName(QStringLiteral("zoneShapeChoice"));
     for (int i = 0; i < 3; ++i)
         m_shape->addItem(QString());
@@ -295,6 +297,7 @@ void CustomTargetEditorDialog::build()
     fields->addWidget(m_zoneNameError);
     fields->addWidget(literal(QStringLiteral("Rodzaj strefy"), m_zoneFields));
     m_role = new QComboBox(m_zoneFields);
+    installWheelGuard(m_role);
     m_role->setObjectName(QStringLiteral("zoneRoleChoice"));
     for (int i = 0; i < 3; ++i)
         m_role->addItem(QString());
@@ -329,6 +332,7 @@ void CustomTargetEditorDialog::build()
     sideColumn->addWidget(m_outsideBlock);
     sideColumn->addWidget(literal(QStringLiteral("Po trafieniu tarczy"), side));
     m_action = new QComboBox(side);
+    installWheelGuard(m_action);
     m_action->setObjectName(QStringLiteral("hitActionChoice"));
     for (int i = 0; i < 3; ++i)
         m_action->addItem(QString());
@@ -341,6 +345,7 @@ void CustomTargetEditorDialog::build()
     hits->setContentsMargins(0, 0, 0, 0);
     hits->addWidget(literal(QStringLiteral("Liczba trafień potrzebna do ukrycia"), m_hitsBlock));
     m_hits = new QComboBox(m_hitsBlock);
+    installWheelGuard(m_hits);
     m_hits->setObjectName(QStringLiteral("hitsChoice"));
     for (int i = 1; i <= CustomTargetEditorModel::maxHits; ++i)
         m_hits->addItem(QString::number(i));

@@ -11,6 +11,7 @@
 #include "targets/stage_background_image_view.h"
 #include "targets/target_scoring_engine.h"
 #include "targets/target_scoring_preview_panel.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,7 @@ QToolButton *stepButton(const QString &sign, const QString &tip, std::function<v
 void fillChoice(QComboBox &box, const QStringList &options, int selectedIndex, IndexCallback onChosen)
 {
     box.addItems(options);
+    installWheelGuard(&box);
     if (!options.isEmpty())
         box.setCurrentIndex(clampedListIndex(selectedIndex, options.size()));
     // `activated` comes only from the user's choice; a drop-down closed without one sends nothing.

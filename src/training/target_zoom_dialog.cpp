@@ -7,6 +7,7 @@
 #include "platform/overlay_host.h"
 #include "training/dialog_parts.h"
 #include "training/target_zoom_store.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -83,6 +84,7 @@ TargetZoomDialog::TargetZoomDialog(std::shared_ptr<TargetZoomStore> store, QStri
         button->setFont(font);
     }
     m_slider->setRange(0, sliderSteps);
+    installWheelGuard(m_slider);
     m_slider->setPageStep(1);
     m_slider->setTickPosition(QSlider::TicksBelow);
     m_slider->setTickInterval(2);

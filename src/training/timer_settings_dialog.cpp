@@ -12,6 +12,7 @@
 #include "training/distance_calibration_dialog.h"
 #include "training/range_slider.h"
 #include "training/timer_start_controller.h"
+#include "platform/widget_wheel_guard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,6 +90,7 @@ TimerSettingsDialog::SliderRow::SliderRow(const QString &literal, double minimum
       m_label(new TrText(literal, this)), m_valueText(new QLabel(this)), m_slider(new QSlider(Qt::Horizontal, this))
 {
     m_slider->setRange(0, steps);
+    installWheelGuard(m_slider);
     m_slider->setPageStep(1);
     m_slider->setTracking(true);
     m_valueText->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: bold;"));
@@ -279,6 +281,7 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
     column->addWidget(dialog_parts::sectionTitle(QStringLiteral("WYNIKI NA SCENIE"), content));
     column->addWidget(new TrText(QStringLiteral("Układ parametrów"), content));
     m_hud = new QComboBox(content);
+    installWheelGuard(m_hud);
     m_hud->addItem(QString(), int(TrainingHudLayout::overlay));
     m_hud->addItem(QString(), int(TrainingHudLayout::bottom));
     m_hud->addItem(QString(), int(TrainingHudLayout::hidden));
@@ -290,6 +293,7 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
                             QStringLiteral("Wspólne ustawienie dla każdej sceny, także przy pudle."), content, column);
     m_shotVolumeText = new QLabel(content);
     m_shotVolume = new QSlider(Qt::Horizontal, content);
+    installWheelGuard(m_shotVolume);
     m_shotVolume->setRange(0, shotVolumePositions);
     column->addWidget(m_shotVolumeText);
     column->addWidget(m_shotVolume);

@@ -1,7 +1,10 @@
 #include "support/widget_probe.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
 #include <QWidget>
 
@@ -35,6 +38,21 @@ void clickThroughWindow(QWidget &widget, QPoint point, Qt::MouseButton button)
 {
     QWidget *top = widget.window();
     QTest::mouseClick(top->windowHandle(), button, {}, widget.mapTo(top, point));
+}
+
+void wheelThroughWindow(QWidget &widget, QPoint point, int notches)
+{
+    QWidget *top = widget.window();
+    const QPoint inTop = widget.mapTo(top, point);
+    QWidget *target = top->childAt(inTop);
+    if (target == nullptr)
+        target = top;
+    QWheelEvent event(target->mapFrom(top, inTop), top->mapToGlobal(inTop), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Only a spontaneous wheel event climbs to the parents of a widget that ignores it, and sendEvent would
+    // clear the mark: delivered through notify() as QTest delivers its mouse events.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(target, &event);
 }
 
 QString saveScreenshot(const QImage &image, const QString &name)

@@ -22,6 +22,11 @@ bool colorNear(const QColor &actual, const QColor &expected, int tolerance = 8);
 // (QTest::mouseClick on a widget skips that hit test). The widget must be shown.
 void clickThroughWindow(QWidget &widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
 
+// Turns the mouse wheel by `notches` (negative: towards the user, scrolling down) at `point` of `widget`, as the
+// window system would: the event goes to the widget on top there and, while nobody accepts it, on to its parents.
+// QTest has no wheel, and a wheel event sent by hand is not passed on to the parents. The widget must be shown.
+void wheelThroughWindow(QWidget &widget, QPoint point, int notches);
+
 // Saves `image` as <build>/screenshots/<name>.png for a person to look at; returns the path.
 QString saveScreenshot(const QImage &image, const QString &name);
 

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 
@@ -377,6 +379,40 @@ TEST_F(TimerSettingsDialogTest, distanceCalibrationRowOpensTheCalibrationAndTake
 
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     EXPECT_EQ(dialog->calibrationDetail()->text(), QStringLiteral("Shooter: 2.5 m • image: 3.0 m wide"));
+}
+
+// The dialog scrolls inside the window: a wheel over a slider or the layout drop-down on the way must scroll it and
+// leave the settings as they were.
+TEST_F(TimerSettingsDialogTest, wheelOverSlidersAndTheLayoutChoiceScrollsTheDialogInstead)
+{
+    TimerSettingsDialog *dialog = open({.voiceVolume = 0.8});
+    QSlider *command = dialog->voiceVolumeRow()->slider();
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = command->parentWidget(); up != nullptr && scroll == nullptr; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the dialog must be taller than the window here";
+    const int commandPosition = command->value();
+    const int shotPosition = dialog->shotVolumeSlider()->value();
+    const int layoutIndex = dialog->hudChoice()->currentIndex();
+
+    for (QWidget *control : std::initializer_list<QWidget *>{command, dialog->shotVolumeSlider(), dialog->hudChoice()}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        scroll->ensureWidgetVisible(control);
+        const int before = scroll->verticalScrollBar()->value();
+        const int notches = before > 0 ? 1 : -1;
+        test::wheelThroughWindow(*control, control->rect().center(), notches);
+        EXPECT_NE(scroll->verticalScrollBar()->value(), before) << "the dialog did not scroll";
+    }
+
+    EXPECT_EQ(command->value(), commandPosition);
+    EXPECT_EQ(dialog->shotVolumeSlider()->value(), shotPosition);
+    EXPECT_EQ(dialog->hudChoice()->currentIndex(), layoutIndex);
+    EXPECT_EQ(dialog->voiceVolumeRow()->valueText()->text(), QStringLiteral("80%"));
+    click(dialog->saveButton());
+    const auto saved = resultOf(future);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, TrainingTimerSettings{.voiceVolume = 0.8});
 }
 
 TEST_F(TimerSettingsDialogTest, englishTextsAndScreenshots)
