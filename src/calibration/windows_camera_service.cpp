@@ -212,7 +212,7 @@ QCoro::Task<ChannelValue> WindowsCameraService::handle(QString method, ChannelVa
     if (method == u"detectCalibrationBoard")
         co_return ChannelMap{
             {QStringLiteral("ok"), false},
-            {QStringLiteral("status"), QStringLiteral("W Windows użyj RĘCZNE WSKAZANIE PUNKTÓW na obrazie z kamery.")}};
+            {QStringLiteral("status"), m_texts.boardDetectionStatus}};
     if (method == u"calibrationMarkers")
         co_return calibrationMarkers(args);
     if (method == u"cameraSnapshot")
@@ -222,23 +222,24 @@ QCoro::Task<ChannelValue> WindowsCameraService::handle(QString method, ChannelVa
     if (method == u"recordCameraDiagnostics")
         co_return ChannelMap{
             {QStringLiteral("ok"), false},
-            {QStringLiteral("error"), QStringLiteral("Zapis diagnostyczny Windows jest jeszcze niedostępny.")}};
+            {QStringLiteral("error"), m_texts.diagnosticsUnavailable}};
     if (method == u"recordDetectionDecision")
         co_return true;
     // Their native service is another channel.
     if (method == u"speakCommand" || method == u"playTrainingSound")
         throw MethodNotImplemented();
-    throw MethodNotImplemented(QStringLiteral("Nieznana funkcja kamery Windows: ") + method);
+    throw MethodNotImplemented(m_texts.unknownMethodPrefix + method);
 }
 
 QCoro::Task<ChannelValue> WindowsCameraService::listDevices()
 {
     QPointer<WindowsCameraService> self(this);
+    const CameraSystemTexts texts = m_texts; // the reply is built after the wait, when the service may be gone
     QList<CameraDescription> cameras;
     try {
         cameras = co_await m_capture->listCameras();
     } catch (const CameraError &error) {
-        co_return ChannelMap{{QStringLiteral("permission"), QStringLiteral("denied")},
+        co_return ChannelMap{{QStringLiteral("permission"), texts.emptyListingPermission},
                              {QStringLiteral("devices"), ChannelList{}},
                              {QStringLiteral("error"), error.text()}};
     }
@@ -250,7 +251,7 @@ QCoro::Task<ChannelValue> WindowsCameraService::listDevices()
         devices.append(ChannelMap{{QStringLiteral("id"), name},
                                   {QStringLiteral("name"), name},
                                   {QStringLiteral("index"), i},
-                                  {QStringLiteral("deviceType"), QStringLiteral("kamera Windows")},
+                                  {QStringLiteral("deviceType"), texts.deviceType},
                                   {QStringLiteral("position"), QStringLiteral("external")},
                                   {QStringLiteral("modelId"), name},
                                   {QStringLiteral("connected"), true},
@@ -258,7 +259,7 @@ QCoro::Task<ChannelValue> WindowsCameraService::listDevices()
                                   {QStringLiteral("formats"), ChannelList{formatMap(640, 480), formatMap(1280, 720)}}});
     }
     co_return ChannelMap{{QStringLiteral("permission"),
-                          cameras.isEmpty() ? QStringLiteral("denied") : QStringLiteral("authorized")},
+                          cameras.isEmpty() ? texts.emptyListingPermission : QStringLiteral("authorized")},
                          {QStringLiteral("devices"), devices}};
 }
 
@@ -269,7 +270,7 @@ ChannelValue WindowsCameraService::listDisplays() const
     for (qsizetype i = 0; i < list.size(); ++i) {
         const DisplayInfo &display = list[i];
         displays.append(ChannelMap{{QStringLiteral("id"), QString::number(display.id)},
-                                   {QStringLiteral("name"), QStringLiteral("Ekran Windows %1").arg(i + 1)},
+                                   {QStringLiteral("name"), m_texts.displayNamePrefix + QString::number(i + 1)},
                                    {QStringLiteral("index"), i},
                                    {QStringLiteral("width"), qRound64(display.physicalSize.width())},
                                    {QStringLiteral("height"), qRound64(display.physicalSize.height())},
@@ -299,6 +300,7 @@ QCoro::Task<ChannelValue> WindowsCameraService::configureLaserDetector(ChannelMa
     const ChannelMap notRunning{{QStringLiteral("running"), false},
                                 {QStringLiteral("status"), QStringLiteral("Kamera nieuruchomiona")}};
     QPointer<WindowsCameraService> self(this);
+    const QString startFailurePrefix = m_texts.startFailurePrefix; // read after waits the service may not outlive
     bool restart = !m_controller || width != m_width || height != m_height || fps != m_fps || restartAsked;
     if (!restart) {
         const bool same = co_await isOpenCamera(device);
@@ -311,7 +313,7 @@ QCoro::Task<ChannelValue> WindowsCameraService::configureLaserDetector(ChannelMa
             co_await start(device, width, height, fps);
         } catch (const CameraError &error) {
             co_return ChannelMap{{QStringLiteral("running"), false},
-                                 {QStringLiteral("status"), QStringLiteral("Błąd kamery Windows: ") + error.text()}};
+                                 {QStringLiteral("status"), startFailurePrefix + error.text()}};
         }
         if (!self)
             co_return notRunning;

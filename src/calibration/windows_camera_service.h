@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calibration/camera_capture.h"
+#include "calibration/camera_system_texts.h"
 #include "calibration/laser_frame_analyzer.h"
 #include "calibration/laser_spot_detector.h"
 #include "platform/async_flow.h"
@@ -64,6 +65,10 @@ public:
 
     void setHandler(CameraEventHandler handler) { m_handler = std::move(handler); }
 
+    // The texts that name the operating system; those of this build unless a test sets the other system's.
+    const CameraSystemTexts &systemTexts() const { return m_texts; }
+    void setSystemTexts(CameraSystemTexts texts) { m_texts = std::move(texts); }
+
     // The open camera, or null; cameraControllerChanged tells when it is replaced.
     CameraController *cameraController() const { return m_controller.get(); }
     const QList<CameraDescription> &cameras() const { return m_cameras; }
@@ -109,6 +114,7 @@ private:
 
     std::unique_ptr<CameraController> m_controller;
     CameraEventHandler m_handler;
+    CameraSystemTexts m_texts = CameraSystemTexts::thisSystem();
     QList<CameraDescription> m_cameras;
     std::optional<QString> m_deviceId;
     // The device asked for at the last start. It differs from m_deviceId when that device was missing

@@ -98,7 +98,8 @@ void CameraPreviewView::followController()
     m_shown = shown;
     switch (shown) {
     case Shown::noPermission:
-        m_message->setLiteral(QStringLiteral("Brak zgody macOS na kamerę"));
+        m_message->setLiteral(m_service ? m_service->systemTexts().noPermissionPreview
+                                        : CameraSystemTexts::thisSystem().noPermissionPreview);
         break;
     case Shown::noCamera:
         m_message->setLiteral(QStringLiteral("Brak kamery do podglądu"));

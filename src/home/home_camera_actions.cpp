@@ -4,6 +4,7 @@
 #include "home/trainer_home_state.h"
 
 #include "calibration/calibration_runtime.h"
+#include "calibration/camera_system_texts.h"
 #include "calibration/laser_detection_runtime.h"
 #include "home/home_calibration_dialog.h"
 
@@ -53,7 +54,7 @@ void TrainerHomeState::selectCameraFormat(int index)
 
 QCoro::Task<> TrainerHomeState::requestCameraPermission()
 {
-    m_devices.cameraStatus = QStringLiteral("oczekiwanie na zgodę macOS");
+    m_devices.cameraStatus = CameraSystemTexts::thisSystem().accessRequestStatus;
     update();
     QPointer<TrainerHomeState> self(this);
     std::optional<ChannelMap> reply;

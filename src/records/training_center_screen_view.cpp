@@ -291,6 +291,7 @@ TrainingCenterScreen::~TrainingCenterScreen() = default;
 void TrainingCenterScreen::setInputs(Inputs inputs)
 {
     m_inputs = std::move(inputs);
+    m_topBar->setStatuses(m_inputs.cameraStatus, m_inputs.displayStatus, m_inputs.calibrationReady);
     CentreListInputs listInputs;
     listInputs.library = centreLibrary(m_inputs.stages, m_inputs.fallbackStages);
     listInputs.backgrounds = m_inputs.backgrounds;

@@ -24,6 +24,19 @@ QFont barFont(int pixels, QFont::Weight weight)
     return font;
 }
 
+struct CalibrationPillLook {
+    QString icon;
+    QString value;
+    QColor color;
+};
+
+CalibrationPillLook calibrationPillLook(bool ready)
+{
+    if (ready)
+        return {QStringLiteral("✔"), QStringLiteral("gotowa"), QColor::fromRgb(0x4C, 0xCB, 0x82)};
+    return {QStringLiteral("◎"), QStringLiteral("wymagana"), QColor::fromRgb(0xD4, 0xA2, 0x3E)};
+}
+
 } // namespace
 
 TrainingStatusPill::TrainingStatusPill(QString icon, QString label, QString value, QColor color, QWidget *parent)
@@ -40,6 +53,22 @@ QString TrainingStatusPill::labelText() const
 QString TrainingStatusPill::valueText() const
 {
     return displayedNativeStatus(m_value);
+}
+
+void TrainingStatusPill::setValue(QString value)
+{
+    if (value == m_value)
+        return;
+    m_value = std::move(value);
+    updateGeometry();
+    update();
+}
+
+void TrainingStatusPill::setLook(QString icon, QColor color)
+{
+    m_icon = std::move(icon);
+    m_color = color;
+    update();
 }
 
 QSize TrainingStatusPill::sizeHint() const
@@ -81,10 +110,10 @@ TrainingCenterTopBar::TrainingCenterTopBar(Inputs inputs, QWidget *logo, QWidget
                                       QColor(150, 160, 168), this)),
       m_display(new TrainingStatusPill(QStringLiteral("▭"), QStringLiteral("EKRAN"), inputs.displayStatus,
                                        QColor(150, 160, 168), this)),
-      m_calibration(new TrainingStatusPill(
-          inputs.calibrationReady ? QStringLiteral("✔") : QStringLiteral("◎"), QStringLiteral("KALIBRACJA"),
-          inputs.calibrationReady ? QStringLiteral("gotowa") : QStringLiteral("wymagana"),
-          inputs.calibrationReady ? QColor::fromRgb(0x4C, 0xCB, 0x82) : QColor::fromRgb(0xD4, 0xA2, 0x3E), this))
+      m_calibration(new TrainingStatusPill(calibrationPillLook(inputs.calibrationReady).icon,
+                                           QStringLiteral("KALIBRACJA"),
+                                           calibrationPillLook(inputs.calibrationReady).value,
+                                           calibrationPillLook(inputs.calibrationReady).color, this))
 {
     if (m_logo)
         m_logo->setParent(this);
@@ -93,6 +122,17 @@ TrainingCenterTopBar::TrainingCenterTopBar(Inputs inputs, QWidget *logo, QWidget
     m_buttons[2] = hudButton(QStringLiteral("◎"), QStringLiteral("KALIBRACJA"), inputs.onOpenCalibration, this);
     m_buttons[3] = hudButton(QStringLiteral("⟲"), QStringLiteral("HISTORIA"), inputs.onOpenHistory, this);
     setFixedHeight(78);
+}
+
+void TrainingCenterTopBar::setStatuses(const QString &cameraStatus, const QString &displayStatus,
+                                       bool calibrationReady)
+{
+    m_camera->setValue(cameraStatus);
+    m_display->setValue(displayStatus);
+    CalibrationPillLook calibration = calibrationPillLook(calibrationReady);
+    m_calibration->setValue(std::move(calibration.value));
+    m_calibration->setLook(std::move(calibration.icon), calibration.color);
+    arrange(); // a longer status may want its pill wider
 }
 
 void TrainingCenterTopBar::resizeEvent(QResizeEvent *)

@@ -36,6 +36,9 @@ public:
     // `logo` (may be null) is shown at the left and taken over.
     TrainingCenterTopBar(Inputs inputs, QWidget *logo, QWidget *parent = nullptr);
 
+    // The pills follow the home state while the centre stays shown.
+    void setStatuses(const QString &cameraStatus, const QString &displayStatus, bool calibrationReady);
+
     bool isCompact() const { return m_compact; }
     TrainingStatusPill *cameraPill() const { return m_camera; }
     TrainingStatusPill *displayPill() const { return m_display; }
@@ -69,6 +72,8 @@ public:
 
     QString labelText() const;
     QString valueText() const;
+    void setValue(QString value);
+    void setLook(QString icon, QColor color);
     QSize sizeHint() const override;
 
 protected:

@@ -342,12 +342,13 @@ TEST(RecordingWithTheCameraService, showsTheServicesRefusal)
 {
     auto capture = std::make_unique<SyntheticCameraCapture>();
     WindowsCameraService service(std::move(capture));
+    service.setSystemTexts(CameraSystemTexts::forLinux());
     PlatformCameraChannel channel(service);
     CameraCalibration controller(
         [&channel](QString method, ChannelValue arguments) { return channel.invokeMethod(method, arguments); });
     await(controller.diagnostics().recordCameraDiagnostics());
     EXPECT_EQ(controller.diagnostics().recordingStatus().toStdString(),
-              "Zapis nie powiódł się: Zapis diagnostyczny Windows jest jeszcze niedostępny.");
+              "Zapis nie powiódł się: Zapis diagnostyczny kamery jest jeszcze niedostępny.");
 }
 
 } // namespace

@@ -29,6 +29,7 @@ protected:
         camera->cameraNames = {QStringLiteral("Front (usb-1)"), QStringLiteral("Side (usb-2)")};
         service = std::make_unique<WindowsCameraService>(
             std::move(capture), [this] { return displays; }, [this] { return now; });
+        service->setSystemTexts(CameraSystemTexts::windows()); // the Linux texts have a test of their own
         service->setHandler([this](const MethodCall &call) { events.append(call); });
     }
 
@@ -199,6 +200,40 @@ TEST_F(CameraServiceTest, withoutCamerasTheServiceSaysSo)
     EXPECT_EQ(configure(), (ChannelMap{{"running", false}, {"status", "Błąd kamery Windows: Brak kamery"}}));
     EXPECT_EQ(service->cameraController(), nullptr);
     EXPECT_TRUE(camera->opened.empty());
+}
+
+// Linux asks no consent for a camera: a listing without cameras has found none, and nothing names another system.
+TEST_F(CameraServiceTest, onLinuxNoCameraIsNoCameraFoundAndNoTextNamesAnotherSystem)
+{
+    service->setSystemTexts(CameraSystemTexts::forLinux());
+    camera->cameraNames.clear();
+    const ChannelValue none = ChannelMap{{"permission", "authorized"}, {"devices", ChannelList{}}};
+    EXPECT_EQ(call("listDevices"), none);
+    EXPECT_EQ(call("requestPermission"), none);
+    EXPECT_EQ(configure(), (ChannelMap{{"running", false}, {"status", "błąd kamery: Brak kamery"}}));
+
+    camera->listingFailure = "brak sterownika";
+    EXPECT_EQ(call("listDevices"), ChannelValue(ChannelMap{{"permission", "authorized"},
+                                                            {"devices", ChannelList{}},
+                                                            {"error", "brak sterownika"}}));
+    camera->listingFailure.clear();
+
+    camera->cameraNames = {QStringLiteral("Front (usb-1)")};
+    const ChannelMap listed = call("listDevices").toMap();
+    EXPECT_EQ(listed[u"permission"], ChannelValue("authorized"));
+    EXPECT_EQ(listed[u"devices"].toList()[0].toMap()[u"deviceType"], ChannelValue("Kamera USB"));
+    displays = {DisplayInfo{7, QSizeF(1920, 1080), 1.0}};
+    EXPECT_EQ(call("listDisplays").toMap()[u"displays"].toList()[0].toMap()[u"name"], ChannelValue("Ekran 1"));
+    EXPECT_EQ(call("recordCameraDiagnostics"),
+              ChannelValue(ChannelMap{{"ok", false}, {"error", "Zapis diagnostyczny kamery jest jeszcze niedostępny."}}));
+    EXPECT_EQ(call("detectCalibrationBoard").toMap()[u"status"],
+              ChannelValue("Użyj RĘCZNE WSKAZANIE PUNKTÓW na obrazie z kamery."));
+    try {
+        call("setLaserFilterStrength");
+        ADD_FAILURE() << "no failure";
+    } catch (const MethodNotImplemented &failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Nieznana funkcja kamery: setLaserFilterStrength"));
+    }
 }
 
 TEST_F(CameraServiceTest, failedListingKeepsTheEarlierCameras)

@@ -68,6 +68,8 @@ protected:
         camera = capture.get();
         camera->cameraNames = {QStringLiteral("Front (usb-1)")};
         service = std::make_unique<WindowsCameraService>(std::move(capture), [] { return QList<DisplayInfo>(); });
+        // The texts these cases were written with; the Linux ones have a test of their own.
+        service->setSystemTexts(CameraSystemTexts::windows());
     }
     ~CameraConfigCardTest() override
     {

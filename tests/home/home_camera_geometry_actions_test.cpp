@@ -3,6 +3,7 @@
 
 #include "calibration/calibration_runtime.h"
 #include "calibration/camera_calibration_panel.h"
+#include "calibration/camera_system_texts.h"
 #include "home_run_fixture.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
@@ -120,7 +121,7 @@ TEST_F(HomeCameraActions, cameraAccessAppliesTheReplyOrShowsTheFailureKeepingThe
     camera.hold("requestPermission");
     auto done = test::start(state->requestCameraPermission());
     test::settle();
-    EXPECT_EQ(state->devices().cameraStatus, "oczekiwanie na zgodę macOS");
+    EXPECT_EQ(state->devices().cameraStatus, CameraSystemTexts::thisSystem().accessRequestStatus);
     const std::size_t before = camera.argumentsOf("configureLaserDetector").size();
     camera.release(0, cameraListing("authorized", {cameraDevice("z", {cameraFormat(640, 480, 30)})}));
     test::settle();
