@@ -79,23 +79,28 @@ void TrainerHomeState::takeInSessionHistory(const SessionHistoryFile::Reading &r
         return; // a missing or unusable file leaves the history in memory as it is
     m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
     update();
-    if (reading.damagedRecords > 0) {
-        m_damagedHistoryNoticePending = true;
-        showDamagedHistoryNotice();
-    }
+    if (reading.damagedRecords > 0)
+        showLoadNotice(localizedLiteral(SessionHistoryFile::damagedRecordsText));
 }
 
 void TrainerHomeState::setStickyMessages(StickyMessage show)
 {
     m_stickyMessages = std::move(show);
-    if (m_damagedHistoryNoticePending)
-        showDamagedHistoryNotice();
+    showPendingLoadNotices();
 }
 
-void TrainerHomeState::showDamagedHistoryNotice()
+void TrainerHomeState::showLoadNotice(const QString &text)
 {
-    if (m_stickyMessages && m_stickyMessages(localizedLiteral(SessionHistoryFile::damagedRecordsText), {}, {}))
-        m_damagedHistoryNoticePending = false;
+    if (!m_pendingLoadNotices.contains(text))
+        m_pendingLoadNotices.append(text);
+    showPendingLoadNotices();
+}
+
+void TrainerHomeState::showPendingLoadNotices()
+{
+    // Notices that waited together are shown as one message: the bar holds one at a time.
+    if (!m_pendingLoadNotices.isEmpty() && m_stickyMessages && m_stickyMessages(m_pendingLoadNotices.join(u' '), {}, {}))
+        m_pendingLoadNotices.clear();
 }
 
 void TrainerHomeState::reportHistoryWriteFailure()

@@ -25,17 +25,23 @@ const QString TrainerHomeState::profilesWriteFailedText =
     QStringLiteral("Nie udało się zapisać profili strzelców. Profile pozostają w pamięci.");
 const QString TrainerHomeState::backupUnreadableText =
     QStringLiteral("Nie udało się odczytać kopii profili i historii. Nic nie zostało zmienione.");
+const QString TrainerHomeState::backupTooLargeText = QStringLiteral(
+    "Kopia profili i historii jest zbyt duża: po imporcie program nie mógłby ich odczytać. Nic nie zostało "
+    "zmienione.");
+const QString TrainerHomeState::backupSkippedEntriesText = QStringLiteral(
+    "Część wpisów kopii nie była profilami ani wynikami i została pominięta. Plik kopii pozostaje bez zmian.");
 
 namespace {
 
 // What reading the picked backup gave.
 struct BackupReading {
-    enum class Status { missing, unreadable, ok };
+    enum class Status { missing, unreadable, tooLarge, ok };
     Status status = Status::missing;
     ProfilesBackup backup;
 };
 
-BackupReading readBackup(const QString &path)
+// `inMemory` is the history the backup's records would merge into.
+BackupReading readBackup(const QString &path, const QList<SessionRecord> &inMemory)
 {
     BackupReading reading;
     const FileReadResult file = readFile(path, ProfilesBackup::maxFileBytes);
@@ -50,6 +56,12 @@ BackupReading readBackup(const QString &path)
     std::optional<ProfilesBackup> backup = ProfilesBackup::parse(file.bytes, &error);
     if (!backup) {
         qWarning("Backup %s refused: %s", qUtf8Printable(path), qUtf8Printable(error));
+        return reading;
+    }
+    // Written anyway, such files would be refused at the next start and the profiles or history lost from view.
+    if (const std::optional<QString> oversized = backup->oversizedImport(inMemory)) {
+        qWarning("Backup %s not imported: %s", qUtf8Printable(path), qUtf8Printable(*oversized));
+        reading.status = BackupReading::Status::tooLarge;
         return reading;
     }
     reading.status = BackupReading::Status::ok;
@@ -168,8 +180,8 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
 
     // A long history's backup is read and checked off the window thread.
     auto reading = std::make_shared<BackupReading>();
-    WriteChain::Job job = [path = *path, reading] {
-        *reading = readBackup(path);
+    WriteChain::Job job = [path = *path, reading, inMemory = self->m_records.sessions] {
+        *reading = readBackup(path, inMemory);
         return WriteResult::success();
     };
     QCoro::Task<WriteResult> read = writeChainForFile(*path).run(std::move(job));
@@ -178,9 +190,11 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
         co_return;
     if (reading->status == BackupReading::Status::missing)
         co_return; // gone since it was picked: nothing to import
-    if (reading->status == BackupReading::Status::unreadable) {
+    if (reading->status != BackupReading::Status::ok) {
+        const QString &refusal =
+            reading->status == BackupReading::Status::tooLarge ? backupTooLargeText : backupUnreadableText;
         if (self->m_stickyMessages)
-            self->m_stickyMessages(localizedLiteral(backupUnreadableText), {}, {});
+            self->m_stickyMessages(localizedLiteral(refusal), {}, {});
         co_return;
     }
 
@@ -194,6 +208,8 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
         records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
     self->m_run.status = QStringLiteral("import profili");
     self->update();
+    if (backup.skippedEntries > 0 && self->m_stickyMessages)
+        self->m_stickyMessages(localizedLiteral(backupSkippedEntriesText), {}, {});
 
     // Both files are written even when the backup brought nothing; the history also when the profiles failed,
     // since the records merged in memory are at risk until it is.

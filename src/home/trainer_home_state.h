@@ -433,7 +433,9 @@ public:
     // Asks for a name, proposing "Strzelec " and the count of profiles plus one, and adds a profile of that name
     // (trimmed), selected, then writes the file. A cancelled dialog or a blank name adds nothing.
     QCoro::Task<> addShooterProfile();
-    // Reads the backup the user picks, checked whole first: a damaged one is reported and changes nothing.
+    // Reads the backup the user picks, checked whole first: a damaged one, or one whose profiles or merged history
+    // would make a file its reader refuses, is reported and changes nothing; entries that are no profile or record
+    // are passed over, and the user told so.
     // Its profiles, when it has any, replace the list (the first selected); its records merge into the history,
     // a record in memory winning over the backup's of the same id. Then both files are written, the history also
     // when the profiles write failed.
@@ -444,6 +446,10 @@ public:
     void setDialogHost(DialogHost host) { m_dialogHost = std::move(host); }
     static const QString profilesWriteFailedText;
     static const QString backupUnreadableText;
+    // A backup whose profiles or merged history would make a file their reader refuses: nothing is imported.
+    static const QString backupTooLargeText;
+    // Told after an import that passed over entries of the backup that are no profile or record.
+    static const QString backupSkippedEntriesText;
 
 signals:
     // A state update: the view refreshes from the fields.
@@ -493,7 +499,9 @@ private:
     SessionHistoryFile &historyFile();
     void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
     void reportHistoryWriteFailure();
-    void showDamagedHistoryNotice();
+    // Tells the user once of what a load left out: now, or when the next sticky messages are set.
+    void showLoadNotice(const QString &text);
+    void showPendingLoadNotices();
 
     // ---- run internals -----------------------------------------------------------------------------------------
     std::chrono::steady_clock::time_point runNow() const;
@@ -554,7 +562,7 @@ private:
     StickyMessage m_stickyMessages;
     DialogHost m_dialogHost;
     std::function<void(const ParkingSceneRequest &)> m_parkingSceneOpener;
-    bool m_damagedHistoryNoticePending = false;
+    QStringList m_pendingLoadNotices;
     // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
     // goes.
     std::unique_ptr<SessionHistoryFile> m_historyFile;

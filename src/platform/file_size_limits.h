@@ -20,8 +20,9 @@ inline constexpr qint64 stageLibrary = qint64(32) << 20;
 // The session history, compact: about a million shots. It grows with every run and is read record by record,
 // so what it costs in memory is its records, not a tree of the whole text.
 inline constexpr qint64 sessionHistory = qint64(256) << 20;
-// A backup of profiles and history: the history indented (a little under twice its compact size) and the
-// profiles, so that the backup of a full history is still read back.
-inline constexpr qint64 profilesBackup = 2 * sessionHistory + 2 * shooterProfiles + (qint64(64) << 20);
+// A backup of profiles and history, so that the backup the program writes of a full history is read back: the
+// records indented (each member on a line of its own costs at most twice its compact bytes again) and the
+// profiles one level deeper than in their own file.
+inline constexpr qint64 profilesBackup = 3 * sessionHistory + 2 * shooterProfiles;
 
 } // namespace velkor::file_size_limit

@@ -4,9 +4,14 @@
 // and "sessions" arrays it takes; every other key is ignored ("version" among them).
 //
 // The whole file is checked before any of it is used: text that is not JSON, a value that is not an object, or
-// a value of the wrong type anywhere in the two arrays makes the read fail, so that a damaged backup never
-// replaces a part of the profiles or the history.
+// a value of the wrong type anywhere in the two records lists makes the read fail, so that a damaged backup never
+// replaces a part of the profiles or the history. An entry of the two lists that is not an object at all is
+// passed over and counted, for the import to say so; the backup file itself is never changed.
+//
+// A backup may hold a long history: it is read entry by entry (splitJsonObjectText, splitJsonArrayText), never
+// as one tree.
 
+#include "platform/file_size_limits.h"
 #include "records/session_record.h"
 #include "records/shooter_profile.h"
 
@@ -18,15 +23,26 @@
 
 namespace velkor {
 
+// What the files a backup import writes may hold: what their readers take.
+struct BackupImportLimits {
+    qint64 profilesBytes = file_size_limit::shooterProfiles;
+    qint64 historyBytes = file_size_limit::sessionHistory;
+};
+
 struct ProfilesBackup {
     QList<ShooterProfile> profiles; // those with an id, in file order; empty when "profiles" is missing
     QList<SessionRecord> sessions;  // those with at least one shot, in file order; empty when "sessions" is missing
+    int skippedEntries = 0;         // entries of the two lists that are not objects
 
-    // Largest backup taken in whole: the sessions of a long history with their shots.
-    static constexpr qint64 maxFileBytes = qint64(64) << 20;
+    // Largest backup taken in whole: what the backup export writes for a full history.
+    static constexpr qint64 maxFileBytes = file_size_limit::profilesBackup;
 
     // The backup, or nothing when the bytes are not a well-formed backup (`error` then says why, for the log).
     static std::optional<ProfilesBackup> parse(const QByteArray &bytes, QString *error = nullptr);
+
+    // Why importing this backup over the history `inMemory` would write a profiles or history file that its reader
+    // refuses at the next start (for the log), or nothing when both fit.
+    std::optional<QString> oversizedImport(const QList<SessionRecord> &inMemory, const BackupImportLimits &limits = {}) const;
 };
 
 } // namespace velkor

@@ -1,7 +1,7 @@
 #include "records/session_history_file.h"
 
-#include "platform/json_array_file.h"
 #include "platform/json_io.h"
+#include "platform/json_text_split.h"
 
 #include <QHash>
 #include <QPromise>
@@ -10,7 +10,9 @@
 #include <deque>
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -167,20 +169,35 @@ SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
 {
     removeLeftoverTemporaries(path);
     Reading reading;
-    const JsonArrayFileReading file = readJsonArrayFile(path, maxFileBytes);
-    if (file.status == JsonArrayFileReading::Status::missing)
+    const FileReadResult file = readFile(path, maxFileBytes);
+    if (file.status == FileReadResult::Status::missing)
         return reading;
     reading.status = Reading::Status::unusable;
-    if (file.status == JsonArrayFileReading::Status::unusable) {
+    if (!file.ok()) {
         reading.error = file.error;
         return reading;
     }
-    reading.status = Reading::Status::ok;
-    for (const Json &element : file.array) {
-        if (!element.is_object())
+    const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
+    const std::optional<std::vector<std::string_view>> elements = splitJsonArrayText(text, &reading.error);
+    if (!elements)
+        return reading;
+    for (const std::string_view element : *elements) {
+        const JsonParseResult parsed = parseJson(element);
+        if (!parsed.ok()) {
+            // Not JSON after all: nothing of the file is used, as for a file that does not parse whole.
+            reading.records.clear();
+            reading.damagedRecords = 0;
+            reading.error = parsed.error;
+            return reading;
+        }
+        if (!parsed.value->is_object()) {
+            // Never written by this program: the file keeps it aside before it is written without it.
+            ++reading.damagedRecords;
+            reading.error = QStringLiteral("an entry that is no record");
             continue;
+        }
         try {
-            SessionRecord record = SessionRecord::fromJson(element);
+            SessionRecord record = SessionRecord::fromJson(*parsed.value);
             if (!record.shots.isEmpty())
                 reading.records.append(std::move(record));
         } catch (const std::exception &error) {
@@ -189,6 +206,7 @@ SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
             reading.error = QString::fromUtf8(error.what());
         }
     }
+    reading.status = Reading::Status::ok;
     return reading;
 }
 
@@ -201,9 +219,17 @@ QByteArray SessionHistoryFile::serialize(const QList<SessionRecord> &records)
     return toCompactJsonBytes(array);
 }
 
-WriteResult SessionHistoryFile::writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst)
+WriteResult SessionHistoryFile::writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
+                                         qint64 maxBytes)
 {
-    return replaceUnreadableAndWrite(path, moveAsideFirst, serialize(records));
+    const QByteArray bytes = serialize(records);
+    if (bytes.size() > maxBytes) {
+        return WriteResult::failure(
+            QStringLiteral("the history would take %1 bytes, more than the %2 its reader takes")
+                .arg(bytes.size())
+                .arg(maxBytes));
+    }
+    return replaceUnreadableAndWrite(path, moveAsideFirst, bytes);
 }
 
 QList<SessionRecord> SessionHistoryFile::withRecordFirst(const SessionRecord &record,

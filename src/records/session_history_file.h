@@ -9,9 +9,13 @@
 // cheap copy of an implicitly shared list); turning them into bytes and writing them happens on the chain's
 // worker, so a long history costs the window thread nothing per save.
 //
-// A file that holds what the records do not - unreadable, not JSON, not an array, or with a record of the wrong
-// shape - is moved aside ("<name>.bad-<stamp>") before it is first written over; the readable records of it are
-// loaded all the same.
+// A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
+// record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
+// the readable records of it are loaded all the same.
+//
+// The file is read record by record (splitJsonArrayText), never as one tree, and no write makes it larger than
+// the reader takes: a history that outgrows file_size_limit::sessionHistory stays in memory with the write
+// failure message instead of being written as a file the next start would refuse.
 
 #include "platform/atomic_file.h"
 #include "platform/write_chain.h"
@@ -41,7 +45,7 @@ public:
         };
         Status status = Status::missing;
         QList<SessionRecord> records; // the readable records with at least one shot, in file order
-        int damagedRecords = 0;       // objects the record reader refused
+        int damagedRecords = 0;       // entries that are no object, and objects the record reader refused
         QString error;                // why, when unusable
 
         // The file holds something the records do not keep: it goes aside before it is written over.
@@ -61,8 +65,8 @@ public:
     static const QString retryActionLabel;
     static const QString damagedRecordsText;
     // A history grows with every run; a file past this is refused unread (and kept aside) rather than filling
-    // the memory.
-    static constexpr qint64 maxFileBytes = qint64(64) << 20;
+    // the memory, and a write that would pass it is refused.
+    static constexpr qint64 maxFileBytes = file_size_limit::sessionHistory;
 
     SessionHistoryFile(QString path, Snapshot snapshot, QObject *parent = nullptr);
     // Steps still waiting behind a running one are written as one last write of the snapshot of this moment,
@@ -90,7 +94,9 @@ public:
     static Reading readNow(const QString &path);
     // The compact array of the records' JSON objects.
     static QByteArray serialize(const QList<SessionRecord> &records);
-    static WriteResult writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst);
+    // Refuses, writing nothing, a history whose bytes pass `maxBytes`.
+    static WriteResult writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
+                                qint64 maxBytes = maxFileBytes);
     // `record` first, then every record of `earlier` of another id, in their order: a run's record replaces the
     // one it left before.
     static QList<SessionRecord> withRecordFirst(const SessionRecord &record, const QList<SessionRecord> &earlier);

@@ -18,7 +18,7 @@ ShooterProfilesFile::Reading read(const QString &path)
 {
     using Reading = ShooterProfilesFile::Reading;
     Reading reading;
-    const JsonArrayFileReading file = readJsonArrayFile(path, file_size_limit::settings);
+    const JsonArrayFileReading file = readJsonArrayFile(path, file_size_limit::shooterProfiles);
     if (file.status == JsonArrayFileReading::Status::missing)
         return reading;
     reading.status = Reading::Status::unusable;
@@ -89,6 +89,12 @@ QByteArray ShooterProfilesFile::serialize(const QList<ShooterProfile> &profiles)
 
 WriteResult ShooterProfilesFile::writeNow(const QString &path, const QByteArray &bytes)
 {
+    // The next load would refuse the file, and the profiles would be lost from view.
+    if (bytes.size() > file_size_limit::shooterProfiles) {
+        return WriteResult::failure(QStringLiteral("the profiles would take %1 bytes, more than the %2 their reader takes")
+                                        .arg(bytes.size())
+                                        .arg(file_size_limit::shooterProfiles));
+    }
     const bool unusable = read(path).status == Reading::Status::unusable;
     return replaceUnreadableAndWrite(path, unusable, bytes);
 }

@@ -51,7 +51,7 @@ public:
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
     static QByteArray serialize(const QList<ShooterProfile> &profiles);
-    // Moves an unusable file aside first.
+    // Moves an unusable file aside first. Refuses, writing nothing, more than file_size_limit::shooterProfiles.
     static WriteResult writeNow(const QString &path, const QByteArray &bytes);
 
 private:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -201,11 +202,20 @@ QFuture<void> ArenaHistory::save(const ArenaSession &session)
     State &state = *m_state;
     // A session the reader would refuse would vanish from the history at the next load; its id is also its
     // file name, so an unchecked id could point outside the folder. The run stays on screen for now.
+    std::optional<QString> refusal;
     try {
         session.validate();
     } catch (const FormatError &failure) {
+        refusal = failure.userText();
+    }
+    // The reader also refuses a file past its cap.
+    if (const qsizetype bytes = refusal ? 0 : toCompactJsonBytes(session.toJson()).size();
+        bytes > file_size_limit::session) {
+        refusal = QStringLiteral("%1 bytes, more than the %2 the reader takes").arg(bytes).arg(file_size_limit::session);
+    }
+    if (refusal) {
         qWarning("Arena session %s kept in memory only, its record would not read back: %s",
-                 qUtf8Printable(session.id()), qUtf8Printable(failure.userText()));
+                 qUtf8Printable(session.id()), qUtf8Printable(*refusal));
         state.put(session);
         state.error = unstorableText;
         state.notify();
@@ -359,7 +369,7 @@ ArenaHistory::FolderReading ArenaHistory::readFolder(const QString &directory)
     QHash<QString, bool> seen;
     for (const fs::path &path : files) {
         try {
-            const FileReadResult file = readFile(QString::fromStdString(path.native()));
+            const FileReadResult file = readFile(QString::fromStdString(path.native()), file_size_limit::session);
             if (!file.ok())
                 throw std::runtime_error("unreadable");
             const JsonParseResult parsed = parseJson(file.bytes);

@@ -355,6 +355,45 @@ TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
     }
 }
 
+// A backup of 30,000 profiles used to be imported and written as a profiles file past its 4 MiB cap, which the
+// next start refused: the profiles were lost from view.
+TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNothingAndSaysSo)
+{
+    test::writeBytes(TrainerHomeState::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
+    test::writeBytes(TrainerHomeState::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
+    start();
+    const QByteArray profilesBefore = test::readBytes(TrainerHomeState::shooterProfilesFile());
+    const QByteArray historyBefore = test::readBytes(TrainerHomeState::sessionStorageFile());
+
+    QList<ShooterProfile> crowd;
+    for (int i = 0; i < 30'000; ++i) {
+        ShooterProfile member = profile(QString::number(i), QStringLiteral("Strzelec %1").arg(i));
+        member.club = QStringLiteral("Klub Strzelecki Ligi Obrony Kraju, koło nr 12, sekcja strzelectwa dynamicznego");
+        crowd.append(member);
+    }
+    ASSERT_GT(ShooterProfilesFile::serialize(crowd).size(), file_size_limit::shooterProfiles);
+    import(backupOf(crowd, {record("r1", 200)}));
+
+    EXPECT_EQ(messages, QStringList{TrainerHomeState::backupTooLargeText});
+    EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
+    EXPECT_EQ(idsOf(state->records().sessions), QStringList{"kept/complete"});
+    EXPECT_NE(state->run().status, "import profili");
+    EXPECT_EQ(test::readBytes(TrainerHomeState::shooterProfilesFile()), profilesBefore);
+    EXPECT_EQ(test::readBytes(TrainerHomeState::sessionStorageFile()), historyBefore);
+}
+
+TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndTheUserIsTold)
+{
+    start();
+    QByteArray backup = backupOf({profile("a", "Ala")}, {record("r1", 100)});
+    backup.replace("\"profiles\": [", "\"profiles\": [7, ").replace("\"sessions\": [", "\"sessions\": [\"x\", ");
+    import(backup);
+    EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
+    EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+    EXPECT_EQ(state->run().status, "import profili");
+    EXPECT_EQ(messages, QStringList{TrainerHomeState::backupSkippedEntriesText}) << "told once";
+}
+
 TEST_F(HomeStateProfilesTest, aCancelledPickOrAVanishedFileEndsTheImportQuietly)
 {
     start();

@@ -3,6 +3,8 @@
 
 #include "qstring_print.h"
 #include "records/profiles_backup.h"
+#include "records/session_history_file.h"
+#include "records/shooter_profiles_file.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ struct BackupCase {
     const char *name;
     QByteArray bytes;
     QStringList ids;
+    int skipped = 0; // entries of the lists that are not objects
 };
 
 TEST(ProfilesBackup, takesTheProfilesWithAnIdAndTheRecordsWithShots)
@@ -43,15 +46,20 @@ TEST(ProfilesBackup, takesTheProfilesWithAnIdAndTheRecordsWithShots)
         {"nulls as missing", R"({"profiles":null,"sessions":null})", {}},
         {"empty profiles, sessions kept", withShot(R"({"profiles":[],"sessions":[{"id":"r1","shots":[%1]}]})"), {"s:r1"}},
         {"blank ids, records without shots and non-objects skipped",
-         withShot(R"({"profiles":[{"id":" "},7,{"id":"b"}],"sessions":[{"id":"r0","shots":[]},"x",{"id":"r2","shots":[%1]}]})"),
-         {"p:b", "s:r2"}},
-        {"other keys ignored", R"({"version":"two","extra":[1,2],"profiles":[{"id":"c"}]})", {"p:c"}},
+         withShot(R"({"profiles":[{"id":" "},7,{"id":"b"}],"sessions":[{"id":"r0","shots":[]},"x",[],{"id":"r2","shots":[%1]}]})"),
+         {"p:b", "s:r2"}, 3},
+        {"other keys ignored", R"({"version":"two","extra":[1,{"profiles":[]}],"profiles":[{"id":"c"}]})", {"p:c"}},
+        {"a byte order mark, space and brackets inside texts",
+         "\xEF\xBB\xBF {\n \"profiles\" : [ {\"id\": \"d]\", \"name\": \"}{\\\"\"} ] }\n", {"p:d]"}},
+        {"of a repeated key the last counts", R"({"profiles":[{"id":"first"}],"profiles":[{"id":"last"}]})", {"p:last"}},
+        {"an escaped key", R"({"pro\u0066iles":[{"id":"e"}]})", {"p:e"}},
     };
     for (const BackupCase &c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<ProfilesBackup> backup = ProfilesBackup::parse(c.bytes);
         ASSERT_TRUE(backup);
         EXPECT_EQ(idsOf(*backup), c.ids);
+        EXPECT_EQ(backup->skippedEntries, c.skipped);
     }
 }
 
@@ -66,6 +74,10 @@ TEST(ProfilesBackup, aDamagedBackupIsRefusedWhole)
         {"a mistyped profile after good ones", R"({"profiles":[{"id":"a"},{"id":"b","name":5}]})", {}},
         {"a mistyped record", withShot(R"({"profiles":[{"id":"a"}],"sessions":[{"id":"r1","score":"ten","shots":[%1]}]})"), {}},
         {"a mistyped shot", R"({"sessions":[{"id":"r1","shots":[{"number":"one"}]}]})", {}},
+        {"text after the object", R"({"profiles":[]} {})", {}},
+        {"broken JSON in a key the import ignores", R"({"extra":[1,,2],"profiles":[{"id":"a"}]})", {}},
+        {"broken JSON in a list a later key replaces", R"({"profiles":[{"id":"a"},],"profiles":[]})", {}},
+        {"broken JSON in a list element", R"({"profiles":[{"id":"a"}, tru]})", {}},
     };
     for (const BackupCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +85,49 @@ TEST(ProfilesBackup, aDamagedBackupIsRefusedWhole)
         EXPECT_FALSE(ProfilesBackup::parse(c.bytes, &error));
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// What an import writes must read back: a backup whose profiles or merged history pass their files' limits is
+// refused before anything changes.
+TEST(ProfilesBackup, anImportWhoseFilesWouldPassTheirReadersLimitsIsTold)
+{
+    const auto profileOf = [](int i) {
+        return ShooterProfile{QString::number(i), QStringLiteral("Strzelec %1").arg(i), QString(), std::nullopt};
+    };
+    const auto recordOf = [](const QString &id, std::int64_t finishedAtSeconds) {
+        SessionRecord made;
+        made.id = id;
+        made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+        made.shots = {ShotRow{.number = 1, .points = 5}};
+        return made;
+    };
+    ProfilesBackup backup;
+    backup.profiles = {profileOf(1), profileOf(2)};
+    backup.sessions = {recordOf("b1", 100), recordOf("shared", 200)};
+    const QList<SessionRecord> inMemory{recordOf("m1", 300), recordOf("shared", 250)};
+    const qint64 profilesBytes = ShooterProfilesFile::serialize(backup.profiles).size();
+    const qint64 historyBytes =
+        SessionHistoryFile::serialize(SessionHistoryFile::merged(backup.sessions, inMemory)).size();
+
+    EXPECT_FALSE(backup.oversizedImport(inMemory, {profilesBytes, historyBytes})) << "exactly at the limits";
+    EXPECT_TRUE(backup.oversizedImport(inMemory, {profilesBytes - 1, historyBytes}));
+    // The history counted is the merged one: the records in memory, one of them shared, and the backup's.
+    EXPECT_TRUE(backup.oversizedImport(inMemory, {profilesBytes, historyBytes - 1}));
+    EXPECT_FALSE(backup.oversizedImport({}, {profilesBytes, historyBytes - 1}));
+
+    // Lists the import leaves alone are not counted: no profiles keep the current ones, no records merge nothing.
+    EXPECT_FALSE(ProfilesBackup{}.oversizedImport(inMemory, {0, 0}));
+
+    // A backup of 30,000 club members makes a profiles file of some 6 MB, which the profiles reader refuses.
+    ProfilesBackup crowd;
+    for (int i = 0; i < 30'000; ++i) {
+        ShooterProfile member = profileOf(i);
+        member.club = QStringLiteral("Klub Strzelecki Ligi Obrony Kraju, koło nr 12, sekcja strzelectwa dynamicznego");
+        member.createdAt = Timestamp{1'765'710'000'000'000, false};
+        crowd.profiles.append(member);
+    }
+    EXPECT_GT(ShooterProfilesFile::serialize(crowd.profiles).size(), file_size_limit::shooterProfiles);
+    EXPECT_TRUE(crowd.oversizedImport({}));
 }
 
 } // namespace

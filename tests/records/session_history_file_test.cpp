@@ -11,10 +11,15 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace velkor {
 namespace {
@@ -87,25 +92,118 @@ protected:
     }
 };
 
-TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndSkipsWhatIsNoRecord)
+TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 {
-    test::writeBytes(path, "[1,\"x\"," + jsonOf(record("a", 20)) + "," + jsonOf(record("empty", 30, 0)) + "]");
-    const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+    const QByteArray records = jsonOf(record("a", 20)) + "," + jsonOf(record("empty", 30, 0));
+    test::writeBytes(path, "[" + records + "]");
+    SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
     EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
     EXPECT_EQ(idsOf(reading.records), QStringList{"a"}) << "a record without shots drops out";
     EXPECT_EQ(reading.damagedRecords, 0);
     EXPECT_FALSE(reading.keepAside());
+
+    // Entries that are no record are left out, and the file is kept aside before it is written without them.
+    test::writeBytes(path, "\xEF\xBB\xBF [1, \"x\", [], " + records + ", null]\n");
+    reading = SessionHistoryFile::readNow(path);
+    EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
+    EXPECT_EQ(idsOf(reading.records), QStringList{"a"});
+    EXPECT_EQ(reading.damagedRecords, 4);
+    EXPECT_TRUE(reading.keepAside());
 }
 
 TEST_F(SessionHistoryFileTest, aFileThatIsNoArrayIsUnusableAndMissingIsNot)
 {
     EXPECT_EQ(SessionHistoryFile::readNow(path).status, SessionHistoryFile::Reading::Status::missing);
-    for (const QByteArray &bytes : {QByteArray("{\"sessions\":[]}"), QByteArray("[{"), QByteArray("")}) {
+    const QByteArray good = jsonOf(record("a", 20));
+    const QByteArray notHistories[] = {"{\"sessions\":[]}", "[{", "", QByteArray("[") + good + "," + good.chopped(1) + "]",
+                                       QByteArray("[") + good + ", tru]", QByteArray("[") + good + "] []"};
+    for (const QByteArray &bytes : notHistories) {
         test::writeBytes(path, bytes);
         const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
         EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable) << bytes.constData();
+        EXPECT_TRUE(reading.records.isEmpty()) << "nothing of a file that is not JSON is used";
         EXPECT_TRUE(reading.keepAside());
     }
+}
+
+TEST_F(SessionHistoryFileTest, filesThatArePlainlyNoHistoryAreRefusedUnread)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"4 GiB of zeros",
+         [this] {
+             test::writeBytes(path, {});
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(qint64(4) << 30)); // sparse: nothing is written
+         }},
+        {"a link to /dev/zero", [this] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"a FIFO no writer opens", [this] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).path());
+        c.make();
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable);
+        EXPECT_TRUE(reading.keepAside());
+    }
+    QFile::remove(path);
+}
+
+// The history once stopped at 64 MiB: past it the load failed and every later write was refused.
+TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRun)
+{
+    // Long names make the file large with few values to read, so that the test stays quick.
+    SessionRecord named = record("RUNID", 100, 20);
+    named.scenarioName = QString(1 << 20, u'x');
+    const QByteArray one = jsonOf(named);
+    const qint64 oldCap = qint64(64) << 20;
+    QByteArray bytes = "[";
+    int stored = 0;
+    while (bytes.size() <= oldCap) {
+        if (stored > 0)
+            bytes += ',';
+        bytes += QByteArray(one).replace("RUNID", "run-" + QByteArray::number(stored++));
+    }
+    bytes += ']';
+    test::writeBytes(path, bytes);
+    bytes.clear();
+
+    // A large file takes its time on a build without optimisation: waited for without the usual limits.
+    constexpr int patience = 120'000;
+    ASSERT_TRUE(test::await(file->load([this](const SessionHistoryFile::Reading &reading) {
+        inMemory = SessionHistoryFile::merged(reading.records, inMemory);
+    }), patience));
+    ASSERT_EQ(inMemory.size(), stored);
+    inMemory = SessionHistoryFile::withRecordFirst(record("new", 200), inMemory);
+    bool failed = false;
+    file->setFailureHandler([&](const WriteResult &) { failed = true; });
+    const QFuture<void> written = file->persist();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.isFinished(); }, patience));
+    EXPECT_FALSE(failed);
+    // Every stored record is written back behind the new one.
+    const QByteArray rewritten = test::readBytes(path);
+    EXPECT_TRUE(rewritten.startsWith("[{\"id\":\"new\"")) << rewritten.left(40).constData();
+    EXPECT_EQ(rewritten.count("\"id\":\"run-"), stored);
+}
+
+TEST_F(SessionHistoryFileTest, aHistoryLargerThanItsReaderTakesIsNotWritten)
+{
+    test::writeBytes(path, fileOf({record("stored", 100)}));
+    const QByteArray before = test::readBytes(path);
+    const QList<SessionRecord> records{record("a", 300, 20), record("stored", 100)};
+    const qint64 size = SessionHistoryFile::serialize(records).size();
+
+    const WriteResult refused = SessionHistoryFile::writeNow(path, records, false, size - 1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_TRUE(SessionHistoryFile::writeNow(path, records, false, size).ok);
+    EXPECT_EQ(idsInFile(path), (QStringList{"a", "stored"}));
 }
 
 TEST(SessionHistoryMerge, theRecordInMemoryWinsAndTheNewestComesFirst)

@@ -120,6 +120,9 @@ TEST(ShooterProfilesFile, aFailedWriteLeavesTheOldFileWhole)
         const WriteResult result = test::await(ShooterProfilesFile(profilesPath()).write({profile("2", "Ola")}));
         EXPECT_FALSE(result.ok);
     }
+    // A list larger than the reader takes is not written: the next start would refuse the file.
+    const QList<ShooterProfile> tooLarge = {profile("1", QString(int(file_size_limit::shooterProfiles), u'x'))};
+    EXPECT_FALSE(test::await(ShooterProfilesFile(profilesPath()).write(tooLarge)).ok);
     EXPECT_EQ(test::readBytes(profilesPath()), ShooterProfilesFile::serialize(old));
     EXPECT_EQ(QFileInfo(profilesPath()).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
               QStringList());

@@ -212,6 +212,30 @@ TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseStaysInMemoryButIsNeverWrit
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"1700000000000000_1.json"});
 }
 
+// A session file is read with the cap of its kind (file_size_limit::session): one the writer wrote between the
+// general 4 MiB and that cap used to be counted unreadable at the next load.
+TEST_F(ArenaHistoryTest, aSessionIsWrittenOnlyWhenItsReaderTakesItBack)
+{
+    const QString large = QString(5 << 20, u'x');
+    const QString tooLarge = QString(int(file_size_limit::session), u'x');
+    {
+        ArenaHistory history(folder());
+        wait(history.save(run("1700000000000000_1", 5, large)));
+        EXPECT_FALSE(history.error());
+        const QFuture<void> refused = history.save(run("1700000000000000_2", 6, tooLarge));
+        EXPECT_TRUE(refused.isFinished());
+        EXPECT_EQ(history.error(), ArenaHistory::unstorableText);
+        EXPECT_EQ(history.sessions().size(), 2u) << "the refused run stays on screen";
+    }
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"1700000000000000_1.json"});
+
+    ArenaHistory again(folder());
+    wait(again.load());
+    EXPECT_EQ(again.unreadableFiles(), 0);
+    ASSERT_EQ(again.sessions().size(), 1u);
+    EXPECT_EQ(again.sessions()[0].sceneName(), large);
+}
+
 TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
 {
     ArenaHistory history(folder());

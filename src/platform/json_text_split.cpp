@@ -1,0 +1,156 @@
+#include "platform/json_text_split.h"
+
+#include <cstddef>
+
+namespace velkor {
+
+namespace {
+
+constexpr std::size_t splitNotFound = std::string_view::npos;
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the text proper starts: past a UTF-8 byte order mark, as parseJson skips it.
+std::size_t splitTextStart(std::string_view text)
+{
+    return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+std::size_t skipJsonSpace(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && isJsonSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// Just past the string that opens at `at` (its quote), or splitNotFound when it does not close.
+std::size_t splitStringEnd(std::string_view text, std::size_t at)
+{
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return splitNotFound;
+}
+
+// Just past the value that starts at `at`, or splitNotFound. A container ends where its brackets close, counted
+// outside strings and without recursion; a bare value (number, literal) runs to the next separator.
+std::size_t splitValueEnd(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return splitNotFound;
+    const char first = text[at];
+    if (first == '"')
+        return splitStringEnd(text, at);
+    if (first == '{' || first == '[') {
+        std::size_t depth = 0;
+        for (std::size_t i = at; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                i = splitStringEnd(text, i);
+                if (i == splitNotFound)
+                    return splitNotFound;
+                --i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0)
+                    return i + 1;
+            }
+        }
+        return splitNotFound;
+    }
+    std::size_t end = at;
+    while (end < text.size() && !isJsonSpace(text[end]) && text[end] != ',' && text[end] != ']' && text[end] != '}')
+        ++end;
+    return end == at ? splitNotFound : end;
+}
+
+bool refuseSplit(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// Walks the container that opens at the text's start with `open`, calling `takePart(at)` at the start of each part;
+// `takePart` gives where the part ends or splitNotFound. True when the container closed and nothing followed it.
+template <typename TakePart>
+bool splitContainer(std::string_view text, char open, char close, QString *error, TakePart takePart)
+{
+    std::size_t at = skipJsonSpace(text, splitTextStart(text));
+    if (at >= text.size() || text[at] != open)
+        return refuseSplit(error, QStringLiteral("not a JSON %1").arg(open == '[' ? "array" : "object"));
+    at = skipJsonSpace(text, at + 1);
+    if (at < text.size() && text[at] == close) {
+        at = skipJsonSpace(text, at + 1);
+        return at == text.size() || refuseSplit(error, QStringLiteral("text after the JSON value"));
+    }
+    for (;;) {
+        const std::size_t end = takePart(at);
+        if (end == splitNotFound)
+            return refuseSplit(error, QStringLiteral("JSON value broken off at byte %1").arg(at));
+        at = skipJsonSpace(text, end);
+        if (at < text.size() && text[at] == ',') {
+            at = skipJsonSpace(text, at + 1);
+            continue;
+        }
+        if (at < text.size() && text[at] == close)
+            break;
+        return refuseSplit(error, QStringLiteral("JSON separator missing at byte %1").arg(at));
+    }
+    at = skipJsonSpace(text, at + 1);
+    return at == text.size() || refuseSplit(error, QStringLiteral("text after the JSON value"));
+}
+
+} // namespace
+
+char jsonTextOpening(std::string_view text)
+{
+    const std::size_t at = skipJsonSpace(text, splitTextStart(text));
+    return at < text.size() ? text[at] : '\0';
+}
+
+std::optional<std::vector<std::string_view>> splitJsonArrayText(std::string_view text, QString *error)
+{
+    std::vector<std::string_view> elements;
+    const bool whole = splitContainer(text, '[', ']', error, [&](std::size_t at) {
+        const std::size_t end = splitValueEnd(text, at);
+        if (end != splitNotFound)
+            elements.push_back(text.substr(at, end - at));
+        return end;
+    });
+    if (!whole)
+        return std::nullopt;
+    return elements;
+}
+
+std::optional<std::vector<JsonMemberText>> splitJsonObjectText(std::string_view text, QString *error)
+{
+    std::vector<JsonMemberText> members;
+    const bool whole = splitContainer(text, '{', '}', error, [&](std::size_t at) {
+        if (at >= text.size() || text[at] != '"')
+            return splitNotFound;
+        const std::size_t keyEnd = splitStringEnd(text, at);
+        if (keyEnd == splitNotFound)
+            return splitNotFound;
+        std::size_t valueAt = skipJsonSpace(text, keyEnd);
+        if (valueAt >= text.size() || text[valueAt] != ':')
+            return splitNotFound;
+        valueAt = skipJsonSpace(text, valueAt + 1);
+        const std::size_t valueEnd = splitValueEnd(text, valueAt);
+        if (valueEnd != splitNotFound)
+            members.push_back({text.substr(at, keyEnd - at), text.substr(valueAt, valueEnd - valueAt)});
+        return valueEnd;
+    });
+    if (!whole)
+        return std::nullopt;
+    return members;
+}
+
+} // namespace velkor
