@@ -242,9 +242,8 @@ QString StageLibraryFile::temporaryPath(const QString &path, std::int64_t nowMic
 
 WriteResult StageLibraryFile::write(const QString &path, const QByteArray &bytes)
 {
-    AtomicWriteOptions options;
-    options.temporarySuffix = temporaryPath(QString(), currentMicrosecondsSinceEpoch());
-    return writeFileAtomically(path, bytes, options);
+    // The temporary is named after this process and write, not the time: two writers never share one.
+    return writeFileAtomically(path, bytes);
 }
 
 int StageLibraryFile::removeLeftoverTemporaries(const QString &path, std::int64_t nowMicrosecondsSinceEpoch)
@@ -252,14 +251,17 @@ int StageLibraryFile::removeLeftoverTemporaries(const QString &path, std::int64_
     constexpr std::int64_t liveWriteLimit = 60'000'000; // one minute
     const QFileInfo info(path);
     const QString name = info.fileName();
-    return velkor::removeLeftoverTemporaries(info.absolutePath(), [&](const QString &targetName) {
+    const auto staleStamped = [&](const QString &targetName) {
         const QRegularExpressionMatch match = stampedName().match(targetName);
         if (!match.hasMatch() || match.captured(1) != name)
             return false;
         bool ok = false;
         const std::int64_t stamp = match.captured(2).toLongLong(&ok);
         return ok && stamp < nowMicrosecondsSinceEpoch - liveWriteLimit;
-    });
+    };
+    // This version's temporaries name their writer, so a killed one goes at once; the stamped ones of older
+    // versions only once they are a minute old.
+    return velkor::removeLeftoverTemporaries(path) + velkor::removeLeftoverTemporaries(info.absolutePath(), staleStamped);
 }
 
 } // namespace velkor

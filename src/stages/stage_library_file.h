@@ -79,13 +79,14 @@ public:
     // The merge alone, on a parsed root.
     static StageLibraryLoad merge(const Json &root, const StageLibraryBase &base);
 
-    // The temporary a write goes through: the file's path, ".", the time in microseconds and ".tmp".
+    // The temporary older versions wrote through: the file's path, ".", the time in microseconds and ".tmp".
     static QString temporaryPath(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
-    // Writes `bytes` over the file through that temporary (writeFileAtomically: on a failure the file keeps
+    // Writes `bytes` over the file through a unique temporary (writeFileAtomically: on a failure the file keeps
     // its previous content and the temporary is removed).
     static WriteResult write(const QString &path, const QByteArray &bytes);
-    // Removes the temporaries of writes that were killed: those whose stamp is more than a minute older than
-    // `now` (a live write renames its own within milliseconds). Gives the number removed.
+    // Removes the temporaries of writes that were killed: those of processes no longer running, and the stamped
+    // ones of older versions whose stamp is more than a minute older than `now` (a live write renames its own
+    // within milliseconds). Gives the number removed.
     static int removeLeftoverTemporaries(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
 };
 
