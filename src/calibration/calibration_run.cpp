@@ -404,6 +404,7 @@ QCoro::Task<> CalibrationRun::load()
 
 QCoro::Task<> CalibrationRun::loadProfile()
 {
+    removeLeftoverTemporaries(profileFile()); // what a save killed before its rename left beside the file
     const FileReadResult read = readFile(profileFile());
     if (!read.ok())
         co_return;
@@ -450,10 +451,8 @@ QCoro::Task<> CalibrationRun::saveSceneBrightness()
     profile["neutralProjection"] = values.paletteEnabled;
     profile.erase("stationTuning");
 
-    AtomicWriteOptions options;
-    options.temporarySuffix = QStringLiteral(".brightness.tmp");
     const WriteResult written =
-        replaceUnreadableAndWrite(profileFile(), storedProfileRefused(), toCompactJsonBytes(profile), options);
+        replaceUnreadableAndWrite(profileFile(), storedProfileRefused(), toCompactJsonBytes(profile));
     if (!written) {
         showStatus(QStringLiteral("Nie udało się zapisać jasności sceny."));
         co_return;

@@ -2,6 +2,7 @@
 
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
+#include "support/killed_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,33 @@ TEST_F(SceneVisuals, failedProfileRewriteKeepsTheFileAndSaysSo)
     EXPECT_EQ(controller->run().status().toStdString(), "Nie udało się zapisać jasności sceny.");
     EXPECT_EQ(readFileBytes(CalibrationRun::profileFile()), before);
     EXPECT_EQ(*controller->run().profile(), profile);
+}
+
+// The child of aBrightnessSaveKilledBeforeItsRenameLeavesNothingForTheNextLoad.
+TEST(SceneVisualsChild, DISABLED_saveBrightnessUntilKilled)
+{
+    if (!holdWritesForKill())
+        GTEST_SKIP();
+    ScriptedCamera camera;
+    const std::unique_ptr<CameraCalibration> controller = makeController(camera);
+    await(controller->run().load());
+    controller->visuals().setSceneBrightness(0.3);
+    await(controller->saveSceneBrightness(), 60000);
+}
+
+TEST_F(SceneVisuals, aBrightnessSaveKilledBeforeItsRenameLeavesNothingForTheNextLoad)
+{
+    loadProfile();
+    const QByteArray before = readFileBytes(CalibrationRun::profileFile()).value_or(QByteArray());
+    const QDir folder = QFileInfo(CalibrationRun::profileFile()).dir();
+    for (int kill = 0; kill < 2; ++kill)
+        ASSERT_TRUE(killWriterAtRename(QStringLiteral("SceneVisualsChild.DISABLED_saveBrightnessUntilKilled")));
+    ASSERT_FALSE(folder.entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    controller = makeController(camera);
+    await(controller->run().load());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"calibration_v2.json"});
+    EXPECT_EQ(readFileBytes(CalibrationRun::profileFile()), before);
 }
 
 TEST_F(SceneVisuals, aSceneWithoutStoredValuesTakesTheProfilesOnes)
