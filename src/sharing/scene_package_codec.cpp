@@ -5,8 +5,10 @@
 #include "sharing/scene_package_encoder.h"
 #include "sharing/scene_package_installer.h"
 #include "sharing/scene_package_reader.h"
+#include "sharing/scene_transfer_texts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
@@ -60,8 +62,20 @@ QCoro::Task<QByteArray> ScenePackageCodec::encode(StageConfiguration stage, Scen
 
 QCoro::Task<WriteResult> ScenePackageCodec::save(QString file, QByteArray bytes)
 {
-    QFuture<WriteResult> work =
-        onWorker([file = std::move(file), bytes = std::move(bytes)] { return writeFileAtomically(file, bytes); });
+    QFuture<WriteResult> work = onWorker([file = std::move(file), bytes = std::move(bytes)] {
+        const WriteResult written = writeFileAtomically(file, bytes);
+        // The folder is the user's: only the unique temporaries of this file and of other packages, never a
+        // "<name>.tmp" that may be another program's.
+        const QFileInfo target(file);
+        const QString packageSuffix = QLatin1Char('.') + QLatin1String(scene_transfer::fileExtension);
+        removeLeftoverTemporaries(
+            target.absolutePath(),
+            [name = target.fileName(), &packageSuffix](const QString &targetName) {
+                return targetName == name || targetName.endsWith(packageSuffix);
+            },
+            LeftoverKind::uniqueFiles);
+        return written;
+    });
     co_return co_await work;
 }
 
@@ -77,6 +91,13 @@ QCoro::Task<ImportedScenePackage> ScenePackageCodec::install(Json root, ScenePac
     QFuture<ImportedScenePackage> work =
         onWorker([root = std::move(root), catalog = std::move(catalog), storageFolder = std::move(storageFolder),
                   name = std::move(name)] { return installScenePackage(root, catalog, storageFolder, name); });
+    co_return co_await work;
+}
+
+QCoro::Task<int> ScenePackageCodec::removeInstallLeftovers(QString storageFolder)
+{
+    QFuture<int> work =
+        onWorker([storageFolder = std::move(storageFolder)] { return removeLeftoverSceneInstalls(storageFolder); });
     co_return co_await work;
 }
 

@@ -29,7 +29,8 @@ public:
                                           std::optional<SceneVisualSettings> visualSettings);
 
     // Writes package bytes to `file` through a temporary file renamed over it, so that a failed write leaves
-    // whatever file was there untouched.
+    // whatever file was there untouched. The temporaries that killed saves left beside packages in that folder
+    // go with it.
     static QCoro::Task<WriteResult> save(QString file, QByteArray bytes);
 
     // The root object of the package file, after its size, stream, format and version checks.
@@ -39,6 +40,8 @@ public:
     // "<storageFolder>/imported-scenes"; the stage takes `name`.
     static QCoro::Task<ImportedScenePackage> install(Json root, ScenePackageCatalog catalog, QString storageFolder,
                                                      QString name);
+    // Removes what installs killed part way left under "<storageFolder>/imported-scenes" (the next start does).
+    static QCoro::Task<int> removeInstallLeftovers(QString storageFolder);
 
     // Copies a picked picture into a new folder under "<storageFolder>/library-images" and gives the copy's path.
     static QCoro::Task<QString> copyImageToLibrary(QString file, QString storageFolder);

@@ -211,6 +211,12 @@ void checkScene(Json &scene, const Installer &installer)
 
 } // namespace
 
+int removeLeftoverSceneInstalls(const QString &storageFolder)
+{
+    return removeLeftoverFolders(StoragePaths::join(storageFolder, QString::fromLatin1(sp::importedScenesFolder)),
+                                 QString::fromLatin1(installedSceneFolderPrefix));
+}
+
 ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCatalog &catalog,
                                          const QString &storageFolder, const QString &name)
 {
@@ -242,13 +248,14 @@ ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCat
     const int backgroundImage = sp::index(sp::memberOrNull(background, "image"), imageBytes.size());
     background.erase("image");
 
-    const QString folder =
-        createUniqueFolder(StoragePaths::join(storageFolder, QString::fromLatin1(sp::importedScenesFolder)),
-                           QStringLiteral("scene-"));
-    NewFolderGuard guard(folder);
+    // The images are written under a temporary name: a kill part way leaves nothing that looks installed.
+    StagedFolder staged(StoragePaths::join(storageFolder, QString::fromLatin1(sp::importedScenesFolder)),
+                        QString::fromLatin1(installedSceneFolderPrefix));
+    const QString &folder = staged.path();
 
     for (qsizetype i = 0; i < imageBytes.size(); ++i) {
-        const WriteResult written = writeFileAtomically(StoragePaths::join(folder, imageFileName(i)), imageBytes[i]);
+        const WriteResult written =
+            writeFileAtomically(StoragePaths::join(staged.buildPath(), imageFileName(i)), imageBytes[i]);
         if (!written)
             throw std::runtime_error(toUtf8(written.error));
         imageBytes[i] = {};
@@ -266,7 +273,7 @@ ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCat
     result.customTargetTypes = installer.takeNewTypes();
     result.imageFolder = folder;
 
-    guard.keep();
+    staged.complete();
     return result;
 }
 

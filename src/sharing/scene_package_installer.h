@@ -14,10 +14,17 @@
 
 namespace velkor {
 
+// The name of every installed package's folder begins with this.
+inline constexpr const char *installedSceneFolderPrefix = "scene-";
+
 // Throws FormatError with its user text for a package this installation cannot take, the stage readers' own
 // errors for values of the wrong type, and file system errors as they are. After a failure no folder of the
 // package is left behind.
 ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCatalog &catalog,
                                          const QString &storageFolder, const QString &name);
+
+// Removes the folders of installs that were killed part way (still under their temporary name) from
+// "<storageFolder>/imported-scenes"; gives the number removed.
+int removeLeftoverSceneInstalls(const QString &storageFolder);
 
 } // namespace velkor
