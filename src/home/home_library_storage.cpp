@@ -2,6 +2,7 @@
 
 #include "home/built_in_catalogues.h"
 #include "home/trainer_home_state.h"
+#include "l10n/translated_literals.h"
 #include "platform/storage_paths.h"
 #include "stages/review_marks_file.h"
 #include "stages/stage_builder_rules.h"
@@ -83,6 +84,8 @@ void TrainerHomeState::takeInStageLibrary(const StageLibraryLoad &load, const QS
     }
     if (load.customTargetTypes || load.stages)
         update();
+    if (load.skippedEntries > 0 && m_mounted)
+        showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
 }
 
 StageLibraryLists TrainerHomeState::libraryLists() const

@@ -17,6 +17,9 @@
 namespace velkor {
 
 const QString StageLibraryFile::natureStageName = QStringLiteral("NATURA");
+const QString StageLibraryFile::skippedEntriesText = QStringLiteral(
+    "Części zapisanych scen nie udało się odczytać. Wczytano pozostałe, a pełny plik biblioteki zostanie zachowany "
+    "jako kopia.");
 
 namespace {
 
@@ -91,8 +94,20 @@ QList<StageConfiguration> mergedStages(const StageLibraryBase &base, const QList
     return merged;
 }
 
+// A load that left entries out is kept aside at the next write like a damaged one, so the entries survive in the
+// copy.
+void markSkipped(StageLibraryLoad &load, int skipped)
+{
+    if (skipped == 0)
+        return;
+    load.skippedEntries = skipped;
+    load.damaged = true;
+    load.error = QStringLiteral("%1 stored entries could not be used").arg(skipped);
+}
+
 void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase &base)
 {
+    int skipped = 0;
     QList<StageBackground> backgrounds = base.builtInBackgrounds;
     StoredIndexes backgroundIndexes;
     StoredIndexes typeIndexes;
@@ -106,11 +121,13 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
             for (const Json &element : storedList(root, "backgrounds")) {
                 if (!element.is_object()) {
                     backgroundIndexes.drop();
+                    ++skipped;
                     continue;
                 }
                 StageBackground background = StageBackground::fromJson(element);
                 if (!background.isUsable()) {
                     backgroundIndexes.drop();
+                    ++skipped;
                     continue;
                 }
                 backgroundIndexes.keep(backgrounds.size());
@@ -125,11 +142,13 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
             for (const Json &element : storedList(root, "targets")) {
                 if (!element.is_object()) {
                     typeIndexes.drop();
+                    ++skipped;
                     continue;
                 }
                 TargetTypeDefinition type = TargetTypeDefinition::fromJson(element);
                 if (!type.isUsable()) {
                     typeIndexes.drop();
+                    ++skipped;
                     continue;
                 }
                 typeIndexes.keep(builtInTypes + kept.size());
@@ -147,8 +166,10 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
 
     QList<StageConfiguration> stored;
     for (const Json &element : *entries) {
-        if (!element.is_object())
+        if (!element.is_object()) {
+            ++skipped;
             continue;
+        }
         StageConfiguration stage = StageConfiguration::fromJson(element);
         stage.backgroundIndex = backgroundIndexes.map(stage.backgroundIndex);
         stage.targetTypeIndex = typeIndexes.map(stage.targetTypeIndex);
@@ -156,9 +177,12 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
             target.targetTypeIndex = typeIndexes.map(target.targetTypeIndex);
         if (stage.isValidFor(backgrounds.size(), base.distanceCount))
             stored.append(std::move(stage));
+        else
+            ++skipped;
     }
     load.stages = mergedStages(base, stored);
     load.backgrounds = std::move(backgrounds);
+    markSkipped(load, skipped);
 }
 
 StageLibraryLoad damagedLoad(const QString &error)
@@ -242,6 +266,13 @@ QString StageLibraryFile::temporaryPath(const QString &path, std::int64_t nowMic
 
 WriteResult StageLibraryFile::write(const QString &path, const QByteArray &bytes)
 {
+    // The next load would refuse the file, and every stored stage with it.
+    if (bytes.size() > maxBytes) {
+        return WriteResult::failure(QStringLiteral("the stage library would take %1 bytes, more than the %2 its reader "
+                                                   "takes")
+                                        .arg(bytes.size())
+                                        .arg(maxBytes));
+    }
     // The temporary is named after this process and write, not the time: two writers never share one.
     return writeFileAtomically(path, bytes);
 }

@@ -10,6 +10,10 @@
 // every later one up a place, so the read remaps the stages' indexes onto the lists it builds; a stage whose own
 // background or target type was dropped falls back to the first built-in one.
 //
+// An entry the read cannot use - no object, a background or target type whose picture is gone, a stage without a
+// name or with a background or distance past the lists - is left out, and the load counts it and is marked
+// damaged: the next write moves the file aside first, so that what the entry held is kept in that copy.
+//
 // Reading merges the file onto the built-in stages: a built-in stage keeps its built-in content (its stored copy
 // matches it by name), a stored stage named like an earlier one in any letter case is dropped, and so is one
 // named "NATURA" in any case. Favourites come from the marks file alone; the stored "favorite" is not read.
@@ -54,17 +58,22 @@ struct StageLibraryLoad {
     // Set together: the built-in and usable stored backgrounds, and the merged stage list.
     std::optional<QList<StageBackground>> backgrounds;
     std::optional<QList<StageConfiguration>> stages;
-    // The file is there but was not taken in whole (unreadable, not JSON, a value of the wrong kind). The next
-    // write moves it aside first, so that the stages it holds are not lost to a library without them.
+    // The file is there but was not taken in whole (unreadable, not JSON, a value of the wrong kind, an entry
+    // left out). The next write moves it aside first, so that the stages it holds are not lost to a library
+    // without them.
     bool damaged = false;
+    // Stored entries left out of lists that were taken in: the user is told, once.
+    int skippedEntries = 0;
     QString error;
 };
 
 class StageLibraryFile {
 public:
     static constexpr auto fileName = "stage_configurations.json";
-    // The largest file read: some thousands of stages with custom target rules.
-    static constexpr qint64 maxBytes = qint64(32) << 20;
+    // The largest file read, and written.
+    static constexpr qint64 maxBytes = file_size_limit::stageLibrary;
+    // Told to the user after a load that left stored entries out.
+    static const QString skippedEntriesText;
     // The one stage name that is never loaded from the file: that scene is always the built-in one.
     static const QString natureStageName; // "NATURA"
 
@@ -82,7 +91,7 @@ public:
     // The temporary older versions wrote through: the file's path, ".", the time in microseconds and ".tmp".
     static QString temporaryPath(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
     // Writes `bytes` over the file through a unique temporary (writeFileAtomically: on a failure the file keeps
-    // its previous content and the temporary is removed).
+    // its previous content and the temporary is removed). More than maxBytes is refused and nothing is written.
     static WriteResult write(const QString &path, const QByteArray &bytes);
     // Removes the temporaries of writes that were killed: those of processes no longer running, and the stamped
     // ones of older versions whose stamp is more than a minute older than `now` (a live write renames its own

@@ -2,6 +2,7 @@
 // the first load, the sticky failure message with its retry, and a damaged history file.
 
 #include "home_state_support.h"
+#include "home/built_in_catalogues.h"
 #include "home/home_page_messages.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
@@ -245,6 +246,39 @@ TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTel
     const QStringList aside = QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), damaged);
+}
+
+// Entries a load leaves out (a history entry that is no record, a stage whose background is past the list) are
+// told once, together, when a page can show them; the stage used to vanish at the next library write unsaid.
+TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)
+{
+    test::writeBytes(TrainerHomeState::sessionStorageFile(),
+                     "[7," + QByteArray::fromStdString(storedRecord("kept", 100).toJson().dump()) + "]");
+    Json stage = builtInStages()[0].toJson();
+    stage["name"] = "Na zgubionym tle";
+    stage["backgroundIndex"] = 99;
+    test::writeBytes(TrainerHomeState::stageStorageFile(), toCompactJsonBytes(Json::array({stage})));
+    state->initState();
+    test::settle();
+    EXPECT_EQ(idsOf(sessions()), QStringList{"kept"});
+    EXPECT_EQ(state->library().stageConfigurations.size(), 19);
+
+    showHomePage();
+    MessageBar &bar = shell->messages();
+    ASSERT_TRUE(bar.isShowingMessage());
+    // One message: the bar holds one at a time. The two loads land in either order.
+    EXPECT_TRUE(bar.text().contains(localizedLiteral(SessionHistoryFile::damagedRecordsText))) << bar.text().toStdString();
+    EXPECT_TRUE(bar.text().contains(localizedLiteral(StageLibraryFile::skippedEntriesText))) << bar.text().toStdString();
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    state->setStickyMessages(homePageMessages(page));
+    EXPECT_FALSE(bar.isShowingMessage()) << "told once";
+
+    // The stage left out is kept in the copy set aside before the library is next written.
+    ASSERT_TRUE(test::await(state->persistSavedStageConfigurations()).ok);
+    const QFileInfo library(TrainerHomeState::stageStorageFile());
+    const QStringList aside = QDir(library.path()).entryList({library.fileName() + ".bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(test::readBytes(StoragePaths::join(library.path(), aside[0])).contains("Na zgubionym tle"));
 }
 
 } // namespace

@@ -73,6 +73,7 @@ TEST(StageLibraryMerge, storedStagesFollowTheBuiltInOnesByTheirRules)
         const char *name;
         Json stages;
         QStringList stored; // the stored stages kept after the 19 built-in ones
+        int skipped = 0;    // entries the read could not use: the file is kept aside before the next write
     };
     const Case cases[] = {
         {"three new stages in the older bare form",
@@ -92,7 +93,7 @@ TEST(StageLibraryMerge, storedStagesFollowTheBuiltInOnesByTheirRules)
                           return stage;
                       }(),
                       Json(5), storedStage("Dobra")}),
-         {"Dobra"}},
+         {"Dobra"}, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +101,12 @@ TEST(StageLibraryMerge, storedStagesFollowTheBuiltInOnesByTheirRules)
         EXPECT_EQ(storedNames(bare), c.stored);
         EXPECT_EQ(bare.backgrounds, builtInBackgrounds());
         EXPECT_FALSE(bare.customTargetTypes);
-        EXPECT_FALSE(bare.damaged);
+        EXPECT_EQ(bare.skippedEntries, c.skipped);
+        EXPECT_EQ(bare.damaged, c.skipped > 0) << "merged names are the rules, not damage";
         // The version-2 object gives the same stages.
-        EXPECT_EQ(storedNames(readJson(libraryObject(Json::array(), Json::array(), c.stages))), c.stored);
+        const StageLibraryLoad object = readJson(libraryObject(Json::array(), Json::array(), c.stages));
+        EXPECT_EQ(storedNames(object), c.stored);
+        EXPECT_EQ(object.skippedEntries, c.skipped);
     }
 }
 
@@ -152,6 +156,9 @@ TEST(StageLibraryMerge, customPicturesAreKeptOnlyWhileTheirFilesAreThere)
     ASSERT_TRUE(load.customTargetTypes);
     ASSERT_EQ(load.customTargetTypes->size(), 1);
     EXPECT_EQ(load.customTargetTypes->at(0).name, "Mój cel");
+    // What the dropped entries held is kept in the copy set aside before the next write.
+    EXPECT_EQ(load.skippedEntries, 3);
+    EXPECT_TRUE(load.damaged);
 
     // Types whose pictures are all gone leave the list as it was.
     const StageLibraryLoad lost =
@@ -290,8 +297,11 @@ TEST(StageLibraryWrite, aFailedWriteLeavesThePreviousFileAndNoTemporary)
         ScopedAtomicWriteFault fault(step);
         EXPECT_FALSE(StageLibraryFile::write(path, "nowa"));
     }
+    // More than the reader takes is not written at all: the next start would refuse the file.
+    EXPECT_FALSE(StageLibraryFile::write(path, QByteArray(StageLibraryFile::maxBytes + 1, ' ')));
     EXPECT_EQ(test::readBytes(path), "poprzednia");
     EXPECT_EQ(filesInTheFolder(), QStringList{"stage_configurations.json"});
+    EXPECT_TRUE(StageLibraryFile::write(path, QByteArray(StageLibraryFile::maxBytes, ' ')));
 }
 
 TEST(StageLibraryWrite, theTemporaryIsStampedAndOnlyStaleOnesAreSwept)

@@ -8,6 +8,7 @@
 #include "support/task_runner.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -90,21 +91,35 @@ TEST(StageLibraryStore, aWriteAskedForBeforeTheLoadTakesItsListsAfterTheLoadWasT
 TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
 {
     const QString path = StageLibraryFile::localPath();
-    const QByteArray damaged = R"({"version": 2, "stages": [{"name": "Moja", "parTimeSeconds": "dużo"}]})";
-    test::writeBytes(path, damaged);
-    StageLibraryStore store(path);
-    bool takenIn = false;
-    test::await(store.load(builtInBase(), [&](const StageLibraryLoad &load) { takenIn = load.damaged; }));
-    EXPECT_TRUE(takenIn);
+    struct Case {
+        const char *name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"a stage field of the wrong type", R"({"version": 2, "stages": [{"name": "Moja", "parTimeSeconds": "dużo"}]})"},
+        // Such a stage used to be dropped at load and then lost to the next write, with no copy kept.
+        {"a stage left out at load",
+         toCompactJsonBytes(Json::array({storedStage("Dobra"), storedStage("Na zgubionym tle", 99)}))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : filesBesideTheLibrary())
+            QFile::remove(StoragePaths::join(StoragePaths::homeDocumentsFolder(), file));
+        test::writeBytes(path, c.file);
+        StageLibraryStore store(path);
+        bool takenIn = false;
+        test::await(store.load(builtInBase(), [&](const StageLibraryLoad &load) { takenIn = load.damaged; }));
+        EXPECT_TRUE(takenIn);
 
-    EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
-    EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
-    const QStringList files = filesBesideTheLibrary();
-    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString(); // one copy kept aside, however many writes
-    const QString keptAside = files[0] == "stage_configurations.json" ? files[1] : files[0];
-    EXPECT_TRUE(keptAside.startsWith("stage_configurations.json.bad-")) << keptAside.toStdString();
-    EXPECT_EQ(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(), keptAside)), damaged);
-    EXPECT_EQ(storedStageNames(path).size(), 19);
+        EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
+        EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
+        const QStringList files = filesBesideTheLibrary();
+        ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString(); // one copy kept aside, however many writes
+        const QString keptAside = files[0] == "stage_configurations.json" ? files[1] : files[0];
+        EXPECT_TRUE(keptAside.startsWith("stage_configurations.json.bad-")) << keptAside.toStdString();
+        EXPECT_EQ(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(), keptAside)), c.file);
+        EXPECT_EQ(storedStageNames(path).size(), 19);
+    }
 }
 
 TEST(StageLibraryStore, aFailedWriteKeepsTheFileAndTheNextOneWrites)
