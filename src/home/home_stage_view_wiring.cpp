@@ -158,6 +158,22 @@ StageBuilderActions builderActions(TrainerHomeState *state)
     return actions;
 }
 
+SceneEditingInputs sceneEditingInputs(TrainerHomeState *state)
+{
+    const QList<TargetTypeDefinition> &types = state->library().targetTypes;
+    const int typeIndex = state->builder().targetTypeIndex;
+    SceneEditingInputs inputs;
+    if (typeIndex >= 0 && typeIndex < types.size())
+        inputs.selectedKind = types.at(typeIndex).kind;
+    inputs.onEditCurrentScene = [state] {
+        runDetached(state->editCurrentScene(), QStringLiteral("editCurrentScene"));
+    };
+    inputs.onEditSelectedCustomTarget = [state] {
+        runDetached(state->editSelectedCustomTarget(), QStringLiteral("editSelectedCustomTarget"));
+    };
+    return inputs;
+}
+
 SavedStagesConfig::Inputs savedStagesInputs(TrainerHomeState *state)
 {
     const HomeLibrary &library = state->library();
@@ -272,6 +288,7 @@ ProjectionPanelOverlay::Data projectionPanelData(TrainerHomeState &home)
     case PanelSectionId::builder:
         data.cards.builder = builderValues(home);
         data.cards.builderActions = builderActions(state);
+        data.cards.sceneEditing = sceneEditingInputs(state);
         break;
     case PanelSectionId::savedStages:
         data.cards.savedStages = savedStagesInputs(state);

@@ -11,6 +11,7 @@
 #include "records/shooter_profiles_card.h"
 #include "records/shot_table_card.h"
 #include "records/training_coach.h"
+#include "sharing/scene_editing_tools_view.h"
 
 namespace velkor {
 
@@ -90,9 +91,13 @@ QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanel
     switch (section) {
     case PanelSectionId::settings:
         return panelSettingsSectionCards(inputs.settings, windowWidth, parent, kept.calibration);
-    case PanelSectionId::builder:
-        cards.append(new StageBuilderConfig(inputs.builder, inputs.builderActions, windowWidth, nullptr, parent));
+    case PanelSectionId::builder: {
+        const SceneEditingInputs &editing = inputs.sceneEditing;
+        auto *tools = new SceneEditingTools(editing.selectedKind, editing.onEditCurrentScene,
+                                            editing.onEditSelectedCustomTarget);
+        cards.append(new StageBuilderConfig(inputs.builder, inputs.builderActions, windowWidth, tools, parent));
         return cards;
+    }
     case PanelSectionId::savedStages:
         cards.append(new SavedStagesConfig(inputs.savedStages, windowWidth, parent));
         return cards;

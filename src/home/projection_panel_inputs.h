@@ -11,11 +11,13 @@
 #include "records/shooter_profile.h"
 #include "stages/stage_builder_panel.h"
 #include "targets/shot_row.h"
+#include "targets/target_kind.h"
 
 #include <QCoroTask>
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 namespace velkor {
 
@@ -40,10 +42,18 @@ struct PanelHistoryInputs {
     std::function<QCoro::Task<SceneSessionsScan>()> loadSceneSessions;
 };
 
+// The scene editing row under the builder's title.
+struct SceneEditingInputs {
+    std::optional<TargetKind> selectedKind; // the kind of the builder's target type
+    std::function<void()> onEditCurrentScene;
+    std::function<void()> onEditSelectedCustomTarget;
+};
+
 struct ProjectionPanelInputs {
     PanelSettingsInputs settings;
     StageBuilderValues builder;
     StageBuilderActions builderActions;
+    SceneEditingInputs sceneEditing;
     SavedStagesConfig::Inputs savedStages;
     PanelHistoryInputs history;
 };

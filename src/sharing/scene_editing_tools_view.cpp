@@ -3,8 +3,8 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/line_icon_painter.h"
+#include "platform/wrap_row_layout.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,17 +20,18 @@ SceneEditingTools::SceneEditingTools(std::optional<TargetKind> selectedKind, std
     const QColor iconColour(0xE8, 0xEE, 0xF2);
     m_editScene->setIcon(line_icons::sliders(iconColour));
     m_editScene->setCursor(Qt::PointingHandCursor);
-    m_editScene->setEnabled(selectedKind.has_value() && editScene);
+    m_editScene->setEnabled(static_cast<bool>(editScene));
     connect(m_editScene, &QPushButton::clicked, this, [editScene] {
         if (editScene)
             editScene();
     });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The buttons go onto a further line when the builder panel is narrow (it may be 320 wide).
+    auto *buttonRow = new QWidget(this);
+    auto *buttons = new WrapRowLayout(8, buttonRow);
     buttons->addWidget(m_editScene);
     if (selectedKind == TargetKind::customImage) {
-        m_customZones = new QPushButton(localizedLiteral(QStringLiteral("STREFY WŁASNEJ TARCZY")), this);
+        m_customZones = new QPushButton(localizedLiteral(QStringLiteral("STREFY WŁASNEJ TARCZY")), buttonRow);
         m_customZones->setIcon(line_icons::target(iconColour));
         m_customZones->setCursor(Qt::PointingHandCursor);
         m_customZones->setEnabled(static_cast<bool>(editCustomTarget));
@@ -40,7 +41,6 @@ SceneEditingTools::SceneEditingTools(std::optional<TargetKind> selectedKind, std
         });
         buttons->addWidget(m_customZones);
     }
-    buttons->addStretch(1);
 
     m_hint->setWordWrap(true);
     QFont font = m_hint->font();
@@ -51,7 +51,7 @@ SceneEditingTools::SceneEditingTools(std::optional<TargetKind> selectedKind, std
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     column->addWidget(m_hint);
 }
 

@@ -20,8 +20,8 @@ class SceneEditingTools : public QWidget {
     Q_OBJECT
 
 public:
-    // `selectedKind`: the kind of the builder's target type; none when no home screen is there to act, which also
-    // leaves the scene editor button disabled. The custom zones button is there only for a custom picture kind.
+    // `selectedKind`: the kind of the builder's target type (none when unknown); the custom zones button is there
+    // only for a custom picture kind. An empty action (no home screen to act) leaves its button disabled.
     SceneEditingTools(std::optional<TargetKind> selectedKind, std::function<void()> editScene,
                       std::function<void()> editCustomTarget, QWidget *parent = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace velkor {
 namespace {
@@ -39,6 +40,34 @@ TEST_F(SceneEditingToolsTest, otherKindsShowOnlyTheSceneEditorWhichIsDisabledWit
     SceneEditingTools alone(std::nullopt, {}, {});
     EXPECT_FALSE(alone.editSceneButton()->isEnabled());
     EXPECT_EQ(alone.customZonesButton(), nullptr);
+}
+
+TEST_F(SceneEditingToolsTest, onANarrowPanelTheZonesButtonWrapsBelowInsteadOfSqueezingBothButtons)
+{
+    // The builder panel is 320 wide on a small screen; the two buttons side by side need more.
+    QWidget panel;
+    panel.setFixedWidth(320);
+    auto *layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new SceneEditingTools(TargetKind::customImage, [] {}, [] {}, &panel);
+    layout->addWidget(tools);
+    layout->addStretch(1);
+    panel.resize(320, 300);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    QPushButton *scene = tools->editSceneButton();
+    QPushButton *zones = tools->customZonesButton();
+    ASSERT_GT(scene->sizeHint().width() + zones->sizeHint().width(), 320);
+    for (QPushButton *button : {scene, zones}) {
+        const QRect inTools(button->mapTo(tools, QPoint(0, 0)), button->size());
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_LE(inTools.right(), tools->width()) << button->text().toStdString();
+    }
+    const int zonesTop = zones->mapTo(tools, QPoint(0, 0)).y();
+    EXPECT_GE(zonesTop, scene->mapTo(tools, QPoint(0, scene->height())).y());
+    EXPECT_GE(tools->hint()->mapTo(tools, QPoint(0, 0)).y(), zonesTop + zones->height());
+    test::saveScreenshot(test::renderWidget(panel), QStringLiteral("sharing_scene_editing_tools_narrow"));
 }
 
 } // namespace

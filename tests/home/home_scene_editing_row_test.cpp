@@ -1,0 +1,272 @@
+// The scene editing row of the builder section on the real home screen: the row stands under the builder's title,
+// its first button opens the scene editor over the window and an applied edit reaches the run, and its second
+// button, there for a picture target, opens that target's zone editor again (also after the editor that followed
+// the picture's import was cancelled).
+
+#include "home/home_screen_view.h"
+#include "home/projection_panel_overlay.h"
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "platform/app_shell.h"
+#include "platform/app_theme.h"
+#include "platform/message_bar.h"
+#include "platform/navigator.h"
+#include "platform/overlay_host.h"
+#include "sharing/scene_editing_tools_view.h"
+#include "sharing/scene_editor_dialog.h"
+#include "stages/custom_target_editor_dialog.h"
+#include "stages/image_name_dialog.h"
+#include "stages/stage_builder_field_views.h"
+#include "stages/stage_builder_panel.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/test_environment.h"
+#include "support/widget_probe.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+// A 120 × 160 picture target: an opaque figure on a transparent ground. Its own file per test, since picture masks
+// are kept per file for the whole process.
+QString editingRowPicture(const QString &name)
+{
+    QImage picture(120, 160, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 20; y < 150; ++y)
+        for (int x = 25; x < 95; ++x)
+            picture.setPixel(x, y, qRgba(200, 120, 70, 255));
+    const QString folder = test::testHome() + QStringLiteral("/row-pictures");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    picture.save(path, "PNG");
+    return path;
+}
+
+class HomeSceneEditingRow : public ::testing::Test {
+protected:
+    HomeSceneEditingRow() : services(camera.port()), language(AppLanguage::selected().value()) {}
+
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        applyAppTheme(*qApp);
+        TrainerHomeState::Services seams = services.services();
+        seams.fileDialogs = files;
+        shell = std::make_unique<AppShell>();
+        shell->resize(1280, 760);
+        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(std::move(seams)));
+        shell->navigator().setHomePage(screen);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        test::settle();
+        home().openPanelFromCenter(PanelSectionId::builder);
+        test::settle();
+    }
+    void TearDown() override
+    {
+        shell->overlays().closeAll();
+        shell->navigator().popToHome();
+        shell.reset();
+        test::settle();
+        AppLanguage::selected().setValue(language);
+    }
+
+    TrainerHomeState &home() const { return screen->state(); }
+    OverlayHost &overlays() const { return shell->overlays(); }
+
+    // The shown one of a kind of widget in the builder section (the cards are built anew on every update).
+    template <typename Widget>
+    Widget *shownInPanel() const
+    {
+        for (Widget *found : screen->projectionPanel().findChildren<Widget *>()) {
+            if (found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+    SceneEditingTools *row() const { return shownInPanel<SceneEditingTools>(); }
+    QPushButton *builderButton(const QString &text) const
+    {
+        StageBuilderConfig *builder = shownInPanel<StageBuilderConfig>();
+        if (!builder)
+            return nullptr;
+        for (QPushButton *button : builder->findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
+    void click(QPushButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        test::settle();
+    }
+
+    // The dialog on top of the window, once it is there.
+    template <typename Dialog>
+    Dialog *dialogOnTop()
+    {
+        Dialog *dialog = nullptr;
+        QTest::qWaitFor([&] { return (dialog = qobject_cast<Dialog *>(overlays().topContent())) != nullptr; }, 5000);
+        return dialog;
+    }
+
+    // Chooses the entry of `choice` whose data is `value` with the arrow keys, as a user would.
+    static void chooseByKeys(QComboBox *choice, const QString &value)
+    {
+        const int wanted = choice->findData(value);
+        ASSERT_GE(wanted, 0) << value.toStdString();
+        choice->setFocus();
+        const Qt::Key key = wanted > choice->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+        while (choice->currentIndex() != wanted) {
+            const int before = choice->currentIndex();
+            QTest::keyClick(choice, key);
+            ASSERT_NE(choice->currentIndex(), before);
+        }
+    }
+
+    // Drags a rectangle zone over the editor's picture between two picture points.
+    static void dragZone(CustomTargetEditorDialog &editor, QPointF from, QPointF to)
+    {
+        TargetZonePictureView *view = editor.pictureView();
+        const QRectF box = view->pictureBox();
+        const auto at = [&](QPointF point) {
+            return box.topLeft() + QPointF(point.x() * box.width(), point.y() * box.height());
+        };
+        const auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at(point), view->mapToGlobal(at(point)), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    ScriptedCameraPort camera;
+    HomeServices services;
+    std::shared_ptr<test::ScriptedFileDialogs> files = std::make_shared<test::ScriptedFileDialogs>();
+    QLocale language;
+    std::unique_ptr<AppShell> shell;
+    TrainerHomeScreen *screen = nullptr;
+};
+
+TEST_F(HomeSceneEditingRow, builderShowsTheRowUnderItsTitleAndTheSceneEditorsEditsReachTheRun)
+{
+    SceneEditingTools *tools = row();
+    ASSERT_NE(tools, nullptr) << "the builder section has no scene editing row";
+    StageBuilderConfig *builder = shownInPanel<StageBuilderConfig>();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(tools->parentWidget(), builder);
+    EXPECT_EQ(tools->editSceneButton()->text(), "EDYTUJ SCENĘ I OPIS");
+    EXPECT_TRUE(tools->hint()->isVisible());
+    EXPECT_EQ(tools->hint()->text(), "Przesuwaj cele na scenie. Shift + przeciągnięcie góra/dół zmienia dystans. "
+                                     "Zmiany zapisz jako nową scenę.");
+    EXPECT_EQ(tools->customZonesButton(), nullptr) << "the built-in target type is no picture";
+    // Under the title, above the columns.
+    const QPoint rowTop = tools->mapTo(builder, QPoint(0, 0));
+    const QPoint columnsTop = builder->placedTargetChoice()->mapTo(builder, QPoint(0, 0));
+    EXPECT_GT(rowTop.y(), 0);
+    EXPECT_LT(rowTop.y() + tools->height(), columnsTop.y());
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_builder_section_editing_row"));
+
+    // Two placed targets at least, so that one can go.
+    click(builderButton(QStringLiteral("DODAJ CEL")));
+    const QList<StageTargetInstance> before = home().builder().stageTargets;
+    const int selected = home().builder().selectedTargetIndex;
+    ASSERT_GE(before.size(), 2);
+
+    click(row()->editSceneButton());
+    SceneEditorDialog *editor = dialogOnTop<SceneEditorDialog>();
+    ASSERT_NE(editor, nullptr) << "EDYTUJ SCENĘ I OPIS opened no scene editor";
+    EXPECT_EQ(editor->draft().targets().size(), before.size());
+    EXPECT_EQ(editor->targetChoice()->currentIndex(), selected);
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_scene_editor_from_builder"));
+
+    click(editor->removeButton());
+    chooseByKeys(editor->reactionChoice(), QStringLiteral("sequence"));
+    click(editor->applyButton());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shell->messages().text() == TrainerHomeState::sceneEditAppliedText; }, 5000));
+
+    EXPECT_EQ(overlays().topContent(), nullptr);
+    QList<StageTargetInstance> expected = before;
+    expected.removeAt(selected);
+    EXPECT_EQ(home().builder().stageTargets, expected);
+    EXPECT_EQ(home().activeScenario().reactionMode, "sequence");
+    // The builder shows the stage as edited.
+    ASSERT_NE(shownInPanel<StageBuilderConfig>(), nullptr);
+    EXPECT_EQ(shownInPanel<StageBuilderConfig>()->placedTargetChoice()->count(), expected.size());
+}
+
+TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromTheRowAndItsZonesAreKept)
+{
+    // DODAJ CEL Z PLIKU: the picture, its name, then the zone editor, which the user cancels.
+    files->queueAnswer(editingRowPicture(QStringLiteral("deer.png")));
+    click(builderButton(QStringLiteral("DODAJ CEL Z PLIKU")));
+    ImageNameDialog *naming = dialogOnTop<ImageNameDialog>();
+    ASSERT_NE(naming, nullptr);
+    naming->nameField()->setText(QStringLiteral("Jeleń"));
+    click(naming->addButton());
+    CustomTargetEditorDialog *first = dialogOnTop<CustomTargetEditorDialog>();
+    ASSERT_NE(first, nullptr);
+    click(first->cancelButton());
+    ASSERT_EQ(overlays().topContent(), nullptr);
+
+    const qsizetype typesBefore = home().library().targetTypes.size();
+    const int pictureType = home().builder().targetTypeIndex;
+    ASSERT_EQ(home().library().targetTypes.at(pictureType).name, "Jeleń");
+    EXPECT_FALSE(home().library().targetTypes.at(pictureType).customRules.has_value());
+
+    // The row now offers the picture's zones.
+    ASSERT_NE(row(), nullptr);
+    QPushButton *zones = row()->customZonesButton();
+    ASSERT_NE(zones, nullptr) << "no STREFY WŁASNEJ TARCZY for a picture target";
+    EXPECT_EQ(zones->text(), "STREFY WŁASNEJ TARCZY");
+    EXPECT_TRUE(zones->isVisible());
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_builder_section_picture_target"));
+
+    click(zones);
+    CustomTargetEditorDialog *editor = dialogOnTop<CustomTargetEditorDialog>();
+    ASSERT_NE(editor, nullptr) << "STREFY WŁASNEJ TARCZY opened no zone editor";
+    EXPECT_EQ(editor->nameField()->text(), "Jeleń — własna");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->addZoneButton()->isEnabled(); }, 5000));
+    click(editor->addZoneButton());
+    dragZone(*editor, {0.3, 0.2}, {0.7, 0.6});
+    ASSERT_EQ(editor->zoneRows().size(), 1);
+    click(editor->saveButton());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home().library().targetTypes.size() == typesBefore + 1; }, 5000));
+    const TargetTypeDefinition &made = home().library().targetTypes.last();
+    EXPECT_EQ(made.name, "Jeleń — własna");
+    ASSERT_TRUE(made.customRules.has_value());
+    EXPECT_EQ(made.customRules->zones.size(), 1);
+    EXPECT_EQ(home().library().targetTypes.at(pictureType).name, "Jeleń") << "the edited type stays as it was";
+    const int madeIndex = static_cast<int>(typesBefore);
+    EXPECT_EQ(home().builder().targetTypeIndex, madeIndex);
+    EXPECT_EQ(home().builder().stageTargets.at(home().builder().selectedTargetIndex).targetTypeIndex, madeIndex);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shell->messages().text() == TrainerHomeState::customTargetSavedText; }, 5000));
+}
+
+} // namespace
+} // namespace velkor
