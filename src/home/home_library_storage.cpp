@@ -1,10 +1,11 @@
-// The stage library's files: the marks read at start, the library file read and merged at start, and its writes.
+// The stage library's files: the marks and the library file read and merged at start, and the library's writes.
 
 #include "home/built_in_catalogues.h"
 #include "home/trainer_home_state.h"
 #include "l10n/translated_literals.h"
 #include "platform/storage_paths.h"
-#include "stages/review_marks_file.h"
+#include "sharing/scene_package_codec.h"
+#include "stages/review_marks_store.h"
 #include "stages/stage_builder_rules.h"
 
 #include <QPointer>
@@ -37,19 +38,32 @@ StageLibraryStore &TrainerHomeState::stageLibraryStore()
     return *m_stageLibraryStore;
 }
 
+ReviewMarksStore &TrainerHomeState::reviewMarksStore()
+{
+    if (!m_reviewMarksStore)
+        m_reviewMarksStore = std::make_unique<ReviewMarksStore>(sceneReviewFile());
+    return *m_reviewMarksStore;
+}
+
 QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
 {
-    // Read at once: the training centre shows the marks from its first frame.
-    if (std::optional<QSet<QString>> marks = ReviewMarksFile::read(sceneReviewFile())) {
-        m_library.sceneReviewMarks = std::move(*marks);
-        ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
-        update();
-    }
-    co_return;
+    // Read off the window thread: a large or slow file must not hold up the first frame. Until it is read the
+    // built-in favourites show; a library read meanwhile takes the marks in when it lands (takeInStageLibrary).
+    const QPointer<TrainerHomeState> self(this);
+    QCoro::Task<ReviewMarksFile::Reading> reading = reviewMarksStore().load();
+    ReviewMarksFile::Reading marks = co_await reading;
+    if (!self || marks.status != ReviewMarksFile::Reading::Status::ok)
+        co_return;
+    m_library.sceneReviewMarks = std::move(marks.marks);
+    ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
+    update();
 }
 
 QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
 {
+    // The image folders of scene imports killed part way: nothing refers to them.
+    runDetached(ScenePackageCodec::removeInstallLeftovers(stageStorageDirectoryPath()),
+                QStringLiteral("removeInstallLeftovers"));
     StageLibraryBase base{builtInBackgrounds(), m_library.targetTypes, builtInStages(),
                           m_library.distanceOptions.size(), m_library.sceneReviewMarks};
     QPointer<TrainerHomeState> self(this);

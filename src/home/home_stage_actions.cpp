@@ -122,23 +122,37 @@ QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
     const QList<StageConfiguration> &stages = m_library.stageConfigurations;
     if (stages.isEmpty() || m_library.libraryTransferBusy)
         co_return;
-    toggleSceneReview(ReviewMarksFile::favouriteKey(stages[clampedListIndex(index, stages.size())].name));
+    const QPointer<TrainerHomeState> self(this);
+    QCoro::Task<> toggling =
+        toggleReviewMark(ReviewMarksFile::favouriteKey(stages[clampedListIndex(index, stages.size())].name));
+    co_await toggling;
+    if (!self)
+        co_return;
     QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
     co_await writing;
 }
 
 void TrainerHomeState::toggleSceneReview(const QString &key)
 {
+    runDetached(toggleReviewMark(key), QStringLiteral("toggleSceneReview"));
+}
+
+QCoro::Task<> TrainerHomeState::toggleReviewMark(QString key)
+{
     // The favourite flags of the library's stages follow the marks.
     if (m_library.libraryTransferBusy)
-        return;
-    QSet<QString> marks = ReviewMarksFile::toggled(m_library.sceneReviewMarks, key);
-    if (!ReviewMarksFile::write(sceneReviewFile(), marks)) {
+        co_return;
+    const QPointer<TrainerHomeState> self(this);
+    QCoro::Task<ReviewMarksStore::Toggled> toggling = reviewMarksStore().toggle(std::move(key));
+    ReviewMarksStore::Toggled toggled = co_await toggling;
+    if (!self)
+        co_return;
+    if (!toggled.result) {
         if (m_services.showMessage)
             m_services.showMessage(localizedLiteral(marksWriteFailedText), shortMessageMs);
-        return;
+        co_return;
     }
-    m_library.sceneReviewMarks = std::move(marks);
+    m_library.sceneReviewMarks = std::move(toggled.marks);
     // Every favourite now follows the marks, the built-in stages' own flags included.
     ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
     update();

@@ -38,6 +38,7 @@
 #include "platform/frame_ticker.h"
 #include "platform/method_channel.h"
 #include "records/session_history_file.h"
+#include "stages/review_marks_store.h"
 #include "stages/stage_library_store.h"
 #include "targets/shot_score_result.h"
 #include "training/native_timer_audio.h"
@@ -317,8 +318,11 @@ public:
     QCoro::Task<> deleteStageConfiguration(int index);
     // Toggles the stage's favourite mark, then writes the library whether the mark was written or not.
     QCoro::Task<> toggleStageFavorite(int index);
-    // Adds `key` to the marks or removes it, writing the marks file at once; a failed write changes nothing.
+    // Adds `key` to the marks or removes it (toggleReviewMark, not awaited).
     void toggleSceneReview(const QString &key);
+    // Writes the toggled mark through the marks store, off the window thread; the marks and favourites follow
+    // once it has landed. A failed write changes nothing and shows its message.
+    QCoro::Task<> toggleReviewMark(QString key);
     // Ends the run and loads the stage into the builder and the projection stage, clamped to the catalogues.
     void applyStageConfiguration(int index);
     // Set by the view once it is built: the name dialog over its page (stageNameDialogOver) and its short messages.
@@ -329,6 +333,8 @@ public:
     static const QString marksWriteFailedText;
     // Created at first use, on the library file of the documents folder at that moment.
     StageLibraryStore &stageLibraryStore();
+    // Created at first use, on the marks file of the documents folder at that moment.
+    ReviewMarksStore &reviewMarksStore();
     // Shows a failed write with an action that retries it (the window's message bar); set by the view.
     using WriteFailureHandler =
         std::function<void(const QString &message, const QString &actionLabel, std::function<void()> retry)>;
@@ -559,6 +565,7 @@ private:
     // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
     // land as it goes.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
+    std::unique_ptr<ReviewMarksStore> m_reviewMarksStore;
     StickyMessage m_stickyMessages;
     DialogHost m_dialogHost;
     std::function<void(const ParkingSceneRequest &)> m_parkingSceneOpener;

@@ -1,6 +1,7 @@
 #include "stages/review_marks_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/json_array_file.h"
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
 
@@ -18,20 +19,25 @@ QString ReviewMarksFile::favouriteKey(const QString &stageName)
     return QStringLiteral("saved:") + stageName;
 }
 
-std::optional<QSet<QString>> ReviewMarksFile::read(const QString &path)
+ReviewMarksFile::Reading ReviewMarksFile::read(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    const std::optional<Json> root = tryParseJson(*bytes);
-    if (!root || !root->is_array())
-        return std::nullopt;
-    QSet<QString> marks;
-    for (const Json &element : *root) {
-        if (element.is_string())
-            marks.insert(fromUtf8(element.get_ref<const std::string &>()));
+    Reading reading;
+    const JsonArrayFileReading file = readJsonArrayFile(path, file_size_limit::settings);
+    if (file.status == JsonArrayFileReading::Status::missing)
+        return reading;
+    if (file.status == JsonArrayFileReading::Status::unusable) {
+        reading.status = Reading::Status::unusable;
+        reading.error = file.error;
+        return reading;
     }
-    return marks;
+    reading.status = Reading::Status::ok;
+    for (const Json &element : file.array) {
+        if (element.is_string())
+            reading.marks.insert(fromUtf8(element.get_ref<const std::string &>()));
+        else
+            reading.skippedElements = true;
+    }
+    return reading;
 }
 
 QByteArray ReviewMarksFile::encode(const QSet<QString> &marks)
@@ -43,18 +49,6 @@ QByteArray ReviewMarksFile::encode(const QSet<QString> &marks)
     for (const QString &key : std::as_const(keys))
         array.push_back(jsonString(key));
     return toCompactJsonBytes(array);
-}
-
-WriteResult ReviewMarksFile::write(const QString &path, const QSet<QString> &marks)
-{
-    return writeFileAtomically(path, encode(marks));
-}
-
-QSet<QString> ReviewMarksFile::toggled(QSet<QString> marks, const QString &key)
-{
-    if (!marks.remove(key))
-        marks.insert(key);
-    return marks;
 }
 
 void ReviewMarksFile::markFavourites(QList<StageConfiguration> &stages, const QSet<QString> &marks)

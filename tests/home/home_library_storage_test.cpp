@@ -5,7 +5,13 @@
 #include "home_state_support.h"
 #include "stages/review_marks_file.h"
 
+#include "platform/file_write_chain.h"
+#include "platform/write_chain.h"
+
 #include <QDir>
+#include <QTest>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +42,7 @@ protected:
     HomeServices services;
 };
 
-TEST_F(HomeLibraryStorage, startTakesInTheMarksAtOnceAndTheLibraryWhenItIsRead)
+TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTheWindowThread)
 {
     const QString picture = test::pictureFile("own.png");
     test::writeBytes(TrainerHomeState::sceneReviewFile(), R"(["saved:Moja", 3, "builtin:-2"])");
@@ -48,15 +54,24 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAtOnceAndTheLibraryWhenItIsRead)
     TrainerHomeState state(services.services());
     int updates = 0;
     QObject::connect(&state, &TrainerHomeState::changed, [&] { ++updates; });
+    // A marks file that is slow to read does not hold up the start: its read waits on the file's chain.
+    std::promise<void> slowRead;
+    writeChainForFile(TrainerHomeState::sceneReviewFile()).enqueue([held = slowRead.get_future().share()] {
+        held.wait();
+        return WriteResult::success();
+    });
     state.initState();
-
-    // The marks are there before the first frame; the stored stages come with the load.
-    EXPECT_EQ(state.library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
-    EXPECT_FALSE(state.library().stageConfigurations[0].favorite); // its key is not marked
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state.library().sceneReviewMarks.isEmpty());
+    EXPECT_TRUE(state.library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
     EXPECT_EQ(state.library().stageConfigurations.size(), 19);
+
+    slowRead.set_value();
     test::settle();
     EXPECT_GT(updates, 0);
+    EXPECT_EQ(state.library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
     const HomeLibrary &library = state.library();
+    EXPECT_FALSE(library.stageConfigurations[0].favorite); // its key is not marked
     ASSERT_EQ(library.stageConfigurations.size(), 20);
     const StageConfiguration &own = library.stageConfigurations.last();
     EXPECT_EQ(own.name, "Moja");
@@ -132,6 +147,22 @@ TEST_F(HomeLibraryStorage, aFailedWriteIsShownWithARetryThatWritesTheLibrary)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(QDir(TrainerHomeState::stageStorageDirectoryPath()).entryList(QDir::Files),
               QStringList{"stage_configurations.json"});
+}
+
+TEST_F(HomeLibraryStorage, startRemovesTheFoldersOfSceneImportsThatWereKilled)
+{
+    const QString scenes = StoragePaths::join(TrainerHomeState::stageStorageDirectoryPath(), "imported-scenes");
+    // Built under a temporary name by a process that is gone (no process has that id), and one installed whole.
+    const QString killed = scenes + "/scene-00000000000000ab.2000000000-1f2e-3.tmp";
+    test::writeBytes(killed + "/image-0.img", "x");
+    test::writeBytes(scenes + "/scene-00000000000000cd/image-0.img", "x");
+
+    TrainerHomeState state(services.services());
+    state.initState();
+    test::settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(killed); }, 5000));
+    EXPECT_EQ(QDir(scenes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"scene-00000000000000cd"});
 }
 
 } // namespace

@@ -324,6 +324,7 @@ TEST_F(HomeStageActions, aFailedMarksWriteChangesNothingButTheLibraryIsStillWrit
         const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(ReviewMarksFile::fileName)));
         test::await(state->toggleStageFavorite(2));
         state->toggleSceneReview(QStringLiteral("builtin:-3"));
+        test::settle();
     }
     EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), R"(["builtin:-3"])");
     EXPECT_EQ(state->library().sceneReviewMarks, QSet<QString>{"builtin:-3"});
@@ -337,8 +338,11 @@ TEST_F(HomeStageActions, reviewMarksOfBuiltInModulesAreToggledInTheSameFile)
     start();
     state->toggleSceneReview(QStringLiteral("builtin:-12"));
     state->toggleSceneReview(QStringLiteral("builtin:-2"));
+    test::settle();
     EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), R"(["builtin:-12","builtin:-2"])");
+    EXPECT_EQ(state->library().sceneReviewMarks, (QSet<QString>{"builtin:-12", "builtin:-2"}));
     state->toggleSceneReview(QStringLiteral("builtin:-12"));
+    test::settle();
     EXPECT_EQ(test::readBytes(TrainerHomeState::sceneReviewFile()), R"(["builtin:-2"])");
     // The toggle is the marks alone: no library write.
     EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
@@ -352,6 +356,7 @@ TEST_F(HomeStageActions, theLibraryActionsWaitOutARunningSceneTransfer)
     test::await(state->deleteStageConfiguration(0));
     test::await(state->toggleStageFavorite(1));
     state->toggleSceneReview(QStringLiteral("builtin:-2"));
+    test::settle();
     EXPECT_TRUE(proposals.isEmpty());
     EXPECT_EQ(stages().size(), 19);
     EXPECT_TRUE(state->library().sceneReviewMarks.isEmpty());
@@ -499,6 +504,7 @@ TEST_F(HomeStageActionsOnScreen, theNameIsAskedInTheWindowAndTheMessagesShowOnIt
     {
         const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(ReviewMarksFile::fileName)));
         home().toggleSceneReview(QStringLiteral("builtin:-1"));
+        test::settle();
     }
     EXPECT_TRUE(shell->messages().isShowingMessage());
     EXPECT_FALSE(shell->messages().isSticky());

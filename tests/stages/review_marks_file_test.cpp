@@ -14,26 +14,32 @@ namespace {
 
 TEST(ReviewMarksFile, readerTakesTheStringsOfAnArrayAndNothingElse)
 {
+    using Status = ReviewMarksFile::Reading::Status;
     struct Case {
         const char *name;
         std::optional<QByteArray> file; // none: no file
-        std::optional<QSet<QString>> marks;
+        Status status;
+        QSet<QString> marks;
+        bool skipped;
     };
     const Case cases[] = {
-        {"no file", std::nullopt, std::nullopt},
-        {"a number and one favourite", R"([7, "saved:IPSC Short"])", QSet<QString>{"saved:IPSC Short"}},
-        {"other values are skipped", R"(["builtin:-3", null, {"a": 1}, ["saved:x"], true])",
-         QSet<QString>{"builtin:-3"}},
-        {"an empty array", "[]", QSet<QString>{}},
-        {"an object", R"({"saved:IPSC Short": true})", std::nullopt},
-        {"not JSON", "[\"saved:", std::nullopt},
+        {"no file", std::nullopt, Status::missing, {}, false},
+        {"a number and one favourite", R"([7, "saved:IPSC Short"])", Status::ok, {"saved:IPSC Short"}, true},
+        {"other values are skipped", R"(["builtin:-3", null, {"a": 1}, ["saved:x"], true])", Status::ok,
+         {"builtin:-3"}, true},
+        {"an empty array", "[]", Status::ok, {}, false},
+        {"an object", R"({"saved:IPSC Short": true})", Status::unusable, {}, false},
+        {"not JSON", "[\"saved:", Status::unusable, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = ReviewMarksFile::localPath();
         if (c.file)
             test::writeBytes(path, *c.file);
-        EXPECT_EQ(ReviewMarksFile::read(path), c.marks);
+        const ReviewMarksFile::Reading reading = ReviewMarksFile::read(path);
+        EXPECT_EQ(reading.status, c.status);
+        EXPECT_EQ(reading.marks, c.marks);
+        EXPECT_EQ(reading.skippedElements, c.skipped);
     }
 }
 
@@ -43,7 +49,7 @@ TEST(ReviewMarksFile, keysAreWrittenSortedByCodeUnitAndReadBack)
     const QByteArray bytes = ReviewMarksFile::encode(marks);
     EXPECT_EQ(bytes, R"(["builtin:-12","builtin:-3","saved:Zeta","saved:alfa","saved:Łuk"])");
     test::writeBytes(ReviewMarksFile::localPath(), bytes);
-    EXPECT_EQ(ReviewMarksFile::read(ReviewMarksFile::localPath()), marks);
+    EXPECT_EQ(ReviewMarksFile::read(ReviewMarksFile::localPath()).marks, marks);
 }
 
 TEST(ReviewMarksFile, favouritesAreTheStagesWhoseSavedKeyIsMarked)

@@ -1,0 +1,118 @@
+#include "stages/review_marks_store.h"
+
+#include "platform/file_write_chain.h"
+#include "platform/write_chain.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velkor {
+
+// Shared with the coroutines waiting on the chain, which may resume after the store has gone.
+struct ReviewMarksStore::State {
+    struct Queued {
+        std::uint64_t id = 0;
+        QString key;
+        bool present = false;
+    };
+
+    QString path;
+    QSet<QString> marks; // as the load and the writes that landed left them
+    std::vector<Queued> queued;
+    std::uint64_t nextId = 0;
+
+    // The marks once every toggle queued has landed.
+    QSet<QString> expected() const
+    {
+        QSet<QString> result = marks;
+        for (const Queued &toggle : queued) {
+            if (toggle.present)
+                result.insert(toggle.key);
+            else
+                result.remove(toggle.key);
+        }
+        return result;
+    }
+};
+
+ReviewMarksStore::ReviewMarksStore(QString path) : m_state(std::make_shared<State>())
+{
+    m_state->path = std::move(path);
+}
+
+ReviewMarksStore::~ReviewMarksStore() = default;
+
+const QString &ReviewMarksStore::path() const
+{
+    return m_state->path;
+}
+
+QCoro::Task<ReviewMarksFile::Reading> ReviewMarksStore::load()
+{
+    const std::shared_ptr<State> state = m_state;
+    auto outcome = std::make_shared<std::optional<ReviewMarksFile::Reading>>();
+    WriteChain::Job job = [path = state->path, outcome] {
+        *outcome = readNow(path);
+        return WriteResult::success();
+    };
+    // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<WriteResult> reading = writeChainForFile(state->path).run(std::move(job));
+    const WriteResult result = co_await reading;
+    if (!*outcome) {
+        ReviewMarksFile::Reading failed;
+        failed.status = ReviewMarksFile::Reading::Status::unusable;
+        failed.error = result.error;
+        co_return failed;
+    }
+    if ((*outcome)->status == ReviewMarksFile::Reading::Status::ok)
+        state->marks = (*outcome)->marks;
+    co_return std::move(**outcome);
+}
+
+QCoro::Task<ReviewMarksStore::Toggled> ReviewMarksStore::toggle(QString key)
+{
+    const std::shared_ptr<State> state = m_state;
+    const QSet<QString> expected = state->expected();
+    const bool present = !expected.contains(key);
+    const std::uint64_t id = state->nextId++;
+    state->queued.push_back({id, key, present});
+
+    auto written = std::make_shared<QSet<QString>>();
+    WriteChain::Job job = [path = state->path, key, present, expected, written] {
+        return setNow(path, key, present, expected, *written);
+    };
+    QCoro::Task<WriteResult> writing = writeChainForFile(state->path).run(std::move(job));
+    const WriteResult result = co_await writing;
+    std::erase_if(state->queued, [id](const State::Queued &queued) { return queued.id == id; });
+    if (result)
+        state->marks = std::move(*written);
+    co_return Toggled{result, state->marks};
+}
+
+ReviewMarksFile::Reading ReviewMarksStore::readNow(const QString &path)
+{
+    removeLeftoverTemporaries(path);
+    return ReviewMarksFile::read(path);
+}
+
+WriteResult ReviewMarksStore::setNow(const QString &path, const QString &key, bool present,
+                                     const QSet<QString> &fallback, QSet<QString> &written)
+{
+    using Status = ReviewMarksFile::Reading::Status;
+    const ReviewMarksFile::Reading current = ReviewMarksFile::read(path);
+    QSet<QString> marks = current.status == Status::ok ? current.marks : fallback;
+    if (present)
+        marks.insert(key);
+    else
+        marks.remove(key);
+    const bool keepAside = current.status == Status::unusable || current.skippedElements;
+    const WriteResult result = replaceUnreadableAndWrite(path, keepAside, ReviewMarksFile::encode(marks));
+    if (result)
+        written = std::move(marks);
+    return result;
+}
+
+} // namespace velkor
