@@ -405,6 +405,7 @@ TEST(CameraServiceLifetime, destroyedWhileWaiting)
         SyntheticCameraCapture &camera = *capture;
         camera.cameraNames = {QStringLiteral("Front (usb-1)")};
         auto service = std::make_unique<WindowsCameraService>(std::move(capture));
+        service->setSystemTexts(CameraSystemTexts::windows());
         c.before(camera, *service);
         QCoro::Task<ChannelValue> pending = service->handle(c.method, c.arguments);
         service.reset();
