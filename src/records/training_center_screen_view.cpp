@@ -7,6 +7,7 @@
 #include "targets/displayed_stage_text.h"
 #include "targets/target_picture.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace velkor {
 
@@ -54,47 +56,23 @@ public:
     }
 
     // Drops every card: the rows mean other entries now.
-    void clearCards()
-    {
-        for (const auto &[row, card] : m_cards) {
-            card->hide();
-            card->deleteLater();
-        }
-        m_cards.clear();
-    }
+    void clearCards() { dropCards(std::exchange(m_cards, {})); }
 
+    // Hiding a card that holds the focus moves the focus on, and the scroll area scrolls to the widget that gets
+    // it; that scroll lands here again. A call made while the cards are being placed only asks the running one for
+    // another pass, so the card list never changes under a loop that walks it.
     void placeCards()
     {
-        if (m_rowCount == 0 || !isVisible()) {
-            clearCards();
+        if (m_placing) {
+            m_placeAgain = true;
             return;
         }
-        const QWidget *viewport = m_scroll->viewport();
-        const QPoint top = mapFrom(viewport, QPoint(0, 0));
-        const double pitch = m_cardHeight + cardGap;
-        const int firstLine = std::max(0, int(std::floor(top.y() / pitch)));
-        const int lastLine = int(std::floor((top.y() + viewport->height()) / pitch));
-        const int first = firstLine * m_columns;
-        const int last = std::min(m_rowCount - 1, (lastLine + 1) * m_columns - 1);
-        for (auto it = m_cards.begin(); it != m_cards.end();) {
-            if (it->first < first || it->first > last) {
-                it->second->hide();
-                it->second->deleteLater();
-                it = m_cards.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (int row = first; row <= last; ++row) {
-            TrainingScenarioCard *&card = m_cards[row];
-            if (!card)
-                card = m_factory(row, this);
-            const int line = row / m_columns;
-            const int column = row % m_columns;
-            card->setGeometry(int(column * (m_cardWidth + cardGap)), int(line * pitch), int(m_cardWidth),
-                              int(m_cardHeight));
-            card->show();
-        }
+        m_placing = true;
+        do {
+            m_placeAgain = false;
+            placeCardsOnce();
+        } while (m_placeAgain);
+        m_placing = false;
     }
 
     int columns() const { return m_columns; }
@@ -111,6 +89,60 @@ protected:
     }
 
 private:
+    void placeCardsOnce()
+    {
+        if (m_rowCount == 0 || !isVisible()) {
+            clearCards();
+            return;
+        }
+        const QWidget *viewport = m_scroll->viewport();
+        const QPoint top = mapFrom(viewport, QPoint(0, 0));
+        const double pitch = m_cardHeight + cardGap;
+        const int firstLine = std::max(0, int(std::floor(top.y() / pitch)));
+        const int lastLine = int(std::floor((top.y() + viewport->height()) / pitch));
+        const int first = firstLine * m_columns;
+        const int last = std::min(m_rowCount - 1, (lastLine + 1) * m_columns - 1);
+        std::map<int, TrainingScenarioCard *> gone;
+        for (auto it = m_cards.begin(); it != m_cards.end();) {
+            if (it->first < first || it->first > last) {
+                gone.insert(*it);
+                it = m_cards.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        dropCards(std::move(gone));
+        for (int row = first; row <= last; ++row) {
+            TrainingScenarioCard *&card = m_cards[row];
+            if (!card)
+                card = m_factory(row, this);
+            const int line = row / m_columns;
+            const int column = row % m_columns;
+            card->setGeometry(int(column * (m_cardWidth + cardGap)), int(line * pitch), int(m_cardWidth),
+                              int(m_cardHeight));
+            card->show();
+        }
+    }
+
+    // The cards are out of the list already. A card with the focus hands it to the scroll area first: the focus
+    // would otherwise move to the next card, and the view would scroll to show it.
+    void dropCards(std::map<int, TrainingScenarioCard *> cards)
+    {
+        const bool wasPlacing = std::exchange(m_placing, true);
+        const QWidget *focus = QApplication::focusWidget();
+        for (const auto &[row, card] : cards) {
+            if (focus && (focus == card || card->isAncestorOf(focus))) {
+                m_scroll->setFocus(Qt::OtherFocusReason);
+                focus = nullptr;
+            }
+        }
+        for (const auto &[row, card] : cards) {
+            card->hide();
+            card->deleteLater();
+        }
+        m_placing = wasPlacing;
+    }
+
     // Card size from the grid's width; the grid is as tall as its lines of cards.
     void measure()
     {
@@ -125,6 +157,8 @@ private:
     QScrollArea *m_scroll;
     CardFactory m_factory;
     std::map<int, TrainingScenarioCard *> m_cards;
+    bool m_placing = false;
+    bool m_placeAgain = false;
     int m_rowCount = 0;
     int m_columns = 1;
     double m_cardWidth = 1;
@@ -366,11 +400,13 @@ int TrainingCenterScreen::gridColumns() const
 
 void TrainingCenterScreen::refresh()
 {
+    // The rows mean other entries now: the old cards go and the grid takes its new shape before showing or
+    // hiding it can place cards again.
+    m_grid->clearCards();
+    m_grid->setShape(m_model.rowCount(), gridColumns());
     const bool empty = m_model.rowCount() == 0;
     m_empty->setVisible(empty);
     m_grid->setVisible(!empty);
-    m_grid->clearCards();
-    m_grid->setShape(m_model.rowCount(), gridColumns());
     m_grid->placeCards();
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
 
 namespace velkor {
 
@@ -22,6 +23,26 @@ QFont barFont(int pixels, QFont::Weight weight)
     font.setPixelSize(pixels);
     font.setWeight(weight);
     return font;
+}
+
+// The pills' widths in `room`: each keeps the width it asks for while all fit; otherwise the widest are cut to one
+// common width, never below a width that still shows the icon and a few letters. The buttons' labels are never
+// cut, so the pills, whose texts end in an ellipsis, give the room.
+std::array<int, 3> fittedPillWidths(std::array<int, 3> wanted, int room)
+{
+    constexpr int narrowestPill = 72;
+    int cap = *std::max_element(wanted.begin(), wanted.end());
+    const auto total = [&wanted](int limit) {
+        int sum = 0;
+        for (const int width : wanted)
+            sum += std::min(width, limit);
+        return sum;
+    };
+    while (cap > narrowestPill && total(cap) > room)
+        --cap;
+    for (int &width : wanted)
+        width = std::min(width, cap);
+    return wanted;
 }
 
 struct CalibrationPillLook {
@@ -145,21 +166,31 @@ void TrainingCenterTopBar::arrange()
     // The bar follows the window's width; the centre gives it the full width.
     const int windowWidth = window() ? window()->width() : width();
     m_compact = std::min(windowWidth, width()) < compactBelowWidth;
-    const int barHeight = m_compact ? 116 : 78;
-    if (height() != barHeight)
-        setFixedHeight(barHeight);
     m_camera->setVisible(!m_compact);
     m_display->setVisible(!m_compact);
     const int right = width() - 18;
-    if (!m_compact) {
+    const std::array<int, 3> wantedPills{m_camera->sizeHint().width(), m_display->sizeHint().width(),
+                                         m_calibration->sizeHint().width()};
+    const int pillsLeft = 18 + 260 + 14;
+    int buttonsWidth = 3 * 8;
+    for (const QPushButton *button : m_buttons)
+        buttonsWidth += button->sizeHint().width();
+    // Wide, the buttons follow the pills while the pills, cut down, leave them room; else they take a line of
+    // their own below, as in the compact bar.
+    const int roomBesideButtons = right - pillsLeft - 2 * 8 - 14 - buttonsWidth;
+    std::array<int, 3> pills = fittedPillWidths(wantedPills, roomBesideButtons);
+    const bool oneLine = !m_compact && pills[0] + pills[1] + pills[2] <= roomBesideButtons;
+    const int barHeight = oneLine ? 78 : 116;
+    if (height() != barHeight)
+        setFixedHeight(barHeight);
+    if (oneLine) {
         const int top = (barHeight - 42) / 2;
         if (m_logo)
             m_logo->setGeometry(18, top - 4, 260, 50);
-        int x = 18 + 260 + 14;
-        for (TrainingStatusPill *pill : {m_camera, m_display, m_calibration}) {
-            const int w = pill->sizeHint().width();
-            pill->setGeometry(x, top, w, 42);
-            x += w + 8;
+        int x = pillsLeft;
+        for (int pill = 0; TrainingStatusPill *shown : {m_camera, m_display, m_calibration}) {
+            shown->setGeometry(x, top, pills[pill], 42);
+            x += pills[pill++] + 8;
         }
         x += 6;
         for (QPushButton *button : m_buttons) {
@@ -167,14 +198,23 @@ void TrainingCenterTopBar::arrange()
             button->setGeometry(x, top, w, 42);
             x += w + 8;
         }
-        Q_UNUSED(right);
         return;
     }
     const int top = (barHeight - 42 - 8 - 42) / 2;
-    if (m_logo)
-        m_logo->setGeometry(18, top - 4, 250, 50);
-    const int pillLeft = 18 + 250 + 12;
-    m_calibration->setGeometry(pillLeft, top, std::clamp(right - pillLeft, 0, 210), 42);
+    if (m_compact) {
+        if (m_logo)
+            m_logo->setGeometry(18, top - 4, 250, 50);
+        const int pillLeft = 18 + 250 + 12;
+        m_calibration->setGeometry(pillLeft, top, std::clamp(right - pillLeft, 0, 210), 42);
+    } else {
+        if (m_logo)
+            m_logo->setGeometry(18, top - 4, 260, 50);
+        pills = fittedPillWidths(wantedPills, right - pillsLeft - 2 * 8);
+        for (int pill = 0, x = pillsLeft; TrainingStatusPill *shown : {m_camera, m_display, m_calibration}) {
+            shown->setGeometry(x, top, pills[pill], 42);
+            x += pills[pill++] + 8;
+        }
+    }
     int x = 18;
     for (QPushButton *button : m_buttons) {
         const int w = button->sizeHint().width();

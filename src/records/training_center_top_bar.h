@@ -2,7 +2,8 @@
 
 // The training centre's top bar: the logo tile, the camera, display and calibration pills and the four buttons
 // that leave the centre for the projection panel. Narrower than 1040 pixels it drops the camera and display pills
-// and puts the buttons on a second line.
+// and puts the buttons on a second line; wider, the pills are cut down to leave the buttons room beside them, and
+// the buttons take a second line only when even that is not enough.
 
 #include <QColor>
 #include <QString>

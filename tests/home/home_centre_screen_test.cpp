@@ -17,15 +17,26 @@
 #include "qualification/qualification_screen_view.h"
 #include "records/training_center_screen_view.h"
 #include "records/training_center_top_bar.h"
+#include "records/training_centre_catalogue.h"
 #include "records/training_centre_entries.h"
 #include "records/training_scenario_card.h"
+#include "scene_kit/scene_loader_view.h"
+#include "sport_scenes/sport_info.h"
+#include "sport_scenes/sport_kind.h"
+#include "sport_scenes/sport_scene_screen_page.h"
+#include "steel_arena/arena_history.h"
+#include "steel_arena/arena_model.h"
+#include "steel_arena/reactive_host_screen.h"
+#include "steel_arena/reactive_host_view.h"
 #include "steel_arena/scene/steel_arena_host_screen.h"
 #include "support/widget_probe.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -112,6 +123,77 @@ protected:
         test::settle();
     }
 
+    // The reactive host of the page on top once it has loaded, or null for a page of another kind.
+    ReactiveTrainingScreen *loadedHost()
+    {
+        QWidget *page = navigator().currentPage();
+        const auto host = [page] {
+            auto *own = qobject_cast<ReactiveTrainingScreen *>(page);
+            return own ? own : page->findChild<ReactiveTrainingScreen *>();
+        };
+        const auto loaded = [&host] { return host() && !host()->state().loading(); };
+        // A page that loads its scene first makes the host once its pictures and settings are read.
+        if ((qobject_cast<SceneLoaderView *>(page) || host()) && !QTest::qWaitFor(loaded, 5000))
+            ADD_FAILURE() << "the scene did not load";
+        test::settle();
+        return loaded() ? host() : nullptr;
+    }
+
+    // Leaves the page on top by its back arrow where it has a visible one, else as its other ways back do.
+    void leavePage()
+    {
+        QWidget *page = navigator().currentPage();
+        for (QToolButton *back : page->findChildren<QToolButton *>(QStringLiteral("headerBack"))) {
+            if (back->isVisible() && back->isEnabled()) {
+                QTest::mouseClick(back, Qt::LeftButton);
+                settleAfterLeaving();
+                return;
+            }
+        }
+        navigator().pop();
+        settleAfterLeaving();
+    }
+
+    // What a closed page still does (its settings and the scene look it restores) runs within this.
+    static void settleAfterLeaving()
+    {
+        for (int turn = 0; turn < 10; ++turn) {
+            QTest::qWait(20);
+            test::settle();
+        }
+    }
+
+    void wheelOverCards(int notches)
+    {
+        QWidget *viewport = centre().scrollArea()->viewport();
+        const int step = notches > 0 ? 1 : -1;
+        for (int notch = 0; notch != notches; notch += step) {
+            test::wheelThroughWindow(*viewport, viewport->rect().center(), step);
+            test::settle();
+        }
+    }
+
+    // The cards on screen are the grid's own, each one showing the entry of its row: none is left over from an
+    // earlier placing, none shows another row's entry.
+    void expectTheGridShowsOnlyItsOwnCards()
+    {
+        const QList<TrainingScenarioCard *> built = centre().builtCards();
+        const QSet<TrainingScenarioCard *> own(built.begin(), built.end());
+        for (TrainingScenarioCard *shown : centre().findChildren<TrainingScenarioCard *>()) {
+            if (shown->isVisible())
+                EXPECT_TRUE(own.contains(shown)) << "a stray card shows " << shown->objectName().toStdString();
+        }
+        for (int row = 0; row < centre().model().rowCount(); ++row) {
+            if (TrainingScenarioCard *placed = centre().cardForRow(row)) {
+                EXPECT_TRUE(placed->isVisible()) << row;
+                EXPECT_EQ(placed->contents().name,
+                          centre().model().index(row).data(TrainingCentreListModel::NameRole).toString())
+                    << row;
+            }
+        }
+        EXPECT_FALSE(built.isEmpty());
+    }
+
     test::CallLog log = test::newCallLog();
     ScriptedCameraPort camera{log};
     HomeServices services;
@@ -163,6 +245,25 @@ TEST_F(HomeCentreScreen, theTopBarOpensThePanelAtItsSections)
         EXPECT_EQ(home().view().panelSection, section);
         home().openTrainingCenter();
         ASSERT_EQ(screen->currentBody(), &centre());
+    }
+}
+
+TEST_F(HomeCentreScreen, theTopBarsButtonsShowWholeInsideTheWindow)
+{
+    for (const QLocale::Language language : {QLocale::Polish, QLocale::English}) {
+        SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+        AppLanguage::selected().setValue(QLocale(language));
+        test::settle();
+        TrainingCenterTopBar *bar = centre().topBar();
+        for (QPushButton *button : {bar->panelButton(), bar->builderButton(), bar->calibrationButton(),
+                                    bar->historyButton()}) {
+            SCOPED_TRACE(button->text().toStdString());
+            const QRect inWindow(button->mapTo(shell.get(), QPoint()), button->size());
+            EXPECT_TRUE(shell->rect().contains(inWindow)) << inWindow.right();
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        test::saveScreenshot(test::renderWidget(*shell),
+                             QStringLiteral("home_centre_top_bar_%1").arg(QLocale(language).name()));
     }
 }
 
@@ -269,6 +370,123 @@ TEST_F(HomeCentreScreen, theSceneCardsShowTheirScenesPictures)
     centre().scrollArea()->verticalScrollBar()->setValue(0);
     test::settle();
     test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_cards_1920"));
+}
+
+TEST_F(HomeCentreScreen, leavingASceneAndTurningTheWheelKeepsTheGridWhole)
+{
+    // Back from the scene the card's open button holds the focus again; the wheel scrolls that card away, and
+    // hiding it moves the focus on while the grid is placing its cards.
+    chooseFilter(QStringLiteral("WSZYSTKIE"));
+    for (const int key : {-7, -8}) {
+        SCOPED_TRACE(key);
+        TrainingScenarioCard *found = card(key);
+        ASSERT_NE(found, nullptr);
+        QTest::mouseClick(found->openButton(), Qt::LeftButton);
+        test::settle();
+        ASSERT_EQ(navigator().depth(), 1);
+        loadedHost();
+        leavePage();
+        ASSERT_EQ(navigator().depth(), 0);
+        ASSERT_EQ(screen->currentBody(), &centre());
+
+        wheelOverCards(12);
+        EXPECT_EQ(centre().scrollArea()->verticalScrollBar()->value(), 0);
+        expectTheGridShowsOnlyItsOwnCards();
+        wheelOverCards(-40);
+        expectTheGridShowsOnlyItsOwnCards();
+    }
+}
+
+// Every sport scene shares the page type. Leaving one stores the run it holds, and the centre shown again is
+// refreshed by what the scene's closing restores.
+TEST_F(HomeCentreScreen, leavingASportSceneShowsTheCentreAndKeepsTheRunsResults)
+{
+    chooseFilter(QStringLiteral("WSZYSTKIE"));
+    const struct {
+        int key;
+        SportKind kind;
+    } scenes[] = {{-9, SportKind::texas},
+                  {-10, SportKind::pendulum},
+                  {-11, SportKind::sporting},
+                  {-12, SportKind::mechanical},
+                  {-13, SportKind::duel}};
+    for (const auto &[key, kind] : scenes) {
+        for (const bool withRun : {false, true}) {
+            SCOPED_TRACE(testing::Message() << sportKindName(kind).toStdString() << (withRun ? " with a run" : ""));
+            const QString folder = ArenaHistory::localFolder(sportStorageKey(kind));
+            QDir(folder).removeRecursively();
+            TrainingScenarioCard *found = card(key);
+            ASSERT_NE(found, nullptr);
+            QTest::mouseClick(found->openButton(), Qt::LeftButton);
+            test::settle();
+            ASSERT_NE(qobject_cast<SportSceneScreen *>(navigator().currentPage()), nullptr);
+            ReactiveTrainingScreen *host = loadedHost();
+            ASSERT_NE(host, nullptr);
+            if (withRun) {
+                // START, then the start signal as the sequence gives it, then one tap on the scene.
+                QTest::mouseClick(host->view().startButton(), Qt::LeftButton);
+                test::settle();
+                ArenaModel &model = host->state().model();
+                if (model.awaitSignal())
+                    model.beginOnSignal();
+                host->state().mouseShot(QPointF(host->view().width() / 2.0, host->view().height() / 2.0));
+                test::settle();
+                ASSERT_FALSE(model.shots().empty());
+            }
+            leavePage();
+            ASSERT_EQ(navigator().depth(), 0);
+            EXPECT_EQ(screen->currentBody(), &centre());
+            expectTheGridShowsOnlyItsOwnCards();
+
+            std::vector<ArenaSession> stored;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    stored = ArenaHistory::readFolder(folder).sessions;
+                    return !withRun || !stored.empty();
+                },
+                3000));
+            if (withRun) {
+                ASSERT_EQ(stored.size(), 1u);
+                EXPECT_EQ(stored.front().status(), "interrupted");
+                EXPECT_EQ(stored.front().shots().size(), 1u);
+            } else {
+                EXPECT_TRUE(stored.empty()) << "a scene left before its run stores nothing";
+            }
+        }
+    }
+    // No card of an earlier list stays behind the new one's.
+    chooseFilter(QStringLiteral("SPORT"));
+    expectTheGridShowsOnlyItsOwnCards();
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_sport_after_leaving_scenes"));
+}
+
+// Every card of the centre opens its scene, and the centre takes the wheel again after each one is left.
+TEST_F(HomeCentreScreen, aWalkThroughEveryCentreCardAndBack)
+{
+    chooseFilter(QStringLiteral("WSZYSTKIE"));
+    QList<int> keys;
+    for (int row = 0; row < centre().model().rowCount(); ++row) {
+        if (centre().model().entryAt(row).isBuiltIn())
+            keys.append(centre().model().entryAt(row).key);
+    }
+    ASSERT_EQ(keys.size(), 26);
+    for (const int key : keys) {
+        SCOPED_TRACE(key);
+        TrainingScenarioCard *found = card(key);
+        ASSERT_NE(found, nullptr);
+        QTest::mouseClick(found->openButton(), Qt::LeftButton);
+        test::settle();
+        ASSERT_EQ(navigator().depth(), 1);
+        EXPECT_EQ(qobject_cast<SceneUnavailablePageView *>(navigator().currentPage()), nullptr)
+            << "every card has its scene";
+        loadedHost();
+        leavePage();
+        ASSERT_EQ(navigator().depth(), 0);
+        ASSERT_EQ(screen->currentBody(), &centre());
+        wheelOverCards(3);
+        wheelOverCards(-3);
+        expectTheGridShowsOnlyItsOwnCards();
+    }
 }
 
 } // namespace

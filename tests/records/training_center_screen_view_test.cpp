@@ -2,6 +2,7 @@
 // builds cards for the rows on screen, and the top bar switches to its compact form below 1040 pixels.
 
 #include "records/training_center_screen_view.h"
+#include "records/training_center_top_bar.h"
 #include "records/training_scenario_card.h"
 
 #include "language_scope.h"
@@ -219,6 +220,88 @@ TEST_F(TrainingCenterScreenView, theTopBarIsCompactBelow1040PixelsAndOpensThePan
         QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(calls.panel, (QStringList{"panel", "builder", "settings", "history"}));
     EXPECT_EQ(screen->gridColumns(), 3);
+}
+
+TEST_F(TrainingCenterScreenView, aFocusedCardScrolledAwayLeavesTheGridWhole)
+{
+    // Hiding a card that holds the focus moves the focus on, and the scroll area scrolls after it while the grid
+    // is still placing its cards.
+    TrainingCenterScreen::Inputs in = inputs();
+    for (int i = 0; i < 60; ++i)
+        in.stages.append(libraryStage(QStringLiteral("Tor %1").arg(i), "IPSC"));
+    auto screen = make(std::move(in), {1280, 720});
+    tap(chip(*screen, "WSZYSTKIE"));
+    QWidget *viewport = screen->scrollArea()->viewport();
+    QScrollBar *bar = screen->scrollArea()->verticalScrollBar();
+    for (const int notches : {-6, 6, -30, 30}) {
+        SCOPED_TRACE(notches);
+        ASSERT_FALSE(screen->builtCards().isEmpty());
+        QPushButton *focused = screen->builtCards().first()->openButton();
+        focused->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(focused->hasFocus());
+        const int step = notches > 0 ? 1 : -1;
+        for (int notch = 0; notch != notches; notch += step) {
+            test::wheelThroughWindow(*viewport, viewport->rect().center(), step);
+            settle();
+        }
+        // Down and back up by as many notches: the wheel alone moves the view.
+        if (notches > 0)
+            EXPECT_EQ(bar->value(), 0);
+        else
+            EXPECT_GT(bar->value(), 0);
+        const QList<TrainingScenarioCard *> built = screen->builtCards();
+        for (TrainingScenarioCard *card : screen->findChildren<TrainingScenarioCard *>()) {
+            if (card->isVisible())
+                EXPECT_TRUE(built.contains(card)) << "a stray card stays on screen";
+        }
+        for (int row = 0; row < screen->model().rowCount(); ++row) {
+            if (TrainingScenarioCard *card = screen->cardForRow(row))
+                EXPECT_EQ(card->contents().name,
+                          screen->model().index(row).data(TrainingCentreListModel::NameRole).toString());
+        }
+    }
+}
+
+// The wide bar keeps the buttons' whole labels inside the window: the pills give way, and when even the cut pills
+// leave too little room the buttons take a line of their own.
+TEST_F(TrainingCenterScreenView, theWideTopBarKeepsEveryButtonInsideTheWindow)
+{
+    const struct {
+        QLocale::Language language;
+        int width;
+    } rows[] = {{QLocale::Polish, 1040}, {QLocale::Polish, 1280}, {QLocale::English, 1040},
+                {QLocale::English, 1280}, {QLocale::Polish, 1920}};
+    for (const auto &[lang, width] : rows) {
+        SCOPED_TRACE(testing::Message() << QLocale::languageToString(lang).toStdString() << " " << width);
+        test::LanguageScope language(lang);
+        TrainingCenterScreen::Inputs in = inputs();
+        in.cameraStatus = QStringLiteral("Brak kamery — podłącz kamerę USB");
+        in.displayStatus = QStringLiteral("Ekran projektora 1920×1080 @ 60 Hz");
+        auto screen = make(std::move(in), {width, 720});
+        TrainingCenterTopBar *bar = screen->topBar();
+        ASSERT_FALSE(bar->isCompact());
+        const bool oneLine = bar->height() == 78;
+        for (QPushButton *button : {bar->panelButton(), bar->builderButton(), bar->calibrationButton(),
+                                    bar->historyButton()}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_LE(button->geometry().right(), bar->width() - 18);
+            EXPECT_LE(button->geometry().bottom(), bar->height());
+            EXPECT_GE(button->width(), button->sizeHint().width()) << "a label is never cut";
+            if (oneLine)
+                EXPECT_GT(button->geometry().left(), bar->calibrationPill()->geometry().right());
+        }
+        for (TrainingStatusPill *pill : {bar->cameraPill(), bar->displayPill(), bar->calibrationPill()}) {
+            EXPECT_TRUE(pill->isVisible());
+            EXPECT_GE(pill->width(), 72);
+            EXPECT_LE(pill->geometry().right(), bar->width() - 18);
+        }
+        if (width == 1920) {
+            EXPECT_TRUE(oneLine);
+            EXPECT_EQ(bar->cameraPill()->width(), bar->cameraPill()->sizeHint().width()) << "room for every pill";
+        }
+        test::saveScreenshot(test::renderWidget(*screen),
+                             QStringLiteral("training_centre_top_bar_%1_%2").arg(width).arg(QLocale(lang).name()));
+    }
 }
 
 } // namespace
