@@ -16,12 +16,18 @@ FrostedPanel::FrostedPanel(double width, QWidget *child, QWidget *parent) : QWid
     layout->addWidget(child);
 }
 
+void FrostedPanel::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+    update();
+}
+
 void FrostedPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(0x553A4B55), 1.0));
-    painter.setBrush(QColor::fromRgba(0xCC071014));
+    painter.setBrush(QColor::fromRgba(m_opaque ? 0xFF071014 : 0xCC071014));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -16,11 +16,15 @@ public:
 
     QWidget *child() const { return m_child; }
 
+    // A panel laid over another one is painted solid, so that the texts beneath do not show through it.
+    void setOpaque(bool opaque);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *m_child;
+    bool m_opaque = false;
 };
 
 } // namespace velkor

@@ -189,8 +189,11 @@ ProjectionPanelOverlay::ProjectionPanelOverlay(Callbacks callbacks, QWidget *par
                                            " { height: 0; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
-    m_window = new FrostedPanel(sectionWindowMaximum(QSize()).width(), m_scroll, this);
-    m_window->setObjectName(QStringLiteral("projectionSectionWindow"));
+    auto *window = new FrostedPanel(sectionWindowMaximum(QSize()).width(), m_scroll, this);
+    window->setObjectName(QStringLiteral("projectionSectionWindow"));
+    // The window is drawn over the side menu, which it overlaps in all but the widest windows.
+    window->setOpaque(true);
+    m_window = window;
 
     // The collapsed window's marker.
     m_marker = new QPushButton(this);

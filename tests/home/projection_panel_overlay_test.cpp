@@ -311,6 +311,39 @@ TEST_F(ProjectionPanelOverlayTest, eachSectionPlacesItsCardsInOrder)
     saveScreenshot(renderWidget(*host.top), QStringLiteral("panel_contact_english"));
 }
 
+// The section window lies over the side menu in all but the widest windows: nothing of the menu may show
+// through the window or its cards. The menu's labels are changed between two renders; where the window covers
+// the menu the pixels must not change.
+TEST_F(ProjectionPanelOverlayTest, theSideMenuDoesNotShowThroughTheSectionWindow)
+{
+    constexpr PanelSectionId sectionsWithSeeThroughCards[] = {PanelSectionId::settings, PanelSectionId::manual,
+                                                              PanelSectionId::contact};
+    constexpr PanelSectionId everySection[] = {PanelSectionId::settings,    PanelSectionId::builder,
+                                               PanelSectionId::savedStages, PanelSectionId::manual,
+                                               PanelSectionId::contact,     PanelSectionId::history};
+    PanelHost host(QSize(1280, 720));
+    ProjectionPanelOverlay &overlay = *host.overlay;
+    for (const PanelSectionId section : sectionsWithSeeThroughCards) {
+        SCOPED_TRACE(static_cast<int>(section));
+        overlay.refresh(openAt(section));
+        const QRect covered = overlay.sideMenu()->geometry().intersected(overlay.sectionWindow()->geometry());
+        ASSERT_GT(covered.width(), 100);
+        const QRect inWindow = covered.translated(overlay.mapTo(host.top.get(), QPoint()));
+        const QImage before = renderWidget(*host.top);
+        for (const PanelSectionId each : everySection)
+            overlay.sectionButton(each)->setLabel(QStringLiteral("█████████████"));
+        const QImage after = renderWidget(*host.top);
+        int changed = 0;
+        for (int y = inWindow.top(); y <= inWindow.bottom(); ++y) {
+            for (int x = inWindow.left(); x <= inWindow.right(); ++x)
+                changed += before.pixel(x, y) != after.pixel(x, y);
+        }
+        EXPECT_EQ(changed, 0) << "pixels of the menu's labels seen through the window";
+        saveScreenshot(after, QStringLiteral("panel_over_menu_%1").arg(static_cast<int>(section)));
+        overlay.refresh(openAt(std::nullopt));
+    }
+}
+
 TEST_F(ProjectionPanelOverlayTest, historyLeavesOutCoachAndProgressWithoutStoredRuns)
 {
     PanelHost host(QSize(1920, 1080));
