@@ -99,7 +99,9 @@ void TrainerHomeState::showLoadNotice(const QString &text)
 void TrainerHomeState::showPendingLoadNotices()
 {
     // Notices that waited together are shown as one message: the bar holds one at a time.
-    if (!m_pendingLoadNotices.isEmpty() && m_stickyMessages && m_stickyMessages(m_pendingLoadNotices.join(u' '), {}, {}))
+    if (m_pendingLoadNotices.isEmpty() || !m_stickyMessages)
+        return;
+    if (m_stickyMessages(m_pendingLoadNotices.join(u' '), {}, {}))
         m_pendingLoadNotices.clear();
 }
 

@@ -42,7 +42,8 @@ struct ProfilesBackup {
 
     // Why importing this backup over the history `inMemory` would write a profiles or history file that its reader
     // refuses at the next start (for the log), or nothing when both fit.
-    std::optional<QString> oversizedImport(const QList<SessionRecord> &inMemory, const BackupImportLimits &limits = {}) const;
+    std::optional<QString> oversizedImport(const QList<SessionRecord> &inMemory,
+                                           const BackupImportLimits &limits = {}) const;
 };
 
 } // namespace velkor

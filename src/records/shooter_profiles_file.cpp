@@ -91,9 +91,10 @@ WriteResult ShooterProfilesFile::writeNow(const QString &path, const QByteArray 
 {
     // The next load would refuse the file, and the profiles would be lost from view.
     if (bytes.size() > file_size_limit::shooterProfiles) {
-        return WriteResult::failure(QStringLiteral("the profiles would take %1 bytes, more than the %2 their reader takes")
-                                        .arg(bytes.size())
-                                        .arg(file_size_limit::shooterProfiles));
+        return WriteResult::failure(
+            QStringLiteral("the profiles would take %1 bytes, more than the %2 their reader takes")
+                .arg(bytes.size())
+                .arg(file_size_limit::shooterProfiles));
     }
     const bool unusable = read(path).status == Reading::Status::unusable;
     return replaceUnreadableAndWrite(path, unusable, bytes);

@@ -211,7 +211,8 @@ QFuture<void> ArenaHistory::save(const ArenaSession &session)
     // The reader also refuses a file past its cap.
     if (const qsizetype bytes = refusal ? 0 : toCompactJsonBytes(session.toJson()).size();
         bytes > file_size_limit::session) {
-        refusal = QStringLiteral("%1 bytes, more than the %2 the reader takes").arg(bytes).arg(file_size_limit::session);
+        refusal =
+            QStringLiteral("%1 bytes, more than the %2 the reader takes").arg(bytes).arg(file_size_limit::session);
     }
     if (refusal) {
         qWarning("Arena session %s kept in memory only, its record would not read back: %s",

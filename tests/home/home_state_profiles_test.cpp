@@ -3,6 +3,7 @@
 // view says.
 
 #include "home_state_support.h"
+#include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"
 #include "platform/overlay_host.h"
@@ -374,7 +375,7 @@ TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNo
     ASSERT_GT(ShooterProfilesFile::serialize(crowd).size(), file_size_limit::shooterProfiles);
     import(backupOf(crowd, {record("r1", 200)}));
 
-    EXPECT_EQ(messages, QStringList{TrainerHomeState::backupTooLargeText});
+    EXPECT_EQ(messages, QStringList{localizedLiteral(TrainerHomeState::backupTooLargeText)});
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
     EXPECT_EQ(idsOf(state->records().sessions), QStringList{"kept/complete"});
     EXPECT_NE(state->run().status, "import profili");
@@ -391,7 +392,7 @@ TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndThe
     EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
     EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
     EXPECT_EQ(state->run().status, "import profili");
-    EXPECT_EQ(messages, QStringList{TrainerHomeState::backupSkippedEntriesText}) << "told once";
+    EXPECT_EQ(messages, QStringList{localizedLiteral(TrainerHomeState::backupSkippedEntriesText)}) << "told once";
 }
 
 TEST_F(HomeStateProfilesTest, aCancelledPickOrAVanishedFileEndsTheImportQuietly)
