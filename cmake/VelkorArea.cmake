@@ -16,3 +16,13 @@ function(velkor_rerun_moc_on_new_files target sources)
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
 endfunction()
+
+# Compiles `sources` with optimisation in Debug builds too, each file on its own (outside the unity batches): code
+# that tests run over thousands of simulated camera frames, which at -O0 holds the test run for minutes.
+function(velkor_optimise_in_debug)
+  if(MSVC)
+    return()
+  endif()
+  set_source_files_properties(${ARGN} PROPERTIES
+    COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
