@@ -5,6 +5,7 @@
 
 #include "platform/write_chain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTest>
@@ -20,14 +21,21 @@ namespace velkor::test {
 
 // Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers. File work queued on
 // write chains runs on their workers: each turn first waits for it, so its completion is among the events. A
-// chain a test holds on purpose is waited for once, briefly.
+// chain a test holds on purpose is waited for once, briefly. It stops early once a few turns in a row found
+// nothing to do: tests that step a fake clock settle thousands of times, mostly with nothing queued.
 inline void settle()
 {
+    constexpr int maxRounds = 30;
+    constexpr int quietRoundsToStop = 3;
     bool workersFinish = true;
-    for (int round = 0; round < 30; ++round) {
+    int quietRounds = 0;
+    for (int round = 0; round < maxRounds && quietRounds < quietRoundsToStop; ++round) {
         if (workersFinish)
             workersFinish = WriteChain::finishAll(std::chrono::milliseconds(1000));
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // QCoreApplication::processEvents, which does not say whether it found anything.
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        const bool handled = dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+        quietRounds = handled ? 0 : quietRounds + 1;
     }
 }
 
