@@ -30,6 +30,9 @@ std::unique_ptr<QProcess> startChild(const QString &testName, const QString &rol
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(roleVariable), role);
     environment.insert(QString::fromLatin1(argumentVariable), argument);
+    // The child runs the one test it is named, whichever share of the tests CTest gave the parent.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(),
