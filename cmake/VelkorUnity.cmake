@@ -1,21 +1,33 @@
 # Unity builds: the .cpp files of one folder are compiled in batches, each batch as one unit, so the Qt and standard
 # headers are read once per batch instead of once per file. Batches never mix folders; files that share a
-# file-local name with another file of their folder are kept apart (cmake/VelkorUnityLanes.cmake, written by
-# scripts/unity_lanes). Turn it off with -DVELKOR_UNITY=OFF to compile file by file.
+# file-local name with another file of their folder are kept apart in lanes, which scripts/unity_lanes finds on
+# every configure. Turn it off with -DVELKOR_UNITY=OFF to compile file by file.
 
 option(VELKOR_UNITY "Compile the files of a folder in batches, each as one unit" ON)
 set(VELKOR_UNITY_BATCH 12 CACHE STRING "How many .cpp files make one unit")
 
-include(${CMAKE_CURRENT_LIST_DIR}/VelkorUnityLanes.cmake)
-set(VELKOR_UNITY_LANE_OF "")
-foreach(lane RANGE 1 ${VELKOR_UNITY_LANE_COUNT})
-  foreach(path IN LISTS VELKOR_UNITY_LANE_${lane})
-    set_property(GLOBAL PROPERTY "velkor_unity_lane:${path}" ${lane})
+set(VELKOR_UNITY_LANE_COUNT 0)
+if(VELKOR_UNITY)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/unity_lanes ${CMAKE_BINARY_DIR}/unity_lanes.cmake
+    RESULT_VARIABLE lanes_status)
+  if(NOT lanes_status EQUAL 0)
+    message(FATAL_ERROR "scripts/unity_lanes failed")
+  endif()
+  include(${CMAKE_BINARY_DIR}/unity_lanes.cmake)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/unity_lanes)
+endif()
+if(VELKOR_UNITY_LANE_COUNT GREATER 0)
+  foreach(lane RANGE 1 ${VELKOR_UNITY_LANE_COUNT})
+    foreach(path IN LISTS VELKOR_UNITY_LANE_${lane})
+      set_property(GLOBAL PROPERTY "velkor_unity_lane:${path}" ${lane})
+    endforeach()
   endforeach()
-endforeach()
+endif()
 
 # Gives every .cpp of `sources` (absolute paths below the source root) a unity group named after its folder, lane
-# and batch. Files with their own compile options are left out by CMake and compiled alone.
+# and batch. Files marked SKIP_UNITY_BUILD_INCLUSION (velkor_optimise_in_debug) are still compiled alone.
 function(velkor_unity target sources)
   if(NOT VELKOR_UNITY)
     return()
