@@ -60,8 +60,9 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTh
         held.wait();
         return WriteResult::success();
     });
+    // No event-loop turn here: the library's read is not held, and a turn would let it land or not depending on
+    // which thread is quicker. A start that read the marks at once would show them already.
     state.initState();
-    QCoreApplication::processEvents();
     EXPECT_TRUE(state.library().sceneReviewMarks.isEmpty());
     EXPECT_TRUE(state.library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
     EXPECT_EQ(state.library().stageConfigurations.size(), 19);
