@@ -14,6 +14,13 @@ CameraSystemTexts CameraSystemTexts::windows()
         .unknownMethodPrefix = QStringLiteral("Nieznana funkcja kamery Windows: "),
         .accessRequestStatus = QStringLiteral("oczekiwanie na zgodę macOS"),
         .noPermissionPreview = QStringLiteral("Brak zgody macOS na kamerę"),
+        .startingPreview = QStringLiteral("Uruchamianie kamery Windows"),
+        .accessButtonHelp =
+            QStringLiteral("ODŚWIEŻ pobiera listę kamer. ZEZWÓL otwiera prośbę macOS o dostęp do kamery."),
+        .manualLaserModeHelp = QStringLiteral(
+            "Stary tryb ręczny pozostaje dla wcześniejszych profili oraz Windows. ZAPISZ DLA SCENY utrwala zmiany, "
+            "COFNIJ przywraca ostatni zapis lub ustawienia początkowe, a DOMYŚLNE wymaga osobnego zapisu. Zestawy "
+            "ustawień to opcjonalne wartości początkowe, nie modele laserów."),
     };
 }
 
@@ -31,6 +38,12 @@ CameraSystemTexts CameraSystemTexts::forLinux()
         .unknownMethodPrefix = QStringLiteral("Nieznana funkcja kamery: "),
         .accessRequestStatus = QStringLiteral("wyszukiwanie kamer"),
         .noPermissionPreview = QStringLiteral("Brak kamery do podglądu"),
+        .startingPreview = QStringLiteral("Uruchamianie kamery"),
+        .accessButtonHelp = QStringLiteral("ODŚWIEŻ i ZEZWÓL ponownie wyszukują kamery podłączone do komputera."),
+        .manualLaserModeHelp = QStringLiteral(
+            "Stary tryb ręczny pozostaje dla wcześniejszych profili. ZAPISZ DLA SCENY utrwala zmiany, COFNIJ "
+            "przywraca ostatni zapis lub ustawienia początkowe, a DOMYŚLNE wymaga osobnego zapisu. Zestawy "
+            "ustawień to opcjonalne wartości początkowe, nie modele laserów."),
     };
 }
 

@@ -28,6 +28,11 @@ struct CameraSystemTexts {
     QString accessRequestStatus;
     // Camera preview placeholder while the permission is not "authorized".
     QString noPermissionPreview;
+    // Camera preview placeholder while a listed camera starts.
+    QString startingPreview;
+    // The manual's lines on the camera card's access button and on the old manual laser mode.
+    QString accessButtonHelp;
+    QString manualLaserModeHelp;
 
     static CameraSystemTexts windows();
     static CameraSystemTexts forLinux();

@@ -105,7 +105,8 @@ void CameraPreviewView::followController()
         m_message->setLiteral(QStringLiteral("Brak kamery do podglądu"));
         break;
     case Shown::starting:
-        m_message->setLiteral(QStringLiteral("Uruchamianie kamery Windows"));
+        m_message->setLiteral(m_service ? m_service->systemTexts().startingPreview
+                                        : CameraSystemTexts::thisSystem().startingPreview);
         break;
     case Shown::live:
         break;

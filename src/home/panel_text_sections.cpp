@@ -1,5 +1,7 @@
 #include "home/panel_text_sections.h"
 
+#include "calibration/camera_system_texts.h"
+
 namespace velkor {
 
 namespace {
@@ -88,7 +90,7 @@ const QList<InstructionContent> &manualInstructions()
          }},
         {QStringLiteral("4. Kamera i detekcja lasera"),
          {
-             QStringLiteral("ODŚWIEŻ pobiera listę kamer. ZEZWÓL otwiera prośbę macOS o dostęp do kamery."),
+             CameraSystemTexts::thisSystem().accessButtonHelp,
              QStringLiteral("Wybierz kamerę i format obrazu. Dla iPhone Continuity Camera telefon powinien być "
                             "zablokowany i ustawiony nieruchomo. Połączenie USB może wymagać wcześniejszego "
                             "zatwierdzenia zaufania do Maca."),
@@ -109,10 +111,7 @@ const QList<InstructionContent> &manualInstructions()
                             "Maksymalna powierzchnia odrzuca zbyt duże refleksy. Minimalny odstęp między strzałami "
                             "ogranicza powtórne zliczenie błysku; zbyt duży może też blokować szybkie kolejne "
                             "strzały."),
-             QStringLiteral("Stary tryb ręczny pozostaje dla wcześniejszych profili oraz Windows. ZAPISZ DLA SCENY "
-                            "utrwala zmiany, COFNIJ przywraca ostatni zapis lub ustawienia początkowe, a DOMYŚLNE "
-                            "wymaga osobnego zapisu. Zestawy ustawień to opcjonalne wartości początkowe, nie "
-                            "modele laserów."),
+             CameraSystemTexts::thisSystem().manualLaserModeHelp,
          }},
         {QStringLiteral("5. Budowanie scenariuszy"),
          {

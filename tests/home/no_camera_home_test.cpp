@@ -1,6 +1,7 @@
 // The running home screen on a Linux computer without a camera, over the program's own camera service (on a
 // synthetic capture): the status pill and the camera card say that no camera was found once the listing is done,
-// nothing speaks of another system's consent, and both card buttons list the cameras again.
+// nothing speaks of another system's consent, and both card buttons list the cameras again. A camera that is
+// starting and the manual's camera card name no other system either.
 
 #include "calibration/platform_camera_channel.h"
 #include "calibration/windows_camera_service.h"
@@ -8,6 +9,7 @@
 #include "home/camera_preview_pane_view.h"
 #include "home/camera_preview_view.h"
 #include "home/home_screen_view.h"
+#include "home/panel_menu_card.h"
 #include "home/projection_panel_overlay.h"
 #include "home/settings_card_parts.h"
 #include "home_state_support.h"
@@ -92,6 +94,27 @@ protected:
         return row ? row->valueText()->text() : QStringLiteral("<no row>");
     }
 
+    void openManual()
+    {
+        QTest::mouseClick(screen->trainingCentre().topBar()->panelButton(), Qt::LeftButton);
+        test::settle();
+        QPushButton *manual = screen->projectionPanel().sectionButton(PanelSectionId::manual);
+        ASSERT_NE(manual, nullptr);
+        QTest::mouseClick(manual, Qt::LeftButton);
+        test::settle();
+    }
+
+    // The manual's card on the camera, null while the manual is not shown.
+    InstructionCard *manualCameraCard() const
+    {
+        for (QWidget *shown : screen->projectionPanel().sectionCards()) {
+            auto *card = qobject_cast<InstructionCard *>(shown);
+            if (card && card->titleText()->literal() == QStringLiteral("4. Kamera i detekcja lasera"))
+                return card;
+        }
+        return nullptr;
+    }
+
     QLocale language;
     SyntheticCameraCapture *capture = nullptr;
     std::unique_ptr<WindowsCameraService> service;
@@ -153,6 +176,60 @@ TEST_F(NoCameraHome, bothCardButtonsListTheCamerasAgain)
     ASSERT_NE(cameraCard()->cameraPicker(), nullptr);
     EXPECT_EQ(cameraCard()->cameraPicker()->currentText(), "Front (usb-1)");
     EXPECT_EQ(cardRow("Typ"), "Kamera USB");
+}
+
+TEST_F(NoCameraHome, aCameraThatIsStartingIsNotCalledAnotherSystems)
+{
+    openSettings();
+    capture->cameraNames = {QStringLiteral("Front (usb-1)")};
+    capture->deferInitialize = true; // the camera opens on a later turn, so its start can be seen
+    QTest::mouseClick(cameraCard()->refreshButton(), Qt::LeftButton);
+    CameraPreviewView *preview = nullptr;
+    for (int turn = 0; turn < 50 && preview == nullptr; ++turn) {
+        QCoreApplication::processEvents();
+        CameraConfigCard *card = cameraCard();
+        if (card && card->previewPane() && card->previewPane()->preview()->shown() == CameraPreviewView::Shown::starting
+            && card->cameraPicker())
+            preview = card->previewPane()->preview();
+    }
+    ASSERT_NE(preview, nullptr) << "the card shows the listed camera starting";
+    EXPECT_EQ(preview->placeholderText(), "Uruchamianie kamery");
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("camera_starting_pl"));
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_EQ(preview->placeholderText(), "Starting the camera");
+}
+
+TEST_F(NoCameraHome, theManualsCameraCardSpeaksOfThisSystem)
+{
+    openManual();
+    const auto shownLines = [this] {
+        QStringList lines;
+        if (InstructionCard *card = manualCameraCard()) {
+            for (const TrText *line : card->lineTexts())
+                lines.append(line->text());
+        }
+        return lines;
+    };
+    const QStringList polish = shownLines();
+    ASSERT_EQ(polish.size(), 7);
+    EXPECT_EQ(polish.front(), "ODŚWIEŻ i ZEZWÓL ponownie wyszukują kamery podłączone do komputera.");
+    EXPECT_TRUE(polish.back().startsWith("Stary tryb ręczny pozostaje dla wcześniejszych profili. ZAPISZ DLA SCENY "))
+        << polish.back().toStdString();
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("manual_camera_card_pl"));
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    test::settle();
+    const QStringList english = shownLines();
+    ASSERT_EQ(english.size(), 7);
+    EXPECT_EQ(english.front(), "REFRESH and ALLOW search again for the cameras connected to the computer.");
+    EXPECT_TRUE(english.back().startsWith("The old manual mode remains for earlier profiles. SAVE FOR SCENE "))
+        << english.back().toStdString();
+    for (const QStringList &lines : {polish, english}) {
+        for (const QString &line : lines) {
+            EXPECT_FALSE(line.contains("Windows")) << line.toStdString();
+            EXPECT_FALSE(line.contains("macOS")) << line.toStdString();
+        }
+    }
 }
 
 } // namespace
