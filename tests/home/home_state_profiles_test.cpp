@@ -3,6 +3,7 @@
 // view says.
 
 #include "home_state_support.h"
+#include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"
@@ -88,11 +89,20 @@ QByteArray backupOf(const QList<ShooterProfile> &profiles, const QList<SessionRe
 
 class HomeStateProfilesTest : public ::testing::Test {
 protected:
-    HomeStateProfilesTest()
+    // The notices are compared as the Polish user reads them, whatever the machine's language.
+    HomeStateProfilesTest() : language(AppLanguage::selected().value())
     {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
         camera.answer("listDevices", cameraListing("authorized", {}));
         camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
         camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+    }
+
+    ~HomeStateProfilesTest() override
+    {
+        state.reset();
+        shell.reset();
+        AppLanguage::selected().setValue(language);
     }
 
     std::unique_ptr<ProfilesHomeState> makeState()
@@ -167,6 +177,7 @@ protected:
         return SessionHistoryFile::readNow(TrainerHomeState::sessionStorageFile()).records;
     }
 
+    QLocale language;
     ScriptedCameraPort camera;
     HomeServices services{camera.port()};
     std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
