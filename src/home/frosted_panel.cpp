@@ -26,7 +26,8 @@ void FrostedPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(0x553A4B55), 1.0));
+    // A solid panel's edge is the faint edge colour already laid over its fill: nothing beneath shows through it.
+    painter.setPen(QPen(QColor::fromRgba(m_opaque ? 0xFF18242A : 0x553A4B55), 1.0));
     painter.setBrush(QColor::fromRgba(m_opaque ? 0xFF071014 : 0xCC071014));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
