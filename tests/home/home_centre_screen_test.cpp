@@ -7,6 +7,7 @@
 #include "home/home_screen_view.h"
 #include "home/scene_unavailable_page_view.h"
 #include "home_state_support.h"
+#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/app_shell.h"
@@ -57,20 +58,12 @@ protected:
     void SetUp() override
     {
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-        applyAppTheme(*qApp);
-        shell = std::make_unique<AppShell>();
-        shell->resize(1280, 720);
-        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(services.services()));
-        shell->navigator().setHomePage(screen);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        test::settle();
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(services.services()), QSize(1280, 720));
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override
     {
-        shell->navigator().popToHome();
-        shell.reset();
-        test::settle();
+        test::closeHomeScreen(shell);
         AppLanguage::selected().setValue(language);
     }
 

@@ -6,6 +6,7 @@
 #include "home/home_screen_view.h"
 #include "home/projection_panel_overlay.h"
 #include "home_state_support.h"
+#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
@@ -65,25 +66,17 @@ protected:
     void SetUp() override
     {
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-        applyAppTheme(*qApp);
         TrainerHomeState::Services seams = services.services();
         seams.fileDialogs = files;
-        shell = std::make_unique<AppShell>();
-        shell->resize(1280, 760);
-        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(std::move(seams)));
-        shell->navigator().setHomePage(screen);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        test::settle();
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 760));
+        ASSERT_NE(screen, nullptr);
         home().openPanelFromCenter(PanelSectionId::builder);
         test::settle();
     }
     void TearDown() override
     {
         shell->overlays().closeAll();
-        shell->navigator().popToHome();
-        shell.reset();
-        test::settle();
+        test::closeHomeScreen(shell);
         AppLanguage::selected().setValue(language);
     }
 

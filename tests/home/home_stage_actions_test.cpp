@@ -5,6 +5,7 @@
 #include "calibration/scene_visual_settings_store.h"
 #include "home/home_screen_view.h"
 #include "home_state_support.h"
+#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
@@ -463,19 +464,12 @@ class HomeStageActionsOnScreen : public HomeStageActions {
 protected:
     void SetUp() override
     {
-        applyAppTheme(*qApp);
-        shell = std::make_unique<AppShell>();
-        shell->resize(1100, 720);
-        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(services.services()));
-        shell->navigator().setHomePage(screen);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        test::settle();
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(services.services()), QSize(1100, 720));
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override
     {
-        shell.reset();
-        test::settle();
+        test::closeHomeScreen(shell);
     }
 
     TrainerHomeState &home() const { return screen->state(); }

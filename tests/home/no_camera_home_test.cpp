@@ -13,6 +13,7 @@
 #include "home/projection_panel_overlay.h"
 #include "home/settings_card_parts.h"
 #include "home_state_support.h"
+#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/app_shell.h"
@@ -52,20 +53,13 @@ protected:
     void SetUp() override
     {
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-        applyAppTheme(*qApp);
-        shell = std::make_unique<AppShell>();
-        shell->resize(1280, 800);
-        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(services->services()));
-        shell->navigator().setHomePage(screen);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        test::settle();
+        screen =
+            test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(services->services()), QSize(1280, 800));
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override
     {
-        shell->navigator().popToHome();
-        shell.reset();
-        test::settle();
+        test::closeHomeScreen(shell);
         AppLanguage::selected().setValue(language);
     }
 

@@ -14,6 +14,7 @@
 #include "home/settings_card_parts.h"
 #include "home/shared_timer_settings_card.h"
 #include "home_state_support.h"
+#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "l10n/language_settings_card.h"
 #include "l10n/tr_text_view.h"
@@ -66,7 +67,6 @@ protected:
     void SetUp() override
     {
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-        applyAppTheme(*qApp);
         // Four displays, of which the section lists three.
         camera.answer("listDisplays",
                       ChannelMap{{"displays", ChannelList{displayEntry(0, 1920, 1080, 1.0, true),
@@ -78,19 +78,12 @@ protected:
             savedGeometry.append(settings);
             return WriteResult::success();
         };
-        shell = std::make_unique<AppShell>();
-        shell->resize(1280, 800);
-        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(std::move(seams)));
-        shell->navigator().setHomePage(screen);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        test::settle();
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 800));
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override
     {
-        shell->navigator().popToHome();
-        shell.reset();
-        test::settle();
+        test::closeHomeScreen(shell);
         AppLanguage::selected().setValue(language);
     }
 

@@ -5,6 +5,7 @@
 #include "home/home_screen_view.h"
 #include "home/projection_panel_overlay.h"
 #include "home_state_support.h"
+#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
@@ -48,7 +49,6 @@ protected:
     void SetUp() override
     {
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-        applyAppTheme(*qApp);
         const ChannelList formats{test::cameraFormat(640, 480, 30), test::cameraFormat(1280, 720, 30)};
         camera.answer("listDevices", test::cameraListing(QStringLiteral("authorized"),
                                                          {test::cameraDevice(QStringLiteral("a"), formats),
@@ -56,19 +56,12 @@ protected:
         camera.answer("configureLaserDetector",
                       ChannelMap{{"running", false}, {"status", QStringLiteral("Kamera nieuruchomiona")}});
         camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
-        shell = std::make_unique<AppShell>();
-        shell->resize(1280, 800);
-        screen = new TrainerHomeScreen(std::make_unique<TrainerHomeState>(services.services()));
-        shell->navigator().setHomePage(screen);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        test::settle();
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(services.services()), QSize(1280, 800));
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override
     {
-        shell->navigator().popToHome();
-        shell.reset();
-        test::settle();
+        test::closeHomeScreen(shell);
         AppLanguage::selected().setValue(language);
     }
 
