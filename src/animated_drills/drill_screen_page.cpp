@@ -7,7 +7,6 @@
 #include "animated_drills/drill_settings_dialog.h"
 #include "animated_drills/drill_status_box_view.h"
 #include "animated_drills/drill_targets_painter.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 namespace velkor {
@@ -83,26 +82,19 @@ ReactiveSceneDefinition drillScene(DrillKind kind, const QImage &picture, std::u
 DrillScreen::DrillScreen(DrillKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
                          std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, DrillAssets *assets,
                          QWidget *parent)
-    : SceneLoaderView(
-          [&]() -> SceneLoad {
-              ReactiveHostArguments arguments;
-              arguments.laserReady = laserReady;
-              arguments.audio = std::move(audio);
-              arguments.timerStore = std::move(timerStore);
-              DrillLoadSources sources{kind, assets ? assets : &DrillAssets::shared(), DrillStore::local(kind)};
-              return reactiveSceneScreenLoad(
-                  drillKindTitle(kind), QString::fromUtf8(failureText), [sources] { return loadDrillScene(sources); },
-                  std::move(arguments), std::move(seams));
-          }(),
+    : ReactiveScenePage(
+          {
+              .title = drillKindTitle(kind),
+              .failureText = QString::fromUtf8(failureText),
+              .load = [sources = DrillLoadSources{kind, assets ? assets : &DrillAssets::shared(),
+                                                  DrillStore::local(kind)}] { return loadDrillScene(sources); },
+              .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+              .seams = std::move(seams),
+          },
           parent),
       m_kind(kind)
 {
     setObjectName(QStringLiteral("drillScreen"));
-}
-
-ReactiveTrainingScreen *DrillScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

@@ -8,7 +8,7 @@
 
 #include "animated_drills/drill_kind.h"
 #include "animated_drills/drill_store.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -34,7 +34,7 @@ ReactiveSceneDefinition drillScene(DrillKind kind, const QImage &picture, std::u
 // The hint line under the scene for the model's phase.
 QString drillHintLine(const DrillModel &model);
 
-class DrillScreen : public SceneLoaderView {
+class DrillScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -46,8 +46,6 @@ public:
                 DrillAssets *assets = nullptr, QWidget *parent = nullptr);
 
     DrillKind kind() const { return m_kind; }
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 
 private:
     DrillKind m_kind;

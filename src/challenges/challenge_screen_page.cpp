@@ -6,7 +6,6 @@
 #include "challenges/challenge_settings_dialog.h"
 #include "challenges/challenge_status_box_view.h"
 #include "challenges/challenge_targets_painter.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 namespace velkor {
@@ -119,31 +118,23 @@ ChallengeScreen::ChallengeScreen(ChallengeKind kind, bool laserReady, std::optio
                                  std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                  ChallengeAssets *assets, QWidget *parent)
     : ChallengeScreen(kind, ChallengeStore::local(kind),
-                      [&]() -> SceneLoad {
-                          ReactiveHostArguments arguments;
-                          arguments.laserReady = laserReady;
-                          arguments.audio = std::move(audio);
-                          arguments.timerStore = std::move(timerStore);
-                          ChallengeAssets *pictures = assets != nullptr ? assets : &ChallengeAssets::shared();
-                          const ChallengeStore store = ChallengeStore::local(kind);
-                          return reactiveSceneScreenLoad(
-                              challengeKindTitle(kind), QString::fromUtf8(failureText),
-                              [kind, pictures, store] { return loadChallenge(kind, pictures, store); },
-                              std::move(arguments), std::move(seams));
-                      }(),
+                      {
+                          .title = challengeKindTitle(kind),
+                          .failureText = QString::fromUtf8(failureText),
+                          .load = [kind, pictures = assets != nullptr ? assets : &ChallengeAssets::shared(),
+                                   store = ChallengeStore::local(kind)] { return loadChallenge(kind, pictures, store); },
+                          .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+                          .seams = std::move(seams),
+                      },
                       parent)
 {
 }
 
-ChallengeScreen::ChallengeScreen(ChallengeKind kind, ChallengeStore store, SceneLoad load, QWidget *parent)
-    : SceneLoaderView(std::move(load), parent), m_kind(kind), m_store(std::move(store))
+ChallengeScreen::ChallengeScreen(ChallengeKind kind, ChallengeStore store, ReactiveSceneRecipe recipe,
+                                 QWidget *parent)
+    : ReactiveScenePage(std::move(recipe), parent), m_kind(kind), m_store(std::move(store))
 {
     setObjectName(QStringLiteral("challengeScreen"));
-}
-
-ReactiveTrainingScreen *ChallengeScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

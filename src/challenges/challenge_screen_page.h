@@ -8,7 +8,7 @@
 
 #include "challenges/challenge_kind.h"
 #include "challenges/challenge_store.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -37,7 +37,7 @@ QString challengeHintText(ChallengeKind kind);
 // The small line under the status while a run is live.
 QString challengeHintLine(const ChallengeModel &model);
 
-class ChallengeScreen : public SceneLoaderView {
+class ChallengeScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -50,11 +50,9 @@ public:
 
     ChallengeKind kind() const { return m_kind; }
     const ChallengeStore &store() const { return m_store; }
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 
 private:
-    ChallengeScreen(ChallengeKind kind, ChallengeStore store, SceneLoad load, QWidget *parent);
+    ChallengeScreen(ChallengeKind kind, ChallengeStore store, ReactiveSceneRecipe recipe, QWidget *parent);
 
     ChallengeKind m_kind;
     ChallengeStore m_store;

@@ -5,7 +5,6 @@
 #include "city_walk/city_model.h"
 #include "city_walk/city_settings_dialog.h"
 #include "l10n/translated_literals.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 namespace velkor {
@@ -19,22 +18,6 @@ QCoro::Task<ReactiveSceneDefinition> loadCityWalk(CityAssetsLoader *pictures, Ci
     const CityAssets assets = co_await pictures->load();
     const CitySessionSettings settings = co_await store.load();
     co_return cityScene(assets, settings, store, seed);
-}
-
-SceneLoad cityWalkLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
-                       std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
-                       CityAssetsLoader *pictures, std::optional<std::uint32_t> seed)
-{
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
-    CityAssetsLoader *loader = pictures != nullptr ? pictures : &CityAssetsLoader::shared();
-    const CitySettingsStore store = CitySettingsStore::local();
-    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(CityWalkScreen::title)),
-                                   QString::fromUtf8(CityWalkScreen::failureText),
-                                   [loader, store, seed] { return loadCityWalk(loader, store, seed); },
-                                   std::move(arguments), std::move(seams));
 }
 
 } // namespace
@@ -80,16 +63,18 @@ ReactiveSceneDefinition cityScene(const CityAssets &assets, const CitySessionSet
 CityWalkScreen::CityWalkScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
                                std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                CityAssetsLoader *pictures, std::optional<std::uint32_t> seed, QWidget *parent)
-    : SceneLoaderView(cityWalkLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures,
-                                   seed),
-                      parent)
+    : ReactiveScenePage(
+          {
+              .title = localizedLiteral(QString::fromUtf8(title)),
+              .failureText = QString::fromUtf8(failureText),
+              .load = [loader = pictures != nullptr ? pictures : &CityAssetsLoader::shared(),
+                       store = CitySettingsStore::local(), seed] { return loadCityWalk(loader, store, seed); },
+              .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+              .seams = std::move(seams),
+          },
+          parent)
 {
     setObjectName(QStringLiteral("cityWalkScreen"));
-}
-
-ReactiveTrainingScreen *CityWalkScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

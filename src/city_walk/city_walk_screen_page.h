@@ -8,7 +8,7 @@
 #include "city_walk/city_assets.h"
 #include "city_walk/city_settings.h"
 #include "city_walk/city_settings_store.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -27,7 +27,7 @@ class ReactiveTrainingScreen;
 ReactiveSceneDefinition cityScene(const CityAssets &assets, const CitySessionSettings &settings,
                                   const CitySettingsStore &store, std::optional<std::uint32_t> seed = std::nullopt);
 
-class CityWalkScreen : public SceneLoaderView {
+class CityWalkScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -46,9 +46,6 @@ public:
                    std::optional<TimerSettingsStore> timerStore = {}, ReactiveHostSeams seams = {},
                    CityAssetsLoader *pictures = nullptr, std::optional<std::uint32_t> seed = std::nullopt,
                    QWidget *parent = nullptr);
-
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 };
 
 } // namespace velkor

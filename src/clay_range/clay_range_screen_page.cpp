@@ -7,7 +7,6 @@
 #include "clay_range/clay_settings_dialog.h"
 #include "clay_range/clay_targets_painter.h"
 #include "l10n/translated_literals.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 namespace velkor {
@@ -21,21 +20,6 @@ QCoro::Task<ReactiveSceneDefinition> loadClayRange(ClayAssets *assets, ClaySetti
     const QImage meadow = co_await assets->load();
     const ClaySettings settings = co_await store.load();
     co_return clayScene(meadow, settings, store);
-}
-
-SceneLoad clayRangeLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
-                        std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, ClayAssets *assets)
-{
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
-    ClayAssets *pictures = assets != nullptr ? assets : &ClayAssets::shared();
-    const ClaySettingsStore store = ClaySettingsStore::local();
-    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(ClayRangeScreen::title)),
-                                   QString::fromUtf8(ClayRangeScreen::failureText),
-                                   [pictures, store] { return loadClayRange(pictures, store); }, std::move(arguments),
-                                   std::move(seams));
 }
 
 } // namespace
@@ -80,15 +64,18 @@ ReactiveSceneDefinition clayScene(const QImage &meadow, const ClaySettings &sett
 ClayRangeScreen::ClayRangeScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
                                  std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                  ClayAssets *assets, QWidget *parent)
-    : SceneLoaderView(clayRangeLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), assets),
-                      parent)
+    : ReactiveScenePage(
+          {
+              .title = localizedLiteral(QString::fromUtf8(title)),
+              .failureText = QString::fromUtf8(failureText),
+              .load = [pictures = assets != nullptr ? assets : &ClayAssets::shared(),
+                       store = ClaySettingsStore::local()] { return loadClayRange(pictures, store); },
+              .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+              .seams = std::move(seams),
+          },
+          parent)
 {
     setObjectName(QStringLiteral("clayRangeScreen"));
-}
-
-ReactiveTrainingScreen *ClayRangeScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

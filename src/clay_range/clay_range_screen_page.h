@@ -7,7 +7,7 @@
 
 #include "clay_range/clay_settings.h"
 #include "clay_range/clay_settings_store.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -29,7 +29,7 @@ class ReactiveTrainingScreen;
 ReactiveSceneDefinition clayScene(const QImage &meadow, const ClaySettings &settings, const ClaySettingsStore &store,
                                   std::optional<std::uint32_t> seed = std::nullopt);
 
-class ClayRangeScreen : public SceneLoaderView {
+class ClayRangeScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -41,9 +41,6 @@ public:
     ClayRangeScreen(bool laserReady, std::optional<NativeTimerAudio> audio = {},
                     std::optional<TimerSettingsStore> timerStore = {}, ReactiveHostSeams seams = {},
                     ClayAssets *assets = nullptr, QWidget *parent = nullptr);
-
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 };
 
 } // namespace velkor

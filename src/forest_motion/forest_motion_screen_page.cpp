@@ -5,7 +5,6 @@
 #include "forest_motion/forest_model.h"
 #include "forest_motion/forest_targets_painter.h"
 #include "l10n/translated_literals.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 namespace velkor {
@@ -17,21 +16,6 @@ QCoro::Task<ReactiveSceneDefinition> loadForestMotion(ForestAssetsLoader *pictur
 {
     const ForestAssets assets = co_await pictures->load();
     co_return forestScene(assets);
-}
-
-SceneLoad forestMotionLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
-                           std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
-                           ForestAssetsLoader *pictures)
-{
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
-    ForestAssetsLoader *loader = pictures != nullptr ? pictures : &ForestAssetsLoader::shared();
-    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(ForestMotionScreen::title)),
-                                   QString::fromUtf8(ForestMotionScreen::failureText),
-                                   [loader] { return loadForestMotion(loader); }, std::move(arguments),
-                                   std::move(seams));
 }
 
 } // namespace
@@ -67,15 +51,19 @@ ReactiveSceneDefinition forestScene(const ForestAssets &assets)
 ForestMotionScreen::ForestMotionScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
                                        std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                        ForestAssetsLoader *pictures, QWidget *parent)
-    : SceneLoaderView(forestMotionLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures),
-                      parent)
+    : ReactiveScenePage(
+          {
+              .title = localizedLiteral(QString::fromUtf8(title)),
+              .failureText = QString::fromUtf8(failureText),
+              .load = [loader = pictures != nullptr ? pictures : &ForestAssetsLoader::shared()] {
+                  return loadForestMotion(loader);
+              },
+              .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+              .seams = std::move(seams),
+          },
+          parent)
 {
     setObjectName(QStringLiteral("forestMotionScreen"));
-}
-
-ReactiveTrainingScreen *ForestMotionScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

@@ -6,7 +6,7 @@
 // settings.
 
 #include "forest_motion/forest_assets.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -22,7 +22,7 @@ class ReactiveTrainingScreen;
 // the sheet's mask, the clearing behind it, the boars and ferns over it and the pace box.
 ReactiveSceneDefinition forestScene(const ForestAssets &assets);
 
-class ForestMotionScreen : public SceneLoaderView {
+class ForestMotionScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -38,9 +38,6 @@ public:
     ForestMotionScreen(bool laserReady, std::optional<NativeTimerAudio> audio = {},
                        std::optional<TimerSettingsStore> timerStore = {}, ReactiveHostSeams seams = {},
                        ForestAssetsLoader *pictures = nullptr, QWidget *parent = nullptr);
-
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 };
 
 } // namespace velkor

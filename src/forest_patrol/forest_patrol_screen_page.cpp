@@ -5,7 +5,6 @@
 #include "forest_patrol/patrol_settings_dialog.h"
 #include "forest_patrol/patrol_world_painter.h"
 #include "l10n/translated_literals.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 #include <cmath>
@@ -21,22 +20,6 @@ QCoro::Task<ReactiveSceneDefinition> loadPatrol(PatrolAssetsLoader *pictures, Pa
     const PatrolAssets assets = co_await pictures->load();
     const PatrolSettings settings = co_await store.load();
     co_return patrolScene(assets, settings, store, seed);
-}
-
-SceneLoad patrolLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
-                     std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
-                     PatrolAssetsLoader *pictures, std::optional<std::uint32_t> seed)
-{
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
-    PatrolAssetsLoader *loader = pictures != nullptr ? pictures : &PatrolAssetsLoader::shared();
-    const PatrolStore store = PatrolStore::local();
-    return reactiveSceneScreenLoad(localizedLiteral(QString::fromUtf8(ForestPatrolScreen::title)),
-                                   QString::fromUtf8(ForestPatrolScreen::failureText),
-                                   [loader, store, seed] { return loadPatrol(loader, store, seed); },
-                                   std::move(arguments), std::move(seams));
 }
 
 } // namespace
@@ -91,16 +74,18 @@ ForestPatrolScreen::ForestPatrolScreen(bool laserReady, std::optional<NativeTime
                                        std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                        PatrolAssetsLoader *pictures, std::optional<std::uint32_t> seed,
                                        QWidget *parent)
-    : SceneLoaderView(patrolLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures,
-                                 seed),
-                      parent)
+    : ReactiveScenePage(
+          {
+              .title = localizedLiteral(QString::fromUtf8(title)),
+              .failureText = QString::fromUtf8(failureText),
+              .load = [loader = pictures != nullptr ? pictures : &PatrolAssetsLoader::shared(),
+                       store = PatrolStore::local(), seed] { return loadPatrol(loader, store, seed); },
+              .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+              .seams = std::move(seams),
+          },
+          parent)
 {
     setObjectName(QStringLiteral("forestPatrolScreen"));
-}
-
-ReactiveTrainingScreen *ForestPatrolScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

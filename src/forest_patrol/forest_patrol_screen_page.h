@@ -8,7 +8,7 @@
 #include "forest_patrol/patrol_assets.h"
 #include "forest_patrol/patrol_settings.h"
 #include "forest_patrol/patrol_store.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -29,7 +29,7 @@ class ReactiveTrainingScreen;
 ReactiveSceneDefinition patrolScene(const PatrolAssets &assets, const PatrolSettings &settings,
                                     const PatrolStore &store, std::optional<std::uint32_t> seed = std::nullopt);
 
-class ForestPatrolScreen : public SceneLoaderView {
+class ForestPatrolScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -53,9 +53,6 @@ public:
                        std::optional<TimerSettingsStore> timerStore = {}, ReactiveHostSeams seams = {},
                        PatrolAssetsLoader *pictures = nullptr, std::optional<std::uint32_t> seed = std::nullopt,
                        QWidget *parent = nullptr);
-
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 };
 
 } // namespace velkor

@@ -8,7 +8,6 @@
 #include "journeys/journey_store.h"
 #include "journeys/journey_world_painter.h"
 #include "platform/storage_paths.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 #include <QFileInfo>
@@ -33,24 +32,6 @@ QCoro::Task<ReactiveSceneDefinition> loadJourney(JourneyAssets *pictures, Journe
         throw std::runtime_error(reservation.error.toStdString());
     loaded.memoryVariant = *reservation.variant;
     co_return journeyScene(kind, loaded, store, seed);
-}
-
-SceneLoad journeyLoad(JourneyKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
-                      std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
-                      JourneyAssets *pictures, std::optional<std::uint32_t> seed)
-{
-    const QString memory = JourneyScreen::memoryFile(kind, timerStore);
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
-    JourneyAssets *loader = pictures != nullptr ? pictures : &JourneyAssets::shared();
-    const PatrolStore store = journeyStore(kind);
-    return reactiveSceneScreenLoad(
-        JourneyDescription(kind).routeName(), // as written, in every language
-        QString::fromUtf8(JourneyScreen::failureText),
-        [loader, kind, store, memory, seed] { return loadJourney(loader, kind, store, memory, seed); },
-        std::move(arguments), std::move(seams));
 }
 
 } // namespace
@@ -110,17 +91,20 @@ QString JourneyScreen::memoryFile(JourneyKind kind, const std::optional<TimerSet
 JourneyScreen::JourneyScreen(JourneyKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,
                              std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                              JourneyAssets *pictures, std::optional<std::uint32_t> seed, QWidget *parent)
-    : SceneLoaderView(journeyLoad(kind, laserReady, std::move(audio), std::move(timerStore), std::move(seams), pictures,
-                                  seed),
-                      parent)
+    : ReactiveScenePage(
+          {
+              .title = JourneyDescription(kind).routeName(), // as written, in every language
+              .failureText = QString::fromUtf8(failureText),
+              .load = [loader = pictures != nullptr ? pictures : &JourneyAssets::shared(), kind,
+                       store = journeyStore(kind), memory = memoryFile(kind, timerStore),
+                       seed] { return loadJourney(loader, kind, store, memory, seed); },
+              .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
+              .seams = std::move(seams),
+          },
+          parent)
     , m_kind(kind)
 {
     setObjectName(QStringLiteral("journeyScreen"));
-}
-
-ReactiveTrainingScreen *JourneyScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

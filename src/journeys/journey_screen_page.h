@@ -11,7 +11,7 @@
 #include "forest_patrol/patrol_store.h"
 #include "journeys/journey_assets.h"
 #include "journeys/journey_kind.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -40,7 +40,7 @@ struct JourneyLoad {
 ReactiveSceneDefinition journeyScene(JourneyKind kind, const JourneyLoad &loaded, const PatrolStore &store,
                                      std::optional<std::uint32_t> seed = std::nullopt);
 
-class JourneyScreen : public SceneLoaderView {
+class JourneyScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -58,8 +58,6 @@ public:
                   QWidget *parent = nullptr);
 
     JourneyKind kind() const { return m_kind; }
-    // The host once the route is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 
 private:
     JourneyKind m_kind;

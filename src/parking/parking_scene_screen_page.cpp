@@ -3,7 +3,6 @@
 #include "parking/parking_environment_painter.h"
 #include "parking/parking_model.h"
 #include "parking/parking_targets_painter.h"
-#include "scene_kit/scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
 
 #include <random>
@@ -12,33 +11,18 @@ namespace velkor {
 
 namespace {
 
-QCoro::Task<ParkingAssets> loadParking(ParkingAssetsLoader *pictures, bool vehicleEscape)
+// The variant's pictures, then the scene made from them.
+QCoro::Task<ReactiveSceneDefinition> loadParking(ParkingAssetsLoader *pictures, bool vehicleEscape,
+                                                 std::optional<std::uint32_t> seed)
 {
-    co_return co_await pictures->load(vehicleEscape);
+    const ParkingAssets assets = co_await pictures->load(vehicleEscape);
+    co_return parkingScene(assets, vehicleEscape, seed);
 }
 
-SceneLoad parkingLoad(bool vehicleEscape, ReactiveHostArguments arguments, ReactiveHostSeams seams,
-                      ParkingAssetsLoader *pictures, std::optional<std::uint32_t> seed)
+ReactiveHostArguments parkingHostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                           std::optional<TimerSettingsStore> timerStore, QString laserSceneKey)
 {
-    ParkingAssetsLoader *loader = pictures != nullptr ? pictures : &ParkingAssetsLoader::shared();
-    SceneScreenLoadParts<ParkingAssets> parts;
-    parts.title = ParkingSceneScreen::title(vehicleEscape); // shown as written, in every language
-    parts.failureText = QString::fromUtf8(ParkingSceneScreen::failureText);
-    parts.load = [loader, vehicleEscape] { return loadParking(loader, vehicleEscape); };
-    parts.build = [arguments = std::move(arguments), seams = std::move(seams), vehicleEscape,
-                   seed](ParkingAssets assets) {
-        return new ReactiveTrainingScreen(parkingScene(assets, vehicleEscape, seed), arguments, seams);
-    };
-    return sceneScreenLoad(std::move(parts));
-}
-
-ReactiveHostArguments hostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
-                                    std::optional<TimerSettingsStore> timerStore, QString laserSceneKey)
-{
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
+    ReactiveHostArguments arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore));
     arguments.laserSceneKey = std::move(laserSceneKey);
     return arguments;
 }
@@ -94,19 +78,21 @@ ParkingSceneScreen::ParkingSceneScreen(bool vehicleEscape, bool laserReady, std:
                                        std::optional<TimerSettingsStore> timerStore, QString laserSceneKey,
                                        ReactiveHostSeams seams, ParkingAssetsLoader *pictures,
                                        std::optional<std::uint32_t> seed, QWidget *parent)
-    : SceneLoaderView(parkingLoad(vehicleEscape,
-                                  hostArguments(laserReady, std::move(audio), std::move(timerStore), laserSceneKey),
-                                  std::move(seams), pictures, seed),
-                      parent),
+    : ReactiveScenePage(
+          {
+              .title = title(vehicleEscape), // shown as written, in every language
+              .failureText = QString::fromUtf8(failureText),
+              .load = [loader = pictures != nullptr ? pictures : &ParkingAssetsLoader::shared(), vehicleEscape,
+                       seed] { return loadParking(loader, vehicleEscape, seed); },
+              .arguments =
+                  parkingHostArguments(laserReady, std::move(audio), std::move(timerStore), laserSceneKey),
+              .seams = std::move(seams),
+          },
+          parent),
       m_vehicleEscape(vehicleEscape),
       m_laserSceneKey(std::move(laserSceneKey))
 {
     setObjectName(QStringLiteral("parkingSceneScreen"));
-}
-
-ReactiveTrainingScreen *ParkingSceneScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

@@ -7,7 +7,7 @@
 // so the laser is tuned under that stage.
 
 #include "parking/parking_assets.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -25,7 +25,7 @@ class ReactiveTrainingScreen;
 ReactiveSceneDefinition parkingScene(const ParkingAssets &assets, bool vehicleEscape,
                                      std::optional<std::uint32_t> seed = std::nullopt);
 
-class ParkingSceneScreen : public SceneLoaderView {
+class ParkingSceneScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -41,8 +41,6 @@ public:
 
     bool vehicleEscape() const { return m_vehicleEscape; }
     const QString &laserSceneKey() const { return m_laserSceneKey; }
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 
 private:
     bool m_vehicleEscape;

@@ -37,11 +37,8 @@ SceneLoad backdropLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
     load.load = [assets] { return awaitBackdrop(assets); };
     load.buildScene = [assets, laserReady, audio = std::move(audio), timerStore = std::move(timerStore),
                        seams = std::move(seams)]() -> QWidget * {
-        ReactiveHostArguments arguments;
-        arguments.laserReady = laserReady;
-        arguments.audio = audio;
-        arguments.timerStore = timerStore;
-        return new ReactiveTrainingScreen(rotorScene(*assets->pictures().value()), std::move(arguments), seams);
+        return new ReactiveTrainingScreen(rotorScene(*assets->pictures().value()),
+                                          reactiveHostArguments(laserReady, audio, timerStore), seams);
     };
     return load;
 }
@@ -51,16 +48,11 @@ SceneLoad backdropLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
 RotorChallengeScreen::RotorChallengeScreen(bool laserReady, std::optional<NativeTimerAudio> audio,
                                            std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                            RotorAssets *assets, QWidget *parent)
-    : SceneLoaderView(backdropLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams),
-                                   assets ? assets : &RotorAssets::shared()),
-                      parent)
+    : ReactiveScenePage(backdropLoad(laserReady, std::move(audio), std::move(timerStore), std::move(seams),
+                                     assets ? assets : &RotorAssets::shared()),
+                        parent)
 {
     setObjectName(QStringLiteral("rotorChallengeScreen"));
-}
-
-ReactiveTrainingScreen *RotorChallengeScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

@@ -4,7 +4,7 @@
 // picture decodes, "Nie udało się wczytać tła strzelnicy." with "PONÓW" when it fails (PONÓW decodes it again),
 // then the reactive host with the rotor scene built once for the page's life.
 
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
@@ -16,7 +16,7 @@ namespace velkor {
 class ReactiveTrainingScreen;
 class RotorAssets;
 
-class RotorChallengeScreen : public SceneLoaderView {
+class RotorChallengeScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -24,9 +24,6 @@ public:
     RotorChallengeScreen(bool laserReady, std::optional<NativeTimerAudio> audio = {},
                          std::optional<TimerSettingsStore> timerStore = {}, ReactiveHostSeams seams = {},
                          RotorAssets *assets = nullptr, QWidget *parent = nullptr);
-
-    // The host once the picture is there, else nothing.
-    ReactiveTrainingScreen *host() const;
 };
 
 } // namespace velkor

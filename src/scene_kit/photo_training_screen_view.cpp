@@ -24,11 +24,7 @@ SceneLoad backdropLoad(ReactiveSceneDefinition definition, bool laserReady, std:
     load.buildScene = [definition = std::move(definition), laserReady, audio = std::move(audio),
                        timerStore = std::move(timerStore), seams = std::move(seams)]() -> QWidget * {
         // The photo scenes keep no history of the caller's and no laser key of their own.
-        ReactiveHostArguments arguments;
-        arguments.laserReady = laserReady;
-        arguments.audio = audio;
-        arguments.timerStore = timerStore;
-        return new ReactiveTrainingScreen(definition, std::move(arguments), seams);
+        return new ReactiveTrainingScreen(definition, reactiveHostArguments(laserReady, audio, timerStore), seams);
     };
     return load;
 }
@@ -39,16 +35,11 @@ PhotoTrainingScreen::PhotoTrainingScreen(ReactiveSceneDefinition definition, boo
                                          std::optional<NativeTimerAudio> audio,
                                          std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams,
                                          IndoorRange *range, QWidget *parent)
-    : SceneLoaderView(backdropLoad(std::move(definition), laserReady, std::move(audio), std::move(timerStore),
-                                   std::move(seams), range ? range : &IndoorRange::shared()),
-                      parent)
+    : ReactiveScenePage(backdropLoad(std::move(definition), laserReady, std::move(audio), std::move(timerStore),
+                                     std::move(seams), range ? range : &IndoorRange::shared()),
+                        parent)
 {
     setObjectName(QStringLiteral("photoTrainingScreen"));
-}
-
-ReactiveTrainingScreen *PhotoTrainingScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

@@ -4,7 +4,7 @@
 // photograph (its loading page offers "Ponów wczytywanie tła" after a failure, without an error text), then runs
 // the reactive host with the scene's definition. A photograph decoded earlier shows the host at once.
 
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -17,7 +17,7 @@ namespace velkor {
 class IndoorRange;
 class ReactiveTrainingScreen;
 
-class PhotoTrainingScreen : public SceneLoaderView {
+class PhotoTrainingScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -26,8 +26,6 @@ public:
                         std::optional<NativeTimerAudio> audio = {}, std::optional<TimerSettingsStore> timerStore = {},
                         ReactiveHostSeams seams = {}, IndoorRange *range = nullptr, QWidget *parent = nullptr);
 
-    // The host once the photograph is there, else nothing.
-    ReactiveTrainingScreen *host() const;
 
     static QString retryLiteral() { return QStringLiteral("Ponów wczytywanie tła"); }
 };

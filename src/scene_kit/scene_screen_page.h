@@ -8,12 +8,8 @@
 //
 // Scenes whose load makes a new model and definition each time (drills, challenges) complete it with the
 // definition and run it in the reactive host (reactiveSceneScreenLoad); scenes that make them once from their
-// pictures and settings complete it with those and build their host themselves (sceneScreenLoad).
-//
-//     class DrillScreen : public SceneLoaderView {
-//         DrillScreen(DrillKind kind, ReactiveHostArguments arguments)
-//             : SceneLoaderView(reactiveSceneScreenLoad(drillKindTitle(kind), failure, [kind] { … }, arguments)) {}
-//     };
+// pictures and settings complete it with those and build their host themselves (sceneScreenLoad). Scene pages
+// use the first through ReactiveScenePage (reactive_scene_page.h).
 
 #include "platform/json_io.h"
 #include "scene_kit/scene_loader_view.h"

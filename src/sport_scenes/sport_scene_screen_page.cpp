@@ -2,7 +2,6 @@
 
 #include "clay_range/clay_assets.h"
 #include "clay_range/clay_settings_dialog.h"
-#include "scene_kit/scene_screen_page.h"
 #include "sport_scenes/sport_adaptive_rival.h"
 #include "sport_scenes/sport_assets.h"
 #include "sport_scenes/sport_environment_painter.h"
@@ -170,7 +169,7 @@ ReactiveSceneDefinition sportScene(const QImage &picture, std::unique_ptr<SportM
 
 struct SportSceneScreen::Prepared {
     std::shared_ptr<ArenaHistory> history;
-    SceneLoad load;
+    ReactiveSceneRecipe recipe;
 };
 
 ClaySettingsStore SportSceneScreen::sportingClayStore()
@@ -184,11 +183,9 @@ SportSceneScreen::SportSceneScreen(SportKind kind, bool laserReady, std::optiona
     : SportSceneScreen(kind,
                        [&]() -> Prepared {
                            std::shared_ptr<ArenaHistory> history = ArenaHistory::local(sportStorageKey(kind));
-                           ReactiveHostArguments arguments;
-                           arguments.laserReady = laserReady;
+                           ReactiveHostArguments arguments =
+                               reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore));
                            arguments.history = history.get();
-                           arguments.audio = std::move(audio);
-                           arguments.timerStore = std::move(timerStore);
                            SportLoadSources sources{
                                kind,
                                pictures.backdrops ? pictures.backdrops : &SportAssets::shared(),
@@ -197,17 +194,21 @@ SportSceneScreen::SportSceneScreen(SportKind kind, bool laserReady, std::optiona
                                sportingClayStore(),
                                SportSettingsStore::local(kind),
                            };
-                           SceneLoad load = reactiveSceneScreenLoad(
-                               sportSceneName(kind), QString::fromUtf8(failureText),
-                               [sources] { return loadSportScene(sources); }, std::move(arguments), std::move(seams));
-                           return {std::move(history), std::move(load)};
+                           ReactiveSceneRecipe recipe{
+                               .title = sportSceneName(kind),
+                               .failureText = QString::fromUtf8(failureText),
+                               .load = [sources] { return loadSportScene(sources); },
+                               .arguments = std::move(arguments),
+                               .seams = std::move(seams),
+                           };
+                           return {std::move(history), std::move(recipe)};
                        }(),
                        parent)
 {
 }
 
 SportSceneScreen::SportSceneScreen(SportKind kind, Prepared prepared, QWidget *parent)
-    : SceneLoaderView(std::move(prepared.load), parent), m_kind(kind), m_history(std::move(prepared.history))
+    : ReactiveScenePage(std::move(prepared.recipe), parent), m_kind(kind), m_history(std::move(prepared.history))
 {
     setObjectName(QStringLiteral("sportSceneScreen"));
 }
@@ -217,11 +218,6 @@ SportSceneScreen::~SportSceneScreen()
     // The host goes first (a child of this page), then the history stops notifying; queued writes still land.
     delete scene();
     m_history->dispose();
-}
-
-ReactiveTrainingScreen *SportSceneScreen::host() const
-{
-    return qobject_cast<ReactiveTrainingScreen *>(scene());
 }
 
 } // namespace velkor

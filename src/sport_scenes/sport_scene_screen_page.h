@@ -8,7 +8,7 @@
 // history is the host's; it is disposed when the page closes, while the pictures stay cached for the process.
 
 #include "clay_range/clay_settings_store.h"
-#include "scene_kit/scene_loader_view.h"
+#include "scene_kit/reactive_scene_page.h"
 #include "sport_scenes/sport_kind.h"
 #include "sport_scenes/sport_settings_store.h"
 #include "steel_arena/reactive_host_state.h"
@@ -41,14 +41,13 @@ ReactiveSceneDefinition sportScene(const QImage &picture, const ClaySettingsStor
 ReactiveSceneDefinition sportScene(const QImage &picture, std::unique_ptr<SportModel> model,
                                    const SportSettingsStore &store);
 
-
 // The pictures a sport page waits for: the process-wide ones unless a test gives its own.
 struct SportScenePictures {
     SportAssets *backdrops = nullptr;
     ClayAssets *clays = nullptr;
 };
 
-class SportSceneScreen : public SceneLoaderView {
+class SportSceneScreen : public ReactiveScenePage {
     Q_OBJECT
 
 public:
@@ -62,8 +61,6 @@ public:
 
     SportKind kind() const { return m_kind; }
     ArenaHistory &history() const { return *m_history; }
-    // The host once the scene is loaded, else nothing.
-    ReactiveTrainingScreen *host() const;
 
     // The sporting clays' settings store, in the scenes' documents folder.
     static ClaySettingsStore sportingClayStore();

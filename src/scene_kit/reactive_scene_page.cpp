@@ -1,0 +1,34 @@
+#include "scene_kit/reactive_scene_page.h"
+
+#include "scene_kit/scene_screen_page.h"
+#include "steel_arena/reactive_host_screen.h"
+
+#include <utility>
+
+namespace velkor {
+
+ReactiveHostArguments reactiveHostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                            std::optional<TimerSettingsStore> timerStore)
+{
+    ReactiveHostArguments arguments;
+    arguments.laserReady = laserReady;
+    arguments.audio = std::move(audio);
+    arguments.timerStore = std::move(timerStore);
+    return arguments;
+}
+
+ReactiveScenePage::ReactiveScenePage(ReactiveSceneRecipe recipe, QWidget *parent)
+    : SceneLoaderView(reactiveSceneScreenLoad(recipe.title, recipe.failureText, std::move(recipe.load),
+                                              std::move(recipe.arguments), std::move(recipe.seams)),
+                      parent)
+{
+}
+
+ReactiveScenePage::ReactiveScenePage(SceneLoad load, QWidget *parent) : SceneLoaderView(std::move(load), parent) {}
+
+ReactiveTrainingScreen *ReactiveScenePage::host() const
+{
+    return qobject_cast<ReactiveTrainingScreen *>(scene());
+}
+
+} // namespace velkor

@@ -1,0 +1,56 @@
+#pragma once
+
+// The page of a scene that runs in the reactive host: the shared loading page while the scene loads, then the
+// host. A scene gives its recipe — the loading page's title, its failure text, the load that makes its definition,
+// and the host's arguments and seams — and the page does the rest; `host()` finds the host once it is there.
+//
+//     class ClayRangeScreen : public ReactiveScenePage {
+//         ClayRangeScreen(bool laserReady, …)
+//             : ReactiveScenePage({.title = …, .failureText = …, .load = [=] { return loadClayRange(…); },
+//                                  .arguments = reactiveHostArguments(laserReady, audio, timerStore)}) {}
+//     };
+
+#include "scene_kit/scene_loader_view.h"
+#include "steel_arena/reactive_host_state.h"
+#include "steel_arena/reactive_scene_definition.h"
+#include "training/native_timer_audio.h"
+#include "training/timer_settings_store.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace velkor {
+
+class ReactiveTrainingScreen;
+
+// What the host is opened with on every scene page: whether the laser was ready, the timer channel and the timer
+// settings. The history and the laser key stay the host's own unless the page sets them.
+ReactiveHostArguments reactiveHostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
+                                            std::optional<TimerSettingsStore> timerStore);
+
+// One scene as its page loads and runs it: each load (the first and every "PONÓW") makes a new definition.
+struct ReactiveSceneRecipe {
+    QString title;       // the loading page's title, as given
+    QString failureText; // Polish literal shown when the load fails, in the current language
+    std::function<QCoro::Task<ReactiveSceneDefinition>()> load;
+    ReactiveHostArguments arguments;
+    ReactiveHostSeams seams;
+};
+
+class ReactiveScenePage : public SceneLoaderView {
+    Q_OBJECT
+
+public:
+    // The host once the scene is loaded, else nothing.
+    ReactiveTrainingScreen *host() const;
+
+protected:
+    explicit ReactiveScenePage(ReactiveSceneRecipe recipe, QWidget *parent = nullptr);
+    // For a page that waits for its pictures in its own way; `load` builds the host as its scene.
+    explicit ReactiveScenePage(SceneLoad load, QWidget *parent = nullptr);
+};
+
+} // namespace velkor
