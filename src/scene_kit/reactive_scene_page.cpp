@@ -7,16 +7,6 @@
 
 namespace velkor {
 
-ReactiveHostArguments reactiveHostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
-                                            std::optional<TimerSettingsStore> timerStore)
-{
-    ReactiveHostArguments arguments;
-    arguments.laserReady = laserReady;
-    arguments.audio = std::move(audio);
-    arguments.timerStore = std::move(timerStore);
-    return arguments;
-}
-
 ReactiveScenePage::ReactiveScenePage(ReactiveSceneRecipe recipe, QWidget *parent)
     : SceneLoaderView(reactiveSceneScreenLoad(recipe.title, recipe.failureText, std::move(recipe.load),
                                               std::move(recipe.arguments), std::move(recipe.seams)),

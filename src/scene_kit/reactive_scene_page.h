@@ -11,6 +11,7 @@
 //     };
 
 #include "scene_kit/scene_loader_view.h"
+#include "steel_arena/reactive_host_arguments.h"
 #include "steel_arena/reactive_host_state.h"
 #include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
@@ -25,11 +26,6 @@
 namespace velkor {
 
 class ReactiveTrainingScreen;
-
-// What the host is opened with on every scene page: whether the laser was ready, the timer channel and the timer
-// settings. The history and the laser key stay the host's own unless the page sets them.
-ReactiveHostArguments reactiveHostArguments(bool laserReady, std::optional<NativeTimerAudio> audio,
-                                            std::optional<TimerSettingsStore> timerStore);
 
 // One scene as its page loads and runs it: each load (the first and every "PONÓW") makes a new definition.
 struct ReactiveSceneRecipe {
