@@ -25,7 +25,8 @@ using test::settle;
 
 class DrillSettingsDialogTest : public test::DialogTest {
 protected:
-    DrillSettingsDialog *open(DrillKind kind, const DrillSettings &settings = DrillSettings::defaults())
+    // The settings by value: a caller may pass the current settings of the store this replaces.
+    DrillSettingsDialog *open(DrillKind kind, DrillSettings settings = DrillSettings::defaults())
     {
         store = DrillStore::local(kind);
         future = showDrillSettings(host(), kind, settings, store);
