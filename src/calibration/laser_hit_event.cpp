@@ -87,6 +87,8 @@ std::optional<LaserHitSpots> readLaserHitEvent(const ChannelValue &event)
     if (const std::optional<double> timestamp = event[u"timestamp"].toNumber(); timestamp && std::isfinite(*timestamp))
         read.timestamp = timestamp;
     read.automaticModel = event[u"automaticModel"].toBool().value_or(false);
+    if (const std::optional<double> scene = event[u"sceneTimestamp"].toNumber(); scene && std::isfinite(*scene))
+        read.sceneTimestamp = scene;
     return read;
 }
 

@@ -40,6 +40,8 @@ struct LaserHitSpots {
     bool hasWinner = false;
     std::optional<double> timestamp;
     bool automaticModel = false; // the event's "automaticModel" is true
+    // The event's "sceneTimestamp" when finite: seconds since the Unix epoch of the flash, for the scene's clock.
+    std::optional<double> sceneTimestamp;
 };
 
 // None when the event is not a map.

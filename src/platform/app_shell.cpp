@@ -22,7 +22,8 @@ AppShell::AppShell(QWidget *parent)
 
 AppShell::~AppShell()
 {
-    // In the order they were made, as QWidget would delete them, but while the view keys still live.
+    // In the order they were made, as QWidget would delete them, but while the view keys and laser shot receivers
+    // still live.
     m_navigator->disconnect(this);
     m_overlays->disconnect(this);
     m_messages->disconnect(this);
@@ -67,6 +68,12 @@ ViewKeyRegistry *viewKeysOf(const QWidget *widget)
 {
     AppShell *shell = AppShell::of(widget);
     return shell ? &shell->viewKeys() : nullptr;
+}
+
+LaserShotReceivers *laserShotReceiversOf(const QWidget *widget)
+{
+    AppShell *shell = AppShell::of(widget);
+    return shell ? &shell->laserShots() : nullptr;
 }
 
 void AppShell::setTopLayer(QWidget *layer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/laser_shot_receivers.h"
 #include "platform/view_key_registry.h"
 
 #include <QPointer>
@@ -13,12 +14,14 @@ class OverlayHost;
 
 // The one top container of the window: pages, then overlays, then the message bar, and above them all an
 // optional top layer (the calibration layer) that sees and covers everything below it. It also keeps the
-// window's view keys: the views that the calibration finds by key (scene views, START controls).
+// window's view keys: the views that the calibration finds by key (scene views, START controls), and the window's
+// laser shot receivers: the home stage and the open scene screens that the laser road hands its shots to.
 class AppShell : public QWidget {
     Q_OBJECT
 public:
     explicit AppShell(QWidget *parent = nullptr);
-    // Deletes the pages, overlays and top layer before the view keys, which they unregister from as they go.
+    // Deletes the pages, overlays and top layer before the view keys and laser shot receivers, which they unregister
+    // from as they go.
     ~AppShell() override;
 
     // The shell that holds `widget` (or is it), or null when it lies in none.
@@ -28,6 +31,7 @@ public:
     OverlayHost &overlays() const { return *m_overlays; }
     MessageBar &messages() const { return *m_messages; }
     ViewKeyRegistry &viewKeys() { return m_viewKeys; }
+    LaserShotReceivers &laserShots() { return m_laserShots; }
 
     // Puts `layer` above everything, filling the shell; replaces (and deletes) an earlier one. The layer
     // decides itself which of its areas take mouse input (a mask, or transparency for mouse events).
@@ -45,6 +49,7 @@ private:
     MessageBar *m_messages;
     QPointer<QWidget> m_topLayer;
     ViewKeyRegistry m_viewKeys;
+    LaserShotReceivers m_laserShots;
 };
 
 // What a widget reaches of the shell it lies in; each is null when the widget lies in no shell. A widget inside an
@@ -54,5 +59,6 @@ OverlayHost *overlayHostOf(const QWidget *widget);
 Navigator *navigatorOf(const QWidget *widget);
 MessageBar *messageBarOf(const QWidget *widget);
 ViewKeyRegistry *viewKeysOf(const QWidget *widget);
+LaserShotReceivers *laserShotReceiversOf(const QWidget *widget);
 
 } // namespace velkor

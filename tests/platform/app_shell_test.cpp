@@ -215,6 +215,7 @@ TEST_F(AppShellTest, widgetsFindTheShellTheyLieIn)
         EXPECT_EQ(navigatorOf(widget), &shell.navigator());
         EXPECT_EQ(messageBarOf(widget), &shell.messages());
         EXPECT_EQ(viewKeysOf(widget), &shell.viewKeys());
+        EXPECT_EQ(laserShotReceiversOf(widget), &shell.laserShots());
     }
 
     QWidget loose;
@@ -223,6 +224,7 @@ TEST_F(AppShellTest, widgetsFindTheShellTheyLieIn)
     EXPECT_EQ(overlayHostOf(looseChild), nullptr);
     EXPECT_EQ(navigatorOf(nullptr), nullptr);
     EXPECT_EQ(viewKeysOf(looseChild), nullptr);
+    EXPECT_EQ(laserShotReceiversOf(looseChild), nullptr);
 
     // A dialog over an overlay host of its own (no shell) still finds that host.
     QWidget window;

@@ -1,0 +1,60 @@
+#pragma once
+
+// The laser road: what becomes of one laser flash that the camera service reported.
+//
+// The camera service sends each frame's spots as the "laserHit" event over the camera channel; the receiver of that
+// event reads it once (readLaserHitEvent) and hands the spots to take(). In one synchronous pass the road then
+//   1. drops the hit while the calibration runs or was invalidated, or while the camera hardware is busy;
+//   2. publishes the first spot's colour for the laser tuning panel, and drops the hit while that panel is open;
+//   3. vets the spots: the first one, winner before alternatives, that maps to the scene and that the scene light
+//      guard allows (vetLaserHit);
+//   4. asks the refractory gate for the spacing since the last accepted shot (the profile's debounce, or the
+//      automatic model's own shorter spacing), and records the decision as a diagnostic line while the calibration
+//      records diagnostics;
+//   5. lets the calibration's laser test take the hit;
+// and else hands a LaserShot (scene point and detection time) to the window's newest receiver: an open scene
+// screen, or the home stage below them all.
+
+#include "calibration/laser_hit_event.h"
+#include "calibration/laser_refractory_gate.h"
+#include "platform/channel_value.h"
+#include "platform/laser_shot_receivers.h"
+
+#include <functional>
+
+namespace velkor {
+
+class CameraCalibration;
+class CameraHardwareController;
+class LaserDetectionRuntime;
+class SceneLightGuard;
+
+class LaserRoad {
+public:
+    struct Inputs {
+        CameraCalibration *calibration = nullptr;
+        const CameraHardwareController *hardware = nullptr; // its busy flag drops hits
+        LaserDetectionRuntime *laser = nullptr;             // the profile, and the colour sample for the panel
+        SceneLightGuard *lightGuard = nullptr;
+        // Sends one decision line to the diagnostic recording; the road does not wait for it.
+        std::function<void(ChannelMap decision)> recordDecision;
+        // The laser tuning panel is open: its user checks the detection, so no hit is a shot.
+        std::function<bool()> tuningOpen;
+    };
+
+    explicit LaserRoad(Inputs inputs);
+
+    // Where accepted shots go: the window's receivers, handed in by the view; none: shots go nowhere.
+    void setReceivers(LaserShotReceivers *receivers) { m_receivers = receivers; }
+
+    void take(const LaserHitSpots &hit);
+
+    const LaserRefractoryGate &refractoryGate() const { return m_refractoryGate; }
+
+private:
+    Inputs m_inputs;
+    LaserShotReceivers *m_receivers = nullptr;
+    LaserRefractoryGate m_refractoryGate;
+};
+
+} // namespace velkor
