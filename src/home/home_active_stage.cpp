@@ -96,8 +96,8 @@ double TrainerHomeState::targetScaleForPanel() const
 {
     // The on-stage rule for a reference stage 1080 pixels high.
     ProjectionStageInputs geometry;
-    geometry.screenDiagonalInches = m_devices.screenDiagonalInches;
-    geometry.shooterDistanceMeters = m_devices.shooterDistanceMeters;
+    geometry.screenDiagonalInches = m_equipment->devices().screenDiagonalInches;
+    geometry.shooterDistanceMeters = m_equipment->devices().shooterDistanceMeters;
     geometry.targetZoom = targetZoom();
     const double distance = entryAt(m_library.distanceOptions, m_builder.distanceIndex);
     return targetScaleForDistance(geometry, QSizeF(1920.0, 1080.0), distance);

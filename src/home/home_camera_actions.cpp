@@ -1,12 +1,10 @@
-// The home screen's camera choices and the calibration reminder: the chosen camera and capture format, the request
-// for camera access, and the reminder's cancel, start and switch.
+// The home screen's camera choices: the chosen camera and capture format, and the request for camera access.
 
+#include "home/home_equipment.h"
 #include "home/trainer_home_state.h"
 
-#include "calibration/calibration_runtime.h"
 #include "calibration/camera_system_texts.h"
 #include "calibration/laser_detection_runtime.h"
-#include "home/home_calibration_dialog.h"
 
 #include <QPointer>
 
@@ -32,18 +30,18 @@ QString errorText(const std::exception &error)
 
 } // namespace
 
-void TrainerHomeState::selectCamera(int index)
+void HomeEquipment::selectCamera(int index)
 {
-    m_services.laser->setCameraFrameRate(LaserDetectionRuntime::waitingForFramesText());
+    m_shared.services.laser->setCameraFrameRate(LaserDetectionRuntime::waitingForFramesText());
     m_devices.cameraIndex = clampedIndex(index, m_devices.cameras.size());
     m_devices.cameraFormatIndex = 0;
     update();
     runDetached(configureLaserDetector(false), QStringLiteral("configureLaserDetector"));
 }
 
-void TrainerHomeState::selectCameraFormat(int index)
+void HomeEquipment::selectCameraFormat(int index)
 {
-    m_services.laser->setCameraFrameRate(LaserDetectionRuntime::waitingForFramesText());
+    m_shared.services.laser->setCameraFrameRate(LaserDetectionRuntime::waitingForFramesText());
     const QList<CameraDeviceInfo> &cameras = m_devices.cameras;
     const qsizetype formats =
         cameras.isEmpty() ? 0 : cameras[clampedIndex(m_devices.cameraIndex, cameras.size())].formats.size();
@@ -52,11 +50,11 @@ void TrainerHomeState::selectCameraFormat(int index)
     runDetached(configureLaserDetector(false), QStringLiteral("configureLaserDetector"));
 }
 
-QCoro::Task<> TrainerHomeState::requestCameraPermission()
+QCoro::Task<> HomeEquipment::requestCameraPermission()
 {
     m_devices.cameraStatus = CameraSystemTexts::thisSystem().accessRequestStatus;
     update();
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeEquipment> self(this);
     std::optional<ChannelMap> reply;
     std::optional<QString> failure;
     try {
@@ -64,7 +62,7 @@ QCoro::Task<> TrainerHomeState::requestCameraPermission()
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
     if (failure) {
         // The camera list stays as it was.
@@ -73,38 +71,6 @@ QCoro::Task<> TrainerHomeState::requestCameraPermission()
         co_return;
     }
     applyCameraResponse(reply.value_or(ChannelMap()));
-}
-
-void TrainerHomeState::dismissAutoCalibrationPrompt()
-{
-    m_view.calibrationPromptDismissed = true;
-    m_run.status = QStringLiteral("gotowy");
-    update();
-    CalibrationRuntime::projection().setValue({});
-}
-
-void TrainerHomeState::startAutoCalibration()
-{
-    // The run ends here without a stop: an unstored run is kept as interrupted, and nothing pending starts again.
-    interruptRun();
-    m_run.running = false;
-    m_run.liveStartedAt.reset();
-    m_run.elapsedBefore = 0.0;
-    m_view.calibrationPromptDismissed = true;
-    update();
-    if (OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr)
-        showHomeCalibrationDialog(*host, *m_services.calibration);
-}
-
-void TrainerHomeState::setAutoCalibrationEnabled(bool enabled)
-{
-    m_view.calibrationPromptEnabled = enabled;
-    m_view.calibrationPromptDismissed = false;
-    if (!enabled)
-        m_run.status = QStringLiteral("manualna kalibracja");
-    update();
-    if (!enabled)
-        CalibrationRuntime::projection().setValue({});
 }
 
 } // namespace velkor

@@ -16,7 +16,7 @@ void TrainerHomeState::openScenarioFromCenter(int index)
         if (stage.engine == u"parking" || stage.engine == u"vehicleEscape") {
             if (m_parkingSceneOpener)
                 m_parkingSceneOpener({.vehicleEscape = stage.engine == u"vehicleEscape",
-                                      .laserReady = cameraCalibrationReady(),
+                                      .laserReady = m_equipment->cameraCalibrationReady(),
                                       .sceneKey = QStringLiteral("legacy:") + stage.name,
                                       .stage = stage});
             return;

@@ -50,14 +50,14 @@ QCoro::Task<> TrainerHomeState::editSelectedCustomTarget()
     const TargetTypeDefinition type = m_library.targetTypes[index];
     if (type.kind != TargetKind::customImage)
         co_return;
-    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_services.customTargetPrompts, m_dialogHost);
+    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return;
 
     QPointer<TrainerHomeState> self(this);
     QCoro::Task<std::optional<TargetTypeDefinition>> editing = prompts->editCustomTarget(type);
     const std::optional<TargetTypeDefinition> edited = co_await editing;
-    if (!self || !m_mounted || !edited)
+    if (!self || !m_shared.mounted || !edited)
         co_return;
 
     m_library.targetTypes.append(*edited);
@@ -85,7 +85,7 @@ QCoro::Task<> TrainerHomeState::importTargetFromPath()
     QPointer<TrainerHomeState> self(this);
     QCoro::Task<std::optional<TargetTypeDefinition>> picking = pickTargetImage();
     const std::optional<TargetTypeDefinition> type = co_await picking;
-    if (!self || !m_mounted || !type)
+    if (!self || !m_shared.mounted || !type)
         co_return;
 
     m_library.targetTypes.append(*type);
@@ -106,7 +106,7 @@ QCoro::Task<> TrainerHomeState::importTargetFromPath()
         if (self)
             reportLibraryWriteFailure();
     }
-    if (!self || !m_mounted || !written)
+    if (!self || !m_shared.mounted || !written)
         co_return;
     QCoro::Task<> editing = editSelectedCustomTarget();
     co_await editing;
@@ -117,7 +117,7 @@ QCoro::Task<> TrainerHomeState::importBackgroundFromPath()
     QPointer<TrainerHomeState> self(this);
     QCoro::Task<std::optional<StageBackground>> picking = pickBackgroundImage();
     const std::optional<StageBackground> background = co_await picking;
-    if (!self || !m_mounted || !background)
+    if (!self || !m_shared.mounted || !background)
         co_return;
 
     m_library.backgrounds.append(*background);
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<PickedImage>> pickImage(TrainerHomeState *state, std::
 QCoro::Task<std::optional<TargetTypeDefinition>> TrainerHomeState::pickTargetImage()
 {
     std::shared_ptr<FileDialogs> files =
-        m_services.fileDialogs ? m_services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
     QCoro::Task<std::optional<PickedImage>> picking = pickImage(this, files, LibraryImageKind::target);
     const std::optional<PickedImage> picked = co_await picking;
     if (!picked)
@@ -182,7 +182,7 @@ QCoro::Task<std::optional<TargetTypeDefinition>> TrainerHomeState::pickTargetIma
 QCoro::Task<std::optional<StageBackground>> TrainerHomeState::pickBackgroundImage()
 {
     std::shared_ptr<FileDialogs> files =
-        m_services.fileDialogs ? m_services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
     QCoro::Task<std::optional<PickedImage>> picking = pickImage(this, files, LibraryImageKind::background);
     const std::optional<PickedImage> picked = co_await picking;
     if (!picked)
@@ -209,7 +209,7 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::ownImageFile(QString path)
 
 QCoro::Task<std::optional<QString>> TrainerHomeState::askForTargetName(QString suggestion)
 {
-    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_services.customTargetPrompts, m_dialogHost);
+    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> asking = prompts->askImageName(LibraryImageKind::target, suggestion);
@@ -221,7 +221,7 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForTargetName(QString s
 
 QCoro::Task<std::optional<QString>> TrainerHomeState::askForBackgroundName(QString suggestion)
 {
-    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_services.customTargetPrompts, m_dialogHost);
+    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> asking = prompts->askImageName(LibraryImageKind::background, suggestion);

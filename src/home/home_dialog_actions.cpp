@@ -19,15 +19,15 @@ QCoro::Task<> TrainerHomeState::openTimerSettings()
     stopTraining();
     QPointer<TrainerHomeState> self(this);
     co_await loadTrainingSettings();
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
-    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
     QFuture<std::optional<TrainingTimerSettings>> asking =
         showTimerSettings(*host, m_run.timerSettings, timerStore(), trainingAudio(), m_runTimers.timers());
     const std::optional<TrainingTimerSettings> chosen = co_await asking;
-    if (!self || !m_mounted || !chosen)
+    if (!self || !m_shared.mounted || !chosen)
         co_return;
     m_run.timerSettings = *chosen;
     update();
@@ -39,18 +39,18 @@ QCoro::Task<> TrainerHomeState::openTargetZoom()
     QPointer<TrainerHomeState> self(this);
     const QFuture<void> zoomLoaded = m_zoomLoaded;
     co_await zoomLoaded;
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
     const QString sceneKey = zoomSceneKey();
     const double current = zoomStore().value(sceneKey);
-    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
     zoomStore(); // made on first use; the dialog shares it
     QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_zoomStore, current);
     const std::optional<double> chosen = co_await asking;
     // The next run draws its targets at the new scale from the start.
-    if (self && m_mounted && chosen && *chosen != current)
+    if (self && m_shared.mounted && chosen && *chosen != current)
         resetTraining();
 }
 
@@ -60,11 +60,11 @@ void TrainerHomeState::toggleLaserTuning()
         closeLaserTuning();
         return;
     }
-    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    OverlayHost *host = m_shared.dialogHost();
     if (!host)
         return;
     QPointer<TrainerHomeState> self(this);
-    const LaserTuningPanel::Sources sources{m_services.calibration, m_services.laser, m_services.hardware};
+    const LaserTuningPanel::Sources sources{m_shared.services.calibration, m_shared.services.laser, m_shared.services.hardware};
     QPointer<LaserTuningPanel> panel = LaserTuningPanel::showIn(
         *host, zoomSceneKey(), activeScenario().name, LaserTuningPanel::defaultWidth,
         [self] {

@@ -2,6 +2,7 @@
 // its range and written to the geometry file at once, so that what the stage scales targets by is what the file
 // holds.
 
+#include "home/home_equipment.h"
 #include "home/trainer_home_state.h"
 
 #include "l10n/translated_literals.h"
@@ -17,10 +18,10 @@ constexpr int failureMessageMs = 4000;
 
 } // namespace
 
-const QString TrainerHomeState::projectionGeometryWriteFailedText =
+const QString HomeEquipment::projectionGeometryWriteFailedText =
     QStringLiteral("Nie udało się zapisać projekcji i skali.");
 
-void TrainerHomeState::changeShooterDistance(double delta)
+void HomeEquipment::changeShooterDistance(double delta)
 {
     const double distance = std::clamp(m_devices.shooterDistanceMeters + delta,
                                        ProjectionGeometrySettings::minimumShooterDistanceMeters,
@@ -28,7 +29,7 @@ void TrainerHomeState::changeShooterDistance(double delta)
     saveProjectionGeometry(std::nullopt, distance);
 }
 
-void TrainerHomeState::changeScreenDiagonal(int steps)
+void HomeEquipment::changeScreenDiagonal(int steps)
 {
     const double diagonal = std::clamp(m_devices.screenDiagonalInches + diagonalStepInches * steps,
                                        ProjectionGeometrySettings::minimumScreenDiagonalInches,
@@ -36,18 +37,18 @@ void TrainerHomeState::changeScreenDiagonal(int steps)
     saveProjectionGeometry(diagonal, std::nullopt);
 }
 
-void TrainerHomeState::saveProjectionGeometry(std::optional<double> screenDiagonalInches,
+void HomeEquipment::saveProjectionGeometry(std::optional<double> screenDiagonalInches,
                                               std::optional<double> shooterDistanceMeters)
 {
     ProjectionGeometrySettings settings;
     settings.screenDiagonalInches = screenDiagonalInches.value_or(m_devices.screenDiagonalInches);
     settings.shooterDistanceMeters = shooterDistanceMeters.value_or(m_devices.shooterDistanceMeters);
-    const WriteResult written = m_services.saveProjectionGeometry ? m_services.saveProjectionGeometry(settings)
+    const WriteResult written = m_shared.services.saveProjectionGeometry ? m_shared.services.saveProjectionGeometry(settings)
                                                                   : projectionGeometryStore().saveSync(settings);
     if (!written) {
         // The fields keep the values the file still holds.
-        if (m_services.showMessage)
-            m_services.showMessage(localizedLiteral(projectionGeometryWriteFailedText), failureMessageMs);
+        if (m_shared.services.showMessage)
+            m_shared.services.showMessage(localizedLiteral(projectionGeometryWriteFailedText), failureMessageMs);
         return;
     }
     m_devices.screenDiagonalInches = settings.screenDiagonalInches;

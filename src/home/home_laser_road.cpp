@@ -38,13 +38,13 @@ constexpr double automaticModelIntervalMs = 60;
 
 void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
 {
-    if (!m_mounted || !argument.isMap())
+    if (!m_shared.mounted || !argument.isMap())
         return;
-    CameraCalibration &calibration = *m_services.calibration;
+    CameraCalibration &calibration = *m_shared.services.calibration;
     const CalibrationRun &calibrationRun = calibration.run();
     if (calibrationRun.calibrating() || calibrationRun.invalidated())
         return;
-    if (m_services.hardware->busy())
+    if (m_shared.services.hardware->busy())
         return;
 
     // The spots in the order they are tried: the frame's winner, then the further spots it kept.
@@ -55,14 +55,14 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
 
     // Published before the tuning panel's drop: the panel shows the last candidate's colour while the user checks
     // shots, so its readout must follow the hits it asks for.
-    LaserDetectionRuntime &laser = *m_services.laser;
+    LaserDetectionRuntime &laser = *m_shared.services.laser;
     laser.setLastSample(LaserColorSample{first.r.value_or(0), first.g.value_or(0), first.b.value_or(0),
                                          spots->timestamp.value_or(0)});
     if (m_laserTuningEntry)
         return;
 
     const LaserDetectionSettings &profile = *laser.settings();
-    SceneLightGuard &guard = m_services.lightGuard ? *m_services.lightGuard : SceneLightGuard::instance();
+    SceneLightGuard &guard = m_shared.services.lightGuard ? *m_shared.services.lightGuard : SceneLightGuard::instance();
     const auto toScene = [&calibrationRun](QPointF cameraPoint) {
         return CalibrationRuntime::mapCameraPointToScene(calibrationRun, cameraPoint);
     };
@@ -101,7 +101,7 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
             } catch (...) {
             }
         };
-        runDetached(send(m_services.camera.invoke, decision), QStringLiteral("recordDetectionDecision"));
+        runDetached(send(m_shared.services.camera.invoke, decision), QStringLiteral("recordDetectionDecision"));
     }
 
     if (!allowed) {
@@ -126,7 +126,7 @@ void TrainerHomeState::handleLaserHit(const ChannelValue &argument)
 
     const std::optional<QPointF> stagePoint = calibrationRun.scenePoint(scenePoint, m_view.stageKey);
     if (!stagePoint || m_view.showTrainingCenter || showAutoCalibrationPrompt() || m_view.panelOpen
-        || !cameraCalibrationReady())
+        || !m_equipment->cameraCalibrationReady())
         return;
     if (!m_laserViews.pageOnTop || !m_laserViews.pageOnTop())
         return;

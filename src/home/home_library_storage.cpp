@@ -98,7 +98,7 @@ void TrainerHomeState::takeInStageLibrary(const StageLibraryLoad &load, const QS
     }
     if (load.customTargetTypes || load.stages)
         update();
-    if (load.skippedEntries > 0 && m_mounted)
+    if (load.skippedEntries > 0 && m_shared.mounted)
         showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
 }
 
@@ -126,10 +126,10 @@ QCoro::Task<WriteResult> TrainerHomeState::persistSavedStageConfigurations()
 
 void TrainerHomeState::reportLibraryWriteFailure()
 {
-    if (!m_mounted || !m_writeFailureHandler)
+    if (!m_shared.mounted || !m_shared.hooks.writeFailure)
         return;
     QPointer<TrainerHomeState> self(this);
-    m_writeFailureHandler(libraryWriteFailedText, retryActionLabel, [self] {
+    m_shared.hooks.writeFailure(libraryWriteFailedText, retryActionLabel, [self] {
         if (self)
             runDetached(self->persistSavedStageConfigurations(), QStringLiteral("persistSavedStageConfigurations"));
     });

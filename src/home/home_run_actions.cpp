@@ -21,7 +21,7 @@ QCoro::Task<> TrainerHomeState::openResults()
     QPointer<TrainerHomeState> self(this);
     const QFuture<void> historyLoaded = m_historyLoaded;
     co_await historyLoaded;
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
     const QString name = activeScenario().name;
     QList<SessionRecord> records;
@@ -29,7 +29,7 @@ QCoro::Task<> TrainerHomeState::openResults()
         if (record.scenarioName == name)
             records.append(record);
     }
-    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
     QFuture<void> closed = showStageRecords(*host, name, records, [self](const SessionRecord &record) {

@@ -40,8 +40,8 @@ const QStringList shotSoundProfiles{QStringLiteral("Realistyczny"), QStringLiter
 
 std::chrono::steady_clock::time_point TrainerHomeState::runNow() const
 {
-    if (m_services.runClock)
-        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_services.runClock()));
+    if (m_shared.services.runClock)
+        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_shared.services.runClock()));
     return std::chrono::steady_clock::now();
 }
 
@@ -58,7 +58,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
     stopTraining();
     const int generation = ++m_run.runGeneration;
     QPointer<TrainerHomeState> self(this);
-    const auto current = [&] { return self && m_mounted && m_run.runGeneration == generation; };
+    const auto current = [&] { return self && m_shared.mounted && m_run.runGeneration == generation; };
 
     std::optional<TrainingTimerSettings> settings;
     try {
@@ -134,7 +134,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
     m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
     m_builder.selectedTargetIndex = 0;
     m_run.sessionSaved = false;
-    m_run.sessionId = formatIsoLocal(m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch());
+    m_run.sessionId = formatIsoLocal(m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch());
     update();
 
     m_runTimers.cancelTick();
@@ -145,7 +145,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
 
     runDetached(m_trainingStart->start(m_run.timerSettings,
                                        [self, started] {
-                                           if (self && self->m_mounted && self->m_run.running &&
+                                           if (self && self->m_shared.mounted && self->m_run.running &&
                                                self->m_run.runGeneration == started)
                                                self->beginLiveRun();
                                        }),
@@ -154,7 +154,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
 
 void TrainerHomeState::onTrainingStartChanged()
 {
-    if (!m_mounted || !m_trainingStart)
+    if (!m_shared.mounted || !m_trainingStart)
         return;
     switch (m_trainingStart->phase()) {
     case TimerStartPhase::error: {
@@ -201,7 +201,7 @@ void TrainerHomeState::beginLiveRun(bool resetElapsed)
     if (m_builder.parTimeSeconds > 0) {
         const auto length = std::chrono::milliseconds(std::llround(m_builder.parTimeSeconds * 1000.0));
         m_runTimers.startPar(length, [this] {
-            if (!m_mounted || !m_run.running)
+            if (!m_shared.mounted || !m_run.running)
                 return;
             runDetached(playTimerTone(), QStringLiteral("playTimerTone"));
             stopTraining(QStringLiteral("koniec czasu"), true);
@@ -211,7 +211,7 @@ void TrainerHomeState::beginLiveRun(bool resetElapsed)
 
 void TrainerHomeState::onRunTick()
 {
-    if (!m_mounted || !m_run.running)
+    if (!m_shared.mounted || !m_run.running)
         return;
     const StageConfiguration scenario = activeScenario();
     const double t = elapsed();
@@ -236,13 +236,13 @@ void TrainerHomeState::scheduleScenarioRepeat(int completedSeries)
     update();
 
     m_runTimers.startRepeat(std::chrono::milliseconds(breakMs), [this] {
-        if (!m_mounted || !m_run.running)
+        if (!m_shared.mounted || !m_run.running)
             return;
         QPointer<TrainerHomeState> self(this);
         const int generation = m_run.runGeneration;
         runDetached(m_trainingStart->start(m_run.timerSettings,
                                            [self, generation] {
-                                               if (self && self->m_mounted && self->m_run.running &&
+                                               if (self && self->m_shared.mounted && self->m_run.running &&
                                                    self->m_run.runGeneration == generation)
                                                    self->beginLiveRun(false);
                                            }),
@@ -282,7 +282,7 @@ void TrainerHomeState::openSummaryAfterFrame()
     const QString id = m_run.sessionId;
     QPointer<TrainerHomeState> self(this);
     QTimer::singleShot(0, this, [self, id] {
-        if (!self || !self->m_mounted || self->m_run.running || self->m_view.showTrainingCenter)
+        if (!self || !self->m_shared.mounted || self->m_run.running || self->m_view.showTrainingCenter)
             return;
         for (const SessionRecord &record : std::as_const(self->m_records.sessions)) {
             if (record.id == id) {
@@ -309,11 +309,11 @@ QCoro::Task<> TrainerHomeState::playNativeTrainingSound()
     const int index = std::clamp<int>(m_builder.shotSoundIndex, 0, static_cast<int>(shotSoundProfiles.size()) - 1);
     const ChannelMap arguments{{QStringLiteral("sound"), QStringLiteral("end")},
                                {QStringLiteral("shotProfile"), shotSoundProfiles[index].toLower()}};
-    const std::function<void()> alert = m_services.alertSound;
-    bool failed = !m_services.camera.invoke;
+    const std::function<void()> alert = m_shared.services.alertSound;
+    bool failed = !m_shared.services.camera.invoke;
     if (!failed) {
         try {
-            co_await m_services.camera.invoke(QStringLiteral("playTrainingSound"), ChannelValue(arguments));
+            co_await m_shared.services.camera.invoke(QStringLiteral("playTrainingSound"), ChannelValue(arguments));
         } catch (...) {
             failed = true;
         }

@@ -69,8 +69,8 @@ ProjectionStageInputs TrainerHomeState::projectionStageInputs() const
     inputs.motionSpeedIndex = m_builder.motionSpeedIndex;
     inputs.motionDelaySeconds = m_builder.motionDelaySeconds;
     inputs.motionRepeatCount = m_builder.motionRepeatCount;
-    inputs.screenDiagonalInches = m_devices.screenDiagonalInches;
-    inputs.shooterDistanceMeters = m_devices.shooterDistanceMeters;
+    inputs.screenDiagonalInches = m_equipment->devices().screenDiagonalInches;
+    inputs.shooterDistanceMeters = m_equipment->devices().shooterDistanceMeters;
     inputs.targetZoom = targetZoom();
     return inputs;
 }
@@ -95,8 +95,8 @@ void TrainerHomeState::simulateShot(const ShotInput &input)
     if (number == 1)
         m_run.status = QStringLiteral("pierwszy strzał %1s").arg(t, 0, 'f', 2);
 
-    runDetached(TrainingShotAudio::play(m_run.timerSettings, m_services.shotSoundChannel
-                                                                 ? *m_services.shotSoundChannel
+    runDetached(TrainingShotAudio::play(m_run.timerSettings, m_shared.services.shotSoundChannel
+                                                                 ? *m_shared.services.shotSoundChannel
                                                                  : TrainingShotAudio::defaultChannel()),
                 QStringLiteral("shotSound"));
 

@@ -19,12 +19,12 @@ QCoro::Task<std::optional<StageConfiguration>> TrainerHomeState::askForEditedSce
     const QList<TargetTypeDefinition> types = m_library.targetTypes;
     const QList<double> distances = m_library.distanceOptions;
     const int selected = m_builder.selectedTargetIndex;
-    if (m_services.editScene) {
+    if (m_shared.services.editScene) {
         QCoro::Task<std::optional<StageConfiguration>> editing =
-            m_services.editScene(std::move(stage), types, distances, selected);
+            m_shared.services.editScene(std::move(stage), types, distances, selected);
         co_return co_await editing;
     }
-    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return std::nullopt;
     QFuture<std::optional<StageConfiguration>> editing =
@@ -43,7 +43,7 @@ QCoro::Task<> TrainerHomeState::editCurrentScene()
     QPointer<TrainerHomeState> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
     const std::optional<StageConfiguration> edited = co_await asking;
-    if (!self || !m_mounted || !edited)
+    if (!self || !m_shared.mounted || !edited)
         co_return;
 
     m_builder.instructionsOverride = edited->instructions;

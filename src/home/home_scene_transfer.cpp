@@ -97,8 +97,8 @@ QCoro::Task<> rollBackImport(SceneVisualSettingsStore *visualStore, std::optiona
 
 void TrainerHomeState::sceneTransferMessage(const QString &text)
 {
-    if (m_mounted && m_stickyMessages)
-        m_stickyMessages(text, {}, {});
+    if (m_shared.mounted && m_shared.hooks.stickyMessage)
+        m_shared.hooks.stickyMessage(text, {}, {});
 }
 
 QCoro::Task<> TrainerHomeState::importTrainingLibrary()
@@ -111,11 +111,11 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
         if (self)
             self->m_library.libraryTransferBusy = false;
     });
-    const auto gone = [&self] { return !self || !self->m_mounted; };
+    const auto gone = [&self] { return !self || !self->m_shared.mounted; };
     std::shared_ptr<FileDialogs> files =
-        m_services.fileDialogs ? m_services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
     SceneVisualSettingsStore *visualStore =
-        m_services.calibration ? &m_services.calibration->visuals().visualSettingsStore() : nullptr;
+        m_shared.services.calibration ? &m_shared.services.calibration->visuals().visualSettingsStore() : nullptr;
 
     QCoro::Task<std::optional<QString>> choosing = files->openFile(OpenFileRequest(sceneFiles()));
     const std::optional<QString> file = co_await choosing;
@@ -135,7 +135,7 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
             scene_package::maxNameLength);
         const QStringList names = storedNames(m_library.stageConfigurations);
 
-        std::shared_ptr<SceneTransferPrompts> prompts = transferPrompts(m_services.sceneTransferPrompts, m_dialogHost);
+        std::shared_ptr<SceneTransferPrompts> prompts = transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
         std::optional<QString> chosen;
         if (prompts) {
             QCoro::Task<std::optional<QString>> asking =
@@ -204,9 +204,9 @@ QCoro::Task<> TrainerHomeState::exportTrainingLibrary()
             self->m_library.libraryTransferBusy = false;
     });
     std::shared_ptr<FileDialogs> files =
-        m_services.fileDialogs ? m_services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
     SceneVisualSettingsStore *visualStore =
-        m_services.calibration ? &m_services.calibration->visuals().visualSettingsStore() : nullptr;
+        m_shared.services.calibration ? &m_shared.services.calibration->visuals().visualSettingsStore() : nullptr;
 
     const QList<StageConfiguration> &stages = m_library.stageConfigurations;
     if (stages.isEmpty())
@@ -215,12 +215,12 @@ QCoro::Task<> TrainerHomeState::exportTrainingLibrary()
     for (const StageConfiguration &stage : stages)
         shownNames.append(stage.builtIn ? localizedLiteral(stage.name) : stage.name);
     const int selected = std::clamp(m_builder.selectedStageIndex, 0, static_cast<int>(stages.size()) - 1);
-    std::shared_ptr<SceneTransferPrompts> prompts = transferPrompts(m_services.sceneTransferPrompts, m_dialogHost);
+    std::shared_ptr<SceneTransferPrompts> prompts = transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return;
     QCoro::Task<std::optional<int>> asking = prompts->askExportStage(ExportStageRequest(shownNames, selected));
     const std::optional<int> index = co_await asking;
-    if (!self || !self->m_mounted || !index || *index < 0 || *index >= m_library.stageConfigurations.size())
+    if (!self || !self->m_shared.mounted || !index || *index < 0 || *index >= m_library.stageConfigurations.size())
         co_return;
     const QString stageName = m_library.stageConfigurations[*index].name;
 

@@ -27,9 +27,9 @@ TrainingCenterScreen::Inputs centreInputs(const TrainerHomeState &home)
     inputs.fallbackStages = builtInStages();
     inputs.backgrounds = library.backgrounds;
     inputs.targetTypes = library.targetTypes;
-    inputs.cameraStatus = home.devices().cameraStatus;
-    inputs.displayStatus = home.devices().displayStatus;
-    inputs.calibrationReady = home.cameraCalibrationReady();
+    inputs.cameraStatus = home.equipment().devices().cameraStatus;
+    inputs.displayStatus = home.equipment().devices().displayStatus;
+    inputs.calibrationReady = home.equipment().cameraCalibrationReady();
     inputs.reviewMarks = library.sceneReviewMarks;
     inputs.selectedStageIndex = home.builder().selectedStageIndex;
     inputs.versionText = displayedAppVersion();
@@ -96,7 +96,7 @@ void TrainerHomeScreen::openCentreModule(int key)
     if (!navigator)
         return;
     TrainerHomeState &home = *m_state;
-    openCentreScene(*navigator, key, {home.cameraCalibrationReady(), home.trainingAudio(), home.timerStore()});
+    openCentreScene(*navigator, key, {home.equipment().cameraCalibrationReady(), home.trainingAudio(), home.timerStore()});
 }
 
 } // namespace velkor

@@ -41,12 +41,12 @@ QCoro::Task<> TrainerHomeState::exportSessionHistory()
 {
     QPointer<TrainerHomeState> self(this);
     const bool english = AppLocalizations::of().localeName() != QLatin1String("pl");
-    const std::int64_t now = m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch();
+    const std::int64_t now = m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::historyCsv, now);
     QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(m_records.sessions, english));
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport CSV"));
-    if (self && self->m_mounted) {
+    if (self && self->m_shared.mounted) {
         self->m_run.status = status;
         self->update();
     }
@@ -54,7 +54,7 @@ QCoro::Task<> TrainerHomeState::exportSessionHistory()
 
 QCoro::Task<> TrainerHomeState::exportLatestSessionReport()
 {
-    const std::int64_t now = m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch();
+    const std::int64_t now = m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     SessionRecord record;
     if (!m_records.sessions.isEmpty()) {
         record = m_records.sessions.front();
@@ -79,7 +79,7 @@ QCoro::Task<> TrainerHomeState::exportLatestSessionReport()
     QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionReportHtml(record, analysis, catalogue).toUtf8());
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("raport zapisany"));
-    if (self && self->m_mounted) {
+    if (self && self->m_shared.mounted) {
         self->m_run.status = status;
         self->update();
     }
@@ -88,13 +88,13 @@ QCoro::Task<> TrainerHomeState::exportLatestSessionReport()
 QCoro::Task<> TrainerHomeState::exportProfilesAndHistory()
 {
     QPointer<TrainerHomeState> self(this);
-    const std::int64_t now = m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch();
+    const std::int64_t now = m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::profilesBackup, now);
     QCoro::Task<WriteResult> writing =
         writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, m_records.sessions));
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport profili"));
-    if (self && self->m_mounted) {
+    if (self && self->m_shared.mounted) {
         self->m_run.status = status;
         self->update();
     }

@@ -37,10 +37,10 @@ const QString TrainerHomeState::marksWriteFailedText = QStringLiteral("Nie udał
 
 QCoro::Task<std::optional<QString>> TrainerHomeState::askForStageName()
 {
-    if (!m_services.askStageName)
+    if (!m_shared.services.askStageName)
         co_return std::nullopt;
     const QString proposal = QStringLiteral("Stage %1").arg(m_library.stageConfigurations.size() + 1);
-    QCoro::Task<std::optional<QString>> asking = m_services.askStageName(proposal);
+    QCoro::Task<std::optional<QString>> asking = m_shared.services.askStageName(proposal);
     co_return co_await asking;
 }
 
@@ -51,7 +51,7 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
     QPointer<TrainerHomeState> self(this);
     QCoro::Task<std::optional<QString>> asking = askForStageName();
     const std::optional<QString> entered = co_await asking;
-    if (!self || !m_mounted || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
+    if (!self || !m_shared.mounted || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
         co_return;
 
     const QString trimmed = entered->trimmed();
@@ -79,17 +79,17 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
         if (!self)
             co_return;
         if (zoom) {
-            QCoro::Task<WriteResult> visuals = m_services.calibration->visuals().saveVisualSettingsForScene(sceneKey);
+            QCoro::Task<WriteResult> visuals = m_shared.services.calibration->visuals().saveVisualSettingsForScene(sceneKey);
             stored = static_cast<bool>(co_await visuals);
         }
     } catch (...) {
         stored = false;
     }
-    if (!self || !m_mounted || m_library.libraryTransferBusy)
+    if (!self || !m_shared.mounted || m_library.libraryTransferBusy)
         co_return;
     if (!stored) {
-        if (m_services.showMessage)
-            m_services.showMessage(localizedLiteral(stageSettingsSaveFailedText), shortMessageMs);
+        if (m_shared.services.showMessage)
+            m_shared.services.showMessage(localizedLiteral(stageSettingsSaveFailedText), shortMessageMs);
         co_return;
     }
 
@@ -99,8 +99,8 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
     update();
 
     closeLaserTuning();
-    if (m_services.activateLaserTuning)
-        runDetached(m_services.activateLaserTuning(sceneKey), QStringLiteral("activateLaserTuning"));
+    if (m_shared.services.activateLaserTuning)
+        runDetached(m_shared.services.activateLaserTuning(sceneKey), QStringLiteral("activateLaserTuning"));
     QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
     co_await writing;
 }
@@ -148,8 +148,8 @@ QCoro::Task<> TrainerHomeState::toggleReviewMark(QString key)
     if (!self)
         co_return;
     if (!toggled.result) {
-        if (m_services.showMessage)
-            m_services.showMessage(localizedLiteral(marksWriteFailedText), shortMessageMs);
+        if (m_shared.services.showMessage)
+            m_shared.services.showMessage(localizedLiteral(marksWriteFailedText), shortMessageMs);
         co_return;
     }
     m_library.sceneReviewMarks = std::move(toggled.marks);
@@ -201,8 +201,8 @@ void TrainerHomeState::applyStageConfiguration(int index)
     update();
 
     closeLaserTuning();
-    if (m_services.activateLaserTuning)
-        runDetached(m_services.activateLaserTuning(sceneKeyOf(stage.name)), QStringLiteral("activateLaserTuning"));
+    if (m_shared.services.activateLaserTuning)
+        runDetached(m_shared.services.activateLaserTuning(sceneKeyOf(stage.name)), QStringLiteral("activateLaserTuning"));
 }
 
 } // namespace velkor

@@ -23,7 +23,7 @@ StageBackground activeBackground(const TrainerHomeState &home)
 ProjectionStageView::Data projectionStageData(const TrainerHomeState &home)
 {
     const HomeView &view = home.view();
-    const HomeDevices &devices = home.devices();
+    const HomeDevices &devices = home.equipment().devices();
     ProjectionStageView::Data data;
     data.inputs = home.projectionStageInputs();
     data.background = activeBackground(home);
@@ -205,23 +205,23 @@ SavedStagesConfig::Inputs savedStagesInputs(TrainerHomeState *state)
 
 PanelSettingsInputs settingsInputs(TrainerHomeState *state)
 {
-    const HomeDevices &devices = state->devices();
+    const HomeDevices &devices = state->equipment().devices();
     PanelSettingsInputs inputs;
     inputs.camera = {devices.cameras, devices.cameraIndex, devices.cameraFormatIndex, devices.cameraPermission,
                      devices.cameraStatus};
     inputs.cameraActions.onRefreshCameraDevices = [state] {
-        runDetached(state->refreshCameraDevices(), QStringLiteral("refreshCameraDevices"));
+        runDetached(state->equipment().refreshCameraDevices(), QStringLiteral("refreshCameraDevices"));
     };
     inputs.cameraActions.onRequestCameraPermission = [state] {
-        runDetached(state->requestCameraPermission(), QStringLiteral("requestCameraPermission"));
+        runDetached(state->equipment().requestCameraPermission(), QStringLiteral("requestCameraPermission"));
     };
-    inputs.cameraActions.onSelectCamera = [state](int index) { state->selectCamera(index); };
-    inputs.cameraActions.onSelectCameraFormat = [state](int index) { state->selectCameraFormat(index); };
+    inputs.cameraActions.onSelectCamera = [state](int index) { state->equipment().selectCamera(index); };
+    inputs.cameraActions.onSelectCameraFormat = [state](int index) { state->equipment().selectCameraFormat(index); };
     inputs.calibrationPromptEnabled = state->view().calibrationPromptEnabled;
     inputs.onSetAutoCalibrationEnabled = [state](bool enabled) { state->setAutoCalibrationEnabled(enabled); };
     inputs.geometry = {devices.screenDiagonalInches, devices.shooterDistanceMeters};
-    inputs.geometryActions.onChangeScreenDiagonal = [state](int steps) { state->changeScreenDiagonal(steps); };
-    inputs.geometryActions.onChangeShooterDistance = [state](double metres) { state->changeShooterDistance(metres); };
+    inputs.geometryActions.onChangeScreenDiagonal = [state](int steps) { state->equipment().changeScreenDiagonal(steps); };
+    inputs.geometryActions.onChangeShooterDistance = [state](double metres) { state->equipment().changeShooterDistance(metres); };
     inputs.displays = devices.displays;
     inputs.displayStatus = devices.displayStatus;
     inputs.timer.settings = state->run().timerSettings;

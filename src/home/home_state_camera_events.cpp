@@ -1,5 +1,6 @@
 // The receiver of the camera service's events on the home screen.
 
+#include "home/home_equipment.h"
 #include "home/trainer_home_state.h"
 
 #include "calibration/camera_calibration.h"
@@ -7,10 +8,10 @@
 
 namespace velkor {
 
-void TrainerHomeState::handleCameraMethodCall(const MethodCall &call)
+void HomeEquipment::handleCameraMethodCall(const MethodCall &call)
 {
     const ChannelValue &argument = call.arguments;
-    CameraCalibration &calibration = *m_services.calibration;
+    CameraCalibration &calibration = *m_shared.services.calibration;
     if (call.method == u"cameraFrameRate") {
         if (!argument.isMap())
             return;
@@ -19,11 +20,11 @@ void TrainerHomeState::handleCameraMethodCall(const MethodCall &call)
         const std::optional<double> fps = health.value(u"fps").toNumber();
         const std::optional<qint64> width = health.value(u"width").toInt();
         const std::optional<qint64> height = health.value(u"height").toInt();
-        if (!m_mounted || !fps || !width || !height)
+        if (!m_shared.mounted || !fps || !width || !height)
             return;
         const QString text =
             LaserDetectionRuntime::frameRateText(*fps, static_cast<int>(*width), static_cast<int>(*height));
-        m_services.laser->setCameraFrameRate(text);
+        m_shared.services.laser->setCameraFrameRate(text);
         m_devices.cameraStatus = text;
         update();
     } else if (call.method == u"laserDiagnostics") {
@@ -38,7 +39,8 @@ void TrainerHomeState::handleCameraMethodCall(const MethodCall &call)
         else if (argument.isString())
             calibration.run().invalidate(*argument.toString());
     } else if (call.method == u"laserHit") {
-        handleLaserHit(argument);
+        if (m_laserHit)
+            m_laserHit(argument);
     }
 }
 

@@ -1,6 +1,7 @@
 // The home state's cameras and displays: the listings, the camera status line, the detector configuration sent to
 // the camera service, and the calibration reminder that depends on them.
 
+#include "home/home_equipment.h"
 #include "home/trainer_home_state.h"
 
 #include "calibration/calibration_runtime.h"
@@ -86,10 +87,75 @@ int clampIndex(int index, qsizetype count)
 
 } // namespace
 
-QCoro::Task<std::optional<ChannelMap>> TrainerHomeState::invokeMap(QString method, ChannelValue arguments) const
+HomeEquipment::HomeEquipment(TrainerHomeState &home, HomeShared &shared,
+                             std::function<void(const ChannelValue &)> laserHit, std::function<QString()> sceneKey)
+    : HomeConcern(home, shared), m_laserHit(std::move(laserHit)), m_sceneKey(std::move(sceneKey))
+{
+}
+
+HomeEquipment::~HomeEquipment()
+{
+    // The camera service outlives every screen: an event must not find a handler of a state that is gone.
+    if (m_handlerInstalled && services().camera.installHandler)
+        services().camera.installHandler({});
+}
+
+void HomeEquipment::readProjectionGeometry()
+{
+    const ProjectionGeometrySettings geometry = projectionGeometryStore().loadNow();
+    m_devices.screenDiagonalInches = geometry.screenDiagonalInches;
+    m_devices.shooterDistanceMeters = geometry.shooterDistanceMeters;
+}
+
+ProjectionGeometryStore HomeEquipment::projectionGeometryStore()
+{
+    return ProjectionGeometryStore::local();
+}
+
+void HomeEquipment::installCameraHandler()
+{
+    if (!services().camera.installHandler)
+        return;
+    QPointer<HomeEquipment> self(this);
+    services().camera.installHandler([self](const MethodCall &call) {
+        if (self)
+            self->handleCameraMethodCall(call);
+    });
+    m_handlerInstalled = true;
+}
+
+void HomeEquipment::listen()
+{
+    CameraCalibration &calibration = *services().calibration;
+    const auto calibrationChanged = [this] { update(); };
+    m_listeners = {
+        connect(services().laser, &LaserDetectionRuntime::settingsChanged, this,
+                &HomeEquipment::onLaserSettingsChanged),
+        // The home screen shows the run's state (mapping, status, calibrating), the hit test and the projection
+        // palette; the detector's once-a-second diagnostics wake only the views that show them.
+        connect(&calibration.run(), &CalibrationRun::changed, this, calibrationChanged),
+        connect(&calibration.hitTest(), &CalibrationHitTest::changed, this, calibrationChanged),
+        connect(&calibration.visuals(), &SceneVisualValues::changed, this, calibrationChanged),
+    };
+}
+
+void HomeEquipment::stopListening()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_listeners))
+        disconnect(connection);
+    m_listeners.clear();
+}
+
+void HomeEquipment::onLaserSettingsChanged()
+{
+    // Every change of the detection profile reaches the camera service, without restarting the capture.
+    runDetached(configureLaserDetector(), QStringLiteral("configureLaserDetector"));
+}
+
+QCoro::Task<std::optional<ChannelMap>> HomeEquipment::invokeMap(QString method, ChannelValue arguments) const
 {
     // A copy: the call may outlive the state.
-    const HomeCameraPort::Invoke invoke = m_services.camera.invoke;
+    const HomeCameraPort::Invoke invoke = m_shared.services.camera.invoke;
     const ChannelValue result = co_await invoke(method, std::move(arguments));
     if (result.isNull())
         co_return std::nullopt;
@@ -98,7 +164,7 @@ QCoro::Task<std::optional<ChannelMap>> TrainerHomeState::invokeMap(QString metho
     co_return result.toMap();
 }
 
-QCoro::Task<> TrainerHomeState::refreshDisplayDevices()
+QCoro::Task<> HomeEquipment::refreshDisplayDevices()
 {
     const FlowTicket ticket = m_displayListings.start(this);
     std::optional<ChannelMap> reply;
@@ -111,7 +177,7 @@ QCoro::Task<> TrainerHomeState::refreshDisplayDevices()
     } catch (const std::exception &error) {
         failure = failureText(error);
     }
-    if (!ticket.isCurrent() || !m_mounted)
+    if (!ticket.isCurrent() || !m_shared.mounted)
         co_return;
     if (missing) {
         m_devices.displays.clear();
@@ -126,29 +192,31 @@ QCoro::Task<> TrainerHomeState::refreshDisplayDevices()
     update();
 }
 
-QCoro::Task<> TrainerHomeState::initializeLaserAndCamera()
+QCoro::Task<> HomeEquipment::initializeLaserAndCamera()
 {
-    QPointer<TrainerHomeState> self(this);
-    CameraCalibration *calibration = m_services.calibration;
+    QPointer<HomeEquipment> self(this);
+    CameraCalibration *calibration = m_shared.services.calibration;
     co_await calibration->run().load();
     if (!self)
         co_return;
-    const auto activate = m_services.activateLaserTuning;
+    const auto activate = m_shared.services.activateLaserTuning;
     if (activate) {
         try {
-            co_await activate(zoomSceneKey());
+            // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+            std::optional<QString> sceneKey = m_sceneKey ? m_sceneKey() : QString();
+            co_await activate(std::move(sceneKey));
         } catch (const std::exception &error) {
             // The scene's visual values or camera properties did not come back; the cameras are listed anyway,
             // since without them there is no laser at all.
             qCWarning(lcHomeDevices) << "laser tuning of the home scene not activated:" << error.what();
         }
     }
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
     co_await refreshCameraDevices();
 }
 
-QCoro::Task<> TrainerHomeState::refreshCameraDevices()
+QCoro::Task<> HomeEquipment::refreshCameraDevices()
 {
     m_devices.cameraStatus = QStringLiteral("wyszukiwanie kamer");
     update();
@@ -163,7 +231,7 @@ QCoro::Task<> TrainerHomeState::refreshCameraDevices()
     } catch (const std::exception &error) {
         failure = failureText(error);
     }
-    if (!ticket.isCurrent() || !m_mounted)
+    if (!ticket.isCurrent() || !m_shared.mounted)
         co_return; // a newer listing was asked for: its reply is the one that counts
     if (missing) {
         m_devices.cameras.clear();
@@ -179,9 +247,9 @@ QCoro::Task<> TrainerHomeState::refreshCameraDevices()
     }
 }
 
-void TrainerHomeState::applyCameraResponse(const ChannelMap &reply)
+void HomeEquipment::applyCameraResponse(const ChannelMap &reply)
 {
-    if (!m_mounted)
+    if (!m_shared.mounted)
         return;
     const QList<CameraDeviceInfo> devices =
         readRecords<CameraDeviceInfo>(reply.value(u"devices"), &CameraDeviceInfo::fromPlatformMap, "camera");
@@ -213,7 +281,7 @@ void TrainerHomeState::applyCameraResponse(const ChannelMap &reply)
     runDetached(configureLaserDetector(true), QStringLiteral("configureLaserDetector"));
 }
 
-QString TrainerHomeState::cameraStatusLabel(const QString &permission, qsizetype count)
+QString HomeEquipment::cameraStatusLabel(const QString &permission, qsizetype count)
 {
     if (permission == u"authorized")
         return count > 0 ? QStringLiteral("%1 kamera/y wykryte").arg(count) : QStringLiteral("brak wykrytej kamery");
@@ -228,16 +296,16 @@ QString TrainerHomeState::cameraStatusLabel(const QString &permission, qsizetype
     return QStringLiteral("status kamery: ") + permission;
 }
 
-QCoro::Task<> TrainerHomeState::configureLaserDetector(bool restart)
+QCoro::Task<> HomeEquipment::configureLaserDetector(bool restart)
 {
-    CameraHardwareController *hardware = m_services.hardware;
+    CameraHardwareController *hardware = m_shared.services.hardware;
     if (m_devices.cameraPermission != u"authorized" || m_devices.cameras.isEmpty()) {
         // A configuration still on its way was for a camera that is no longer offered.
         m_configurations.next();
         hardware->disconnect();
         co_return;
     }
-    const LaserDetectionSettingsPtr settings = m_services.laser->settings();
+    const LaserDetectionSettingsPtr settings = m_shared.services.laser->settings();
     const CameraDeviceInfo camera =
         m_devices.cameras[clampIndex(m_devices.cameraIndex, m_devices.cameras.size())];
     std::optional<CameraFormatInfo> format;
@@ -245,11 +313,11 @@ QCoro::Task<> TrainerHomeState::configureLaserDetector(bool restart)
         format = camera.formats[clampIndex(m_devices.cameraFormatIndex, camera.formats.size())];
 
     // A different camera drops an active calibration; the controller forgets the old camera's properties.
-    m_services.calibration->run().selectDevice(camera.id);
+    m_shared.services.calibration->run().selectDevice(camera.id);
     hardware->preparingCamera(camera.id, camera.name);
 
     const ChannelMap arguments = detectorArguments(camera, format, settings ? *settings : LaserDetectionSettings(),
-                                                   m_services.calibration->visuals().filterStrength(), restart);
+                                                   m_shared.services.calibration->visuals().filterStrength(), restart);
     const FlowTicket ticket = m_configurations.start(this);
     std::optional<ChannelMap> reply;
     std::optional<QString> failure;
@@ -270,13 +338,13 @@ QCoro::Task<> TrainerHomeState::configureLaserDetector(bool restart)
     }
     if (failure) {
         hardware->disconnect(camera.id, notRunningReason);
-        if (m_mounted) {
+        if (m_shared.mounted) {
             m_devices.cameraStatus = QStringLiteral("detektor nieaktywny: ") + *failure;
             update();
         }
         co_return;
     }
-    if (!m_mounted || !reply)
+    if (!m_shared.mounted || !reply)
         co_return;
     m_devices.cameraStatus = reply->value(u"status").toString().value_or(QStringLiteral("Brak statusu kamery"));
     update();
@@ -286,16 +354,10 @@ QCoro::Task<> TrainerHomeState::configureLaserDetector(bool restart)
         hardware->disconnect(camera.id, notRunningReason);
 }
 
-bool TrainerHomeState::cameraCalibrationReady() const
+bool HomeEquipment::cameraCalibrationReady() const
 {
-    const CalibrationRun &run = m_services.calibration->run();
+    const CalibrationRun &run = m_shared.services.calibration->run();
     return CalibrationRuntime::activeHomography(run).size() == 9 || run.mapping().has_value();
-}
-
-bool TrainerHomeState::showAutoCalibrationPrompt() const
-{
-    return m_view.calibrationPromptEnabled && !m_view.calibrationPromptDismissed && !m_devices.cameras.isEmpty()
-        && !cameraCalibrationReady();
 }
 
 } // namespace velkor

@@ -65,7 +65,7 @@ QCoro::Task<> TrainerHomeState::loadSessionHistory()
 {
     QPointer<TrainerHomeState> self(this);
     SessionHistoryFile::Merge merge = [self](const SessionHistoryFile::Reading &reading) {
-        if (self && self->m_mounted)
+        if (self && self->m_shared.mounted)
             self->takeInSessionHistory(reading);
     };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
@@ -85,7 +85,7 @@ void TrainerHomeState::takeInSessionHistory(const SessionHistoryFile::Reading &r
 
 void TrainerHomeState::setStickyMessages(StickyMessage show)
 {
-    m_stickyMessages = std::move(show);
+    m_shared.hooks.stickyMessage = std::move(show);
     showPendingLoadNotices();
 }
 
@@ -99,19 +99,19 @@ void TrainerHomeState::showLoadNotice(const QString &text)
 void TrainerHomeState::showPendingLoadNotices()
 {
     // Notices that waited together are shown as one message: the bar holds one at a time.
-    if (m_pendingLoadNotices.isEmpty() || !m_stickyMessages)
+    if (m_pendingLoadNotices.isEmpty() || !m_shared.hooks.stickyMessage)
         return;
-    if (m_stickyMessages(m_pendingLoadNotices.join(u' '), {}, {}))
+    if (m_shared.hooks.stickyMessage(m_pendingLoadNotices.join(u' '), {}, {}))
         m_pendingLoadNotices.clear();
 }
 
 void TrainerHomeState::reportHistoryWriteFailure()
 {
     // With the home screen gone nothing is shown: the records stay in memory and the next save writes them.
-    if (!m_mounted || !m_stickyMessages)
+    if (!m_shared.mounted || !m_shared.hooks.stickyMessage)
         return;
     QPointer<TrainerHomeState> self(this);
-    m_stickyMessages(localizedLiteral(SessionHistoryFile::writeFailedText), SessionHistoryFile::retryActionLabel,
+    m_shared.hooks.stickyMessage(localizedLiteral(SessionHistoryFile::writeFailedText), SessionHistoryFile::retryActionLabel,
                      [self] {
                          if (self)
                              self->persistSessionHistory();

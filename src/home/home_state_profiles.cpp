@@ -83,7 +83,7 @@ QCoro::Task<> TrainerHomeState::loadShooterProfiles()
     const QList<ShooterProfile> before = m_records.shooterProfiles;
     QCoro::Task<ShooterProfilesFile::Reading> loading = ShooterProfilesFile(shooterProfilesFile()).load();
     const ShooterProfilesFile::Reading reading = co_await loading;
-    if (!self || !self->m_mounted || self->m_records.shooterProfiles != before)
+    if (!self || !self->m_shared.mounted || self->m_records.shooterProfiles != before)
         co_return;
     if (reading.status != ShooterProfilesFile::Reading::Status::ok || reading.profiles.isEmpty())
         co_return; // the default profile stays
@@ -109,10 +109,10 @@ QCoro::Task<WriteResult> TrainerHomeState::persistShooterProfiles()
 
 void TrainerHomeState::reportProfilesWriteFailure()
 {
-    if (!m_mounted || !m_stickyMessages)
+    if (!m_shared.mounted || !m_shared.hooks.stickyMessage)
         return;
     QPointer<TrainerHomeState> self(this);
-    m_stickyMessages(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel, [self] {
+    m_shared.hooks.stickyMessage(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel, [self] {
         if (self)
             runDetached(self->persistShooterProfiles(), QStringLiteral("persistShooterProfiles"));
     });
@@ -131,7 +131,7 @@ QCoro::Task<> TrainerHomeState::addShooterProfile()
         co_return;
 
     const std::int64_t now =
-        self->m_services.wallClock ? self->m_services.wallClock() : currentMicrosecondsSinceEpoch();
+        self->m_shared.services.wallClock ? self->m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     ShooterProfile profile;
     profile.id = QString::number(now);
     profile.name = name;
@@ -149,7 +149,7 @@ QCoro::Task<> TrainerHomeState::addShooterProfile()
 
 QCoro::Task<std::optional<QString>> TrainerHomeState::askForSimpleName(QString proposal)
 {
-    OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr;
+    OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return std::nullopt;
     QFuture<std::optional<QString>> answer = askForShooterName(*host, proposal);
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForSimpleName(QString p
 QCoro::Task<std::optional<QString>> TrainerHomeState::pickJsonFile()
 {
     // Held by the frame: the state may be gone before the dialog answers.
-    std::shared_ptr<FileDialogs> dialogs = m_services.fileDialogs;
+    std::shared_ptr<FileDialogs> dialogs = m_shared.services.fileDialogs;
     if (!dialogs)
         dialogs = std::make_shared<SystemFileDialogs>();
     OpenFileRequest request(FileTypeGroup(QStringLiteral("Profile i historia"), {QStringLiteral("json")}));
@@ -193,8 +193,8 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
     if (reading->status != BackupReading::Status::ok) {
         const QString &refusal =
             reading->status == BackupReading::Status::tooLarge ? backupTooLargeText : backupUnreadableText;
-        if (self->m_stickyMessages)
-            self->m_stickyMessages(localizedLiteral(refusal), {}, {});
+        if (self->m_shared.hooks.stickyMessage)
+            self->m_shared.hooks.stickyMessage(localizedLiteral(refusal), {}, {});
         co_return;
     }
 
@@ -208,8 +208,8 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
         records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
     self->m_run.status = QStringLiteral("import profili");
     self->update();
-    if (backup.skippedEntries > 0 && self->m_stickyMessages)
-        self->m_stickyMessages(localizedLiteral(backupSkippedEntriesText), {}, {});
+    if (backup.skippedEntries > 0 && self->m_shared.hooks.stickyMessage)
+        self->m_shared.hooks.stickyMessage(localizedLiteral(backupSkippedEntriesText), {}, {});
 
     // Both files are written even when the backup brought nothing; the history also when the profiles failed,
     // since the records merged in memory are at risk until it is.
@@ -223,7 +223,7 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
 
 void TrainerHomeState::showSceneSession(const SessionRecord &record)
 {
-    if (OverlayHost *host = m_dialogHost ? m_dialogHost() : nullptr)
+    if (OverlayHost *host = m_shared.dialogHost())
         showSessionSummary(*host, record);
 }
 

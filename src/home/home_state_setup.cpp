@@ -2,8 +2,6 @@
 
 #include "home/trainer_home_state.h"
 
-#include "calibration/camera_calibration.h"
-#include "calibration/laser_detection_runtime.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -53,12 +51,12 @@ void TrainerHomeState::initState()
     if (m_initialized)
         return;
     m_initialized = true;
-    m_mounted = true;
+    m_shared.mounted = true;
 
     runDetached(loadSceneReviewMarks(), QStringLiteral("loadSceneReviewMarks"));
-    readProjectionGeometry();
-    installCameraHandler();
-    listen();
+    m_equipment->readProjectionGeometry();
+    m_equipment->installCameraHandler();
+    m_equipment->listen();
     runDetached(loadSavedStageConfigurations(), QStringLiteral("loadSavedStageConfigurations"));
     m_trainingStart = std::make_unique<TimerStartController>(trainingAudio(), m_runTimers.timers());
     connect(m_trainingStart.get(), &TimerStartController::changed, this, [this] { onTrainingStartChanged(); });
@@ -66,15 +64,15 @@ void TrainerHomeState::initState()
     m_zoomLoaded = startShared(loadTargetZoom(), QStringLiteral("loadTargetZoom"));
     m_historyLoaded = startShared(loadSessionHistory(), QStringLiteral("loadSessionHistory"));
     runDetached(loadShooterProfiles(), QStringLiteral("loadShooterProfiles"));
-    runDetached(initializeLaserAndCamera(), QStringLiteral("initializeLaserAndCamera"));
-    runDetached(refreshDisplayDevices(), QStringLiteral("refreshDisplayDevices"));
+    runDetached(m_equipment->initializeLaserAndCamera(), QStringLiteral("initializeLaserAndCamera"));
+    runDetached(m_equipment->refreshDisplayDevices(), QStringLiteral("refreshDisplayDevices"));
 }
 
 void TrainerHomeState::dispose()
 {
-    if (!m_mounted)
+    if (!m_shared.mounted)
         return;
-    m_mounted = false;
+    m_shared.mounted = false;
     closeLaserTuning();
     if (m_trainingStart) {
         disconnect(m_trainingStart.get(), nullptr, this, nullptr);
@@ -82,60 +80,9 @@ void TrainerHomeState::dispose()
     }
     cancelRunTimers();
     ++m_run.runGeneration;
-    stopListening();
-    if (m_services.camera.invoke)
-        sendIgnoringFailure(m_services.camera.invoke, QStringLiteral("stopLaserDetector"));
-}
-
-void TrainerHomeState::readProjectionGeometry()
-{
-    const ProjectionGeometrySettings geometry = projectionGeometryStore().loadNow();
-    m_devices.screenDiagonalInches = geometry.screenDiagonalInches;
-    m_devices.shooterDistanceMeters = geometry.shooterDistanceMeters;
-}
-
-void TrainerHomeState::installCameraHandler()
-{
-    if (!m_services.camera.installHandler)
-        return;
-    QPointer<TrainerHomeState> self(this);
-    m_services.camera.installHandler([self](const MethodCall &call) {
-        if (self)
-            self->handleCameraMethodCall(call);
-    });
-    m_handlerInstalled = true;
-}
-
-void TrainerHomeState::listen()
-{
-    CameraCalibration &calibration = *m_services.calibration;
-    m_listeners = {
-        connect(m_services.laser, &LaserDetectionRuntime::settingsChanged, this,
-                &TrainerHomeState::onLaserSettingsChanged),
-        // The home screen shows the run's state (mapping, status, calibrating), the hit test and the projection
-        // palette; the detector's once-a-second diagnostics wake only the views that show them.
-        connect(&calibration.run(), &CalibrationRun::changed, this, &TrainerHomeState::onCalibrationChanged),
-        connect(&calibration.hitTest(), &CalibrationHitTest::changed, this, &TrainerHomeState::onCalibrationChanged),
-        connect(&calibration.visuals(), &SceneVisualValues::changed, this, &TrainerHomeState::onCalibrationChanged),
-    };
-}
-
-void TrainerHomeState::stopListening()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_listeners))
-        disconnect(connection);
-    m_listeners.clear();
-}
-
-void TrainerHomeState::onCalibrationChanged()
-{
-    update();
-}
-
-void TrainerHomeState::onLaserSettingsChanged()
-{
-    // Every change of the detection profile reaches the camera service, without restarting the capture.
-    runDetached(configureLaserDetector(), QStringLiteral("configureLaserDetector"));
+    m_equipment->stopListening();
+    if (m_shared.services.camera.invoke)
+        sendIgnoringFailure(m_shared.services.camera.invoke, QStringLiteral("stopLaserDetector"));
 }
 
 void TrainerHomeState::closeLaserTuning()
@@ -154,7 +101,7 @@ QCoro::Task<> TrainerHomeState::loadTargetZoom()
     } catch (const std::exception &) {
         failed = true; // every scene keeps the zoom 1
     }
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
     if (failed)
         m_run.status = QStringLiteral("Nie udało się odczytać skali celów");
@@ -170,7 +117,7 @@ QCoro::Task<> TrainerHomeState::loadTrainingSettings()
     } catch (const std::exception &) {
         // the default timer settings stay
     }
-    if (!self || !m_mounted)
+    if (!self || !m_shared.mounted)
         co_return;
     if (settings)
         m_run.timerSettings = *settings;

@@ -26,9 +26,9 @@ QString newViewKey(const char *name)
 
 } // namespace
 
-TrainerHomeState::Services TrainerHomeState::Services::program()
+HomeServices HomeServices::program()
 {
-    Services services;
+    HomeServices services;
     services.camera = HomeCameraPort::program();
     services.calibration = &CameraCalibration::instance();
     services.hardware = &CameraHardwareController::instance();
@@ -40,29 +40,30 @@ TrainerHomeState::Services TrainerHomeState::Services::program()
 }
 
 TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_library(HomeLibrary::builtIn()),
-      m_runTimers(m_services.timers)
+    : QObject(parent), m_shared{std::move(services)}, m_library(HomeLibrary::builtIn()),
+      m_runTimers(m_shared.services.timers)
 {
-    Q_ASSERT(m_services.calibration && m_services.hardware && m_services.laser);
+    Q_ASSERT(m_shared.services.calibration && m_shared.services.hardware && m_shared.services.laser);
     m_builder.stageTargets = {defaultPlacedTarget()};
     m_run.sessionId =
-        formatIsoLocal(m_services.wallClock ? m_services.wallClock() : currentMicrosecondsSinceEpoch());
+        formatIsoLocal(m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch());
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
+    m_equipment = std::make_unique<HomeEquipment>(
+        *this, m_shared, [this](const ChannelValue &argument) { handleLaserHit(argument); },
+        [this] { return zoomSceneKey(); });
+    connect(m_equipment.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
 }
 
 TrainerHomeState::~TrainerHomeState()
 {
-    if (m_mounted)
+    if (m_shared.mounted)
         dispose();
-    // The camera service outlives every screen: an event must not find a handler of a state that is gone.
-    if (m_handlerInstalled && m_services.camera.installHandler)
-        m_services.camera.installHandler({});
 }
 
 void TrainerHomeState::update()
 {
-    if (m_mounted)
+    if (m_shared.mounted)
         emit changed();
 }
 
@@ -78,7 +79,7 @@ QString TrainerHomeState::zoomSceneKey() const
 NativeTimerAudio &TrainerHomeState::trainingAudio()
 {
     if (!m_trainingAudio)
-        m_trainingAudio.emplace(m_services.timerAudio ? *m_services.timerAudio : NativeTimerAudio());
+        m_trainingAudio.emplace(m_shared.services.timerAudio ? *m_shared.services.timerAudio : NativeTimerAudio());
     return *m_trainingAudio;
 }
 
@@ -97,9 +98,5 @@ TargetZoomStore &TrainerHomeState::zoomStore() const
     return *m_zoomStore;
 }
 
-ProjectionGeometryStore TrainerHomeState::projectionGeometryStore()
-{
-    return ProjectionGeometryStore::local();
-}
 
 } // namespace velkor

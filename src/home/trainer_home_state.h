@@ -24,7 +24,8 @@
 #include "home/home_active_stage.h"
 #include "home/home_builder_fields.h"
 #include "home/home_camera_port.h"
-#include "home/home_device_fields.h"
+#include "home/home_concern.h"
+#include "home/home_equipment.h"
 #include "home/home_laser_views.h"
 #include "home/home_library_fields.h"
 #include "home/home_records_fields.h"
@@ -76,38 +77,7 @@ class TrainerHomeState : public QObject {
 
 public:
     // The process-wide services the state works with; the program's by default, separate ones in tests.
-    struct Services {
-        HomeCameraPort camera;
-        CameraCalibration *calibration = nullptr;
-        CameraHardwareController *hardware = nullptr;
-        LaserDetectionRuntime *laser = nullptr;
-        // Makes a scene's laser tuning active (LaserTuningStore::activate in the program).
-        std::function<QCoro::Task<>(std::optional<QString> sceneKey)> activateLaserTuning;
-        // Where the run reads time and plays sounds; tests put their own in.
-        FrameTicker::Clock runClock;            // monotonic nanoseconds; none: a steady clock
-        std::function<std::int64_t()> wallClock; // microseconds since the epoch, for run ids; none: the system's
-        std::shared_ptr<OneShotTimers> timers;  // the run's tick, par and break, and the start delay; none: system
-        std::optional<NativeTimerAudio> timerAudio;     // the start-signal player; none: the program's
-        std::optional<MethodChannel> shotSoundChannel;  // the shot sound player; none: the program's
-        std::function<void()> alertSound;               // the system alert, the end tone's fallback; none: silence
-        // The scene light guard the laser road asks; none: the process-wide guard.
-        SceneLightGuard *lightGuard = nullptr;
-        std::shared_ptr<FileDialogs> fileDialogs; // the backup import's and the scene transfer's; none: the system's
-        std::shared_ptr<SceneTransferPrompts> sceneTransferPrompts; // none: the dialogs over the dialog host
-        // The stage name dialog over the home page (stageNameDialogOver); none: every stage save is cancelled.
-        std::function<QCoro::Task<std::optional<QString>>(QString initialName)> askStageName;
-        // Shows `text` at the bottom of the window for `durationMs` (MessageBar::showMessage); none: nothing shown.
-        std::function<void(const QString &text, int durationMs)> showMessage;
-        std::shared_ptr<CustomTargetPrompts> customTargetPrompts; // none: the dialogs over the dialog host
-        // none: the scene editor over the dialog host
-        std::function<QCoro::Task<std::optional<StageConfiguration>>(
-            StageConfiguration, QList<TargetTypeDefinition>, QList<double> distances, int selected)>
-            editScene;
-        // none: the documents folder's geometry file
-        std::function<WriteResult(const ProjectionGeometrySettings &)> saveProjectionGeometry;
-
-        static Services program();
-    };
+    using Services = HomeServices;
 
     // Sets every field to its value before the first view is built; reads no file and calls no device.
     explicit TrainerHomeState(Services services = Services::program(), QObject *parent = nullptr);
@@ -122,7 +92,7 @@ public:
     const HomeRun &run() const { return m_run; }
     const HomeRecords &records() const { return m_records; }
     const HomeView &view() const { return m_view; }
-    const HomeDevices &devices() const { return m_devices; }
+    HomeEquipment &equipment() const { return *m_equipment; }
     LaserControlGate &laserControlGate() { return m_laserControlGate; }
     LaserRefractoryGate &laserRefractoryGate() { return m_laserRefractoryGate; }
     // Null until initState().
@@ -130,7 +100,7 @@ public:
     // The first target zoom load and the first session history load; both are set by initState().
     const QFuture<void> &zoomLoaded() const { return m_zoomLoaded; }
     const QFuture<void> &historyLoaded() const { return m_historyLoaded; }
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return m_shared.mounted; }
 
     // ---- start and end ----------------------------------------------------------------------------------------------
     // Starts, in this order and without awaiting any: the review marks, the projection geometry (read at once),
@@ -141,23 +111,6 @@ public:
     // Closes the laser tuning panel, ends the start sequence controller and the run timers, stops listening and
     // asks the camera service to stop the detector. The camera event handler stays installed until destruction.
     void dispose();
-
-    // ---- devices and detector ---------------------------------------------------------------------------------------
-    QCoro::Task<> refreshDisplayDevices();
-    // The stored calibration profile, then the active scene's laser tuning, then the camera listing.
-    QCoro::Task<> initializeLaserAndCamera();
-    // Also the stage view's camera refresh action.
-    QCoro::Task<> refreshCameraDevices();
-    // Takes the device list and permission of a camera service reply (`devices`, `permission`), keeps the chosen
-    // camera by id, clamps the camera and format indexes, sets the camera status and reconfigures the detector
-    // with a restart.
-    void applyCameraResponse(const ChannelMap &reply);
-    static QString cameraStatusLabel(const QString &permission, qsizetype count);
-    // Sends the chosen camera, its format and the rounded detection thresholds to the camera service; without an
-    // authorised camera, disconnects the camera hardware controller instead.
-    QCoro::Task<> configureLaserDetector(bool restart = false);
-    // The receiver of the camera service's events.
-    void handleCameraMethodCall(const MethodCall &call);
 
     // ---- run (home_run_lifecycle.cpp, home_run_scoring.cpp, home_run_reset.cpp) ---------------------------------
     // Stops any run, reads the timer settings and the target pictures' masks, then starts the start signal; the
@@ -197,30 +150,15 @@ public:
     // Each target moved a little at random, kept inside x 0.1..0.9 and y 0.2..0.82.
     static QList<StageTargetInstance> randomizedTargets(const QList<StageTargetInstance> &targets);
 
-    // ---- calibration reminder ---------------------------------------------------------------------------------------
-    // The calibration has an active mapping (nine homography values, or a mapping at all).
-    bool cameraCalibrationReady() const;
+    // ---- calibration reminder (home_calibration_reminder.cpp) ------------------------------------------------------
     // The reminder is switched on, not dismissed, some camera is listed and the calibration is not ready.
     bool showAutoCalibrationPrompt() const;
-    // ---- camera, calibration reminder and projection geometry (home_camera_actions.cpp, home_geometry_actions.cpp) --
-    // The camera and its format, each clamped to what is listed (a camera choice starts at its first format), then
-    // the detector reconfigured without a restart.
-    void selectCamera(int index);
-    void selectCameraFormat(int index);
-    // Asks the camera service for access and applies its reply as a listing; a failure goes to the status line.
-    QCoro::Task<> requestCameraPermission();
     // The reminder's cancel: hidden until the calibration mode is switched again.
     void dismissAutoCalibrationPrompt();
     // The reminder's start: the run is stored and stopped, its shots stay, and the calibration panel opens.
     void startAutoCalibration();
     // The calibration mode card: the reminder switched on or off; either way an earlier dismissal is forgotten.
     void setAutoCalibrationEnabled(bool enabled);
-    // Steps of 0.5 m and of 5 inches, kept within 1..25 m and 40..200 inches, each written to the geometry file.
-    void changeShooterDistance(double delta);
-    void changeScreenDiagonal(int steps);
-    // Writes the geometry file at once; the fields take the values only when the write succeeded.
-    void saveProjectionGeometry(std::optional<double> screenDiagonalInches, std::optional<double> shooterDistanceMeters);
-    static const QString projectionGeometryWriteFailedText;
     // ---- a library stage chosen in the training centre (home_centre_scenario.cpp) ---------------------------------
     // Applies the library stage at `index` and shows the projection stage with the panel closed, then reloads the
     // shared timer settings. A stage of the parking engines opens its own page instead and changes nothing here.
@@ -326,8 +264,8 @@ public:
     // Ends the run and loads the stage into the builder and the projection stage, clamped to the catalogues.
     void applyStageConfiguration(int index);
     // Set by the view once it is built: the name dialog over its page (stageNameDialogOver) and its short messages.
-    void setStageNameDialog(decltype(Services::askStageName) ask) { m_services.askStageName = std::move(ask); }
-    void setShortMessages(decltype(Services::showMessage) show) { m_services.showMessage = std::move(show); }
+    void setStageNameDialog(decltype(HomeServices::askStageName) ask) { m_shared.services.askStageName = std::move(ask); }
+    void setShortMessages(decltype(HomeServices::showMessage) show) { m_shared.services.showMessage = std::move(show); }
     static const QString stageNameTooLongText;
     static const QString stageSettingsSaveFailedText;
     static const QString marksWriteFailedText;
@@ -338,7 +276,7 @@ public:
     // Shows a failed write with an action that retries it (the window's message bar); set by the view.
     using WriteFailureHandler =
         std::function<void(const QString &message, const QString &actionLabel, std::function<void()> retry)>;
-    void setWriteFailureHandler(WriteFailureHandler handler) { m_writeFailureHandler = std::move(handler); }
+    void setWriteFailureHandler(WriteFailureHandler handler) { m_shared.hooks.writeFailure = std::move(handler); }
 
     // ---- scene import and export (home_scene_transfer.cpp) ---------------------------------------------------------
     // Both never fail: every way out clears the transfer flag, and every failure ends in one transfer message. An
@@ -449,7 +387,7 @@ public:
     // Where the state's dialogs open (the new profile's name, a run's summary): the overlay host of the home
     // view's window, handed in by the view. Until it is set, or while it gives none, no dialog opens.
     using DialogHost = std::function<OverlayHost *()>;
-    void setDialogHost(DialogHost host) { m_dialogHost = std::move(host); }
+    void setDialogHost(DialogHost host) { m_shared.hooks.dialogHost = std::move(host); }
     static const QString profilesWriteFailedText;
     static const QString backupUnreadableText;
     // A backup whose profiles or merged history would make a file their reader refuses: nothing is imported.
@@ -533,22 +471,14 @@ private:
     std::optional<int> nearestVisibleTargetIndex(QPointF point) const;
     const TargetTypeDefinition *targetTypeOf(const StageTargetInstance &target) const;
 
-    void onCalibrationChanged();
-    void onLaserSettingsChanged();
-    void readProjectionGeometry();
-    void installCameraHandler();
-    void listen();
-    void stopListening();
-    // A reply of the camera facade that must be a map or none.
-    QCoro::Task<std::optional<ChannelMap>> invokeMap(QString method, ChannelValue arguments = {}) const;
 
-    Services m_services;
+    HomeShared m_shared;
+    std::unique_ptr<HomeEquipment> m_equipment;
     HomeLibrary m_library;
     HomeBuilder m_builder;
     HomeRun m_run;
     HomeRecords m_records;
     HomeView m_view;
-    HomeDevices m_devices;
     LaserControlGate m_laserControlGate;
     LaserRefractoryGate m_laserRefractoryGate;
 
@@ -561,13 +491,10 @@ private:
     QFuture<void> m_historyLoaded;
     std::function<void()> m_laserTuningEntry;
     HomeLaserViews m_laserViews;
-    WriteFailureHandler m_writeFailureHandler;
     // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
     // land as it goes.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
     std::unique_ptr<ReviewMarksStore> m_reviewMarksStore;
-    StickyMessage m_stickyMessages;
-    DialogHost m_dialogHost;
     std::function<void(const ParkingSceneRequest &)> m_parkingSceneOpener;
     QStringList m_pendingLoadNotices;
     // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
@@ -575,13 +502,6 @@ private:
     std::unique_ptr<SessionHistoryFile> m_historyFile;
 
     bool m_initialized = false;
-    bool m_mounted = false;
-    bool m_handlerInstalled = false;
-    QList<QMetaObject::Connection> m_listeners;
-    // Every camera listing, display listing and detector configuration takes a number from its generation.
-    Generation m_cameraListings;
-    Generation m_displayListings;
-    Generation m_configurations;
     // Every write of the state's own library lists takes a number; only the newest reports its failure.
     Generation m_libraryPersists;
 };

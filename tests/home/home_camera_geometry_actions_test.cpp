@@ -74,7 +74,7 @@ protected:
 
 TEST_F(HomeCameraActions, cameraAndFormatChoicesAreClampedAndReconfigureWithoutRestart)
 {
-    ASSERT_EQ(state->devices().cameras.size(), 3);
+    ASSERT_EQ(state->equipment().devices().cameras.size(), 3);
     const struct {
         const char *action;
         int camera; // -1: a format choice
@@ -99,12 +99,12 @@ TEST_F(HomeCameraActions, cameraAndFormatChoicesAreClampedAndReconfigureWithoutR
         services.laser.setCameraFrameRate(QStringLiteral("Odebrane 30.0 kl./s · 1920×1080"));
         const std::size_t before = camera.argumentsOf("configureLaserDetector").size();
         if (step.camera >= 0 || step.camera < -1)
-            state->selectCamera(step.camera);
+            state->equipment().selectCamera(step.camera);
         else
-            state->selectCameraFormat(step.format);
+            state->equipment().selectCameraFormat(step.format);
         test::settle();
-        EXPECT_EQ(state->devices().cameraIndex, step.cameraIndex);
-        EXPECT_EQ(state->devices().cameraFormatIndex, step.formatIndex);
+        EXPECT_EQ(state->equipment().devices().cameraIndex, step.cameraIndex);
+        EXPECT_EQ(state->equipment().devices().cameraFormatIndex, step.formatIndex);
         EXPECT_EQ(services.laser.cameraFrameRate(), LaserDetectionRuntime::waitingForFramesText());
         EXPECT_EQ(restartsSince(before), QList<bool>{false});
     }
@@ -114,22 +114,22 @@ TEST_F(HomeCameraActions, cameraAndFormatChoicesAreClampedAndReconfigureWithoutR
 TEST_F(HomeCameraActions, cameraAccessAppliesTheReplyOrShowsTheFailureKeepingTheList)
 {
     camera.fail("requestPermission", QStringLiteral("Użytkownik odmówił"));
-    test::await(state->requestCameraPermission());
-    EXPECT_EQ(state->devices().cameraStatus, "brak dostępu do kamery: Użytkownik odmówił");
-    EXPECT_EQ(state->devices().cameras.size(), 3) << "the list stays as it was";
+    test::await(state->equipment().requestCameraPermission());
+    EXPECT_EQ(state->equipment().devices().cameraStatus, "brak dostępu do kamery: Użytkownik odmówił");
+    EXPECT_EQ(state->equipment().devices().cameras.size(), 3) << "the list stays as it was";
 
     camera.hold("requestPermission");
-    auto done = test::start(state->requestCameraPermission());
+    auto done = test::start(state->equipment().requestCameraPermission());
     test::settle();
-    EXPECT_EQ(state->devices().cameraStatus, CameraSystemTexts::thisSystem().accessRequestStatus);
+    EXPECT_EQ(state->equipment().devices().cameraStatus, CameraSystemTexts::thisSystem().accessRequestStatus);
     const std::size_t before = camera.argumentsOf("configureLaserDetector").size();
     camera.release(0, cameraListing("authorized", {cameraDevice("z", {cameraFormat(640, 480, 30)})}));
     test::settle();
     ASSERT_TRUE(*done);
-    ASSERT_EQ(state->devices().cameras.size(), 1);
-    EXPECT_EQ(state->devices().cameras[0].id, "z");
+    ASSERT_EQ(state->equipment().devices().cameras.size(), 1);
+    EXPECT_EQ(state->equipment().devices().cameras[0].id, "z");
     EXPECT_EQ(restartsSince(before), QList<bool>{true}) << "applied as a listing: the capture restarts";
-    EXPECT_EQ(state->devices().cameraStatus, "Kamera nieuruchomiona") << "then the detector's own status";
+    EXPECT_EQ(state->equipment().devices().cameraStatus, "Kamera nieuruchomiona") << "then the detector's own status";
 }
 
 TEST_F(HomeCameraActions, reminderDismissalLastsUntilTheModeIsSwitchedAgain)
@@ -186,15 +186,15 @@ TEST_F(HomeCameraActions, geometryStepsAreClampedAndEachIsWrittenAtOnce)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
-        state->saveProjectionGeometry(step.diagonal, step.distance);
-        ASSERT_DOUBLE_EQ(state->devices().screenDiagonalInches, step.diagonal);
+        state->equipment().saveProjectionGeometry(step.diagonal, step.distance);
+        ASSERT_DOUBLE_EQ(state->equipment().devices().screenDiagonalInches, step.diagonal);
         ASSERT_DOUBLE_EQ(fileGeometry().shooterDistanceMeters, step.distance);
         if (step.diagonalSteps != 0)
-            state->changeScreenDiagonal(step.diagonalSteps);
+            state->equipment().changeScreenDiagonal(step.diagonalSteps);
         else
-            state->changeShooterDistance(step.distanceDelta);
-        EXPECT_DOUBLE_EQ(state->devices().screenDiagonalInches, step.wantDiagonal);
-        EXPECT_DOUBLE_EQ(state->devices().shooterDistanceMeters, step.wantDistance);
+            state->equipment().changeShooterDistance(step.distanceDelta);
+        EXPECT_DOUBLE_EQ(state->equipment().devices().screenDiagonalInches, step.wantDiagonal);
+        EXPECT_DOUBLE_EQ(state->equipment().devices().shooterDistanceMeters, step.wantDistance);
         // Written before the step returns, with no wait for any write chain.
         const ProjectionGeometrySettings written = fileGeometry();
         EXPECT_DOUBLE_EQ(written.screenDiagonalInches, step.wantDiagonal);
@@ -223,13 +223,13 @@ TEST(HomeGeometryActions, aFailedWriteKeepsTheShownValuesAndSaysSo)
         TrainerHomeState state(std::move(seams));
         state.initState();
         test::settle();
-        state.saveProjectionGeometry(120.0, 6.0);
+        state.equipment().saveProjectionGeometry(120.0, 6.0);
         failing = true;
-        state.changeScreenDiagonal(2);
-        state.changeShooterDistance(-0.5);
+        state.equipment().changeScreenDiagonal(2);
+        state.equipment().changeShooterDistance(-0.5);
 
-        EXPECT_DOUBLE_EQ(state.devices().screenDiagonalInches, 120.0);
-        EXPECT_DOUBLE_EQ(state.devices().shooterDistanceMeters, 6.0);
+        EXPECT_DOUBLE_EQ(state.equipment().devices().screenDiagonalInches, 120.0);
+        EXPECT_DOUBLE_EQ(state.equipment().devices().shooterDistanceMeters, 6.0);
         EXPECT_EQ(fileGeometry(), (ProjectionGeometrySettings{120.0, 6.0}));
         EXPECT_EQ(messages, (QStringList{"Nie udało się zapisać projekcji i skali. (4000 ms)",
                                          "Nie udało się zapisać projekcji i skali. (4000 ms)"}));
@@ -266,7 +266,7 @@ TEST_F(HomeCalibrationStart, duringALiveRunStoresTheRunStopsTheClockAndOpensTheP
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
     state->setDialogHost([&shell]() -> OverlayHost * { return &shell.overlays(); });
     camera.answer("listDevices", cameraListing("authorized", {cameraDevice("a")}));
-    test::await(state->refreshCameraDevices());
+    test::await(state->equipment().refreshCameraDevices());
     state->setAutoCalibrationEnabled(true);
     ASSERT_TRUE(state->showAutoCalibrationPrompt());
 

@@ -247,7 +247,7 @@ TEST_F(HomeRunActions, aParkingStageOpensItsPageAndLeavesTheHomeAsItWas)
     EXPECT_EQ(requests[0].sceneKey, "legacy:Auto Sytuacyjne");
     EXPECT_TRUE(requests[1].vehicleEscape);
     EXPECT_EQ(requests[1].sceneKey, "legacy:Vehicle Escape");
-    EXPECT_EQ(requests[1].laserReady, state->cameraCalibrationReady());
+    EXPECT_EQ(requests[1].laserReady, state->equipment().cameraCalibrationReady());
 
     TrainerHomeStateProbe::view(*state).panelOpen = true;
     TrainerHomeStateProbe::view(*state).panelSection = PanelSectionId::builder;

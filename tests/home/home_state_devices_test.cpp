@@ -25,14 +25,14 @@ using test::SyntheticCameraCapture;
 QStringList cameraIds(const TrainerHomeState &state)
 {
     QStringList ids;
-    for (const CameraDeviceInfo &camera : state.devices().cameras)
+    for (const CameraDeviceInfo &camera : state.equipment().devices().cameras)
         ids.append(camera.id);
     return ids;
 }
 
 const CameraDeviceInfo &chosenCamera(const TrainerHomeState &state)
 {
-    return state.devices().cameras.at(state.devices().cameraIndex);
+    return state.equipment().devices().cameras.at(state.equipment().devices().cameraIndex);
 }
 
 // ---- against the camera service ---------------------------------------------------------------------------------
@@ -63,14 +63,14 @@ TEST(HomeStateCameras, listingKeepsTheChosenCameraByIdAndClampsWhenItIsGone)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.cameras.join(u',').toStdString());
         synthetic.cameraNames = step.cameras;
-        test::await(state.refreshCameraDevices());
+        test::await(state.equipment().refreshCameraDevices());
         EXPECT_EQ(cameraIds(state), step.cameras);
-        EXPECT_EQ(state.devices().cameraIndex, step.index);
-        EXPECT_EQ(state.devices().cameraPermission, "authorized");
+        EXPECT_EQ(state.equipment().devices().cameraIndex, step.index);
+        EXPECT_EQ(state.equipment().devices().cameraPermission, "authorized");
         // The detector opens the chosen camera, and the hardware controller follows it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return services.hardware.connectedDevice() == step.chosen; }));
         EXPECT_EQ(service.deviceId(), step.chosen);
-        EXPECT_EQ(state.devices().cameraStatus.left(19), "Kamera uruchomiona:");
+        EXPECT_EQ(state.equipment().devices().cameraStatus.left(19), "Kamera uruchomiona:");
     }
     state.dispose();
     test::settle();
@@ -89,7 +89,7 @@ TEST(HomeStateCameras, authorizedWithoutCamerasDisconnectsTheHardwareWithoutConf
     test::settle();
 
     EXPECT_EQ(camera.count("listDevices"), 1);
-    EXPECT_EQ(state.devices().cameraStatus, "brak wykrytej kamery");
+    EXPECT_EQ(state.equipment().devices().cameraStatus, "brak wykrytej kamery");
     EXPECT_EQ(camera.count("configureLaserDetector"), 0);
     EXPECT_FALSE(services.hardware.deviceId());
     EXPECT_EQ(services.hardware.status(), "Wybierz działającą kamerę.");
@@ -113,7 +113,7 @@ TEST(HomeStateCameras, statusLabelNamesThePermission)
         {"", 0, "status kamery: "},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(TrainerHomeState::cameraStatusLabel(QString::fromUtf8(row.permission), row.count),
+        EXPECT_EQ(HomeEquipment::cameraStatusLabel(QString::fromUtf8(row.permission), row.count),
                   QString::fromUtf8(row.label))
             << row.permission << " " << row.count;
 }
@@ -242,7 +242,7 @@ TEST(HomeStateCameras, detectorReplyDecidesTheStatusAndTheHardwareController)
         state.initState();
         test::settle();
 
-        EXPECT_EQ(state.devices().cameraStatus, row.cameraStatus);
+        EXPECT_EQ(state.equipment().devices().cameraStatus, row.cameraStatus);
         EXPECT_EQ(services.hardware.connectedDevice(), row.connected);
         if (!row.connected) {
             EXPECT_FALSE(services.hardware.deviceId());
@@ -277,10 +277,10 @@ TEST(HomeStateCameras, failedCameraListingsEmptyTheList)
         ASSERT_EQ(cameraIds(state), QStringList{"cam-1"});
 
         row.answer(camera);
-        test::await(state.refreshCameraDevices());
-        EXPECT_TRUE(state.devices().cameras.isEmpty());
-        EXPECT_EQ(state.devices().cameraPermission, row.permission);
-        EXPECT_EQ(state.devices().cameraStatus, row.status);
+        test::await(state.equipment().refreshCameraDevices());
+        EXPECT_TRUE(state.equipment().devices().cameras.isEmpty());
+        EXPECT_EQ(state.equipment().devices().cameraPermission, row.permission);
+        EXPECT_EQ(state.equipment().devices().cameraStatus, row.status);
     }
 }
 
@@ -313,14 +313,14 @@ TEST(HomeStateCameras, displayListingAndItsFailures)
         TrainerHomeState state(services.services());
         state.initState();
         test::settle();
-        ASSERT_EQ(state.devices().displays.size(), 2);
-        EXPECT_EQ(state.devices().displays[1].scale, 1.25);
-        EXPECT_TRUE(state.devices().displays[0].primary);
+        ASSERT_EQ(state.equipment().devices().displays.size(), 2);
+        EXPECT_EQ(state.equipment().devices().displays[1].scale, 1.25);
+        EXPECT_TRUE(state.equipment().devices().displays[0].primary);
 
         row.answer(camera);
-        test::await(state.refreshDisplayDevices());
-        EXPECT_EQ(state.devices().displays.size(), row.displays);
-        EXPECT_EQ(state.devices().displayStatus, row.status);
+        test::await(state.equipment().refreshDisplayDevices());
+        EXPECT_EQ(state.equipment().devices().displays.size(), row.displays);
+        EXPECT_EQ(state.equipment().devices().displayStatus, row.status);
     }
 }
 
@@ -335,20 +335,20 @@ TEST(HomeStateCameras, aStaleListingArrivingLastChangesNothing)
     TrainerHomeState state(services.services());
     state.initState();
     test::settle();
-    const auto newer = test::start(state.refreshCameraDevices());
+    const auto newer = test::start(state.equipment().refreshCameraDevices());
     ASSERT_EQ(camera.heldCount(), 2u);
 
     camera.release(1, cameraListing("authorized", {cameraDevice("new")}));
     test::settle();
     ASSERT_TRUE(*newer);
     ASSERT_EQ(cameraIds(state), QStringList{"new"});
-    const QString status = state.devices().cameraStatus;
+    const QString status = state.equipment().devices().cameraStatus;
 
     camera.release(0, cameraListing("denied", {cameraDevice("old-1"), cameraDevice("old-2")}));
     test::settle();
     EXPECT_EQ(cameraIds(state), QStringList{"new"});
-    EXPECT_EQ(state.devices().cameraPermission, "authorized");
-    EXPECT_EQ(state.devices().cameraStatus, status);
+    EXPECT_EQ(state.equipment().devices().cameraPermission, "authorized");
+    EXPECT_EQ(state.equipment().devices().cameraStatus, status);
     const std::vector<ChannelValue> configured = camera.argumentsOf("configureLaserDetector");
     ASSERT_EQ(configured.size(), 1u);
     EXPECT_EQ(configured[0][u"deviceId"], ChannelValue("new"));
@@ -373,7 +373,7 @@ TEST(HomeStateCameras, aStaleDetectorReplyArrivingLastChangesNothing)
 
     camera.release(0, ChannelMap{{"running", false}, {"status", "stara konfiguracja"}});
     test::settle();
-    EXPECT_EQ(state.devices().cameraStatus, "nowa konfiguracja");
+    EXPECT_EQ(state.equipment().devices().cameraStatus, "nowa konfiguracja");
     EXPECT_EQ(services.hardware.connectedDevice(), QStringLiteral("cam-1"));
 }
 
@@ -393,14 +393,14 @@ TEST(HomeStateCameraEvents, frameRateReachesTheRuntimeAndTheCameraStatus)
                             ChannelMap{{"fps", 29.96}, {"width", 1280}, {"height", 720}, {"analysisDropped", 3}}));
     const QString text = QStringLiteral("Odebrane 30.0 kl./s · 1280×720");
     EXPECT_EQ(services.laser.cameraFrameRate(), text);
-    EXPECT_EQ(state.devices().cameraStatus, text);
+    EXPECT_EQ(state.equipment().devices().cameraStatus, text);
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(services.calibration.diagnostics().captureHealth(), "Pominięte klatki analizy: 3 (ostatnia sekunda)");
 
     // Without the size, only the capture health is taken.
     camera.send("cameraFrameRate", ChannelMap{{"fps", 15}, {"width", 640}, {"analysisDropped", 1}});
     EXPECT_EQ(services.laser.cameraFrameRate(), text);
-    EXPECT_EQ(state.devices().cameraStatus, text);
+    EXPECT_EQ(state.equipment().devices().cameraStatus, text);
     EXPECT_EQ(services.calibration.diagnostics().captureHealth(), "Pominięte klatki analizy: 1 (ostatnia sekunda)");
 
     // An argument of the wrong kind is ignored.
@@ -442,8 +442,8 @@ TEST(HomeStateCameras, calibrationReminderStaysOffUntilSwitchedOn)
     state.initState();
     test::settle();
 
-    ASSERT_EQ(state.devices().cameras.size(), 1);
-    EXPECT_FALSE(state.cameraCalibrationReady());
+    ASSERT_EQ(state.equipment().devices().cameras.size(), 1);
+    EXPECT_FALSE(state.equipment().cameraCalibrationReady());
     EXPECT_FALSE(state.showAutoCalibrationPrompt());
 }
 

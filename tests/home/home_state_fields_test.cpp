@@ -87,7 +87,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(builder.stageTargets[0].exposureSeconds, 30.0);
     EXPECT_EQ(state.zoomSceneKey(), "legacy:IPSC Short");
 
-    const HomeDevices &devices = state.devices();
+    const HomeDevices &devices = state.equipment().devices();
     EXPECT_EQ(devices.cameraStatus, "sprawdzanie kamer");
     EXPECT_EQ(devices.displayStatus, "sprawdzanie ekranów");
     EXPECT_EQ(devices.cameraPermission, "unknown");
@@ -112,7 +112,7 @@ TEST(HomeStateFields, constructionTouchesNoFileAndNoCamera)
 
     EXPECT_TRUE(camera.calls().empty());
     EXPECT_FALSE(camera.hasHandler());
-    EXPECT_EQ(state.devices().screenDiagonalInches, 100.0);
+    EXPECT_EQ(state.equipment().devices().screenDiagonalInches, 100.0);
     EXPECT_EQ(state.trainingStart(), nullptr);
     EXPECT_FALSE(state.mounted());
 }

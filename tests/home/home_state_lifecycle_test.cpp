@@ -50,7 +50,7 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     };
     std::map<QString, Seen> seen;
     state.atOperation = [&](const QString &operation) {
-        seen[operation] = Seen{state.devices().screenDiagonalInches, state.trainingStart() != nullptr};
+        seen[operation] = Seen{state.equipment().devices().screenDiagonalInches, state.trainingStart() != nullptr};
     };
 
     state.initState();
@@ -61,7 +61,7 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     EXPECT_EQ(seen["loadSavedStageConfigurations"].diagonal, 80.0); // after
     EXPECT_FALSE(seen["loadSavedStageConfigurations"].startController);
     EXPECT_TRUE(seen["loadSessionHistory"].startController);
-    EXPECT_EQ(state.devices().shooterDistanceMeters, 4.0);
+    EXPECT_EQ(state.equipment().devices().shooterDistanceMeters, 4.0);
     EXPECT_TRUE(state.mounted());
 
     test::settle();
@@ -73,7 +73,7 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     EXPECT_LT(activation, listing);
     EXPECT_LT(listing, configuring);
     EXPECT_TRUE(log->contains("listDisplays"));
-    EXPECT_EQ(state.devices().displayStatus, "Wykryte ekrany: 0");
+    EXPECT_EQ(state.equipment().devices().displayStatus, "Wykryte ekrany: 0");
     EXPECT_TRUE(state.zoomLoaded().isFinished());
     EXPECT_TRUE(state.historyLoaded().isFinished());
 

@@ -121,8 +121,8 @@ protected:
 TEST_F(NoCameraHome, theFinishedListingReadsNoCameraFound)
 {
     EXPECT_EQ(capture->listings, 1);
-    EXPECT_EQ(home().devices().cameraPermission, "authorized");
-    EXPECT_EQ(home().devices().cameraStatus, "brak wykrytej kamery");
+    EXPECT_EQ(home().equipment().devices().cameraPermission, "authorized");
+    EXPECT_EQ(home().equipment().devices().cameraStatus, "brak wykrytej kamery");
     EXPECT_EQ(pill(), "brak wykrytej kamery");
 
     openSettings();
@@ -147,25 +147,25 @@ TEST_F(NoCameraHome, bothCardButtonsListTheCamerasAgain)
     capture->deferListing = true; // so the status while listing can be seen
 
     QTest::mouseClick(cameraCard()->refreshButton(), Qt::LeftButton);
-    EXPECT_EQ(home().devices().cameraStatus, "wyszukiwanie kamer");
+    EXPECT_EQ(home().equipment().devices().cameraStatus, "wyszukiwanie kamer");
     test::settle();
     EXPECT_EQ(capture->listings, 2);
-    EXPECT_EQ(home().devices().cameraStatus, "brak wykrytej kamery");
+    EXPECT_EQ(home().equipment().devices().cameraStatus, "brak wykrytej kamery");
 
     ASSERT_NE(cameraCard(), nullptr);
     QTest::mouseClick(cameraCard()->permissionButton(), Qt::LeftButton);
-    EXPECT_EQ(home().devices().cameraStatus, "wyszukiwanie kamer") << "no consent to wait for on Linux";
+    EXPECT_EQ(home().equipment().devices().cameraStatus, "wyszukiwanie kamer") << "no consent to wait for on Linux";
     test::settle();
     EXPECT_EQ(capture->listings, 3);
-    EXPECT_EQ(home().devices().cameraStatus, "brak wykrytej kamery");
+    EXPECT_EQ(home().equipment().devices().cameraStatus, "brak wykrytej kamery");
 
     // A camera plugged in since is found by the next press.
     capture->cameraNames = {QStringLiteral("Front (usb-1)")};
     ASSERT_NE(cameraCard(), nullptr);
     QTest::mouseClick(cameraCard()->refreshButton(), Qt::LeftButton);
     test::settle();
-    EXPECT_TRUE(home().devices().cameraStatus.startsWith(QStringLiteral("Kamera uruchomiona: ")))
-        << home().devices().cameraStatus.toStdString();
+    EXPECT_TRUE(home().equipment().devices().cameraStatus.startsWith(QStringLiteral("Kamera uruchomiona: ")))
+        << home().equipment().devices().cameraStatus.toStdString();
     ASSERT_NE(cameraCard(), nullptr);
     ASSERT_NE(cameraCard()->cameraPicker(), nullptr);
     EXPECT_EQ(cameraCard()->cameraPicker()->currentText(), "Front (usb-1)");

@@ -211,11 +211,11 @@ TEST_F(PanelSettingsSection, cardControlsChangeTheHomeAndTheRebuiltSectionShowsT
     ASSERT_NE(card<ProjectionGeometryCard>(), nullptr);
     QTest::mouseClick(card<ProjectionGeometryCard>()->diagonalStepper()->increaseButton(), Qt::LeftButton);
     test::settle();
-    EXPECT_DOUBLE_EQ(home().devices().screenDiagonalInches, 105.0);
+    EXPECT_DOUBLE_EQ(home().equipment().devices().screenDiagonalInches, 105.0);
     ASSERT_NE(card<ProjectionGeometryCard>(), nullptr);
     QTest::mouseClick(card<ProjectionGeometryCard>()->distanceStepper()->decreaseButton(), Qt::LeftButton);
     test::settle();
-    EXPECT_DOUBLE_EQ(home().devices().shooterDistanceMeters, 4.5);
+    EXPECT_DOUBLE_EQ(home().equipment().devices().shooterDistanceMeters, 4.5);
     ASSERT_EQ(savedGeometry.size(), 2) << "each step is written to the geometry file";
     const ProjectionGeometryCard *geometry = card<ProjectionGeometryCard>();
     ASSERT_NE(geometry, nullptr);

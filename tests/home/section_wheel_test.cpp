@@ -130,7 +130,7 @@ TEST_F(SectionWheel, theBuilderSectionScrollsPastItsDropDownsWithoutChangingTheS
 TEST_F(SectionWheel, theSettingsSectionScrollsPastTheCameraPickersWithoutSwitchingTheCamera)
 {
     open(screen->trainingCentre().topBar()->calibrationButton());
-    ASSERT_EQ(home().devices().cameras.size(), 2);
+    ASSERT_EQ(home().equipment().devices().cameras.size(), 2);
     const int configurations = camera.count("configureLaserDetector");
     const QList<QWidget *> controls = wheelControls();
     ASSERT_GE(controls.size(), 2) << "the camera and the format picker";
@@ -140,8 +140,8 @@ TEST_F(SectionWheel, theSettingsSectionScrollsPastTheCameraPickersWithoutSwitchi
         ASSERT_NE(control, nullptr);
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_TRUE(wheelScrollsPast(*control));
-        EXPECT_EQ(home().devices().cameraIndex, 0);
-        EXPECT_EQ(home().devices().cameraFormatIndex, 0);
+        EXPECT_EQ(home().equipment().devices().cameraIndex, 0);
+        EXPECT_EQ(home().equipment().devices().cameraFormatIndex, 0);
     }
     EXPECT_EQ(camera.count("configureLaserDetector"), configurations) << "the camera was configured again";
 }

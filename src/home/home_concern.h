@@ -1,0 +1,75 @@
+#pragma once
+
+// What the concerns of the home state share, and the shape they have in common. TrainerHomeState is a small facade
+// that owns one object per concern, each with its own fields, operations and changed() signal; a view listens to the
+// concern it shows. The concerns and where they live:
+//   HomeRunControl     the run: start, series, stop, timers, scoring, reactions  (home_run_control.h, home_run_*.cpp)
+//   HomeStages         the stage library and the builder of the active stage     (home_stages.h, home_library_*.cpp,
+//                      home_active_stage.cpp, home_stage_actions.cpp, home_custom_targets.cpp, home_scene_editing.cpp)
+//   HomeEquipment      cameras, displays, the detector, camera events, geometry  (home_equipment.h,
+//                      home_state_devices.cpp, home_state_camera_events.cpp, home_camera_actions.cpp,
+//                      home_geometry_actions.cpp)
+//   HomeRecordKeeper   shooter profiles, session history, exports, backup        (home_record_keeper.h,
+//                      home_state_history.cpp, home_state_profiles.cpp, home_session_exports.cpp)
+//   HomeSceneTransfer  scene package import and export                           (home_scene_transfer.h/.cpp)
+//   LaserRoad          one laser flash from the camera event to a shot          (calibration/laser_road.h)
+// The facade itself keeps what the screen shows (HomeView: centre, stage, panel, reminder), the navigation between
+// them, the start and end of the whole state, and the view's hand-ins below.
+
+#include "home/home_services.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace velkor {
+
+class OverlayHost;
+class TrainerHomeState;
+
+// Set by the home view once it is built; until then each does nothing (no dialog opens, nothing is shown).
+struct HomeViewHooks {
+    // Where the state's dialogs open: the overlay host of the home view's window.
+    std::function<OverlayHost *()> dialogHost;
+    // Shows a failed write with an action that retries it (the window's message bar).
+    std::function<void(const QString &message, const QString &actionLabel, std::function<void()> retry)> writeFailure;
+    // Shows `text` until the user dismisses it, with an action when `actionLabel` is not empty; false when nothing
+    // could be shown (the home page is not the page on screen).
+    std::function<bool(const QString &text, const QString &actionLabel, std::function<void()> action)> stickyMessage;
+};
+
+// The services, the hooks and whether the state is mounted: owned by the facade, read by every concern.
+struct HomeShared {
+    HomeServices services;
+    HomeViewHooks hooks;
+    bool mounted = false;
+
+    OverlayHost *dialogHost() const { return hooks.dialogHost ? hooks.dialogHost() : nullptr; }
+};
+
+class HomeConcern : public QObject {
+    Q_OBJECT
+
+signals:
+    // A change of this concern's fields: the views that show them refresh.
+    void changed();
+
+protected:
+    HomeConcern(TrainerHomeState &home, HomeShared &shared) : m_home(home), m_shared(shared) {}
+
+    // Emits changed() while the state is mounted.
+    void update()
+    {
+        if (m_shared.mounted)
+            emit changed();
+    }
+    bool mounted() const { return m_shared.mounted; }
+    HomeServices &services() const { return m_shared.services; }
+
+    // The facade, through which a concern reaches the other concerns' public operations.
+    TrainerHomeState &m_home;
+    HomeShared &m_shared;
+};
+
+} // namespace velkor
