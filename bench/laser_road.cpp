@@ -8,7 +8,9 @@
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/scene_light_guard.h"
 #include "home/home_laser_views.h"
+#include "home/home_stage_laser_shots.h"
 #include "home/trainer_home_state.h"
+#include "platform/laser_shot_receivers.h"
 #include "platform/method_channel.h"
 #include "platform/view_key_registry.h"
 #include "platform/write_chain.h"
@@ -156,11 +158,14 @@ void laserHitToShotRow(benchmark::State &bench)
     control->setGeometry(600, 640, 80, 60);
     window.show();
     ViewKeyRegistry keys;
+    LaserShotReceivers receivers;
     const HomeView &view = state.view();
     stageKey = view.stageKey;
     keys.registerView(view.stageKey, stage);
     keys.registerView(view.controlAreaKey, control);
-    state.setLaserViews(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }));
+    state.stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }),
+                                   receivers);
+    state.laserRoad().setReceivers(&receivers);
 
     TrainerHomeStateProbe::view(state).showTrainingCenter = false;
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);

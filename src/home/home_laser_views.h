@@ -1,8 +1,8 @@
 #pragma once
 
-// What the laser road needs of the home view, which the state itself does not know: the stage and its start/stop
-// area as shown, and whether the home page is the page on top. The view hands these in as functions, so the state
-// reaches no widget.
+// What the home stage's laser shots (home_stage_laser_shots.h) need of the home view, which the state itself does not
+// know: the stage and its start/stop area as shown, and whether the home page is the page on top. The view hands
+// these in as functions, so the state reaches no widget.
 
 #include <QPointF>
 #include <QSizeF>

@@ -92,10 +92,14 @@ void TrainerHomeScreen::start()
         ViewKeyRegistry &keys = shell->viewKeys();
         keys.registerView(view.stageKey, m_stage);
         keys.registerView(view.controlAreaKey, m_stage->controlArea());
-        home.setLaserViews(homeLaserViews(keys, view.stageKey, view.controlAreaKey,
-                                          [self = QPointer<TrainerHomeScreen>(this)] {
-                                              return self && homePageOnTop(pageHolding(self));
-                                          }));
+        // The stage is the window's bottom taker of laser shots; scene screens opened over the home screen take
+        // them while they are open.
+        home.stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey,
+                                                     [self = QPointer<TrainerHomeScreen>(this)] {
+                                                         return self && homePageOnTop(pageHolding(self));
+                                                     }),
+                                      shell->laserShots());
+        home.laserRoad().setReceivers(&shell->laserShots());
     }
     home.setStickyMessages(homePageMessages(this));
     home.setDialogHost([self = QPointer<TrainerHomeScreen>(this)]() -> OverlayHost * {

@@ -50,7 +50,7 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
     m_equipment = std::make_unique<HomeEquipment>(
-        *this, m_shared, [this](const ChannelValue &argument) { handleLaserHit(argument); },
+        *this, m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); },
         [this] { return zoomSceneKey(); });
     connect(m_equipment.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
 }

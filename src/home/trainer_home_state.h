@@ -19,17 +19,16 @@
 // asked for, and a reply is applied only while its request is the newest of its kind: an older reply that
 // arrives late would otherwise put back a camera list or a detector status that a newer one replaced.
 
-#include "calibration/laser_control_gate.h"
-#include "calibration/laser_refractory_gate.h"
+#include "calibration/laser_road.h"
 #include "home/home_active_stage.h"
 #include "home/home_builder_fields.h"
 #include "home/home_camera_port.h"
 #include "home/home_concern.h"
 #include "home/home_equipment.h"
-#include "home/home_laser_views.h"
 #include "home/home_library_fields.h"
 #include "home/home_records_fields.h"
 #include "home/home_run_fields.h"
+#include "home/home_stage_laser_shots.h"
 #include "home/home_run_timers.h"
 #include "home/home_stage_geometry.h"
 #include "home/home_view_fields.h"
@@ -93,8 +92,10 @@ public:
     const HomeRecords &records() const { return m_records; }
     const HomeView &view() const { return m_view; }
     HomeEquipment &equipment() const { return *m_equipment; }
-    LaserControlGate &laserControlGate() { return m_laserControlGate; }
-    LaserRefractoryGate &laserRefractoryGate() { return m_laserRefractoryGate; }
+    // The laser road of the camera service's "laserHit" events (home_laser_road.cpp), and the projection stage's
+    // receiver of its shots, which the view shows in the window.
+    LaserRoad &laserRoad() { return m_laserRoad; }
+    HomeStageLaserShots &stageLaserShots() { return m_stageLaserShots; }
     // Null until initState().
     TimerStartController *trainingStart() const { return m_trainingStart.get(); }
     // The first target zoom load and the first session history load; both are set by initState().
@@ -195,12 +196,6 @@ public:
     {
         m_parkingSceneOpener = std::move(open);
     }
-
-    // ---- laser road (home_laser_road.cpp) ---------------------------------------------------------------------------
-    // Set by the view: where the road finds the stage and its start/stop area, and whether the home page is on top.
-    void setLaserViews(HomeLaserViews views) { m_laserViews = std::move(views); }
-    // The bottom band of the stage (its control bar) where a laser hit is never a shot.
-    static constexpr double laserControlBarHeight = 110.0;
 
     // ---- stores and loads -------------------------------------------------------------------------------------------
     QCoro::Task<> loadTargetZoom();
@@ -414,21 +409,19 @@ protected:
     QCoro::Task<std::optional<QString>> askForSimpleName(QString proposal);
     QCoro::Task<std::optional<QString>> pickJsonFile();
     void reportProfilesWriteFailure();
-    // The laser road: a laser hit event's argument.
-    virtual void handleLaserHit(const ChannelValue &argument);
     // Cancels the run's tick, repeat and par timers.
     virtual void cancelRunTimers();
     // Opens the summary of a stored run; nothing until the summary dialog's part fills it in.
     virtual void showSceneSession(const SessionRecord &record);
-    // A laser press of the start/stop control: stops a running run with "stop" and its summary, else starts one.
-    virtual void toggleTrainingByLaser();
-    // A laser shot at `point` (normalised) on the projection stage of `size`: hit-tested and registered by the run.
-    virtual void shootStageByLaser(QPointF point, QSizeF size);
 
     // Emits changed() while mounted.
     void update();
 
 private:
+    // The laser road (home_laser_road.cpp): made once, and fed the argument of every "laserHit" camera event.
+    LaserRoad makeLaserRoad();
+    void takeLaserHit(const ChannelValue &argument);
+
     // Tests set fields that the operations of later parts change (a selection past a shortened list).
     friend class TrainerHomeStateProbe;
 
@@ -473,14 +466,17 @@ private:
 
 
     HomeShared m_shared;
+    // Made from the services above; the road is fed by takeLaserHit() and hands its shots to the window's
+    // receivers, among them the stage's.
+    LaserRoad m_laserRoad = makeLaserRoad();
+    HomeStageLaserShots m_stageLaserShots{*this, *m_shared.services.calibration,
+                                          HomeStageLaserShots::actionsOf(*this)};
     std::unique_ptr<HomeEquipment> m_equipment;
     HomeLibrary m_library;
     HomeBuilder m_builder;
     HomeRun m_run;
     HomeRecords m_records;
     HomeView m_view;
-    LaserControlGate m_laserControlGate;
-    LaserRefractoryGate m_laserRefractoryGate;
 
     std::optional<NativeTimerAudio> m_trainingAudio;
     std::optional<TimerSettingsStore> m_timerStore;
@@ -490,7 +486,6 @@ private:
     QFuture<void> m_zoomLoaded;
     QFuture<void> m_historyLoaded;
     std::function<void()> m_laserTuningEntry;
-    HomeLaserViews m_laserViews;
     // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
     // land as it goes.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;

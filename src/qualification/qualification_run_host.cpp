@@ -93,11 +93,6 @@ QualificationRunHost::QualificationRunHost(QualificationScreenArguments argument
     connect(m_ticker.get(), &FrameTicker::frame, this, &QualificationRunHost::onFrame);
     m_ticker->start();
 
-    m_shotRegistration = SceneShotRegistration([self = QPointer<QualificationRunHost>(this)](QPointF point) {
-        if (self)
-            self->laserShot(point);
-    });
-
     load();
 }
 
@@ -251,6 +246,8 @@ void QualificationRunHost::setKeyedViews(QWidget *sceneView, QWidget *startContr
 
 void QualificationRunHost::registerKeyedViews()
 {
+    if (LaserShotReceivers *receivers = laserShotReceiversOf(m_screen); receivers && !m_shotRegistration.isRegistered())
+        m_shotRegistration = receivers->add(*this);
     ViewKeyRegistry *keys = viewKeysOf(m_screen);
     if (!keys)
         return;

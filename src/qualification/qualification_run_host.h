@@ -11,9 +11,9 @@
 #include "calibration/laser_control_gate.h"
 #include "calibration/laser_tuning_panel_slot.h"
 #include "platform/frame_ticker.h"
+#include "platform/laser_shot_receivers.h"
 #include "qualification/qualification_model.h"
 #include "steel_arena/reactive_host_state.h"
-#include "steel_arena/scene_shot_slot.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 #include "training/training_timer_settings.h"
@@ -49,7 +49,7 @@ struct QualificationScreenArguments {
 // run's stopwatch.
 using QualificationScreenSeams = ReactiveHostSeams;
 
-class QualificationRunHost : public QObject {
+class QualificationRunHost : public QObject, public LaserShotReceiver {
     Q_OBJECT
 
 public:
@@ -62,10 +62,10 @@ public:
     static QString resizedText();
 
     // Opens the run for `screen` (the page, which outlives this): the tuning key, the history, the start controller,
-    // the frame ticker, the laser handler and the settings load.
+    // the frame ticker and the settings load.
     QualificationRunHost(QualificationScreenArguments arguments, QWidget *screen, QualificationScreenSeams seams = {});
-    // Closes it: the tuning panel and the previous key, the handler, the ticker, the start controller, and a run in
-    // progress stored as interrupted with its stage clock of now.
+    // Closes it: the tuning panel and the previous key, its laser shot entry, the ticker, the start controller, and a
+    // run in progress stored as interrupted with its stage clock of now.
     ~QualificationRunHost() override;
 
     // ---- what the view reads ----------------------------------------------------------------------------------
@@ -115,6 +115,8 @@ public:
     // Every layout: the scene area's size. A change while locked interrupts the run after the current frame.
     void setSceneSize(QSizeF size);
     // The scene box and the two buttons the laser presses, found by the calibration and the gate under their keys.
+    // Once the screen lies in a shell the host also registers among the window's laser shot receivers (once: it
+    // keeps its first place).
     void setKeyedViews(QWidget *sceneView, QWidget *startControl, QWidget *nextControl);
 
     QCoro::Task<> start();
@@ -128,8 +130,8 @@ public:
     void cancelSignal();
     // A shot at a pixel of the scene area; `source` "laser" or "mouse".
     void shoot(QPointF point, const QString &source);
-    // The registered laser handler: `scenePoint` normalised to the projected scene.
-    void laserShot(QPointF scenePoint);
+    // A laser shot of the window's laser road: its scene point normalised to the projected scene.
+    void takeLaserShot(const LaserShot &shot) override;
 
     QCoro::Task<> calibrate();
     QCoro::Task<> openSettings();
@@ -164,7 +166,7 @@ private:
     std::unique_ptr<TimerStartController> m_startController;
     std::shared_ptr<TargetZoomStore> m_zoomStore;
     std::unique_ptr<FrameTicker> m_ticker;
-    SceneShotRegistration m_shotRegistration;
+    LaserShotReceivers::Registration m_shotRegistration;
     LaserControlGate m_controlGate;
     qint64 m_clockOrigin = 0;
 

@@ -39,10 +39,10 @@ void QualificationRunHost::shoot(QPointF point, const QString &source)
     emit changed();
 }
 
-void QualificationRunHost::laserShot(QPointF scenePoint)
+void QualificationRunHost::takeLaserShot(const LaserShot &shot)
 {
     const CameraCalibration &calibration = m_seams.calibration ? *m_seams.calibration : CameraCalibration::instance();
-    const std::optional<QPointF> point = calibration.run().scenePoint(scenePoint, m_sceneKey);
+    const std::optional<QPointF> point = calibration.run().scenePoint(shot.scenePoint, m_sceneKey);
     if (!point)
         return;
     if (!m_laserReady || m_busy || m_loading || laserTuningOpen() || !isTopPage())

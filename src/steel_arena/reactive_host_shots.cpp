@@ -28,10 +28,10 @@ void ReactiveHostState::mouseShot(QPointF point)
     model().shoot(point, m_sceneSize);
 }
 
-void ReactiveHostState::laserShot(QPointF scenePoint)
+void ReactiveHostState::takeLaserShot(const LaserShot &shot)
 {
     const CameraCalibration &calibration = m_seams.calibration ? *m_seams.calibration : CameraCalibration::instance();
-    const std::optional<QPointF> point = calibration.run().scenePoint(scenePoint, m_sceneKey);
+    const std::optional<QPointF> point = calibration.run().scenePoint(shot.scenePoint, m_sceneKey);
     if (!point)
         return; // outside the host's view
     if (!m_laserReady && !calibration.run().mapping())
@@ -58,8 +58,8 @@ void ReactiveHostState::laserShot(QPointF scenePoint)
         return;
 
     std::optional<double> latency;
-    if (const std::optional<double> &detected = sceneShotTimestamp())
-        latency = wallSeconds() - *detected;
+    if (shot.detectedAt)
+        latency = wallSeconds() - *shot.detectedAt;
     const QPointF inView(point->x() * m_sceneSize.width(), point->y() * m_sceneSize.height());
     model().shootObserved(inView, m_sceneSize, latency);
 }

@@ -76,11 +76,6 @@ ReactiveHostState::ReactiveHostState(ReactiveSceneDefinition definition, Reactiv
     m_ticker = std::make_unique<FrameTicker>(nullptr, m_seams.frameClock, m_seams.frameInterval);
     connect(m_ticker.get(), &FrameTicker::frame, this, &ReactiveHostState::onFrame);
     m_ticker->start();
-
-    m_shotRegistration = SceneShotRegistration([self = QPointer<ReactiveHostState>(this)](QPointF point) {
-        if (self)
-            self->laserShot(point);
-    });
 }
 
 ReactiveHostState::~ReactiveHostState()
@@ -187,6 +182,8 @@ void ReactiveHostState::setKeyedViews(QWidget *sceneView, QWidget *startControl)
 
 void ReactiveHostState::registerKeyedViews()
 {
+    if (LaserShotReceivers *receivers = laserShotReceiversOf(m_screen); receivers && !m_shotRegistration.isRegistered())
+        m_shotRegistration = receivers->add(*this);
     ViewKeyRegistry *keys = viewKeysOf(m_screen);
     if (!keys)
         return;

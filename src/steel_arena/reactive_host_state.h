@@ -11,9 +11,9 @@
 #include "calibration/laser_control_gate.h"
 #include "calibration/laser_tuning_panel_slot.h"
 #include "platform/frame_ticker.h"
+#include "platform/laser_shot_receivers.h"
 #include "steel_arena/reactive_scene.h"
 #include "steel_arena/reactive_scene_definition.h"
-#include "steel_arena/scene_shot_slot.h"
 #include "training/native_timer_audio.h"
 #include "training/one_shot_timers.h"
 #include "training/timer_settings_store.h"
@@ -67,7 +67,7 @@ struct HostResetRequest {
     std::optional<bool> motion;        // none: the model's current one
 };
 
-class ReactiveHostState : public QObject {
+class ReactiveHostState : public QObject, public LaserShotReceiver {
     Q_OBJECT
 
 public:
@@ -76,11 +76,11 @@ public:
 
     // Opens the host for `screen` (the page it runs in, which outlives it): the tuning key, the history, the
     // settings store, the start controller, the settings load, the history load, the model awaiting a manual
-    // START, the frame ticker, and the laser shot handler.
+    // START, and the frame ticker.
     ReactiveHostState(ReactiveSceneDefinition definition, ReactiveHostArguments arguments, QWidget *screen,
                       ReactiveHostSeams seams = {});
     // Closes the host: the tuning panel, the previous tuning key, the current run stored as interrupted, the
-    // start controller, the shot handler, the ticker, the model and an own history.
+    // start controller, its laser shot entry, the ticker, the model and an own history.
     ~ReactiveHostState() override;
 
     // ---- what the view reads ----------------------------------------------------------------------------------
@@ -120,14 +120,16 @@ public:
     // Every layout: the view's size in logical pixels. Frames before the first one advance nothing.
     void setSceneSize(QSizeF size);
     // The view's full-screen scene and its START control, found by the calibration and the control gate under
-    // sceneKey() and startKey(). Registered in the shell's view keys once the screen lies in a shell.
+    // sceneKey() and startKey(). Registered in the shell's view keys once the screen lies in a shell, where the
+    // host also registers among the window's laser shot receivers (once: it keeps its first place).
     void setKeyedViews(QWidget *sceneView, QWidget *startControl);
     void registerKeyedViews();
 
     // A tap-down on the scene at `point` (pixels of the view).
     void mouseShot(QPointF point);
-    // The registered laser shot handler: `scenePoint` normalised to the projected scene.
-    void laserShot(QPointF scenePoint);
+    // A laser shot of the window's laser road: its scene point normalised to the projected scene, and its detection
+    // time, by which a shot is backdated.
+    void takeLaserShot(const LaserShot &shot) override;
 
     void reset(const HostResetRequest &request = {});
     void saveCurrent(bool interrupted = false);
@@ -177,7 +179,7 @@ private:
     std::unique_ptr<TimerStartController> m_startController;
     std::shared_ptr<TargetZoomStore> m_zoomStore;
     std::unique_ptr<FrameTicker> m_ticker;
-    SceneShotRegistration m_shotRegistration;
+    LaserShotReceivers::Registration m_shotRegistration;
     LaserControlGate m_controlGate;
 
     TrainingTimerSettings m_settings;

@@ -9,7 +9,9 @@
 #include "calibration/platform_camera_channel.h"
 #include "calibration/scene_light_guard.h"
 #include "calibration/windows_camera_service.h"
+#include "home/home_stage_laser_shots.h"
 #include "home_state_support.h"
+#include "platform/laser_shot_receivers.h"
 #include "platform/view_key_registry.h"
 #include "records/session_history_file.h"
 #include "support/fake_channel.h"
@@ -119,7 +121,9 @@ protected:
         keys.registerView(view.controlAreaKey, control);
         rects.place(view.stageKey, QRectF(QPointF(0, 0), QSizeF(windowSize)));
         rects.place(view.controlAreaKey, QRectF(control->geometry()));
-        state->setLaserViews(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }));
+        state->stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }),
+                                        receivers);
+        state->laserRoad().setReceivers(&receivers);
 
         // Two IPSC targets side by side, drawn at their natural place for the whole run.
         TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
@@ -249,6 +253,7 @@ protected:
     std::unique_ptr<WindowsCameraService> service;
     std::unique_ptr<PlatformCameraChannel> channel;
     std::unique_ptr<test::HomeServices> home;
+    LaserShotReceivers receivers;
     std::unique_ptr<TrainerHomeState> state;
     QWidget window;
     QWidget *stage = nullptr;

@@ -1,12 +1,16 @@
-// The home screen's laser road on a calibrated controller, a light guard fed with reference frames on a test clock,
-// and a stage with its start/stop area shown offscreen: which hits are dropped and at which step, what the colour
-// sample, the calibration's last-spot line and the diagnostics see, and where an accepted hit goes.
+// The home screen's end of the laser road on a calibrated controller, a light guard fed with reference frames on a
+// test clock, and a stage with its start/stop area shown offscreen: the camera service's "laserHit" event reaches
+// the road through the home state's event receiver, and an accepted shot goes to the window's newest receiver, an
+// open scene screen or the home stage, whose checks decide whether it presses the start/stop control, is dropped or
+// becomes a shot on the stage.
 
 #include "calibration/calibration_flow_support.h"
+#include "calibration/laser_road.h"
 #include "calibration/scene_light_guard.h"
-#include "platform/view_key_registry.h"
+#include "home/home_stage_laser_shots.h"
 #include "home_state_support.h"
-#include "steel_arena/scene_shot_slot.h"
+#include "platform/laser_shot_receivers.h"
+#include "platform/view_key_registry.h"
 
 #include <QWidget>
 
@@ -25,24 +29,16 @@ using test::ScriptedCamera;
 using test::ScriptedCameraPort;
 using test::ViewRects;
 
-// A home state whose run operations record what the road asked of them.
-class RoadState : public test::LoggedHomeState {
-public:
-    using LoggedHomeState::LoggedHomeState;
-
-    std::vector<std::pair<QPointF, QSizeF>> stageShots;
-    int toggles = 0;
-
-    void hit(const ChannelValue &argument) { TrainerHomeState::handleLaserHit(argument); }
-
-protected:
-    void toggleTrainingByLaser() override { ++toggles; }
-    void shootStageByLaser(QPointF point, QSizeF size) override { stageShots.emplace_back(point, size); }
-};
-
 constexpr QSize windowSize(1280, 720);
 
-class LaserRoad : public ::testing::Test {
+// A scene screen open over the home screen.
+class SceneScreenShots : public LaserShotReceiver {
+public:
+    void takeLaserShot(const LaserShot &shot) override { shots.push_back(shot.scenePoint); }
+    std::vector<QPointF> shots;
+};
+
+class HomeLaserRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,7 +47,7 @@ protected:
         TrainerHomeState::Services services = home.services();
         services.calibration = calibration.get();
         services.lightGuard = &guard;
-        state = std::make_unique<RoadState>(services, test::newCallLog());
+        state = std::make_unique<test::LoggedHomeState>(services, test::newCallLog());
         state->initState();
         test::settle();
         ASSERT_TRUE(calibration->run().mapping().has_value()) << calibration->run().status().toStdString();
@@ -67,7 +63,14 @@ protected:
         keys.registerView(view.stageKey, stage);
         keys.registerView(view.controlAreaKey, control);
         rects.place(view.stageKey, QRectF(QPointF(0, 0), QSizeF(windowSize)));
-        state->setLaserViews(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [this] { return pageOnTop; }));
+        // The home state's stage with its press and shot noted, as the window's bottom receiver.
+        stageShots = std::make_unique<HomeStageLaserShots>(
+            *state, *calibration,
+            HomeStageLaserShots::Actions{[this] { ++toggles; },
+                                         [this](QPointF point, QSizeF size) { shots.emplace_back(point, size); }});
+        stageShots->showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [this] { return pageOnTop; }),
+                           receivers);
+        state->laserRoad().setReceivers(&receivers);
         TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
         feedReference();
     }
@@ -86,14 +89,15 @@ protected:
             guard.add(dark, 32, 18, nowMs - age);
     }
 
-    // A hit at scene point `scene` as the camera service reports it.
-    static ChannelMap hitAt(QPointF scene)
+    // A hit at scene point `scene`, sent as the camera service sends it.
+    void hit(QPointF scene)
     {
         const QPointF camera = cameraPointOf(scene);
-        return ChannelMap{{QStringLiteral("x"), camera.x()},   {QStringLiteral("y"), camera.y()},
-                          {QStringLiteral("area"), qint64(14)}, {QStringLiteral("r"), 250.4},
-                          {QStringLiteral("g"), qint64(40)},    {QStringLiteral("b"), qint64(31)},
-                          {QStringLiteral("timestamp"), 12.5}};
+        ASSERT_TRUE(port.send(QStringLiteral("laserHit"),
+                              ChannelMap{{QStringLiteral("x"), camera.x()},   {QStringLiteral("y"), camera.y()},
+                                         {QStringLiteral("area"), qint64(14)}, {QStringLiteral("r"), 250.4},
+                                         {QStringLiteral("g"), qint64(40)},    {QStringLiteral("b"), qint64(31)},
+                                         {QStringLiteral("timestamp"), 12.5}}));
     }
 
     ScriptedCamera calibrationCamera;
@@ -103,161 +107,19 @@ protected:
     HomeServices home{port.port()};
     std::int64_t nowMs = 5000;
     SceneLightGuard guard{[this] { return nowMs; }};
-    std::unique_ptr<RoadState> state;
+    std::unique_ptr<test::LoggedHomeState> state;
     QWidget window;
     QWidget *stage = nullptr;
     QWidget *control = nullptr;
     ViewKeyRegistry keys;
     bool pageOnTop = true;
+    LaserShotReceivers receivers;
+    std::unique_ptr<HomeStageLaserShots> stageShots;
+    std::vector<std::pair<QPointF, QSizeF>> shots;
+    int toggles = 0;
 };
 
-TEST_F(LaserRoad, dropsBeforeTheStageAndWhatEachDropLeavesBehind)
-{
-    std::vector<QPointF> sceneShots;
-    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
-    const QPointF target(0.4, 0.3);
-
-    struct Row {
-        const char *name;
-        std::function<void()> arrange;
-        ChannelValue hit;
-        bool samplePublished;
-        bool reachesScene;
-    };
-    ChannelMap noY = hitAt(target);
-    noY.remove(u"y");
-    ChannelMap noColour{{QStringLiteral("x"), cameraPointOf(target).x()},
-                        {QStringLiteral("y"), cameraPointOf(target).y()}};
-    const std::vector<Row> rows{
-        {"not a map", [] {}, ChannelValue(QStringLiteral("hit")), false, false},
-        {"no y", [] {}, noY, false, false},
-        {"tuning panel open", [&] { state->setLaserTuningEntry([] {}); }, hitAt(target), true, false},
-        {"without colour keys", [] {}, noColour, true, true},
-        {"accepted", [] {}, hitAt(target), true, true},
-        {"calibration invalidated",
-         [&] { calibration->run().invalidate(QStringLiteral("Powtórz kalibrację.")); }, hitAt(target), false, false},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        row.arrange();
-        nowMs += 1000;
-        feedReference();
-        home.laser.setLastSample(LaserColorSample{1, 2, 3, 99});
-        const std::size_t before = sceneShots.size();
-        state->hit(row.hit);
-        state->setLaserTuningEntry({});
-        const LaserColorSample sample = home.laser.lastSample();
-        EXPECT_EQ(sample.timestamp != 99, row.samplePublished);
-        EXPECT_EQ(sceneShots.size() - before, row.reachesScene ? 1u : 0u);
-        if (row.reachesScene) {
-            EXPECT_NEAR(sceneShots.back().x(), target.x(), 1e-3);
-            EXPECT_NEAR(sceneShots.back().y(), target.y(), 1e-3);
-        }
-    }
-}
-
-TEST_F(LaserRoad, frameWithoutWinnerIsShotByItsFirstAllowedAlternative)
-{
-    std::vector<QPointF> sceneShots;
-    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
-    ChannelMap alternative = hitAt(QPointF(0.7, 0.6));
-    alternative.remove(u"timestamp");
-    const ChannelMap event{{QStringLiteral("timestamp"), 3.0},
-                           {QStringLiteral("alternatives"), ChannelList{alternative}}};
-    state->hit(event);
-    ASSERT_EQ(sceneShots.size(), 1u);
-    EXPECT_NEAR(sceneShots[0].x(), 0.7, 1e-3);
-    EXPECT_NEAR(sceneShots[0].y(), 0.6, 1e-3);
-    EXPECT_EQ(home.laser.lastSample().r, 250);
-    EXPECT_EQ(home.laser.lastSample().timestamp, 3.0);
-}
-
-TEST_F(LaserRoad, busyCameraHardwareDropsTheHitBeforeTheColourSample)
-{
-    std::vector<QPointF> sceneShots;
-    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
-    home.hardware.preparingCamera(QStringLiteral("cam"), QStringLiteral("Kamera"));
-    ASSERT_TRUE(home.hardware.busy());
-    state->hit(hitAt(QPointF(0.5, 0.5)));
-    EXPECT_TRUE(home.laser.lastSample().isEmpty());
-    EXPECT_TRUE(sceneShots.empty());
-}
-
-TEST_F(LaserRoad, colourSampleTakesWholeLevelsAndZeroForMissingKeys)
-{
-    state->hit(hitAt(QPointF(0.5, 0.5)));
-    EXPECT_EQ(home.laser.lastSample().r, 250);
-    EXPECT_EQ(home.laser.lastSample().g, 40);
-    EXPECT_EQ(home.laser.lastSample().timestamp, 12.5);
-
-    const QPointF camera = cameraPointOf(QPointF(0.5, 0.5));
-    state->hit(ChannelMap{{QStringLiteral("x"), camera.x()}, {QStringLiteral("y"), camera.y()}});
-    const LaserColorSample sample = home.laser.lastSample();
-    EXPECT_EQ(sample.r, 0);
-    EXPECT_EQ(sample.g, 0);
-    EXPECT_EQ(sample.b, 0);
-    EXPECT_EQ(sample.timestamp, 0);
-}
-
-TEST_F(LaserRoad, guardRefusalSetsTheLastSpotAndLeavesTheIntervalAlone)
-{
-    std::vector<QPointF> sceneShots;
-    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
-    guard.clear(); // no current reference picture
-    state->hit(hitAt(QPointF(0.5, 0.5)));
-    EXPECT_TRUE(sceneShots.empty());
-    EXPECT_EQ(calibration->diagnostics().lastSpot(), SceneLightGuard::noReferenceText());
-    EXPECT_FALSE(state->laserRefractoryGate().lastAcceptedMs().has_value());
-
-    // Marked as coming from an automatic model, the hit passes without a reference and the scene gets its time.
-    std::optional<double> deliveredAt;
-    SceneShotRegistration timed([&](QPointF) { deliveredAt = sceneShotTimestamp(); });
-    ChannelMap automatic = hitAt(QPointF(0.5, 0.5));
-    automatic.insert(QStringLiteral("automaticModel"), true);
-    automatic.insert(QStringLiteral("sceneTimestamp"), 1'700'000'000.25);
-    state->hit(automatic);
-    EXPECT_EQ(deliveredAt, 1'700'000'000.25);
-    EXPECT_FALSE(sceneShotTimestamp().has_value());
-}
-
-TEST_F(LaserRoad, secondHitWithinTheDebounceIsRefusedAndRecordedAsDebounce)
-{
-    calibrationCamera.hold(QStringLiteral("recordCameraDiagnostics"));
-    runDetached(calibration->diagnostics().recordCameraDiagnostics(false));
-    ASSERT_TRUE(calibration->diagnostics().recordingDiagnostics());
-
-    std::vector<QPointF> sceneShots;
-    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
-    state->hit(hitAt(QPointF(0.3, 0.3)));
-    nowMs += 160; // the default profile's debounce: exactly one interval is still too soon
-    feedReference();
-    state->hit(hitAt(QPointF(0.3, 0.3)));
-    nowMs += 1;
-    feedReference();
-    state->hit(hitAt(QPointF(0.3, 0.3)));
-    test::settle();
-    EXPECT_EQ(sceneShots.size(), 2u); // the first and the one past the interval
-
-    const std::vector<ChannelValue> decisions = port.argumentsOf(QStringLiteral("recordDetectionDecision"));
-    ASSERT_EQ(decisions.size(), 3u);
-    const QStringList keys = decisions[0].toMap().keys();
-    EXPECT_EQ(keys, QStringList({"cameraX", "cameraY", "screenX", "screenY", "timestamp", "area", "r", "g", "b",
-                                 "sceneAllows", "sceneReference", "accepted", "reason"}));
-    const QString reasons[] = {QString(), QStringLiteral("debounce"), QString()};
-    const bool accepted[] = {true, false, true};
-    for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE(k);
-        const ChannelMap &decision = decisions[k].toMap();
-        EXPECT_EQ(decision.value(u"reason").toString(), reasons[k]);
-        EXPECT_EQ(decision.value(u"accepted").toBool(), accepted[k]);
-        EXPECT_EQ(decision.value(u"sceneAllows").toBool(), true);
-        EXPECT_EQ(decision.value(u"r"), ChannelValue(qint64(250)));
-        EXPECT_EQ(decision.value(u"timestamp"), ChannelValue(12.5));
-    }
-    calibrationCamera.release();
-}
-
-TEST_F(LaserRoad, stageChecksControlBarAndStartStopArea)
+TEST_F(HomeLaserRoad, stageChecksControlBarAndStartStopArea)
 {
     struct Row {
         const char *name;
@@ -285,28 +147,66 @@ TEST_F(LaserRoad, stageChecksControlBarAndStartStopArea)
         row.arrange();
         nowMs += 200;
         feedReference();
-        state->stageShots.clear();
-        const int toggles = state->toggles;
-        state->hit(hitAt(row.scene));
-        EXPECT_EQ(static_cast<int>(state->stageShots.size()), row.shots);
-        EXPECT_EQ(state->toggles - toggles, row.toggles);
-        if (!state->stageShots.empty()) {
-            EXPECT_NEAR(state->stageShots[0].first.x(), row.scene.x(), 1e-3);
-            EXPECT_NEAR(state->stageShots[0].first.y(), row.scene.y(), 1e-3);
-            EXPECT_EQ(state->stageShots[0].second, QSizeF(windowSize));
+        shots.clear();
+        const int before = toggles;
+        hit(row.scene);
+        EXPECT_EQ(static_cast<int>(shots.size()), row.shots);
+        EXPECT_EQ(toggles - before, row.toggles);
+        if (!shots.empty()) {
+            EXPECT_NEAR(shots[0].first.x(), row.scene.x(), 1e-3);
+            EXPECT_NEAR(shots[0].first.y(), row.scene.y(), 1e-3);
+            EXPECT_EQ(shots[0].second, QSizeF(windowSize));
         }
     }
 }
 
-TEST_F(LaserRoad, openSceneScreenTakesHitsEvenWhenTheStageIsCovered)
+TEST_F(HomeLaserRoad, openSceneScreenTakesHitsEvenWhenTheStageIsCovered)
 {
-    std::vector<QPointF> sceneShots;
-    SceneShotRegistration scene([&](QPointF point) { sceneShots.push_back(point); });
+    SceneScreenShots scene;
+    const LaserShotReceivers::Registration open = receivers.add(scene);
     TrainerHomeStateProbe::view(*state).panelOpen = true;
     pageOnTop = false;
-    state->hit(hitAt(QPointF(0.5, 0.4)));
-    EXPECT_EQ(sceneShots.size(), 1u);
-    EXPECT_TRUE(state->stageShots.empty());
+    hit(QPointF(0.5, 0.4));
+    EXPECT_EQ(scene.shots.size(), 1u);
+    EXPECT_TRUE(shots.empty());
+}
+
+TEST_F(HomeLaserRoad, theHomeLaserTuningPanelKeepsHitsFromTheStageButSeesTheirColour)
+{
+    state->setLaserTuningEntry([] {});
+    hit(QPointF(0.5, 0.4));
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(home.laser.lastSample().r, 250);
+    state->setLaserTuningEntry({});
+    nowMs += 1000;
+    feedReference();
+    hit(QPointF(0.5, 0.4));
+    EXPECT_EQ(shots.size(), 1u);
+}
+
+// The state's road sends its decision lines to the camera service, and takes no hit once the state is disposed.
+TEST_F(HomeLaserRoad, decisionLinesGoToTheCameraServiceAndADisposedStateTakesNoHit)
+{
+    calibrationCamera.hold(QStringLiteral("recordCameraDiagnostics"));
+    runDetached(calibration->diagnostics().recordCameraDiagnostics(false));
+    ASSERT_TRUE(calibration->diagnostics().recordingDiagnostics());
+
+    hit(QPointF(0.5, 0.4));
+    test::settle();
+    const std::vector<ChannelValue> decisions = port.argumentsOf(QStringLiteral("recordDetectionDecision"));
+    ASSERT_EQ(decisions.size(), 1u);
+    EXPECT_EQ(decisions[0].toMap().value(u"accepted").toBool(), true);
+    EXPECT_EQ(shots.size(), 1u);
+
+    state->dispose();
+    test::settle();
+    nowMs += 1000;
+    feedReference();
+    home.laser.setLastSample(LaserColorSample{1, 2, 3, 99});
+    port.send(QStringLiteral("laserHit"), ChannelMap{{QStringLiteral("x"), 0.5}, {QStringLiteral("y"), 0.5}});
+    EXPECT_EQ(home.laser.lastSample().timestamp, 99) << "dropped before the road";
+    EXPECT_EQ(shots.size(), 1u);
+    calibrationCamera.release();
 }
 
 } // namespace

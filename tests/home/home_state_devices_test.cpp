@@ -419,6 +419,15 @@ TEST(HomeStateCameraEvents, calibrationEventsReachTheCalibration)
     test::settle();
     const CalibrationRun &run = services.calibration.run();
 
+    // A laser hit goes to the laser road, which publishes its colour for the tuning panel first; other events go
+    // nowhere.
+    camera.send("laserHit", ChannelMap{{"x", 0.5}, {"y", 0.5}, {"r", 250}});
+    EXPECT_EQ(services.laser.lastSample().r, 250);
+    log->clear();
+    camera.send("somethingElse", ChannelMap{});
+    EXPECT_TRUE(log->isEmpty());
+    EXPECT_EQ(services.laser.lastSample().r, 250);
+
     camera.send("calibrationInvalidated");
     EXPECT_EQ(run.status(), "Powtórz kalibrację.");
     EXPECT_TRUE(run.invalidated());
@@ -426,11 +435,6 @@ TEST(HomeStateCameraEvents, calibrationEventsReachTheCalibration)
     EXPECT_EQ(run.status(), "Kamera została zmieniona.");
     camera.send("calibrationInvalidated", 5);
     EXPECT_EQ(run.status(), "Kamera została zmieniona.");
-
-    log->clear();
-    camera.send("laserHit", ChannelMap{{"x", 10}, {"y", 20}});
-    camera.send("somethingElse", ChannelMap{});
-    EXPECT_EQ(*log, QStringList{"handleLaserHit"});
 }
 
 TEST(HomeStateCameras, calibrationReminderStaysOffUntilSwitchedOn)

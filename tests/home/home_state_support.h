@@ -244,7 +244,6 @@ protected:
     void onTrainingStartChanged() override { note(QStringLiteral("onTrainingStartChanged")); }
     QCoro::Task<> loadSessionHistory() override { return logged(QStringLiteral("loadSessionHistory")); }
     QCoro::Task<> loadShooterProfiles() override { return logged(QStringLiteral("loadShooterProfiles")); }
-    void handleLaserHit(const ChannelValue &) override { note(QStringLiteral("handleLaserHit")); }
     void cancelRunTimers() override { note(QStringLiteral("cancelRunTimers")); }
 
 private:

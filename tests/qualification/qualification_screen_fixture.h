@@ -15,7 +15,6 @@
 #include "qualification/qualification_screen_view.h"
 #include "qualification/qualification_target_layer.h"
 #include "steel_arena/arena_history.h"
-#include "steel_arena/scene_shot_slot.h"
 #include "support/fake_channel.h"
 #include "support/fake_one_shot_timers.h"
 #include "support/task_runner.h"
@@ -143,11 +142,13 @@ protected:
         QTest::mouseRelease(layer, Qt::LeftButton, Qt::NoModifier, viewPoint.toPoint());
     }
 
-    // A laser flash at `viewPoint` (pixels of the screen's view), delivered as the laser road does.
+    // A laser flash at `viewPoint` (pixels of the screen's view), handed to the window's receivers as the laser road
+    // does.
     void laserAt(FbiQualificationScreen &screen, QPointF viewPoint)
     {
         const QPointF inWindow = screen.view().mapTo(&shell, viewPoint);
-        deliverSceneShot(QPointF(inWindow.x() / shell.width(), inWindow.y() / shell.height()), std::nullopt);
+        shell.laserShots().deliver(
+            LaserShot{QPointF(inWindow.x() / shell.width(), inWindow.y() / shell.height()), std::nullopt});
     }
 
     void laserAt(FbiQualificationScreen &screen, QWidget *control)

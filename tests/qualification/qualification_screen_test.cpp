@@ -292,8 +292,11 @@ TEST_F(QualificationScreen, closingMidStageStoresTheRunInterruptedAndGivesTheLas
 {
     LaserTuningStore::activate(QStringLiteral("legacy:Probe"));
     settle();
-    bool lowerCalled = false;
-    SceneShotRegistration lower([&](QPointF) { lowerCalled = true; });
+    struct LowerReceiver : LaserShotReceiver {
+        bool called = false;
+        void takeLaserShot(const LaserShot &) override { called = true; }
+    } lowerReceiver;
+    const LaserShotReceivers::Registration lower = shell.laserShots().add(lowerReceiver);
     storeSettings(storedSettings());
     FbiQualificationScreen *screen = open();
     startStage(*screen);
@@ -306,8 +309,8 @@ TEST_F(QualificationScreen, closingMidStageStoresTheRunInterruptedAndGivesTheLas
     EXPECT_EQ(stored[0]["status"], "interrupted");
     EXPECT_NEAR(stored[0]["course"]["stages"][0]["duration"].get<double>(), 2.5, 1e-6);
     EXPECT_EQ(LaserTuningStore::activeSceneKey(), QStringLiteral("legacy:Probe"));
-    deliverSceneShot(QPointF(0.5, 0.5), std::nullopt);
-    EXPECT_TRUE(lowerCalled) << "only the screen's own entry was removed";
+    shell.laserShots().deliver(LaserShot{QPointF(0.5, 0.5), std::nullopt});
+    EXPECT_TRUE(lowerReceiver.called) << "only the screen's own entry was removed";
 }
 
 } // namespace

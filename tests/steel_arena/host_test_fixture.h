@@ -16,7 +16,6 @@
 #include "steel_arena/reactive_host_view.h"
 #include "steel_arena/scene/steel_arena_host_screen.h"
 #include "steel_arena/scene/steel_arena_model.h"
-#include "steel_arena/scene_shot_slot.h"
 #include "support/fake_channel.h"
 #include "support/fake_one_shot_timers.h"
 #include "support/test_files.h"
@@ -147,11 +146,13 @@ protected:
         return model.center(plate, screen.state().sceneSize());
     }
 
-    // A laser flash at `viewPoint` (pixels of the host's view), delivered as the laser road does.
+    // A laser flash at `viewPoint` (pixels of the host's view), handed to the window's receivers as the laser road
+    // does.
     void laserAt(ReactiveTrainingScreen &screen, QPointF viewPoint, std::optional<double> detectedAt = std::nullopt)
     {
         const QPointF inWindow = screen.view().mapTo(&shell, viewPoint);
-        deliverSceneShot(QPointF(inWindow.x() / shell.width(), inWindow.y() / shell.height()), detectedAt);
+        shell.laserShots().deliver(
+            LaserShot{QPointF(inWindow.x() / shell.width(), inWindow.y() / shell.height()), detectedAt});
     }
 
     double wallSeconds() const { return static_cast<double>(wallMicros) / 1e6; }

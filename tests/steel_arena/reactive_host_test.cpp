@@ -80,7 +80,7 @@ TEST_F(ReactiveHost, opensAwaitingAManualStartAndClosingStoresTheInterruptedRun)
     EXPECT_FALSE(model.demonstration());
     EXPECT_EQ(state.startController().phase(), TimerStartPhase::idle) << "no sequence runs before START";
     EXPECT_EQ(screen->view().startButton()->text(), localizedLiteral(QStringLiteral("START SERII")));
-    EXPECT_TRUE(bool(sceneShotHandler()));
+    EXPECT_EQ(shell.laserShots().newest(), static_cast<LaserShotReceiver *>(&state)) << "the screen takes shots";
 
     frame(*screen, 0.1);
     startSeries(*screen);
@@ -105,7 +105,7 @@ TEST_F(ReactiveHost, opensAwaitingAManualStartAndClosingStoresTheInterruptedRun)
     EXPECT_EQ((*stored)["status"], "interrupted");
     EXPECT_EQ((*stored)["shots"].size(), 2u);
     EXPECT_EQ(LaserTuningStore::activeSceneKey(), QStringLiteral("legacy:Probe")) << "the previous key is back";
-    EXPECT_FALSE(sceneShotHandler());
+    EXPECT_EQ(shell.laserShots().newest(), nullptr);
 }
 
 TEST_F(ReactiveHost, framesBeforeTheFirstLayoutAdvanceNothing)
@@ -224,7 +224,6 @@ TEST_F(ReactiveHost, laserShotsAreBackdatedByTheirDetectionTime)
     EXPECT_EQ(model.shots()[0].source, QStringLiteral("laser"));
     EXPECT_EQ(model.shots()[0].target, 1);
     EXPECT_NEAR(model.shots()[0].time, model.elapsed() - 0.3, 1e-6);
-    EXPECT_FALSE(sceneShotTimestamp()) << "the road clears the detection time after the call";
 
     frame(*screen, 0.5);
     laserAt(*screen, plateCentre(*screen, 2));
@@ -431,7 +430,7 @@ TEST_F(ReactiveHost, theNewestOpenScreenTakesLaserShotsWhicheverClosesFirst)
 
     shell.navigator().pop();
     closeRemovedPages();
-    EXPECT_FALSE(sceneShotHandler()) << "both closed: nobody takes shots";
+    EXPECT_EQ(shell.laserShots().newest(), nullptr) << "both closed: nobody takes shots";
 }
 
 TEST_F(ReactiveHost, theBackgroundIsPaintedOncePerSizeUnlessItFollowsTheModel)

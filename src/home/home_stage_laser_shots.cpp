@@ -1,0 +1,70 @@
+#include "home/home_stage_laser_shots.h"
+
+#include "calibration/camera_calibration.h"
+#include "home/home_equipment.h"
+#include "home/trainer_home_state.h"
+
+#include <QPointer>
+
+namespace velkor {
+
+HomeStageLaserShots::Actions HomeStageLaserShots::actionsOf(TrainerHomeState &home)
+{
+    QPointer<TrainerHomeState> self(&home);
+    return Actions{
+        [self] {
+            if (!self)
+                return;
+            if (self->run().running)
+                self->stopTraining(QStringLiteral("stop"), true);
+            else
+                runDetached(self->startTraining(), QStringLiteral("startTraining"));
+        },
+        [self](QPointF point, QSizeF size) {
+            if (self)
+                self->shootStageAt(point, size);
+        },
+    };
+}
+
+HomeStageLaserShots::HomeStageLaserShots(const TrainerHomeState &home, const CameraCalibration &calibration,
+                                         Actions actions)
+    : m_home(home)
+    , m_calibration(calibration)
+    , m_actions(std::move(actions))
+{
+}
+
+void HomeStageLaserShots::showIn(HomeLaserViews views, LaserShotReceivers &receivers)
+{
+    m_views = std::move(views);
+    if (!m_registration.isRegistered())
+        m_registration = receivers.add(*this);
+}
+
+void HomeStageLaserShots::takeLaserShot(const LaserShot &shot)
+{
+    const HomeView &view = m_home.view();
+    const std::optional<QPointF> stagePoint = m_calibration.run().scenePoint(shot.scenePoint, view.stageKey);
+    if (!stagePoint || view.showTrainingCenter || m_home.showAutoCalibrationPrompt() || view.panelOpen
+        || !m_home.equipment().cameraCalibrationReady())
+        return;
+    if (!m_views.pageOnTop || !m_views.pageOnTop())
+        return;
+
+    const TimerStartController *start = m_home.trainingStart();
+    const TimerStartPhase phase = start ? start->phase() : TimerStartPhase::idle;
+    const bool controlEnabled = phase != TimerStartPhase::voice && phase != TimerStartPhase::waiting
+                                && phase != TimerStartPhase::signaling;
+    if (m_views.pressControl && m_views.pressControl(m_controlGate, m_actions.toggleTraining, controlEnabled, *stagePoint))
+        return;
+
+    const std::optional<QSizeF> size = m_views.stageSize ? m_views.stageSize() : std::nullopt;
+    if (!size)
+        return;
+    if (stagePoint->y() * size->height() > size->height() - controlBarHeight)
+        return;
+    m_actions.shoot(*stagePoint, *size);
+}
+
+} // namespace velkor
