@@ -34,12 +34,13 @@ namespace velkor {
 // Reaches the fields a run changes, as the home state's tests do.
 class TrainerHomeStateProbe {
 public:
-    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_builder; }
-    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
+    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stages->m_builder; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
     static int pendingWrites(TrainerHomeState &state)
     {
-        return state.m_historyFile ? state.m_historyFile->pendingWrites() : 0;
+        const std::unique_ptr<SessionHistoryFile> &file = state.m_recordKeeper->m_historyFile;
+        return file ? file->pendingWrites() : 0;
     }
 };
 
@@ -169,7 +170,7 @@ void laserHitToShotRow(benchmark::State &bench)
 
     TrainerHomeStateProbe::view(state).showTrainingCenter = false;
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
-    const QList<TargetTypeDefinition> &types = state.library().targetTypes;
+    const QList<TargetTypeDefinition> &types = state.stages().library().targetTypes;
     const auto ipsc = std::find_if(types.begin(), types.end(),
                                    [](const TargetTypeDefinition &type) { return type.kind == TargetKind::ipsc; });
     StageTargetInstance target;

@@ -17,11 +17,12 @@ namespace velkor {
 // Reaches the fields a run changes, as the home state's tests do.
 class TrainerHomeStateProbe {
 public:
-    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
-    static HomeRecords &records(TrainerHomeState &state) { return state.m_records; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
+    static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
     static int pendingWrites(TrainerHomeState &state)
     {
-        return state.m_historyFile ? state.m_historyFile->pendingWrites() : 0;
+        const std::unique_ptr<SessionHistoryFile> &file = state.m_recordKeeper->m_historyFile;
+        return file ? file->pendingWrites() : 0;
     }
 };
 

@@ -3,8 +3,11 @@
 
 #include "home/home_active_stage.h"
 
+#include "home/built_in_catalogues.h"
 #include "home/home_stage_geometry.h"
+#include "home/home_stages.h"
 #include "home/trainer_home_state.h"
+#include "platform/storage_paths.h"
 #include "stages/stage_builder_rules.h"
 
 namespace velkor {
@@ -21,7 +24,43 @@ const T &entryAt(const QList<T> &list, int index)
 
 } // namespace
 
-StageConfiguration TrainerHomeState::activeScenario() const
+HomeStages::HomeStages(TrainerHomeState &home, HomeShared &shared, Links links)
+    : HomeConcern(home, shared), m_links(std::move(links)), m_library(HomeLibrary::builtIn())
+{
+    m_builder.stageTargets = {defaultPlacedTarget()};
+}
+
+QString HomeStages::zoomSceneKey() const
+{
+    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    if (stages.isEmpty())
+        return QStringLiteral("legacy:");
+    const qsizetype index = std::clamp<qsizetype>(m_builder.selectedStageIndex, 0, stages.size() - 1);
+    return QStringLiteral("legacy:") + stages[index].name;
+}
+
+TargetZoomStore &HomeStages::zoomStore() const
+{
+    if (!m_zoomStore)
+        m_zoomStore = std::make_shared<TargetZoomStore>(StoragePaths::join(
+            StoragePaths::homeDocumentsFolder(), QString::fromLatin1(TargetZoomStore::fileName)));
+    return *m_zoomStore;
+}
+
+void HomeStages::takeRunTargets(double parTimeSeconds, bool randomizeTargets, QList<StageTargetInstance> targets)
+{
+    m_builder.parTimeSeconds = parTimeSeconds;
+    m_builder.randomizeTargets = randomizeTargets;
+    m_builder.stageTargets = std::move(targets);
+    m_builder.selectedTargetIndex = 0;
+}
+
+void HomeStages::setStageTargets(QList<StageTargetInstance> targets)
+{
+    m_builder.stageTargets = std::move(targets);
+}
+
+StageConfiguration HomeStages::activeScenario() const
 {
     const QList<StageConfiguration> &stages = m_library.stageConfigurations;
     const StageConfiguration selected =
@@ -38,7 +77,7 @@ StageConfiguration TrainerHomeState::activeScenario() const
     });
 }
 
-StageConfiguration TrainerHomeState::buildCurrentStageConfiguration(const StageIdentity &identity) const
+StageConfiguration HomeStages::buildCurrentStageConfiguration(const StageIdentity &identity) const
 {
     const HomeBuilder &builder = m_builder;
     const HomeLibrary &library = m_library;
@@ -87,23 +126,23 @@ StageConfiguration TrainerHomeState::buildCurrentStageConfiguration(const StageI
     return stage;
 }
 
-bool TrainerHomeState::featureEnabled() const
+bool HomeStages::featureEnabled() const
 {
     return featureOn(m_builder.stageFeatures, movingTargetsFeatureName());
 }
 
-double TrainerHomeState::targetScaleForPanel() const
+double HomeStages::targetScaleForPanel() const
 {
     // The on-stage rule for a reference stage 1080 pixels high.
     ProjectionStageInputs geometry;
-    geometry.screenDiagonalInches = m_equipment->devices().screenDiagonalInches;
-    geometry.shooterDistanceMeters = m_equipment->devices().shooterDistanceMeters;
+    geometry.screenDiagonalInches = m_home.equipment().devices().screenDiagonalInches;
+    geometry.shooterDistanceMeters = m_home.equipment().devices().shooterDistanceMeters;
     geometry.targetZoom = targetZoom();
     const double distance = entryAt(m_library.distanceOptions, m_builder.distanceIndex);
     return targetScaleForDistance(geometry, QSizeF(1920.0, 1080.0), distance);
 }
 
-double TrainerHomeState::targetZoom() const
+double HomeStages::targetZoom() const
 {
     return zoomStore().value(zoomSceneKey());
 }

@@ -17,7 +17,7 @@ bool TrainerHomeState::showAutoCalibrationPrompt() const
 void TrainerHomeState::dismissAutoCalibrationPrompt()
 {
     m_view.calibrationPromptDismissed = true;
-    m_run.status = QStringLiteral("gotowy");
+    m_runControl->setStatus(QStringLiteral("gotowy"));
     update();
     CalibrationRuntime::projection().setValue({});
 }
@@ -25,10 +25,8 @@ void TrainerHomeState::dismissAutoCalibrationPrompt()
 void TrainerHomeState::startAutoCalibration()
 {
     // The run ends here without a stop: an unstored run is kept as interrupted, and nothing pending starts again.
-    interruptRun();
-    m_run.running = false;
-    m_run.liveStartedAt.reset();
-    m_run.elapsedBefore = 0.0;
+    m_runControl->interruptRun();
+    m_runControl->holdAt(0.0, false);
     m_view.calibrationPromptDismissed = true;
     update();
     if (OverlayHost *host = m_shared.dialogHost())
@@ -40,7 +38,7 @@ void TrainerHomeState::setAutoCalibrationEnabled(bool enabled)
     m_view.calibrationPromptEnabled = enabled;
     m_view.calibrationPromptDismissed = false;
     if (!enabled)
-        m_run.status = QStringLiteral("manualna kalibracja");
+        m_runControl->setStatus(QStringLiteral("manualna kalibracja"));
     update();
     if (!enabled)
         CalibrationRuntime::projection().setValue({});

@@ -10,7 +10,7 @@ namespace velkor {
 
 void TrainerHomeState::openScenarioFromCenter(int index)
 {
-    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    const QList<StageConfiguration> &stages = m_stages->library().stageConfigurations;
     if (!stages.isEmpty()) {
         const StageConfiguration &stage = stages[std::clamp<qsizetype>(index, 0, stages.size() - 1)];
         if (stage.engine == u"parking" || stage.engine == u"vehicleEscape") {
@@ -22,13 +22,18 @@ void TrainerHomeState::openScenarioFromCenter(int index)
             return;
         }
     }
-    applyStageConfiguration(index);
+    m_stages->applyStageConfiguration(index);
     m_view.showTrainingCenter = false;
     m_view.panelOpen = false;
     m_view.panelSection.reset();
     m_view.sectionWindowHidden = false;
     update();
-    runDetached(loadTrainingSettings(), QStringLiteral("loadTrainingSettings"));
+    runDetached(m_runControl->loadTrainingSettings(), QStringLiteral("loadTrainingSettings"));
+}
+
+void TrainerHomeState::startStageConfiguration(int index)
+{
+    openScenarioFromCenter(index);
 }
 
 } // namespace velkor

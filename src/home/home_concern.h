@@ -3,7 +3,8 @@
 // What the concerns of the home state share, and the shape they have in common. TrainerHomeState is a small facade
 // that owns one object per concern, each with its own fields, operations and changed() signal; a view listens to the
 // concern it shows. The concerns and where they live:
-//   HomeRunControl     the run: start, series, stop, timers, scoring, reactions  (home_run_control.h, home_run_*.cpp)
+//   HomeRunControl     the run: start, series, stop, timers, scoring, reactions, (home_run_control.h,
+//                      the dialogs over the running stage                       home_run_*.cpp, home_dialog_actions.cpp)
 //   HomeStages         the stage library and the builder of the active stage     (home_stages.h, home_library_*.cpp,
 //                      home_active_stage.cpp, home_stage_actions.cpp, home_custom_targets.cpp, home_scene_editing.cpp)
 //   HomeEquipment      cameras, displays, the detector, camera events, geometry  (home_equipment.h,
@@ -12,9 +13,11 @@
 //   HomeRecordKeeper   shooter profiles, session history, exports, backup        (home_record_keeper.h,
 //                      home_state_history.cpp, home_state_profiles.cpp, home_session_exports.cpp)
 //   HomeSceneTransfer  scene package import and export                           (home_scene_transfer.h/.cpp)
-//   LaserRoad          one laser flash from the camera event to a shot          (calibration/laser_road.h)
+//   LaserRoad          one laser flash from the camera event to a shot          (calibration/laser_road.h,
+//                      taken on the home stage by HomeStageLaserShots            home_stage_laser_shots.h)
 // The facade itself keeps what the screen shows (HomeView: centre, stage, panel, reminder), the navigation between
-// them, the start and end of the whole state, and the view's hand-ins below.
+// them, the laser tuning panel, the start and end of the whole state, and the view's hand-ins below. Its changed()
+// follows every concern's but the run's, whose changes (every run tick among them) reach only the views of the run.
 
 #include "home/home_services.h"
 
@@ -51,6 +54,9 @@ struct HomeShared {
 class HomeConcern : public QObject {
     Q_OBJECT
 
+public:
+    bool mounted() const { return m_shared.mounted; }
+
 signals:
     // A change of this concern's fields: the views that show them refresh.
     void changed();
@@ -64,7 +70,6 @@ protected:
         if (m_shared.mounted)
             emit changed();
     }
-    bool mounted() const { return m_shared.mounted; }
     HomeServices &services() const { return m_shared.services; }
 
     // The facade, through which a concern reaches the other concerns' public operations.

@@ -7,6 +7,7 @@
 // is added to the lists before its picture was copied. A failed library write is told to the user (the write
 // failure handler with its retry); the entry stays in the lists in memory and nothing further opens.
 
+#include "home/home_stages.h"
 #include "home/trainer_home_state.h"
 
 #include "platform/file_dialogs.h"
@@ -27,7 +28,7 @@ namespace {
 // The services' answerer, else the dialogs over the view's dialog host; none while neither is there, and every
 // question counts as cancelled.
 std::shared_ptr<CustomTargetPrompts> promptsOf(const std::shared_ptr<CustomTargetPrompts> &given,
-                                               const TrainerHomeState::DialogHost &dialogHost)
+                                               const std::function<OverlayHost *()> &dialogHost)
 {
     if (given)
         return given;
@@ -37,12 +38,12 @@ std::shared_ptr<CustomTargetPrompts> promptsOf(const std::shared_ptr<CustomTarge
 
 } // namespace
 
-const QString TrainerHomeState::customTargetSavedText =
+const QString HomeStages::customTargetSavedText =
     QStringLiteral("Zapisano własną tarczę. Zapisz także scenę, aby zachować jej użycie.");
 
-QCoro::Task<> TrainerHomeState::editSelectedCustomTarget()
+QCoro::Task<> HomeStages::editSelectedCustomTarget()
 {
-    if (m_run.running || m_library.targetTypes.isEmpty())
+    if (m_home.runControl().run().running || m_library.targetTypes.isEmpty())
         co_return;
     const int index = m_builder.targetTypeIndex;
     if (index < 0 || index >= m_library.targetTypes.size())
@@ -54,7 +55,7 @@ QCoro::Task<> TrainerHomeState::editSelectedCustomTarget()
     if (!prompts)
         co_return;
 
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<TargetTypeDefinition>> editing = prompts->editCustomTarget(type);
     const std::optional<TargetTypeDefinition> edited = co_await editing;
     if (!self || !m_shared.mounted || !edited)
@@ -77,12 +78,12 @@ QCoro::Task<> TrainerHomeState::editSelectedCustomTarget()
             reportLibraryWriteFailure();
     }
     if (self && written)
-        sceneTransferMessage(customTargetSavedText);
+        m_home.sceneTransfer().sceneTransferMessage(customTargetSavedText);
 }
 
-QCoro::Task<> TrainerHomeState::importTargetFromPath()
+QCoro::Task<> HomeStages::importTargetFromPath()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<TargetTypeDefinition>> picking = pickTargetImage();
     const std::optional<TargetTypeDefinition> type = co_await picking;
     if (!self || !m_shared.mounted || !type)
@@ -95,7 +96,7 @@ QCoro::Task<> TrainerHomeState::importTargetFromPath()
         target.targetTypeIndex = m_builder.targetTypeIndex;
         replaceSelectedStageTarget(target);
     }
-    m_view.panelSection = PanelSectionId::builder;
+    m_links.showPanelSection(PanelSectionId::builder);
     update();
 
     bool written = false;
@@ -112,9 +113,9 @@ QCoro::Task<> TrainerHomeState::importTargetFromPath()
     co_await editing;
 }
 
-QCoro::Task<> TrainerHomeState::importBackgroundFromPath()
+QCoro::Task<> HomeStages::importBackgroundFromPath()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<StageBackground>> picking = pickBackgroundImage();
     const std::optional<StageBackground> background = co_await picking;
     if (!self || !m_shared.mounted || !background)
@@ -122,7 +123,7 @@ QCoro::Task<> TrainerHomeState::importBackgroundFromPath()
 
     m_library.backgrounds.append(*background);
     m_builder.backgroundIndex = static_cast<int>(m_library.backgrounds.size()) - 1;
-    m_view.panelSection = PanelSectionId::builder;
+    m_links.showPanelSection(PanelSectionId::builder);
     update();
 
     try {
@@ -143,10 +144,10 @@ struct PickedImage {
 };
 
 // Both pickers share one road; only the kind of picture, its name question and what it becomes differ.
-QCoro::Task<std::optional<PickedImage>> pickImage(TrainerHomeState *state, std::shared_ptr<FileDialogs> files,
+QCoro::Task<std::optional<PickedImage>> pickImage(HomeStages *state, std::shared_ptr<FileDialogs> files,
                                                          LibraryImageKind kind)
 {
-    QPointer<TrainerHomeState> self(state);
+    QPointer<HomeStages> self(state);
     QCoro::Task<std::optional<QString>> choosing = files->openFile(OpenFileRequest(library_image::pickerFiles(kind)));
     const std::optional<QString> path = co_await choosing;
     if (!path || !self || !self->mounted() || !QFileInfo::exists(*path))
@@ -168,7 +169,7 @@ QCoro::Task<std::optional<PickedImage>> pickImage(TrainerHomeState *state, std::
 
 } // namespace
 
-QCoro::Task<std::optional<TargetTypeDefinition>> TrainerHomeState::pickTargetImage()
+QCoro::Task<std::optional<TargetTypeDefinition>> HomeStages::pickTargetImage()
 {
     std::shared_ptr<FileDialogs> files =
         m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
@@ -179,7 +180,7 @@ QCoro::Task<std::optional<TargetTypeDefinition>> TrainerHomeState::pickTargetIma
     co_return library_image::importedTargetType(picked->name, picked->copy);
 }
 
-QCoro::Task<std::optional<StageBackground>> TrainerHomeState::pickBackgroundImage()
+QCoro::Task<std::optional<StageBackground>> HomeStages::pickBackgroundImage()
 {
     std::shared_ptr<FileDialogs> files =
         m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
@@ -190,9 +191,9 @@ QCoro::Task<std::optional<StageBackground>> TrainerHomeState::pickBackgroundImag
     co_return library_image::importedBackground(picked->name, picked->copy);
 }
 
-QCoro::Task<std::optional<QString>> TrainerHomeState::ownImageFile(QString path)
+QCoro::Task<std::optional<QString>> HomeStages::ownImageFile(QString path)
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     QString failure;
     try {
         QCoro::Task<QString> copying = ScenePackageCodec::copyImageToLibrary(path, stageStorageDirectoryPath());
@@ -203,11 +204,11 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::ownImageFile(QString path)
         failure = library_image::copyFailedText();
     }
     if (self)
-        self->sceneTransferMessage(failure);
+        self->m_home.sceneTransfer().sceneTransferMessage(failure);
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> TrainerHomeState::askForTargetName(QString suggestion)
+QCoro::Task<std::optional<QString>> HomeStages::askForTargetName(QString suggestion)
 {
     std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
@@ -219,7 +220,7 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForTargetName(QString s
     co_return name->trimmed();
 }
 
-QCoro::Task<std::optional<QString>> TrainerHomeState::askForBackgroundName(QString suggestion)
+QCoro::Task<std::optional<QString>> HomeStages::askForBackgroundName(QString suggestion)
 {
     std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)

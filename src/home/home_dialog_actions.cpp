@@ -1,10 +1,10 @@
-// The home screen's dialogs over the running stage: the shared timer settings, the scene's target zoom and the
-// laser tuning panel. The two dialogs stop a run in progress first (which stores it), and what comes back is taken
-// in only while the home screen is still shown.
+// The home screen's dialogs over the running stage: the shared timer settings and the scene's target zoom. Both
+// stop a run in progress first (which stores it), and what comes back is taken in only while the home screen is
+// still shown.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
-#include "calibration/laser_tuning_panel.h"
 #include "platform/overlay_host.h"
 #include "training/target_zoom_dialog.h"
 #include "training/timer_settings_dialog.h"
@@ -14,10 +14,10 @@
 
 namespace velkor {
 
-QCoro::Task<> TrainerHomeState::openTimerSettings()
+QCoro::Task<> HomeRunControl::openTimerSettings()
 {
     stopTraining();
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRunControl> self(this);
     co_await loadTrainingSettings();
     if (!self || !m_shared.mounted)
         co_return;
@@ -33,51 +33,24 @@ QCoro::Task<> TrainerHomeState::openTimerSettings()
     update();
 }
 
-QCoro::Task<> TrainerHomeState::openTargetZoom()
+QCoro::Task<> HomeRunControl::openTargetZoom()
 {
     stopTraining();
-    QPointer<TrainerHomeState> self(this);
-    const QFuture<void> zoomLoaded = m_zoomLoaded;
+    QPointer<HomeRunControl> self(this);
+    const QFuture<void> zoomLoaded = m_links.zoomLoaded();
     co_await zoomLoaded;
     if (!self || !m_shared.mounted)
         co_return;
-    const QString sceneKey = zoomSceneKey();
-    const double current = zoomStore().value(sceneKey);
+    const QString sceneKey = m_home.stages().zoomSceneKey();
+    const double current = m_home.stages().zoomStore().value(sceneKey);
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
-    zoomStore(); // made on first use; the dialog shares it
-    QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_zoomStore, current);
+    QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_home.stages().sharedZoomStore(), current);
     const std::optional<double> chosen = co_await asking;
     // The next run draws its targets at the new scale from the start.
     if (self && m_shared.mounted && chosen && *chosen != current)
         resetTraining();
-}
-
-void TrainerHomeState::toggleLaserTuning()
-{
-    if (m_laserTuningEntry) {
-        closeLaserTuning();
-        return;
-    }
-    OverlayHost *host = m_shared.dialogHost();
-    if (!host)
-        return;
-    QPointer<TrainerHomeState> self(this);
-    const LaserTuningPanel::Sources sources{m_shared.services.calibration, m_shared.services.laser, m_shared.services.hardware};
-    QPointer<LaserTuningPanel> panel = LaserTuningPanel::showIn(
-        *host, zoomSceneKey(), activeScenario().name, LaserTuningPanel::defaultWidth,
-        [self] {
-            // The panel's own close button has removed it already.
-            if (self)
-                self->m_laserTuningEntry = {};
-        },
-        sources);
-    QPointer<OverlayHost> owner(host);
-    m_laserTuningEntry = [owner, panel] {
-        if (owner && panel)
-            owner->close(panel);
-    };
 }
 
 } // namespace velkor

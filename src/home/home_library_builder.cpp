@@ -2,6 +2,7 @@
 // (StageBuilderRanges) and is one state update. None of them writes a file; the edited stage reaches the library
 // only when it is saved as a new stage.
 
+#include "home/home_stages.h"
 #include "home/trainer_home_state.h"
 #include "stages/stage_builder_rules.h"
 
@@ -11,19 +12,19 @@ namespace velkor {
 
 using Ranges = StageBuilderRanges;
 
-void TrainerHomeState::selectBackground(int index)
+void HomeStages::selectBackground(int index)
 {
     m_builder.backgroundIndex = clampedListIndex(index, m_library.backgrounds.size());
     update();
 }
 
-void TrainerHomeState::changeParTime(int delta)
+void HomeStages::changeParTime(int delta)
 {
     m_builder.parTimeSeconds = Ranges::parTimeSeconds.step(m_builder.parTimeSeconds, delta);
     update();
 }
 
-void TrainerHomeState::changeTargetExposure(int delta)
+void HomeStages::changeTargetExposure(int delta)
 {
     StageTargetInstance target = selectedStageTarget();
     target.exposureSeconds = Ranges::exposureSeconds.step(target.exposureSeconds, delta);
@@ -31,13 +32,13 @@ void TrainerHomeState::changeTargetExposure(int delta)
     update();
 }
 
-void TrainerHomeState::changeShotLimit(int delta)
+void HomeStages::changeShotLimit(int delta)
 {
     m_builder.shotLimit = Ranges::shotLimit.step(m_builder.shotLimit, delta);
     update();
 }
 
-void TrainerHomeState::toggleAutoRepeatScenario(bool on)
+void HomeStages::toggleAutoRepeatScenario(bool on)
 {
     m_builder.autoRepeat = on;
     if (on && m_builder.shotLimit <= 1)
@@ -45,56 +46,56 @@ void TrainerHomeState::toggleAutoRepeatScenario(bool on)
     update();
 }
 
-void TrainerHomeState::changeScenarioRepeatBreak(int delta)
+void HomeStages::changeScenarioRepeatBreak(int delta)
 {
     m_builder.repeatBreakSeconds = Ranges::repeatBreakSeconds.step(m_builder.repeatBreakSeconds, delta);
     update();
 }
 
-void TrainerHomeState::toggleRandomizeScenarioTargets(bool on)
+void HomeStages::toggleRandomizeScenarioTargets(bool on)
 {
     m_builder.randomizeTargets = on;
     update();
 }
 
-void TrainerHomeState::selectMovingObjectIndex(int index)
+void HomeStages::selectMovingObjectIndex(int index)
 {
     m_builder.movingObjectIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void TrainerHomeState::selectMotionPathIndex(int index)
+void HomeStages::selectMotionPathIndex(int index)
 {
     m_builder.motionPathIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void TrainerHomeState::selectMotionSpeedIndex(int index)
+void HomeStages::selectMotionSpeedIndex(int index)
 {
     m_builder.motionSpeedIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void TrainerHomeState::changeMotionDelay(int delta)
+void HomeStages::changeMotionDelay(int delta)
 {
     m_builder.motionDelaySeconds = Ranges::motionDelaySeconds.step(m_builder.motionDelaySeconds, delta);
     update();
 }
 
-void TrainerHomeState::changeMotionRepeatCount(int delta)
+void HomeStages::changeMotionRepeatCount(int delta)
 {
     m_builder.motionRepeatCount = Ranges::motionRepeatCount.step(m_builder.motionRepeatCount, delta);
     update();
 }
 
-void TrainerHomeState::changeHitMarkerDiameter(int steps)
+void HomeStages::changeHitMarkerDiameter(int steps)
 {
     m_builder.hitMarkerDiameter =
         Ranges::hitMarkerDiameter.step(m_builder.hitMarkerDiameter, Ranges::hitMarkerStep * steps);
     update();
 }
 
-void TrainerHomeState::toggleStageFeature(const QString &name)
+void HomeStages::toggleStageFeature(const QString &name)
 {
     m_builder.stageFeatures = toggledFeature(m_builder.stageFeatures, name);
     if (name == movingTargetsFeatureName())
@@ -102,7 +103,7 @@ void TrainerHomeState::toggleStageFeature(const QString &name)
     update();
 }
 
-void TrainerHomeState::selectTargetTypeIndex(int index)
+void HomeStages::selectTargetTypeIndex(int index)
 {
     m_builder.targetTypeIndex = clampedListIndex(index, m_library.targetTypes.size());
     StageTargetInstance target = selectedStageTarget();
@@ -111,7 +112,7 @@ void TrainerHomeState::selectTargetTypeIndex(int index)
     update();
 }
 
-void TrainerHomeState::selectGongIndex(int index)
+void HomeStages::selectGongIndex(int index)
 {
     m_builder.gongIndex = Ranges::threeOptions.clamp(index);
     StageTargetInstance target = selectedStageTarget();
@@ -120,7 +121,7 @@ void TrainerHomeState::selectGongIndex(int index)
     update();
 }
 
-void TrainerHomeState::selectDistanceIndex(int index)
+void HomeStages::selectDistanceIndex(int index)
 {
     m_builder.distanceIndex = clampedListIndex(index, m_library.distanceOptions.size());
     StageTargetInstance target = selectedStageTarget();
@@ -129,14 +130,14 @@ void TrainerHomeState::selectDistanceIndex(int index)
     update();
 }
 
-void TrainerHomeState::selectStageTarget(int index)
+void HomeStages::selectStageTarget(int index)
 {
     selectTargetForEdit(index);
     loadSelectedTargetChoices();
     update();
 }
 
-void TrainerHomeState::addStageTarget()
+void HomeStages::addStageTarget()
 {
     const qsizetype placed = m_builder.stageTargets.size();
     StageTargetInstance target; // scales 1, appearing at 0 s, exposed for 30 s, no motion path
@@ -149,7 +150,7 @@ void TrainerHomeState::addStageTarget()
     update();
 }
 
-void TrainerHomeState::moveStageTarget(int index, QPointF position)
+void HomeStages::moveStageTarget(int index, QPointF position)
 {
     selectTargetForEdit(index);
     StageTargetInstance target = selectedStageTarget();
@@ -158,7 +159,7 @@ void TrainerHomeState::moveStageTarget(int index, QPointF position)
     update();
 }
 
-void TrainerHomeState::resizeStageTarget(int index, QPointF position, double widthScale, double heightScale)
+void HomeStages::resizeStageTarget(int index, QPointF position, double widthScale, double heightScale)
 {
     selectTargetForEdit(index);
     StageTargetInstance target = selectedStageTarget();
@@ -169,7 +170,7 @@ void TrainerHomeState::resizeStageTarget(int index, QPointF position, double wid
     update();
 }
 
-void TrainerHomeState::changeStageTargetDistance(int index, int delta)
+void HomeStages::changeStageTargetDistance(int index, int delta)
 {
     selectTargetForEdit(index);
     StageTargetInstance target = selectedStageTarget();
@@ -181,40 +182,40 @@ void TrainerHomeState::changeStageTargetDistance(int index, int delta)
     update();
 }
 
-void TrainerHomeState::selectVoiceProfile(int index)
+void HomeStages::selectVoiceProfile(int index)
 {
     m_builder.voiceProfileIndex = Ranges::voiceProfile.clamp(index);
     update();
 }
 
-void TrainerHomeState::selectShotSoundProfile(int index)
+void HomeStages::selectShotSoundProfile(int index)
 {
     m_builder.shotSoundIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void TrainerHomeState::changePreparationTime(int delta)
+void HomeStages::changePreparationTime(int delta)
 {
     m_builder.preparationSeconds = Ranges::preparationSeconds.step(m_builder.preparationSeconds, delta);
     update();
 }
 
-StageTargetInstance TrainerHomeState::selectedStageTarget() const
+StageTargetInstance HomeStages::selectedStageTarget() const
 {
     return selectedPlacedTarget(m_builder.stageTargets, m_builder.selectedTargetIndex);
 }
 
-void TrainerHomeState::replaceSelectedStageTarget(const StageTargetInstance &target)
+void HomeStages::replaceSelectedStageTarget(const StageTargetInstance &target)
 {
     replaceSelectedPlacedTarget(m_builder.stageTargets, m_builder.selectedTargetIndex, target);
 }
 
-void TrainerHomeState::selectTargetForEdit(int index)
+void HomeStages::selectTargetForEdit(int index)
 {
     m_builder.selectedTargetIndex = clampedListIndex(index, m_builder.stageTargets.size());
 }
 
-void TrainerHomeState::loadSelectedTargetChoices()
+void HomeStages::loadSelectedTargetChoices()
 {
     const StageTargetInstance target = selectedStageTarget();
     m_builder.targetTypeIndex = clampedListIndex(target.targetTypeIndex, m_library.targetTypes.size());

@@ -1,6 +1,7 @@
 // The stage library's files: the marks and the library file read and merged at start, and the library's writes.
 
 #include "home/built_in_catalogues.h"
+#include "home/home_stages.h"
 #include "home/trainer_home_state.h"
 #include "l10n/translated_literals.h"
 #include "platform/storage_paths.h"
@@ -12,44 +13,44 @@
 
 namespace velkor {
 
-const QString TrainerHomeState::libraryWriteFailedText =
+const QString HomeStages::libraryWriteFailedText =
     QStringLiteral("Nie udało się zapisać biblioteki scen. Zmiany są w pamięci — ponów zapis.");
-const QString TrainerHomeState::retryActionLabel = QStringLiteral("PONÓW");
+const QString HomeStages::retryActionLabel = QStringLiteral("PONÓW");
 
-QString TrainerHomeState::stageStorageDirectoryPath()
+QString HomeStages::stageStorageDirectoryPath()
 {
     return StoragePaths::homeDocumentsFolder();
 }
 
-QString TrainerHomeState::stageStorageFile()
+QString HomeStages::stageStorageFile()
 {
     return StageLibraryFile::localPath();
 }
 
-QString TrainerHomeState::sceneReviewFile()
+QString HomeStages::sceneReviewFile()
 {
     return ReviewMarksFile::localPath();
 }
 
-StageLibraryStore &TrainerHomeState::stageLibraryStore()
+StageLibraryStore &HomeStages::stageLibraryStore()
 {
     if (!m_stageLibraryStore)
         m_stageLibraryStore = std::make_unique<StageLibraryStore>(stageStorageFile());
     return *m_stageLibraryStore;
 }
 
-ReviewMarksStore &TrainerHomeState::reviewMarksStore()
+ReviewMarksStore &HomeStages::reviewMarksStore()
 {
     if (!m_reviewMarksStore)
         m_reviewMarksStore = std::make_unique<ReviewMarksStore>(sceneReviewFile());
     return *m_reviewMarksStore;
 }
 
-QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
+QCoro::Task<> HomeStages::loadSceneReviewMarks()
 {
     // Read off the window thread: a large or slow file must not hold up the first frame. Until it is read the
     // built-in favourites show; a library read meanwhile takes the marks in when it lands (takeInStageLibrary).
-    const QPointer<TrainerHomeState> self(this);
+    const QPointer<HomeStages> self(this);
     QCoro::Task<ReviewMarksFile::Reading> reading = reviewMarksStore().load();
     ReviewMarksFile::Reading marks = co_await reading;
     if (!self || marks.status != ReviewMarksFile::Reading::Status::ok)
@@ -59,14 +60,14 @@ QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
     update();
 }
 
-QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
+QCoro::Task<> HomeStages::loadSavedStageConfigurations()
 {
     // The image folders of scene imports killed part way: nothing refers to them.
     runDetached(ScenePackageCodec::removeInstallLeftovers(stageStorageDirectoryPath()),
                 QStringLiteral("removeInstallLeftovers"));
     StageLibraryBase base{builtInBackgrounds(), m_library.targetTypes, builtInStages(),
                           m_library.distanceOptions.size(), m_library.sceneReviewMarks};
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     StageLibraryStore::TakeIn takeIn = [self, marks = base.marks](const StageLibraryLoad &load) {
         if (self)
             self->takeInStageLibrary(load, marks);
@@ -75,7 +76,7 @@ QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
     co_await loading;
 }
 
-void TrainerHomeState::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead)
+void HomeStages::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead)
 {
     // Taken in after dispose() as well (without a state update): the writes waiting for this load build their
     // lists from these fields, and must not write a library without the stored stages.
@@ -99,20 +100,20 @@ void TrainerHomeState::takeInStageLibrary(const StageLibraryLoad &load, const QS
     if (load.customTargetTypes || load.stages)
         update();
     if (load.skippedEntries > 0 && m_shared.mounted)
-        showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
+        m_links.showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
 }
 
-StageLibraryLists TrainerHomeState::libraryLists() const
+StageLibraryLists HomeStages::libraryLists() const
 {
     return {m_library.backgrounds, m_library.targetTypes, m_library.stageConfigurations};
 }
 
-QCoro::Task<WriteResult> TrainerHomeState::writeStageConfigurations(StageLibraryStore::ListsSource lists)
+QCoro::Task<WriteResult> HomeStages::writeStageConfigurations(StageLibraryStore::ListsSource lists)
 {
     return stageLibraryStore().write(std::move(lists));
 }
 
-QCoro::Task<WriteResult> TrainerHomeState::persistSavedStageConfigurations()
+QCoro::Task<WriteResult> HomeStages::persistSavedStageConfigurations()
 {
     // A newer write carries the same lists or later ones: its own outcome is the one to tell.
     const FlowTicket ticket = m_libraryPersists.start(this);
@@ -124,15 +125,28 @@ QCoro::Task<WriteResult> TrainerHomeState::persistSavedStageConfigurations()
     co_return result;
 }
 
-void TrainerHomeState::reportLibraryWriteFailure()
+void HomeStages::reportLibraryWriteFailure()
 {
     if (!m_shared.mounted || !m_shared.hooks.writeFailure)
         return;
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     m_shared.hooks.writeFailure(libraryWriteFailedText, retryActionLabel, [self] {
         if (self)
             runDetached(self->persistSavedStageConfigurations(), QStringLiteral("persistSavedStageConfigurations"));
     });
+}
+
+void HomeStages::setLibraryTransferBusy(bool busy)
+{
+    m_library.libraryTransferBusy = busy;
+}
+
+void HomeStages::takeInWrittenLists(QList<StageBackground> backgrounds, QList<TargetTypeDefinition> targetTypes,
+                                    QList<StageConfiguration> stages)
+{
+    m_library.backgrounds = std::move(backgrounds);
+    m_library.targetTypes = std::move(targetTypes);
+    m_library.stageConfigurations = std::move(stages);
 }
 
 } // namespace velkor

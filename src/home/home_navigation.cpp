@@ -19,12 +19,10 @@ void TrainerHomeState::openProjectionPanel()
 {
     // Shots cannot land while the panel covers the stage, so the run ends here, and the stage keeps showing the
     // time it ran for.
-    stopTraining();
-    const double runTime = elapsed();
+    m_runControl->stopTraining();
+    const double runTime = m_runControl->elapsed();
     cancelRunTimers();
-    m_run.running = false;
-    m_run.liveStartedAt.reset();
-    m_run.elapsedBefore = runTime;
+    m_runControl->holdAt(runTime, false);
     m_view.panelOpen = true;
     m_view.panelSection.reset();
     m_view.sectionWindowHidden = false;

@@ -1,6 +1,7 @@
 // The home screen's records of the running stage: its stored runs and the summary of the run on the stage. A run in
-// progress is stopped first, which stores it; and a library stage started from the stage's builder.
+// progress is stopped first, which stores it.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 #include "records/stage_records_dialog.h"
@@ -10,22 +11,17 @@
 
 namespace velkor {
 
-void TrainerHomeState::startStageConfiguration(int index)
-{
-    openScenarioFromCenter(index);
-}
-
-QCoro::Task<> TrainerHomeState::openResults()
+QCoro::Task<> HomeRunControl::openResults()
 {
     stopTraining();
-    QPointer<TrainerHomeState> self(this);
-    const QFuture<void> historyLoaded = m_historyLoaded;
+    QPointer<HomeRunControl> self(this);
+    const QFuture<void> historyLoaded = m_links.historyLoaded();
     co_await historyLoaded;
     if (!self || !m_shared.mounted)
         co_return;
-    const QString name = activeScenario().name;
+    const QString name = m_home.stages().activeScenario().name;
     QList<SessionRecord> records;
-    for (const SessionRecord &record : std::as_const(m_records.sessions)) {
+    for (const SessionRecord &record : m_links.sessions()) {
         if (record.scenarioName == name)
             records.append(record);
     }
@@ -34,12 +30,12 @@ QCoro::Task<> TrainerHomeState::openResults()
         co_return;
     QFuture<void> closed = showStageRecords(*host, name, records, [self](const SessionRecord &record) {
         if (self)
-            self->showSceneSession(record);
+            self->m_links.showSession(record);
     });
     co_await closed;
 }
 
-QCoro::Task<> TrainerHomeState::openCurrentRunResults()
+QCoro::Task<> HomeRunControl::openCurrentRunResults()
 {
     if (m_run.shotRows.isEmpty()) {
         co_await openResults();
@@ -48,9 +44,9 @@ QCoro::Task<> TrainerHomeState::openCurrentRunResults()
     if (m_run.running)
         stopTraining();
     // A run with shots has its record: every shot stores it.
-    for (const SessionRecord &record : std::as_const(m_records.sessions)) {
+    for (const SessionRecord &record : m_links.sessions()) {
         if (record.id == m_run.sessionId) {
-            showSceneSession(record);
+            m_links.showSession(record);
             break;
         }
     }

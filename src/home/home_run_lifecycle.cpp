@@ -1,6 +1,7 @@
 // The run of the active stage from the start request through the start signal, the live phase and the breaks of a
 // repeated series to its stop; the run clock and the end-of-time tone.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 #include "home/built_in_catalogues.h"
@@ -38,14 +39,93 @@ const QStringList shotSoundProfiles{QStringLiteral("Realistyczny"), QStringLiter
 
 } // namespace
 
-std::chrono::steady_clock::time_point TrainerHomeState::runNow() const
+HomeRunControl::HomeRunControl(TrainerHomeState &home, HomeShared &shared, Links links)
+    : HomeConcern(home, shared), m_links(std::move(links)), m_runTimers(shared.services.timers)
+{
+    m_run.sessionId =
+        formatIsoLocal(services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch());
+}
+
+HomeRunControl::~HomeRunControl() = default;
+
+void HomeRunControl::start(std::function<void()> changed)
+{
+    m_trainingStart = std::make_unique<TimerStartController>(trainingAudio(), m_runTimers.timers());
+    connect(m_trainingStart.get(), &TimerStartController::changed, this, std::move(changed));
+}
+
+void HomeRunControl::dispose()
+{
+    if (m_trainingStart) {
+        disconnect(m_trainingStart.get(), nullptr, this, nullptr);
+        m_trainingStart->dispose();
+    }
+    ++m_run.runGeneration;
+}
+
+NativeTimerAudio &HomeRunControl::trainingAudio()
+{
+    if (!m_trainingAudio)
+        m_trainingAudio.emplace(services().timerAudio ? *services().timerAudio : NativeTimerAudio());
+    return *m_trainingAudio;
+}
+
+TimerSettingsStore &HomeRunControl::timerStore()
+{
+    if (!m_timerStore)
+        m_timerStore.emplace(TimerSettingsStore::local());
+    return *m_timerStore;
+}
+
+QCoro::Task<> HomeRunControl::loadTrainingSettings()
+{
+    QPointer<HomeRunControl> self(this);
+    std::optional<TrainingTimerSettings> settings;
+    try {
+        settings = co_await timerStore().load();
+    } catch (const std::exception &) {
+        // the default timer settings stay
+    }
+    if (!self || !m_shared.mounted)
+        co_return;
+    if (settings)
+        m_run.timerSettings = *settings;
+    else
+        m_run.status = QStringLiteral("Nie udało się odczytać ustawień timera");
+    update();
+}
+
+void HomeRunControl::setStatus(const QString &status)
+{
+    m_run.status = status;
+    update();
+}
+
+void HomeRunControl::toggleTraining()
+{
+    if (m_run.running)
+        stopTraining(QStringLiteral("stop"), true);
+    else
+        runDetached(startTraining(), QStringLiteral("startTraining"));
+}
+
+void HomeRunControl::holdAt(double runTime, bool endLive)
+{
+    m_run.running = false;
+    m_run.liveStartedAt.reset();
+    m_run.elapsedBefore = runTime;
+    if (endLive)
+        m_run.live = false;
+}
+
+std::chrono::steady_clock::time_point HomeRunControl::runNow() const
 {
     if (m_shared.services.runClock)
         return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_shared.services.runClock()));
     return std::chrono::steady_clock::now();
 }
 
-double TrainerHomeState::elapsed() const
+double HomeRunControl::elapsed() const
 {
     if (!m_run.running || !m_run.liveStartedAt)
         return m_run.elapsedBefore;
@@ -53,16 +133,16 @@ double TrainerHomeState::elapsed() const
     return m_run.elapsedBefore + static_cast<double>(live.count()) / 1000.0;
 }
 
-QCoro::Task<> TrainerHomeState::startTraining()
+QCoro::Task<> HomeRunControl::startTraining()
 {
     stopTraining();
     const int generation = ++m_run.runGeneration;
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRunControl> self(this);
     const auto current = [&] { return self && m_shared.mounted && m_run.runGeneration == generation; };
 
     std::optional<TrainingTimerSettings> settings;
     try {
-        const QFuture<void> zoomLoaded = m_zoomLoaded;
+        const QFuture<void> zoomLoaded = m_links.zoomLoaded();
         co_await zoomLoaded;
         if (!self)
             co_return;
@@ -77,7 +157,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
         co_return;
     }
     m_run.timerSettings = *settings;
-    const StageConfiguration scenario = activeScenario();
+    const StageConfiguration scenario = m_home.stages().activeScenario();
 
     // The pictures' masks are read before the run, so that the first shot on a picture target scores on its
     // shape rather than on the kind's fallback outline.
@@ -110,8 +190,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
         targets = {defaultPlacedTarget()};
 
     m_run.running = true;
-    m_view.panelOpen = false;
-    m_view.panelSection.reset();
+    m_links.closePanel();
     m_run.liveStartedAt.reset();
     m_run.elapsedBefore = 0.0;
     m_run.live = false;
@@ -119,9 +198,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
     m_run.score = 0;
     m_run.shotCount = 0;
     m_run.status = QStringLiteral("przygotowanie");
-    m_builder.parTimeSeconds = scenario.parTimeSeconds;
-    m_builder.randomizeTargets = scenario.randomizeTargets;
-    m_builder.stageTargets = targets;
+    m_home.stages().takeRunTargets(scenario.parTimeSeconds, scenario.randomizeTargets, targets);
     m_run.clearedTargetIndexes.clear();
     m_run.targetHitCounts.clear();
     // A stage without placed targets runs the default target, and its first series reacts with that target too,
@@ -132,7 +209,6 @@ QCoro::Task<> TrainerHomeState::startTraining()
         m_run.reactiveRevealTimes[index] = 0.0;
     m_run.missCount = 0;
     m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
-    m_builder.selectedTargetIndex = 0;
     m_run.sessionSaved = false;
     m_run.sessionId = formatIsoLocal(m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch());
     update();
@@ -152,7 +228,7 @@ QCoro::Task<> TrainerHomeState::startTraining()
                 QStringLiteral("startSignal"));
 }
 
-void TrainerHomeState::onTrainingStartChanged()
+void HomeRunControl::onTrainingStartChanged()
 {
     if (!m_shared.mounted || !m_trainingStart)
         return;
@@ -171,17 +247,17 @@ void TrainerHomeState::onTrainingStartChanged()
     update();
 }
 
-void TrainerHomeState::beginLiveRun(bool resetElapsed)
+void HomeRunControl::beginLiveRun(bool resetElapsed)
 {
-    const StageConfiguration scenario = activeScenario();
+    const StageConfiguration scenario = m_home.stages().activeScenario();
     if (!resetElapsed && scenario.randomizeTargets) {
         QList<StageTargetInstance> targets = scenario.targets;
         if (targets.isEmpty())
             targets = {defaultPlacedTarget()};
-        m_builder.stageTargets = randomizedTargets(targets);
+        m_home.stages().setStageTargets(randomizedTargets(targets));
         m_run.clearedTargetIndexes.clear();
         m_run.targetHitCounts.clear();
-        m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, m_builder.stageTargets);
+        m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, m_home.stages().builder().stageTargets);
         const double now = elapsed();
         m_run.reactiveRevealTimes.clear();
         for (int index : std::as_const(m_run.reactiveTargetIndexes))
@@ -198,8 +274,8 @@ void TrainerHomeState::beginLiveRun(bool resetElapsed)
 
     m_runTimers.startTick(tickInterval, [this] { onRunTick(); });
     m_runTimers.cancelPar();
-    if (m_builder.parTimeSeconds > 0) {
-        const auto length = std::chrono::milliseconds(std::llround(m_builder.parTimeSeconds * 1000.0));
+    if (m_home.stages().builder().parTimeSeconds > 0) {
+        const auto length = std::chrono::milliseconds(std::llround(m_home.stages().builder().parTimeSeconds * 1000.0));
         m_runTimers.startPar(length, [this] {
             if (!m_shared.mounted || !m_run.running)
                 return;
@@ -209,23 +285,23 @@ void TrainerHomeState::beginLiveRun(bool resetElapsed)
     }
 }
 
-void TrainerHomeState::onRunTick()
+void HomeRunControl::onRunTick()
 {
     if (!m_shared.mounted || !m_run.running)
         return;
-    const StageConfiguration scenario = activeScenario();
+    const StageConfiguration scenario = m_home.stages().activeScenario();
     const double t = elapsed();
     advanceReactiveNoShootTargets(scenario, t);
     m_run.visibleTargetIndexes = visibleTargetIndexes(scenario, t);
     update();
 }
 
-void TrainerHomeState::scheduleScenarioRepeat(int completedSeries)
+void HomeRunControl::scheduleScenarioRepeat(int completedSeries)
 {
     const double remembered = elapsed();
     m_runTimers.cancelPar();
     m_runTimers.cancelRepeat();
-    const StageConfiguration scenario = activeScenario();
+    const StageConfiguration scenario = m_home.stages().activeScenario();
     const int breakMs = std::clamp(scenario.repeatBreakSeconds * 1000, 0, longestBreakMs);
 
     m_run.liveStartedAt.reset();
@@ -238,7 +314,7 @@ void TrainerHomeState::scheduleScenarioRepeat(int completedSeries)
     m_runTimers.startRepeat(std::chrono::milliseconds(breakMs), [this] {
         if (!m_shared.mounted || !m_run.running)
             return;
-        QPointer<TrainerHomeState> self(this);
+        QPointer<HomeRunControl> self(this);
         const int generation = m_run.runGeneration;
         runDetached(m_trainingStart->start(m_run.timerSettings,
                                            [self, generation] {
@@ -250,7 +326,7 @@ void TrainerHomeState::scheduleScenarioRepeat(int completedSeries)
     });
 }
 
-void TrainerHomeState::stopTraining(const QString &status, bool showSummary)
+void HomeRunControl::stopTraining(const QString &status, bool showSummary)
 {
     const bool wasRunning = m_run.running;
     m_run.sessionStatus = isCompleteStatus(status) ? QStringLiteral("complete") : QStringLiteral("interrupted");
@@ -271,42 +347,42 @@ void TrainerHomeState::stopTraining(const QString &status, bool showSummary)
     m_runTimers.cancelRepeat();
     m_runTimers.cancelPar();
 
-    saveFinishedSession(frozen);
+    m_links.saveSession(frozen, false);
 
     if (showSummary && wasRunning && !m_run.shotRows.isEmpty())
         openSummaryAfterFrame();
 }
 
-void TrainerHomeState::openSummaryAfterFrame()
+void HomeRunControl::openSummaryAfterFrame()
 {
     const QString id = m_run.sessionId;
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRunControl> self(this);
     QTimer::singleShot(0, this, [self, id] {
-        if (!self || !self->m_shared.mounted || self->m_run.running || self->m_view.showTrainingCenter)
+        if (!self || !self->m_shared.mounted || self->m_run.running || self->m_home.view().showTrainingCenter)
             return;
-        for (const SessionRecord &record : std::as_const(self->m_records.sessions)) {
+        for (const SessionRecord &record : self->m_links.sessions()) {
             if (record.id == id) {
-                self->showSceneSession(record);
+                self->m_links.showSession(record);
                 return;
             }
         }
     });
 }
 
-void TrainerHomeState::cancelRunTimers()
+void HomeRunControl::cancelRunTimers()
 {
     m_runTimers.cancelAll();
 }
 
-QCoro::Task<> TrainerHomeState::playTimerTone()
+QCoro::Task<> HomeRunControl::playTimerTone()
 {
-    if (activeScenario().hasFeature(QStringLiteral("Koniec czasu beep")))
+    if (m_home.stages().activeScenario().hasFeature(QStringLiteral("Koniec czasu beep")))
         co_await playNativeTrainingSound();
 }
 
-QCoro::Task<> TrainerHomeState::playNativeTrainingSound()
+QCoro::Task<> HomeRunControl::playNativeTrainingSound()
 {
-    const int index = std::clamp<int>(m_builder.shotSoundIndex, 0, static_cast<int>(shotSoundProfiles.size()) - 1);
+    const int index = std::clamp<int>(m_home.stages().builder().shotSoundIndex, 0, static_cast<int>(shotSoundProfiles.size()) - 1);
     const ChannelMap arguments{{QStringLiteral("sound"), QStringLiteral("end")},
                                {QStringLiteral("shotProfile"), shotSoundProfiles[index].toLower()}};
     const std::function<void()> alert = m_shared.services.alertSound;

@@ -1,15 +1,16 @@
 // The reset of the home run: the unfinished run is stored as interrupted and the stage is left ready.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 namespace velkor {
 
-void TrainerHomeState::interruptRun()
+void HomeRunControl::interruptRun()
 {
     // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
     if (!m_run.sessionSaved) {
         m_run.sessionStatus = QStringLiteral("interrupted");
-        saveFinishedSession(elapsed());
+        m_links.saveSession(elapsed(), false);
     }
     m_runTimers.cancelTick();
     ++m_run.runGeneration;
@@ -19,7 +20,7 @@ void TrainerHomeState::interruptRun()
     m_runTimers.cancelPar();
 }
 
-void TrainerHomeState::resetTraining()
+void HomeRunControl::resetTraining()
 {
     interruptRun();
 

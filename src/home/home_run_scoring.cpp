@@ -2,6 +2,7 @@
 // reaction mode and miss reaction, and the rules that end the run or the series after it; which targets are shown
 // at a run time; the time-outs of shown no-shoot and obstacle targets; the randomised placement of targets.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 #include "targets/gong_definition.h"
@@ -45,49 +46,49 @@ QList<int> sorted(const QSet<int> &set)
 
 } // namespace
 
-const TargetTypeDefinition *TrainerHomeState::targetTypeOf(const StageTargetInstance &target) const
+const TargetTypeDefinition *HomeRunControl::targetTypeOf(const StageTargetInstance &target) const
 {
-    const QList<TargetTypeDefinition> &types = m_library.targetTypes;
+    const QList<TargetTypeDefinition> &types = m_home.stages().library().targetTypes;
     if (types.isEmpty())
         return nullptr;
     return &types[std::clamp<qsizetype>(target.targetTypeIndex, 0, types.size() - 1)];
 }
 
-ProjectionStageInputs TrainerHomeState::projectionStageInputs() const
+ProjectionStageInputs HomeRunControl::projectionStageInputs() const
 {
     ProjectionStageInputs inputs;
-    inputs.scenario = activeScenario();
-    inputs.stageTargets = m_builder.stageTargets;
-    inputs.targetTypes = m_library.targetTypes;
-    inputs.distanceOptions = m_library.distanceOptions;
+    inputs.scenario = m_home.stages().activeScenario();
+    inputs.stageTargets = m_home.stages().builder().stageTargets;
+    inputs.targetTypes = m_home.stages().library().targetTypes;
+    inputs.distanceOptions = m_home.stages().library().distanceOptions;
     inputs.visibleTargetIndexes = m_run.visibleTargetIndexes;
     inputs.shotRows = m_run.shotRows;
     inputs.running = m_run.running;
     inputs.elapsedSeconds = elapsed();
-    inputs.movingObjectIndex = m_builder.movingObjectIndex;
-    inputs.motionPathIndex = m_builder.motionPathIndex;
-    inputs.motionSpeedIndex = m_builder.motionSpeedIndex;
-    inputs.motionDelaySeconds = m_builder.motionDelaySeconds;
-    inputs.motionRepeatCount = m_builder.motionRepeatCount;
-    inputs.screenDiagonalInches = m_equipment->devices().screenDiagonalInches;
-    inputs.shooterDistanceMeters = m_equipment->devices().shooterDistanceMeters;
-    inputs.targetZoom = targetZoom();
+    inputs.movingObjectIndex = m_home.stages().builder().movingObjectIndex;
+    inputs.motionPathIndex = m_home.stages().builder().motionPathIndex;
+    inputs.motionSpeedIndex = m_home.stages().builder().motionSpeedIndex;
+    inputs.motionDelaySeconds = m_home.stages().builder().motionDelaySeconds;
+    inputs.motionRepeatCount = m_home.stages().builder().motionRepeatCount;
+    inputs.screenDiagonalInches = m_home.equipment().devices().screenDiagonalInches;
+    inputs.shooterDistanceMeters = m_home.equipment().devices().shooterDistanceMeters;
+    inputs.targetZoom = m_home.stages().targetZoom();
     return inputs;
 }
 
-void TrainerHomeState::shootStageAt(QPointF point, QSizeF stageSize)
+void HomeRunControl::shootStageAt(QPointF point, QSizeF stageSize)
 {
     // Outside a live run nothing is hit-tested: the shot would be dropped anyway.
-    if (m_view.panelOpen || !m_run.running || !m_run.live || !m_run.liveStartedAt)
+    if (m_home.view().panelOpen || !m_run.running || !m_run.live || !m_run.liveStartedAt)
         return;
     simulateShot(shotAt(projectionStageInputs(), point, stageSize));
 }
 
-void TrainerHomeState::simulateShot(const ShotInput &input)
+void HomeRunControl::simulateShot(const ShotInput &input)
 {
-    if (m_view.panelOpen || !m_run.running || !m_run.liveStartedAt || !m_run.live)
+    if (m_home.view().panelOpen || !m_run.running || !m_run.liveStartedAt || !m_run.live)
         return;
-    const StageConfiguration scenario = activeScenario();
+    const StageConfiguration scenario = m_home.stages().activeScenario();
     const double t = elapsed();
     const double split = m_run.shotRows.isEmpty() ? t : t - m_run.shotRows.first().time;
     const ShotScoreResult result = scoreShot(scenario, input);
@@ -117,7 +118,7 @@ void TrainerHomeState::simulateShot(const ShotInput &input)
     applyReactiveShotOutcome(scenario, input, result, t);
     update();
 
-    saveFinishedSession(t, true);
+    m_links.saveSession(t, true);
 
     if (scenario.missReaction == QLatin1String("endOnMiss") && !result.hit && !result.obstacleZone) {
         stopTraining(QStringLiteral("pudło - koniec"), true);
@@ -130,8 +131,8 @@ void TrainerHomeState::simulateShot(const ShotInput &input)
     if (!scenario.autoRepeat && result.hit && !isNoShoot(result)) {
         bool anyScoring = false;
         bool allCleared = true;
-        for (qsizetype i = 0; i < m_builder.stageTargets.size(); ++i) {
-            const TargetTypeDefinition *type = targetTypeOf(m_builder.stageTargets[i]);
+        for (qsizetype i = 0; i < m_home.stages().builder().stageTargets.size(); ++i) {
+            const TargetTypeDefinition *type = targetTypeOf(m_home.stages().builder().stageTargets[i]);
             if (!type || type->isNoShootOnly() || type->isObstacleOnly())
                 continue;
             anyScoring = true;
@@ -151,17 +152,17 @@ void TrainerHomeState::simulateShot(const ShotInput &input)
         stopTraining(QStringLiteral("seria zakończona"), true);
 }
 
-ShotScoreResult TrainerHomeState::scoreShot(const ShotInput &input) const
+ShotScoreResult HomeRunControl::scoreShot(const ShotInput &input) const
 {
-    return scoreShot(activeScenario(), input);
+    return scoreShot(m_home.stages().activeScenario(), input);
 }
 
-ShotScoreResult TrainerHomeState::scoreShot(const StageConfiguration &scenario, const ShotInput &input) const
+ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, const ShotInput &input) const
 {
     if (input.attachment == ShotAttachment::movingObject)
         return ShotScoreResult{5, QStringLiteral("RUCHOMY"), true, false, false};
 
-    const QList<StageTargetInstance> &targets = m_builder.stageTargets;
+    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
     const std::optional<int> index = input.stageTargetIndex;
     if (index && *index >= 0 && *index < targets.size()) {
         // The hit test saw the last drawn frame; a target whose exposure closed since then is no longer there,
@@ -191,10 +192,10 @@ ShotScoreResult TrainerHomeState::scoreShot(const StageConfiguration &scenario, 
     return result;
 }
 
-void TrainerHomeState::applyReactiveShotOutcome(const StageConfiguration &scenario, const ShotInput &input,
+void HomeRunControl::applyReactiveShotOutcome(const StageConfiguration &scenario, const ShotInput &input,
                                                 const ShotScoreResult &result, double t)
 {
-    const QList<StageTargetInstance> &targets = m_builder.stageTargets;
+    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
     const QString &mode = scenario.reactionMode;
     const std::optional<int> index =
         input.stageTargetIndex && *input.stageTargetIndex >= 0 && *input.stageTargetIndex < targets.size()
@@ -253,14 +254,14 @@ void TrainerHomeState::applyReactiveShotOutcome(const StageConfiguration &scenar
     m_run.visibleTargetIndexes = visibleTargetIndexes(scenario, t);
 }
 
-QList<int> TrainerHomeState::visibleTargetIndexesForElapsed(double t) const
+QList<int> HomeRunControl::visibleTargetIndexesForElapsed(double t) const
 {
-    return visibleTargetIndexes(activeScenario(), t);
+    return visibleTargetIndexes(m_home.stages().activeScenario(), t);
 }
 
-QList<int> TrainerHomeState::visibleTargetIndexes(const StageConfiguration &scenario, double t) const
+QList<int> HomeRunControl::visibleTargetIndexes(const StageConfiguration &scenario, double t) const
 {
-    const QList<StageTargetInstance> &targets = m_builder.stageTargets;
+    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
     const qsizetype count = targets.size();
     // Nothing is shown during a series break or the start sequence of a repeated series.
     if (scenario.autoRepeat && !m_run.live) {
@@ -301,7 +302,7 @@ QList<int> TrainerHomeState::visibleTargetIndexes(const StageConfiguration &scen
     return visible;
 }
 
-QSet<int> TrainerHomeState::initialReactiveTargets(const StageConfiguration &scenario,
+QSet<int> HomeRunControl::initialReactiveTargets(const StageConfiguration &scenario,
                                                    const QList<StageTargetInstance> &targets) const
 {
     if (scenario.reactionMode == standardMode)
@@ -321,9 +322,9 @@ QSet<int> TrainerHomeState::initialReactiveTargets(const StageConfiguration &sce
     return {};
 }
 
-std::optional<int> TrainerHomeState::nextReactiveTargetIndex(int from, bool allowShown) const
+std::optional<int> HomeRunControl::nextReactiveTargetIndex(int from, bool allowShown) const
 {
-    const QList<StageTargetInstance> &targets = m_builder.stageTargets;
+    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
     const int count = static_cast<int>(targets.size());
     for (int k = 1; k <= count; ++k) {
         const int j = ((from + k) % count + count) % count;
@@ -335,7 +336,7 @@ std::optional<int> TrainerHomeState::nextReactiveTargetIndex(int from, bool allo
     return std::nullopt;
 }
 
-void TrainerHomeState::revealNextReactiveTarget(const QString &mode, int from, double t)
+void HomeRunControl::revealNextReactiveTarget(const QString &mode, int from, double t)
 {
     if (mode == hideOnHitMode)
         return;
@@ -357,12 +358,12 @@ void TrainerHomeState::revealNextReactiveTarget(const QString &mode, int from, d
     m_run.reactiveRevealTimes = {{*next, t}};
 }
 
-void TrainerHomeState::advanceReactiveNoShootTargets(const StageConfiguration &scenario, double t)
+void HomeRunControl::advanceReactiveNoShootTargets(const StageConfiguration &scenario, double t)
 {
     const QString &mode = scenario.reactionMode;
     if (mode == standardMode || mode == hideOnHitMode)
         return;
-    const QList<StageTargetInstance> &targets = m_builder.stageTargets;
+    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
     for (int i : sorted(m_run.reactiveTargetIndexes)) {
         if (m_run.clearedTargetIndexes.contains(i) || i < 0 || i >= targets.size())
             continue;
@@ -386,7 +387,7 @@ void TrainerHomeState::advanceReactiveNoShootTargets(const StageConfiguration &s
     }
 }
 
-bool TrainerHomeState::targetIndexIsHardObstacle(int index, const QList<StageTargetInstance> &targets) const
+bool HomeRunControl::targetIndexIsHardObstacle(int index, const QList<StageTargetInstance> &targets) const
 {
     if (index < 0 || index >= targets.size())
         return true;
@@ -394,7 +395,7 @@ bool TrainerHomeState::targetIndexIsHardObstacle(int index, const QList<StageTar
     return type && type->isObstacleOnly();
 }
 
-QList<StageTargetInstance> TrainerHomeState::randomizedTargets(const QList<StageTargetInstance> &targets)
+QList<StageTargetInstance> HomeRunControl::randomizedTargets(const QList<StageTargetInstance> &targets)
 {
     std::mt19937 random{std::random_device{}()};
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -410,12 +411,12 @@ QList<StageTargetInstance> TrainerHomeState::randomizedTargets(const QList<Stage
     return moved;
 }
 
-std::optional<int> TrainerHomeState::nearestVisibleTargetIndex(QPointF point) const
+std::optional<int> HomeRunControl::nearestVisibleTargetIndex(QPointF point) const
 {
     const QList<int> &visible = m_run.visibleTargetIndexes;
     if (visible.isEmpty())
         return std::nullopt;
-    const QList<StageTargetInstance> &targets = m_builder.stageTargets;
+    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
     std::optional<int> nearest;
     double best = 0.0;
     for (int i : visible) {
@@ -429,6 +430,20 @@ std::optional<int> TrainerHomeState::nearestVisibleTargetIndex(QPointF point) co
         }
     }
     return nearest ? nearest : std::optional<int>(visible.first());
+}
+
+void HomeRunControl::restartTargets()
+{
+    m_run.clearedTargetIndexes.clear();
+    m_run.targetHitCounts.clear();
+    m_run.reactiveTargetIndexes =
+        initialReactiveTargets(m_home.stages().activeScenario(), m_home.stages().builder().stageTargets);
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+}
+
+void HomeRunControl::refreshTargets()
+{
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(elapsed());
 }
 
 } // namespace velkor

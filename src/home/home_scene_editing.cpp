@@ -1,6 +1,7 @@
 // The scene editor on the home screen: the shown stage goes into the editor, and an edited stage comes back into
 // the current run only. The library is not written; the user keeps the changes by saving the stage as a new one.
 
+#include "home/home_stages.h"
 #include "home/trainer_home_state.h"
 
 #include "stages/stage_builder_rules.h"
@@ -11,10 +12,10 @@
 
 namespace velkor {
 
-const QString TrainerHomeState::sceneEditAppliedText =
+const QString HomeStages::sceneEditAppliedText =
     QStringLiteral("Zmiany zastosowane. Zapisz jako nową scenę, aby je zachować i wyeksportować.");
 
-QCoro::Task<std::optional<StageConfiguration>> TrainerHomeState::askForEditedScene(StageConfiguration stage)
+QCoro::Task<std::optional<StageConfiguration>> HomeStages::askForEditedScene(StageConfiguration stage)
 {
     const QList<TargetTypeDefinition> types = m_library.targetTypes;
     const QList<double> distances = m_library.distanceOptions;
@@ -32,15 +33,15 @@ QCoro::Task<std::optional<StageConfiguration>> TrainerHomeState::askForEditedSce
     co_return co_await editing;
 }
 
-QCoro::Task<> TrainerHomeState::editCurrentScene()
+QCoro::Task<> HomeStages::editCurrentScene()
 {
-    if (m_run.running)
+    if (m_home.runControl().run().running)
         co_return;
     StageConfiguration stage = activeScenario();
-    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
+    if (stage.instructions.isEmpty() && !m_home.view().showTrainingCenter)
         stage.instructions = scenarioTaskLines().join(QLatin1Char('\n'));
 
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
     const std::optional<StageConfiguration> edited = co_await asking;
     if (!self || !m_shared.mounted || !edited)
@@ -54,12 +55,9 @@ QCoro::Task<> TrainerHomeState::editCurrentScene()
     m_builder.stageTargets = edited->targets;
     m_builder.selectedTargetIndex = clampedListIndex(m_builder.selectedTargetIndex, m_builder.stageTargets.size());
     loadSelectedTargetChoices();
-    m_run.clearedTargetIndexes.clear();
-    m_run.targetHitCounts.clear();
-    m_run.reactiveTargetIndexes = initialReactiveTargets(activeScenario(), m_builder.stageTargets);
-    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+    m_links.restartRunTargets();
     update();
-    sceneTransferMessage(sceneEditAppliedText);
+    m_home.sceneTransfer().sceneTransferMessage(sceneEditAppliedText);
 }
 
 } // namespace velkor

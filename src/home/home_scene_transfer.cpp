@@ -6,6 +6,8 @@
 // first library load may land while the dialogs are open): the package's background and new target types go last,
 // and its stage's indexes follow them.
 
+#include "home/home_scene_transfer.h"
+
 #include "home/trainer_home_state.h"
 
 #include "calibration/camera_calibration.h"
@@ -95,21 +97,28 @@ QCoro::Task<> rollBackImport(SceneVisualSettingsStore *visualStore, std::optiona
 
 } // namespace
 
-void TrainerHomeState::sceneTransferMessage(const QString &text)
+HomeSceneTransfer::HomeSceneTransfer(TrainerHomeState &home, HomeShared &shared) : HomeConcern(home, shared) {}
+
+bool HomeSceneTransfer::libraryTransferBusy() const
+{
+    return m_home.stages().libraryTransferBusy();
+}
+
+void HomeSceneTransfer::sceneTransferMessage(const QString &text)
 {
     if (m_shared.mounted && m_shared.hooks.stickyMessage)
         m_shared.hooks.stickyMessage(text, {}, {});
 }
 
-QCoro::Task<> TrainerHomeState::importTrainingLibrary()
+QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
 {
-    if (m_library.libraryTransferBusy)
+    if (libraryTransferBusy())
         co_return;
-    m_library.libraryTransferBusy = true;
-    QPointer<TrainerHomeState> self(this);
+    m_home.stages().setLibraryTransferBusy(true);
+    QPointer<HomeSceneTransfer> self(this);
     const auto clearBusy = qScopeGuard([self] {
         if (self)
-            self->m_library.libraryTransferBusy = false;
+            self->m_home.stages().setLibraryTransferBusy(false);
     });
     const auto gone = [&self] { return !self || !self->m_shared.mounted; };
     std::shared_ptr<FileDialogs> files =
@@ -133,9 +142,10 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
         const QString packageName = scene_package::text(
             scene_package::memberOrNull(scene_package::map(scene_package::memberOrNull(root, "scene")), "name"),
             scene_package::maxNameLength);
-        const QStringList names = storedNames(m_library.stageConfigurations);
+        const QStringList names = storedNames(m_home.stages().library().stageConfigurations);
 
-        std::shared_ptr<SceneTransferPrompts> prompts = transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
+        std::shared_ptr<SceneTransferPrompts> prompts =
+            transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
         std::optional<QString> chosen;
         if (prompts) {
             QCoro::Task<std::optional<QString>> asking =
@@ -145,9 +155,9 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
         if (!chosen || gone())
             co_return;
 
-        const ScenePackageCatalog catalog = catalogOf(m_library);
+        const ScenePackageCatalog catalog = catalogOf(m_home.stages().library());
         QCoro::Task<ImportedScenePackage> installing =
-            ScenePackageCodec::install(std::move(root), catalog, stageStorageDirectoryPath(), *chosen);
+            ScenePackageCodec::install(std::move(root), catalog, HomeStages::stageStorageDirectoryPath(), *chosen);
         const ImportedScenePackage package = co_await installing;
         imageFolder = package.imageFolder;
         if (!self)
@@ -164,8 +174,8 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
 
         auto written = std::make_shared<std::optional<StageLibraryLists>>();
         QCoro::Task<WriteResult> writing =
-            writeStageConfigurations([this, written, package, types = catalog.targetTypes.size()] {
-                *written = withImportedScene(libraryLists(), package, types);
+            m_home.stages().writeStageConfigurations([this, written, package, types = catalog.targetTypes.size()] {
+                *written = withImportedScene(m_home.stages().libraryLists(), package, types);
                 return **written;
             });
         if (const WriteResult result = co_await writing; !result || !*written)
@@ -175,10 +185,9 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
         storedKey.reset();
         if (gone())
             co_return;
-        m_library.backgrounds = std::move((*written)->backgrounds);
-        m_library.targetTypes = std::move((*written)->targetTypes);
-        m_library.stageConfigurations = std::move((*written)->stages);
-        m_run.status = QString::fromUtf8(st::importedStatus);
+        m_home.stages().takeInWrittenLists(std::move((*written)->backgrounds), std::move((*written)->targetTypes),
+                                     std::move((*written)->stages));
+        m_home.runControl().setStatus(QString::fromUtf8(st::importedStatus));
         update();
         sceneTransferMessage(st::importedText(*chosen));
         co_return;
@@ -193,36 +202,39 @@ QCoro::Task<> TrainerHomeState::importTrainingLibrary()
         self->sceneTransferMessage(failure);
 }
 
-QCoro::Task<> TrainerHomeState::exportTrainingLibrary()
+QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
 {
-    if (m_library.libraryTransferBusy)
+    if (libraryTransferBusy())
         co_return;
-    m_library.libraryTransferBusy = true;
-    QPointer<TrainerHomeState> self(this);
+    m_home.stages().setLibraryTransferBusy(true);
+    QPointer<HomeSceneTransfer> self(this);
     const auto clearBusy = qScopeGuard([self] {
         if (self)
-            self->m_library.libraryTransferBusy = false;
+            self->m_home.stages().setLibraryTransferBusy(false);
     });
     std::shared_ptr<FileDialogs> files =
         m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
     SceneVisualSettingsStore *visualStore =
         m_shared.services.calibration ? &m_shared.services.calibration->visuals().visualSettingsStore() : nullptr;
 
-    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    const QList<StageConfiguration> &stages = m_home.stages().library().stageConfigurations;
     if (stages.isEmpty())
         co_return;
     QStringList shownNames;
     for (const StageConfiguration &stage : stages)
         shownNames.append(stage.builtIn ? localizedLiteral(stage.name) : stage.name);
-    const int selected = std::clamp(m_builder.selectedStageIndex, 0, static_cast<int>(stages.size()) - 1);
-    std::shared_ptr<SceneTransferPrompts> prompts = transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
+    const int selected =
+        std::clamp(m_home.stages().builder().selectedStageIndex, 0, static_cast<int>(stages.size()) - 1);
+    std::shared_ptr<SceneTransferPrompts> prompts =
+        transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return;
     QCoro::Task<std::optional<int>> asking = prompts->askExportStage(ExportStageRequest(shownNames, selected));
     const std::optional<int> index = co_await asking;
-    if (!self || !self->m_shared.mounted || !index || *index < 0 || *index >= m_library.stageConfigurations.size())
+    if (!self || !self->m_shared.mounted || !index || *index < 0 ||
+        *index >= m_home.stages().library().stageConfigurations.size())
         co_return;
-    const QString stageName = m_library.stageConfigurations[*index].name;
+    const QString stageName = m_home.stages().library().stageConfigurations[*index].name;
 
     SaveLocationRequest request(st::suggestedFileName(stageName));
     request.typeGroups = {sceneFiles()};
@@ -242,8 +254,9 @@ QCoro::Task<> TrainerHomeState::exportTrainingLibrary()
         if (!self)
             co_return;
         // Taken together, right before encoding: the stage's indexes point into these lists.
-        const StageConfiguration stage = m_library.stageConfigurations.value(*index);
-        QCoro::Task<QByteArray> encoding = ScenePackageCodec::encode(stage, catalogOf(m_library), settings);
+        const StageConfiguration stage = m_home.stages().library().stageConfigurations.value(*index);
+        QCoro::Task<QByteArray> encoding =
+            ScenePackageCodec::encode(stage, catalogOf(m_home.stages().library()), settings);
         QByteArray bytes = co_await encoding;
         QCoro::Task<WriteResult> saving = ScenePackageCodec::save(*path, std::move(bytes));
         const WriteResult written = co_await saving;

@@ -63,6 +63,7 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     m_body->addWidget(m_stage);
 
     connect(home, &TrainerHomeState::changed, this, &TrainerHomeScreen::refresh);
+    connect(&home->runControl(), &HomeConcern::changed, this, &TrainerHomeScreen::refreshRun);
     refresh();
 }
 
@@ -112,7 +113,7 @@ void TrainerHomeScreen::start()
         if (!navigator)
             return;
         TrainerHomeState &state = self->state();
-        openParkingScene(*navigator, request, {request.laserReady, state.trainingAudio(), state.timerStore()});
+        openParkingScene(*navigator, request, {request.laserReady, state.runControl().trainingAudio(), state.runControl().timerStore()});
     });
     home.setShortMessages([self = QPointer<TrainerHomeScreen>(this)](const QString &text, int durationMs) {
         if (MessageBar *bar = self ? messageBarOf(self) : nullptr)
@@ -139,6 +140,16 @@ void TrainerHomeScreen::refresh()
     m_stage->refresh(projectionStageData(home));
     m_panel->refresh(projectionPanelData(*m_state));
     m_body->setCurrentWidget(m_stage);
+}
+
+void TrainerHomeScreen::refreshRun()
+{
+    const TrainerHomeState &home = *m_state;
+    if (home.view().showTrainingCenter || m_centreShown)
+        return;
+    m_stage->refresh(projectionStageData(home));
+    if (home.view().panelOpen)
+        m_panel->refresh(projectionPanelData(*m_state));
 }
 
 } // namespace velkor

@@ -47,6 +47,8 @@ protected:
 
 private:
     void refresh();
+    // A change of the run alone: the stage, and the panel while it is open, show it; the centre shows no run.
+    void refreshRun();
     void start();
     // The training centre's half (home_screen_centre_view.cpp).
     void refreshCentre();

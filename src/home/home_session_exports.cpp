@@ -1,5 +1,7 @@
-// The home state's session exports - the CSV table of every stored shot, the HTML report of the newest run and the
+// The record keeper's session exports - the CSV table of every stored shot, the HTML report of the newest run and the
 // backup of profiles and records - and the choice of the active shooter profile.
+
+#include "home/home_record_keeper.h"
 
 #include "home/trainer_home_state.h"
 
@@ -17,13 +19,13 @@
 
 namespace velkor {
 
-const QString TrainerHomeState::exportFailedText = QStringLiteral("nie udało się zapisać pliku");
+const QString HomeRecordKeeper::exportFailedText = QStringLiteral("nie udało się zapisać pliku");
 
 namespace {
 
 QString exportPath(SessionExportKind kind, std::int64_t now)
 {
-    return StoragePaths::join(TrainerHomeState::stageStorageDirectoryPath(), sessionExportFileName(kind, now));
+    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(), sessionExportFileName(kind, now));
 }
 
 // The run status after an export's write: `done`, or the failure text.
@@ -32,75 +34,79 @@ QString exportStatus(const QString &path, const WriteResult &result, const QStri
     if (result.ok)
         return done;
     qWarning("Export %s not written: %s", qUtf8Printable(path), qUtf8Printable(result.error));
-    return TrainerHomeState::exportFailedText;
+    return HomeRecordKeeper::exportFailedText;
 }
 
 } // namespace
 
-QCoro::Task<> TrainerHomeState::exportSessionHistory()
+QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     const bool english = AppLocalizations::of().localeName() != QLatin1String("pl");
-    const std::int64_t now = m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+    const std::int64_t now =
+        m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::historyCsv, now);
     QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(m_records.sessions, english));
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport CSV"));
     if (self && self->m_shared.mounted) {
-        self->m_run.status = status;
+        self->m_home.runControl().setStatus(status);
         self->update();
     }
 }
 
-QCoro::Task<> TrainerHomeState::exportLatestSessionReport()
+QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
 {
-    const std::int64_t now = m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+    const std::int64_t now =
+        m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     SessionRecord record;
     if (!m_records.sessions.isEmpty()) {
         record = m_records.sessions.front();
-    } else if (!m_run.shotRows.isEmpty()) {
+    } else if (const HomeRun &run = m_home.runControl().run(); !run.shotRows.isEmpty()) {
         // A live run that has stored nothing yet is reported as it stands.
         record.id = formatIsoLocal(now);
         record.status = QStringLiteral("complete");
-        record.scenarioName = activeScenario().name;
+        record.scenarioName = m_home.stages().activeScenario().name;
         record.shooterName = selectedShooter().name;
         record.finishedAt = Timestamp{now, false};
-        record.totalTime = elapsed();
-        record.score = m_run.score;
-        record.shots = QList<ShotRow>(m_run.shotRows.crbegin(), m_run.shotRows.crend());
+        record.totalTime = m_home.runControl().elapsed();
+        record.score = run.score;
+        record.shots = QList<ShotRow>(run.shotRows.crbegin(), run.shotRows.crend());
     } else {
         co_return;
     }
     const AppLocalizations &catalogue = AppLocalizations::of();
     const bool english = catalogue.localeName() == QLatin1String("en");
     const SessionTrainingAnalysis analysis = TrainingCoach::analyze(record, m_records.sessions, english);
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     const QString path = exportPath(SessionExportKind::latestReport, now);
-    QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionReportHtml(record, analysis, catalogue).toUtf8());
+    QCoro::Task<WriteResult> writing =
+        writeSessionExport(path, sessionReportHtml(record, analysis, catalogue).toUtf8());
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("raport zapisany"));
     if (self && self->m_shared.mounted) {
-        self->m_run.status = status;
+        self->m_home.runControl().setStatus(status);
         self->update();
     }
 }
 
-QCoro::Task<> TrainerHomeState::exportProfilesAndHistory()
+QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
 {
-    QPointer<TrainerHomeState> self(this);
-    const std::int64_t now = m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+    QPointer<HomeRecordKeeper> self(this);
+    const std::int64_t now =
+        m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::profilesBackup, now);
     QCoro::Task<WriteResult> writing =
         writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, m_records.sessions));
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport profili"));
     if (self && self->m_shared.mounted) {
-        self->m_run.status = status;
+        self->m_home.runControl().setStatus(status);
         self->update();
     }
 }
 
-void TrainerHomeState::selectShooterProfile(int index)
+void HomeRecordKeeper::selectShooterProfile(int index)
 {
     const int last = std::max(0, static_cast<int>(m_records.shooterProfiles.size()) - 1);
     m_records.selectedShooterIndex = std::clamp(index, 0, last);

@@ -7,6 +7,7 @@
 // takes in lists it copied from the library, which would undo their changes.
 
 #include "calibration/camera_calibration.h"
+#include "home/home_stages.h"
 #include "home/trainer_home_state.h"
 #include "l10n/translated_literals.h"
 #include "stages/free_stage_name.h"
@@ -30,12 +31,12 @@ QString sceneKeyOf(const QString &stageName)
 } // namespace
 
 // Shown as it is in both languages, like every message about moving scenes in and out of the library.
-const QString TrainerHomeState::stageNameTooLongText = QStringLiteral("Nazwa sceny może mieć najwyżej 160 znaków.");
-const QString TrainerHomeState::stageSettingsSaveFailedText =
+const QString HomeStages::stageNameTooLongText = QStringLiteral("Nazwa sceny może mieć najwyżej 160 znaków.");
+const QString HomeStages::stageSettingsSaveFailedText =
     QStringLiteral("Nie udało się zapisać ustawień nowej sceny. Spróbuj ponownie.");
-const QString TrainerHomeState::marksWriteFailedText = QStringLiteral("Nie udało się zapisać ulubionych scen.");
+const QString HomeStages::marksWriteFailedText = QStringLiteral("Nie udało się zapisać ulubionych scen.");
 
-QCoro::Task<std::optional<QString>> TrainerHomeState::askForStageName()
+QCoro::Task<std::optional<QString>> HomeStages::askForStageName()
 {
     if (!m_shared.services.askStageName)
         co_return std::nullopt;
@@ -44,11 +45,11 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForStageName()
     co_return co_await asking;
 }
 
-QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
+QCoro::Task<> HomeStages::saveCurrentStageConfiguration()
 {
     if (m_library.libraryTransferBusy)
         co_return;
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<QString>> asking = askForStageName();
     const std::optional<QString> entered = co_await asking;
     if (!self || !m_shared.mounted || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
@@ -56,7 +57,7 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
 
     const QString trimmed = entered->trimmed();
     if (trimmed.size() > maxStageNameLength) {
-        sceneTransferMessage(stageNameTooLongText);
+        m_home.sceneTransfer().sceneTransferMessage(stageNameTooLongText);
         co_return;
     }
     QStringList taken;
@@ -95,17 +96,17 @@ QCoro::Task<> TrainerHomeState::saveCurrentStageConfiguration()
 
     m_library.stageConfigurations.append(stage);
     m_builder.selectedStageIndex = static_cast<int>(m_library.stageConfigurations.size() - 1);
-    m_view.panelSection = PanelSectionId::savedStages;
+    m_links.showPanelSection(PanelSectionId::savedStages);
     update();
 
-    closeLaserTuning();
+    m_home.closeLaserTuning();
     if (m_shared.services.activateLaserTuning)
         runDetached(m_shared.services.activateLaserTuning(sceneKey), QStringLiteral("activateLaserTuning"));
     QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
     co_await writing;
 }
 
-QCoro::Task<> TrainerHomeState::deleteStageConfiguration(int index)
+QCoro::Task<> HomeStages::deleteStageConfiguration(int index)
 {
     QList<StageConfiguration> &stages = m_library.stageConfigurations;
     if (stages.size() <= 1 || m_library.libraryTransferBusy)
@@ -117,12 +118,12 @@ QCoro::Task<> TrainerHomeState::deleteStageConfiguration(int index)
     co_await writing;
 }
 
-QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
+QCoro::Task<> HomeStages::toggleStageFavorite(int index)
 {
     const QList<StageConfiguration> &stages = m_library.stageConfigurations;
     if (stages.isEmpty() || m_library.libraryTransferBusy)
         co_return;
-    const QPointer<TrainerHomeState> self(this);
+    const QPointer<HomeStages> self(this);
     QCoro::Task<> toggling =
         toggleReviewMark(ReviewMarksFile::favouriteKey(stages[clampedListIndex(index, stages.size())].name));
     co_await toggling;
@@ -132,17 +133,17 @@ QCoro::Task<> TrainerHomeState::toggleStageFavorite(int index)
     co_await writing;
 }
 
-void TrainerHomeState::toggleSceneReview(const QString &key)
+void HomeStages::toggleSceneReview(const QString &key)
 {
     runDetached(toggleReviewMark(key), QStringLiteral("toggleSceneReview"));
 }
 
-QCoro::Task<> TrainerHomeState::toggleReviewMark(QString key)
+QCoro::Task<> HomeStages::toggleReviewMark(QString key)
 {
     // The favourite flags of the library's stages follow the marks.
     if (m_library.libraryTransferBusy)
         co_return;
-    const QPointer<TrainerHomeState> self(this);
+    const QPointer<HomeStages> self(this);
     QCoro::Task<ReviewMarksStore::Toggled> toggling = reviewMarksStore().toggle(std::move(key));
     ReviewMarksStore::Toggled toggled = co_await toggling;
     if (!self)
@@ -158,12 +159,12 @@ QCoro::Task<> TrainerHomeState::toggleReviewMark(QString key)
     update();
 }
 
-void TrainerHomeState::applyStageConfiguration(int index)
+void HomeStages::applyStageConfiguration(int index)
 {
     if (m_library.stageConfigurations.isEmpty())
         return;
-    stopTraining();
-    resetTraining();
+    m_home.runControl().stopTraining();
+    m_home.runControl().resetTraining();
 
     const int selected = clampedListIndex(index, m_library.stageConfigurations.size());
     const StageConfiguration stage = stageClampedForBuilder(
@@ -197,10 +198,10 @@ void TrainerHomeState::applyStageConfiguration(int index)
     builder.stageTargets = stage.targets;
     builder.selectedTargetIndex = 0;
     loadSelectedTargetChoices();
-    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(elapsed());
+    m_links.refreshRunTargets();
     update();
 
-    closeLaserTuning();
+    m_home.closeLaserTuning();
     if (m_shared.services.activateLaserTuning)
         runDetached(m_shared.services.activateLaserTuning(sceneKeyOf(stage.name)), QStringLiteral("activateLaserTuning"));
 }

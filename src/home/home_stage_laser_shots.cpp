@@ -15,14 +15,14 @@ HomeStageLaserShots::Actions HomeStageLaserShots::actionsOf(TrainerHomeState &ho
         [self] {
             if (!self)
                 return;
-            if (self->run().running)
-                self->stopTraining(QStringLiteral("stop"), true);
+            if (self->runControl().run().running)
+                self->runControl().stopTraining(QStringLiteral("stop"), true);
             else
-                runDetached(self->startTraining(), QStringLiteral("startTraining"));
+                runDetached(self->runControl().startTraining(), QStringLiteral("startTraining"));
         },
         [self](QPointF point, QSizeF size) {
             if (self)
-                self->shootStageAt(point, size);
+                self->runControl().shootStageAt(point, size);
         },
     };
 }
@@ -52,7 +52,7 @@ void HomeStageLaserShots::takeLaserShot(const LaserShot &shot)
     if (!m_views.pageOnTop || !m_views.pageOnTop())
         return;
 
-    const TimerStartController *start = m_home.trainingStart();
+    const TimerStartController *start = m_home.runControl().trainingStart();
     const TimerStartPhase phase = start ? start->phase() : TimerStartPhase::idle;
     const bool controlEnabled = phase != TimerStartPhase::voice && phase != TimerStartPhase::waiting
                                 && phase != TimerStartPhase::signaling;

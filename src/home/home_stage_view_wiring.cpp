@@ -11,11 +11,11 @@ namespace {
 
 StageBackground activeBackground(const TrainerHomeState &home)
 {
-    const QList<StageBackground> &backgrounds = home.library().backgrounds;
+    const QList<StageBackground> &backgrounds = home.stages().library().backgrounds;
     if (backgrounds.isEmpty())
         return {};
     const int last = static_cast<int>(backgrounds.size()) - 1;
-    return backgrounds.at(std::clamp(home.builder().backgroundIndex, 0, last));
+    return backgrounds.at(std::clamp(home.stages().builder().backgroundIndex, 0, last));
 }
 
 } // namespace
@@ -25,20 +25,20 @@ ProjectionStageView::Data projectionStageData(const TrainerHomeState &home)
     const HomeView &view = home.view();
     const HomeDevices &devices = home.equipment().devices();
     ProjectionStageView::Data data;
-    data.inputs = home.projectionStageInputs();
+    data.inputs = home.runControl().projectionStageInputs();
     data.background = activeBackground(home);
-    data.hitMarkerDiameter = home.builder().hitMarkerDiameter;
-    data.selectedTargetIndex = home.builder().selectedTargetIndex;
-    data.score = home.run().score;
-    data.status = home.run().status;
+    data.hitMarkerDiameter = home.stages().builder().hitMarkerDiameter;
+    data.selectedTargetIndex = home.stages().builder().selectedTargetIndex;
+    data.score = home.runControl().run().score;
+    data.status = home.runControl().run().status;
     data.panelOpen = view.panelOpen;
     data.panelSection = view.panelSection;
     data.showCalibrationPrompt = home.showAutoCalibrationPrompt();
     data.calibrationCanStart = devices.cameraPermission == QStringLiteral("authorized") && !devices.cameras.isEmpty();
-    data.timerSettings = home.run().timerSettings;
+    data.timerSettings = home.runControl().run().timerSettings;
     data.stageName = data.inputs.scenario.name;
-    data.selectedStageIndex = home.builder().selectedStageIndex;
-    data.stageConfigurations = home.library().stageConfigurations;
+    data.selectedStageIndex = home.stages().builder().selectedStageIndex;
+    data.stageConfigurations = home.stages().library().stageConfigurations;
     return data;
 }
 
@@ -46,28 +46,28 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
 {
     TrainerHomeState *state = &home;
     ProjectionStageView::Callbacks callbacks;
-    callbacks.onStartTraining = [state] { runDetached(state->startTraining(), QStringLiteral("startTraining")); };
-    callbacks.onStopTraining = [state] { state->stopTraining(QStringLiteral("stop"), true); };
-    callbacks.onResetTraining = [state] { state->resetTraining(); };
-    callbacks.onShootAt = [state](QPointF point, QSizeF stageSize) { state->shootStageAt(point, stageSize); };
+    callbacks.onStartTraining = [state] { runDetached(state->runControl().startTraining(), QStringLiteral("startTraining")); };
+    callbacks.onStopTraining = [state] { state->runControl().stopTraining(QStringLiteral("stop"), true); };
+    callbacks.onResetTraining = [state] { state->runControl().resetTraining(); };
+    callbacks.onShootAt = [state](QPointF point, QSizeF stageSize) { state->runControl().shootStageAt(point, stageSize); };
     callbacks.onStartAutoCalibration = [state] { state->startAutoCalibration(); };
     callbacks.onDismissAutoCalibrationPrompt = [state] { state->dismissAutoCalibrationPrompt(); };
     callbacks.onOpenCurrentRunResults = [state] {
-        runDetached(state->openCurrentRunResults(), QStringLiteral("openCurrentRunResults"));
+        runDetached(state->runControl().openCurrentRunResults(), QStringLiteral("openCurrentRunResults"));
     };
-    callbacks.onOpenResults = [state] { runDetached(state->openResults(), QStringLiteral("openResults")); };
+    callbacks.onOpenResults = [state] { runDetached(state->runControl().openResults(), QStringLiteral("openResults")); };
     callbacks.onOpenTimerSettings = [state] {
-        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
+        runDetached(state->runControl().openTimerSettings(), QStringLiteral("openTimerSettings"));
     };
-    callbacks.onOpenTargetZoom = [state] { runDetached(state->openTargetZoom(), QStringLiteral("openTargetZoom")); };
+    callbacks.onOpenTargetZoom = [state] { runDetached(state->runControl().openTargetZoom(), QStringLiteral("openTargetZoom")); };
     callbacks.onToggleLaserTuning = [state] { state->toggleLaserTuning(); };
-    callbacks.onSelectStageTarget = [state](int index) { state->selectStageTarget(index); };
-    callbacks.onMoveStageTarget = [state](int index, QPointF position) { state->moveStageTarget(index, position); };
+    callbacks.onSelectStageTarget = [state](int index) { state->stages().selectStageTarget(index); };
+    callbacks.onMoveStageTarget = [state](int index, QPointF position) { state->stages().moveStageTarget(index, position); };
     callbacks.onResizeStageTarget = [state](int index, QPointF position, double widthScale, double heightScale) {
-        state->resizeStageTarget(index, position, widthScale, heightScale);
+        state->stages().resizeStageTarget(index, position, widthScale, heightScale);
     };
     callbacks.onChangeStageTargetDistance = [state](int index, int step) {
-        state->changeStageTargetDistance(index, step);
+        state->stages().changeStageTargetDistance(index, step);
     };
     callbacks.onOpenScenario = [state](int index) { state->openScenarioFromCenter(index); };
     callbacks.onOpenTrainingCenter = [state] { state->openTrainingCenter(); };
@@ -84,8 +84,8 @@ namespace {
 
 StageBuilderValues builderValues(const TrainerHomeState &home)
 {
-    const HomeBuilder &builder = home.builder();
-    const HomeLibrary &library = home.library();
+    const HomeBuilder &builder = home.stages().builder();
+    const HomeLibrary &library = home.stages().library();
     StageBuilderValues values;
     if (!library.distanceOptions.isEmpty()) {
         const int last = static_cast<int>(library.distanceOptions.size()) - 1;
@@ -124,81 +124,81 @@ StageBuilderValues builderValues(const TrainerHomeState &home)
 StageBuilderActions builderActions(TrainerHomeState *state)
 {
     StageBuilderActions actions;
-    actions.selectBackground = [state](int index) { state->selectBackground(index); };
-    actions.changeParTime = [state](int delta) { state->changeParTime(delta); };
-    actions.changeTargetExposure = [state](int delta) { state->changeTargetExposure(delta); };
-    actions.toggleStageFeature = [state](const QString &name) { state->toggleStageFeature(name); };
-    actions.changeHitMarkerDiameter = [state](int steps) { state->changeHitMarkerDiameter(steps); };
-    actions.selectDistanceIndex = [state](int index) { state->selectDistanceIndex(index); };
-    actions.selectTargetTypeIndex = [state](int index) { state->selectTargetTypeIndex(index); };
-    actions.selectStageTarget = [state](int index) { state->selectStageTarget(index); };
-    actions.addStageTarget = [state] { state->addStageTarget(); };
-    actions.selectGongIndex = [state](int index) { state->selectGongIndex(index); };
-    actions.selectMovingObjectIndex = [state](int index) { state->selectMovingObjectIndex(index); };
-    actions.selectMotionPathIndex = [state](int index) { state->selectMotionPathIndex(index); };
-    actions.selectMotionSpeedIndex = [state](int index) { state->selectMotionSpeedIndex(index); };
-    actions.changeMotionDelay = [state](int delta) { state->changeMotionDelay(delta); };
-    actions.changeMotionRepeatCount = [state](int delta) { state->changeMotionRepeatCount(delta); };
-    actions.changeShotLimit = [state](int delta) { state->changeShotLimit(delta); };
-    actions.toggleAutoRepeatScenario = [state](bool on) { state->toggleAutoRepeatScenario(on); };
-    actions.toggleRandomizeScenarioTargets = [state](bool on) { state->toggleRandomizeScenarioTargets(on); };
-    actions.changeScenarioRepeatBreak = [state](int delta) { state->changeScenarioRepeatBreak(delta); };
+    actions.selectBackground = [state](int index) { state->stages().selectBackground(index); };
+    actions.changeParTime = [state](int delta) { state->stages().changeParTime(delta); };
+    actions.changeTargetExposure = [state](int delta) { state->stages().changeTargetExposure(delta); };
+    actions.toggleStageFeature = [state](const QString &name) { state->stages().toggleStageFeature(name); };
+    actions.changeHitMarkerDiameter = [state](int steps) { state->stages().changeHitMarkerDiameter(steps); };
+    actions.selectDistanceIndex = [state](int index) { state->stages().selectDistanceIndex(index); };
+    actions.selectTargetTypeIndex = [state](int index) { state->stages().selectTargetTypeIndex(index); };
+    actions.selectStageTarget = [state](int index) { state->stages().selectStageTarget(index); };
+    actions.addStageTarget = [state] { state->stages().addStageTarget(); };
+    actions.selectGongIndex = [state](int index) { state->stages().selectGongIndex(index); };
+    actions.selectMovingObjectIndex = [state](int index) { state->stages().selectMovingObjectIndex(index); };
+    actions.selectMotionPathIndex = [state](int index) { state->stages().selectMotionPathIndex(index); };
+    actions.selectMotionSpeedIndex = [state](int index) { state->stages().selectMotionSpeedIndex(index); };
+    actions.changeMotionDelay = [state](int delta) { state->stages().changeMotionDelay(delta); };
+    actions.changeMotionRepeatCount = [state](int delta) { state->stages().changeMotionRepeatCount(delta); };
+    actions.changeShotLimit = [state](int delta) { state->stages().changeShotLimit(delta); };
+    actions.toggleAutoRepeatScenario = [state](bool on) { state->stages().toggleAutoRepeatScenario(on); };
+    actions.toggleRandomizeScenarioTargets = [state](bool on) { state->stages().toggleRandomizeScenarioTargets(on); };
+    actions.changeScenarioRepeatBreak = [state](int delta) { state->stages().changeScenarioRepeatBreak(delta); };
     actions.saveCurrentStageConfiguration = [state] {
-        runDetached(state->saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
+        runDetached(state->stages().saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
     };
     actions.importBackgroundFromPath = [state] {
-        runDetached(state->importBackgroundFromPath(), QStringLiteral("importBackgroundFromPath"));
+        runDetached(state->stages().importBackgroundFromPath(), QStringLiteral("importBackgroundFromPath"));
     };
     actions.importTargetFromPath = [state] {
-        runDetached(state->importTargetFromPath(), QStringLiteral("importTargetFromPath"));
+        runDetached(state->stages().importTargetFromPath(), QStringLiteral("importTargetFromPath"));
     };
     actions.openTimerSettings = [state] {
-        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
+        runDetached(state->runControl().openTimerSettings(), QStringLiteral("openTimerSettings"));
     };
     return actions;
 }
 
 SceneEditingInputs sceneEditingInputs(TrainerHomeState *state)
 {
-    const QList<TargetTypeDefinition> &types = state->library().targetTypes;
-    const int typeIndex = state->builder().targetTypeIndex;
+    const QList<TargetTypeDefinition> &types = state->stages().library().targetTypes;
+    const int typeIndex = state->stages().builder().targetTypeIndex;
     SceneEditingInputs inputs;
     if (typeIndex >= 0 && typeIndex < types.size())
         inputs.selectedKind = types.at(typeIndex).kind;
     inputs.onEditCurrentScene = [state] {
-        runDetached(state->editCurrentScene(), QStringLiteral("editCurrentScene"));
+        runDetached(state->stages().editCurrentScene(), QStringLiteral("editCurrentScene"));
     };
     inputs.onEditSelectedCustomTarget = [state] {
-        runDetached(state->editSelectedCustomTarget(), QStringLiteral("editSelectedCustomTarget"));
+        runDetached(state->stages().editSelectedCustomTarget(), QStringLiteral("editSelectedCustomTarget"));
     };
     return inputs;
 }
 
 SavedStagesConfig::Inputs savedStagesInputs(TrainerHomeState *state)
 {
-    const HomeLibrary &library = state->library();
+    const HomeLibrary &library = state->stages().library();
     SavedStagesConfig::Inputs inputs;
     inputs.stageConfigurations = library.stageConfigurations;
     inputs.backgrounds = library.backgrounds;
     inputs.distanceOptions = library.distanceOptions;
     inputs.targetTypes = library.targetTypes;
     inputs.gongs = library.gongs;
-    inputs.onApplyStageConfiguration = [state](int index) { state->applyStageConfiguration(index); };
+    inputs.onApplyStageConfiguration = [state](int index) { state->stages().applyStageConfiguration(index); };
     inputs.onStartStageConfiguration = [state](int index) { state->startStageConfiguration(index); };
     inputs.onDeleteStageConfiguration = [state](int index) {
-        runDetached(state->deleteStageConfiguration(index), QStringLiteral("deleteStageConfiguration"));
+        runDetached(state->stages().deleteStageConfiguration(index), QStringLiteral("deleteStageConfiguration"));
     };
     inputs.onToggleStageFavorite = [state](int index) {
-        runDetached(state->toggleStageFavorite(index), QStringLiteral("toggleStageFavorite"));
+        runDetached(state->stages().toggleStageFavorite(index), QStringLiteral("toggleStageFavorite"));
     };
     inputs.onSaveCurrentStageConfiguration = [state] {
-        runDetached(state->saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
+        runDetached(state->stages().saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
     };
     inputs.onExportTrainingLibrary = [state] {
-        runDetached(state->exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));
+        runDetached(state->sceneTransfer().exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));
     };
     inputs.onImportTrainingLibrary = [state] {
-        runDetached(state->importTrainingLibrary(), QStringLiteral("importTrainingLibrary"));
+        runDetached(state->sceneTransfer().importTrainingLibrary(), QStringLiteral("importTrainingLibrary"));
     };
     return inputs;
 }
@@ -224,12 +224,12 @@ PanelSettingsInputs settingsInputs(TrainerHomeState *state)
     inputs.geometryActions.onChangeShooterDistance = [state](double metres) { state->equipment().changeShooterDistance(metres); };
     inputs.displays = devices.displays;
     inputs.displayStatus = devices.displayStatus;
-    inputs.timer.settings = state->run().timerSettings;
+    inputs.timer.settings = state->runControl().run().timerSettings;
     inputs.timerActions.onOpenTargetZoom = [state] {
-        runDetached(state->openTargetZoom(), QStringLiteral("openTargetZoom"));
+        runDetached(state->runControl().openTargetZoom(), QStringLiteral("openTargetZoom"));
     };
     inputs.timerActions.onOpenTimerSettings = [state] {
-        runDetached(state->openTimerSettings(), QStringLiteral("openTimerSettings"));
+        runDetached(state->runControl().openTimerSettings(), QStringLiteral("openTimerSettings"));
     };
     inputs.timerActions.onToggleLaserTuning = [state] { state->toggleLaserTuning(); };
     return inputs;
@@ -237,36 +237,36 @@ PanelSettingsInputs settingsInputs(TrainerHomeState *state)
 
 PanelHistoryInputs historyInputs(TrainerHomeState *state)
 {
-    const HomeRecords &records = state->records();
+    const HomeRecords &records = state->recordKeeper().records();
     PanelHistoryInputs inputs;
     inputs.sessions = records.sessions;
     inputs.shooterProfiles = records.shooterProfiles;
     inputs.selectedShooterIndex = records.selectedShooterIndex;
-    inputs.shotRows = state->run().shotRows;
-    inputs.elapsedSeconds = state->elapsed();
-    inputs.score = state->run().score;
+    inputs.shotRows = state->runControl().run().shotRows;
+    inputs.elapsedSeconds = state->runControl().elapsed();
+    inputs.score = state->runControl().run().score;
     inputs.onExportSessionHistory = [state] {
-        runDetached(state->exportSessionHistory(), QStringLiteral("exportSessionHistory"));
+        runDetached(state->recordKeeper().exportSessionHistory(), QStringLiteral("exportSessionHistory"));
     };
     inputs.onExportLatestSessionReport = [state] {
-        runDetached(state->exportLatestSessionReport(), QStringLiteral("exportLatestSessionReport"));
+        runDetached(state->recordKeeper().exportLatestSessionReport(), QStringLiteral("exportLatestSessionReport"));
     };
     inputs.onOpenSessionRecord = [state](const SessionRecord &record) { state->openSessionRecordFromPanel(record); };
-    inputs.onSelectShooterProfile = [state](int index) { state->selectShooterProfile(index); };
+    inputs.onSelectShooterProfile = [state](int index) { state->recordKeeper().selectShooterProfile(index); };
     inputs.onAddShooterProfile = [state] {
-        runDetached(state->addShooterProfile(), QStringLiteral("addShooterProfile"));
+        runDetached(state->recordKeeper().addShooterProfile(), QStringLiteral("addShooterProfile"));
     };
     inputs.onExportProfilesAndHistory = [state] {
-        runDetached(state->exportProfilesAndHistory(), QStringLiteral("exportProfilesAndHistory"));
+        runDetached(state->recordKeeper().exportProfilesAndHistory(), QStringLiteral("exportProfilesAndHistory"));
     };
     inputs.onImportProfilesAndHistory = [state] {
-        runDetached(state->importProfilesAndHistory(), QStringLiteral("importProfilesAndHistory"));
+        runDetached(state->recordKeeper().importProfilesAndHistory(), QStringLiteral("importProfilesAndHistory"));
     };
     inputs.onExportTrainingLibrary = [state] {
-        runDetached(state->exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));
+        runDetached(state->sceneTransfer().exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));
     };
     inputs.onImportTrainingLibrary = [state] {
-        runDetached(state->importTrainingLibrary(), QStringLiteral("importTrainingLibrary"));
+        runDetached(state->sceneTransfer().importTrainingLibrary(), QStringLiteral("importTrainingLibrary"));
     };
     return inputs;
 }

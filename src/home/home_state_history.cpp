@@ -1,5 +1,7 @@
-// The home state's session history: the record of the run saved after every shot and at its end, the history
+// The record keeper's session history: the record of the run saved after every shot and at its end, the history
 // file's writes and its first load, and the messages that tell the user when the history is at risk.
+
+#include "home/home_record_keeper.h"
 
 #include "home/trainer_home_state.h"
 
@@ -12,12 +14,16 @@
 
 namespace velkor {
 
-QString TrainerHomeState::sessionStorageFile()
+HomeRecordKeeper::HomeRecordKeeper(TrainerHomeState &home, HomeShared &shared) : HomeConcern(home, shared) {}
+
+HomeRecordKeeper::~HomeRecordKeeper() = default;
+
+QString HomeRecordKeeper::sessionStorageFile()
 {
     return StoragePaths::join(StoragePaths::homeDocumentsFolder(), QString::fromLatin1(SessionHistoryFile::fileName));
 }
 
-ShooterProfile TrainerHomeState::selectedShooter() const
+ShooterProfile HomeRecordKeeper::selectedShooter() const
 {
     const QList<ShooterProfile> &profiles = m_records.shooterProfiles;
     if (profiles.isEmpty())
@@ -25,45 +31,47 @@ ShooterProfile TrainerHomeState::selectedShooter() const
     return profiles[std::clamp<qsizetype>(m_records.selectedShooterIndex, 0, profiles.size() - 1)];
 }
 
-SessionHistoryFile &TrainerHomeState::historyFile()
+SessionHistoryFile &HomeRecordKeeper::historyFile()
 {
     if (!m_historyFile) {
         // The list is replaced as a whole, never changed in place: a step's copy of it is a reference count.
-        m_historyFile = std::make_unique<SessionHistoryFile>(sessionStorageFile(), [this] { return m_records.sessions; });
+        m_historyFile =
+            std::make_unique<SessionHistoryFile>(sessionStorageFile(), [this] { return m_records.sessions; });
         m_historyFile->setFailureHandler([this](const WriteResult &) { reportHistoryWriteFailure(); });
     }
     return *m_historyFile;
 }
 
-void TrainerHomeState::saveFinishedSession(double totalTime, bool active)
+void HomeRecordKeeper::saveFinishedSession(double totalTime, bool active)
 {
-    if (m_run.sessionSaved || m_run.shotRows.isEmpty())
+    const HomeRun &run = m_home.runControl().run();
+    if (run.sessionSaved || run.shotRows.isEmpty())
         return;
 
     SessionRecord record;
-    record.id = m_run.sessionId;
-    record.status = active ? QStringLiteral("active") : m_run.sessionStatus;
-    record.scenarioName = activeScenario().name;
+    record.id = run.sessionId;
+    record.status = active ? QStringLiteral("active") : run.sessionStatus;
+    record.scenarioName = m_home.stages().activeScenario().name;
     record.shooterName = selectedShooter().name;
     record.finishedAt = Timestamp::localNow();
     record.totalTime = totalTime;
-    record.score = m_run.score;
-    record.shots = QList<ShotRow>(m_run.shotRows.crbegin(), m_run.shotRows.crend());
+    record.score = run.score;
+    record.shots = QList<ShotRow>(run.shotRows.crbegin(), run.shotRows.crend());
 
     m_records.sessions = SessionHistoryFile::withRecordFirst(record, m_records.sessions);
-    m_run.sessionSaved = !active;
+    m_home.runControl().setSessionSaved(!active);
     update();
     persistSessionHistory();
 }
 
-QFuture<void> TrainerHomeState::persistSessionHistory()
+QFuture<void> HomeRecordKeeper::persistSessionHistory()
 {
     return historyFile().persist();
 }
 
-QCoro::Task<> TrainerHomeState::loadSessionHistory()
+QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     SessionHistoryFile::Merge merge = [self](const SessionHistoryFile::Reading &reading) {
         if (self && self->m_shared.mounted)
             self->takeInSessionHistory(reading);
@@ -73,7 +81,7 @@ QCoro::Task<> TrainerHomeState::loadSessionHistory()
     co_await loading;
 }
 
-void TrainerHomeState::takeInSessionHistory(const SessionHistoryFile::Reading &reading)
+void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &reading)
 {
     if (reading.status != SessionHistoryFile::Reading::Status::ok)
         return; // a missing or unusable file leaves the history in memory as it is
@@ -83,20 +91,14 @@ void TrainerHomeState::takeInSessionHistory(const SessionHistoryFile::Reading &r
         showLoadNotice(localizedLiteral(SessionHistoryFile::damagedRecordsText));
 }
 
-void TrainerHomeState::setStickyMessages(StickyMessage show)
-{
-    m_shared.hooks.stickyMessage = std::move(show);
-    showPendingLoadNotices();
-}
-
-void TrainerHomeState::showLoadNotice(const QString &text)
+void HomeRecordKeeper::showLoadNotice(const QString &text)
 {
     if (!m_pendingLoadNotices.contains(text))
         m_pendingLoadNotices.append(text);
     showPendingLoadNotices();
 }
 
-void TrainerHomeState::showPendingLoadNotices()
+void HomeRecordKeeper::showPendingLoadNotices()
 {
     // Notices that waited together are shown as one message: the bar holds one at a time.
     if (m_pendingLoadNotices.isEmpty() || !m_shared.hooks.stickyMessage)
@@ -105,17 +107,17 @@ void TrainerHomeState::showPendingLoadNotices()
         m_pendingLoadNotices.clear();
 }
 
-void TrainerHomeState::reportHistoryWriteFailure()
+void HomeRecordKeeper::reportHistoryWriteFailure()
 {
     // With the home screen gone nothing is shown: the records stay in memory and the next save writes them.
     if (!m_shared.mounted || !m_shared.hooks.stickyMessage)
         return;
-    QPointer<TrainerHomeState> self(this);
-    m_shared.hooks.stickyMessage(localizedLiteral(SessionHistoryFile::writeFailedText), SessionHistoryFile::retryActionLabel,
-                     [self] {
-                         if (self)
-                             self->persistSessionHistory();
-                     });
+    QPointer<HomeRecordKeeper> self(this);
+    m_shared.hooks.stickyMessage(localizedLiteral(SessionHistoryFile::writeFailedText),
+                                 SessionHistoryFile::retryActionLabel, [self] {
+                                     if (self)
+                                         self->persistSessionHistory();
+                                 });
 }
 
 } // namespace velkor

@@ -1,5 +1,7 @@
-// The home state's shooter profiles: their file, adding a profile through the name dialog, the import of a
+// The record keeper's shooter profiles: their file, adding a profile through the name dialog, the import of a
 // backup of profiles and session records, and the summary dialog of a stored run.
+
+#include "home/home_record_keeper.h"
 
 #include "home/trainer_home_state.h"
 
@@ -21,14 +23,14 @@
 
 namespace velkor {
 
-const QString TrainerHomeState::profilesWriteFailedText =
+const QString HomeRecordKeeper::profilesWriteFailedText =
     QStringLiteral("Nie udało się zapisać profili strzelców. Profile pozostają w pamięci.");
-const QString TrainerHomeState::backupUnreadableText =
+const QString HomeRecordKeeper::backupUnreadableText =
     QStringLiteral("Nie udało się odczytać kopii profili i historii. Nic nie zostało zmienione.");
-const QString TrainerHomeState::backupTooLargeText = QStringLiteral(
+const QString HomeRecordKeeper::backupTooLargeText = QStringLiteral(
     "Kopia profili i historii jest zbyt duża: po imporcie program nie mógłby ich odczytać. Nic nie zostało "
     "zmienione.");
-const QString TrainerHomeState::backupSkippedEntriesText = QStringLiteral(
+const QString HomeRecordKeeper::backupSkippedEntriesText = QStringLiteral(
     "Część wpisów kopii nie była profilami ani wynikami i została pominięta. Plik kopii pozostaje bez zmian.");
 
 namespace {
@@ -71,14 +73,15 @@ BackupReading readBackup(const QString &path, const QList<SessionRecord> &inMemo
 
 } // namespace
 
-QString TrainerHomeState::shooterProfilesFile()
+QString HomeRecordKeeper::shooterProfilesFile()
 {
-    return StoragePaths::join(stageStorageDirectoryPath(), QString::fromLatin1(ShooterProfilesFile::fileName));
+    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
+                              QString::fromLatin1(ShooterProfilesFile::fileName));
 }
 
-QCoro::Task<> TrainerHomeState::loadShooterProfiles()
+QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     // An add or an import that lands while the file is read is newer than the file: the load then leaves it.
     const QList<ShooterProfile> before = m_records.shooterProfiles;
     QCoro::Task<ShooterProfilesFile::Reading> loading = ShooterProfilesFile(shooterProfilesFile()).load();
@@ -94,9 +97,9 @@ QCoro::Task<> TrainerHomeState::loadShooterProfiles()
     self->update();
 }
 
-QCoro::Task<WriteResult> TrainerHomeState::persistShooterProfiles()
+QCoro::Task<WriteResult> HomeRecordKeeper::persistShooterProfiles()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     QCoro::Task<WriteResult> writing = ShooterProfilesFile(shooterProfilesFile()).write(m_records.shooterProfiles);
     const WriteResult result = co_await writing;
     if (!result.ok) {
@@ -107,20 +110,22 @@ QCoro::Task<WriteResult> TrainerHomeState::persistShooterProfiles()
     co_return result;
 }
 
-void TrainerHomeState::reportProfilesWriteFailure()
+void HomeRecordKeeper::reportProfilesWriteFailure()
 {
     if (!m_shared.mounted || !m_shared.hooks.stickyMessage)
         return;
-    QPointer<TrainerHomeState> self(this);
-    m_shared.hooks.stickyMessage(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel, [self] {
-        if (self)
-            runDetached(self->persistShooterProfiles(), QStringLiteral("persistShooterProfiles"));
-    });
+    QPointer<HomeRecordKeeper> self(this);
+    m_shared.hooks.stickyMessage(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel,
+                                 [self] {
+                                     if (self)
+                                         runDetached(self->persistShooterProfiles(),
+                                                     QStringLiteral("persistShooterProfiles"));
+                                 });
 }
 
-QCoro::Task<> TrainerHomeState::addShooterProfile()
+QCoro::Task<> HomeRecordKeeper::addShooterProfile()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     const QString proposal = QStringLiteral("Strzelec ") + QString::number(m_records.shooterProfiles.size() + 1);
     QCoro::Task<std::optional<QString>> asking = askForSimpleName(proposal);
     const std::optional<QString> entered = co_await asking;
@@ -147,7 +152,7 @@ QCoro::Task<> TrainerHomeState::addShooterProfile()
     co_await writing;
 }
 
-QCoro::Task<std::optional<QString>> TrainerHomeState::askForSimpleName(QString proposal)
+QCoro::Task<std::optional<QString>> HomeRecordKeeper::askForSimpleName(QString proposal)
 {
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
@@ -156,7 +161,7 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::askForSimpleName(QString p
     co_return co_await answer;
 }
 
-QCoro::Task<std::optional<QString>> TrainerHomeState::pickJsonFile()
+QCoro::Task<std::optional<QString>> HomeRecordKeeper::pickJsonFile()
 {
     // Held by the frame: the state may be gone before the dialog answers.
     std::shared_ptr<FileDialogs> dialogs = m_shared.services.fileDialogs;
@@ -170,9 +175,9 @@ QCoro::Task<std::optional<QString>> TrainerHomeState::pickJsonFile()
     co_return path;
 }
 
-QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
+QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
 {
-    QPointer<TrainerHomeState> self(this);
+    QPointer<HomeRecordKeeper> self(this);
     QCoro::Task<std::optional<QString>> picking = pickJsonFile();
     const std::optional<QString> path = co_await picking;
     if (!self || !path)
@@ -206,7 +211,7 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
     }
     if (!backup.sessions.isEmpty())
         records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
-    self->m_run.status = QStringLiteral("import profili");
+    self->m_home.runControl().setStatus(QStringLiteral("import profili"));
     self->update();
     if (backup.skippedEntries > 0 && self->m_shared.hooks.stickyMessage)
         self->m_shared.hooks.stickyMessage(localizedLiteral(backupSkippedEntriesText), {}, {});
@@ -221,7 +226,7 @@ QCoro::Task<> TrainerHomeState::importProfilesAndHistory()
     co_await historyWritten;
 }
 
-void TrainerHomeState::showSceneSession(const SessionRecord &record)
+void HomeRecordKeeper::showSceneSession(const SessionRecord &record)
 {
     if (OverlayHost *host = m_shared.dialogHost())
         showSessionSummary(*host, record);

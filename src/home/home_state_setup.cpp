@@ -1,4 +1,4 @@
-// The home state's start and end, its listeners, and the loads of the timer settings and the target zoom.
+// The home state's start and end, and the load of the target zoom.
 
 #include "home/trainer_home_state.h"
 
@@ -58,11 +58,10 @@ void TrainerHomeState::initState()
     m_equipment->installCameraHandler();
     m_equipment->listen();
     runDetached(loadSavedStageConfigurations(), QStringLiteral("loadSavedStageConfigurations"));
-    m_trainingStart = std::make_unique<TimerStartController>(trainingAudio(), m_runTimers.timers());
-    connect(m_trainingStart.get(), &TimerStartController::changed, this, [this] { onTrainingStartChanged(); });
-    runDetached(loadTrainingSettings(), QStringLiteral("loadTrainingSettings"));
+    m_runControl->start([this] { onTrainingStartChanged(); });
+    runDetached(m_runControl->loadTrainingSettings(), QStringLiteral("loadTrainingSettings"));
     m_zoomLoaded = startShared(loadTargetZoom(), QStringLiteral("loadTargetZoom"));
-    m_historyLoaded = startShared(loadSessionHistory(), QStringLiteral("loadSessionHistory"));
+    m_recordKeeper->setHistoryLoaded(startShared(loadSessionHistory(), QStringLiteral("loadSessionHistory")));
     runDetached(loadShooterProfiles(), QStringLiteral("loadShooterProfiles"));
     runDetached(m_equipment->initializeLaserAndCamera(), QStringLiteral("initializeLaserAndCamera"));
     runDetached(m_equipment->refreshDisplayDevices(), QStringLiteral("refreshDisplayDevices"));
@@ -74,22 +73,11 @@ void TrainerHomeState::dispose()
         return;
     m_shared.mounted = false;
     closeLaserTuning();
-    if (m_trainingStart) {
-        disconnect(m_trainingStart.get(), nullptr, this, nullptr);
-        m_trainingStart->dispose();
-    }
+    m_runControl->dispose();
     cancelRunTimers();
-    ++m_run.runGeneration;
     m_equipment->stopListening();
     if (m_shared.services.camera.invoke)
         sendIgnoringFailure(m_shared.services.camera.invoke, QStringLiteral("stopLaserDetector"));
-}
-
-void TrainerHomeState::closeLaserTuning()
-{
-    const std::function<void()> close = std::exchange(m_laserTuningEntry, {});
-    if (close)
-        close();
 }
 
 QCoro::Task<> TrainerHomeState::loadTargetZoom()
@@ -97,32 +85,14 @@ QCoro::Task<> TrainerHomeState::loadTargetZoom()
     QPointer<TrainerHomeState> self(this);
     bool failed = false;
     try {
-        co_await zoomStore().load();
+        co_await m_stages->zoomStore().load();
     } catch (const std::exception &) {
         failed = true; // every scene keeps the zoom 1
     }
     if (!self || !m_shared.mounted)
         co_return;
     if (failed)
-        m_run.status = QStringLiteral("Nie udało się odczytać skali celów");
-    update();
-}
-
-QCoro::Task<> TrainerHomeState::loadTrainingSettings()
-{
-    QPointer<TrainerHomeState> self(this);
-    std::optional<TrainingTimerSettings> settings;
-    try {
-        settings = co_await timerStore().load();
-    } catch (const std::exception &) {
-        // the default timer settings stay
-    }
-    if (!self || !m_shared.mounted)
-        co_return;
-    if (settings)
-        m_run.timerSettings = *settings;
-    else
-        m_run.status = QStringLiteral("Nie udało się odczytać ustawień timera");
+        m_runControl->setStatus(QStringLiteral("Nie udało się odczytać skali celów"));
     update();
 }
 

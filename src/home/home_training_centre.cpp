@@ -7,14 +7,11 @@ namespace velkor {
 
 void TrainerHomeState::openTrainingCenter()
 {
-    interruptRun();
-    const double runTime = elapsed();
+    m_runControl->interruptRun();
+    const double runTime = m_runControl->elapsed();
 
     m_view.showTrainingCenter = true;
-    m_run.running = false;
-    m_run.liveStartedAt.reset();
-    m_run.elapsedBefore = runTime;
-    m_run.live = false;
+    m_runControl->holdAt(runTime, true);
     m_view.panelOpen = false;
     m_view.panelSection.reset();
     m_view.sectionWindowHidden = false;

@@ -40,19 +40,43 @@ HomeServices HomeServices::program()
 }
 
 TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
-    : QObject(parent), m_shared{std::move(services)}, m_library(HomeLibrary::builtIn()),
-      m_runTimers(m_shared.services.timers)
+    : QObject(parent), m_shared{std::move(services)}
 {
     Q_ASSERT(m_shared.services.calibration && m_shared.services.hardware && m_shared.services.laser);
-    m_builder.stageTargets = {defaultPlacedTarget()};
-    m_run.sessionId =
-        formatIsoLocal(m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch());
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
     m_equipment = std::make_unique<HomeEquipment>(
         *this, m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); },
-        [this] { return zoomSceneKey(); });
+        [this] { return m_stages->zoomSceneKey(); });
     connect(m_equipment.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
+    m_stages = std::make_unique<HomeStages>(
+        *this, m_shared,
+        HomeStages::Links{
+            .restartRunTargets = [this] { m_runControl->restartTargets(); },
+            .refreshRunTargets = [this] { m_runControl->refreshTargets(); },
+            .showPanelSection = [this](PanelSectionId section) { m_view.panelSection = section; },
+            .showLoadNotice = [this](const QString &text) { m_recordKeeper->showLoadNotice(text); },
+        });
+    connect(m_stages.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
+    // The run's changes, every tick among them, reach only the views that show the run: no relay to changed().
+    m_runControl = std::make_unique<HomeRunControl>(
+        *this, m_shared,
+        HomeRunControl::Links{
+            .saveSession = [this](double totalTime, bool active) { saveFinishedSession(totalTime, active); },
+            .showSession = [this](const SessionRecord &record) { showSceneSession(record); },
+            .closePanel =
+                [this] {
+                    m_view.panelOpen = false;
+                    m_view.panelSection.reset();
+                },
+            .zoomLoaded = [this] { return m_zoomLoaded; },
+            .historyLoaded = [this] { return m_recordKeeper->historyLoaded(); },
+            .sessions = [this]() -> const QList<SessionRecord> & { return m_recordKeeper->records().sessions; },
+        });
+    m_recordKeeper = std::make_unique<HomeRecordKeeper>(*this, m_shared);
+    connect(m_recordKeeper.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
+    m_sceneTransfer = std::make_unique<HomeSceneTransfer>(*this, m_shared);
+    connect(m_sceneTransfer.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
 }
 
 TrainerHomeState::~TrainerHomeState()
@@ -67,36 +91,47 @@ void TrainerHomeState::update()
         emit changed();
 }
 
-QString TrainerHomeState::zoomSceneKey() const
+
+
+
+QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
 {
-    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
-    if (stages.isEmpty())
-        return QStringLiteral("legacy:");
-    const qsizetype index = std::clamp<qsizetype>(m_builder.selectedStageIndex, 0, stages.size() - 1);
-    return QStringLiteral("legacy:") + stages[index].name;
+    return m_stages->loadSceneReviewMarks();
 }
 
-NativeTimerAudio &TrainerHomeState::trainingAudio()
+QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
 {
-    if (!m_trainingAudio)
-        m_trainingAudio.emplace(m_shared.services.timerAudio ? *m_shared.services.timerAudio : NativeTimerAudio());
-    return *m_trainingAudio;
+    return m_stages->loadSavedStageConfigurations();
 }
 
-TimerSettingsStore &TrainerHomeState::timerStore()
+void TrainerHomeState::onTrainingStartChanged()
 {
-    if (!m_timerStore)
-        m_timerStore.emplace(TimerSettingsStore::local());
-    return *m_timerStore;
+    m_runControl->onTrainingStartChanged();
 }
 
-TargetZoomStore &TrainerHomeState::zoomStore() const
+void TrainerHomeState::cancelRunTimers()
 {
-    if (!m_zoomStore)
-        m_zoomStore = std::make_shared<TargetZoomStore>(StoragePaths::join(
-            StoragePaths::homeDocumentsFolder(), QString::fromLatin1(TargetZoomStore::fileName)));
-    return *m_zoomStore;
+    m_runControl->cancelRunTimers();
 }
 
+QCoro::Task<> TrainerHomeState::loadSessionHistory()
+{
+    return m_recordKeeper->loadSessionHistory();
+}
+
+void TrainerHomeState::saveFinishedSession(double totalTime, bool active)
+{
+    m_recordKeeper->saveFinishedSession(totalTime, active);
+}
+
+QCoro::Task<> TrainerHomeState::loadShooterProfiles()
+{
+    return m_recordKeeper->loadShooterProfiles();
+}
+
+void TrainerHomeState::showSceneSession(const SessionRecord &record)
+{
+    m_recordKeeper->showSceneSession(record);
+}
 
 } // namespace velkor

@@ -143,19 +143,19 @@ TEST_F(HomeCameraActions, reminderDismissalLastsUntilTheModeIsSwitchedAgain)
     TrainerHomeStateProbe::run(*state).status = QStringLiteral("stop");
     state->dismissAutoCalibrationPrompt();
     EXPECT_FALSE(state->showAutoCalibrationPrompt());
-    EXPECT_EQ(state->run().status, "gotowy");
+    EXPECT_EQ(state->runControl().run().status, "gotowy");
     EXPECT_EQ(CalibrationRuntime::projection().value(), CalibrationProjectionState{});
 
     CalibrationRuntime::projection().setValue({.overlayVisible = true, .markerIndex = 1});
     state->setAutoCalibrationEnabled(false);
     EXPECT_FALSE(state->showAutoCalibrationPrompt());
-    EXPECT_EQ(state->run().status, "manualna kalibracja");
+    EXPECT_EQ(state->runControl().run().status, "manualna kalibracja");
     EXPECT_EQ(CalibrationRuntime::projection().value(), CalibrationProjectionState{});
 
     state->dismissAutoCalibrationPrompt();
     state->setAutoCalibrationEnabled(true);
     EXPECT_TRUE(state->showAutoCalibrationPrompt()) << "switching forgets the earlier dismissal";
-    EXPECT_EQ(state->run().status, "gotowy") << "switching on leaves the status";
+    EXPECT_EQ(state->runControl().run().status, "gotowy") << "switching on leaves the status";
 }
 
 // ---- projection geometry ------------------------------------------------------------------------------------------
@@ -280,9 +280,9 @@ TEST_F(HomeCalibrationStart, duringALiveRunStoresTheRunStopsTheClockAndOpensTheP
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"}));
     EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 1.0);
     EXPECT_FALSE(run().running);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 0.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 0.0);
     advance(std::chrono::seconds(2));
-    EXPECT_DOUBLE_EQ(state->elapsed(), 0.0) << "the clock stays stopped";
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 0.0) << "the clock stays stopped";
     EXPECT_EQ(run().shotRows.size(), 1) << "the run's shots stay on the stage";
     EXPECT_EQ(run().score, score);
     EXPECT_FALSE(state->showAutoCalibrationPrompt());

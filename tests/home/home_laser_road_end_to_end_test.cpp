@@ -96,7 +96,7 @@ protected:
         state = std::make_unique<TrainerHomeState>(std::move(services));
         state->initState();
         test::settle();
-        ASSERT_TRUE(state->historyLoaded().isFinished());
+        ASSERT_TRUE(state->recordKeeper().historyLoaded().isFinished());
         ASSERT_NE(camera->active(), nullptr) << "the home state started the detector on the camera";
         ASSERT_TRUE(camera->active()->streaming());
         ASSERT_FALSE(home->hardware.busy());
@@ -150,7 +150,7 @@ protected:
 
     int ipscType() const
     {
-        const QList<TargetTypeDefinition> &types = state->library().targetTypes;
+        const QList<TargetTypeDefinition> &types = state->stages().library().targetTypes;
         for (int i = 0; i < types.size(); ++i) {
             if (types[i].kind == TargetKind::ipsc)
                 return i;
@@ -228,16 +228,16 @@ protected:
 
     void startLiveRun()
     {
-        test::await(state->startTraining());
+        test::await(state->runControl().startTraining());
         test::settle();
-        for (int step = 0; step < 300 && !state->run().live; ++step)
+        for (int step = 0; step < 300 && !state->runControl().run().live; ++step)
             advance(10ms);
-        ASSERT_TRUE(state->run().live) << state->run().status.toStdString();
+        ASSERT_TRUE(state->runControl().run().live) << state->runControl().run().status.toStdString();
     }
 
     static QList<SessionRecord> recordsOnDisk()
     {
-        return SessionHistoryFile::readNow(TrainerHomeState::sessionStorageFile()).records;
+        return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
     }
 
     test::ScriptedCamera calibrationCamera;
@@ -268,8 +268,8 @@ TEST_F(LaserRoadEndToEnd, flashOnATargetBecomesOneScoredShotAndALiveRecordOnDisk
     const QPointF aim(0.6, 0.5); // the centre of the second target
     flash(aim);
 
-    ASSERT_EQ(state->run().shotRows.size(), 1);
-    const ShotRow &row = state->run().shotRows.first();
+    ASSERT_EQ(state->runControl().run().shotRows.size(), 1);
+    const ShotRow &row = state->runControl().run().shotRows.first();
     EXPECT_EQ(row.stageTargetIndex, 1);
     EXPECT_EQ(row.zone, "A");
     EXPECT_EQ(row.points, 5);
@@ -277,7 +277,7 @@ TEST_F(LaserRoadEndToEnd, flashOnATargetBecomesOneScoredShotAndALiveRecordOnDisk
     EXPECT_NEAR(row.point.x(), aim.x(), 2.0 / windowSize.width());
     EXPECT_NEAR(row.point.y(), aim.y(), 2.0 / windowSize.height());
     EXPECT_NEAR(row.time, 0.5, 0.02);
-    EXPECT_EQ(state->run().score, 5);
+    EXPECT_EQ(state->runControl().run().score, 5);
     EXPECT_EQ(shotPlayer.methods(), QStringList{"playTrainingSound"});
     EXPECT_EQ(calibration->diagnostics().lastSpot(), QString()) << "the guard let the flash through";
 
@@ -287,17 +287,17 @@ TEST_F(LaserRoadEndToEnd, flashOnATargetBecomesOneScoredShotAndALiveRecordOnDisk
         deliver(backgroundFrame());
     }
     test::settle();
-    EXPECT_EQ(state->run().shotRows.size(), 1);
+    EXPECT_EQ(state->runControl().run().shotRows.size(), 1);
 
     const QList<SessionRecord> stored = recordsOnDisk();
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0].id, state->run().sessionId);
+    EXPECT_EQ(stored[0].id, state->runControl().run().sessionId);
     EXPECT_EQ(stored[0].status, "active");
     EXPECT_EQ(stored[0].score, 5);
     ASSERT_EQ(stored[0].shots.size(), 1);
     EXPECT_EQ(stored[0].shots[0].zone, "A");
     EXPECT_EQ(stored[0].shots[0].stageTargetIndex, 1);
-    EXPECT_TRUE(state->run().live) << "a stage without a shot limit runs on";
+    EXPECT_TRUE(state->runControl().run().live) << "a stage without a shot limit runs on";
 }
 
 // Flashes in a row, each after the guard and gate had their say: where each one ends up.
@@ -334,17 +334,17 @@ TEST_F(LaserRoadEndToEnd, flashesInARowAreScoredRefusedOrDebouncedOnTheWay)
         flash(shot.aim);
         sceneFlashAt.reset();
         if (!shot.target) {
-            EXPECT_EQ(state->run().shotRows.size(), rows);
+            EXPECT_EQ(state->runControl().run().shotRows.size(), rows);
             continue;
         }
-        ASSERT_EQ(state->run().shotRows.size(), ++rows);
-        const ShotRow &row = state->run().shotRows.first();
+        ASSERT_EQ(state->runControl().run().shotRows.size(), ++rows);
+        const ShotRow &row = state->runControl().run().shotRows.first();
         EXPECT_EQ(row.stageTargetIndex.value_or(-1), *shot.target);
         EXPECT_EQ(row.zone, shot.zone);
         EXPECT_EQ(row.points, shot.points);
     }
     EXPECT_EQ(calibration->diagnostics().lastSpot(), SceneLightGuard::redFlashText());
-    EXPECT_EQ(state->run().score, 10);
+    EXPECT_EQ(state->runControl().run().score, 10);
 
     const QList<SessionRecord> stored = recordsOnDisk();
     ASSERT_EQ(stored.size(), 1);
@@ -357,12 +357,12 @@ TEST_F(LaserRoadEndToEnd, flashesInARowAreScoredRefusedOrDebouncedOnTheWay)
 TEST_F(LaserRoadEndToEnd, flashOnTheStartControlStartsTheRunAndAFlashOnTheStageBeforeTheSignalIsNoShot)
 {
     flash(QPointF(640.0 / windowSize.width(), 670.0 / windowSize.height()));
-    EXPECT_TRUE(state->run().running);
-    EXPECT_FALSE(state->run().live) << "the start signal is still to come";
+    EXPECT_TRUE(state->runControl().run().running);
+    EXPECT_FALSE(state->runControl().run().live) << "the start signal is still to come";
 
     advance(300ms);
     flash(QPointF(0.6, 0.5));
-    EXPECT_TRUE(state->run().shotRows.isEmpty());
+    EXPECT_TRUE(state->runControl().run().shotRows.isEmpty());
     EXPECT_TRUE(recordsOnDisk().isEmpty());
 }
 

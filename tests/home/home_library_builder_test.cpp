@@ -23,7 +23,7 @@ protected:
         QObject::connect(&state, &TrainerHomeState::changed, [this] { ++updates; });
     }
 
-    const HomeBuilder &builder() const { return state.builder(); }
+    const HomeBuilder &builder() const { return state.stages().builder(); }
     void repeat(int times, const std::function<void()> &action)
     {
         for (int i = 0; i < times; ++i)
@@ -40,37 +40,37 @@ TEST_F(HomeLibraryBuilder, steppedValuesStopAtTheEndsOfTheirRanges)
 {
     struct Case {
         const char *name;
-        std::function<void(TrainerHomeState &, int)> change;
+        std::function<void(HomeStages &, int)> change;
         std::function<double(const TrainerHomeState &)> value;
         double initial, afterUp, lowest, highest;
     };
     const Case cases[] = {
-        {"par time", &TrainerHomeState::changeParTime, [](auto &s) { return s.builder().parTimeSeconds; }, 10, 11, 3,
+        {"par time", &HomeStages::changeParTime, [](auto &s) { return s.stages().builder().parTimeSeconds; }, 10, 11, 3,
          60},
-        {"exposure of the selected target", &TrainerHomeState::changeTargetExposure,
-         [](auto &s) { return s.selectedStageTarget().exposureSeconds; }, 30, 31, 1, 120},
-        {"shot limit", &TrainerHomeState::changeShotLimit, [](auto &s) { return s.builder().shotLimit; }, 0, 1, 0, 200},
-        {"repeat break", &TrainerHomeState::changeScenarioRepeatBreak,
-         [](auto &s) { return s.builder().repeatBreakSeconds; }, 2, 3, 0, 30},
-        {"motion delay", &TrainerHomeState::changeMotionDelay,
-         [](auto &s) { return s.builder().motionDelaySeconds; }, 1, 2, 0, 10},
-        {"motion passes", &TrainerHomeState::changeMotionRepeatCount,
-         [](auto &s) { return s.builder().motionRepeatCount; }, 4, 5, 1, 20},
-        {"hit marker, two pixels a step", &TrainerHomeState::changeHitMarkerDiameter,
-         [](auto &s) { return s.builder().hitMarkerDiameter; }, 30, 32, 18, 80},
-        {"preparation", &TrainerHomeState::changePreparationTime,
-         [](auto &s) { return s.builder().preparationSeconds; }, 2, 3, 0, 30},
+        {"exposure of the selected target", &HomeStages::changeTargetExposure,
+         [](auto &s) { return s.stages().selectedStageTarget().exposureSeconds; }, 30, 31, 1, 120},
+        {"shot limit", &HomeStages::changeShotLimit, [](auto &s) { return s.stages().builder().shotLimit; }, 0, 1, 0, 200},
+        {"repeat break", &HomeStages::changeScenarioRepeatBreak,
+         [](auto &s) { return s.stages().builder().repeatBreakSeconds; }, 2, 3, 0, 30},
+        {"motion delay", &HomeStages::changeMotionDelay,
+         [](auto &s) { return s.stages().builder().motionDelaySeconds; }, 1, 2, 0, 10},
+        {"motion passes", &HomeStages::changeMotionRepeatCount,
+         [](auto &s) { return s.stages().builder().motionRepeatCount; }, 4, 5, 1, 20},
+        {"hit marker, two pixels a step", &HomeStages::changeHitMarkerDiameter,
+         [](auto &s) { return s.stages().builder().hitMarkerDiameter; }, 30, 32, 18, 80},
+        {"preparation", &HomeStages::changePreparationTime,
+         [](auto &s) { return s.stages().builder().preparationSeconds; }, 2, 3, 0, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.value(state), c.initial);
         updates = 0;
-        c.change(state, +1);
+        c.change(state.stages(), +1);
         EXPECT_EQ(c.value(state), c.afterUp);
         EXPECT_EQ(updates, 1);
-        repeat(250, [&] { c.change(state, +1); });
+        repeat(250, [&] { c.change(state.stages(), +1); });
         EXPECT_EQ(c.value(state), c.highest);
-        repeat(250, [&] { c.change(state, -1); });
+        repeat(250, [&] { c.change(state.stages(), -1); });
         EXPECT_EQ(c.value(state), c.lowest);
     }
 }
@@ -79,32 +79,32 @@ TEST_F(HomeLibraryBuilder, chosenIndexesArePulledIntoTheirLists)
 {
     struct Case {
         const char *name;
-        std::function<void(TrainerHomeState &, int)> select;
+        std::function<void(HomeStages &, int)> select;
         std::function<int(const TrainerHomeState &)> value;
         int last;
     };
     const int lastBackground = int(builtInBackgrounds().size()) - 1;
     const Case cases[] = {
-        {"background", &TrainerHomeState::selectBackground, [](auto &s) { return s.builder().backgroundIndex; },
+        {"background", &HomeStages::selectBackground, [](auto &s) { return s.stages().builder().backgroundIndex; },
          lastBackground},
-        {"moving object", &TrainerHomeState::selectMovingObjectIndex,
-         [](auto &s) { return s.builder().movingObjectIndex; }, 2},
-        {"motion path", &TrainerHomeState::selectMotionPathIndex,
-         [](auto &s) { return s.builder().motionPathIndex; }, 2},
-        {"motion speed", &TrainerHomeState::selectMotionSpeedIndex,
-         [](auto &s) { return s.builder().motionSpeedIndex; }, 2},
-        {"voice profile", &TrainerHomeState::selectVoiceProfile,
-         [](auto &s) { return s.builder().voiceProfileIndex; }, 1},
-        {"shot sound", &TrainerHomeState::selectShotSoundProfile,
-         [](auto &s) { return s.builder().shotSoundIndex; }, 2},
+        {"moving object", &HomeStages::selectMovingObjectIndex,
+         [](auto &s) { return s.stages().builder().movingObjectIndex; }, 2},
+        {"motion path", &HomeStages::selectMotionPathIndex,
+         [](auto &s) { return s.stages().builder().motionPathIndex; }, 2},
+        {"motion speed", &HomeStages::selectMotionSpeedIndex,
+         [](auto &s) { return s.stages().builder().motionSpeedIndex; }, 2},
+        {"voice profile", &HomeStages::selectVoiceProfile,
+         [](auto &s) { return s.stages().builder().voiceProfileIndex; }, 1},
+        {"shot sound", &HomeStages::selectShotSoundProfile,
+         [](auto &s) { return s.stages().builder().shotSoundIndex; }, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        c.select(state, 99);
+        c.select(state.stages(), 99);
         EXPECT_EQ(c.value(state), c.last);
-        c.select(state, -4);
+        c.select(state.stages(), -4);
         EXPECT_EQ(c.value(state), 0);
-        c.select(state, 1);
+        c.select(state.stages(), 1);
         EXPECT_EQ(c.value(state), 1);
     }
 }
@@ -119,44 +119,44 @@ TEST_F(HomeLibraryBuilder, autoRepeatGivesSeriesOfTenOnlyWhereThereWereNone)
     const Case cases[] = {{0, true, 10}, {1, true, 10}, {2, true, 2}, {10, false, 10}, {0, false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.limitBefore << (c.on ? " on" : " off"));
-        repeat(250, [&] { state.changeShotLimit(-1); });
-        repeat(c.limitBefore, [&] { state.changeShotLimit(+1); });
-        state.toggleAutoRepeatScenario(c.on);
+        repeat(250, [&] { state.stages().changeShotLimit(-1); });
+        repeat(c.limitBefore, [&] { state.stages().changeShotLimit(+1); });
+        state.stages().toggleAutoRepeatScenario(c.on);
         EXPECT_EQ(builder().autoRepeat, c.on);
         EXPECT_EQ(builder().shotLimit, c.limitAfter);
     }
-    state.toggleRandomizeScenarioTargets(true);
+    state.stages().toggleRandomizeScenarioTargets(true);
     EXPECT_TRUE(builder().randomizeTargets);
 }
 
 TEST_F(HomeLibraryBuilder, theMovingTargetsFeatureAloneSwitchesTheMovingObject)
 {
-    state.toggleStageFeature("Cele ruchome");
-    EXPECT_FALSE(state.featureEnabled());
+    state.stages().toggleStageFeature("Cele ruchome");
+    EXPECT_FALSE(state.stages().featureEnabled());
     EXPECT_FALSE(builder().movingTargets);
-    state.toggleStageFeature("Zapis sesji");
+    state.stages().toggleStageFeature("Zapis sesji");
     EXPECT_FALSE(builder().movingTargets);
     EXPECT_TRUE(builder().stageFeatures[8].enabled);
-    state.toggleStageFeature("Cele ruchome");
+    state.stages().toggleStageFeature("Cele ruchome");
     EXPECT_TRUE(builder().movingTargets);
 
     // An unknown name, or one differing in case, changes no feature.
     const QList<StageFeatureDefinition> before = builder().stageFeatures;
-    state.toggleStageFeature("cele ruchome");
-    state.toggleStageFeature("Brak");
+    state.stages().toggleStageFeature("cele ruchome");
+    state.stages().toggleStageFeature("Brak");
     EXPECT_EQ(builder().stageFeatures, before);
 }
 
 TEST_F(HomeLibraryBuilder, addedTargetsFillRowsAndTakeTheBuilderChoices)
 {
-    state.selectTargetTypeIndex(99);
-    state.selectGongIndex(2);
-    state.selectDistanceIndex(3);
+    state.stages().selectTargetTypeIndex(99);
+    state.stages().selectGongIndex(2);
+    state.stages().selectDistanceIndex(3);
     const int lastType = int(builtInTargetTypes().size()) - 1; // 16
     EXPECT_EQ(builder().targetTypeIndex, lastType);
-    EXPECT_EQ(state.selectedStageTarget().targetTypeIndex, lastType); // the first target took them too
+    EXPECT_EQ(state.stages().selectedStageTarget().targetTypeIndex, lastType); // the first target took them too
 
-    repeat(18, [&] { state.addStageTarget(); });
+    repeat(18, [&] { state.stages().addStageTarget(); });
     ASSERT_EQ(builder().stageTargets.size(), 19);
     EXPECT_EQ(builder().selectedTargetIndex, 18);
     // The target added to n others is the (n+1)th: index n. The first stands where the default one does.
@@ -179,37 +179,37 @@ TEST_F(HomeLibraryBuilder, addedTargetsFillRowsAndTakeTheBuilderChoices)
 
 TEST_F(HomeLibraryBuilder, editingAPlacedTargetSelectsItAndKeepsItInTheStage)
 {
-    state.addStageTarget();
-    state.addStageTarget();
-    state.selectGongIndex(1);      // only the third target
-    state.selectDistanceIndex(25); // the last distance
+    state.stages().addStageTarget();
+    state.stages().addStageTarget();
+    state.stages().selectGongIndex(1);      // only the third target
+    state.stages().selectDistanceIndex(25); // the last distance
 
     // Selecting past the end selects the last and loads its choices.
-    state.selectStageTarget(0);
+    state.stages().selectStageTarget(0);
     EXPECT_EQ(builder().gongIndex, 0);
     EXPECT_EQ(builder().distanceIndex, 10);
-    state.selectStageTarget(7);
+    state.stages().selectStageTarget(7);
     EXPECT_EQ(builder().selectedTargetIndex, 2);
     EXPECT_EQ(builder().gongIndex, 1);
     EXPECT_EQ(builder().distanceIndex, 25);
 
-    state.moveStageTarget(0, {0.0, 1.0});
+    state.stages().moveStageTarget(0, {0.0, 1.0});
     EXPECT_EQ(builder().selectedTargetIndex, 0);
     EXPECT_EQ(builder().stageTargets[0].position, QPointF(0.06, 0.86));
-    state.moveStageTarget(1, {2.0, -1.0});
+    state.stages().moveStageTarget(1, {2.0, -1.0});
     EXPECT_EQ(builder().stageTargets[1].position, QPointF(0.94, 0.14));
 
-    state.resizeStageTarget(1, {0.5, 0.5}, 0.1, 9.0);
+    state.stages().resizeStageTarget(1, {0.5, 0.5}, 0.1, 9.0);
     EXPECT_EQ(builder().stageTargets[1].widthScale, 0.25);
     EXPECT_EQ(builder().stageTargets[1].heightScale, 4.0);
     EXPECT_EQ(builder().stageTargets[1].position, QPointF(0.5, 0.5));
 
     // Dragging steps the target's own distance; the builder's distance follows it.
-    state.changeStageTargetDistance(2, +1);
+    state.stages().changeStageTargetDistance(2, +1);
     EXPECT_EQ(builder().selectedTargetIndex, 2);
     EXPECT_EQ(builder().stageTargets[2].distanceIndex, 25);
     EXPECT_EQ(builder().distanceIndex, 25);
-    state.changeStageTargetDistance(0, -3);
+    state.stages().changeStageTargetDistance(0, -3);
     EXPECT_EQ(builder().stageTargets[0].distanceIndex, 7);
     EXPECT_EQ(builder().distanceIndex, 7);
     EXPECT_EQ(builder().stageTargets[2].distanceIndex, 25);

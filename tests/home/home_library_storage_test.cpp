@@ -45,8 +45,8 @@ protected:
 TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTheWindowThread)
 {
     const QString picture = test::pictureFile("own.png");
-    test::writeBytes(TrainerHomeState::sceneReviewFile(), R"(["saved:Moja", 3, "builtin:-2"])");
-    test::writeBytes(TrainerHomeState::stageStorageFile(),
+    test::writeBytes(HomeStages::sceneReviewFile(), R"(["saved:Moja", 3, "builtin:-2"])");
+    test::writeBytes(HomeStages::stageStorageFile(),
                      toCompactJsonBytes(test::libraryObject(
                          Json::array({test::storedBackground("Moje tło", picture)}),
                          Json::array({test::storedTargetType("Mój cel", picture)}),
@@ -56,22 +56,22 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTh
     QObject::connect(&state, &TrainerHomeState::changed, [&] { ++updates; });
     // A marks file that is slow to read does not hold up the start: its read waits on the file's chain.
     std::promise<void> slowRead;
-    writeChainForFile(TrainerHomeState::sceneReviewFile()).enqueue([held = slowRead.get_future().share()] {
+    writeChainForFile(HomeStages::sceneReviewFile()).enqueue([held = slowRead.get_future().share()] {
         held.wait();
         return WriteResult::success();
     });
     // No event-loop turn here: the library's read is not held, and a turn would let it land or not depending on
     // which thread is quicker. A start that read the marks at once would show them already.
     state.initState();
-    EXPECT_TRUE(state.library().sceneReviewMarks.isEmpty());
-    EXPECT_TRUE(state.library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
-    EXPECT_EQ(state.library().stageConfigurations.size(), 19);
+    EXPECT_TRUE(state.stages().library().sceneReviewMarks.isEmpty());
+    EXPECT_TRUE(state.stages().library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
+    EXPECT_EQ(state.stages().library().stageConfigurations.size(), 19);
 
     slowRead.set_value();
     test::settle();
     EXPECT_GT(updates, 0);
-    EXPECT_EQ(state.library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
-    const HomeLibrary &library = state.library();
+    EXPECT_EQ(state.stages().library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
+    const HomeLibrary &library = state.stages().library();
     EXPECT_FALSE(library.stageConfigurations[0].favorite); // its key is not marked
     ASSERT_EQ(library.stageConfigurations.size(), 20);
     const StageConfiguration &own = library.stageConfigurations.last();
@@ -84,21 +84,21 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTh
 
 TEST_F(HomeLibraryStorage, savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage)
 {
-    test::writeBytes(TrainerHomeState::stageStorageFile(),
+    test::writeBytes(HomeStages::stageStorageFile(),
                      toCompactJsonBytes(
                          Json::array({storedStage("Pierwsza"), storedStage("Druga"), storedStage("Trzecia")})));
     TrainerHomeState state(services.services());
     state.initState();
     // The load has not landed: its result comes back through the event loop.
-    ASSERT_EQ(state.library().stageConfigurations.size(), 19);
+    ASSERT_EQ(state.stages().library().stageConfigurations.size(), 19);
 
-    const auto persisted = test::start(state.persistSavedStageConfigurations());
+    const auto persisted = test::start(state.stages().persistSavedStageConfigurations());
     // An import's write: the lists as they will be, with one stage more.
     auto imported = std::make_shared<std::optional<WriteResult>>();
     [](TrainerHomeState &state, std::shared_ptr<std::optional<WriteResult>> imported) -> QCoro::Task<> {
-        QCoro::Task<WriteResult> writing = state.writeStageConfigurations([&state] {
-            StageLibraryLists lists{state.library().backgrounds, state.library().targetTypes,
-                                    state.library().stageConfigurations};
+        QCoro::Task<WriteResult> writing = state.stages().writeStageConfigurations([&state] {
+            StageLibraryLists lists{state.stages().library().backgrounds, state.stages().library().targetTypes,
+                                    state.stages().library().stageConfigurations};
             lists.stages.append(StageConfiguration::fromJson(storedStage("Importowana")));
             return lists;
         });
@@ -109,7 +109,7 @@ TEST_F(HomeLibraryStorage, savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage)
     EXPECT_TRUE(*persisted);
     ASSERT_TRUE(imported->has_value());
     EXPECT_TRUE(**imported);
-    EXPECT_EQ(stageNames(state.library().stageConfigurations).mid(19), QStringList({"Pierwsza", "Druga", "Trzecia"}));
+    EXPECT_EQ(stageNames(state.stages().library().stageConfigurations).mid(19), QStringList({"Pierwsza", "Druga", "Trzecia"}));
     EXPECT_EQ(storedStageNames().mid(19), QStringList({"Pierwsza", "Druga", "Trzecia", "Importowana"}));
 }
 
@@ -127,32 +127,32 @@ TEST_F(HomeLibraryStorage, aFailedWriteIsShownWithARetryThatWritesTheLibrary)
     });
     state.initState();
     test::settle();
-    state.addStageTarget(); // a change the file does not have yet
+    state.stages().addStageTarget(); // a change the file does not have yet
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
         // Two writes fail; only the later one, the newest, is told.
-        const auto first = test::start(state.persistSavedStageConfigurations());
-        const WriteResult second = test::await(state.persistSavedStageConfigurations());
+        const auto first = test::start(state.stages().persistSavedStageConfigurations());
+        const WriteResult second = test::await(state.stages().persistSavedStageConfigurations());
         EXPECT_FALSE(second);
         test::settle();
         EXPECT_TRUE(*first);
     }
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].message, TrainerHomeState::libraryWriteFailedText);
+    EXPECT_EQ(shown[0].message, HomeStages::libraryWriteFailedText);
     EXPECT_EQ(shown[0].action, "PONÓW");
-    EXPECT_FALSE(QFile::exists(TrainerHomeState::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
 
     shown[0].retry();
     test::settle();
     EXPECT_EQ(storedStageNames().size(), 19);
     EXPECT_EQ(shown.size(), 1);
-    EXPECT_EQ(QDir(TrainerHomeState::stageStorageDirectoryPath()).entryList(QDir::Files),
+    EXPECT_EQ(QDir(HomeStages::stageStorageDirectoryPath()).entryList(QDir::Files),
               QStringList{"stage_configurations.json"});
 }
 
 TEST_F(HomeLibraryStorage, startRemovesTheFoldersOfSceneImportsThatWereKilled)
 {
-    const QString scenes = StoragePaths::join(TrainerHomeState::stageStorageDirectoryPath(), "imported-scenes");
+    const QString scenes = StoragePaths::join(HomeStages::stageStorageDirectoryPath(), "imported-scenes");
     // Built under a temporary name by a process that is gone (no process has that id), and one installed whole.
     const QString killed = scenes + "/scene-00000000000000ab.2000000000-1f2e-3.tmp";
     test::writeBytes(killed + "/image-0.img", "x");

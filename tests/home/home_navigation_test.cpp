@@ -139,14 +139,14 @@ TEST_F(HomeNavigation, openingThePanelDuringALiveRunStopsItOnceAndKeepsItsTime)
     EXPECT_EQ(run().status, "stop");
     EXPECT_EQ(statuses, QStringList{"stop"});
     EXPECT_EQ(run().sessionStatus, "interrupted");
-    EXPECT_DOUBLE_EQ(state->elapsed(), 2.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0);
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"})) << "one final record";
     EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 2.0);
     EXPECT_EQ(timers->pendingCount(), 0) << "no refresh tick is left running";
     EXPECT_TRUE(state->summaries.isEmpty()) << "opening the panel shows no summary";
 
     advance(3s);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 2.0) << "the stage keeps showing the time the run stopped at";
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0) << "the stage keeps showing the time the run stopped at";
     shoot(0);
     EXPECT_EQ(run().shotRows.size(), 1) << "no shot lands while the panel is open";
 
@@ -155,7 +155,7 @@ TEST_F(HomeNavigation, openingThePanelDuringALiveRunStopsItOnceAndKeepsItsTime)
     state->closeProjectionPanel();
     state->openProjectionPanel();
     EXPECT_EQ(where(), menu);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 2.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0);
     EXPECT_EQ(run().status, "stop");
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"}));
 }
@@ -175,7 +175,7 @@ TEST_F(HomeNavigation, openingThePanelWithoutARunLeavesTheRunTimeAlone)
     state->openProjectionPanel();
 
     EXPECT_EQ(where(), menu);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 1.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 1.0);
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete"})) << "the stored record is not stored again";
 }
 

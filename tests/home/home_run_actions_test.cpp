@@ -82,7 +82,7 @@ protected:
 
 TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
 {
-    const QString name = state->activeScenario().name;
+    const QString name = state->stages().activeScenario().name;
     TrainerHomeStateProbe::records(*state).sessions = {
         stored("2026-12-14T10:05:00.250", name, 12, "complete"),
         stored("2026-12-14T10:04:00.000", name.toUpper(), 3, "complete"),
@@ -90,7 +90,7 @@ TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
         stored("2026-12-14T10:02:00.000", name, 2, "interrupted"),
     };
     runWithAShot();
-    auto done = start(state->openResults());
+    auto done = start(state->runControl().openResults());
     settle();
 
     EXPECT_FALSE(run().running) << "the run is stopped before the dialog opens";
@@ -115,7 +115,7 @@ TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
 
 TEST_F(HomeRunActions, currentRunSummaryWithoutShotsShowsTheRecordsAndWithShotsTheRunsSummary)
 {
-    auto done = start(state->openCurrentRunResults());
+    auto done = start(state->runControl().openCurrentRunResults());
     settle();
     ASSERT_TRUE(overlays().topContent());
     EXPECT_EQ(overlays().topContent()->objectName(), "stageRecordsDialog");
@@ -127,7 +127,7 @@ TEST_F(HomeRunActions, currentRunSummaryWithoutShotsShowsTheRecordsAndWithShotsT
     runWithAShot();
     advance(300ms);
     settle();
-    test::await(state->openCurrentRunResults());
+    test::await(state->runControl().openCurrentRunResults());
     EXPECT_FALSE(run().running);
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"}));
     EXPECT_EQ(state->summaries, QStringList{run().sessionId});
@@ -136,8 +136,8 @@ TEST_F(HomeRunActions, currentRunSummaryWithoutShotsShowsTheRecordsAndWithShotsT
 
 TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
 {
-    const QString key = state->zoomSceneKey();
-    await(state->zoomStore().save(key, 1.2));
+    const QString key = state->stages().zoomSceneKey();
+    await(state->stages().zoomStore().save(key, 1.2));
     const struct {
         const char *name;
         std::optional<double> scale; // none: cancelled
@@ -150,7 +150,7 @@ TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         runWithAShot();
-        auto done = start(state->openTargetZoom());
+        auto done = start(state->runControl().openTargetZoom());
         settle();
         EXPECT_FALSE(run().running) << "stopped before the dialog shows";
         auto *dialog = qobject_cast<TargetZoomDialog *>(overlays().topContent());
@@ -165,15 +165,15 @@ TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
         ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
         EXPECT_EQ(run().shotRows.isEmpty(), row.reset);
         EXPECT_EQ(run().status, row.reset ? "gotowy" : "stop");
-        state->resetTraining();
+        state->runControl().resetTraining();
     }
-    EXPECT_DOUBLE_EQ(state->targetZoom(), 0.8);
+    EXPECT_DOUBLE_EQ(state->stages().targetZoom(), 0.8);
 }
 
 TEST_F(HomeRunActions, timerSettingsTakeWhatTheDialogSavedAndNothingWhenClosed)
 {
     runWithAShot();
-    auto closed = start(state->openTimerSettings());
+    auto closed = start(state->runControl().openTimerSettings());
     ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TimerSettingsDialog *>(overlays().topContent()); }));
     EXPECT_FALSE(run().running);
     const TrainingTimerSettings before = run().timerSettings;
@@ -182,7 +182,7 @@ TEST_F(HomeRunActions, timerSettingsTakeWhatTheDialogSavedAndNothingWhenClosed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return *closed; }));
     EXPECT_EQ(run().timerSettings, before);
 
-    auto saved = start(state->openTimerSettings());
+    auto saved = start(state->runControl().openTimerSettings());
     ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TimerSettingsDialog *>(overlays().topContent()); }));
     dialog = qobject_cast<TimerSettingsDialog *>(overlays().topContent());
     TrainingTimerSettings changed = dialog->value();
@@ -199,7 +199,7 @@ TEST_F(HomeRunActions, laserTuningTogglesAPanelAboveThePagesAndItsOwnCloseIsNoti
     auto *panel = qobject_cast<LaserTuningPanel *>(overlays().topContent());
     ASSERT_TRUE(panel);
     EXPECT_TRUE(state->laserTuningOpen());
-    EXPECT_EQ(panel->sceneKey(), state->zoomSceneKey());
+    EXPECT_EQ(panel->sceneKey(), state->stages().zoomSceneKey());
     EXPECT_EQ(panel->width(), 440);
     EXPECT_EQ(panel->geometry().top(), 82);
     EXPECT_EQ(panel->geometry().right(), shell.width() - 18 - 1);
@@ -267,6 +267,8 @@ TEST_F(HomeRunActions, theStagesResetAndShortCutsReachTheHomeActions)
 {
     ProjectionStageView stage(projectionStageCallbacks(*state), &shell, &services.calibration);
     QObject::connect(state.get(), &TrainerHomeState::changed, &stage,
+                     [&] { stage.refresh(projectionStageData(*state)); });
+    QObject::connect(&state->runControl(), &HomeConcern::changed, &stage,
                      [&] { stage.refresh(projectionStageData(*state)); });
     stage.setGeometry(0, 0, shell.width(), shell.height());
     stage.refresh(projectionStageData(*state));

@@ -81,9 +81,10 @@ protected:
         seams.shotSoundChannel = shotPlayer.channel();
         seams.alertSound = [this] { ++alerts; };
         state = std::make_unique<RecordingHomeState>(std::move(seams));
-        QObject::connect(state.get(), &TrainerHomeState::changed, [this] {
-            if (statuses.isEmpty() || statuses.last() != state->run().status)
-                statuses.append(state->run().status);
+        // The status line is the run's: its changes come with the run's signal.
+        QObject::connect(&state->runControl(), &HomeConcern::changed, [this] {
+            if (statuses.isEmpty() || statuses.last() != state->runControl().run().status)
+                statuses.append(state->runControl().run().status);
         });
         state->initState();
         settle();
@@ -102,7 +103,7 @@ protected:
 
     HomeBuilder &builder() { return TrainerHomeStateProbe::builder(*state); }
     HomeLibrary &library() { return TrainerHomeStateProbe::library(*state); }
-    const HomeRun &run() const { return state->run(); }
+    const HomeRun &run() const { return state->runControl().run(); }
 
     void setModes(const QString &reactionMode, const QString &missReaction)
     {
@@ -123,7 +124,7 @@ protected:
     // Starts a run and waits through the start signal until it is live.
     void startLive()
     {
-        await(state->startTraining());
+        await(state->runControl().startTraining());
         settle();
         giveSignal();
     }
@@ -141,12 +142,12 @@ protected:
         input.point = point;
         input.localPoint = index ? QPointF(0.5, 0.5) : point;
         input.stageTargetIndex = index;
-        state->simulateShot(input);
+        state->runControl().simulateShot(input);
         settle();
     }
     void shootMovingObject()
     {
-        state->simulateShot(ShotInput{{0.5, 0.5}, ShotAttachment::movingObject, {0.5, 0.5}, std::nullopt});
+        state->runControl().simulateShot(ShotInput{{0.5, 0.5}, ShotAttachment::movingObject, {0.5, 0.5}, std::nullopt});
         settle();
     }
 

@@ -17,7 +17,7 @@ TEST_F(HomeRunLifecycle, repeatedSeriesGoLiveBreakAndGoLiveAgainWithTheClockRunn
     builder().shotLimit = 10;
     builder().repeatBreakSeconds = 45; // longer than any break may last
 
-    await(state->startTraining());
+    await(state->runControl().startTraining());
     ASSERT_EQ(statuses.mid(0, 2), (QStringList{"gotowy", "stop"})) << "a start first stops any run";
     statuses.remove(0, 2);
     settle();
@@ -36,7 +36,7 @@ TEST_F(HomeRunLifecycle, repeatedSeriesGoLiveBreakAndGoLiveAgainWithTheClockRunn
     EXPECT_TRUE(run().visibleTargetIndexes.isEmpty());
     advance(29900ms);
     EXPECT_FALSE(run().live) << "the break is cut to 30 s";
-    EXPECT_DOUBLE_EQ(state->elapsed(), 1.5);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 1.5);
     advance(100ms);
     EXPECT_FALSE(run().live) << "the start signal sounds again first";
     giveSignal();
@@ -47,10 +47,10 @@ TEST_F(HomeRunLifecycle, repeatedSeriesGoLiveBreakAndGoLiveAgainWithTheClockRunn
     EXPECT_DOUBLE_EQ(run().shotRows.first().split, 0.5);
     EXPECT_EQ(run().status, "przerwa 2/10");
 
-    state->stopTraining();
+    state->runControl().stopTraining();
     EXPECT_FALSE(run().running);
     EXPECT_EQ(run().status, "stop");
-    EXPECT_DOUBLE_EQ(state->elapsed(), 2.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0);
     EXPECT_EQ(timers->pendingCount(), 0) << "a stop cancels the refresh, the break and the start delay";
     EXPECT_EQ(statuses.join(" | ").toStdString(), (QStringList{"przygotowanie", "OCZEKIWANIE NA SYGNAŁ", "START", "start beep",
                                      "pierwszy strzał 1.50s", "przerwa 1/10", "OCZEKIWANIE NA SYGNAŁ", "START",
@@ -79,7 +79,7 @@ TEST_F(HomeRunLifecycle, breaksAreHeldBetweenNoneAndThirtySeconds)
         // The refresh keeps running through the break; the break is the other timer.
         const std::vector<std::chrono::microseconds> delays = timers->pendingDelays();
         EXPECT_NE(std::find(delays.begin(), delays.end(), row.length), delays.end());
-        state->resetTraining();
+        state->runControl().resetTraining();
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(HomeRunLifecycle, parTimeEndsTheRunCompleteWithTheEndToneAndTheSummary)
     EXPECT_FALSE(run().running);
     EXPECT_EQ(run().status, "koniec czasu");
     EXPECT_EQ(run().sessionStatus, "complete");
-    EXPECT_DOUBLE_EQ(state->elapsed(), 2.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0);
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete"}));
     EXPECT_EQ(camera.count("playTrainingSound"), 1);
     EXPECT_EQ(alerts, 1) << "the camera service has no end tone, so the system alert sounds";
@@ -125,15 +125,15 @@ TEST_F(HomeRunLifecycle, parTimeZeroNeverEndsTheRun)
     startLive();
     advance(60s);
     EXPECT_TRUE(run().live);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 60.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 60.0);
 }
 
 TEST_F(HomeRunLifecycle, stopDuringTheStartSequenceStoresNothingAndNeverGoesLive)
 {
-    await(state->startTraining());
+    await(state->runControl().startTraining());
     settle();
     ASSERT_EQ(run().status, "OCZEKIWANIE NA SYGNAŁ");
-    state->stopTraining(QStringLiteral("stop"), true);
+    state->runControl().stopTraining(QStringLiteral("stop"), true);
     advance(5s);
     EXPECT_FALSE(run().running);
     EXPECT_FALSE(run().live);
@@ -145,7 +145,7 @@ TEST_F(HomeRunLifecycle, stopDuringTheStartSequenceStoresNothingAndNeverGoesLive
 TEST_F(HomeRunLifecycle, startSignalFailureEndsTheRunInterruptedWithTheControllersMessage)
 {
     player.answer(QStringLiteral("beep"), ChannelReply::success(false));
-    await(state->startTraining());
+    await(state->runControl().startTraining());
     settle();
     advance(signalDelay + 20ms);
     EXPECT_FALSE(run().running);
@@ -157,11 +157,11 @@ TEST_F(HomeRunLifecycle, unreadableTimerSettingsStartNothingAndKeepThePreviousSh
 {
     startLive();
     shoot(0);
-    state->stopTraining();
+    state->runControl().stopTraining();
     ASSERT_EQ(run().shotRows.size(), 1);
     writeBytes(TimerSettingsStore::local().file(), QByteArrayLiteral("{\"voice\": 3}"));
 
-    await(state->startTraining());
+    await(state->runControl().startTraining());
     settle();
     EXPECT_FALSE(run().running);
     EXPECT_EQ(run().status, "Nie udało się odczytać ustawień timera");
@@ -170,8 +170,8 @@ TEST_F(HomeRunLifecycle, unreadableTimerSettingsStartNothingAndKeepThePreviousSh
 
 TEST_F(HomeRunLifecycle, aNewerStartOvertakesAnOlderOneStillReadingSettings)
 {
-    auto first = start(state->startTraining());
-    state->resetTraining(); // before the first start has read anything
+    auto first = start(state->runControl().startTraining());
+    state->runControl().resetTraining(); // before the first start has read anything
     settle();
     EXPECT_TRUE(*first);
     EXPECT_FALSE(run().running) << "the overtaken start does nothing more";
@@ -194,7 +194,7 @@ TEST_F(HomeRunLifecycle, runClockIsMonotonicAndCountsWholeMilliseconds)
     startLive();
     nanos += 1'234'900'000; // the clock alone moves; the wall clock plays no part
     wallMicros -= 3'600'000'000;
-    EXPECT_DOUBLE_EQ(state->elapsed(), 1.234);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 1.234);
 }
 
 } // namespace

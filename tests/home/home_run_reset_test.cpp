@@ -20,12 +20,12 @@ TEST_F(HomeRunReset, afterAFinishedRunStoresNothingMore)
     ASSERT_EQ(run().status, "seria zakończona");
     ASSERT_EQ(savedStatuses(), (QStringList{"active", "active", "complete"}));
 
-    state->resetTraining();
+    state->runControl().resetTraining();
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "active", "complete"}));
     EXPECT_EQ(run().status, "gotowy");
     EXPECT_TRUE(run().shotRows.isEmpty());
     EXPECT_EQ(run().score, 0);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 0.0);
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 0.0);
 }
 
 TEST_F(HomeRunReset, midwayThroughASecondRunStoresItInterrupted)
@@ -43,7 +43,7 @@ TEST_F(HomeRunReset, midwayThroughASecondRunStoresItInterrupted)
     advance(400ms);
     shoot(1);
     advance(600ms);
-    state->resetTraining();
+    state->runControl().resetTraining();
 
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete", "active", "interrupted"}));
     EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 1.0);
@@ -57,7 +57,7 @@ TEST_F(HomeRunReset, midwayThroughASecondRunStoresItInterrupted)
 TEST_F(HomeRunReset, withoutShotsStoresNothing)
 {
     startLive();
-    state->resetTraining();
+    state->runControl().resetTraining();
     EXPECT_TRUE(state->saved.empty());
 }
 
@@ -70,7 +70,7 @@ TEST_F(HomeRunReset, showsTheStagesTargetsAsAtTimeZeroAgain)
     shoot(0);
     shoot(2);
     ASSERT_EQ(run().visibleTargetIndexes, QList<int>{1});
-    state->resetTraining();
+    state->runControl().resetTraining();
     EXPECT_TRUE(run().clearedTargetIndexes.isEmpty());
     EXPECT_EQ(run().visibleTargetIndexes, (QList<int>{0, 1, 2}));
 }

@@ -40,7 +40,7 @@ TEST_F(HomeRunScoring, shotBecomesARowWithItsScoreSoundAndLiveRecord)
 TEST_F(HomeRunScoring, shotsOutsideTheLivePhaseAreDropped)
 {
     shoot(0); // idle
-    await(state->startTraining());
+    await(state->runControl().startTraining());
     settle();
     shoot(0); // start sequence
     EXPECT_TRUE(run().shotRows.isEmpty());
@@ -147,7 +147,7 @@ TEST_F(HomeRunScoring, reactionModes)
         EXPECT_EQ(run().running, row.running);
         if (row.mode == "sequence" && row.shots.size() == 3)
             EXPECT_TRUE(run().clearedTargetIndexes.isEmpty()) << "a new cycle clears the taken-out targets";
-        state->resetTraining();
+        state->runControl().resetTraining();
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(HomeRunScoring, missReactions)
         EXPECT_EQ(run().status, row.status);
         EXPECT_EQ(run().visibleTargetIndexes, row.visible);
         EXPECT_EQ(run().running, row.running);
-        state->resetTraining();
+        state->runControl().resetTraining();
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(HomeRunScoring, shownNoShootIsSkippedAfterItsExposureHeldWithinOneToFourS
         advance(200ms);
         EXPECT_EQ(run().status, "cel pominięty");
         EXPECT_EQ(run().visibleTargetIndexes, QList<int>{1});
-        state->resetTraining();
+        state->runControl().resetTraining();
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(HomeRunScoring, shotLimitEndsTheRunOrEachSeries)
         EXPECT_EQ(run().status, "seria zakończona");
         EXPECT_EQ(run().sessionStatus, "complete");
         EXPECT_EQ(state->saved.back().shots, row.limit);
-        state->resetTraining();
+        state->runControl().resetTraining();
         state->saved.clear();
     }
 }
@@ -279,7 +279,7 @@ TEST_F(HomeRunScoring, randomisedTargetsStayInsideTheStageBandAndKeepEverythingE
     outside.widthScale = 1.5;
     const QList<StageTargetInstance> targets{outside, target(1, {0.5, 0.5}), target(2, {0.95, 0.1})};
     for (int round = 0; round < 200; ++round) {
-        const QList<StageTargetInstance> moved = TrainerHomeState::randomizedTargets(targets);
+        const QList<StageTargetInstance> moved = HomeRunControl::randomizedTargets(targets);
         ASSERT_EQ(moved.size(), targets.size());
         for (qsizetype i = 0; i < moved.size(); ++i) {
             const QPointF p = moved[i].position;

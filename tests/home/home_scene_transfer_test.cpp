@@ -59,7 +59,7 @@ public:
 
 QString importedScenesFolder()
 {
-    return StoragePaths::join(TrainerHomeState::stageStorageDirectoryPath(),
+    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
                               QString::fromLatin1(scene_package::importedScenesFolder));
 }
 
@@ -70,7 +70,7 @@ QStringList sceneFolders()
 
 QStringList storedStageNames()
 {
-    const std::optional<Json> root = tryParseJson(test::readBytes(TrainerHomeState::stageStorageFile()));
+    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStages::stageStorageFile()));
     QStringList names;
     if (root && root->is_object()) {
         for (const Json &stage : (*root)["stages"])
@@ -161,13 +161,13 @@ protected:
     {
         prompts->exportAnswer = index;
         files->queueAnswer(path);
-        test::await(state->exportTrainingLibrary());
+        test::await(state->sceneTransfer().exportTrainingLibrary());
         return messages.value(messages.size() - 1);
     }
     QString importFile(const QString &path)
     {
         files->queueAnswer(path);
-        test::await(state->importTrainingLibrary());
+        test::await(state->sceneTransfer().importTrainingLibrary());
         return messages.value(messages.size() - 1);
     }
 
@@ -209,10 +209,10 @@ TEST_F(HomeSceneTransfer, anExportedStageImportsAsANewStageWithItsOwnPicturesAnd
     EXPECT_EQ(messages, QStringList({st::preparingExportText, st::exportedText("Poranek", path)}));
     ASSERT_EQ(files->saveRequests().size(), 1);
     EXPECT_EQ(files->saveRequests()[0].suggestedName, "Poranek.vkscene");
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 
     const HomeLibrary before = library();
-    const int selectedBefore = state->builder().selectedStageIndex;
+    const int selectedBefore = state->stages().builder().selectedStageIndex;
     messages.clear();
     EXPECT_EQ(importFile(path), st::importedText("Poranek (import 2)"));
     ASSERT_EQ(files->openRequests().size(), 1);
@@ -243,11 +243,11 @@ TEST_F(HomeSceneTransfer, anExportedStageImportsAsANewStageWithItsOwnPicturesAnd
     EXPECT_TRUE(after.targetTypes.last().imageSource.value_or("").startsWith(importedScenesFolder()));
     EXPECT_EQ(after.stageConfigurations.mid(0, before.stageConfigurations.size()), before.stageConfigurations);
 
-    EXPECT_EQ(state->run().status, "zaimportowano scenę");
-    EXPECT_EQ(state->builder().selectedStageIndex, selectedBefore);
+    EXPECT_EQ(state->runControl().run().status, "zaimportowano scenę");
+    EXPECT_EQ(state->stages().builder().selectedStageIndex, selectedBefore);
     EXPECT_EQ(storedSettings("Poranek (import 2)"), dim);
     EXPECT_EQ(storedStageNames().last(), "Poranek (import 2)");
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, theProposalCountsPastNamesTakenInAnyCase)
@@ -266,7 +266,7 @@ TEST_F(HomeSceneTransfer, theProposalCountsPastNamesTakenInAnyCase)
     // Cancelled at the name: nothing installed, nothing said.
     EXPECT_TRUE(sceneFolders().isEmpty());
     EXPECT_EQ(messages.size(), 2); // the export's two
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialogHost)
@@ -274,14 +274,14 @@ TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialog
     prompts.reset();
     TrainerHomeState &home = start();
     // No dialog host yet: the question counts as cancelled.
-    test::await(home.exportTrainingLibrary());
-    EXPECT_FALSE(home.libraryTransferBusy());
+    test::await(home.sceneTransfer().exportTrainingLibrary());
+    EXPECT_FALSE(home.stages().libraryTransferBusy());
 
     AppShell shell;
     shell.resize(900, 700);
     shell.show();
     home.setDialogHost([&shell] { return &shell.overlays(); });
-    const auto exporting = test::start(home.exportTrainingLibrary());
+    const auto exporting = test::start(home.sceneTransfer().exportTrainingLibrary());
     test::settle();
     auto *dialog = qobject_cast<SceneExportDialog *>(shell.overlays().topContent());
     ASSERT_NE(dialog, nullptr);
@@ -290,19 +290,19 @@ TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialog
     test::settle();
     EXPECT_TRUE(*exporting);
     EXPECT_TRUE(files->saveRequests().isEmpty());
-    EXPECT_FALSE(home.libraryTransferBusy());
+    EXPECT_FALSE(home.stages().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
 {
     start();
-    const auto first = test::start(state->importTrainingLibrary());
+    const auto first = test::start(state->sceneTransfer().importTrainingLibrary());
     test::settle();
     ASSERT_EQ(files->openDialogCount(), 1);
-    EXPECT_TRUE(state->libraryTransferBusy());
+    EXPECT_TRUE(state->stages().libraryTransferBusy());
 
-    const auto second = test::start(state->importTrainingLibrary());
-    const auto exporting = test::start(state->exportTrainingLibrary());
+    const auto second = test::start(state->sceneTransfer().importTrainingLibrary());
+    const auto exporting = test::start(state->sceneTransfer().exportTrainingLibrary());
     test::settle();
     EXPECT_TRUE(*second);
     EXPECT_TRUE(*exporting);
@@ -314,9 +314,9 @@ TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
     ASSERT_TRUE(files->finishOpenDialog(std::nullopt));
     test::settle();
     EXPECT_TRUE(*first);
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
     EXPECT_TRUE(messages.isEmpty());
-    const auto third = test::start(state->importTrainingLibrary());
+    const auto third = test::start(state->sceneTransfer().importTrainingLibrary());
     test::settle();
     EXPECT_EQ(files->openRequests().size(), 2);
     files->finishOpenDialog(std::nullopt);
@@ -339,10 +339,10 @@ TEST_F(HomeSceneTransfer, anImportWhoseHomeScreenWentAwayStopsWithoutInstalling)
     importFile(path);
     EXPECT_EQ(prompts->importRequests.size(), 1);
     EXPECT_TRUE(sceneFolders().isEmpty());
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 
     // Destroyed while the file dialog is open: the answer that comes later touches nothing.
-    const auto importing = test::start(state->importTrainingLibrary());
+    const auto importing = test::start(state->sceneTransfer().importTrainingLibrary());
     test::settle();
     ASSERT_EQ(files->openDialogCount(), 1);
     state.reset();
@@ -367,7 +367,7 @@ TEST_F(HomeSceneTransfer, aPackageThatFailsToReadOrInstallLeavesNothingBehind)
     test::writeBytes(notAPackage, "to nie jest paczka");
 
     const HomeLibrary before = library();
-    const QByteArray storedBefore = test::readBytes(TrainerHomeState::stageStorageFile());
+    const QByteArray storedBefore = test::readBytes(HomeStages::stageStorageFile());
     struct Case {
         const char *label;
         QString file;
@@ -381,8 +381,8 @@ TEST_F(HomeSceneTransfer, aPackageThatFailsToReadOrInstallLeavesNothingBehind)
         EXPECT_FALSE(storedSettings("Poranek (import 2)"));
         EXPECT_EQ(library().stageConfigurations, before.stageConfigurations);
         EXPECT_EQ(library().backgrounds, before.backgrounds);
-        EXPECT_EQ(test::readBytes(TrainerHomeState::stageStorageFile()), storedBefore);
-        EXPECT_FALSE(state->libraryTransferBusy());
+        EXPECT_EQ(test::readBytes(HomeStages::stageStorageFile()), storedBefore);
+        EXPECT_FALSE(state->stages().libraryTransferBusy());
     }
 }
 
@@ -393,14 +393,14 @@ TEST_F(HomeSceneTransfer, aFailedLibraryWriteRemovesTheInstalledFolderAndVisualS
     ASSERT_TRUE(test::await(visualStore().update(st::sceneKey("Poranek"), SceneVisualSettings{0.3, 0.4, false})));
     const QString path = packagePath("poranek.vkscene");
     exportStage(own, path);
-    ASSERT_TRUE(test::await(state->persistSavedStageConfigurations()));
-    const QByteArray storedBefore = test::readBytes(TrainerHomeState::stageStorageFile());
+    ASSERT_TRUE(test::await(state->stages().persistSavedStageConfigurations()));
+    const QByteArray storedBefore = test::readBytes(HomeStages::stageStorageFile());
     const HomeLibrary before = library();
 
     QStringList foldersAtTheWrite;
     std::optional<SceneVisualSettings> settingsAtTheWrite;
     {
-        const QString libraryFile = TrainerHomeState::stageStorageFile();
+        const QString libraryFile = HomeStages::stageStorageFile();
         ScopedAtomicWriteFault fault([&](AtomicWriteStep step, const QString &target) {
             if (target != libraryFile || step != AtomicWriteStep::rename)
                 return false;
@@ -414,11 +414,11 @@ TEST_F(HomeSceneTransfer, aFailedLibraryWriteRemovesTheInstalledFolderAndVisualS
     EXPECT_TRUE(sceneFolders().isEmpty());
     EXPECT_FALSE(storedSettings("Poranek (import 2)"));
     EXPECT_EQ(storedSettings("Poranek"), (SceneVisualSettings{0.3, 0.4, false}));
-    EXPECT_EQ(test::readBytes(TrainerHomeState::stageStorageFile()), storedBefore);
+    EXPECT_EQ(test::readBytes(HomeStages::stageStorageFile()), storedBefore);
     EXPECT_EQ(library().stageConfigurations, before.stageConfigurations);
     EXPECT_EQ(library().targetTypes, before.targetTypes);
-    EXPECT_NE(state->run().status, "zaimportowano scenę");
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_NE(state->runControl().run().status, "zaimportowano scenę");
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 }
 
 // A state whose first library load waits until the test lets it run.
@@ -441,18 +441,18 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     test::settle();
 
     const QString stored = pictureFile("zapisany.png", Qt::blue);
-    test::writeBytes(TrainerHomeState::stageStorageFile(),
+    test::writeBytes(HomeStages::stageStorageFile(),
                      toCompactJsonBytes(test::libraryObject(
                          Json::array({test::storedBackground("Zapisane tło", stored)}),
                          Json::array({test::storedTargetType("Zapisany cel", stored)}),
                          Json::array({test::storedStage("Zapisana", 13, 17)}))));
     LateLibraryState &late = start<LateLibraryState>();
-    const int builtInTypes = static_cast<int>(late.library().targetTypes.size());
+    const int builtInTypes = static_cast<int>(late.stages().library().targetTypes.size());
 
     // The package is installed against the built-in lists; its write waits for the load.
     files->queueAnswer(path);
-    const auto importing = test::start(late.importTrainingLibrary());
-    ASSERT_TRUE(QTest::qWaitFor([&late] { return late.stageLibraryStore().pendingWrites() == 1; }, 10000));
+    const auto importing = test::start(late.sceneTransfer().importTrainingLibrary());
+    ASSERT_TRUE(QTest::qWaitFor([&late] { return late.stages().stageLibraryStore().pendingWrites() == 1; }, 10000));
     test::settle();
     ASSERT_FALSE(*importing);
     ASSERT_EQ(sceneFolders().size(), 1);
@@ -460,7 +460,7 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     ASSERT_TRUE(QTest::qWaitFor([&importing] { return *importing; }, 10000));
     EXPECT_EQ(messages.last(), st::importedText("Poranek"));
 
-    const HomeLibrary &after = late.library();
+    const HomeLibrary &after = late.stages().library();
     EXPECT_EQ(test::stageNames(after.stageConfigurations).mid(after.stageConfigurations.size() - 2),
               QStringList({"Zapisana", "Poranek"}));
     const StageConfiguration &imported = after.stageConfigurations.last();
@@ -479,18 +479,18 @@ TEST_F(HomeSceneTransfer, exportSuggestsAFileNameWithoutSlashesAndColons)
     const int own = addOwnStage(QStringLiteral("Tor 1/2: Łódź"));
     prompts->exportAnswer = own;
     files->queueAnswer(std::nullopt);
-    test::await(state->exportTrainingLibrary());
+    test::await(state->sceneTransfer().exportTrainingLibrary());
     ASSERT_EQ(files->saveRequests().size(), 1);
     EXPECT_EQ(files->saveRequests()[0].suggestedName, "Tor 1_2_ Łódź.vkscene");
     // Cancelled at the save location: nothing said, nothing written.
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 
     // Cancelled at the stage: no file dialog at all.
     prompts->cancelExport = true;
-    test::await(state->exportTrainingLibrary());
+    test::await(state->sceneTransfer().exportTrainingLibrary());
     EXPECT_EQ(files->saveRequests().size(), 1);
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, aFailedExportLeavesTheFileThatWasThereAndSaysWhy)
@@ -505,7 +505,7 @@ TEST_F(HomeSceneTransfer, aFailedExportLeavesTheFileThatWasThereAndSaysWhy)
     }
     EXPECT_EQ(test::readBytes(path), "starsza paczka");
     EXPECT_EQ(QDir(test::testHome()).entryList(QDir::Files), QStringList({"poranek.vkscene"}));
-    EXPECT_FALSE(state->libraryTransferBusy());
+    EXPECT_FALSE(state->stages().libraryTransferBusy());
 
     // A picture gone since the stage was saved: the codec's own text, and no file.
     QFile::remove(*library().targetTypes.last().imageSource);

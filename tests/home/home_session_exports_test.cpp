@@ -61,7 +61,7 @@ protected:
 
     static QString exportPath(SessionExportKind kind)
     {
-        return StoragePaths::join(TrainerHomeState::stageStorageDirectoryPath(),
+        return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
                                   sessionExportFileName(kind, exportTime));
     }
     HomeRecords &records() { return TrainerHomeStateProbe::records(*state); }
@@ -81,30 +81,30 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     records().sessions = {storedRun("s2", 30, 6.0), storedRun("s1", 20, 5.0)};
     records().shooterProfiles = {ShooterProfile::defaultProfile(),
                                  ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt}};
-    QDir(TrainerHomeState::stageStorageDirectoryPath()).removeRecursively(); // made again by the export
+    QDir(HomeStages::stageStorageDirectoryPath()).removeRecursively(); // made again by the export
 
     QSignalSpy changes(state.get(), &TrainerHomeState::changed);
-    test::await(state->exportSessionHistory());
+    test::await(state->recordKeeper().exportSessionHistory());
     EXPECT_EQ(readFileBytes(exportPath(SessionExportKind::historyCsv)), sessionHistoryCsv(records().sessions, false));
-    EXPECT_EQ(state->run().status, QStringLiteral("eksport CSV"));
+    EXPECT_EQ(state->runControl().run().status, QStringLiteral("eksport CSV"));
     EXPECT_EQ(changes.count(), 1);
 
-    test::await(state->exportLatestSessionReport());
+    test::await(state->recordKeeper().exportLatestSessionReport());
     const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
     EXPECT_TRUE(report.startsWith(QStringLiteral("<!doctype html>\n<html lang=\"pl\">")));
     // The newest record, compared with the one before it.
     EXPECT_TRUE(report.contains(QStringLiteral("<div class=\"value\">30</div>")));
     EXPECT_TRUE(report.contains(QStringLiteral("Zmiana względem poprzedniej: +10 pkt, +1.00 wsp.")));
-    EXPECT_EQ(state->run().status, QStringLiteral("raport zapisany"));
+    EXPECT_EQ(state->runControl().run().status, QStringLiteral("raport zapisany"));
 
-    test::await(state->exportProfilesAndHistory());
+    test::await(state->recordKeeper().exportProfilesAndHistory());
     const std::optional<QByteArray> backup = readFileBytes(exportPath(SessionExportKind::profilesBackup));
     ASSERT_TRUE(backup);
     const std::optional<ProfilesBackup> read = ProfilesBackup::parse(*backup);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->profiles, records().shooterProfiles);
     EXPECT_EQ(read->sessions, records().sessions);
-    EXPECT_EQ(state->run().status, QStringLiteral("eksport profili"));
+    EXPECT_EQ(state->runControl().run().status, QStringLiteral("eksport profili"));
     EXPECT_EQ(changes.count(), 3);
 }
 
@@ -112,8 +112,8 @@ TEST_F(HomeSessionExportsTest, englishInterfaceWritesTheEnglishHeaderAndReport)
 {
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     records().sessions = {storedRun("s1", 20, 5.0)};
-    test::await(state->exportSessionHistory());
-    test::await(state->exportLatestSessionReport());
+    test::await(state->recordKeeper().exportSessionHistory());
+    test::await(state->recordKeeper().exportLatestSessionReport());
 
     EXPECT_TRUE(readFileBytes(exportPath(SessionExportKind::historyCsv)).value_or("").startsWith("session_id,"));
     const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
@@ -128,7 +128,7 @@ TEST_F(HomeSessionExportsTest, reportOfALiveRunWithoutStoredRecords)
         ShotRow{.number = 1, .time = 1.5, .split = 1.5, .points = 10, .zone = "A", .isHit = true},
     };
     run().score = 18;
-    test::await(state->exportLatestSessionReport());
+    test::await(state->recordKeeper().exportLatestSessionReport());
 
     const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
     EXPECT_TRUE(report.contains(QStringLiteral("<div class=\"value\">18</div>")));
@@ -143,9 +143,9 @@ TEST_F(HomeSessionExportsTest, reportOfALiveRunWithoutStoredRecords)
 TEST_F(HomeSessionExportsTest, reportWithoutRecordsOrShotsDoesNothing)
 {
     QSignalSpy changes(state.get(), &TrainerHomeState::changed);
-    test::await(state->exportLatestSessionReport());
+    test::await(state->recordKeeper().exportLatestSessionReport());
     EXPECT_FALSE(QFileInfo::exists(exportPath(SessionExportKind::latestReport)));
-    EXPECT_EQ(state->run().status, QStringLiteral("gotowy"));
+    EXPECT_EQ(state->runControl().run().status, QStringLiteral("gotowy"));
     EXPECT_EQ(changes.count(), 0);
 }
 
@@ -153,20 +153,20 @@ TEST_F(HomeSessionExportsTest, aFailedWriteSaysSoInTheStatus)
 {
     // A folder where the file should go: the write cannot replace it.
     ASSERT_TRUE(QDir().mkpath(exportPath(SessionExportKind::historyCsv)));
-    test::await(state->exportSessionHistory());
-    EXPECT_EQ(state->run().status, TrainerHomeState::exportFailedText);
+    test::await(state->recordKeeper().exportSessionHistory());
+    EXPECT_EQ(state->runControl().run().status, HomeRecordKeeper::exportFailedText);
     EXPECT_TRUE(QFileInfo(exportPath(SessionExportKind::historyCsv)).isDir());
 }
 
 TEST_F(HomeSessionExportsTest, aWriteThatEndsAfterTheScreenClosedStillLandsButSetsNoStatus)
 {
     records().sessions = {storedRun("s1", 20, 5.0)};
-    const std::shared_ptr<bool> done = test::start(state->exportProfilesAndHistory());
+    const std::shared_ptr<bool> done = test::start(state->recordKeeper().exportProfilesAndHistory());
     state->dispose();
     test::settle();
     EXPECT_TRUE(*done);
     EXPECT_TRUE(QFileInfo::exists(exportPath(SessionExportKind::profilesBackup)));
-    EXPECT_EQ(state->run().status, QStringLiteral("gotowy"));
+    EXPECT_EQ(state->runControl().run().status, QStringLiteral("gotowy"));
 }
 
 TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndKeptInMemory)
@@ -174,18 +174,18 @@ TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndKeptInMemory
     records().shooterProfiles = {ShooterProfile::defaultProfile(),
                                  ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt},
                                  ShooterProfile{QStringLiteral("p3"), QStringLiteral("Ela"), {}, std::nullopt}};
-    QFile::remove(TrainerHomeState::shooterProfilesFile());
+    QFile::remove(HomeRecordKeeper::shooterProfilesFile());
     QSignalSpy changes(state.get(), &TrainerHomeState::changed);
 
     const std::vector<std::pair<int, int>> picks = {{1, 1}, {7, 2}, {-1, 0}, {2, 2}};
     for (const auto &[index, selected] : picks) {
-        state->selectShooterProfile(index);
-        EXPECT_EQ(state->records().selectedShooterIndex, selected) << index;
+        state->recordKeeper().selectShooterProfile(index);
+        EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, selected) << index;
     }
-    EXPECT_EQ(state->selectedShooter().name, QStringLiteral("Ela"));
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, QStringLiteral("Ela"));
     EXPECT_EQ(changes.count(), 4);
     test::settle();
-    EXPECT_FALSE(QFileInfo::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_FALSE(QFileInfo::exists(HomeRecordKeeper::shooterProfilesFile()));
 }
 
 } // namespace

@@ -24,6 +24,8 @@ protected:
                                                       &services.calibration);
         QObject::connect(state.get(), &TrainerHomeState::changed, stage.get(),
                          [this] { stage->refresh(projectionStageData(*state)); });
+        QObject::connect(&state->runControl(), &HomeConcern::changed, stage.get(),
+                         [this] { stage->refresh(projectionStageData(*state)); });
         stage->resize(1280, 720);
         stage->refresh(projectionStageData(*state));
         stage->show();

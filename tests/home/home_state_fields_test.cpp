@@ -24,7 +24,7 @@ TEST(HomeStateFields, freshStateIsReadyWithTheDefaultShooterAndAnInterruptedReco
     HomeServices services(camera.port());
     const TrainerHomeState state(services.services());
 
-    const HomeRun &run = state.run();
+    const HomeRun &run = state.runControl().run();
     EXPECT_EQ(run.status, "gotowy");
     EXPECT_EQ(run.score, 0);
     EXPECT_EQ(run.shotCount, 0);
@@ -42,7 +42,7 @@ TEST(HomeStateFields, freshStateIsReadyWithTheDefaultShooterAndAnInterruptedReco
     EXPECT_FALSE(id->isUtc);
     EXPECT_LE(qAbs(id->toDateTime().secsTo(QDateTime::currentDateTime())), 60);
 
-    const HomeRecords &records = state.records();
+    const HomeRecords &records = state.recordKeeper().records();
     ASSERT_EQ(records.shooterProfiles.size(), 1);
     EXPECT_EQ(records.selectedShooterIndex, 0);
     const ShooterProfile &shooter = records.shooterProfiles[records.selectedShooterIndex];
@@ -65,7 +65,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_FALSE(state.view().panelOpen);
     EXPECT_FALSE(state.view().calibrationPromptEnabled);
 
-    const HomeLibrary &library = state.library();
+    const HomeLibrary &library = state.stages().library();
     EXPECT_EQ(library.stageConfigurations, builtInStages());
     EXPECT_EQ(library.targetTypes, builtInTargetTypes());
     EXPECT_EQ(library.backgrounds, builtInBackgrounds());
@@ -76,7 +76,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(library.movingObjects.size(), 3);
     EXPECT_TRUE(library.sceneReviewMarks.isEmpty());
 
-    const HomeBuilder &builder = state.builder();
+    const HomeBuilder &builder = state.stages().builder();
     EXPECT_EQ(builder.selectedStageIndex, 0);
     EXPECT_EQ(library.distanceOptions.value(builder.distanceIndex), 15.0);
     EXPECT_EQ(library.motionSpeeds.value(builder.motionSpeedIndex).name, "Średnio");
@@ -85,7 +85,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(builder.stageFeatures, defaultStageFeatures());
     EXPECT_EQ(builder.stageTargets, QList<StageTargetInstance>{defaultPlacedTarget()});
     EXPECT_EQ(builder.stageTargets[0].exposureSeconds, 30.0);
-    EXPECT_EQ(state.zoomSceneKey(), "legacy:IPSC Short");
+    EXPECT_EQ(state.stages().zoomSceneKey(), "legacy:IPSC Short");
 
     const HomeDevices &devices = state.equipment().devices();
     EXPECT_EQ(devices.cameraStatus, "sprawdzanie kamer");
@@ -113,7 +113,7 @@ TEST(HomeStateFields, constructionTouchesNoFileAndNoCamera)
     EXPECT_TRUE(camera.calls().empty());
     EXPECT_FALSE(camera.hasHandler());
     EXPECT_EQ(state.equipment().devices().screenDiagonalInches, 100.0);
-    EXPECT_EQ(state.trainingStart(), nullptr);
+    EXPECT_EQ(state.runControl().trainingStart(), nullptr);
     EXPECT_FALSE(state.mounted());
 }
 

@@ -56,7 +56,7 @@ QStringList idsOf(const QList<SessionRecord> &records)
 
 QList<SessionRecord> recordsInFile()
 {
-    return SessionHistoryFile::readNow(TrainerHomeState::sessionStorageFile()).records;
+    return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
 }
 
 class HomeStateHistoryTest : public ::testing::Test {
@@ -69,7 +69,7 @@ protected:
     }
 
     HomeRun &run() { return TrainerHomeStateProbe::run(*state); }
-    const QList<SessionRecord> &sessions() const { return state->records().sessions; }
+    const QList<SessionRecord> &sessions() const { return state->recordKeeper().records().sessions; }
 
     void startRun(const QString &id)
     {
@@ -162,17 +162,17 @@ TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
     const QString runId = QStringLiteral("2026-12-14T11:00:00.000");
     SessionRecord staleCopy = storedRecord(runId, 50);
     staleCopy.status = QStringLiteral("active");
-    test::writeBytes(TrainerHomeState::sessionStorageFile(),
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
                      SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100), staleCopy}));
 
     state->initState(); // the load is on its way, not taken in
     startRun(runId);
     shoot(5, 1.0);
     EXPECT_EQ(idsOf(sessions()), QStringList{runId});
-    EXPECT_FALSE(state->historyLoaded().isFinished());
+    EXPECT_FALSE(state->recordKeeper().historyLoaded().isFinished());
 
     test::settle();
-    EXPECT_TRUE(state->historyLoaded().isFinished());
+    EXPECT_TRUE(state->recordKeeper().historyLoaded().isFinished());
     EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "older"}));
     EXPECT_EQ(sessions()[0].status, "active") << "the record in memory wins over the stored one";
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
@@ -219,7 +219,7 @@ TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurr
 
 TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTellsTheUser)
 {
-    const QString path = TrainerHomeState::sessionStorageFile();
+    const QString path = HomeRecordKeeper::sessionStorageFile();
     const QByteArray damaged = "[" + QByteArray::fromStdString(storedRecord("kept", 100).toJson().dump()) +
                                ",{\"id\":\"broken\",\"score\":\"12\",\"shots\":[{}]}]";
     test::writeBytes(path, damaged);
@@ -252,16 +252,16 @@ TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTel
 // told once, together, when a page can show them; the stage used to vanish at the next library write unsaid.
 TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)
 {
-    test::writeBytes(TrainerHomeState::sessionStorageFile(),
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
                      "[7," + QByteArray::fromStdString(storedRecord("kept", 100).toJson().dump()) + "]");
     Json stage = builtInStages()[0].toJson();
     stage["name"] = "Na zgubionym tle";
     stage["backgroundIndex"] = 99;
-    test::writeBytes(TrainerHomeState::stageStorageFile(), toCompactJsonBytes(Json::array({stage})));
+    test::writeBytes(HomeStages::stageStorageFile(), toCompactJsonBytes(Json::array({stage})));
     state->initState();
     test::settle();
     EXPECT_EQ(idsOf(sessions()), QStringList{"kept"});
-    EXPECT_EQ(state->library().stageConfigurations.size(), 19);
+    EXPECT_EQ(state->stages().library().stageConfigurations.size(), 19);
 
     showHomePage();
     MessageBar &bar = shell->messages();
@@ -274,8 +274,8 @@ TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)
     EXPECT_FALSE(bar.isShowingMessage()) << "told once";
 
     // The stage left out is kept in the copy set aside before the library is next written.
-    ASSERT_TRUE(test::await(state->persistSavedStageConfigurations()).ok);
-    const QFileInfo library(TrainerHomeState::stageStorageFile());
+    ASSERT_TRUE(test::await(state->stages().persistSavedStageConfigurations()).ok);
+    const QFileInfo library(HomeStages::stageStorageFile());
     const QStringList aside = QDir(library.path()).entryList({library.fileName() + ".bad-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(test::readBytes(StoragePaths::join(library.path(), aside[0])).contains("Na zgubionym tle"));

@@ -50,7 +50,7 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     };
     std::map<QString, Seen> seen;
     state.atOperation = [&](const QString &operation) {
-        seen[operation] = Seen{state.equipment().devices().screenDiagonalInches, state.trainingStart() != nullptr};
+        seen[operation] = Seen{state.equipment().devices().screenDiagonalInches, state.runControl().trainingStart() != nullptr};
     };
 
     state.initState();
@@ -75,7 +75,7 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     EXPECT_TRUE(log->contains("listDisplays"));
     EXPECT_EQ(state.equipment().devices().displayStatus, "Wykryte ekrany: 0");
     EXPECT_TRUE(state.zoomLoaded().isFinished());
-    EXPECT_TRUE(state.historyLoaded().isFinished());
+    EXPECT_TRUE(state.recordKeeper().historyLoaded().isFinished());
 
     // A second call starts nothing again.
     const qsizetype calls = log->size();
@@ -93,8 +93,8 @@ TEST(HomeStateLifecycle, loadsTheSharedTimerSettings)
     state.initState();
     test::settle();
 
-    EXPECT_EQ(state.run().timerSettings.volume, 0.3);
-    EXPECT_EQ(state.run().status, "gotowy");
+    EXPECT_EQ(state.runControl().run().timerSettings.volume, 0.3);
+    EXPECT_EQ(state.runControl().run().status, "gotowy");
 }
 
 TEST(HomeStateLifecycle, unreadableSettingsAndZoomLeaveTheLastFailureInTheStatus)
@@ -105,9 +105,10 @@ TEST(HomeStateLifecycle, unreadableSettingsAndZoomLeaveTheLastFailureInTheStatus
     HomeServices services(camera.port());
     TrainerHomeState state(services.services());
     QStringList statuses;
-    QObject::connect(&state, &TrainerHomeState::changed, [&] {
-        if (statuses.isEmpty() || statuses.last() != state.run().status)
-            statuses.append(state.run().status);
+    // The status line is the run's: its changes come with the run's signal.
+    QObject::connect(&state.runControl(), &HomeConcern::changed, [&] {
+        if (statuses.isEmpty() || statuses.last() != state.runControl().run().status)
+            statuses.append(state.runControl().run().status);
     });
     state.initState();
     test::settle();
@@ -116,9 +117,9 @@ TEST(HomeStateLifecycle, unreadableSettingsAndZoomLeaveTheLastFailureInTheStatus
     ASSERT_FALSE(statuses.isEmpty());
     EXPECT_TRUE(statuses.contains(failures[0])) << statuses.join(u',').toStdString();
     EXPECT_TRUE(statuses.contains(failures[1])) << statuses.join(u',').toStdString();
-    EXPECT_EQ(state.run().status, statuses.last());
-    EXPECT_EQ(state.run().timerSettings, defaultTrainingTimerSettings);
-    EXPECT_EQ(state.zoomStore().value(state.zoomSceneKey()), 1.0);
+    EXPECT_EQ(state.runControl().run().status, statuses.last());
+    EXPECT_EQ(state.runControl().run().timerSettings, defaultTrainingTimerSettings);
+    EXPECT_EQ(state.stages().zoomStore().value(state.stages().zoomSceneKey()), 1.0);
 }
 
 TEST(HomeStateLifecycle, disposeStopsTheRunTheListenersAndTheDetectorButKeepsTheHandler)
@@ -140,16 +141,16 @@ TEST(HomeStateLifecycle, disposeStopsTheRunTheListenersAndTheDetectorButKeepsThe
     test::settle();
     EXPECT_EQ(*log, QStringList({"closeLaserTuningOverlay", "cancelRunTimers", "stopLaserDetector"}));
     EXPECT_FALSE(state.laserTuningOpen());
-    ASSERT_NE(state.trainingStart(), nullptr);
-    EXPECT_TRUE(state.trainingStart()->isDisposed());
-    EXPECT_EQ(state.run().runGeneration, 1);
+    ASSERT_NE(state.runControl().trainingStart(), nullptr);
+    EXPECT_TRUE(state.runControl().trainingStart()->isDisposed());
+    EXPECT_EQ(state.runControl().run().runGeneration, 1);
     EXPECT_FALSE(state.mounted());
 
     // Nothing it listened to reaches it any more, and a late load changes nothing.
     log->clear();
     services.laser.setSettings(LaserDetectionSettings::outdoor());
     services.calibration.run().invalidate(QStringLiteral("Powtórz kalibrację."));
-    test::await(state.loadTrainingSettings());
+    test::await(state.runControl().loadTrainingSettings());
     test::settle();
     EXPECT_EQ(camera.count("configureLaserDetector"), 1);
     EXPECT_EQ(updates, 0);

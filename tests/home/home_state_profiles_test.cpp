@@ -139,12 +139,12 @@ protected:
     // Adds a profile, answering the name dialog with `typed` (nothing: cancel).
     void addAnswering(std::optional<QString> typed)
     {
-        const std::shared_ptr<bool> done = test::start(state->addShooterProfile());
+        const std::shared_ptr<bool> done = test::start(state->recordKeeper().addShooterProfile());
         QCoreApplication::processEvents();
         QWidget *dialog = shell->overlays().topContent();
         ASSERT_TRUE(dialog) << "the name dialog opened";
         auto *field = dialog->findChild<QLineEdit *>("shooterNameField");
-        EXPECT_EQ(field->text(), QStringLiteral("Strzelec %1").arg(state->records().shooterProfiles.size() + 1));
+        EXPECT_EQ(field->text(), QStringLiteral("Strzelec %1").arg(state->recordKeeper().records().shooterProfiles.size() + 1));
         if (typed) {
             if (*typed != field->text()) {
                 field->clear();
@@ -163,18 +163,18 @@ protected:
         const QString path = test::testHome() + QStringLiteral("/backup.json");
         test::writeBytes(path, backup);
         dialogs->queueAnswer(path);
-        test::await(state->importProfilesAndHistory());
+        test::await(state->recordKeeper().importProfilesAndHistory());
         test::settle();
     }
 
-    const QList<ShooterProfile> &profiles() const { return state->records().shooterProfiles; }
+    const QList<ShooterProfile> &profiles() const { return state->recordKeeper().records().shooterProfiles; }
     QList<ShooterProfile> profilesInFile() const
     {
-        return ShooterProfilesFile::readNow(TrainerHomeState::shooterProfilesFile()).profiles;
+        return ShooterProfilesFile::readNow(HomeRecordKeeper::shooterProfilesFile()).profiles;
     }
     QList<SessionRecord> sessionsInFile() const
     {
-        return SessionHistoryFile::readNow(TrainerHomeState::sessionStorageFile()).records;
+        return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
     }
 
     QLocale language;
@@ -197,7 +197,7 @@ struct LoadCase {
 
 TEST_F(HomeStateProfilesTest, theFirstLoadTakesTheStoredProfilesOrKeepsTheDefault)
 {
-    EXPECT_EQ(TrainerHomeState::shooterProfilesFile(), TrainerHomeState::stageStorageDirectoryPath() + "/shooter_profiles.json");
+    EXPECT_EQ(HomeRecordKeeper::shooterProfilesFile(), HomeStages::stageStorageDirectoryPath() + "/shooter_profiles.json");
     const std::vector<LoadCase> cases = {
         {"no file", nullptr, {"Strzelec"}},
         {"stored profiles", R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])", {"Ala", "Ola"}},
@@ -208,12 +208,12 @@ TEST_F(HomeStateProfilesTest, theFirstLoadTakesTheStoredProfilesOrKeepsTheDefaul
     };
     for (const LoadCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(TrainerHomeState::shooterProfilesFile());
+        QFile::remove(HomeRecordKeeper::shooterProfilesFile());
         if (c.file)
-            test::writeBytes(TrainerHomeState::shooterProfilesFile(), c.file);
+            test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), c.file);
         start();
         EXPECT_EQ(namesOf(profiles()), c.names);
-        EXPECT_EQ(state->records().selectedShooterIndex, 0);
+        EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
         EXPECT_TRUE(messages.isEmpty()) << "a load shows nothing";
         state.reset();
     }
@@ -221,13 +221,13 @@ TEST_F(HomeStateProfilesTest, theFirstLoadTakesTheStoredProfilesOrKeepsTheDefaul
 
 TEST_F(HomeStateProfilesTest, aSelectionPastTheStoredListIsClampedToItsEnd)
 {
-    test::writeBytes(TrainerHomeState::shooterProfilesFile(), R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])");
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])");
     state = makeState();
     TrainerHomeStateProbe::records(*state).selectedShooterIndex = 5;
     state->initState();
     test::settle();
-    EXPECT_EQ(state->records().selectedShooterIndex, 1);
-    EXPECT_EQ(state->selectedShooter().name, "Ola");
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
 }
 
 // ---- add -------------------------------------------------------------------------------------------------------------
@@ -239,7 +239,7 @@ TEST_F(HomeStateProfilesTest, addingTheProposalOnAFreshStartSelectsStrzelec2AndW
     addAnswering(QStringLiteral("Strzelec 2"));
 
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Strzelec 2"}));
-    EXPECT_EQ(state->records().selectedShooterIndex, 1);
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
     const ShooterProfile &added = profiles()[1];
     EXPECT_EQ(added.id, "1765710123456789");
     EXPECT_EQ(added.club, "");
@@ -250,8 +250,8 @@ TEST_F(HomeStateProfilesTest, addingTheProposalOnAFreshStartSelectsStrzelec2AndW
     addAnswering(QStringLiteral("  Ala  "));
     addAnswering(QStringLiteral("Ala"));
     EXPECT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Strzelec 2", "Ala", "Ala"}));
-    EXPECT_EQ(state->selectedShooter().name, "Ala");
-    EXPECT_EQ(state->records().selectedShooterIndex, 3);
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ala");
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 3);
 }
 
 TEST_F(HomeStateProfilesTest, aCancelledOrBlankNameAddsNothingAndWritesNothing)
@@ -262,11 +262,11 @@ TEST_F(HomeStateProfilesTest, aCancelledOrBlankNameAddsNothingAndWritesNothing)
     addAnswering(QStringLiteral("    "));
     addAnswering(QString());
     EXPECT_EQ(namesOf(profiles()), QStringList{"Strzelec"});
-    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_FALSE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
 
     // Without a place to show the dialog, nothing opens and nothing is added.
     state->setDialogHost({});
-    test::await(state->addShooterProfile());
+    test::await(state->recordKeeper().addShooterProfile());
     EXPECT_EQ(shell->overlays().count(), 0);
     EXPECT_EQ(profiles().size(), 1);
 }
@@ -280,9 +280,9 @@ TEST_F(HomeStateProfilesTest, aFailedWriteKeepsTheNewProfileSelectedAndOffersARe
         addAnswering(QStringLiteral("Ola"));
     }
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
-    EXPECT_EQ(state->selectedShooter().name, "Ola");
-    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
-    ASSERT_EQ(messages, QStringList{TrainerHomeState::profilesWriteFailedText + " [PONÓW]"});
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
+    EXPECT_FALSE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
+    ASSERT_EQ(messages, QStringList{HomeRecordKeeper::profilesWriteFailedText + " [PONÓW]"});
 
     ASSERT_TRUE(lastAction);
     lastAction();
@@ -294,24 +294,24 @@ TEST_F(HomeStateProfilesTest, aFailedWriteKeepsTheNewProfileSelectedAndOffersARe
 
 TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithMemoryWinning)
 {
-    test::writeBytes(TrainerHomeState::sessionStorageFile(),
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
                      SessionHistoryFile::serialize({record("mine", 300, "complete"), record("older", 100)}));
     start();
     TrainerHomeStateProbe::records(*state).selectedShooterIndex = 0;
-    ASSERT_EQ(idsOf(state->records().sessions), (QStringList{"mine/complete", "older/complete"}));
+    ASSERT_EQ(idsOf(state->recordKeeper().records().sessions), (QStringList{"mine/complete", "older/complete"}));
 
     import(backupOf({profile("a", "Ala"), profile("b", "Ola")},
                     {record("mine", 999, "interrupted"), record("newest", 400), record("oldest", 50),
                      SessionRecord{.id = "empty"}}));
 
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Ala", "Ola"})) << "the default profile is replaced too";
-    EXPECT_EQ(state->records().selectedShooterIndex, 0);
-    EXPECT_EQ(idsOf(state->records().sessions),
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
+    EXPECT_EQ(idsOf(state->recordKeeper().records().sessions),
               (QStringList{"newest/complete", "mine/complete", "older/complete", "oldest/complete"}))
         << "the record in memory wins; a record without shots is not taken";
-    EXPECT_EQ(state->run().status, "import profili");
+    EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(profilesInFile(), profiles());
-    EXPECT_EQ(sessionsInFile(), state->records().sessions);
+    EXPECT_EQ(sessionsInFile(), state->recordKeeper().records().sessions);
     EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(dialogs->openRequests().size(), 1);
     EXPECT_EQ(dialogs->openRequests()[0].typeGroups[0].label, "Profile i historia");
@@ -325,28 +325,28 @@ TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMer
     addAnswering(QStringLiteral("Ola"));
     import(backupOf({}, {record("r1", 100)}));
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
-    EXPECT_EQ(state->records().selectedShooterIndex, 1) << "kept profiles keep their selection";
-    EXPECT_EQ(idsOf(state->records().sessions), QStringList{"r1/complete"});
-    EXPECT_EQ(state->run().status, "import profili");
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1) << "kept profiles keep their selection";
+    EXPECT_EQ(idsOf(state->recordKeeper().records().sessions), QStringList{"r1/complete"});
+    EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Ola"}));
     EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
 
     // A backup that brings nothing still rewrites both files.
-    QFile::remove(TrainerHomeState::shooterProfilesFile());
-    QFile::remove(TrainerHomeState::sessionStorageFile());
+    QFile::remove(HomeRecordKeeper::shooterProfilesFile());
+    QFile::remove(HomeRecordKeeper::sessionStorageFile());
     import("{\"version\":1}");
-    EXPECT_TRUE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
-    EXPECT_TRUE(QFile::exists(TrainerHomeState::sessionStorageFile()));
+    EXPECT_TRUE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
+    EXPECT_TRUE(QFile::exists(HomeRecordKeeper::sessionStorageFile()));
 }
 
 TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
 {
-    test::writeBytes(TrainerHomeState::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
-    test::writeBytes(TrainerHomeState::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
     start();
-    const QByteArray profilesBefore = test::readBytes(TrainerHomeState::shooterProfilesFile());
-    const QByteArray historyBefore = test::readBytes(TrainerHomeState::sessionStorageFile());
-    const QString statusBefore = state->run().status;
+    const QByteArray profilesBefore = test::readBytes(HomeRecordKeeper::shooterProfilesFile());
+    const QByteArray historyBefore = test::readBytes(HomeRecordKeeper::sessionStorageFile());
+    const QString statusBefore = state->runControl().run().status;
 
     const std::vector<std::pair<const char *, QByteArray>> damaged = {
         {"not JSON", "{\"profiles\": [{\"id\": \"b\""},
@@ -359,11 +359,11 @@ TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
         messages.clear();
         import(bytes);
         EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
-        EXPECT_EQ(idsOf(state->records().sessions), QStringList{"kept/complete"});
-        EXPECT_EQ(state->run().status, statusBefore);
-        EXPECT_EQ(test::readBytes(TrainerHomeState::shooterProfilesFile()), profilesBefore);
-        EXPECT_EQ(test::readBytes(TrainerHomeState::sessionStorageFile()), historyBefore);
-        EXPECT_EQ(messages, QStringList{TrainerHomeState::backupUnreadableText});
+        EXPECT_EQ(idsOf(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
+        EXPECT_EQ(state->runControl().run().status, statusBefore);
+        EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), profilesBefore);
+        EXPECT_EQ(test::readBytes(HomeRecordKeeper::sessionStorageFile()), historyBefore);
+        EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupUnreadableText});
     }
 }
 
@@ -371,11 +371,11 @@ TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
 // next start refused: the profiles were lost from view.
 TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNothingAndSaysSo)
 {
-    test::writeBytes(TrainerHomeState::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
-    test::writeBytes(TrainerHomeState::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
     start();
-    const QByteArray profilesBefore = test::readBytes(TrainerHomeState::shooterProfilesFile());
-    const QByteArray historyBefore = test::readBytes(TrainerHomeState::sessionStorageFile());
+    const QByteArray profilesBefore = test::readBytes(HomeRecordKeeper::shooterProfilesFile());
+    const QByteArray historyBefore = test::readBytes(HomeRecordKeeper::sessionStorageFile());
 
     QList<ShooterProfile> crowd;
     for (int i = 0; i < 30'000; ++i) {
@@ -386,12 +386,12 @@ TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNo
     ASSERT_GT(ShooterProfilesFile::serialize(crowd).size(), file_size_limit::shooterProfiles);
     import(backupOf(crowd, {record("r1", 200)}));
 
-    EXPECT_EQ(messages, QStringList{localizedLiteral(TrainerHomeState::backupTooLargeText)});
+    EXPECT_EQ(messages, QStringList{localizedLiteral(HomeRecordKeeper::backupTooLargeText)});
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
-    EXPECT_EQ(idsOf(state->records().sessions), QStringList{"kept/complete"});
-    EXPECT_NE(state->run().status, "import profili");
-    EXPECT_EQ(test::readBytes(TrainerHomeState::shooterProfilesFile()), profilesBefore);
-    EXPECT_EQ(test::readBytes(TrainerHomeState::sessionStorageFile()), historyBefore);
+    EXPECT_EQ(idsOf(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
+    EXPECT_NE(state->runControl().run().status, "import profili");
+    EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), profilesBefore);
+    EXPECT_EQ(test::readBytes(HomeRecordKeeper::sessionStorageFile()), historyBefore);
 }
 
 TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndTheUserIsTold)
@@ -402,20 +402,20 @@ TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndThe
     import(backup);
     EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
     EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
-    EXPECT_EQ(state->run().status, "import profili");
-    EXPECT_EQ(messages, QStringList{localizedLiteral(TrainerHomeState::backupSkippedEntriesText)}) << "told once";
+    EXPECT_EQ(state->runControl().run().status, "import profili");
+    EXPECT_EQ(messages, QStringList{localizedLiteral(HomeRecordKeeper::backupSkippedEntriesText)}) << "told once";
 }
 
 TEST_F(HomeStateProfilesTest, aCancelledPickOrAVanishedFileEndsTheImportQuietly)
 {
     start();
     dialogs->queueAnswer(std::nullopt);
-    test::await(state->importProfilesAndHistory());
+    test::await(state->recordKeeper().importProfilesAndHistory());
     dialogs->queueAnswer(test::testHome() + QStringLiteral("/gone.json"));
-    test::await(state->importProfilesAndHistory());
+    test::await(state->recordKeeper().importProfilesAndHistory());
     test::settle();
-    EXPECT_NE(state->run().status, "import profili");
-    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_NE(state->runControl().run().status, "import profili");
+    EXPECT_FALSE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -429,9 +429,9 @@ TEST_F(HomeStateProfilesTest, aFailedProfilesWriteStillWritesTheMergedHistory)
         import(backupOf({profile("a", "Ala")}, {record("r1", 100)}));
     }
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"}) << "the imported profiles stay in memory";
-    EXPECT_FALSE(QFile::exists(TrainerHomeState::shooterProfilesFile()));
+    EXPECT_FALSE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
     EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
-    EXPECT_EQ(messages, QStringList{TrainerHomeState::profilesWriteFailedText + " [PONÓW]"});
+    EXPECT_EQ(messages, QStringList{HomeRecordKeeper::profilesWriteFailedText + " [PONÓW]"});
 }
 
 // ---- summary ---------------------------------------------------------------------------------------------------------

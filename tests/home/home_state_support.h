@@ -35,10 +35,10 @@ namespace velkor {
 // Reaches the fields that operations of later parts change, so that a test can set them as those would.
 class TrainerHomeStateProbe {
 public:
-    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_builder; }
-    static HomeLibrary &library(TrainerHomeState &state) { return state.m_library; }
-    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
-    static HomeRecords &records(TrainerHomeState &state) { return state.m_records; }
+    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stages->m_builder; }
+    static HomeLibrary &library(TrainerHomeState &state) { return state.m_stages->m_library; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
+    static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
 };
 

@@ -38,7 +38,7 @@ TEST_F(HomeTrainingCentre, returningMidRunStoresItOnceAndStopsItsTimers)
     EXPECT_EQ(timers->pendingCount(), 0) << "the refresh and par-time timers are cancelled";
 
     advance(40s);
-    EXPECT_DOUBLE_EQ(state->elapsed(), 1.5) << "the run time stays the one at the return";
+    EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 1.5) << "the run time stays the one at the return";
     state->openTrainingCenter();
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"})) << "returning again stores nothing more";
 }
@@ -47,7 +47,7 @@ TEST_F(HomeTrainingCentre, returningDuringTheStartSignalCancelsItAndStoresNothin
 {
     state->openPanelFromCenter();
     state->closeProjectionPanel();
-    await(state->startTraining());
+    await(state->runControl().startTraining());
     settle();
     ASSERT_FALSE(run().live);
 

@@ -1,0 +1,109 @@
+#pragma once
+
+// The home state's records: the shooter profiles and the selected shooter, the session history with its file, its
+// first load and the notices of what a load left out, the exports, the backup import, the run's saved record and the
+// summary of a stored run. Its operations live in home_state_history.cpp, home_state_profiles.cpp and
+// home_session_exports.cpp.
+
+#include "home/home_concern.h"
+#include "home/home_records_fields.h"
+#include "platform/atomic_file.h"
+#include "records/session_history_file.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velkor {
+
+class HomeRecordKeeper : public HomeConcern {
+    Q_OBJECT
+
+public:
+    HomeRecordKeeper(TrainerHomeState &home, HomeShared &shared);
+    ~HomeRecordKeeper() override;
+
+    const HomeRecords &records() const { return m_records; }
+    // The first session history load, started by the home state's initState().
+    const QFuture<void> &historyLoaded() const { return m_historyLoaded; }
+    void setHistoryLoaded(QFuture<void> loading) { m_historyLoaded = std::move(loading); }
+
+    // ---- session history (home_state_history.cpp) -------------------------------------------------------------------
+    // The history file in the home screen's documents folder.
+    static QString sessionStorageFile();
+    QCoro::Task<> loadSessionHistory();
+    // The selected shooter profile (the index clamped to the list).
+    ShooterProfile selectedShooter() const;
+    // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
+    void saveFinishedSession(double totalTime, bool active = false);
+    // Asks for one write of the history file at the end of its chain; the future finishes when that write has
+    // ended, written or failed, and never carries an error.
+    QFuture<void> persistSessionHistory();
+    // Tells the user once of what a load left out: now, or when the next sticky messages are set.
+    void showLoadNotice(const QString &text);
+    // Notices that waited together are shown as one message, once something can show them.
+    void showPendingLoadNotices();
+
+    // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
+    // Each export writes a new file stamped with the time into the documents folder (the CSV of every stored shot,
+    // the HTML report of the newest record, or of a live run when none is stored, and the backup of profiles and
+    // records), then sets the run status while the home screen is shown: its own word, or exportFailedText.
+    QCoro::Task<> exportSessionHistory();
+    QCoro::Task<> exportLatestSessionReport();
+    QCoro::Task<> exportProfilesAndHistory();
+    static const QString exportFailedText;
+    // The index clamped to the profiles; kept in memory only.
+    void selectShooterProfile(int index);
+
+    // ---- shooter profiles and backup import (home_state_profiles.cpp) -----------------------------------------------
+    // The profiles file in the home screen's documents folder.
+    static QString shooterProfilesFile();
+    QCoro::Task<> loadShooterProfiles();
+    // Writes the profiles in memory as the profiles file. A failure is shown with a retry; the profiles stay in
+    // memory either way.
+    QCoro::Task<WriteResult> persistShooterProfiles();
+    // Asks for a name, proposing "Strzelec " and the count of profiles plus one, and adds a profile of that name
+    // (trimmed), selected, then writes the file. A cancelled dialog or a blank name adds nothing.
+    QCoro::Task<> addShooterProfile();
+    // Reads the backup the user picks, checked whole first: a damaged one, or one whose profiles or merged history
+    // would make a file its reader refuses, is reported and changes nothing; entries that are no profile or record
+    // are passed over, and the user told so.
+    // Its profiles, when it has any, replace the list (the first selected); its records merge into the history,
+    // a record in memory winning over the backup's of the same id. Then both files are written, the history also
+    // when the profiles write failed.
+    QCoro::Task<> importProfilesAndHistory();
+    // Opens the summary of a stored run over the dialog host; nothing while there is none.
+    void showSceneSession(const SessionRecord &record);
+    static const QString profilesWriteFailedText;
+    static const QString backupUnreadableText;
+    // A backup whose profiles or merged history would make a file their reader refuses: nothing is imported.
+    static const QString backupTooLargeText;
+    // Told after an import that passed over entries of the backup that are no profile or record.
+    static const QString backupSkippedEntriesText;
+
+private:
+    friend class TrainerHomeStateProbe;
+
+    SessionHistoryFile &historyFile();
+    void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
+    void reportHistoryWriteFailure();
+    void reportProfilesWriteFailure();
+    // The profile dialogs: the name of a new profile (nothing when cancelled or when no dialog can open), and the
+    // backup file to import (nothing when cancelled or when no file is at the picked path).
+    QCoro::Task<std::optional<QString>> askForSimpleName(QString proposal);
+    QCoro::Task<std::optional<QString>> pickJsonFile();
+
+    HomeRecords m_records;
+    QFuture<void> m_historyLoaded;
+    QStringList m_pendingLoadNotices;
+    // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
+    // goes.
+    std::unique_ptr<SessionHistoryFile> m_historyFile;
+};
+
+} // namespace velkor

@@ -1,0 +1,158 @@
+#pragma once
+
+// The home state's run of the active stage: the start request, the start signal, the live phase and the breaks of a
+// repeated series, the stop, the run clock and its timers, the shots with their scoring, sound and target reactions,
+// and the dialogs over the running stage. Its operations live in home_run_lifecycle.cpp, home_run_scoring.cpp,
+// home_run_reset.cpp, home_run_actions.cpp and home_dialog_actions.cpp. Every run tick changes only this concern:
+// the views that show the run listen to its changed().
+
+#include "home/home_concern.h"
+#include "home/home_run_fields.h"
+#include "home/home_run_timers.h"
+#include "home/home_stage_geometry.h"
+#include "home/shot_input.h"
+#include "records/session_record.h"
+#include "targets/shot_score_result.h"
+#include "training/native_timer_audio.h"
+#include "training/timer_settings_store.h"
+#include "training/timer_start_controller.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QPointF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velkor {
+
+class HomeRunControl : public HomeConcern {
+    Q_OBJECT
+
+public:
+    // What the run asks of the rest of the home state.
+    struct Links {
+        // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
+        std::function<void(double totalTime, bool active)> saveSession;
+        // Opens the summary of a stored run.
+        std::function<void(const SessionRecord &record)> showSession;
+        // A run starts: the projection panel closes.
+        std::function<void()> closePanel;
+        // The first target zoom load, which a start waits for.
+        std::function<QFuture<void>()> zoomLoaded;
+        // The first session history load, which the stage's records wait for.
+        std::function<QFuture<void>()> historyLoaded;
+        // The stored runs, newest first.
+        std::function<const QList<SessionRecord> &()> sessions;
+    };
+    HomeRunControl(TrainerHomeState &home, HomeShared &shared, Links links);
+    ~HomeRunControl() override;
+
+    const HomeRun &run() const { return m_run; }
+    // Null until start().
+    TimerStartController *trainingStart() const { return m_trainingStart.get(); }
+
+    // ---- start and end (called by the home state's initState() and dispose()) ------------------------------------
+    // Makes the start sequence controller; `changed` is called at each of its changes.
+    void start(std::function<void()> changed);
+    // Ends the start sequence controller and the run timers; a later reply of the run changes nothing.
+    void dispose();
+    QCoro::Task<> loadTrainingSettings();
+    // Created at first use.
+    NativeTimerAudio &trainingAudio();
+    TimerSettingsStore &timerStore();
+
+    // ---- the run (home_run_lifecycle.cpp, home_run_reset.cpp) ---------------------------------------------------
+    // Stops any run, reads the timer settings and the target pictures' masks, then starts the start signal; the
+    // live phase begins when the signal has been given. A start overtaken by a stop, reset or newer start ends.
+    QCoro::Task<> startTraining();
+    // Ends the run with `status` ("stop" by default): complete for the words that finish a run, else
+    // interrupted; stores its final record and, with `showSummary`, opens the run's summary after the frame.
+    void stopTraining(const QString &status = QStringLiteral("stop"), bool showSummary = false);
+    // Stores an unfinished run as interrupted and leaves the stage ready, with its targets as at time 0.
+    void resetTraining();
+    // Ends a run that is left without a stop: stores its final record as "interrupted" unless a stop stored it,
+    // and stops its tick, series-break and par timers and a pending start signal.
+    void interruptRun();
+    // The run stays stopped showing `runTime` (`endLive`: also out of its live phase).
+    void holdAt(double runTime, bool endLive);
+    // The start sequence controller changed: its phase becomes the run's status, an error stops the run.
+    void onTrainingStartChanged();
+    // Cancels the run's tick, repeat and par timers.
+    void cancelRunTimers();
+    // A laser press of the start/stop control: stops a running run with "stop" and its summary, else starts one.
+    void toggleTraining();
+    // Run time in seconds, counted on a monotonic clock; the start sequence and the series breaks do not count.
+    double elapsed() const;
+    // The status line under the stage.
+    void setStatus(const QString &status);
+    // The run's final record is stored (a live record after a shot is not final).
+    void setSessionSaved(bool saved) { m_run.sessionSaved = saved; }
+
+    // ---- shots and targets (home_run_scoring.cpp) ----------------------------------------------------------------
+    // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage
+    // shows at this run time, then registered. Taps on the stage and the laser road come here.
+    void shootStageAt(QPointF point, QSizeF stageSize);
+    // Registers a hit-tested shot of the live run: score, sound, row, target reactions, record, end rules.
+    void simulateShot(const ShotInput &input);
+    ShotScoreResult scoreShot(const ShotInput &input) const;
+    // The targets drawn and hit-testable at run time `t`.
+    QList<int> visibleTargetIndexesForElapsed(double t) const;
+    // What the projection stage draws and hit-tests now.
+    ProjectionStageInputs projectionStageInputs() const;
+    // Each target moved a little at random, kept inside x 0.1..0.9 and y 0.2..0.82.
+    static QList<StageTargetInstance> randomizedTargets(const QList<StageTargetInstance> &targets);
+    // After an edit of the shown scene: the target reactions start afresh and the targets show as at time 0.
+    void restartTargets();
+    // The targets shown at the current run time, after the stage changed under the run.
+    void refreshTargets();
+
+    // ---- dialogs over the running stage (home_run_actions.cpp, home_dialog_actions.cpp) -------------------------
+    // The active stage's stored runs (exactly its name, newest first) in a dialog; a run in progress is stopped
+    // and stored first. Each completes when its dialog closes.
+    QCoro::Task<> openResults();
+    // The summary of the run on the stage (stopped and stored first); the stage's records while it has no shots.
+    QCoro::Task<> openCurrentRunResults();
+    // Stops the run and asks for the scene's target zoom; a changed zoom resets the run, the same one keeps it.
+    QCoro::Task<> openTargetZoom();
+    // The shared timer settings: the run is stopped, the settings read again, and what the dialog saved is taken in.
+    QCoro::Task<> openTimerSettings();
+
+private:
+    friend class TrainerHomeStateProbe;
+
+    std::chrono::steady_clock::time_point runNow() const;
+    void beginLiveRun(bool resetElapsed = true);
+    void scheduleScenarioRepeat(int completedSeries);
+    void onRunTick();
+    QCoro::Task<> playTimerTone();
+    QCoro::Task<> playNativeTrainingSound();
+    void openSummaryAfterFrame();
+    QList<int> visibleTargetIndexes(const StageConfiguration &scenario, double t) const;
+    ShotScoreResult scoreShot(const StageConfiguration &scenario, const ShotInput &input) const;
+    void applyReactiveShotOutcome(const StageConfiguration &scenario, const ShotInput &input,
+                                  const ShotScoreResult &result, double t);
+    QSet<int> initialReactiveTargets(const StageConfiguration &scenario,
+                                     const QList<StageTargetInstance> &targets) const;
+    void revealNextReactiveTarget(const QString &mode, int from, double t);
+    std::optional<int> nextReactiveTargetIndex(int from, bool allowShown) const;
+    void advanceReactiveNoShootTargets(const StageConfiguration &scenario, double t);
+    bool targetIndexIsHardObstacle(int index, const QList<StageTargetInstance> &targets) const;
+    std::optional<int> nearestVisibleTargetIndex(QPointF point) const;
+    const TargetTypeDefinition *targetTypeOf(const StageTargetInstance &target) const;
+
+    Links m_links;
+    HomeRun m_run;
+    std::optional<NativeTimerAudio> m_trainingAudio;
+    std::optional<TimerSettingsStore> m_timerStore;
+    HomeRunTimers m_runTimers;
+    std::unique_ptr<TimerStartController> m_trainingStart;
+};
+
+} // namespace velkor
