@@ -194,8 +194,8 @@ signals:
     void changed();
 
 protected:
-    // ---- operations of the library, run and profile parts -----------------------------------------------------------
-    // Each does nothing until its part fills it in; initState() and dispose() call them in their place either way.
+    // ---- operations of the concerns that tests replace --------------------------------------------------------------
+    // Each calls its concern; initState(), dispose() and the run call these, so that an override takes effect there.
     virtual QCoro::Task<> loadSceneReviewMarks();
     virtual QCoro::Task<> loadSavedStageConfigurations();
     virtual void onTrainingStartChanged();
@@ -218,10 +218,6 @@ private:
 
     // Tests set fields that the operations of later parts change (a selection past a shortened list).
     friend class TrainerHomeStateProbe;
-
-
-
-
 
     HomeShared m_shared;
     // Made from the services above; the road is fed by takeLaserHit() and hands its shots to the window's
