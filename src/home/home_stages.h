@@ -186,7 +186,7 @@ public:
     double targetZoom() const;
 
 private:
-    // Tests set fields that the operations of later parts change (a selection past a shortened list).
+    // Tests set fields as other operations would leave them (a selection past a shortened list).
     friend class TrainerHomeStateProbe;
 
     void takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead);

@@ -6,6 +6,7 @@
 #include "home/trainer_home_state.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_write_chain.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"

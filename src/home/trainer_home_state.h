@@ -14,59 +14,29 @@
 // the state is gone, changes nothing.
 
 #include "calibration/laser_road.h"
-#include "home/home_active_stage.h"
-#include "home/home_builder_fields.h"
-#include "home/home_camera_port.h"
 #include "home/home_concern.h"
 #include "home/home_equipment.h"
 #include "home/home_record_keeper.h"
-#include "home/home_scene_transfer.h"
-#include "home/home_stages.h"
-#include "home/home_library_fields.h"
-#include "home/home_records_fields.h"
-#include "home/home_run_fields.h"
-#include "home/home_stage_laser_shots.h"
 #include "home/home_run_control.h"
-#include "home/home_stage_geometry.h"
+#include "home/home_scene_transfer.h"
+#include "home/home_stage_laser_shots.h"
+#include "home/home_stages.h"
 #include "home/home_view_fields.h"
-#include "home/shot_input.h"
-#include "platform/async_flow.h"
-#include "platform/file_dialogs.h"
-#include "platform/frame_ticker.h"
-#include "platform/method_channel.h"
-#include "records/session_history_file.h"
-#include "stages/review_marks_store.h"
-#include "stages/stage_library_store.h"
-#include "targets/shot_score_result.h"
-#include "training/native_timer_audio.h"
-#include "training/projection_geometry_store.h"
-#include "training/target_zoom_store.h"
-#include "training/timer_settings_store.h"
-#include "training/timer_start_controller.h"
+#include "records/session_record.h"
+#include "targets/stage_configuration.h"
 
 #include <QCoroTask>
 #include <QFuture>
 #include <QObject>
-#include <QPointF>
-#include <QSizeF>
 #include <QString>
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace velkor {
 
-class CameraCalibration;
-class CameraHardwareController;
-class CustomTargetPrompts;
-class FileDialogs;
-class LaserDetectionRuntime;
 class OverlayHost;
-class SceneLightGuard;
-class SceneTransferPrompts;
 
 class TrainerHomeState : public QObject {
     Q_OBJECT
@@ -82,7 +52,7 @@ public:
     TrainerHomeState(const TrainerHomeState &) = delete;
     TrainerHomeState &operator=(const TrainerHomeState &) = delete;
 
-    // ---- fields -----------------------------------------------------------------------------------------------------
+    // ---- concerns and what the screen shows -------------------------------------------------------------------------
     HomeStages &stages() const { return *m_stages; }
     HomeRunControl &runControl() const { return *m_runControl; }
     HomeRecordKeeper &recordKeeper() const { return *m_recordKeeper; }
@@ -138,17 +108,16 @@ public:
     // ---- training centre (home_training_centre.cpp): back to the centre; a live run is stored once and stopped -----
     void openTrainingCenter();
 
-    // ---- laser tuning panel -----------------------------------------------------------------------------------------
+    // ---- laser tuning panel (home_laser_tuning_panel.cpp) -------------------------------------------------------
     // The view opened the laser tuning panel over the screen; `close` removes it.
     void setLaserTuningEntry(std::function<void()> close) { m_laserTuningEntry = std::move(close); }
     bool laserTuningOpen() const { return static_cast<bool>(m_laserTuningEntry); }
     void closeLaserTuning();
-    // ---- run and dialog actions (home_run_actions.cpp, home_dialog_actions.cpp, home_centre_scenario.cpp) -----------
-    // A library stage the stage's builder starts from: opened as openScenarioFromCenter opens it
-    // (home_centre_scenario.cpp).
-    void startStageConfiguration(int index);
     // Opens the laser tuning panel over the home screen, or closes the open one (home_laser_tuning_panel.cpp).
     void toggleLaserTuning();
+    // ---- stages opened from the stage's builder and the parking engines (home_centre_scenario.cpp) ----------------
+    // A library stage the stage's builder starts from: opened as openScenarioFromCenter opens it.
+    void startStageConfiguration(int index);
     // Where a stage of the parking engines opens its own page above the home screen; set by the view. Until it is
     // set such a stage opens nothing.
     struct ParkingSceneRequest {
@@ -162,9 +131,7 @@ public:
         m_parkingSceneOpener = std::move(open);
     }
 
-    // ---- stores and loads -------------------------------------------------------------------------------------------
-    QCoro::Task<> loadTargetZoom();
-
+    // ---- the view's hand-ins --------------------------------------------------------------------------------------
     // Set by the view once it is built: the name dialog over its page (stageNameDialogOver) and its short messages.
     void setStageNameDialog(decltype(HomeServices::askStageName) ask) { m_shared.services.askStageName = std::move(ask); }
     void setShortMessages(decltype(HomeServices::showMessage) show) { m_shared.services.showMessage = std::move(show); }
@@ -173,7 +140,6 @@ public:
         std::function<void(const QString &message, const QString &actionLabel, std::function<void()> retry)>;
     void setWriteFailureHandler(WriteFailureHandler handler) { m_shared.hooks.writeFailure = std::move(handler); }
 
-    // ---- the view's hand-ins to the records -------------------------------------------------------------------------
     // Shows `text` until the user dismisses it, with an action when `actionLabel` is not empty; false when nothing
     // could be shown (the home page is not the page on screen). The home page's view sets it (homePageMessages).
     using StickyMessage =
@@ -212,11 +178,13 @@ protected:
     void update();
 
 private:
+    // The first load of the target zoom, which a start and the zoom dialog wait for (zoomLoaded()).
+    QCoro::Task<> loadTargetZoom();
     // The laser road (home_laser_road.cpp): made once, and fed the argument of every "laserHit" camera event.
     LaserRoad makeLaserRoad();
     void takeLaserHit(const ChannelValue &argument);
 
-    // Tests set fields that the operations of later parts change (a selection past a shortened list).
+    // Tests set fields as other operations would leave them (a selection past a shortened list).
     friend class TrainerHomeStateProbe;
 
     HomeShared m_shared;

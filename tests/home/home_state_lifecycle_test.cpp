@@ -1,4 +1,4 @@
-// The home state's start and end: the order of its set-up (the later parts' operations included), what it loads,
+// The home state's start and end: the order of its set-up (the concerns' operations included), what it loads,
 // what dispose() stops, and what its destruction leaves behind on the camera service.
 
 #include "home_state_support.h"

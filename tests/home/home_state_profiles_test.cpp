@@ -32,7 +32,7 @@ using test::cameraListing;
 using test::HomeServices;
 using test::ScriptedCameraPort;
 
-// Opens the profile part's operations to the tests.
+// Opens the record keeping's seams to the tests.
 class ProfilesHomeState : public TrainerHomeState {
 public:
     using TrainerHomeState::TrainerHomeState;

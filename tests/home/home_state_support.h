@@ -2,7 +2,7 @@
 
 // Helpers of the home state tests: a camera facade whose answers the test scripts (holding chosen calls back and
 // answering them in any order), the state's services built on separate test objects, and a home state that writes
-// the operations of the later parts into a call log.
+// the operations of its concerns into a call log.
 
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
@@ -32,7 +32,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace velkor {
 
-// Reaches the fields that operations of later parts change, so that a test can set them as those would.
+// Reaches the concerns' fields, so that a test can set them as other operations would.
 class TrainerHomeStateProbe {
 public:
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stages->m_builder; }
@@ -226,7 +226,7 @@ struct HomeServices {
     HomeCameraPort port;
 };
 
-// ---- a home state that logs the later parts' operations --------------------------------------------------------------
+// ---- a home state that logs its concerns' operations ----------------------------------------------------------------
 
 class LoggedHomeState : public TrainerHomeState {
 public:
