@@ -10,8 +10,8 @@ namespace velkor {
 
 bool TrainerHomeState::showAutoCalibrationPrompt() const
 {
-    return m_view.calibrationPromptEnabled && !m_view.calibrationPromptDismissed && !m_equipment->devices().cameras.isEmpty()
-        && !m_equipment->cameraCalibrationReady();
+    return m_view.calibrationPromptEnabled && !m_view.calibrationPromptDismissed
+        && !m_equipment->devices().cameras.isEmpty() && !m_equipment->cameraCalibrationReady();
 }
 
 void TrainerHomeState::dismissAutoCalibrationPrompt()

@@ -4,7 +4,8 @@
 // that owns one object per concern, each with its own fields, operations and changed() signal; a view listens to the
 // concern it shows. The concerns and where they live:
 //   HomeRunControl     the run: start, series, stop, timers, scoring, reactions, (home_run_control.h,
-//                      the dialogs over the running stage                       home_run_*.cpp, home_dialog_actions.cpp)
+//                      the dialogs over the running stage                       home_run_*.cpp,
+//                                                                               home_dialog_actions.cpp)
 //   HomeStages         the stage library and the builder of the active stage     (home_stages.h, home_library_*.cpp,
 //                      home_active_stage.cpp, home_stage_actions.cpp, home_custom_targets.cpp, home_scene_editing.cpp)
 //   HomeEquipment      cameras, displays, the detector, camera events, geometry  (home_equipment.h,

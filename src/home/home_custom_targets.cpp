@@ -51,14 +51,14 @@ QCoro::Task<> HomeStages::editSelectedCustomTarget()
     const TargetTypeDefinition type = m_library.targetTypes[index];
     if (type.kind != TargetKind::customImage)
         co_return;
-    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
+    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(services().customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return;
 
     QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<TargetTypeDefinition>> editing = prompts->editCustomTarget(type);
     const std::optional<TargetTypeDefinition> edited = co_await editing;
-    if (!self || !m_shared.mounted || !edited)
+    if (!self || !mounted() || !edited)
         co_return;
 
     m_library.targetTypes.append(*edited);
@@ -86,7 +86,7 @@ QCoro::Task<> HomeStages::importTargetFromPath()
     QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<TargetTypeDefinition>> picking = pickTargetImage();
     const std::optional<TargetTypeDefinition> type = co_await picking;
-    if (!self || !m_shared.mounted || !type)
+    if (!self || !mounted() || !type)
         co_return;
 
     m_library.targetTypes.append(*type);
@@ -107,7 +107,7 @@ QCoro::Task<> HomeStages::importTargetFromPath()
         if (self)
             reportLibraryWriteFailure();
     }
-    if (!self || !m_shared.mounted || !written)
+    if (!self || !mounted() || !written)
         co_return;
     QCoro::Task<> editing = editSelectedCustomTarget();
     co_await editing;
@@ -118,7 +118,7 @@ QCoro::Task<> HomeStages::importBackgroundFromPath()
     QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<StageBackground>> picking = pickBackgroundImage();
     const std::optional<StageBackground> background = co_await picking;
-    if (!self || !m_shared.mounted || !background)
+    if (!self || !mounted() || !background)
         co_return;
 
     m_library.backgrounds.append(*background);
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<PickedImage>> pickImage(HomeStages *state, std::shared
 QCoro::Task<std::optional<TargetTypeDefinition>> HomeStages::pickTargetImage()
 {
     std::shared_ptr<FileDialogs> files =
-        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     QCoro::Task<std::optional<PickedImage>> picking = pickImage(this, files, LibraryImageKind::target);
     const std::optional<PickedImage> picked = co_await picking;
     if (!picked)
@@ -183,7 +183,7 @@ QCoro::Task<std::optional<TargetTypeDefinition>> HomeStages::pickTargetImage()
 QCoro::Task<std::optional<StageBackground>> HomeStages::pickBackgroundImage()
 {
     std::shared_ptr<FileDialogs> files =
-        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     QCoro::Task<std::optional<PickedImage>> picking = pickImage(this, files, LibraryImageKind::background);
     const std::optional<PickedImage> picked = co_await picking;
     if (!picked)
@@ -210,7 +210,7 @@ QCoro::Task<std::optional<QString>> HomeStages::ownImageFile(QString path)
 
 QCoro::Task<std::optional<QString>> HomeStages::askForTargetName(QString suggestion)
 {
-    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
+    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(services().customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> asking = prompts->askImageName(LibraryImageKind::target, suggestion);
@@ -222,7 +222,7 @@ QCoro::Task<std::optional<QString>> HomeStages::askForTargetName(QString suggest
 
 QCoro::Task<std::optional<QString>> HomeStages::askForBackgroundName(QString suggestion)
 {
-    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(m_shared.services.customTargetPrompts, m_shared.hooks.dialogHost);
+    std::shared_ptr<CustomTargetPrompts> prompts = promptsOf(services().customTargetPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return std::nullopt;
     QCoro::Task<std::optional<QString>> asking = prompts->askImageName(LibraryImageKind::background, suggestion);

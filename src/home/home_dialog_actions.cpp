@@ -19,7 +19,7 @@ QCoro::Task<> HomeRunControl::openTimerSettings()
     stopTraining();
     QPointer<HomeRunControl> self(this);
     co_await loadTrainingSettings();
-    if (!self || !m_shared.mounted)
+    if (!self || !mounted())
         co_return;
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
@@ -27,7 +27,7 @@ QCoro::Task<> HomeRunControl::openTimerSettings()
     QFuture<std::optional<TrainingTimerSettings>> asking =
         showTimerSettings(*host, m_run.timerSettings, timerStore(), trainingAudio(), m_runTimers.timers());
     const std::optional<TrainingTimerSettings> chosen = co_await asking;
-    if (!self || !m_shared.mounted || !chosen)
+    if (!self || !mounted() || !chosen)
         co_return;
     m_run.timerSettings = *chosen;
     update();
@@ -37,9 +37,9 @@ QCoro::Task<> HomeRunControl::openTargetZoom()
 {
     stopTraining();
     QPointer<HomeRunControl> self(this);
-    const QFuture<void> zoomLoaded = m_links.zoomLoaded();
+    const QFuture<void> zoomLoaded = m_home.zoomLoaded();
     co_await zoomLoaded;
-    if (!self || !m_shared.mounted)
+    if (!self || !mounted())
         co_return;
     const QString sceneKey = m_home.stages().zoomSceneKey();
     const double current = m_home.stages().zoomStore().value(sceneKey);
@@ -49,7 +49,7 @@ QCoro::Task<> HomeRunControl::openTargetZoom()
     QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_home.stages().sharedZoomStore(), current);
     const std::optional<double> chosen = co_await asking;
     // The next run draws its targets at the new scale from the start.
-    if (self && m_shared.mounted && chosen && *chosen != current)
+    if (self && mounted() && chosen && *chosen != current)
         resetTraining();
 }
 

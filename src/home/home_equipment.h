@@ -28,14 +28,13 @@ class HomeEquipment : public HomeConcern {
     Q_OBJECT
 
 public:
-    // `laserHit` takes the argument of every "laserHit" camera event; `sceneKey` gives the active scene's key.
-    HomeEquipment(TrainerHomeState &home, HomeShared &shared, std::function<void(const ChannelValue &)> laserHit,
-                  std::function<QString()> sceneKey);
+    // `laserHit` takes the argument of every "laserHit" camera event.
+    HomeEquipment(TrainerHomeState &home, HomeShared &shared, std::function<void(const ChannelValue &)> laserHit);
     ~HomeEquipment() override;
 
     const HomeDevices &devices() const { return m_devices; }
 
-    // ---- start and end (in the order the home state calls them) ------------------------------------------------------
+    // ---- start and end (in the order the home state calls them) ----------------------------------------------
     // Reads the geometry file at once.
     void readProjectionGeometry();
     // Installs the receiver of camera events; it stays until this is destroyed.
@@ -44,7 +43,7 @@ public:
     void listen();
     void stopListening();
 
-    // ---- listings and the detector -------------------------------------------------------------------------------------
+    // ---- listings and the detector -------------------------------------------------------------------------------
     QCoro::Task<> refreshDisplayDevices();
     // The stored calibration profile, then the active scene's laser tuning, then the camera listing.
     QCoro::Task<> initializeLaserAndCamera();
@@ -63,7 +62,7 @@ public:
     // The calibration has an active mapping (nine homography values, or a mapping at all).
     bool cameraCalibrationReady() const;
 
-    // ---- choices (home_camera_actions.cpp) -----------------------------------------------------------------------------
+    // ---- choices (home_camera_actions.cpp) ----------------------------------------------------------------------
     // The camera and its format, each clamped to what is listed (a camera choice starts at its first format), then
     // the detector reconfigured without a restart.
     void selectCamera(int index);
@@ -76,7 +75,8 @@ public:
     void changeShooterDistance(double delta);
     void changeScreenDiagonal(int steps);
     // Writes the geometry file at once; the fields take the values only when the write succeeded.
-    void saveProjectionGeometry(std::optional<double> screenDiagonalInches, std::optional<double> shooterDistanceMeters);
+    void saveProjectionGeometry(std::optional<double> screenDiagonalInches,
+                                std::optional<double> shooterDistanceMeters);
     // A new store object on the home documents folder's file at every call.
     static ProjectionGeometryStore projectionGeometryStore();
     static const QString projectionGeometryWriteFailedText;
@@ -85,12 +85,13 @@ private:
     friend class TrainerHomeStateProbe;
 
     void onLaserSettingsChanged();
+    // The text of a failed camera call for a status line.
+    static QString failureText(const std::exception &error);
     // A reply of the camera facade that must be a map or none.
     QCoro::Task<std::optional<ChannelMap>> invokeMap(QString method, ChannelValue arguments = {}) const;
 
     HomeDevices m_devices;
     std::function<void(const ChannelValue &)> m_laserHit;
-    std::function<QString()> m_sceneKey;
     bool m_handlerInstalled = false;
     QList<QMetaObject::Connection> m_listeners;
     // Every camera listing, display listing and detector configuration takes a number from its generation.

@@ -43,12 +43,12 @@ void HomeEquipment::saveProjectionGeometry(std::optional<double> screenDiagonalI
     ProjectionGeometrySettings settings;
     settings.screenDiagonalInches = screenDiagonalInches.value_or(m_devices.screenDiagonalInches);
     settings.shooterDistanceMeters = shooterDistanceMeters.value_or(m_devices.shooterDistanceMeters);
-    const WriteResult written = m_shared.services.saveProjectionGeometry ? m_shared.services.saveProjectionGeometry(settings)
+    const WriteResult written = services().saveProjectionGeometry ? services().saveProjectionGeometry(settings)
                                                                   : projectionGeometryStore().saveSync(settings);
     if (!written) {
         // The fields keep the values the file still holds.
-        if (m_shared.services.showMessage)
-            m_shared.services.showMessage(localizedLiteral(projectionGeometryWriteFailedText), failureMessageMs);
+        if (services().showMessage)
+            services().showMessage(localizedLiteral(projectionGeometryWriteFailedText), failureMessageMs);
         return;
     }
     m_devices.screenDiagonalInches = settings.screenDiagonalInches;

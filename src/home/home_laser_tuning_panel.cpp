@@ -20,7 +20,8 @@ void TrainerHomeState::toggleLaserTuning()
     if (!host)
         return;
     QPointer<TrainerHomeState> self(this);
-    const LaserTuningPanel::Sources sources{m_shared.services.calibration, m_shared.services.laser, m_shared.services.hardware};
+    const HomeServices &services = m_shared.services;
+    const LaserTuningPanel::Sources sources{services.calibration, services.laser, services.hardware};
     QPointer<LaserTuningPanel> panel = LaserTuningPanel::showIn(
         *host, m_stages->zoomSceneKey(), m_stages->activeScenario().name, LaserTuningPanel::defaultWidth,
         [self] {

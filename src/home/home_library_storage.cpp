@@ -99,8 +99,8 @@ void HomeStages::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QSt
     }
     if (load.customTargetTypes || load.stages)
         update();
-    if (load.skippedEntries > 0 && m_shared.mounted)
-        m_links.showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
+    if (load.skippedEntries > 0 && mounted())
+        m_home.recordKeeper().showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
 }
 
 StageLibraryLists HomeStages::libraryLists() const
@@ -127,7 +127,7 @@ QCoro::Task<WriteResult> HomeStages::persistSavedStageConfigurations()
 
 void HomeStages::reportLibraryWriteFailure()
 {
-    if (!m_shared.mounted || !m_shared.hooks.writeFailure)
+    if (!mounted() || !m_shared.hooks.writeFailure)
         return;
     QPointer<HomeStages> self(this);
     m_shared.hooks.writeFailure(libraryWriteFailedText, retryActionLabel, [self] {

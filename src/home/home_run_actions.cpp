@@ -15,13 +15,13 @@ QCoro::Task<> HomeRunControl::openResults()
 {
     stopTraining();
     QPointer<HomeRunControl> self(this);
-    const QFuture<void> historyLoaded = m_links.historyLoaded();
+    const QFuture<void> historyLoaded = m_home.recordKeeper().historyLoaded();
     co_await historyLoaded;
-    if (!self || !m_shared.mounted)
+    if (!self || !mounted())
         co_return;
     const QString name = m_home.stages().activeScenario().name;
     QList<SessionRecord> records;
-    for (const SessionRecord &record : m_links.sessions()) {
+    for (const SessionRecord &record : m_home.recordKeeper().records().sessions) {
         if (record.scenarioName == name)
             records.append(record);
     }
@@ -44,7 +44,7 @@ QCoro::Task<> HomeRunControl::openCurrentRunResults()
     if (m_run.running)
         stopTraining();
     // A run with shots has its record: every shot stores it.
-    for (const SessionRecord &record : m_links.sessions()) {
+    for (const SessionRecord &record : m_home.recordKeeper().records().sessions) {
         if (record.id == m_run.sessionId) {
             m_links.showSession(record);
             break;

@@ -44,12 +44,6 @@ public:
         std::function<void(const SessionRecord &record)> showSession;
         // A run starts: the projection panel closes.
         std::function<void()> closePanel;
-        // The first target zoom load, which a start waits for.
-        std::function<QFuture<void>()> zoomLoaded;
-        // The first session history load, which the stage's records wait for.
-        std::function<QFuture<void>()> historyLoaded;
-        // The stored runs, newest first.
-        std::function<const QList<SessionRecord> &()> sessions;
     };
     HomeRunControl(TrainerHomeState &home, HomeShared &shared, Links links);
     ~HomeRunControl() override;
@@ -128,6 +122,8 @@ private:
     friend class TrainerHomeStateProbe;
 
     std::chrono::steady_clock::time_point runNow() const;
+    // The local ISO-8601 time now: the id of the record a new run will be stored as.
+    QString newSessionId() const;
     void beginLiveRun(bool resetElapsed = true);
     void scheduleScenarioRepeat(int completedSeries);
     void onRunTick();

@@ -42,8 +42,7 @@ const QStringList shotSoundProfiles{QStringLiteral("Realistyczny"), QStringLiter
 HomeRunControl::HomeRunControl(TrainerHomeState &home, HomeShared &shared, Links links)
     : HomeConcern(home, shared), m_links(std::move(links)), m_runTimers(shared.services.timers)
 {
-    m_run.sessionId =
-        formatIsoLocal(services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch());
+    m_run.sessionId = newSessionId();
 }
 
 HomeRunControl::~HomeRunControl() = default;
@@ -86,7 +85,7 @@ QCoro::Task<> HomeRunControl::loadTrainingSettings()
     } catch (const std::exception &) {
         // the default timer settings stay
     }
-    if (!self || !m_shared.mounted)
+    if (!self || !mounted())
         co_return;
     if (settings)
         m_run.timerSettings = *settings;
@@ -118,10 +117,15 @@ void HomeRunControl::holdAt(double runTime, bool endLive)
         m_run.live = false;
 }
 
+QString HomeRunControl::newSessionId() const
+{
+    return formatIsoLocal(services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch());
+}
+
 std::chrono::steady_clock::time_point HomeRunControl::runNow() const
 {
-    if (m_shared.services.runClock)
-        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(m_shared.services.runClock()));
+    if (services().runClock)
+        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(services().runClock()));
     return std::chrono::steady_clock::now();
 }
 
@@ -138,11 +142,11 @@ QCoro::Task<> HomeRunControl::startTraining()
     stopTraining();
     const int generation = ++m_run.runGeneration;
     QPointer<HomeRunControl> self(this);
-    const auto current = [&] { return self && m_shared.mounted && m_run.runGeneration == generation; };
+    const auto current = [&] { return self && mounted() && m_run.runGeneration == generation; };
 
     std::optional<TrainingTimerSettings> settings;
     try {
-        const QFuture<void> zoomLoaded = m_links.zoomLoaded();
+        const QFuture<void> zoomLoaded = m_home.zoomLoaded();
         co_await zoomLoaded;
         if (!self)
             co_return;
@@ -210,7 +214,7 @@ QCoro::Task<> HomeRunControl::startTraining()
     m_run.missCount = 0;
     m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
     m_run.sessionSaved = false;
-    m_run.sessionId = formatIsoLocal(m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch());
+    m_run.sessionId = newSessionId();
     update();
 
     m_runTimers.cancelTick();
@@ -221,7 +225,7 @@ QCoro::Task<> HomeRunControl::startTraining()
 
     runDetached(m_trainingStart->start(m_run.timerSettings,
                                        [self, started] {
-                                           if (self && self->m_shared.mounted && self->m_run.running &&
+                                           if (self && self->mounted() && self->m_run.running &&
                                                self->m_run.runGeneration == started)
                                                self->beginLiveRun();
                                        }),
@@ -230,7 +234,7 @@ QCoro::Task<> HomeRunControl::startTraining()
 
 void HomeRunControl::onTrainingStartChanged()
 {
-    if (!m_shared.mounted || !m_trainingStart)
+    if (!mounted() || !m_trainingStart)
         return;
     switch (m_trainingStart->phase()) {
     case TimerStartPhase::error: {
@@ -277,7 +281,7 @@ void HomeRunControl::beginLiveRun(bool resetElapsed)
     if (m_home.stages().builder().parTimeSeconds > 0) {
         const auto length = std::chrono::milliseconds(std::llround(m_home.stages().builder().parTimeSeconds * 1000.0));
         m_runTimers.startPar(length, [this] {
-            if (!m_shared.mounted || !m_run.running)
+            if (!mounted() || !m_run.running)
                 return;
             runDetached(playTimerTone(), QStringLiteral("playTimerTone"));
             stopTraining(QStringLiteral("koniec czasu"), true);
@@ -287,7 +291,7 @@ void HomeRunControl::beginLiveRun(bool resetElapsed)
 
 void HomeRunControl::onRunTick()
 {
-    if (!m_shared.mounted || !m_run.running)
+    if (!mounted() || !m_run.running)
         return;
     const StageConfiguration scenario = m_home.stages().activeScenario();
     const double t = elapsed();
@@ -312,13 +316,13 @@ void HomeRunControl::scheduleScenarioRepeat(int completedSeries)
     update();
 
     m_runTimers.startRepeat(std::chrono::milliseconds(breakMs), [this] {
-        if (!m_shared.mounted || !m_run.running)
+        if (!mounted() || !m_run.running)
             return;
         QPointer<HomeRunControl> self(this);
         const int generation = m_run.runGeneration;
         runDetached(m_trainingStart->start(m_run.timerSettings,
                                            [self, generation] {
-                                               if (self && self->m_shared.mounted && self->m_run.running &&
+                                               if (self && self->mounted() && self->m_run.running &&
                                                    self->m_run.runGeneration == generation)
                                                    self->beginLiveRun(false);
                                            }),
@@ -358,9 +362,9 @@ void HomeRunControl::openSummaryAfterFrame()
     const QString id = m_run.sessionId;
     QPointer<HomeRunControl> self(this);
     QTimer::singleShot(0, this, [self, id] {
-        if (!self || !self->m_shared.mounted || self->m_run.running || self->m_home.view().showTrainingCenter)
+        if (!self || !self->mounted() || self->m_run.running || self->m_home.view().showTrainingCenter)
             return;
-        for (const SessionRecord &record : self->m_links.sessions()) {
+        for (const SessionRecord &record : self->m_home.recordKeeper().records().sessions) {
             if (record.id == id) {
                 self->m_links.showSession(record);
                 return;
@@ -382,14 +386,15 @@ QCoro::Task<> HomeRunControl::playTimerTone()
 
 QCoro::Task<> HomeRunControl::playNativeTrainingSound()
 {
-    const int index = std::clamp<int>(m_home.stages().builder().shotSoundIndex, 0, static_cast<int>(shotSoundProfiles.size()) - 1);
+    const int lastProfile = static_cast<int>(shotSoundProfiles.size()) - 1;
+    const int index = std::clamp<int>(m_home.stages().builder().shotSoundIndex, 0, lastProfile);
     const ChannelMap arguments{{QStringLiteral("sound"), QStringLiteral("end")},
                                {QStringLiteral("shotProfile"), shotSoundProfiles[index].toLower()}};
-    const std::function<void()> alert = m_shared.services.alertSound;
-    bool failed = !m_shared.services.camera.invoke;
+    const std::function<void()> alert = services().alertSound;
+    bool failed = !services().camera.invoke;
     if (!failed) {
         try {
-            co_await m_shared.services.camera.invoke(QStringLiteral("playTrainingSound"), ChannelValue(arguments));
+            co_await services().camera.invoke(QStringLiteral("playTrainingSound"), ChannelValue(arguments));
         } catch (...) {
             failed = true;
         }

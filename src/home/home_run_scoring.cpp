@@ -96,8 +96,8 @@ void HomeRunControl::simulateShot(const ShotInput &input)
     if (number == 1)
         m_run.status = QStringLiteral("pierwszy strzał %1s").arg(t, 0, 'f', 2);
 
-    runDetached(TrainingShotAudio::play(m_run.timerSettings, m_shared.services.shotSoundChannel
-                                                                 ? *m_shared.services.shotSoundChannel
+    runDetached(TrainingShotAudio::play(m_run.timerSettings, services().shotSoundChannel
+                                                                 ? *services().shotSoundChannel
                                                                  : TrainingShotAudio::defaultChannel()),
                 QStringLiteral("shotSound"));
 

@@ -20,9 +20,9 @@ QCoro::Task<std::optional<StageConfiguration>> HomeStages::askForEditedScene(Sta
     const QList<TargetTypeDefinition> types = m_library.targetTypes;
     const QList<double> distances = m_library.distanceOptions;
     const int selected = m_builder.selectedTargetIndex;
-    if (m_shared.services.editScene) {
+    if (services().editScene) {
         QCoro::Task<std::optional<StageConfiguration>> editing =
-            m_shared.services.editScene(std::move(stage), types, distances, selected);
+            services().editScene(std::move(stage), types, distances, selected);
         co_return co_await editing;
     }
     OverlayHost *host = m_shared.dialogHost();
@@ -44,7 +44,7 @@ QCoro::Task<> HomeStages::editCurrentScene()
     QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
     const std::optional<StageConfiguration> edited = co_await asking;
-    if (!self || !m_shared.mounted || !edited)
+    if (!self || !mounted() || !edited)
         co_return;
 
     m_builder.instructionsOverride = edited->instructions;
@@ -55,7 +55,7 @@ QCoro::Task<> HomeStages::editCurrentScene()
     m_builder.stageTargets = edited->targets;
     m_builder.selectedTargetIndex = clampedListIndex(m_builder.selectedTargetIndex, m_builder.stageTargets.size());
     loadSelectedTargetChoices();
-    m_links.restartRunTargets();
+    m_home.runControl().restartTargets();
     update();
     m_home.sceneTransfer().sceneTransferMessage(sceneEditAppliedText);
 }

@@ -106,7 +106,7 @@ bool HomeSceneTransfer::libraryTransferBusy() const
 
 void HomeSceneTransfer::sceneTransferMessage(const QString &text)
 {
-    if (m_shared.mounted && m_shared.hooks.stickyMessage)
+    if (mounted() && m_shared.hooks.stickyMessage)
         m_shared.hooks.stickyMessage(text, {}, {});
 }
 
@@ -120,11 +120,11 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         if (self)
             self->m_home.stages().setLibraryTransferBusy(false);
     });
-    const auto gone = [&self] { return !self || !self->m_shared.mounted; };
+    const auto gone = [&self] { return !self || !self->mounted(); };
     std::shared_ptr<FileDialogs> files =
-        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     SceneVisualSettingsStore *visualStore =
-        m_shared.services.calibration ? &m_shared.services.calibration->visuals().visualSettingsStore() : nullptr;
+        services().calibration ? &services().calibration->visuals().visualSettingsStore() : nullptr;
 
     QCoro::Task<std::optional<QString>> choosing = files->openFile(OpenFileRequest(sceneFiles()));
     const std::optional<QString> file = co_await choosing;
@@ -145,7 +145,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         const QStringList names = storedNames(m_home.stages().library().stageConfigurations);
 
         std::shared_ptr<SceneTransferPrompts> prompts =
-            transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
+            transferPrompts(services().sceneTransferPrompts, m_shared.hooks.dialogHost);
         std::optional<QString> chosen;
         if (prompts) {
             QCoro::Task<std::optional<QString>> asking =
@@ -213,9 +213,9 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
             self->m_home.stages().setLibraryTransferBusy(false);
     });
     std::shared_ptr<FileDialogs> files =
-        m_shared.services.fileDialogs ? m_shared.services.fileDialogs : std::make_shared<SystemFileDialogs>();
+        services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     SceneVisualSettingsStore *visualStore =
-        m_shared.services.calibration ? &m_shared.services.calibration->visuals().visualSettingsStore() : nullptr;
+        services().calibration ? &services().calibration->visuals().visualSettingsStore() : nullptr;
 
     const QList<StageConfiguration> &stages = m_home.stages().library().stageConfigurations;
     if (stages.isEmpty())
@@ -226,12 +226,12 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     const int selected =
         std::clamp(m_home.stages().builder().selectedStageIndex, 0, static_cast<int>(stages.size()) - 1);
     std::shared_ptr<SceneTransferPrompts> prompts =
-        transferPrompts(m_shared.services.sceneTransferPrompts, m_shared.hooks.dialogHost);
+        transferPrompts(services().sceneTransferPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
         co_return;
     QCoro::Task<std::optional<int>> asking = prompts->askExportStage(ExportStageRequest(shownNames, selected));
     const std::optional<int> index = co_await asking;
-    if (!self || !self->m_shared.mounted || !index || *index < 0 ||
+    if (!self || !self->mounted() || !index || *index < 0 ||
         *index >= m_home.stages().library().stageConfigurations.size())
         co_return;
     const QString stageName = m_home.stages().library().stageConfigurations[*index].name;

@@ -96,7 +96,9 @@ void TrainerHomeScreen::openCentreModule(int key)
     if (!navigator)
         return;
     TrainerHomeState &home = *m_state;
-    openCentreScene(*navigator, key, {home.equipment().cameraCalibrationReady(), home.runControl().trainingAudio(), home.runControl().timerStore()});
+    HomeRunControl &run = home.runControl();
+    openCentreScene(*navigator, key,
+                    {home.equipment().cameraCalibrationReady(), run.trainingAudio(), run.timerStore()});
 }
 
 } // namespace velkor

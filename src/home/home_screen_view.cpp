@@ -112,8 +112,8 @@ void TrainerHomeScreen::start()
         Navigator *navigator = self ? navigatorOf(self) : nullptr;
         if (!navigator)
             return;
-        TrainerHomeState &state = self->state();
-        openParkingScene(*navigator, request, {request.laserReady, state.runControl().trainingAudio(), state.runControl().timerStore()});
+        HomeRunControl &run = self->state().runControl();
+        openParkingScene(*navigator, request, {request.laserReady, run.trainingAudio(), run.timerStore()});
     });
     home.setShortMessages([self = QPointer<TrainerHomeScreen>(this)](const QString &text, int durationMs) {
         if (MessageBar *bar = self ? messageBarOf(self) : nullptr)

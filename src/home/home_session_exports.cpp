@@ -44,12 +44,12 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
     QPointer<HomeRecordKeeper> self(this);
     const bool english = AppLocalizations::of().localeName() != QLatin1String("pl");
     const std::int64_t now =
-        m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+        services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::historyCsv, now);
     QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(m_records.sessions, english));
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport CSV"));
-    if (self && self->m_shared.mounted) {
+    if (self && self->mounted()) {
         self->m_home.runControl().setStatus(status);
         self->update();
     }
@@ -58,7 +58,7 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
 QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
 {
     const std::int64_t now =
-        m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+        services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     SessionRecord record;
     if (!m_records.sessions.isEmpty()) {
         record = m_records.sessions.front();
@@ -84,7 +84,7 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
         writeSessionExport(path, sessionReportHtml(record, analysis, catalogue).toUtf8());
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("raport zapisany"));
-    if (self && self->m_shared.mounted) {
+    if (self && self->mounted()) {
         self->m_home.runControl().setStatus(status);
         self->update();
     }
@@ -94,13 +94,13 @@ QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
 {
     QPointer<HomeRecordKeeper> self(this);
     const std::int64_t now =
-        m_shared.services.wallClock ? m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+        services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::profilesBackup, now);
     QCoro::Task<WriteResult> writing =
         writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, m_records.sessions));
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport profili"));
-    if (self && self->m_shared.mounted) {
+    if (self && self->mounted()) {
         self->m_home.runControl().setStatus(status);
         self->update();
     }

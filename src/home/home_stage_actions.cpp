@@ -38,10 +38,10 @@ const QString HomeStages::marksWriteFailedText = QStringLiteral("Nie udało się
 
 QCoro::Task<std::optional<QString>> HomeStages::askForStageName()
 {
-    if (!m_shared.services.askStageName)
+    if (!services().askStageName)
         co_return std::nullopt;
     const QString proposal = QStringLiteral("Stage %1").arg(m_library.stageConfigurations.size() + 1);
-    QCoro::Task<std::optional<QString>> asking = m_shared.services.askStageName(proposal);
+    QCoro::Task<std::optional<QString>> asking = services().askStageName(proposal);
     co_return co_await asking;
 }
 
@@ -52,7 +52,7 @@ QCoro::Task<> HomeStages::saveCurrentStageConfiguration()
     QPointer<HomeStages> self(this);
     QCoro::Task<std::optional<QString>> asking = askForStageName();
     const std::optional<QString> entered = co_await asking;
-    if (!self || !m_shared.mounted || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
+    if (!self || !mounted() || !entered || entered->trimmed().isEmpty() || m_library.libraryTransferBusy)
         co_return;
 
     const QString trimmed = entered->trimmed();
@@ -80,17 +80,17 @@ QCoro::Task<> HomeStages::saveCurrentStageConfiguration()
         if (!self)
             co_return;
         if (zoom) {
-            QCoro::Task<WriteResult> visuals = m_shared.services.calibration->visuals().saveVisualSettingsForScene(sceneKey);
+            QCoro::Task<WriteResult> visuals = services().calibration->visuals().saveVisualSettingsForScene(sceneKey);
             stored = static_cast<bool>(co_await visuals);
         }
     } catch (...) {
         stored = false;
     }
-    if (!self || !m_shared.mounted || m_library.libraryTransferBusy)
+    if (!self || !mounted() || m_library.libraryTransferBusy)
         co_return;
     if (!stored) {
-        if (m_shared.services.showMessage)
-            m_shared.services.showMessage(localizedLiteral(stageSettingsSaveFailedText), shortMessageMs);
+        if (services().showMessage)
+            services().showMessage(localizedLiteral(stageSettingsSaveFailedText), shortMessageMs);
         co_return;
     }
 
@@ -100,8 +100,8 @@ QCoro::Task<> HomeStages::saveCurrentStageConfiguration()
     update();
 
     m_home.closeLaserTuning();
-    if (m_shared.services.activateLaserTuning)
-        runDetached(m_shared.services.activateLaserTuning(sceneKey), QStringLiteral("activateLaserTuning"));
+    if (services().activateLaserTuning)
+        runDetached(services().activateLaserTuning(sceneKey), QStringLiteral("activateLaserTuning"));
     QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
     co_await writing;
 }
@@ -149,8 +149,8 @@ QCoro::Task<> HomeStages::toggleReviewMark(QString key)
     if (!self)
         co_return;
     if (!toggled.result) {
-        if (m_shared.services.showMessage)
-            m_shared.services.showMessage(localizedLiteral(marksWriteFailedText), shortMessageMs);
+        if (services().showMessage)
+            services().showMessage(localizedLiteral(marksWriteFailedText), shortMessageMs);
         co_return;
     }
     m_library.sceneReviewMarks = std::move(toggled.marks);
@@ -198,12 +198,12 @@ void HomeStages::applyStageConfiguration(int index)
     builder.stageTargets = stage.targets;
     builder.selectedTargetIndex = 0;
     loadSelectedTargetChoices();
-    m_links.refreshRunTargets();
+    m_home.runControl().refreshTargets();
     update();
 
     m_home.closeLaserTuning();
-    if (m_shared.services.activateLaserTuning)
-        runDetached(m_shared.services.activateLaserTuning(sceneKeyOf(stage.name)), QStringLiteral("activateLaserTuning"));
+    if (services().activateLaserTuning)
+        runDetached(services().activateLaserTuning(sceneKeyOf(stage.name)), QStringLiteral("activateLaserTuning"));
 }
 
 } // namespace velkor

@@ -13,12 +13,8 @@ HomeStageLaserShots::Actions HomeStageLaserShots::actionsOf(TrainerHomeState &ho
     QPointer<TrainerHomeState> self(&home);
     return Actions{
         [self] {
-            if (!self)
-                return;
-            if (self->runControl().run().running)
-                self->runControl().stopTraining(QStringLiteral("stop"), true);
-            else
-                runDetached(self->runControl().startTraining(), QStringLiteral("startTraining"));
+            if (self)
+                self->runControl().toggleTraining();
         },
         [self](QPointF point, QSizeF size) {
             if (self)
@@ -56,7 +52,8 @@ void HomeStageLaserShots::takeLaserShot(const LaserShot &shot)
     const TimerStartPhase phase = start ? start->phase() : TimerStartPhase::idle;
     const bool controlEnabled = phase != TimerStartPhase::voice && phase != TimerStartPhase::waiting
                                 && phase != TimerStartPhase::signaling;
-    if (m_views.pressControl && m_views.pressControl(m_controlGate, m_actions.toggleTraining, controlEnabled, *stagePoint))
+    if (m_views.pressControl
+        && m_views.pressControl(m_controlGate, m_actions.toggleTraining, controlEnabled, *stagePoint))
         return;
 
     const std::optional<QSizeF> size = m_views.stageSize ? m_views.stageSize() : std::nullopt;

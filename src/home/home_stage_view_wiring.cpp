@@ -46,23 +46,33 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
 {
     TrainerHomeState *state = &home;
     ProjectionStageView::Callbacks callbacks;
-    callbacks.onStartTraining = [state] { runDetached(state->runControl().startTraining(), QStringLiteral("startTraining")); };
+    callbacks.onStartTraining = [state] {
+        runDetached(state->runControl().startTraining(), QStringLiteral("startTraining"));
+    };
     callbacks.onStopTraining = [state] { state->runControl().stopTraining(QStringLiteral("stop"), true); };
     callbacks.onResetTraining = [state] { state->runControl().resetTraining(); };
-    callbacks.onShootAt = [state](QPointF point, QSizeF stageSize) { state->runControl().shootStageAt(point, stageSize); };
+    callbacks.onShootAt = [state](QPointF point, QSizeF stageSize) {
+        state->runControl().shootStageAt(point, stageSize);
+    };
     callbacks.onStartAutoCalibration = [state] { state->startAutoCalibration(); };
     callbacks.onDismissAutoCalibrationPrompt = [state] { state->dismissAutoCalibrationPrompt(); };
     callbacks.onOpenCurrentRunResults = [state] {
         runDetached(state->runControl().openCurrentRunResults(), QStringLiteral("openCurrentRunResults"));
     };
-    callbacks.onOpenResults = [state] { runDetached(state->runControl().openResults(), QStringLiteral("openResults")); };
+    callbacks.onOpenResults = [state] {
+        runDetached(state->runControl().openResults(), QStringLiteral("openResults"));
+    };
     callbacks.onOpenTimerSettings = [state] {
         runDetached(state->runControl().openTimerSettings(), QStringLiteral("openTimerSettings"));
     };
-    callbacks.onOpenTargetZoom = [state] { runDetached(state->runControl().openTargetZoom(), QStringLiteral("openTargetZoom")); };
+    callbacks.onOpenTargetZoom = [state] {
+        runDetached(state->runControl().openTargetZoom(), QStringLiteral("openTargetZoom"));
+    };
     callbacks.onToggleLaserTuning = [state] { state->toggleLaserTuning(); };
     callbacks.onSelectStageTarget = [state](int index) { state->stages().selectStageTarget(index); };
-    callbacks.onMoveStageTarget = [state](int index, QPointF position) { state->stages().moveStageTarget(index, position); };
+    callbacks.onMoveStageTarget = [state](int index, QPointF position) {
+        state->stages().moveStageTarget(index, position);
+    };
     callbacks.onResizeStageTarget = [state](int index, QPointF position, double widthScale, double heightScale) {
         state->stages().resizeStageTarget(index, position, widthScale, heightScale);
     };
@@ -220,8 +230,12 @@ PanelSettingsInputs settingsInputs(TrainerHomeState *state)
     inputs.calibrationPromptEnabled = state->view().calibrationPromptEnabled;
     inputs.onSetAutoCalibrationEnabled = [state](bool enabled) { state->setAutoCalibrationEnabled(enabled); };
     inputs.geometry = {devices.screenDiagonalInches, devices.shooterDistanceMeters};
-    inputs.geometryActions.onChangeScreenDiagonal = [state](int steps) { state->equipment().changeScreenDiagonal(steps); };
-    inputs.geometryActions.onChangeShooterDistance = [state](double metres) { state->equipment().changeShooterDistance(metres); };
+    inputs.geometryActions.onChangeScreenDiagonal = [state](int steps) {
+        state->equipment().changeScreenDiagonal(steps);
+    };
+    inputs.geometryActions.onChangeShooterDistance = [state](double metres) {
+        state->equipment().changeShooterDistance(metres);
+    };
     inputs.displays = devices.displays;
     inputs.displayStatus = devices.displayStatus;
     inputs.timer.settings = state->runControl().run().timerSettings;

@@ -32,17 +32,11 @@ class HomeStages : public HomeConcern {
     Q_OBJECT
 
 public:
-    // What the stages ask of the run and the panel, which they do not own.
+    // What the stages ask of the screen, which they do not own.
     struct Links {
-        // After an edit of the shown scene: the run's target reactions start afresh and the targets show as at 0.
-        std::function<void()> restartRunTargets;
-        // The targets the run shows at its current time, after the stage changed under it.
-        std::function<void()> refreshRunTargets;
         // The projection panel is to show `section` (a saved stage, a new own picture in the builder); the stages'
         // changed() that follows shows it.
         std::function<void(PanelSectionId section)> showPanelSection;
-        // Tells the user once of what the library load left out.
-        std::function<void(const QString &text)> showLoadNotice;
     };
     HomeStages(TrainerHomeState &home, HomeShared &shared, Links links);
 

@@ -11,7 +11,7 @@ namespace velkor {
 void HomeEquipment::handleCameraMethodCall(const MethodCall &call)
 {
     const ChannelValue &argument = call.arguments;
-    CameraCalibration &calibration = *m_shared.services.calibration;
+    CameraCalibration &calibration = *services().calibration;
     if (call.method == u"cameraFrameRate") {
         if (!argument.isMap())
             return;
@@ -20,11 +20,11 @@ void HomeEquipment::handleCameraMethodCall(const MethodCall &call)
         const std::optional<double> fps = health.value(u"fps").toNumber();
         const std::optional<qint64> width = health.value(u"width").toInt();
         const std::optional<qint64> height = health.value(u"height").toInt();
-        if (!m_shared.mounted || !fps || !width || !height)
+        if (!mounted() || !fps || !width || !height)
             return;
         const QString text =
             LaserDetectionRuntime::frameRateText(*fps, static_cast<int>(*width), static_cast<int>(*height));
-        m_shared.services.laser->setCameraFrameRate(text);
+        services().laser->setCameraFrameRate(text);
         m_devices.cameraStatus = text;
         update();
     } else if (call.method == u"laserDiagnostics") {

@@ -9,6 +9,7 @@
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/laser_detection_runtime.h"
 #include "platform/number_format.h"
+#include "stages/stage_builder_rules.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -23,14 +24,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcHomeDevices, "velkor.home.devices")
 
 const QString notRunningReason = QStringLiteral("Wybrana kamera nie jest uruchomiona.");
-
-// The text of a failed call for a status line.
-QString failureText(const std::exception &error)
-{
-    if (const auto *call = dynamic_cast<const MethodCallError *>(&error))
-        return call->error().message.isEmpty() ? call->error().code : call->error().message;
-    return QString::fromUtf8(error.what());
-}
 
 // The map elements of `list` read by `read`; other elements, and maps that do not read, are skipped.
 template <typename Record, typename Read>
@@ -80,16 +73,11 @@ ChannelMap detectorArguments(const CameraDeviceInfo &camera, const std::optional
     return arguments;
 }
 
-int clampIndex(int index, qsizetype count)
-{
-    return static_cast<int>(std::clamp<qsizetype>(index, 0, std::max<qsizetype>(0, count - 1)));
-}
-
 } // namespace
 
 HomeEquipment::HomeEquipment(TrainerHomeState &home, HomeShared &shared,
-                             std::function<void(const ChannelValue &)> laserHit, std::function<QString()> sceneKey)
-    : HomeConcern(home, shared), m_laserHit(std::move(laserHit)), m_sceneKey(std::move(sceneKey))
+                             std::function<void(const ChannelValue &)> laserHit)
+    : HomeConcern(home, shared), m_laserHit(std::move(laserHit))
 {
 }
 
@@ -152,10 +140,17 @@ void HomeEquipment::onLaserSettingsChanged()
     runDetached(configureLaserDetector(), QStringLiteral("configureLaserDetector"));
 }
 
+QString HomeEquipment::failureText(const std::exception &error)
+{
+    if (const auto *call = dynamic_cast<const MethodCallError *>(&error))
+        return call->error().message.isEmpty() ? call->error().code : call->error().message;
+    return QString::fromUtf8(error.what());
+}
+
 QCoro::Task<std::optional<ChannelMap>> HomeEquipment::invokeMap(QString method, ChannelValue arguments) const
 {
     // A copy: the call may outlive the state.
-    const HomeCameraPort::Invoke invoke = m_shared.services.camera.invoke;
+    const HomeCameraPort::Invoke invoke = services().camera.invoke;
     const ChannelValue result = co_await invoke(method, std::move(arguments));
     if (result.isNull())
         co_return std::nullopt;
@@ -177,7 +172,7 @@ QCoro::Task<> HomeEquipment::refreshDisplayDevices()
     } catch (const std::exception &error) {
         failure = failureText(error);
     }
-    if (!ticket.isCurrent() || !m_shared.mounted)
+    if (!ticket.isCurrent() || !mounted())
         co_return;
     if (missing) {
         m_devices.displays.clear();
@@ -195,15 +190,15 @@ QCoro::Task<> HomeEquipment::refreshDisplayDevices()
 QCoro::Task<> HomeEquipment::initializeLaserAndCamera()
 {
     QPointer<HomeEquipment> self(this);
-    CameraCalibration *calibration = m_shared.services.calibration;
+    CameraCalibration *calibration = services().calibration;
     co_await calibration->run().load();
     if (!self)
         co_return;
-    const auto activate = m_shared.services.activateLaserTuning;
+    const auto activate = services().activateLaserTuning;
     if (activate) {
         try {
             // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-            std::optional<QString> sceneKey = m_sceneKey ? m_sceneKey() : QString();
+            std::optional<QString> sceneKey = m_home.stages().zoomSceneKey();
             co_await activate(std::move(sceneKey));
         } catch (const std::exception &error) {
             // The scene's visual values or camera properties did not come back; the cameras are listed anyway,
@@ -211,7 +206,7 @@ QCoro::Task<> HomeEquipment::initializeLaserAndCamera()
             qCWarning(lcHomeDevices) << "laser tuning of the home scene not activated:" << error.what();
         }
     }
-    if (!self || !m_shared.mounted)
+    if (!self || !mounted())
         co_return;
     co_await refreshCameraDevices();
 }
@@ -231,7 +226,7 @@ QCoro::Task<> HomeEquipment::refreshCameraDevices()
     } catch (const std::exception &error) {
         failure = failureText(error);
     }
-    if (!ticket.isCurrent() || !m_shared.mounted)
+    if (!ticket.isCurrent() || !mounted())
         co_return; // a newer listing was asked for: its reply is the one that counts
     if (missing) {
         m_devices.cameras.clear();
@@ -249,7 +244,7 @@ QCoro::Task<> HomeEquipment::refreshCameraDevices()
 
 void HomeEquipment::applyCameraResponse(const ChannelMap &reply)
 {
-    if (!m_shared.mounted)
+    if (!mounted())
         return;
     const QList<CameraDeviceInfo> devices =
         readRecords<CameraDeviceInfo>(reply.value(u"devices"), &CameraDeviceInfo::fromPlatformMap, "camera");
@@ -259,7 +254,7 @@ void HomeEquipment::applyCameraResponse(const ChannelMap &reply)
     const QList<CameraDeviceInfo> &previous = m_devices.cameras;
     std::optional<int> previousPosition;
     if (!previous.isEmpty()) {
-        const QString &chosenId = previous[clampIndex(m_devices.cameraIndex, previous.size())].id;
+        const QString &chosenId = previous[clampedListIndex(m_devices.cameraIndex, previous.size())].id;
         for (qsizetype i = 0; i < devices.size(); ++i) {
             if (devices[i].id == chosenId) {
                 previousPosition = static_cast<int>(i);
@@ -272,9 +267,9 @@ void HomeEquipment::applyCameraResponse(const ChannelMap &reply)
     m_devices.cameraPermission = permission;
     if (previousPosition)
         m_devices.cameraIndex = *previousPosition;
-    m_devices.cameraIndex = clampIndex(m_devices.cameraIndex, devices.size());
+    m_devices.cameraIndex = clampedListIndex(m_devices.cameraIndex, devices.size());
     const qsizetype formatCount = devices.isEmpty() ? 0 : devices[m_devices.cameraIndex].formats.size();
-    m_devices.cameraFormatIndex = clampIndex(m_devices.cameraFormatIndex, formatCount);
+    m_devices.cameraFormatIndex = clampedListIndex(m_devices.cameraFormatIndex, formatCount);
     m_devices.cameraStatus = cameraStatusLabel(permission, devices.size());
     update();
 
@@ -298,26 +293,26 @@ QString HomeEquipment::cameraStatusLabel(const QString &permission, qsizetype co
 
 QCoro::Task<> HomeEquipment::configureLaserDetector(bool restart)
 {
-    CameraHardwareController *hardware = m_shared.services.hardware;
+    CameraHardwareController *hardware = services().hardware;
     if (m_devices.cameraPermission != u"authorized" || m_devices.cameras.isEmpty()) {
         // A configuration still on its way was for a camera that is no longer offered.
         m_configurations.next();
         hardware->disconnect();
         co_return;
     }
-    const LaserDetectionSettingsPtr settings = m_shared.services.laser->settings();
+    const LaserDetectionSettingsPtr settings = services().laser->settings();
     const CameraDeviceInfo camera =
-        m_devices.cameras[clampIndex(m_devices.cameraIndex, m_devices.cameras.size())];
+        m_devices.cameras[clampedListIndex(m_devices.cameraIndex, m_devices.cameras.size())];
     std::optional<CameraFormatInfo> format;
     if (!camera.formats.isEmpty())
-        format = camera.formats[clampIndex(m_devices.cameraFormatIndex, camera.formats.size())];
+        format = camera.formats[clampedListIndex(m_devices.cameraFormatIndex, camera.formats.size())];
 
     // A different camera drops an active calibration; the controller forgets the old camera's properties.
-    m_shared.services.calibration->run().selectDevice(camera.id);
+    services().calibration->run().selectDevice(camera.id);
     hardware->preparingCamera(camera.id, camera.name);
 
     const ChannelMap arguments = detectorArguments(camera, format, settings ? *settings : LaserDetectionSettings(),
-                                                   m_shared.services.calibration->visuals().filterStrength(), restart);
+                                                   services().calibration->visuals().filterStrength(), restart);
     const FlowTicket ticket = m_configurations.start(this);
     std::optional<ChannelMap> reply;
     std::optional<QString> failure;
@@ -338,13 +333,13 @@ QCoro::Task<> HomeEquipment::configureLaserDetector(bool restart)
     }
     if (failure) {
         hardware->disconnect(camera.id, notRunningReason);
-        if (m_shared.mounted) {
+        if (mounted()) {
             m_devices.cameraStatus = QStringLiteral("detektor nieaktywny: ") + *failure;
             update();
         }
         co_return;
     }
-    if (!m_shared.mounted || !reply)
+    if (!mounted() || !reply)
         co_return;
     m_devices.cameraStatus = reply->value(u"status").toString().value_or(QStringLiteral("Brak statusu kamery"));
     update();
@@ -356,7 +351,7 @@ QCoro::Task<> HomeEquipment::configureLaserDetector(bool restart)
 
 bool HomeEquipment::cameraCalibrationReady() const
 {
-    const CalibrationRun &run = m_shared.services.calibration->run();
+    const CalibrationRun &run = services().calibration->run();
     return CalibrationRuntime::activeHomography(run).size() == 9 || run.mapping().has_value();
 }
 

@@ -73,7 +73,7 @@ QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
 {
     QPointer<HomeRecordKeeper> self(this);
     SessionHistoryFile::Merge merge = [self](const SessionHistoryFile::Reading &reading) {
-        if (self && self->m_shared.mounted)
+        if (self && self->mounted())
             self->takeInSessionHistory(reading);
     };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
@@ -110,7 +110,7 @@ void HomeRecordKeeper::showPendingLoadNotices()
 void HomeRecordKeeper::reportHistoryWriteFailure()
 {
     // With the home screen gone nothing is shown: the records stay in memory and the next save writes them.
-    if (!m_shared.mounted || !m_shared.hooks.stickyMessage)
+    if (!mounted() || !m_shared.hooks.stickyMessage)
         return;
     QPointer<HomeRecordKeeper> self(this);
     m_shared.hooks.stickyMessage(localizedLiteral(SessionHistoryFile::writeFailedText),

@@ -87,7 +87,7 @@ QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
     const QList<ShooterProfile> before = m_records.shooterProfiles;
     QCoro::Task<ShooterProfilesFile::Reading> loading = ShooterProfilesFile(shooterProfilesFile()).load();
     const ShooterProfilesFile::Reading reading = co_await loading;
-    if (!self || !self->m_shared.mounted || self->m_records.shooterProfiles != before)
+    if (!self || !self->mounted() || self->m_records.shooterProfiles != before)
         co_return;
     if (reading.status != ShooterProfilesFile::Reading::Status::ok || reading.profiles.isEmpty())
         co_return; // the default profile stays
@@ -113,7 +113,7 @@ QCoro::Task<WriteResult> HomeRecordKeeper::persistShooterProfiles()
 
 void HomeRecordKeeper::reportProfilesWriteFailure()
 {
-    if (!m_shared.mounted || !m_shared.hooks.stickyMessage)
+    if (!mounted() || !m_shared.hooks.stickyMessage)
         return;
     QPointer<HomeRecordKeeper> self(this);
     m_shared.hooks.stickyMessage(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel,
@@ -137,7 +137,7 @@ QCoro::Task<> HomeRecordKeeper::addShooterProfile()
         co_return;
 
     const std::int64_t now =
-        self->m_shared.services.wallClock ? self->m_shared.services.wallClock() : currentMicrosecondsSinceEpoch();
+        self->services().wallClock ? self->services().wallClock() : currentMicrosecondsSinceEpoch();
     ShooterProfile profile;
     profile.id = QString::number(now);
     profile.name = name;
@@ -165,7 +165,7 @@ QCoro::Task<std::optional<QString>> HomeRecordKeeper::askForSimpleName(QString p
 QCoro::Task<std::optional<QString>> HomeRecordKeeper::pickJsonFile()
 {
     // Held by the frame: the state may be gone before the dialog answers.
-    std::shared_ptr<FileDialogs> dialogs = m_shared.services.fileDialogs;
+    std::shared_ptr<FileDialogs> dialogs = services().fileDialogs;
     if (!dialogs)
         dialogs = std::make_shared<SystemFileDialogs>();
     OpenFileRequest request(FileTypeGroup(QStringLiteral("Profile i historia"), {QStringLiteral("json")}));

@@ -46,16 +46,12 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
     m_equipment = std::make_unique<HomeEquipment>(
-        *this, m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); },
-        [this] { return m_stages->zoomSceneKey(); });
+        *this, m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); });
     connect(m_equipment.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
     m_stages = std::make_unique<HomeStages>(
         *this, m_shared,
         HomeStages::Links{
-            .restartRunTargets = [this] { m_runControl->restartTargets(); },
-            .refreshRunTargets = [this] { m_runControl->refreshTargets(); },
             .showPanelSection = [this](PanelSectionId section) { m_view.panelSection = section; },
-            .showLoadNotice = [this](const QString &text) { m_recordKeeper->showLoadNotice(text); },
         });
     connect(m_stages.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
     // The run's changes, every tick among them, reach only the views that show the run: no relay to changed().
@@ -69,9 +65,6 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
                     m_view.panelOpen = false;
                     m_view.panelSection.reset();
                 },
-            .zoomLoaded = [this] { return m_zoomLoaded; },
-            .historyLoaded = [this] { return m_recordKeeper->historyLoaded(); },
-            .sessions = [this]() -> const QList<SessionRecord> & { return m_recordKeeper->records().sessions; },
         });
     m_recordKeeper = std::make_unique<HomeRecordKeeper>(*this, m_shared);
     connect(m_recordKeeper.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
@@ -90,9 +83,6 @@ void TrainerHomeState::update()
     if (m_shared.mounted)
         emit changed();
 }
-
-
-
 
 QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
 {

@@ -5,9 +5,9 @@
 // stage library and builder (HomeStages), the profiles and records (HomeRecordKeeper), the scene transfer
 // (HomeSceneTransfer) and the laser road (LaserRoad). The facade keeps what the screen shows and the navigation
 // between centre, stage and panel (home_navigation.cpp, home_training_centre.cpp, home_centre_scenario.cpp,
-// home_calibration_reminder.cpp), the laser tuning panel (home_laser_tuning_panel.cpp), and the start and end of the whole
-// state (home_state_setup.cpp). It knows no widget. Its changed() follows its own changes and every concern's but
-// the run's: a view that shows the run listens to runControl().
+// home_calibration_reminder.cpp), the laser tuning panel (home_laser_tuning_panel.cpp), and the start and end of the
+// whole state (home_state_setup.cpp). It knows no widget. Its changed() follows its own changes and every concern's
+// but the run's: a view that shows the run listens to runControl().
 //
 // Lifecycle: construction touches no file and no device; initState() starts every load without waiting for any
 // and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
@@ -133,7 +133,10 @@ public:
 
     // ---- the view's hand-ins --------------------------------------------------------------------------------------
     // Set by the view once it is built: the name dialog over its page (stageNameDialogOver) and its short messages.
-    void setStageNameDialog(decltype(HomeServices::askStageName) ask) { m_shared.services.askStageName = std::move(ask); }
+    void setStageNameDialog(decltype(HomeServices::askStageName) ask)
+    {
+        m_shared.services.askStageName = std::move(ask);
+    }
     void setShortMessages(decltype(HomeServices::showMessage) show) { m_shared.services.showMessage = std::move(show); }
     // Shows a failed write with an action that retries it (the window's message bar); set by the view.
     using WriteFailureHandler =
