@@ -1,0 +1,94 @@
+// The real home screen follows its run: the run's changes come with the run's own signal, which the screen takes
+// to its stage (and to the panel while it is open) without refreshing the rest of the home screen.
+
+#include "home/projection_panel_overlay.h"
+#include "home/projection_stage_view.h"
+#include "home_run_fixture.h"
+#include "shown_home_screen.h"
+#include "support/widget_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace velkor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HomeScreenRun : public HomeRunFixture {
+protected:
+    void SetUp() override
+    {
+        // The screen owns the state from here on; the fixture keeps pointing at it for its helpers.
+        RecordingHomeState *shown = state.get();
+        screen = showHomeScreen(shell, std::unique_ptr<TrainerHomeState>(state.release()), QSize(1280, 720));
+        state.reset(shown);
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override
+    {
+        [[maybe_unused]] RecordingHomeState *ownedByTheScreen = state.release();
+        closeHomeScreen(shell);
+    }
+
+    const ProjectionStageView::Data &shownOnStage() const { return screen->projectionStage().data(); }
+
+    std::unique_ptr<AppShell> shell;
+    TrainerHomeScreen *screen = nullptr;
+};
+
+TEST_F(HomeScreenRun, eachRunChangeReachesTheStageAndNoneReachesTheWholeHome)
+{
+    ASSERT_EQ(screen->currentBody(), &screen->projectionStage());
+    QSignalSpy wholeHome(state.get(), &TrainerHomeState::changed);
+
+    startLive();
+    EXPECT_EQ(shownOnStage().status, "start beep");
+    const qsizetype afterStart = wholeHome.count();
+    advance(400ms);
+    EXPECT_EQ(wholeHome.count(), afterStart) << "run ticks refresh the stage alone";
+
+    shoot(0);
+    EXPECT_EQ(shownOnStage().score, run().score);
+    EXPECT_GT(shownOnStage().score, 0);
+    EXPECT_EQ(shownOnStage().inputs.visibleTargetIndexes, run().visibleTargetIndexes);
+    const qsizetype afterShot = wholeHome.count();
+    EXPECT_EQ(afterShot, afterStart) << "a shot is the run's change (this state's record keeping only notes it)";
+    advance(400ms);
+    EXPECT_EQ(wholeHome.count(), afterShot) << "run ticks refresh the stage alone";
+
+    state->runControl().stopTraining(QStringLiteral("stop"));
+    settle();
+    EXPECT_EQ(shownOnStage().status, "stop");
+    saveScreenshot(renderWidget(*shell), QStringLiteral("home_screen_run_stopped"));
+}
+
+TEST_F(HomeScreenRun, underTheOpenPanelTheStageFollowsTheRunAndTheCentreIsLeftAlone)
+{
+    startLive();
+    advance(300ms);
+    shoot(0);
+    state->openProjectionPanel();
+    state->openProjectionPanelSection(PanelSectionId::history);
+    settle();
+    ASSERT_TRUE(screen->projectionPanel().isVisible());
+    ASSERT_GT(shownOnStage().score, 0);
+    state->runControl().resetTraining();
+    settle();
+    EXPECT_EQ(shownOnStage().status, "gotowy");
+    EXPECT_EQ(shownOnStage().score, 0);
+
+    // With the centre shown, a run change leaves the centre as it is.
+    state->openTrainingCenter();
+    settle();
+    QWidget *centre = screen->currentBody();
+    ASSERT_NE(centre, &screen->projectionStage());
+    state->runControl().setStatus(QStringLiteral("w centrum"));
+    settle();
+    EXPECT_EQ(screen->currentBody(), centre);
+    EXPECT_NE(shownOnStage().status, "w centrum") << "the hidden stage is refreshed when it is shown again";
+}
+
+} // namespace
+} // namespace velkor::test
