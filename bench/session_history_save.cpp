@@ -1,15 +1,23 @@
 // After every scored shot of a live run the home state stores the run's record and asks for a rewrite of the whole
 // session history. The window thread's share - the new list and the write step's copy of it - must stay small
 // with a long history; turning the list into bytes and writing them happens on the history's worker.
+//
+// The store's own cost: one save of a run into a history of 1, 16 and 64 MiB read from its file, from the ask to
+// the file renamed into place, with the peak of the resident set above what the process held before the save.
+// Both should grow with the file's bytes, not faster.
 #include "home/trainer_home_state.h"
+#include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFuture>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace velkor {
@@ -115,6 +123,99 @@ BENCHMARK(shotSaveWithSixMegabyteHistory)
     ->UseManualTime()
     ->Iterations(40)
     ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The highest resident set since the last reset, in megabytes; resetting needs /proc/self/clear_refs.
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Past runs whose file takes at least `megabytes`, newest first.
+QList<SessionRecord> historyOf(int megabytes)
+{
+    const qsizetype perRecord = SessionHistoryFile::serialize({pastRun(0)}).size() + 1;
+    const int count = static_cast<int>((qint64(megabytes) << 20) / perRecord) + 1;
+    QList<SessionRecord> records;
+    records.reserve(count);
+    for (int index = count; index > 0; --index)
+        records.append(pastRun(index));
+    return records;
+}
+
+QCoro::Task<> loadInto(SessionHistoryFile &file, std::shared_ptr<QList<SessionRecord>> records, bool &loaded)
+{
+    co_await file.load([records](const SessionHistoryFile::Reading &reading) {
+        *records = SessionHistoryFile::merged(reading.records, *records);
+    });
+    loaded = true;
+}
+
+void runOneSaveIntoStoredHistory(benchmark::State &bench)
+{
+    const int megabytes = static_cast<int>(bench.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QString::fromLatin1(SessionHistoryFile::fileName));
+    {
+        const WriteResult written = SessionHistoryFile::writeNow(path, historyOf(megabytes), false);
+        if (!written.ok) {
+            bench.SkipWithError(written.error.toStdString().c_str());
+            return;
+        }
+    }
+    auto records = std::make_shared<QList<SessionRecord>>();
+    {
+        SessionHistoryFile file(path, [records] { return *records; });
+        bool loaded = false;
+        QCoro::Task<> loading = loadInto(file, records, loaded);
+        while (!loaded) {
+            WriteChain::finishAll(std::chrono::milliseconds(200));
+            QCoreApplication::processEvents();
+        }
+        const bool peakKnown = resetPeakResident();
+        double peakAbove = 0;
+        SessionRecord run = pastRun(0);
+        run.id = QStringLiteral("2026-12-14T10:00:00.000");
+        run.status = QStringLiteral("active");
+        for (auto _ : bench) {
+            run.shots.append(run.shots.constFirst());
+            *records = SessionHistoryFile::withRecordFirst(run, *records);
+            QCoreApplication::processEvents();
+            const double before = velkor::bench::residentMegabytes();
+            resetPeakResident();
+            const auto started = std::chrono::steady_clock::now();
+            QFuture<void> saved = file.persist();
+            while (!saved.isFinished()) {
+                WriteChain::finishAll(std::chrono::milliseconds(50));
+                QCoreApplication::processEvents();
+            }
+            const auto ended = std::chrono::steady_clock::now();
+            bench.SetIterationTime(std::chrono::duration<double>(ended - started).count());
+            peakAbove = std::max(peakAbove, peakResidentMegabytes() - before);
+        }
+        bench.counters["fileMB"] = static_cast<double>(QFile(path).size()) / (1 << 20);
+        bench.counters["peakAboveMB"] = peakKnown ? peakAbove : -1;
+    }
+}
+BENCHMARK(runOneSaveIntoStoredHistory)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

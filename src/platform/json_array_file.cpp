@@ -15,7 +15,7 @@ JsonArrayFileReading readJsonArrayFile(const QString &path, qint64 maxBytes)
         reading.error = file.error;
         return reading;
     }
-    JsonParseResult parsed = parseJson(file.bytes);
+    JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(maxBytes));
     if (!parsed.ok()) {
         reading.error = parsed.error;
         return reading;

@@ -274,6 +274,94 @@ JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes)
     return result;
 }
 
+std::size_t maxJsonNodesFor(std::int64_t textBytes)
+{
+    const std::size_t tenth = textBytes > 0 ? static_cast<std::size_t>(textBytes / 10) : 0;
+    return std::clamp(tenth, minJsonNodes, maxJsonNodes);
+}
+
+namespace {
+
+// Walks the parser's events keeping only the open containers' member counts: parseJson's limits on nesting and
+// object size without its tree. A number too large for a double passes, as parseJson reads it as infinite.
+class TextChecker final : public nlohmann::json_sax<Json> {
+public:
+    const QString &error() const { return m_error; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t &) override
+    {
+        if (++m_members.back() > maxJsonObjectMembers) {
+            m_error = QStringLiteral("JSON object with more than %1 members").arg(maxJsonObjectMembers);
+            return false;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override
+    {
+        m_overflowed = error.id == overflowErrorId;
+        m_error = QString::fromUtf8(error.what());
+        return false;
+    }
+
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    bool open()
+    {
+        if (m_members.size() >= static_cast<std::size_t>(maxJsonDepth)) {
+            m_error = QStringLiteral("JSON nested deeper than %1 levels").arg(maxJsonDepth);
+            return false;
+        }
+        m_members.push_back(0);
+        return true;
+    }
+
+    bool close()
+    {
+        m_members.pop_back();
+        return true;
+    }
+
+    std::vector<std::size_t> m_members;
+    QString m_error;
+    bool m_overflowed = false;
+};
+
+} // namespace
+
+QString jsonTextError(std::string_view utf8)
+{
+    try {
+        TextChecker checker;
+        if (Json::sax_parse(utf8.begin(), utf8.end(), &checker))
+            return {};
+        if (checker.overflowed()) {
+            // As parseJson does, rarely: the numbers a double cannot hold are read as infinite.
+            const std::string text = findOverflowingNumbers(utf8).text;
+            TextChecker again;
+            if (Json::sax_parse(text.begin(), text.end(), &again))
+                return {};
+            return again.error().isEmpty() ? QStringLiteral("invalid JSON") : again.error();
+        }
+        return checker.error().isEmpty() ? QStringLiteral("invalid JSON") : checker.error();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes)
 {
     return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), maxNodes);

@@ -59,6 +59,13 @@ inline constexpr std::size_t maxJsonObjectMembers = 10'000;
 // could otherwise take gigabytes. Our own files have some 10 to 15 bytes of text a value: the largest text any
 // store parses as one tree (the 32 MiB stage library, or a 64 MiB session history) holds under 5 million.
 inline constexpr std::size_t maxJsonNodes = 10'000'000;
+// Every text parses with at least this many values allowed, so that small files never meet the limit below.
+inline constexpr std::size_t minJsonNodes = 100'000;
+// The value limit for a text of at most `textBytes` (a store's file size cap, or one part of a split file): one
+// value per ten bytes, between minJsonNodes and maxJsonNodes. What this program writes never comes near it, and
+// a hostile text ("[[],[],…]", three bytes and some fifty bytes of tree a value) is refused when its tree has
+// grown to a few times the bytes the store takes, not to a gigabyte.
+std::size_t maxJsonNodesFor(std::int64_t textBytes);
 
 // Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped. Text nested deeper than
 // maxJsonDepth arrays and objects, or with an object of more than maxJsonObjectMembers members, is refused like
@@ -67,6 +74,9 @@ inline constexpr std::size_t maxJsonNodes = 10'000'000;
 // readers take as their default and the strict ones refuse, instead of failing the whole text.
 JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes = maxJsonNodes);
 JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes = maxJsonNodes);
+// Whether the text is JSON that parseJson takes, checked without building it: memory grows with the nesting
+// only. Empty when it is; else why, for the log.
+QString jsonTextError(std::string_view utf8);
 // Shorthand for tolerant callers that only care whether it parsed.
 std::optional<Json> tryParseJson(const QByteArray &utf8);
 // For strict callers: the parsed value, or FormatError(userText) when the text is not JSON.

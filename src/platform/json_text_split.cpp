@@ -80,8 +80,10 @@ bool refuseSplit(QString *error, const QString &why)
 
 // Walks the container that opens at the text's start with `open`, calling `takePart(at)` at the start of each part;
 // `takePart` gives where the part ends or splitNotFound. True when the container closed and nothing followed it.
+// A part that sets `*stopped` has given its own error, which is kept.
 template <typename TakePart>
-bool splitContainer(std::string_view text, char open, char close, QString *error, TakePart takePart)
+bool splitContainer(std::string_view text, char open, char close, QString *error, TakePart takePart,
+                    const bool *stopped)
 {
     std::size_t at = skipJsonSpace(text, splitTextStart(text));
     if (at >= text.size() || text[at] != open)
@@ -94,7 +96,7 @@ bool splitContainer(std::string_view text, char open, char close, QString *error
     for (;;) {
         const std::size_t end = takePart(at);
         if (end == splitNotFound)
-            return refuseSplit(error, QStringLiteral("JSON value broken off at byte %1").arg(at));
+            return !*stopped && refuseSplit(error, QStringLiteral("JSON value broken off at byte %1").arg(at));
         at = skipJsonSpace(text, end);
         if (at < text.size() && text[at] == ',') {
             at = skipJsonSpace(text, at + 1);
@@ -116,24 +118,53 @@ char jsonTextOpening(std::string_view text)
     return at < text.size() ? text[at] : '\0';
 }
 
-std::optional<std::vector<std::string_view>> splitJsonArrayText(std::string_view text, QString *error)
+bool isCompactJsonText(std::string_view text)
 {
-    std::vector<std::string_view> elements;
-    const bool whole = splitContainer(text, '[', ']', error, [&](std::size_t at) {
-        const std::size_t end = splitValueEnd(text, at);
-        if (end != splitNotFound)
-            elements.push_back(text.substr(at, end - at));
-        return end;
-    });
-    if (!whole)
-        return std::nullopt;
-    return elements;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            i = splitStringEnd(text, i);
+            if (i == splitNotFound)
+                return false;
+            --i;
+        } else if (isJsonSpace(text[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
-std::optional<std::vector<JsonMemberText>> splitJsonObjectText(std::string_view text, QString *error)
+bool forEachJsonArrayElement(std::string_view text, std::size_t maxElements, const JsonElementVisitor &take,
+                             QString *error)
 {
-    std::vector<JsonMemberText> members;
+    std::size_t count = 0;
+    bool stopped = false;
+    const bool whole = splitContainer(text, '[', ']', error, [&](std::size_t at) {
+        if (++count > maxElements) {
+            refuseSplit(error, QStringLiteral("a JSON array of more than %1 elements").arg(maxElements));
+            stopped = true;
+            return splitNotFound;
+        }
+        const std::size_t end = splitValueEnd(text, at);
+        if (end != splitNotFound && !take(text.substr(at, end - at))) {
+            stopped = true;
+            return splitNotFound;
+        }
+        return end;
+    }, &stopped);
+    return whole;
+}
+
+bool forEachJsonObjectMember(std::string_view text, std::size_t maxMembers, const JsonMemberVisitor &take,
+                             QString *error)
+{
+    std::size_t count = 0;
+    bool stopped = false;
     const bool whole = splitContainer(text, '{', '}', error, [&](std::size_t at) {
+        if (++count > maxMembers) {
+            refuseSplit(error, QStringLiteral("a JSON object of more than %1 members").arg(maxMembers));
+            stopped = true;
+            return splitNotFound;
+        }
         if (at >= text.size() || text[at] != '"')
             return splitNotFound;
         const std::size_t keyEnd = splitStringEnd(text, at);
@@ -144,13 +175,14 @@ std::optional<std::vector<JsonMemberText>> splitJsonObjectText(std::string_view 
             return splitNotFound;
         valueAt = skipJsonSpace(text, valueAt + 1);
         const std::size_t valueEnd = splitValueEnd(text, valueAt);
-        if (valueEnd != splitNotFound)
-            members.push_back({text.substr(at, keyEnd - at), text.substr(valueAt, valueEnd - valueAt)});
+        if (valueEnd != splitNotFound
+            && !take({text.substr(at, keyEnd - at), text.substr(valueAt, valueEnd - valueAt)})) {
+            stopped = true;
+            return splitNotFound;
+        }
         return valueEnd;
-    });
-    if (!whole)
-        return std::nullopt;
-    return members;
+    }, &stopped);
+    return whole;
 }
 
 } // namespace velkor

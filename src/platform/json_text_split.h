@@ -6,12 +6,17 @@
 //
 // The split only finds where each part begins and ends (brackets outside strings); it does not judge the parts.
 // A part that is not JSON is found when it is parsed, so a caller that parses every part judges the whole text.
+//
+// Each part is handed on as soon as it is found and nothing is kept per part, so that the walk itself costs no
+// memory however many parts the text holds: a file of a hundred million `0,` costs what the caller keeps of them.
+// A part is handed on before the rest of the text is known to be well formed: a caller uses what it took only
+// when the walk as a whole succeeds. More parts than the caller's limit refuse the text as soon as they are seen.
 
 #include <QString>
 
-#include <optional>
+#include <cstddef>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace velkor {
 
@@ -24,10 +29,20 @@ struct JsonMemberText {
 // text of white space alone. '[' is an array, '{' an object.
 char jsonTextOpening(std::string_view text);
 
-// The texts of the elements of the array that `text` holds, in order. Nothing (with why, for the log) when the
-// text is not one array: another value, brackets that do not close, or anything after the array.
-std::optional<std::vector<std::string_view>> splitJsonArrayText(std::string_view text, QString *error = nullptr);
+// Whether the text has no white space outside its strings, as the compact writer writes it.
+bool isCompactJsonText(std::string_view text);
+
+// Told the text of each part in turn; returns false to stop the walk (having set the error it means to give).
+using JsonElementVisitor = std::function<bool(std::string_view element)>;
+using JsonMemberVisitor = std::function<bool(const JsonMemberText &member)>;
+
+// Hands `take` the text of each element of the array that `text` holds, in order. False (with why, for the log)
+// when the text is not one array - another value, brackets that do not close, anything after the array - when
+// it holds more than `maxElements` elements, or when `take` stopped the walk.
+bool forEachJsonArrayElement(std::string_view text, std::size_t maxElements, const JsonElementVisitor &take,
+                             QString *error = nullptr);
 // The same for the members of an object, in order, repeated keys included.
-std::optional<std::vector<JsonMemberText>> splitJsonObjectText(std::string_view text, QString *error = nullptr);
+bool forEachJsonObjectMember(std::string_view text, std::size_t maxMembers, const JsonMemberVisitor &take,
+                             QString *error = nullptr);
 
 } // namespace velkor

@@ -46,8 +46,8 @@ WriteResult runGuarded(const WriteChain::Job &job)
 class DrainableQueue {
 public:
     virtual ~DrainableQueue() = default;
-    // Waits until nothing is queued or running, at most until `deadline`; false at the deadline.
-    virtual bool waitUntilDrained(Clock::time_point deadline) = 0;
+    // Waits until nothing is queued or running; false when one job had run for `limit` and was still running.
+    virtual bool waitUntilDrained(std::chrono::milliseconds limit) = 0;
 };
 
 // Every chain's worker, for finishAll. Never destroyed: workers may still look here while the process exits.
@@ -94,14 +94,34 @@ struct WriteChain::Worker : DrainableQueue {
     bool running = false;
     bool closing = false;
     bool exited = false;
+    std::uint64_t jobsStarted = 0;
+    Clock::time_point jobStart; // of the running job
     WriteChain *owner = nullptr; // cleared under `mutex` before the chain goes
 
     bool drained() const { return queue.empty() && !running; }
 
-    bool waitUntilDrained(Clock::time_point deadline) override
+    bool waitUntilDrained(std::chrono::milliseconds limit) override
     {
         std::unique_lock lock(mutex);
-        return settled.wait_until(lock, deadline, [this] { return drained() || exited; });
+        return waitWhileJobsProgress(lock, limit, [this] { return drained() || exited; });
+    }
+
+    // Waits until `done`, giving each job `limit` of its own running: false when one had run for the limit and
+    // had not ended. A job queued but not yet started is about to be: its limit counts from now.
+    template <typename Done>
+    bool waitWhileJobsProgress(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds limit, Done done)
+    {
+        for (;;) {
+            if (done())
+                return true;
+            const std::uint64_t seen = jobsStarted;
+            const Clock::time_point deadline = (running ? jobStart : Clock::now()) + limit;
+            settled.wait_until(lock, deadline, [&] { return done() || jobsStarted != seen; });
+            if (done())
+                return true;
+            if (jobsStarted == seen && running && Clock::now() >= deadline)
+                return false;
+        }
     }
 
     void loop()
@@ -117,6 +137,9 @@ struct WriteChain::Worker : DrainableQueue {
             auto [ticket, job] = std::move(queue.front());
             queue.pop_front();
             running = true;
+            jobStart = Clock::now();
+            ++jobsStarted;
+            settled.notify_all(); // a waiter gives this job a limit of its own
             lock.unlock();
             const WriteResult result = runGuarded(job);
             job = {}; // what it captured is freed here, not on the owner's thread
@@ -165,12 +188,12 @@ WriteChain::~WriteChain()
     bool ended = false;
     {
         std::unique_lock lock(m_worker->mutex);
-        ended = m_worker->settled.wait_for(lock, finishLimit, [this] { return m_worker->exited; });
+        ended = m_worker->waitWhileJobsProgress(lock, finishLimit, [this] { return m_worker->exited; });
     }
     if (ended) {
         m_thread.join();
     } else {
-        qWarning("A write chain was destroyed with writes still running after %lld ms",
+        qWarning("A write chain was destroyed with a write still running after %lld ms",
                  static_cast<long long>(finishLimit.count()));
         m_thread.detach();
     }
@@ -228,10 +251,9 @@ bool WriteChain::finishAll(std::chrono::milliseconds limit)
                 queues.push_back(std::move(live));
         }
     }
-    const Clock::time_point deadline = Clock::now() + limit;
     bool finished = true;
     for (const std::shared_ptr<DrainableQueue> &queue : queues)
-        finished = queue->waitUntilDrained(deadline) && finished;
+        finished = queue->waitUntilDrained(limit) && finished;
     return finished;
 }
 

@@ -28,9 +28,13 @@
 // -----------------------------------------------------------------------------------------------------------------
 //
 // Jobs run one at a time in the order they were queued; a job that fails (returns an error or throws) does not
-// stop the ones after it. A chain destroyed while a job runs waits (bounded) for it and for every job still
-// queued, so an older version never lands after a newer one queued later on another chain; their completions
-// are not called.
+// stop the ones after it. A chain destroyed while a job runs waits for it and for every job still queued, so an
+// older version never lands after a newer one queued later on another chain; their completions are not called.
+//
+// Waiting for the writes (a destroyed chain, finishAll at quit) is bounded per write, not in all: each write that
+// is running is waited for until it has run for the limit, and the next one then gets the limit again. A long
+// history's write, or several writes queued behind one another, land however long they take together; only a
+// write stuck on its own (a disk that no longer answers) is given up on.
 
 #include "platform/atomic_file.h"
 
@@ -57,8 +61,8 @@ public:
     // Called on the owner's thread with the job's outcome.
     using Completion = std::function<void(const WriteResult &)>;
 
-    // How long a destroyed chain, or finishAll at quit, waits for the writes it still holds.
-    static constexpr std::chrono::milliseconds finishLimit{5000};
+    // How long one write may run before a destroyed chain, or finishAll at quit, stops waiting for it.
+    static constexpr std::chrono::milliseconds finishLimit{30000};
 
     explicit WriteChain(QObject *parent = nullptr);
     ~WriteChain() override;
@@ -80,8 +84,9 @@ public:
     // It does not resume through the chain, so awaiting it cannot outlive the chain's own memory.
     QCoro::Task<> untilIdle();
 
-    // Waits until every chain of the process has run the jobs queued on it, at most `limit`. The program calls
-    // it on its way out; gives false when some writes were still running at the limit.
+    // Waits until every chain of the process has run the jobs queued on it, each job for at most `limit` of its
+    // own running. The program calls it on its way out; gives false when a write had run for the limit and was
+    // still running.
     static bool finishAll(std::chrono::milliseconds limit = finishLimit);
 
 signals:

@@ -3,13 +3,14 @@
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
 #include "records/session_history_file.h"
+#include "records/session_record_budget.h"
 #include "records/shooter_profiles_file.h"
 #include "targets/record_json.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
-#include <vector>
 
 namespace velkor {
 
@@ -23,35 +24,66 @@ public:
 
 Json parsedBackupPart(std::string_view text)
 {
-    JsonParseResult parsed = parseJson(text);
+    JsonParseResult parsed = parseJson(text, maxJsonNodesFor(qint64(text.size())));
     if (!parsed.ok())
         throw BackupRefused(parsed.error);
     return std::move(*parsed.value);
 }
 
-// Reads each object of the list `text` with `readOne`; a missing list is `text` empty, and null is the same.
+// Refuses a part that is not JSON, without making a tree of it.
+void checkBackupPart(std::string_view text)
+{
+    const QString error = jsonTextError(text);
+    if (!error.isEmpty())
+        throw BackupRefused(error);
+}
+
+// The most profiles the profiles file holds, each as short as the writer writes one.
+qint64 maxProfilesInFile()
+{
+    static const qint64 count = [] {
+        const qint64 one = ShooterProfilesFile::serialize({ShooterProfile{}}).size() - 2;
+        return file_size_limit::shooterProfiles / std::max<qint64>(one, 1);
+    }();
+    return count;
+}
+
+// Reads each object of the list `text` with `readOne`, each as the walk finds it; a missing list is `text` empty,
+// and null is the same. A list of more than `maxEntries` is refused: the store it goes to could not hold it.
 template <typename ReadOne>
-void readBackupList(std::string_view text, std::string_view key, int &skipped, ReadOne readOne)
+void readBackupList(std::string_view text, std::string_view key, qint64 maxEntries, int &skipped, ReadOne readOne)
 {
     if (text.empty())
         return;
     if (jsonTextOpening(text) != '[') {
         // Not a list: null stands for a missing one, anything else fails the backup as the record readers do.
-        if (!parsedBackupPart(text).is_null())
+        checkBackupPart(text);
+        if (jsonTextOpening(text) != 'n')
             throw RecordTypeError(key, "a list");
         return;
     }
     QString error;
-    const std::optional<std::vector<std::string_view>> elements = splitJsonArrayText(text, &error);
-    if (!elements)
+    std::exception_ptr failure;
+    const bool whole = forEachJsonArrayElement(
+        text, static_cast<std::size_t>(maxEntries),
+        [&](std::string_view element) {
+            try {
+                const Json value = parsedBackupPart(element);
+                if (value.is_object())
+                    readOne(value);
+                else
+                    ++skipped;
+                return true;
+            } catch (...) {
+                failure = std::current_exception();
+                return false;
+            }
+        },
+        &error);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!whole)
         throw BackupRefused(error);
-    for (const std::string_view element : *elements) {
-        const Json value = parsedBackupPart(element);
-        if (value.is_object())
-            readOne(value);
-        else
-            ++skipped;
-    }
 }
 
 } // namespace
@@ -67,35 +99,47 @@ std::optional<ProfilesBackup> ProfilesBackup::parse(const QByteArray &bytes, QSt
     // Anything else is refused unparsed: a large list need not become a tree to be turned down.
     if (jsonTextOpening(text) != '{')
         return refuse(QStringLiteral("not a JSON object"));
-    QString splitError;
-    const std::optional<std::vector<JsonMemberText>> members = splitJsonObjectText(text, &splitError);
-    if (!members)
-        return refuse(splitError);
 
     ProfilesBackup backup;
     try {
-        // Every member is parsed, so that text that is not JSON anywhere refuses the backup; of a repeated key
+        // Every member is checked, so that text that is not JSON anywhere refuses the backup; of a repeated key
         // the last value counts, as for a parsed object.
         std::string_view profilesText;
         std::string_view sessionsText;
-        for (const JsonMemberText &member : *members) {
-            const Json key = parsedBackupPart(member.key);
-            std::string_view *list = key == "profiles" ? &profilesText : key == "sessions" ? &sessionsText : nullptr;
-            if (!list || !list->empty())
-                parsedBackupPart(list ? *list : member.value); // another member, or a list a later one replaces
-            if (list)
-                *list = member.value;
-        }
-        readBackupList(profilesText, "profiles", backup.skippedEntries, [&](const Json &object) {
-            ShooterProfile profile = ShooterProfile::fromJson(object);
-            if (!profile.id.isEmpty())
-                backup.profiles.append(std::move(profile));
-        });
-        readBackupList(sessionsText, "sessions", backup.skippedEntries, [&](const Json &object) {
-            SessionRecord record = SessionRecord::fromJson(object);
-            if (!record.shots.isEmpty())
-                backup.sessions.append(std::move(record));
-        });
+        QString splitError;
+        const bool whole = forEachJsonObjectMember(
+            text, maxJsonObjectMembers,
+            [&](const JsonMemberText &member) {
+                const Json key = parsedBackupPart(member.key);
+                std::string_view *list =
+                    key == "profiles" ? &profilesText : key == "sessions" ? &sessionsText : nullptr;
+                if (!list || !list->empty())
+                    checkBackupPart(list ? *list : member.value); // another member, or a list a later one replaces
+                if (list)
+                    *list = member.value;
+                return true;
+            },
+            &splitError);
+        if (!whole)
+            return refuse(splitError);
+        readBackupList(profilesText, "profiles", maxProfilesInFile(), backup.skippedEntries,
+                       [&](const Json &object) {
+                           ShooterProfile profile = ShooterProfile::fromJson(object);
+                           if (!profile.id.isEmpty())
+                               backup.profiles.append(std::move(profile));
+                       });
+        // The records of a list that holds more than its bytes could would cost many times its size.
+        SessionRecordBudget budget(qint64(sessionsText.size()));
+        readBackupList(sessionsText, "sessions", SessionRecordBudget::maxEntriesIn(file_size_limit::sessionHistory),
+                       backup.skippedEntries, [&](const Json &object) {
+                           if (!budget.takeEntry())
+                               throw BackupRefused(budget.refusal());
+                           SessionRecord record = SessionRecord::fromJson(object);
+                           if (!budget.takeShots(record.shots.size()))
+                               throw BackupRefused(budget.refusal());
+                           if (!record.shots.isEmpty())
+                               backup.sessions.append(std::move(record));
+                       });
     } catch (const std::exception &failure) {
         return refuse(QString::fromUtf8(failure.what()));
     }

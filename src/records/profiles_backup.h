@@ -8,8 +8,10 @@
 // replaces a part of the profiles or the history. An entry of the two lists that is not an object at all is
 // passed over and counted, for the import to say so; the backup file itself is never changed.
 //
-// A backup may hold a long history: it is read entry by entry (splitJsonObjectText, splitJsonArrayText), never
-// as one tree.
+// A backup may hold a long history: it is read entry by entry, each parsed as it is found (forEachJsonObjectMember,
+// forEachJsonArrayElement), never as one tree; the members it does not read are checked without a tree. A list
+// with more entries than the profiles file or the history could hold, or whose records hold more than their bytes
+// could as this program writes them (SessionRecordBudget), refuses the backup.
 
 #include "platform/file_size_limits.h"
 #include "records/session_record.h"

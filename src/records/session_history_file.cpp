@@ -2,6 +2,7 @@
 
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
+#include "records/session_record_budget.h"
 
 #include <QHash>
 #include <QPromise>
@@ -9,10 +10,10 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace velkor {
 
@@ -41,6 +42,8 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     std::deque<std::shared_ptr<QPromise<void>>> waiting;
     bool stepRunning = false;
     WriteChain *chain = nullptr; // cleared when the store goes
+    // The records' texts as last read or written: touched only by the chain's jobs.
+    std::shared_ptr<SessionHistoryTexts> texts = std::make_shared<SessionHistoryTexts>();
 
     int pending() const { return static_cast<int>(waiting.size()) + (stepRunning ? 1 : 0); }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
@@ -58,8 +61,9 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
             }
             stepRunning = true;
             const bool moveAside = moveAsideFirst;
-            WriteChain::Job job = [path = path, records = snapshot ? snapshot() : QList<SessionRecord>(), moveAside] {
-                return SessionHistoryFile::writeNow(path, records, moveAside);
+            WriteChain::Job job = [path = path, records = snapshot ? snapshot() : QList<SessionRecord>(), moveAside,
+                                   texts = texts] {
+                return SessionHistoryFile::writeFromTexts(path, records, moveAside, maxFileBytes, *texts);
             };
             chain->enqueue(std::move(job), [self = shared_from_this(), promise, moveAside](const WriteResult &result) {
                 self->stepRunning = false;
@@ -94,9 +98,8 @@ SessionHistoryFile::~SessionHistoryFile()
 {
     State &state = *m_state;
     if (!state.waiting.empty() && state.load == LoadState::done && state.snapshot) {
-        m_chain.enqueue([path = state.path, records = state.snapshot(), moveAside = state.moveAsideFirst] {
-            return writeNow(path, records, moveAside);
-        });
+        m_chain.enqueue([path = state.path, records = state.snapshot(), moveAside = state.moveAsideFirst,
+                         texts = state.texts] { return writeFromTexts(path, records, moveAside, maxFileBytes, *texts); });
     }
     state.waiting.clear(); // their promises end cancelled
     m_state->chain = nullptr;
@@ -134,8 +137,8 @@ QCoro::Task<bool> SessionHistoryFile::load(Merge merge)
         std::optional<Reading> reading;
     };
     auto outcome = std::make_shared<Outcome>();
-    WriteChain::Job job = [path = state->path, outcome] {
-        outcome->reading = readNow(path); // a throw leaves it empty: the load failed
+    WriteChain::Job job = [path = state->path, outcome, texts = state->texts] {
+        outcome->reading = readKeepingTexts(path, texts.get()); // a throw leaves it empty: the load failed
         return WriteResult::success();
     };
     // Resumed by the chain on this thread; a chain destroyed first never resumes it, and nothing is touched.
@@ -167,7 +170,14 @@ QFuture<void> SessionHistoryFile::persist()
 
 SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
 {
+    return readKeepingTexts(path, nullptr);
+}
+
+SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &path, SessionHistoryTexts *texts)
+{
     removeLeftoverTemporaries(path);
+    if (texts)
+        texts->clear();
     Reading reading;
     const FileReadResult file = readFile(path, maxFileBytes);
     if (file.status == FileReadResult::Status::missing)
@@ -177,34 +187,61 @@ SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
         reading.error = file.error;
         return reading;
     }
+    if (texts)
+        texts->adopt(file.bytes);
     const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    const std::optional<std::vector<std::string_view>> elements = splitJsonArrayText(text, &reading.error);
-    if (!elements)
-        return reading;
-    for (const std::string_view element : *elements) {
-        const JsonParseResult parsed = parseJson(element);
-        if (!parsed.ok()) {
-            // Not JSON after all: nothing of the file is used, as for a file that does not parse whole.
-            reading.records.clear();
-            reading.damagedRecords = 0;
-            reading.error = parsed.error;
-            return reading;
-        }
-        if (!parsed.value->is_object()) {
-            // Never written by this program: the file keeps it aside before it is written without it.
-            ++reading.damagedRecords;
-            reading.error = QStringLiteral("an entry that is no record");
-            continue;
-        }
-        try {
-            SessionRecord record = SessionRecord::fromJson(*parsed.value);
-            if (!record.shots.isEmpty())
+    SessionRecordBudget budget(qint64(text.size()));
+    QString walkError;
+    const bool whole = forEachJsonArrayElement(
+        text, static_cast<std::size_t>(SessionRecordBudget::maxEntriesIn(maxFileBytes)),
+        [&](std::string_view element) {
+            if (!budget.takeEntry()) {
+                walkError = budget.refusal();
+                return false;
+            }
+            const JsonParseResult parsed = parseJson(element, maxJsonNodesFor(qint64(element.size())));
+            if (!parsed.ok()) {
+                walkError = parsed.error;
+                return false;
+            }
+            if (!parsed.value->is_object()) {
+                // Never written by this program: the file keeps it aside before it is written without it.
+                ++reading.damagedRecords;
+                reading.error = QStringLiteral("an entry that is no record");
+                return true;
+            }
+            try {
+                SessionRecord record = SessionRecord::fromJson(*parsed.value);
+                if (!budget.takeShots(record.shots.size())) {
+                    walkError = budget.refusal();
+                    return false;
+                }
+                const Json *shots = findMember(*parsed.value, "shots");
+                const bool lostShots = shots && shots->is_array() && shots->size() != std::size_t(record.shots.size());
+                if (record.shots.isEmpty() || lostShots)
+                    ++reading.leftOut;
+                if (record.shots.isEmpty())
+                    return true;
+                if (texts && !lostShots && isCompactJsonText(element))
+                    texts->remember(record, element);
                 reading.records.append(std::move(record));
-        } catch (const std::exception &error) {
-            // One damaged record costs that record, not the history.
-            ++reading.damagedRecords;
-            reading.error = QString::fromUtf8(error.what());
-        }
+            } catch (const std::exception &error) {
+                // One damaged record costs that record, not the history.
+                ++reading.damagedRecords;
+                reading.error = QString::fromUtf8(error.what());
+            }
+            return true;
+        },
+        &walkError);
+    if (!whole) {
+        // Not JSON after all, or not a history: nothing of the file is used, as for a file that does not parse.
+        reading.records.clear();
+        reading.damagedRecords = 0;
+        reading.leftOut = 0;
+        reading.error = walkError;
+        if (texts)
+            texts->clear();
+        return reading;
     }
     reading.status = Reading::Status::ok;
     return reading;
@@ -212,24 +249,27 @@ SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
 
 QByteArray SessionHistoryFile::serialize(const QList<SessionRecord> &records)
 {
-    Json array = Json::array();
-    array.get_ref<Json::array_t &>().reserve(static_cast<std::size_t>(records.size()));
-    for (const SessionRecord &record : records)
-        array.push_back(record.toJson());
-    return toCompactJsonBytes(array);
+    return SessionHistoryTexts().arrayOf(records, std::numeric_limits<qint64>::max()).bytes;
 }
 
 WriteResult SessionHistoryFile::writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
                                          qint64 maxBytes)
 {
-    const QByteArray bytes = serialize(records);
-    if (bytes.size() > maxBytes) {
+    SessionHistoryTexts texts;
+    return writeFromTexts(path, records, moveAsideFirst, maxBytes, texts);
+}
+
+WriteResult SessionHistoryFile::writeFromTexts(const QString &path, const QList<SessionRecord> &records,
+                                               bool moveAsideFirst, qint64 maxBytes, SessionHistoryTexts &texts)
+{
+    const SessionHistoryTexts::Array array = texts.arrayOf(records, maxBytes);
+    if (array.tooLarge) {
         return WriteResult::failure(
             QStringLiteral("the history would take %1 bytes, more than the %2 its reader takes")
-                .arg(bytes.size())
+                .arg(array.size)
                 .arg(maxBytes));
     }
-    return replaceUnreadableAndWrite(path, moveAsideFirst, bytes);
+    return replaceUnreadableAndWrite(path, moveAsideFirst, array.bytes);
 }
 
 QList<SessionRecord> SessionHistoryFile::withRecordFirst(const SessionRecord &record,

@@ -13,12 +13,23 @@
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
 // the readable records of it are loaded all the same.
 //
-// The file is read record by record (splitJsonArrayText), never as one tree, and no write makes it larger than
-// the reader takes: a history that outgrows file_size_limit::sessionHistory stays in memory with the write
-// failure message instead of being written as a file the next start would refuse.
+// A file from which the load left anything out - a record without shots, or a shot entry that is no object - is
+// kept aside the same way, without the damaged-records notice: nothing of it was damaged.
+//
+// The file is read record by record (forEachJsonArrayElement), each record parsed as it is found, never as one
+// tree. A file with more entries than a history of its cap could hold, or whose entries hold more records and
+// shots than its bytes could as this program writes them, is refused as unusable: such a file would cost many
+// times its size in memory. No write makes the file larger than the reader takes: a history that outgrows
+// file_size_limit::sessionHistory stays in memory with the write failure message instead of being written as a
+// file the next start would refuse.
+//
+// Each record's text as read, and as last written, is kept (SessionHistoryTexts): a write turns into text only the
+// records that changed since and copies the rest, so a save of a run into a long history costs about a copy of
+// the file's bytes. The kept texts are the last written file's bytes, held once.
 
 #include "platform/atomic_file.h"
 #include "platform/write_chain.h"
+#include "records/session_history_texts.h"
 #include "records/session_record.h"
 
 #include <QFuture>
@@ -46,10 +57,11 @@ public:
         Status status = Status::missing;
         QList<SessionRecord> records; // the readable records with at least one shot, in file order
         int damagedRecords = 0;       // entries that are no object, and objects the record reader refused
+        int leftOut = 0;              // records without shots, and records that lost a shot entry that is no object
         QString error;                // why, when unusable
 
         // The file holds something the records do not keep: it goes aside before it is written over.
-        bool keepAside() const { return status == Status::unusable || damagedRecords > 0; }
+        bool keepAside() const { return status == Status::unusable || damagedRecords > 0 || leftOut > 0; }
     };
 
     // The records to write, newest first, asked for on the owner's thread when a write step starts.
@@ -105,6 +117,11 @@ public:
 
 private:
     struct State;
+
+    // readNow, keeping the text of each record that is stored as the writer writes it in `texts`.
+    static Reading readKeepingTexts(const QString &path, SessionHistoryTexts *texts);
+    static WriteResult writeFromTexts(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
+                                      qint64 maxBytes, SessionHistoryTexts &texts);
 
     std::shared_ptr<State> m_state;
     // Last member: destroyed first, so that the writes still queued land before the store is gone.

@@ -238,7 +238,7 @@ StageLibraryLoad StageLibraryFile::read(const QString &path, const StageLibraryB
         return {};
     if (!file.ok())
         return damagedLoad(file.error);
-    const JsonParseResult parsed = parseJson(file.bytes);
+    const JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(maxBytes));
     if (!parsed.ok())
         return damagedLoad(parsed.error);
     return merge(*parsed.value, base);

@@ -373,7 +373,7 @@ ArenaHistory::FolderReading ArenaHistory::readFolder(const QString &directory)
             const FileReadResult file = readFile(QString::fromStdString(path.native()), file_size_limit::session);
             if (!file.ok())
                 throw std::runtime_error("unreadable");
-            const JsonParseResult parsed = parseJson(file.bytes);
+            const JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(file_size_limit::session));
             if (!parsed.ok())
                 throw std::runtime_error("not JSON");
             ArenaSession session = ArenaSession::fromJson(*parsed.value);

@@ -1,5 +1,10 @@
 #include "platform/json_io.h"
 
+#include "platform/file_size_limits.h"
+#include "platform/json_array_file.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -262,6 +267,46 @@ TEST(JsonParsingLimits, textsWithMoreValuesThanTheLimitAreRefusedAsTooLarge)
     const JsonParseResult refused = parseJson(lists, 1000);
     EXPECT_TRUE(refused.tooLarge);
     EXPECT_TRUE(refused.error.contains(QStringLiteral("1000"))) << refused.error.toStdString();
+}
+
+// The value limit of a reader follows the most its file may hold: one value per ten bytes, so that nothing this
+// program writes meets it while a hostile file's tree stops at a few times the file's cap.
+TEST(JsonParsingLimits, theValueLimitScalesWithTheTextsSizeCap)
+{
+    EXPECT_EQ(maxJsonNodesFor(0), minJsonNodes);
+    EXPECT_EQ(maxJsonNodesFor(qint64(4) << 20), std::size_t((qint64(4) << 20) / 10));
+    EXPECT_EQ(maxJsonNodesFor(qint64(32) << 20), std::size_t((qint64(32) << 20) / 10));
+    EXPECT_EQ(maxJsonNodesFor(qint64(4) << 30), maxJsonNodes);
+
+    // Three bytes a value: a settings-sized file of empty lists is refused as too large, not built whole.
+    const QString path = test::testHome() + QStringLiteral("/lists.json");
+    QByteArray lists = "[";
+    for (int i = 0; i < 600'000; ++i)
+        lists += "[],";
+    lists += "[]]";
+    ASSERT_LT(lists.size(), file_size_limit::settings);
+    test::writeBytes(path, lists);
+    const JsonArrayFileReading reading = readJsonArrayFile(path, file_size_limit::settings);
+    EXPECT_EQ(reading.status, JsonArrayFileReading::Status::unusable);
+    EXPECT_TRUE(reading.error.contains(QString::number(maxJsonNodesFor(file_size_limit::settings))))
+        << reading.error.toStdString();
+}
+
+// The check without a tree takes and refuses what parseJson does.
+TEST(JsonParsingLimits, theCheckWithoutATreeAgreesWithTheParse)
+{
+    const std::string texts[] = {"[1,{\"a\":[null,true]}]", "\xEF\xBB\xBF {}", "[1e400, -1e999]", "\"x\"",
+                                 "[1,", "{\"a\" 1}", "[1] 2", "", nestedArrays(129), nestedArrays(128)};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const JsonParseResult parsed = parseJson(text);
+        EXPECT_EQ(jsonTextError(text).isEmpty(), parsed.ok()) << jsonTextError(text).toStdString();
+    }
+    std::string members = "{";
+    for (std::size_t i = 0; i <= maxJsonObjectMembers; ++i)
+        members += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    members += "}";
+    EXPECT_FALSE(jsonTextError(members).isEmpty());
 }
 
 // Repeated keys keep their first place and take the last value, in small objects and in large ones alike.

@@ -6,15 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velkor {
 namespace {
 
-std::vector<std::string> texts(const std::vector<std::string_view> &parts)
+// The elements the walk hands on, when it succeeds.
+std::optional<std::vector<std::string>> splitJsonArrayText(std::string_view text, QString *error = nullptr,
+                                                           std::size_t maxElements = SIZE_MAX)
 {
-    return {parts.begin(), parts.end()};
+    std::vector<std::string> parts;
+    if (!forEachJsonArrayElement(
+            text, maxElements, [&](std::string_view element) { return parts.emplace_back(element), true; }, error))
+        return std::nullopt;
+    return parts;
+}
+
+std::optional<std::vector<std::string>> splitJsonObjectText(std::string_view text, QString *error = nullptr)
+{
+    std::vector<std::string> parts;
+    const bool whole = forEachJsonObjectMember(
+        text, SIZE_MAX,
+        [&](const JsonMemberText &member) {
+            parts.emplace_back(member.key);
+            parts.emplace_back(member.value);
+            return true;
+        },
+        error);
+    if (!whole)
+        return std::nullopt;
+    return parts;
 }
 
 struct SplitCase {
@@ -37,7 +62,7 @@ TEST(JsonTextSplit, arrayElementsEndWhereTheirBracketsCloseOutsideStrings)
         SCOPED_TRACE(c.name);
         const auto parts = splitJsonArrayText(c.text);
         ASSERT_TRUE(parts);
-        EXPECT_EQ(texts(*parts), c.parts);
+        EXPECT_EQ(*parts, c.parts);
     }
 }
 
@@ -50,14 +75,9 @@ TEST(JsonTextSplit, objectMembersKeepTheirKeysAsWritten)
     };
     for (const SplitCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto members = splitJsonObjectText(c.text);
-        ASSERT_TRUE(members);
-        std::vector<std::string> parts;
-        for (const JsonMemberText &member : *members) {
-            parts.emplace_back(member.key);
-            parts.emplace_back(member.value);
-        }
-        EXPECT_EQ(parts, c.parts);
+        const auto parts = splitJsonObjectText(c.text);
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(*parts, c.parts);
     }
 }
 
@@ -96,6 +116,46 @@ TEST(JsonTextSplit, theElementsOfAWrittenListParseToWhatTheWholeTextHolds)
             EXPECT_EQ(*parsed.value, list[i]) << i;
         }
     }
+}
+
+// Each part is handed on as it is found, and the walk stops at the first part past the caller's limit or at a part
+// the caller refuses, with the limit's or the caller's reason: a list of a hundred million entries is turned down
+// at its limit, not collected first.
+TEST(JsonTextSplit, theWalkStopsAtThePartPastTheLimitOrAtThePartTheCallerRefuses)
+{
+    QString error;
+    EXPECT_TRUE(splitJsonArrayText("[1,2,3]", &error, 3));
+    EXPECT_FALSE(splitJsonArrayText("[1,2,3]", &error, 2));
+    EXPECT_TRUE(error.contains(QStringLiteral("2"))) << error.toStdString();
+
+    std::string zeros = "[";
+    for (int i = 0; i < 1000; ++i)
+        zeros += "0,";
+    zeros += "0]";
+    int seen = 0;
+    EXPECT_FALSE(forEachJsonArrayElement(zeros, 10, [&](std::string_view) { return ++seen, true; }));
+    EXPECT_EQ(seen, 10);
+
+    seen = 0;
+    error = QStringLiteral("mine");
+    EXPECT_FALSE(forEachJsonArrayElement(
+        "[1,2,3", SIZE_MAX, [&](std::string_view element) { return ++seen, element != "2"; }, &error));
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(error, QStringLiteral("mine")) << "the caller's reason is kept";
+
+    int members = 0;
+    EXPECT_FALSE(forEachJsonObjectMember(R"({"a":1,"b":2,"c":3})", 2, [&](const JsonMemberText &) {
+        return ++members, true;
+    }));
+    EXPECT_EQ(members, 2);
+}
+
+TEST(JsonTextSplit, compactTextHasNoSpaceOutsideItsStrings)
+{
+    EXPECT_TRUE(isCompactJsonText(R"({"a":"b c","d":[1,"\" "]})"));
+    EXPECT_TRUE(isCompactJsonText("7"));
+    for (const char *spaced : {"{ \"a\":1}", "[1,\n2]", "{\"a\":\t1}", "[1]\r"})
+        EXPECT_FALSE(isCompactJsonText(spaced)) << spaced;
 }
 
 TEST(JsonTextSplit, theOpeningCharacterIsFoundPastAByteOrderMarkAndSpace)

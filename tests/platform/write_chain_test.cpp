@@ -234,6 +234,22 @@ TEST(WriteChain, finishAllWaitsForTheWritesOfChainsThatAreNeverDestroyed)
     EXPECT_EQ(test::readBytes(path), "2");
 }
 
+// The quit gives each running write the limit of its own: writes queued behind one another, together longer than
+// the limit, all land, as a long history's save does at a quit that comes while it is being written.
+TEST(WriteChain, finishAllWaitsForEachRunningWriteUpToTheLimitOfItsOwn)
+{
+    const QString path = test::testHome() + QStringLiteral("/history.json");
+    auto *processLived = new WriteChain; // deliberately leaked, like the stores that live as long as the process
+    for (int version = 1; version <= 4; ++version) {
+        processLived->enqueue([path, version] {
+            std::this_thread::sleep_for(100ms);
+            return writeFileAtomically(path, QByteArray::number(version));
+        });
+    }
+    EXPECT_TRUE(WriteChain::finishAll(250ms)) << "no write ran for the limit";
+    EXPECT_EQ(test::readBytes(path), "4");
+}
+
 // ---- the program's way out ---------------------------------------------------------------------------------------
 
 // The child: queues many versions on a process-lived chain, then leaves the way the program does, by

@@ -87,6 +87,40 @@ TEST(ProfilesBackup, aDamagedBackupIsRefusedWhole)
     }
 }
 
+// Lists no store of this program could take in are refused as they are read, before what they hold costs many
+// times the backup's size: more profiles than the profiles file holds, records and shots more than the
+// sessions' bytes could hold as the history writes them.
+TEST(ProfilesBackup, listsHoldingMoreThanTheirStoresCouldAreRefused)
+{
+    const auto listOf = [](const QByteArray &entry, int count) {
+        QByteArray list = "[";
+        for (int i = 0; i < count; ++i)
+            list += (i > 0 ? "," : "") + entry;
+        return list + "]";
+    };
+    const qint64 shortestProfile = ShooterProfilesFile::serialize({ShooterProfile{}}).size();
+    const int profilesPastTheFile = static_cast<int>(2 * (file_size_limit::shooterProfiles / shortestProfile));
+    const std::vector<BackupCase> cases = {
+        {"more profiles than the profiles file holds",
+         "{\"profiles\":" + listOf(R"({"id":"p"})", profilesPastTheFile) + "}", {}},
+        {"a hundred thousand records of one empty shot",
+         "{\"sessions\":" + listOf(R"({"shots":[{}]})", 100'000) + "}", {}},
+        {"a record of a hundred thousand shots",
+         "{\"sessions\":[{\"shots\":" + listOf(R"({"number":123456789})", 100'000) + "}]}", {}},
+    };
+    for (const BackupCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(ProfilesBackup::parse(c.bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // A thousand records written by hand with keys left out are still taken.
+    const std::optional<ProfilesBackup> few =
+        ProfilesBackup::parse("{\"sessions\":" + listOf(R"({"id":"x","shots":[{}]})", 1000) + "}");
+    ASSERT_TRUE(few);
+    EXPECT_EQ(few->sessions.size(), 1000);
+}
+
 // What an import writes must read back: a backup whose profiles or merged history pass their files' limits is
 // refused before anything changes.
 TEST(ProfilesBackup, anImportWhoseFilesWouldPassTheirReadersLimitsIsTold)

@@ -99,8 +99,9 @@ TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
     SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
     EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
     EXPECT_EQ(idsOf(reading.records), QStringList{"a"}) << "a record without shots drops out";
-    EXPECT_EQ(reading.damagedRecords, 0);
-    EXPECT_FALSE(reading.keepAside());
+    EXPECT_EQ(reading.damagedRecords, 0) << "nothing was damaged: no notice";
+    EXPECT_EQ(reading.leftOut, 1);
+    EXPECT_TRUE(reading.keepAside()) << "the file is kept aside before it is written without the record";
 
     // Entries that are no record are left out, and the file is kept aside before it is written without them.
     test::writeBytes(path, "\xEF\xBB\xBF [1, \"x\", [], " + records + ", null]\n");
@@ -299,6 +300,125 @@ TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
     inMemory = {record("b", 200), record("a", 100)};
     file.reset();
     EXPECT_EQ(idsInFile(path), (QStringList{"b", "a"}));
+}
+
+// Whatever the load leaves out is kept aside before the first write: a record without shots, and a shot entry that
+// is no object, as much as a damaged record.
+TEST_F(SessionHistoryFileTest, aFileFromWhichTheLoadLeftSomethingOutIsKeptAsideBeforeItIsWritten)
+{
+    const QByteArray withoutShots = "[" + jsonOf(record("good", 100)) + "," + jsonOf(record("empty", 50, 0)) + "]";
+    QByteArray lostShot = jsonOf(record("lost", 80, 2));
+    lostShot.replace("\"shots\":[", "\"shots\":[7,");
+    const QByteArray withLostShot = "[" + jsonOf(record("good", 100)) + "," + lostShot + "]";
+    for (const QByteArray &stored : {withoutShots, withLostShot}) {
+        SCOPED_TRACE(stored.left(60).constData());
+        QDir(QFileInfo(path).path()).removeRecursively();
+        test::writeBytes(path, stored);
+        inMemory.clear();
+        file = std::make_unique<SessionHistoryFile>(path, [this] { return inMemory; });
+        SessionHistoryFile::Reading seen;
+        ASSERT_TRUE(test::await(file->load([&](const SessionHistoryFile::Reading &reading) {
+            seen = reading;
+            inMemory = SessionHistoryFile::merged(reading.records, inMemory);
+        })));
+        EXPECT_EQ(seen.damagedRecords, 0);
+        EXPECT_EQ(seen.leftOut, 1);
+
+        inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
+        file->persist();
+        file->persist();
+        test::settle();
+        const QStringList aside = asideFiles(path);
+        ASSERT_EQ(aside.size(), 1) << "moved aside once, before the first write only";
+        EXPECT_EQ(test::readBytes(StoragePaths::join(QFileInfo(path).path(), aside[0])), stored);
+        EXPECT_TRUE(idsInFile(path).startsWith(QStringLiteral("run")));
+    }
+}
+
+// A save writes the bytes the compact writer gives for the whole list, and copies the text of each stored record
+// that did not change instead of turning it into JSON again: a stored text that the writer would write otherwise
+// (a hit factor that no longer matches, a whole time without ".0") comes back byte for byte. A stored record with
+// space in it is written compact, like a record the writer never saw.
+TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOthersAsTheWriterDoes)
+{
+    const auto compact = [](const SessionRecord &made) { return toCompactJsonBytes(made.toJson()); };
+    const SessionRecord stored = record("stored", 100, 3);
+    QByteArray storedText = compact(stored);
+    ASSERT_TRUE(storedText.contains("\"hitFactor\":7.5"));
+    storedText.replace("\"hitFactor\":7.5", "\"hitFactor\":7.25");
+    storedText.replace("\"totalTime\":2.0", "\"totalTime\":2");
+    const SessionRecord changing = record("changing", 90, 1);
+    const SessionRecord spaced = record("spaced", 80, 1);
+    test::writeBytes(path, "[" + storedText + "," + compact(changing) + ",\n" +
+                               QByteArray::fromStdString(toIndentedJson(spaced.toJson())) + "]");
+    load();
+    ASSERT_EQ(idsOf(inMemory), (QStringList{"stored", "changing", "spaced"}));
+
+    SessionRecord changed = inMemory[1];
+    changed.score = 99;
+    inMemory[1] = changed;
+    inMemory = SessionHistoryFile::withRecordFirst(record("run", 200, 2), inMemory);
+    file->persist();
+    test::settle();
+
+    Json whole = Json::array();
+    for (const SessionRecord &made : inMemory)
+        whole.push_back(made.toJson());
+    QByteArray expected = toCompactJsonBytes(whole);
+    expected.replace(compact(stored), storedText);
+    EXPECT_EQ(test::readBytes(path), expected);
+
+    // The texts the save wrote serve the next one.
+    inMemory.removeFirst();
+    file->persist();
+    test::settle();
+    EXPECT_EQ(test::readBytes(path), "[" + storedText + "," + compact(changed) + "," + compact(spaced) + "]");
+    EXPECT_EQ(SessionHistoryFile::serialize(inMemory),
+              "[" + compact(stored) + "," + compact(changed) + "," + compact(spaced) + "]");
+    EXPECT_EQ(SessionHistoryFile::serialize({}), "[]");
+}
+
+// Files no history of this program could be: more entries than a file at the cap could hold, or entries that hold
+// more records and shots than their bytes could as the writer writes them. Each is refused as it is read and kept
+// aside, before its records cost many times its size.
+TEST_F(SessionHistoryFileTest, filesOfManyTinyEntriesAreRefusedAsTheyAreRead)
+{
+    const auto repeated = [](const QByteArray &entry, qint64 count) {
+        QByteArray bytes;
+        bytes.reserve(entry.size() * count + 2);
+        bytes += '[';
+        for (qint64 i = 0; i < count; ++i) {
+            if (i > 0)
+                bytes += ',';
+            bytes += entry;
+        }
+        bytes += ']';
+        return bytes;
+    };
+    const SessionRecord shortest{.status = {}, .shots = {ShotRow{.zone = {}, .isHit = true, .stageTargetIndex = 0}}};
+    const qint64 shortestRecord = SessionHistoryFile::serialize({shortest}).size() - 1;
+    const qint64 entriesAtTheCap = SessionHistoryFile::maxFileBytes / shortestRecord;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"more zeros than a full history holds records", repeated("0", entriesAtTheCap + 1)},
+        {"a hundred thousand records of one empty shot", repeated(R"({"shots":[{}]})", 100'000)},
+        {"one record of a hundred thousand shots", "[{\"shots\":" + repeated(R"({"number":123456789})", 100'000) + "}]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(path, c.bytes);
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable);
+        EXPECT_TRUE(reading.records.isEmpty());
+        EXPECT_TRUE(reading.keepAside());
+    }
+
+    // A few records written by hand with keys left out still load.
+    test::writeBytes(path, repeated(R"({"id":"x","shots":[{}]})", 1000));
+    EXPECT_EQ(SessionHistoryFile::readNow(path).status, SessionHistoryFile::Reading::Status::ok);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// What reading a hostile file at or under a store's size cap costs in memory: the peak of the resident set above
+// what the process held before, per byte of the file. Files no writer of this program makes, shaped for the most
+// tree or records per byte: a flat list of zeros, lists of empty lists, records of one empty shot.
+#include "platform/atomic_file.h"
+#include "platform/json_array_file.h"
+#include "records/profiles_backup.h"
+#include "records/session_history_file.h"
+#include "stages/stage_library_file.h"
+#include "support/run_benchmarks.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <functional>
+
+namespace velkor {
+namespace {
+
+double statusMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// `open`, then `entry` joined by "," until the file takes `megabytes`, then `close`; written in pieces.
+void writeRepeated(const QString &path, const QByteArray &open, const QByteArray &entry, const QByteArray &close,
+                   int megabytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(open);
+    const qint64 target = (qint64(megabytes) << 20) - open.size() - close.size();
+    QByteArray piece;
+    for (int i = 0; i < 4096; ++i)
+        piece += entry + ',';
+    qint64 written = 0;
+    while (written + piece.size() < target) {
+        file.write(piece);
+        written += piece.size();
+    }
+    while (written + entry.size() + 1 < target) {
+        file.write(entry + ',');
+        written += entry.size() + 1;
+    }
+    file.write(entry);
+    file.write(close);
+}
+
+void measureRead(benchmark::State &bench, const QByteArray &open, const QByteArray &entry, const QByteArray &close,
+                 const std::function<void(const QString &)> &read)
+{
+    const int megabytes = static_cast<int>(bench.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hostile.json"));
+    writeRepeated(path, open, entry, close, megabytes);
+    double peakAbove = 0;
+    for (auto _ : bench) {
+        malloc_trim(0);
+        const double before = statusMegabytes("VmRSS:");
+        resetPeakResident();
+        read(path);
+        peakAbove = statusMegabytes("VmHWM:") - before;
+    }
+    const double fileMegabytes = static_cast<double>(QFile(path).size()) / (1 << 20);
+    bench.counters["fileMB"] = fileMegabytes;
+    bench.counters["peakAboveMB"] = peakAbove;
+    bench.counters["bytesPerByte"] = peakAbove / fileMegabytes;
+}
+
+void historyOfZeros(benchmark::State &bench)
+{
+    measureRead(bench, "[", "0", "]", [](const QString &path) {
+        benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+    });
+}
+BENCHMARK(historyOfZeros)->Arg(32)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void historyOfOneShotRecords(benchmark::State &bench)
+{
+    measureRead(bench, "[", R"({"shots":[{}]})", "]", [](const QString &path) {
+        benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+    });
+}
+BENCHMARK(historyOfOneShotRecords)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void backupOfZeros(benchmark::State &bench)
+{
+    measureRead(bench, R"({"sessions":[)", "0", "]}", [](const QString &path) {
+        const FileReadResult file = readFile(path, ProfilesBackup::maxFileBytes);
+        benchmark::DoNotOptimize(ProfilesBackup::parse(file.bytes).has_value());
+    });
+}
+BENCHMARK(backupOfZeros)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void stageLibraryOfEmptyLists(benchmark::State &bench)
+{
+    measureRead(bench, "[", "[]", "]", [](const QString &path) {
+        benchmark::DoNotOptimize(StageLibraryFile::read(path, StageLibraryBase{}).damaged);
+    });
+}
+BENCHMARK(stageLibraryOfEmptyLists)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void settingsListOfEmptyLists(benchmark::State &bench)
+{
+    measureRead(bench, "[", "[]", "]", [](const QString &path) {
+        benchmark::DoNotOptimize(readJsonArrayFile(path, file_size_limit::settings).status);
+    });
+}
+BENCHMARK(settingsListOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace velkor
+
+int main(int argc, char **argv)
+{
+    velkor::bench::preferOffscreenPlatform();
+    QApplication application(argc, argv);
+    return velkor::bench::runBenchmarks(argc, argv);
+}
