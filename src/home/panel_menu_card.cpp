@@ -139,4 +139,9 @@ int InstructionCard::widthFor(int windowWidth)
     return std::clamp(windowWidth - windowAllowance, minimumCardWidth, static_cast<int>(preferredWidth));
 }
 
+QSize InstructionCard::sizeHint() const
+{
+    return {width(), heightForWidth(width())};
+}
+
 } // namespace velkor

@@ -78,6 +78,10 @@ public:
     // The window's width less 144, within 280..520.
     static int widthFor(int windowWidth);
 
+    // As high as the wrapped lines need at the card's own width (a word-wrapped label's plain size hint guesses a
+    // width of its own, and the card would cut or pad its rows).
+    QSize sizeHint() const override;
+
     TrText *titleText() const { return m_title; }
     // "1.", "2.", ... beside each line.
     const QList<QLabel *> &numbers() const { return m_numbers; }

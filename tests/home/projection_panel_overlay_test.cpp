@@ -414,6 +414,59 @@ TEST_F(ProjectionPanelOverlayTest, cardWidthsFollowTheWindowWidth)
     EXPECT_EQ(host.overlay->sectionWindow()->width(), 504);
 }
 
+// A card of the manual on the section window's dark background, as the user sees it.
+QImage manualCardPicture(QWidget &card)
+{
+    QImage picture(card.size(), QImage::Format_RGBA8888);
+    picture.fill(QColor(18, 22, 28));
+    QPainter painter(&picture);
+    card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+// Each item of every manual card shows all of its wrapped text in both languages and at the usual window widths:
+// its row is as high as the text wrapped at the row's width, and the card is as high as its rows, with no band
+// around the title or below the last row.
+TEST_F(ProjectionPanelOverlayTest, everyManualItemShowsAllItsWrappedText)
+{
+    const QLocale languages[] = {QLocale(QLocale::Polish), QLocale(QLocale::English)};
+    const QSize windows[] = {{1040, 720}, {1280, 720}, {1920, 1080}};
+    for (const QLocale &language : languages) {
+        AppLanguage::selected().setValue(language);
+        for (const QSize window : windows) {
+            const QString shot = QStringLiteral("manual_%1_%2").arg(language.name().left(2)).arg(window.width());
+            SCOPED_TRACE(shot.toStdString());
+            PanelHost host(window);
+            host.overlay->refresh(openAt(PanelSectionId::manual));
+            const QList<InstructionCard *> manual = cardsOf<InstructionCard>(*host.overlay);
+            ASSERT_EQ(manual.size(), 8);
+            for (int c = 0; c < manual.size(); ++c) {
+                InstructionCard &card = *manual.at(c);
+                SCOPED_TRACE(card.titleText()->text().toStdString());
+                int cutItems = 0;
+                for (int i = 0; i < card.lineTexts().size(); ++i) {
+                    const TrText &line = *card.lineTexts().at(i);
+                    const QRect row = line.contentsRect();
+                    const QRect needed = line.fontMetrics().boundingRect(QRect(0, 0, row.width(), 100000),
+                                                                          Qt::TextWordWrap, line.text());
+                    EXPECT_GE(row.height(), needed.height()) << "item " << i + 1 << " is cut";
+                    cutItems += row.height() < needed.height();
+                    EXPECT_LE(needed.width(), row.width()) << "item " << i + 1;
+                    EXPECT_LE(line.geometry().bottom(), card.contentsRect().bottom()) << "item " << i + 1;
+                }
+                EXPECT_EQ(cutItems, 0);
+                // The title keeps to one line right above the first item; the last item ends the card.
+                const QRect title = card.titleText()->geometry();
+                EXPECT_EQ(title.height(), card.titleText()->sizeHint().height());
+                EXPECT_EQ(card.lineTexts().first()->geometry().top() - title.bottom() - 1, 10);
+                EXPECT_EQ(card.contentsRect().bottom() - card.lineTexts().last()->geometry().bottom(), 14);
+                saveScreenshot(manualCardPicture(card), shot + QStringLiteral("_card%1").arg(c));
+            }
+            saveScreenshot(renderWidget(*host.top), shot);
+        }
+    }
+}
+
 TEST(MenuCardInfoRow, translatesItsValueAndShowsTheVersionOfThisBuild)
 {
     AppLanguage::selected().setValue(QLocale(QLocale::English));
