@@ -2,7 +2,6 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/literal_catalogue_data.h"
-#include "l10n/translated_literals.h"
 
 namespace velkor {
 
@@ -16,23 +15,6 @@ const QString *reactiveHintForStorageKey(const AppLocalizations &catalogue, cons
             return &texts[i];
     }
     return nullptr;
-}
-
-QString reactiveSceneHelpText(const AppLocalizations *catalogue, const QString &storageKey, const QString &ownHint)
-{
-    if (!catalogue) {
-        const AppLocalizations &polish = AppLocalizations::polish();
-        return polish.reactiveGuidePrefix() + ownHint + polish.reactiveGuideSuffix();
-    }
-    // The Polish named hints are short summaries; the Polish help shows the scene's own description.
-    const QString *named = catalogue->isEnglish() ? reactiveHintForStorageKey(*catalogue, storageKey) : nullptr;
-    const QString hint = named ? *named : localizedLiteral(catalogue, ownHint);
-    return catalogue->reactiveGuidePrefix() + hint + catalogue->reactiveGuideSuffix();
-}
-
-QString reactiveSceneHelpText(const QString &storageKey, const QString &ownHint)
-{
-    return reactiveSceneHelpText(&AppLocalizations::of(), storageKey, ownHint);
 }
 
 } // namespace velkor

@@ -1,7 +1,8 @@
 #pragma once
 
-// Help texts of the animated scenes: the guide prefix, the scene's hint and the guide suffix, joined without
-// further separators (the prefix ends in a blank, the suffix starts with an empty line).
+// The catalogue's named scene hints, looked up by a scene's storage key. A scene's help text (the guide prefix,
+// the hint and the guide suffix) is joined where the scene shows it: displayedReactiveGuide
+// (steel_arena/arena_display_texts.h).
 
 #include <QString>
 
@@ -9,13 +10,7 @@ namespace velkor {
 
 class AppLocalizations;
 
-// While English is chosen a scene listed by its storage key ("clay_range_sessions", …) gets its English hint
-// from the catalogue; any other scene gets its own Polish hint passed through the literal table. While Polish is
-// chosen the scene's own hint is used. Without a catalogue the Polish prefix and suffix frame the own hint.
-QString reactiveSceneHelpText(const AppLocalizations *catalogue, const QString &storageKey, const QString &ownHint);
-QString reactiveSceneHelpText(const QString &storageKey, const QString &ownHint);
-
-// The catalogue's named hint for a scene storage key, or nullptr when the key has none.
+// The catalogue's named hint for a scene storage key ("clay_range_sessions", …), or nullptr when the key has none.
 const QString *reactiveHintForStorageKey(const AppLocalizations &catalogue, const QString &storageKey);
 
 } // namespace velkor

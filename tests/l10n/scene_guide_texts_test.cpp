@@ -12,40 +12,6 @@ namespace {
 const AppLocalizations &en = AppLocalizations::english();
 const AppLocalizations &pl = AppLocalizations::polish();
 
-TEST(SceneGuideTexts, englishHelpJoinsPrefixNamedHintAndSuffix)
-{
-    const QString help = reactiveSceneHelpText(&en, QStringLiteral("clay_range_sessions"),
-                                               QStringLiteral("Trafiaj pomarańczowe rzutki w locie."));
-    EXPECT_EQ(help, en.reactiveGuidePrefix() + en.reactiveHintClayRange() + en.reactiveGuideSuffix());
-    EXPECT_TRUE(help.startsWith(QStringLiteral("DEMO plays an automatic run and resets. ")));
-    EXPECT_TRUE(help.contains(QStringLiteral("above. Hit orange clays in flight.")));
-    EXPECT_TRUE(help.contains(QStringLiteral("Start when ready.\n\nSpace — pause / resume\nR — reset")));
-    EXPECT_TRUE(help.endsWith(QStringLiteral("DEMO is not saved.")));
-}
-
-TEST(SceneGuideTexts, polishHelpUsesTheScenesOwnHint)
-{
-    const QString own = QStringLiteral("Własny opis sceny.");
-    EXPECT_EQ(reactiveSceneHelpText(&pl, QStringLiteral("clay_range_sessions"), own),
-              pl.reactiveGuidePrefix() + own + pl.reactiveGuideSuffix());
-    // Outside any catalogue the built-in texts are the Polish ones.
-    EXPECT_EQ(reactiveSceneHelpText(nullptr, QStringLiteral("clay_range_sessions"), own),
-              pl.reactiveGuidePrefix() + own + pl.reactiveGuideSuffix());
-    EXPECT_TRUE(pl.reactiveGuidePrefix().startsWith(QStringLiteral("POKAZ odtwarza")));
-    EXPECT_TRUE(pl.reactiveGuidePrefix().endsWith(QLatin1Char(' ')));
-    EXPECT_TRUE(pl.reactiveGuideSuffix().startsWith(QStringLiteral("\n\nSpacja — pauza / wznowienie\n")));
-}
-
-TEST(SceneGuideTexts, unlistedSceneTranslatesItsOwnHintThroughTheTable)
-{
-    const QString keyHint = LiteralTable::keyAt(LiteralTable::indexOfNumber(1274));
-    EXPECT_EQ(reactiveSceneHelpText(&en, QStringLiteral("unknown_sessions"), keyHint),
-              en.reactiveGuidePrefix() + LiteralTable::englishAt(LiteralTable::indexOfNumber(1274))
-                  + en.reactiveGuideSuffix());
-    EXPECT_EQ(reactiveSceneHelpText(&en, QString(), QStringLiteral("Opis")),
-              en.reactiveGuidePrefix() + QStringLiteral("Opis") + en.reactiveGuideSuffix());
-}
-
 TEST(SceneGuideTexts, everyListedStorageKeyHasAHintInBothLanguages)
 {
     const char *keys[] = {"dynamic_sport_sessions", "precision_lab_sessions", "forest_motion_sessions",

@@ -1,6 +1,7 @@
 #include "steel_arena/arena_display_texts.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/literal_table.h"
 #include "l10n/qstring_print.h"
 #include "l10n/translated_literals.h"
 #include "steel_arena/reactive_scene_definition.h"
@@ -189,6 +190,35 @@ TEST(ArenaDisplayTexts, unlistedSceneShowsItsPolishHintThroughTheLiteralTable)
 
     const QString unknown = QStringLiteral("Opis, którego tabela nie zna.");
     EXPECT_EQ(displayedReactiveHint(&en, scene(QStringLiteral("new_scene_sessions"), unknown)), unknown);
+}
+
+TEST(ArenaDisplayTexts, guideJoinsPrefixHintAndSuffixInEachLanguage)
+{
+    const QString help = displayedReactiveGuide(
+        &en, scene(QStringLiteral("clay_range_sessions"), QStringLiteral("Trafiaj pomarańczowe rzutki w locie.")));
+    EXPECT_EQ(help, en.reactiveGuidePrefix() + en.reactiveHintClayRange() + en.reactiveGuideSuffix());
+    EXPECT_TRUE(help.startsWith(QStringLiteral("DEMO plays an automatic run and resets. ")));
+    EXPECT_TRUE(help.contains(QStringLiteral("above. Hit orange clays in flight.")));
+    EXPECT_TRUE(help.contains(QStringLiteral("Start when ready.\n\nSpace — pause / resume\nR — reset")));
+    EXPECT_TRUE(help.endsWith(QStringLiteral("DEMO is not saved.")));
+
+    // The Polish help frames the scene's own hint, also without a catalogue.
+    const QString own = QStringLiteral("Własny opis sceny.");
+    EXPECT_EQ(displayedReactiveGuide(&pl, scene(QStringLiteral("clay_range_sessions"), own)),
+              pl.reactiveGuidePrefix() + own + pl.reactiveGuideSuffix());
+    EXPECT_EQ(displayedReactiveGuide(nullptr, scene(QStringLiteral("clay_range_sessions"), own)),
+              pl.reactiveGuidePrefix() + own + pl.reactiveGuideSuffix());
+    EXPECT_TRUE(pl.reactiveGuidePrefix().startsWith(QStringLiteral("POKAZ odtwarza")));
+    EXPECT_TRUE(pl.reactiveGuidePrefix().endsWith(QLatin1Char(' ')));
+    EXPECT_TRUE(pl.reactiveGuideSuffix().startsWith(QStringLiteral("\n\nSpacja — pauza / wznowienie\n")));
+
+    // An unlisted scene's own hint goes through the literal table; a text the table lacks stays as written.
+    const QString keyHint = LiteralTable::keyAt(LiteralTable::indexOfNumber(1274));
+    EXPECT_EQ(displayedReactiveGuide(&en, scene(QStringLiteral("unknown_sessions"), keyHint)),
+              en.reactiveGuidePrefix() + LiteralTable::englishAt(LiteralTable::indexOfNumber(1274))
+                  + en.reactiveGuideSuffix());
+    EXPECT_EQ(displayedReactiveGuide(&en, scene(QString(), QStringLiteral("Opis"))),
+              en.reactiveGuidePrefix() + QStringLiteral("Opis") + en.reactiveGuideSuffix());
 }
 
 TEST(ArenaDisplayTexts, guideWithoutCatalogueIsTheBuiltInPolishText)
