@@ -21,6 +21,15 @@ CameraSystemTexts CameraSystemTexts::windows()
             "Stary tryb ręczny pozostaje dla wcześniejszych profili oraz Windows. ZAPISZ DLA SCENY utrwala zmiany, "
             "COFNIJ przywraca ostatni zapis lub ustawienia początkowe, a DOMYŚLNE wymaga osobnego zapisu. Zestawy "
             "ustawień to opcjonalne wartości początkowe, nie modele laserów."),
+        .cameraChoiceHelp = QStringLiteral(
+            "Wybierz kamerę i format obrazu. Dla iPhone Continuity Camera telefon powinien być zablokowany i "
+            "ustawiony nieruchomo. Połączenie USB może wymagać wcześniejszego zatwierdzenia zaufania do Maca."),
+        .missingCameraHelp = QStringLiteral(
+            "Nie widać iPhone’a na liście kamer? Na iPhonie otwórz Ustawienia → Ogólne → AirPlay i Continuity (w "
+            "starszych wersjach: AirPlay i Handoff). Wyłącz i ponownie włącz Kamerę Continuity. Przy połączeniu "
+            "bezprzewodowym sprawdź Wi-Fi i Bluetooth na obu urządzeniach, zablokuj ekran telefonu i ustaw go "
+            "nieruchomo, poziomo przy Macu. W Velkor naciśnij ODŚWIEŻ i wybierz iPhone’a. Jeśli nadal go "
+            "brakuje, sprawdź listę kamer w menu Wideo w FaceTime."),
     };
 }
 
@@ -44,6 +53,13 @@ CameraSystemTexts CameraSystemTexts::forLinux()
             "Stary tryb ręczny pozostaje dla wcześniejszych profili. ZAPISZ DLA SCENY utrwala zmiany, COFNIJ "
             "przywraca ostatni zapis lub ustawienia początkowe, a DOMYŚLNE wymaga osobnego zapisu. Zestawy "
             "ustawień to opcjonalne wartości początkowe, nie modele laserów."),
+        .cameraChoiceHelp = QStringLiteral(
+            "Wybierz kamerę i format obrazu. Ustaw kamerę nieruchomo. Kamerę USB podłącz bezpośrednio do "
+            "komputera: rozgałęźnik USB może ograniczać liczbę klatek."),
+        .missingCameraHelp = QStringLiteral(
+            "Nie widać kamery na liście? Sprawdź przewód, podłącz kamerę ponownie i naciśnij ODŚWIEŻ. Kamera "
+            "zajęta przez inny program nie da obrazu: zamknij go. Jeśli kamery nadal brakuje, sprawdź, czy system "
+            "widzi ją jako urządzenie wideo i czy Twoje konto ma do niego dostęp (grupa video)."),
     };
 }
 

@@ -33,6 +33,9 @@ struct CameraSystemTexts {
     // The manual's lines on the camera card's access button and on the old manual laser mode.
     QString accessButtonHelp;
     QString manualLaserModeHelp;
+    // The manual's lines on choosing the camera and on a camera missing from the list.
+    QString cameraChoiceHelp;
+    QString missingCameraHelp;
 
     static CameraSystemTexts windows();
     static CameraSystemTexts forLinux();

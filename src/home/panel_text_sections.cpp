@@ -91,15 +91,8 @@ const QList<InstructionContent> &manualInstructions()
         {QStringLiteral("4. Kamera i detekcja lasera"),
          {
              CameraSystemTexts::thisSystem().accessButtonHelp,
-             QStringLiteral("Wybierz kamerę i format obrazu. Dla iPhone Continuity Camera telefon powinien być "
-                            "zablokowany i ustawiony nieruchomo. Połączenie USB może wymagać wcześniejszego "
-                            "zatwierdzenia zaufania do Maca."),
-             QStringLiteral("Nie widać iPhone’a na liście kamer? Na iPhonie otwórz Ustawienia → Ogólne → AirPlay i "
-                            "Continuity (w starszych wersjach: AirPlay i Handoff). Wyłącz i ponownie włącz Kamerę "
-                            "Continuity. Przy połączeniu bezprzewodowym sprawdź Wi-Fi i Bluetooth na obu "
-                            "urządzeniach, zablokuj ekran telefonu i ustaw go nieruchomo, poziomo przy Macu. W "
-                            "Velkor naciśnij ODŚWIEŻ i wybierz iPhone’a. Jeśli nadal go brakuje, sprawdź listę "
-                            "kamer w menu Wideo w FaceTime."),
+             CameraSystemTexts::thisSystem().cameraChoiceHelp,
+             CameraSystemTexts::thisSystem().missingCameraHelp,
              QStringLiteral("LASER → AUTOMATYCZNE STROJENIE ponawia pomiary obrazu bez zmiany sprawdzonej "
                             "geometrii. Wspólny profil stanowiska działa we wszystkich scenach. Po udanym pomiarze "
                             "ręczne suwaki są ukryte. Zmiana jasności projekcji wymaga ponownego strojenia."),

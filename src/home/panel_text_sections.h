@@ -2,7 +2,8 @@
 
 // The constant content of the panel's two text sections: the manual (eight instruction cards) and the contact
 // section (the software and contact card, and the service information card). All texts are Polish literals that
-// the cards show in the current language.
+// the cards show in the current language; the camera card's lines that speak of the operating system are those of
+// CameraSystemTexts for this build.
 
 #include "home/panel_menu_card.h"
 

@@ -189,7 +189,7 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     EXPECT_EQ(panel->brightnessLabel()->text(), "Brightness: 70%");
     EXPECT_EQ(panel->sceneLine()->text(), "SCENE: Stage A");
-    EXPECT_EQ(panel->mappingHint()->text(), "The camera analyzes the red pulse only inside the screen outline.");
+    EXPECT_EQ(panel->mappingHint()->text(), "The camera analyzes red flashes only within the screen outline.");
 }
 
 TEST_F(LaserTuningPanelTest, aSliderMoveChangesOneSettingOfTheLiveProfileWithOneReconfiguration)
@@ -244,7 +244,7 @@ TEST_F(LaserTuningPanelTest, undoBringsBackTheOpeningProfileAndDefaultsTheScenes
     EXPECT_EQ(readFileBytes(LaserTuningStore::file()), std::nullopt); // nothing stored
 
     AppLanguage::selected().setValue(QLocale(QLocale::English));
-    EXPECT_EQ(panel->messageLabel()->text(), "Defaults active. Save for the scene to keep them.");
+    EXPECT_EQ(panel->messageLabel()->text(), "Defaults active. Save for this scene to keep them.");
     EXPECT_EQ(panel->undoButton()->text(), "UNDO");
 }
 

@@ -218,10 +218,12 @@ TEST_F(NoCameraHome, theManualsCameraCardSpeaksOfThisSystem)
     EXPECT_EQ(english.front(), "REFRESH and ALLOW search again for the cameras connected to the computer.");
     EXPECT_TRUE(english.back().startsWith("The old manual mode remains for earlier profiles. SAVE FOR SCENE "))
         << english.back().toStdString();
+    for (int i = 0; i < english.size(); ++i)
+        EXPECT_NE(english.at(i), polish.at(i)) << "line " << i + 1 << " has no English text";
     for (const QStringList &lines : {polish, english}) {
         for (const QString &line : lines) {
-            EXPECT_FALSE(line.contains("Windows")) << line.toStdString();
-            EXPECT_FALSE(line.contains("macOS")) << line.toStdString();
+            for (const char *elsewhere : {"Windows", "macOS", "Mac", "iPhone", "AirPlay", "Continuity", "FaceTime"})
+                EXPECT_FALSE(line.contains(QLatin1String(elsewhere))) << line.toStdString();
         }
     }
 }

@@ -16,8 +16,8 @@ namespace {
 TEST(LiteralTable, holdsExactlyTheListedRowsWithByteExactKeys)
 {
     const auto expected = test::readTsv(QStringLiteral("literal_keys.tsv"));
-    ASSERT_EQ(expected.size(), 1286u);
-    ASSERT_EQ(LiteralTable::rowCount(), 1286);
+    ASSERT_EQ(expected.size(), 1288u);
+    ASSERT_EQ(LiteralTable::rowCount(), 1288);
     for (int i = 0; i < LiteralTable::rowCount(); ++i) {
         ASSERT_EQ(LiteralTable::numberAt(i), expected[i][0].toInt()) << "row index " << i;
         EXPECT_EQ(LiteralTable::keyAt(i), expected[i][1]) << "row " << LiteralTable::numberAt(i);
@@ -34,7 +34,7 @@ TEST(LiteralTable, keysAreUniqueAndIndexedByNumberAndKey)
         EXPECT_EQ(LiteralTable::indexOfNumber(LiteralTable::numberAt(i)), i);
     }
     EXPECT_EQ(LiteralTable::numberAt(0), 1);
-    EXPECT_EQ(LiteralTable::numberAt(LiteralTable::rowCount() - 1), 1798);
+    EXPECT_EQ(LiteralTable::numberAt(LiteralTable::rowCount() - 1), 1801);
     for (const int gap : {0, 2, 1281, 1303, 1314, 1619, 1622, 1699, 1701, 1749, 1754, 1789, 1794, -1})
         EXPECT_EQ(LiteralTable::indexOfNumber(gap), -1) << gap;
 }
@@ -48,6 +48,22 @@ TEST(LiteralTable, englishTextsTheCatalogueMustKeep)
         ASSERT_GE(index, 0) << row[0].toStdString();
         EXPECT_EQ(LiteralTable::englishAt(index), row[1]) << "row " << row[0].toStdString();
     }
+
+    // Every text given with its English rendering: where the Polish text is a catalogue key, the catalogue
+    // carries that English, unless the view that shows it picks its own English for that place.
+    const auto pairs = test::readTsv(QStringLiteral("given_english_pairs.tsv"));
+    ASSERT_GT(pairs.size(), 150u);
+    int checked = 0;
+    for (const QStringList &pair : pairs) {
+        ASSERT_GE(pair.size(), 2) << pair.join(QLatin1Char('|')).toStdString();
+        const int index = LiteralTable::indexOfKey(pair[0]);
+        const bool ownEnglish = pair.size() > 2 && pair[2] == QLatin1String("view");
+        if (index < 0 || ownEnglish)
+            continue;
+        EXPECT_EQ(LiteralTable::englishAt(index), pair[1]) << "row " << LiteralTable::numberAt(index);
+        ++checked;
+    }
+    EXPECT_GE(checked, 87);
 }
 
 TEST(LiteralTable, everyRowHasItsOwnEnglishText)
