@@ -6,6 +6,7 @@
 #include "records/profiles_backup.h"
 #include "records/session_history_file.h"
 #include "stages/stage_library_file.h"
+#include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
 
 #include <QApplication>
@@ -21,24 +22,6 @@
 
 namespace velkor {
 namespace {
-
-double statusMegabytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-bool resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 // `open`, then `entry` joined by "," until the file takes `megabytes`, then `close`; written in pieces.
 void writeRepeated(const QString &path, const QByteArray &open, const QByteArray &entry, const QByteArray &close,
@@ -74,10 +57,10 @@ void measureRead(benchmark::State &bench, const QByteArray &open, const QByteArr
     double peakAbove = 0;
     for (auto _ : bench) {
         malloc_trim(0);
-        const double before = statusMegabytes("VmRSS:");
-        resetPeakResident();
+        const double before = bench::residentMegabytes();
+        bench::resetPeakResident();
         read(path);
-        peakAbove = statusMegabytes("VmHWM:") - before;
+        peakAbove = bench::peakResidentMegabytes() - before;
     }
     const double fileMegabytes = static_cast<double>(QFile(path).size()) / (1 << 20);
     bench.counters["fileMB"] = fileMegabytes;

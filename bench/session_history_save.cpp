@@ -125,25 +125,6 @@ BENCHMARK(shotSaveWithSixMegabyteHistory)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
-// The highest resident set since the last reset, in megabytes; resetting needs /proc/self/clear_refs.
-double peakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-bool resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 // Past runs whose file takes at least `megabytes`, newest first.
 QList<SessionRecord> historyOf(int megabytes)
 {
@@ -185,7 +166,7 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
             WriteChain::finishAll(std::chrono::milliseconds(200));
             QCoreApplication::processEvents();
         }
-        const bool peakKnown = resetPeakResident();
+        const bool peakKnown = bench::resetPeakResident();
         double peakAbove = 0;
         SessionRecord run = pastRun(0);
         run.id = QStringLiteral("2026-12-14T10:00:00.000");
@@ -194,8 +175,8 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
             run.shots.append(run.shots.constFirst());
             *records = SessionHistoryFile::withRecordFirst(run, *records);
             QCoreApplication::processEvents();
-            const double before = velkor::bench::residentMegabytes();
-            resetPeakResident();
+            const double before = bench::residentMegabytes();
+            bench::resetPeakResident();
             const auto started = std::chrono::steady_clock::now();
             QFuture<void> saved = file.persist();
             while (!saved.isFinished()) {
@@ -204,7 +185,7 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
             }
             const auto ended = std::chrono::steady_clock::now();
             bench.SetIterationTime(std::chrono::duration<double>(ended - started).count());
-            peakAbove = std::max(peakAbove, peakResidentMegabytes() - before);
+            peakAbove = std::max(peakAbove, bench::peakResidentMegabytes() - before);
         }
         bench.counters["fileMB"] = static_cast<double>(QFile(path).size()) / (1 << 20);
         bench.counters["peakAboveMB"] = peakKnown ? peakAbove : -1;

@@ -269,26 +269,50 @@ TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCur
     EXPECT_EQ(idsInFile(path), (QStringList{"run", "stored"}));
 }
 
-TEST_F(SessionHistoryFileTest, aDamagedRecordCostsOnlyItselfAndTheFileIsKeptAsideBeforeItIsReplaced)
+// What the load leaves out costs only itself, and the file is kept aside before it is first written over: a damaged
+// record (told to the user), and what is dropped without damage - a record without shots, a shot entry that is no
+// object.
+TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
-    const QByteArray damaged = "[" + jsonOf(record("good", 100)) + ",{\"id\":\"bad\",\"score\":\"12\"}]";
-    test::writeBytes(path, damaged);
-    SessionHistoryFile::Reading seen;
-    ASSERT_TRUE(test::await(file->load([&](const SessionHistoryFile::Reading &reading) {
-        seen = reading;
-        inMemory = SessionHistoryFile::merged(reading.records, inMemory);
-    })));
-    EXPECT_EQ(seen.damagedRecords, 1);
-    EXPECT_EQ(idsOf(inMemory), QStringList{"good"});
+    QByteArray lostShot = jsonOf(record("lost", 80, 2));
+    lostShot.replace("\"shots\":[", "\"shots\":[7,");
+    struct Case {
+        const char *name;
+        QByteArray other;
+        int damaged;
+        int leftOut;
+        QStringList loaded;
+    };
+    const Case cases[] = {
+        {"a damaged record", R"({"id":"bad","score":"12"})", 1, 0, {"good"}},
+        {"a record without shots", jsonOf(record("empty", 50, 0)), 0, 1, {"good"}},
+        {"a shot entry that is no object", lostShot, 0, 1, {"good", "lost"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(path).path()).removeRecursively();
+        const QByteArray stored = "[" + jsonOf(record("good", 100)) + "," + c.other + "]";
+        test::writeBytes(path, stored);
+        inMemory.clear();
+        file = std::make_unique<SessionHistoryFile>(path, [this] { return inMemory; });
+        SessionHistoryFile::Reading seen;
+        ASSERT_TRUE(test::await(file->load([&](const SessionHistoryFile::Reading &reading) {
+            seen = reading;
+            inMemory = SessionHistoryFile::merged(reading.records, inMemory);
+        })));
+        EXPECT_EQ(seen.damagedRecords, c.damaged);
+        EXPECT_EQ(seen.leftOut, c.leftOut);
+        EXPECT_EQ(idsOf(inMemory), c.loaded);
 
-    inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-    file->persist();
-    file->persist();
-    test::settle();
-    const QStringList aside = asideFiles(path);
-    ASSERT_EQ(aside.size(), 1) << "moved aside once, before the first write only";
-    EXPECT_EQ(test::readBytes(StoragePaths::join(QFileInfo(path).path(), aside[0])), damaged);
-    EXPECT_EQ(idsInFile(path), (QStringList{"run", "good"}));
+        inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
+        file->persist();
+        file->persist();
+        test::settle();
+        const QStringList aside = asideFiles(path);
+        ASSERT_EQ(aside.size(), 1) << "moved aside once, before the first write only";
+        EXPECT_EQ(test::readBytes(StoragePaths::join(QFileInfo(path).path(), aside[0])), stored);
+        EXPECT_EQ(idsInFile(path), QStringList{"run"} + c.loaded);
+    }
 }
 
 TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
@@ -300,39 +324,6 @@ TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
     inMemory = {record("b", 200), record("a", 100)};
     file.reset();
     EXPECT_EQ(idsInFile(path), (QStringList{"b", "a"}));
-}
-
-// Whatever the load leaves out is kept aside before the first write: a record without shots, and a shot entry that
-// is no object, as much as a damaged record.
-TEST_F(SessionHistoryFileTest, aFileFromWhichTheLoadLeftSomethingOutIsKeptAsideBeforeItIsWritten)
-{
-    const QByteArray withoutShots = "[" + jsonOf(record("good", 100)) + "," + jsonOf(record("empty", 50, 0)) + "]";
-    QByteArray lostShot = jsonOf(record("lost", 80, 2));
-    lostShot.replace("\"shots\":[", "\"shots\":[7,");
-    const QByteArray withLostShot = "[" + jsonOf(record("good", 100)) + "," + lostShot + "]";
-    for (const QByteArray &stored : {withoutShots, withLostShot}) {
-        SCOPED_TRACE(stored.left(60).constData());
-        QDir(QFileInfo(path).path()).removeRecursively();
-        test::writeBytes(path, stored);
-        inMemory.clear();
-        file = std::make_unique<SessionHistoryFile>(path, [this] { return inMemory; });
-        SessionHistoryFile::Reading seen;
-        ASSERT_TRUE(test::await(file->load([&](const SessionHistoryFile::Reading &reading) {
-            seen = reading;
-            inMemory = SessionHistoryFile::merged(reading.records, inMemory);
-        })));
-        EXPECT_EQ(seen.damagedRecords, 0);
-        EXPECT_EQ(seen.leftOut, 1);
-
-        inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-        file->persist();
-        file->persist();
-        test::settle();
-        const QStringList aside = asideFiles(path);
-        ASSERT_EQ(aside.size(), 1) << "moved aside once, before the first write only";
-        EXPECT_EQ(test::readBytes(StoragePaths::join(QFileInfo(path).path(), aside[0])), stored);
-        EXPECT_TRUE(idsInFile(path).startsWith(QStringLiteral("run")));
-    }
 }
 
 // A save writes the bytes the compact writer gives for the whole list, and copies the text of each stored record
