@@ -65,6 +65,9 @@ public:
     // until dispose. A frame that arrives while the callback still runs waits in a single slot, where a newer
     // frame replaces it: a slow callback makes the capture drop frames, never queue them.
     virtual void startImageStream(FrameCallback callback) = 0;
+    // Frames the stream dropped since it started because the callback was still busy with an earlier one.
+    // User-interface thread.
+    virtual quint64 droppedFrames() const { return 0; }
     // Stops the stream and releases the device; no callback runs once it has finished.
     virtual QCoro::Task<void> dispose() = 0;
 };

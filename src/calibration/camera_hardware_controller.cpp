@@ -16,7 +16,6 @@ namespace {
 
 const QString chooseCamera = QStringLiteral("Wybierz kamerę.");
 const QString readingCamera = QStringLiteral("Odczyt ustawień kamery…");
-const QString chooseWorkingCamera = QStringLiteral("Wybierz działającą kamerę.");
 const QString cameraChanged = QStringLiteral("Zmieniła się wybrana kamera.");
 const QString cameraRefused = QStringLiteral("Kamera odrzuciła ustawienie.");
 const QString noAnswer = QStringLiteral("Brak odpowiedzi kamery.");
@@ -189,7 +188,7 @@ void CameraHardwareController::disconnect(std::optional<QString> expectedDevice,
     m_deviceName.clear();
     m_controls.clear();
     m_busy = false;
-    m_status = reason ? *reason : chooseWorkingCamera;
+    m_status = reason ? *reason : noWorkingCameraStatus;
     notify();
 }
 

@@ -36,6 +36,8 @@ public:
     static inline const QString channelName = QStringLiteral("velkor/camera_controls");
     static inline const QString geometryReason =
         QStringLiteral("Zmieniono zbliżenie kamery. Powtórz kalibrację QR.");
+    // The status after disconnect without a reason: the home screen has no camera to offer.
+    static inline const QString noWorkingCameraStatus = QStringLiteral("Wybierz działającą kamerę.");
 
     // The program's controller over the program's channel; created on first use.
     static CameraHardwareController &instance();

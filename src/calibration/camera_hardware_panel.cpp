@@ -2,6 +2,7 @@
 
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
+#include "calibration/camera_system_texts.h"
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
 #include "l10n/tr_text_view.h"
@@ -397,8 +398,11 @@ void CameraHardwarePanel::resizeEvent(QResizeEvent *event)
 
 void CameraHardwarePanel::refreshSubtitle()
 {
-    m_subtitleText = m_controller.controls().isEmpty() ? displayedNativeStatus(m_controller.status())
-                                                       : m_controller.deviceName();
+    // Without a camera to offer, this system's builds may say so more plainly than the controller does.
+    const bool noCamera =
+        !m_controller.deviceId() && m_controller.status() == CameraHardwareController::noWorkingCameraStatus;
+    const QString status = noCamera ? CameraSystemTexts::thisSystem().noCameraSettingsStatus : m_controller.status();
+    m_subtitleText = m_controller.controls().isEmpty() ? displayedNativeStatus(status) : m_controller.deviceName();
     m_subtitle->setToolTip(m_subtitleText);
     m_subtitle->setText(elideToLines(m_subtitleText, m_subtitle->font(), m_subtitle->contentsRect().width(), 2));
     m_subtitle->setVisible(!m_subtitleText.isEmpty());

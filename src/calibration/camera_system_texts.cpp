@@ -30,6 +30,9 @@ CameraSystemTexts CameraSystemTexts::windows()
             "bezprzewodowym sprawdź Wi-Fi i Bluetooth na obu urządzeniach, zablokuj ekran telefonu i ustaw go "
             "nieruchomo, poziomo przy Macu. W Velkor naciśnij ODŚWIEŻ i wybierz iPhone’a. Jeśli nadal go "
             "brakuje, sprawdź listę kamer w menu Wideo w FaceTime."),
+        .diagnosticsShortcutHint = QStringLiteral(
+            "Skrót: ⌘ + Shift + D. Zapis działa także bez kalibracji; nie zastępuje jej przed treningiem."),
+        .noCameraSettingsStatus = QStringLiteral("Wybierz działającą kamerę."),
     };
 }
 
@@ -60,6 +63,10 @@ CameraSystemTexts CameraSystemTexts::forLinux()
             "Nie widać kamery na liście? Sprawdź przewód, podłącz kamerę ponownie i naciśnij ODŚWIEŻ. Kamera "
             "zajęta przez inny program nie da obrazu: zamknij go. Jeśli kamery nadal brakuje, sprawdź, czy system "
             "widzi ją jako urządzenie wideo i czy Twoje konto ma do niego dostęp (grupa video)."),
+        .diagnosticsShortcutHint = QStringLiteral(
+            "Skrót: Super + Shift + D. Zapis działa także bez kalibracji; nie zastępuje jej przed treningiem."),
+        // What the camera card says in the same case.
+        .noCameraSettingsStatus = QStringLiteral("Brak wykrytej kamery"),
     };
 }
 

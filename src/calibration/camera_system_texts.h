@@ -36,6 +36,10 @@ struct CameraSystemTexts {
     // The manual's lines on choosing the camera and on a camera missing from the list.
     QString cameraChoiceHelp;
     QString missingCameraHelp;
+    // The tuning panel's hint on the keys that start the diagnostic recording (the Super key on Linux).
+    QString diagnosticsShortcutHint;
+    // The camera settings' line while the camera listing found no camera.
+    QString noCameraSettingsStatus;
 
     static CameraSystemTexts windows();
     static CameraSystemTexts forLinux();

@@ -41,6 +41,10 @@ constexpr double chromaNoiseFactor = 3.5;
 constexpr int noiseRowStep = 16;
 constexpr int noiseColumnStep = 8;
 constexpr int noiseMinimumSamples = 128;
+// A red level at the sensor's top leaves the laser no room to rise: such a pixel counts as clipped.
+constexpr int clippedRed = 250;
+// The lighting figures take the red level below which this share of the grid pixels lie.
+constexpr double lightingPercentile = 0.95;
 
 // Robust standard deviation of the values counted in `histogram` (bin v + 128 holds the value v, clamped):
 // 1.4826 times the median absolute deviation from the median, the median of the deviations interpolated
@@ -86,6 +90,32 @@ void LaserSpotDetector::dropPlanes()
     std::vector<uchar>().swap(m_previousGreen);
     m_planeWidth = 0;
     m_planeHeight = 0;
+    // The next report describes the picture of the camera that opens next.
+    takeLighting();
+}
+
+LaserSpotLighting LaserSpotDetector::takeLighting()
+{
+    LaserSpotLighting lighting;
+    lighting.samples = m_lightingSamples;
+    if (m_lightingSamples > 0) {
+        const double below = lightingPercentile * static_cast<double>(m_lightingSamples);
+        qint64 counted = 0;
+        for (int level = 0; level < 256; ++level) {
+            counted += m_lightingRedHistogram[level];
+            if (static_cast<double>(counted) >= below) {
+                lighting.red95 = level;
+                break;
+            }
+        }
+        lighting.clippedFraction = static_cast<double>(m_lightingClipped) / static_cast<double>(m_lightingSamples);
+        lighting.shiftMax = m_lightingShiftMax;
+    }
+    m_lightingRedHistogram.fill(0);
+    m_lightingSamples = 0;
+    m_lightingClipped = 0;
+    m_lightingShiftMax = 0;
+    return lighting;
 }
 
 void LaserSpotDetector::copyBackground(const uchar *bytes, qsizetype bytesPerRow, int width, int height)
@@ -111,17 +141,26 @@ void LaserSpotDetector::measureNoise(const uchar *bytes, qsizetype bytesPerRow, 
     int sampled = 0;
     int bright = 0;
     int changed = 0;
+    int clipped = 0;
+    std::int64_t redShift = 0;
+    std::int64_t greenShift = 0;
     for (int y = noiseRowStep / 2; y < height; y += noiseRowStep) {
         const uchar *row = bytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerRow);
         const uchar *red = m_previousRed.data() + static_cast<std::size_t>(y) * width;
         const uchar *green = m_previousGreen.data() + static_cast<std::size_t>(y) * width;
         for (int x = noiseColumnStep / 2; x < width; x += noiseColumnStep) {
-            const int rise = row[4 * x + 2] - red[x];
-            const int chroma = rise - (row[4 * x + 1] - green[x]);
+            const int r = row[4 * x + 2];
+            const int greenRise = row[4 * x + 1] - green[x];
+            const int rise = r - red[x];
+            const int chroma = rise - greenRise;
             const int riseBin = std::clamp(rise, -128, 127) + 128;
             const int chromaBin = std::clamp(chroma, -128, 127) + 128;
             ++sampled;
             changed += (rise > changedRedStep) | (rise < -changedRedStep);
+            ++m_lightingRedHistogram[r];
+            clipped += r >= clippedRed;
+            redShift += rise;
+            greenShift += greenRise;
             ++m_allRiseHistogram[riseBin];
             ++m_allChromaHistogram[chromaBin];
             if (red[x] < brightPreviousRed)
@@ -130,6 +169,13 @@ void LaserSpotDetector::measureNoise(const uchar *bytes, qsizetype bytesPerRow, 
             ++m_chromaHistogram[chromaBin];
             ++bright;
         }
+    }
+    m_lightingSamples += sampled;
+    m_lightingClipped += clipped;
+    if (sampled > 0) {
+        const double shift =
+            static_cast<double>(std::max(std::abs(redShift), std::abs(greenShift))) / static_cast<double>(sampled);
+        m_lightingShiftMax = std::max(m_lightingShiftMax, shift);
     }
     if (changed <= sampled / 8) {
         if (bright >= noiseMinimumSamples) {
@@ -569,6 +615,9 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
         diagnostics.markedPixels = marked;
         diagnostics.minArea = m_settings.minArea;
         diagnostics.candidates = m_candidates;
+        diagnostics.width = width;
+        diagnostics.height = height;
+        diagnostics.lighting = takeLighting();
         result.diagnostics = diagnostics;
         m_diagnosticsSince = now;
         m_framesSinceDiagnostics = 0;

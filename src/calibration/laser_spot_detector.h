@@ -41,6 +41,15 @@ struct LaserSpotHit {
     double boxHeight = 0;
 };
 
+// How bright and how steady the camera picture was over the frames of one report, measured on the sparse grid of
+// pixels the noise measure reads (every 16th row, every 8th column).
+struct LaserSpotLighting {
+    qint64 samples = 0;          // grid pixels behind the figures, over all frames of the report
+    int red95 = 0;               // 95th percentile of their red, 0..255
+    double clippedFraction = 0;  // share of them whose red was at the sensor's top (250 or more)
+    double shiftMax = 0;         // largest change of the mean red or green from one frame to the next, in levels
+};
+
 // Counters of the frames analysed since the previous report, sent about once a second.
 struct LaserSpotDiagnostics {
     double fps = 0;
@@ -48,6 +57,9 @@ struct LaserSpotDiagnostics {
     int markedPixels = 0;  // pixels of the last frame marked as laser-like
     int minArea = 0;
     int candidates = 0; // hits reported since the previous report
+    int width = 0;      // size of the frames analysed
+    int height = 0;
+    LaserSpotLighting lighting;
 };
 
 // What one frame produced; diagnostics go out before the hit.
@@ -134,8 +146,11 @@ private:
 
     void copyBackground(const uchar *bytes, qsizetype bytesPerRow, int width, int height);
     // Measures the noise between this frame and the planes on a sparse grid of bright pixels, before the
-    // pixel pass overwrites the planes, and sets the bright minimums of this frame from it.
+    // pixel pass overwrites the planes, and sets the bright minimums of this frame from it. The same grid feeds
+    // the lighting figures of the next report.
     void measureNoise(const uchar *bytes, qsizetype bytesPerRow, int width, int height);
+    // The lighting figures gathered since the previous report; starts the next report's afresh.
+    LaserSpotLighting takeLighting();
     // One pass over every pixel: fills the mask, updates the planes, counts changed and marked pixels.
     void markPixels(const uchar *bytes, qsizetype bytesPerRow, int width, int height, int &changed,
                     int &marked);
@@ -172,6 +187,14 @@ private:
     std::array<int, 256> m_chromaHistogram{};
     std::array<int, 256> m_allRiseHistogram{};
     std::array<int, 256> m_allChromaHistogram{};
+
+    // The lighting of the frames since the previous report: red levels of the grid pixels, how many were clipped
+    // and the largest frame-to-frame shift. Kept in place, so that counting allocates nothing.
+    // 64-bit, as a clock that stands still never ends the report.
+    std::array<qint64, 256> m_lightingRedHistogram{};
+    qint64 m_lightingSamples = 0;
+    qint64 m_lightingClipped = 0;
+    double m_lightingShiftMax = 0;
 
     qint64 m_diagnosticsSince = 0;
     int m_framesSinceDiagnostics = 0;

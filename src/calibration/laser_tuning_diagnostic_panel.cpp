@@ -1,6 +1,7 @@
 #include "calibration/laser_tuning_diagnostic_panel.h"
 
 #include "calibration/camera_calibration.h"
+#include "calibration/camera_system_texts.h"
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
@@ -85,15 +86,15 @@ void CameraDiagnosticControls::refresh()
     m_record->setText(localizedLiteral(recording ? QStringLiteral("ZAPIS TRWA…") : QStringLiteral("ZAPISZ 8 S OBRAZU")));
     m_record->setEnabled(!recording && !m_calibration.run().calibrating());
 
-    m_shortcutHint->setText(localizedLiteral(QStringLiteral(
-        "Skrót: ⌘ + Shift + D. Zapis działa także bez kalibracji; nie zastępuje jej przed treningiem.")));
+    m_shortcutHint->setText(localizedLiteral(CameraSystemTexts::thisSystem().diagnosticsShortcutHint));
     m_detectorStatus->setText(m_calibration.diagnostics().detectorStatus()); // the detector's own words, untranslated
     m_rejectionsHint->setText(localizedLiteral(
         QStringLiteral("Odrzucenia dotyczą kandydatów obrazu, nie liczby pominiętych prawdziwych strzałów.")));
 
     const QString &status = m_calibration.diagnostics().recordingStatus();
     m_recordingStatus->setVisible(!status.isEmpty());
-    m_recordingStatus->setText(status);
+    // Composed texts stay as they are; those the catalogue holds whole (the camera's own failures) are translated.
+    m_recordingStatus->setText(displayedNativeStatus(status));
 }
 
 } // namespace velkor

@@ -23,6 +23,7 @@ public:
 
     QLabel *warning() const { return m_warning; }
     QPushButton *recordButton() const { return m_record; }
+    QLabel *shortcutHint() const { return m_shortcutHint; }
     QLabel *detectorStatus() const { return m_detectorStatus; }
     QLabel *recordingStatus() const { return m_recordingStatus; }
 

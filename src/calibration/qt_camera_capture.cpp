@@ -376,6 +376,11 @@ void QtCameraController::startImageStream(FrameCallback callback)
     m_reader = std::make_unique<VideoFrameReader>(m_sink, std::move(callback));
 }
 
+quint64 QtCameraController::droppedFrames() const
+{
+    return m_reader ? m_reader->droppedFrames() : 0;
+}
+
 QCoro::Task<void> QtCameraController::dispose()
 {
     m_reader.reset();

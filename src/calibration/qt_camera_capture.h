@@ -40,6 +40,7 @@ public:
     QCoro::Task<void> initialize() override;
     std::optional<QSize> previewSize() const override;
     void startImageStream(FrameCallback callback) override;
+    quint64 droppedFrames() const override;
     QCoro::Task<void> dispose() override;
 
 private:

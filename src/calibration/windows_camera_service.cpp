@@ -174,10 +174,13 @@ WindowsCameraService &WindowsCameraService::instance()
 WindowsCameraService::WindowsCameraService(std::unique_ptr<CameraCapture> capture, DisplayLister displays,
                                            LaserSpotDetector::Clock clock, QObject *parent)
     : QObject(parent), m_capture(std::move(capture)), m_displays(displays ? std::move(displays) : applicationScreens),
+      m_clock(clock ? clock : LaserSpotDetector::Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
       m_analyzer(std::make_shared<LaserFrameAnalyzer>(std::move(clock))),
       m_previewNotice(std::make_shared<PreviewFrameNotice>())
 {
     m_previewNotice->service = this;
+    m_frameWatch.setInterval(frameWatchIntervalMs);
+    connect(&m_frameWatch, &QTimer::timeout, this, &WindowsCameraService::checkFrameFlow);
     // Called on the capture thread; the service is alive for as long as the forward is set (see the destructor).
     m_analyzer->setForward([this](const LaserSpotResult &result) {
         QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
@@ -398,6 +401,8 @@ QCoro::Task<void> WindowsCameraService::start(std::optional<QString> device, int
     m_fps = fps;
     const quint64 stream = m_analyzer->openStream();
     m_controller = std::move(controller);
+    m_droppedReported = 0;
+    m_frameWatch.start();
     emit cameraControllerChanged();
     if (!self || m_controller == nullptr || !ticket.isCurrent())
         co_return; // a listener closed it again
@@ -412,6 +417,9 @@ QCoro::Task<void> WindowsCameraService::stop()
     m_openings.next();
     std::unique_ptr<CameraController> controller = std::move(m_controller);
     m_analyzer->closeStream();
+    // Whoever closes the camera says what comes next (the home screen waits for the frames of the next one).
+    m_frameWatch.stop();
+    m_frameReportMs.reset();
     if (!controller)
         co_return;
     const ActivityMark closing(m_activity);
@@ -430,10 +438,45 @@ void WindowsCameraService::deliver(const LaserSpotResult &result)
                              {QStringLiteral("relativePixels"), d->markedPixels},
                              {QStringLiteral("area"), 0},
                              {QStringLiteral("minArea"), d->minArea},
-                             {QStringLiteral("candidates"), d->candidates}});
+                             {QStringLiteral("candidates"), d->candidates},
+                             {QStringLiteral("lighting"),
+                              ChannelMap{{QStringLiteral("samples"), d->lighting.samples},
+                                         {QStringLiteral("red95"), d->lighting.red95},
+                                         {QStringLiteral("clippedFraction"), d->lighting.clippedFraction},
+                                         {QStringLiteral("shiftMax"), d->lighting.shiftMax}}}});
+        reportFrameRate(*d);
     }
     if (std::optional<ChannelMap> hit = laserHitEvent(result))
         emitEvent(QStringLiteral("laserHit"), std::move(*hit));
+}
+
+void WindowsCameraService::reportFrameRate(const LaserSpotDiagnostics &diagnostics)
+{
+    // A report of a camera closed meanwhile would override what its closer said.
+    if (!m_controller)
+        return;
+    const quint64 dropped = m_controller->droppedFrames();
+    const quint64 droppedSince = dropped >= m_droppedReported ? dropped - m_droppedReported : dropped;
+    m_droppedReported = dropped;
+    m_frameReportMs = m_clock();
+    m_reportedFrameSize = QSize(diagnostics.width, diagnostics.height);
+    emitEvent(QStringLiteral("cameraFrameRate"),
+              ChannelMap{{QStringLiteral("fps"), diagnostics.fps},
+                         {QStringLiteral("width"), diagnostics.width},
+                         {QStringLiteral("height"), diagnostics.height},
+                         {QStringLiteral("analysisDropped"), static_cast<qint64>(droppedSince)}});
+}
+
+void WindowsCameraService::checkFrameFlow()
+{
+    if (!m_frameReportMs || m_clock() - *m_frameReportMs < frameStallMs)
+        return;
+    m_frameReportMs.reset();
+    emitEvent(QStringLiteral("cameraFrameRate"),
+              ChannelMap{{QStringLiteral("fps"), 0.0},
+                         {QStringLiteral("width"), m_reportedFrameSize.width()},
+                         {QStringLiteral("height"), m_reportedFrameSize.height()},
+                         {QStringLiteral("analysisDropped"), 0}});
 }
 
 void WindowsCameraService::emitEvent(const QString &method, ChannelMap arguments)

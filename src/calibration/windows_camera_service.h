@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -36,12 +37,14 @@ struct CameraActivity {
     std::vector<std::coroutine_handle<>> waiting;
 };
 
-// Receives the camera's events ("laserHit", "laserDiagnostics") on the user-interface thread.
+// Receives the camera's events ("laserHit", "laserDiagnostics", "cameraFrameRate") on the user-interface thread.
 using CameraEventHandler = std::function<void(const MethodCall &call)>;
 
 // The process-wide camera service behind PlatformCameraChannel. It opens the camera through a
 // CameraCapture, runs the laser-spot detector on the frames, keeps the last frame for snapshots, draws
-// calibration markers and sends laser hits and diagnostics to the one installed event handler.
+// calibration markers and sends laser hits and diagnostics to the one installed event handler. With each
+// diagnostics report (about once a second) it also sends the frame rate, the frame size and the frames the
+// analysis skipped, and once the reports stop for frameStallMs it says so with a frame rate of 0.
 // Calls and events run on the user-interface thread; a call that waits lets other calls run. Frames are
 // analysed on the capture's thread (LaserFrameAnalyzer), and only the detector's reports are posted here,
 // so a busy window thread delays an event but never the frames, and a hit keeps the time its frame arrived.
@@ -87,6 +90,13 @@ public:
 
     // Preview frames are announced at most this often, and never while an announcement still waits.
     static constexpr qint64 previewFrameIntervalMs = 40;
+    // While a camera is open the flow of frames is checked this often; a frame rate reported this long ago
+    // with nothing since is followed by a report of 0 frames a second.
+    static constexpr int frameWatchIntervalMs = 1000;
+    static constexpr qint64 frameStallMs = 3000;
+
+    // The check of the frame watch: reports 0 frames a second once the last report is frameStallMs old.
+    void checkFrameFlow();
 
 signals:
     void cameraControllerChanged();
@@ -107,10 +117,12 @@ private:
     QCoro::Task<void> start(std::optional<QString> device, int width, int height, int fps);
     QCoro::Task<void> stop();
     void deliver(const LaserSpotResult &result);
+    void reportFrameRate(const LaserSpotDiagnostics &diagnostics);
     void emitEvent(const QString &method, ChannelMap arguments);
 
     std::unique_ptr<CameraCapture> m_capture;
     DisplayLister m_displays;
+    LaserSpotDetector::Clock m_clock;
 
     std::unique_ptr<CameraController> m_controller;
     CameraEventHandler m_handler;
@@ -132,6 +144,14 @@ private:
     std::shared_ptr<CameraActivity> m_activity = std::make_shared<CameraActivity>();
     // Shared with the stream callbacks, like the analyzer; it forgets the service when the service goes.
     std::shared_ptr<PreviewFrameNotice> m_previewNotice;
+
+    // The frame watch: runs while a camera is open. The last frame-rate report with frames (clock time and
+    // frame size) stays until the watch reports that they stopped, or the camera closes.
+    QTimer m_frameWatch;
+    std::optional<qint64> m_frameReportMs;
+    QSize m_reportedFrameSize;
+    // The open camera's dropped frames counted up to the last report.
+    quint64 m_droppedReported = 0;
 };
 
 } // namespace velkor

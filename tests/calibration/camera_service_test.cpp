@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <QTest>
 #include <QThread>
 
 #include <thread>
@@ -519,7 +520,9 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
     EXPECT_TRUE(events.isEmpty());
     now += 1;
     deliver(flash.frame());
-    ASSERT_EQ(eventNames(), (QStringList{"laserDiagnostics", "laserHit"}));
+    ASSERT_EQ(eventNames(), (QStringList{"laserDiagnostics", "cameraFrameRate", "laserHit"}));
+    // The lighting of the four frames' sampled grid (45 x 160 pixels each): the dot lies between its columns.
+    const ChannelMap lighting{{"samples", 4 * 45 * 160}, {"red95", 30}, {"clippedFraction", 0.0}, {"shiftMax", 0.0}};
     EXPECT_EQ(events[0].arguments, ChannelValue(ChannelMap{{"fps", 4.0},
                                                            {"exposure", "auto"},
                                                            {"brightPixels", 25},
@@ -527,8 +530,11 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
                                                            {"relativePixels", 25},
                                                            {"area", 0},
                                                            {"minArea", 4},
-                                                           {"candidates", 1}}));
-    EXPECT_EQ(events[1].arguments[u"timestamp"], ChannelValue(1'700'000'001.0));
+                                                           {"candidates", 1},
+                                                           {"lighting", lighting}}));
+    EXPECT_EQ(events[1].arguments,
+              ChannelValue(ChannelMap{{"fps", 4.0}, {"width", 1280}, {"height", 720}, {"analysisDropped", 0}}));
+    EXPECT_EQ(events[2].arguments[u"timestamp"], ChannelValue(1'700'000'001.0));
 
     // A frame that carries its arrival keeps that time however late it is analysed.
     events.clear();
@@ -538,6 +544,65 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
     deliver(stamped);
     ASSERT_EQ(eventNames(), QStringList{"laserHit"});
     EXPECT_EQ(events[0].arguments[u"timestamp"], ChannelValue(1'700'000'000.75));
+}
+
+// With each diagnostics report the frame rate goes out with the frame size and the frames the stream dropped since the
+// report before; once the reports stop for three seconds the service says the rate fell to 0, once.
+TEST_F(CameraServiceTest, frameRateReportsCountDroppedFramesAndSayWhenFramesStop)
+{
+    configure(); // 640 x 480
+    const SyntheticFrame picture(640, 480, QColor(60, 60, 60));
+    const auto frameRates = [this] {
+        QList<ChannelValue> reports;
+        for (const MethodCall &event : std::as_const(events))
+            if (event.method == u"cameraFrameRate")
+                reports.append(event.arguments);
+        return reports;
+    };
+    const auto rate = [](double fps, int dropped) {
+        return ChannelValue(ChannelMap{{"fps", fps}, {"width", 640}, {"height", 480}, {"analysisDropped", dropped}});
+    };
+    // A second of frames 100 ms apart, the first only filling the planes.
+    const auto streamASecond = [&] {
+        for (int frame = 0; frame < 10; ++frame) {
+            now += 100;
+            deliver(picture.frame());
+        }
+    };
+    deliver(picture.frame());
+    camera->active()->dropFrames(5);
+    streamASecond();
+    ASSERT_EQ(frameRates(), QList<ChannelValue>{rate(10.0, 5)});
+    camera->active()->dropFrames(2);
+    streamASecond();
+    EXPECT_EQ(frameRates(), (QList<ChannelValue>{rate(10.0, 5), rate(10.0, 2)}));
+
+    events.clear();
+    now += WindowsCameraService::frameStallMs - 1;
+    service->checkFrameFlow();
+    EXPECT_TRUE(events.isEmpty());
+    now += 1;
+    service->checkFrameFlow();
+    service->checkFrameFlow();
+    EXPECT_EQ(frameRates(), QList<ChannelValue>{rate(0.0, 0)});
+
+    // Frames again, then the watch finds them stopped on its own while the camera is open.
+    events.clear();
+    streamASecond();
+    ASSERT_EQ(frameRates().size(), 1);
+    EXPECT_GT(frameRates().front()[u"fps"].toNumber().value_or(0), 0);
+    now += WindowsCameraService::frameStallMs;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frameRates().size() == 2; }, 2 * WindowsCameraService::frameWatchIntervalMs));
+    EXPECT_EQ(frameRates().back(), rate(0.0, 0));
+
+    // A camera closed says nothing more: whoever closed it tells what comes next.
+    events.clear();
+    streamASecond();
+    call(QStringLiteral("stopLaserDetector"));
+    events.clear();
+    now += WindowsCameraService::frameStallMs;
+    service->checkFrameFlow();
+    EXPECT_TRUE(events.isEmpty());
 }
 
 // The capture calls back on a thread of its own; the handler still runs on the service's thread, once the

@@ -336,6 +336,53 @@ TEST(LaserSpotDetector, diagnosticsComeAboutOnceASecondWithTheirCounters)
     EXPECT_EQ(result.diagnostics->markedPixels, 0);
 }
 
+// The lighting of a report comes from the grid the noise measure reads (every 16th row from row 8, every 8th column
+// from column 4: 15 x 40 pixels of a 320 x 240 frame), gathered over all frames of the report.
+TEST(LaserSpotDetector, diagnosticsCarryTheFrameSizeAndTheLightingOfTheirFrames)
+{
+    constexpr int width = 320;
+    constexpr int height = 240;
+    constexpr int gridPixels = 15 * 40;
+    // Three grid columns of forty (4, 12 and 20) lie in a clipped band at the left edge.
+    const QRect band(0, 0, 24, height);
+    SyntheticFrame steady(width, height, QColor(100, 60, 60));
+    steady.fill(band, QColor(252, 252, 252));
+    SyntheticFrame brighter(width, height, QColor(120, 70, 60)); // red up 20, green up 10 outside the band
+    brighter.fill(band, QColor(252, 252, 252));
+
+    ManualClock clock;
+    LaserSpotDetector detector(clock.clock());
+    feed(detector, steady); // fills the planes: not measured
+    clock.now += 500;
+    EXPECT_FALSE(feed(detector, brighter).diagnostics);
+    clock.now += 500;
+    LaserSpotResult result = feed(detector, steady);
+    ASSERT_TRUE(result.diagnostics);
+    EXPECT_EQ(result.diagnostics->width, width);
+    EXPECT_EQ(result.diagnostics->height, height);
+    const LaserSpotLighting &two = result.diagnostics->lighting;
+    EXPECT_EQ(two.samples, 2 * gridPixels);
+    // Red 100 (37 of 40 columns), then 120 (37 more), then 252: 92.5 % lie at or below 120.
+    EXPECT_EQ(two.red95, 252);
+    EXPECT_DOUBLE_EQ(two.clippedFraction, 3.0 / 40);
+    // The mean red moved by 20 on 37 of 40 columns, up and then down; green by half as much.
+    EXPECT_DOUBLE_EQ(two.shiftMax, 20.0 * 37 / 40);
+
+    // The next report starts afresh: one steady frame, nothing clipped, no shift.
+    SyntheticFrame dim(width, height, QColor(100, 60, 60));
+    clock.now += 500;
+    EXPECT_FALSE(feed(detector, dim).diagnostics);
+    clock.now += 500;
+    result = feed(detector, dim);
+    ASSERT_TRUE(result.diagnostics);
+    const LaserSpotLighting &next = result.diagnostics->lighting;
+    EXPECT_EQ(next.samples, 2 * gridPixels);
+    EXPECT_EQ(next.red95, 100);
+    EXPECT_DOUBLE_EQ(next.clippedFraction, 0.0);
+    // Only the band's fall on 3 of 40 columns: green fell further (252 to 60) than red (252 to 100).
+    EXPECT_DOUBLE_EQ(next.shiftMax, 192.0 * 3 / 40);
+}
+
 } // namespace
 } // namespace velkor
 

@@ -3,6 +3,7 @@
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/camera_hardware_panel.h"
 #include "calibration/camera_lighting_indicator.h"
+#include "calibration/camera_system_texts.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
 #include "calibration/laser_tuning_diagnostic_panel.h"
@@ -163,6 +164,50 @@ TEST_F(LaserTuningPanelTest, opensWithTheStationLinesAndWithoutManualControls)
 
     QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
     EXPECT_EQ(closeCalls, 1);
+}
+
+// The station's texts as a Linux build shows them: the diagnostics shortcut names the Super key, the camera settings
+// say plainly that no camera was found, and the camera's refusal to record reads in English too.
+TEST_F(LaserTuningPanelTest, linuxTextsNameNoOtherSystemInEitherLanguage)
+{
+    camera.answer("recordCameraDiagnostics", [](const ChannelValue &) {
+        return ChannelValue(
+            ChannelMap{{"ok", false}, {"error", CameraSystemTexts::forLinux().diagnosticsUnavailable}});
+    });
+    hardware.disconnect(); // the home screen found no camera to offer
+    open();
+    QTest::mouseClick(panel->diagnosticsSection()->header(), Qt::LeftButton);
+    settle();
+    auto *diagnostics = qobject_cast<CameraDiagnosticControls *>(panel->diagnosticsSection()->content());
+    ASSERT_NE(diagnostics, nullptr);
+    QTest::mouseClick(diagnostics->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calibration->diagnostics().recordingStatus().isEmpty()
+                                             && !calibration->diagnostics().recordingDiagnostics(); }));
+
+    struct Shown {
+        QLocale::Language language;
+        const char *shortcut;
+        const char *recording;
+        const char *noCamera;
+    };
+    const Shown rows[] = {
+        {QLocale::Polish,
+         "Skrót: Super + Shift + D. Zapis działa także bez kalibracji; nie zastępuje jej przed treningiem.",
+         "Zapis nie powiódł się: Zapis diagnostyczny kamery jest jeszcze niedostępny.", "Brak wykrytej kamery"},
+        {QLocale::English,
+         "Shortcut: Super + Shift + D. Recording also works without calibration; it does not replace calibration "
+         "before training.",
+         "Recording failed: camera diagnostic recording is not available yet.", "No camera detected"},
+    };
+    for (const Shown &row : rows) {
+        SCOPED_TRACE(QLocale::languageToString(row.language).toStdString());
+        AppLanguage::selected().setValue(QLocale(row.language));
+        settle();
+        EXPECT_EQ(diagnostics->shortcutHint()->text().toStdString(), row.shortcut);
+        EXPECT_EQ(diagnostics->recordingStatus()->text().toStdString(), row.recording);
+        EXPECT_EQ(panel->hardwarePanel()->subtitle()->text().toStdString(), row.noCamera);
+        EXPECT_FALSE(panel->hardwarePanel()->refreshButton()->isEnabled());
+    }
 }
 
 TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)

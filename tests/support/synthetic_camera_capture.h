@@ -46,9 +46,12 @@ public:
     QCoro::Task<void> initialize() override;
     std::optional<QSize> previewSize() const override;
     void startImageStream(FrameCallback callback) override;
+    quint64 droppedFrames() const override { return m_dropped; }
     QCoro::Task<void> dispose() override;
 
     const QString &name() const { return m_name; }
+    // Counts frames as dropped by a busy stream, as a real camera's stream does.
+    void dropFrames(quint64 count) { m_dropped += count; }
     bool streaming() const { return static_cast<bool>(m_callback); }
     // Calls the stream callback as the camera would; nothing happens before the stream starts.
     void deliver(const CameraFrame &frame);
@@ -63,6 +66,7 @@ private:
     QSize m_size;
     bool m_holdsDevice = false;
     bool m_initialized = false;
+    quint64 m_dropped = 0;
     FrameCallback m_callback;
 };
 

@@ -1,0 +1,166 @@
+// The camera's status lines beside a live picture, with nothing faked between the camera and the screen: the camera
+// service over a synthetic camera, the home state as its event receiver, the camera card of the panel and the laser
+// tuning panel with their lighting boxes. Frames arriving show the measured frame rate, the frames the analysis
+// skipped and the lighting of the picture; frames stopping say so.
+
+#include "calibration/calibration_flow_support.h"
+#include "calibration/camera_lighting_indicator.h"
+#include "calibration/laser_tuning_panel.h"
+#include "calibration/laser_tuning_station_panel.h"
+#include "calibration/laser_tuning_store.h"
+#include "calibration/platform_camera_channel.h"
+#include "calibration/windows_camera_service.h"
+#include "home/camera_config_card.h"
+#include "home/home_equipment.h"
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "platform/time_format.h"
+#include "support/synthetic_camera_capture.h"
+#include "support/task_runner.h"
+#include "support/widget_probe.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::SyntheticCameraCapture;
+using test::SyntheticFrame;
+
+class CameraStatusLines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        calibration = test::makeController(calibrationCamera);
+        auto capture = std::make_unique<SyntheticCameraCapture>();
+        camera = capture.get();
+        camera->cameraNames = {QStringLiteral("Kamera USB (video0)")};
+        service = std::make_unique<WindowsCameraService>(
+            std::move(capture), [] { return QList<DisplayInfo>{}; }, [this] { return serviceNowMs; });
+        channel = std::make_unique<PlatformCameraChannel>(*service);
+        home = std::make_unique<test::HomeServices>(HomeCameraPort::of(*channel));
+        LaserTuningStore::runtime() = &home->laser;
+        TrainerHomeState::Services services = home->services();
+        services.calibration = calibration.get();
+        state = std::make_unique<TrainerHomeState>(std::move(services));
+        state->initState();
+        test::settle();
+        ASSERT_NE(camera->active(), nullptr) << "the home state started the detector on the camera";
+        ASSERT_TRUE(camera->active()->streaming());
+
+        // The lighting box measures only over a calibrated screen; its readings carry the wall clock it reads.
+        test::calibrateExactly(*calibration);
+        calibration->setClock([] { return currentMicrosecondsSinceEpoch(); });
+
+        const HomeDevices &devices = state->equipment().devices();
+        card = std::make_unique<CameraConfigCard>(
+            CameraConfigCard::Data{devices.cameras, devices.cameraIndex, devices.cameraFormatIndex,
+                                   devices.cameraPermission, devices.cameraStatus},
+            CameraConfigCard::Callbacks{},
+            CameraConfigCard::Sources{service.get(), &home->laser, calibration.get()});
+        card->show();
+        panel = std::make_unique<LaserTuningPanel>([] {}, QStringLiteral("legacy:Stage A"), QStringLiteral("Stage A"),
+                                                   LaserTuningSources{calibration.get(), &home->laser, &home->hardware});
+        panel->resize(LaserTuningPanel::defaultWidth, 900);
+        panel->show();
+        station = panel->findChild<StationTuningControls *>();
+        ASSERT_NE(station, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        card.reset();
+        if (state)
+            state->dispose();
+        test::settle();
+        LaserTuningStore::runtime() = nullptr;
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+
+    // Delivers a frame as the camera would and lets the service's reports reach the home state.
+    void deliver(const SyntheticFrame &frame)
+    {
+        ASSERT_TRUE(camera->deliver(frame.frame()));
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QString cardFrameRate() const { return card->frameRateText()->text(); }
+    QString panelFrameRate() const { return panel->frameRateLabel()->text(); }
+    QString cardLighting() const { return card->lightingIndicator()->statusLine()->text(); }
+    QString panelLighting() const { return panel->lightingIndicator()->statusLine()->text(); }
+
+    qint64 serviceNowMs = 1'700'000'000'000;
+    test::ScriptedCamera calibrationCamera;
+    std::unique_ptr<CameraCalibration> calibration;
+    SyntheticCameraCapture *camera = nullptr;
+    std::unique_ptr<WindowsCameraService> service;
+    std::unique_ptr<PlatformCameraChannel> channel;
+    std::unique_ptr<test::HomeServices> home;
+    std::unique_ptr<TrainerHomeState> state;
+    std::unique_ptr<CameraConfigCard> card;
+    std::unique_ptr<LaserTuningPanel> panel;
+    StationTuningControls *station = nullptr;
+};
+
+TEST_F(CameraStatusLines, framesArrivingShowWhatWasMeasuredAndFramesStoppingSaySo)
+{
+    EXPECT_EQ(cardFrameRate(), "Faktycznie: Czekam na klatki kamery");
+    EXPECT_EQ(panelFrameRate(), "Czekam na klatki kamery");
+    EXPECT_EQ(station->captureHealthText(), "Pominięte klatki analizy: 0 (ostatnia sekunda)");
+    EXPECT_EQ(cardLighting(), "Brak aktualnego pomiaru");
+    EXPECT_EQ(panelLighting(), "Brak aktualnego pomiaru");
+
+    // A grey picture with a white band at the left edge: 2 of the 80 sampled columns are clipped.
+    SyntheticFrame picture(640, 480, QColor(90, 90, 90));
+    picture.fill(QRect(0, 0, 16, 480), QColor(252, 252, 252));
+    // A box like theirs over the same calibration, on a clock the test moves: the readings growing old.
+    std::int64_t boxClockOffset = 0;
+    CameraLightingIndicator box(*calibration, [&] { return currentMicrosecondsSinceEpoch() + boxClockOffset; });
+    box.show();
+
+    // A second of frames 40 ms apart, the first only filling the detector's planes; the stream skipped three.
+    deliver(picture);
+    camera->active()->dropFrames(3);
+    for (int frame = 0; frame < 25; ++frame) {
+        serviceNowMs += 40;
+        deliver(picture);
+    }
+    EXPECT_EQ(cardFrameRate(), "Faktycznie: Odebrane 25.0 kl./s · 640×480");
+    EXPECT_EQ(panelFrameRate(), "Odebrane 25.0 kl./s · 640×480");
+    EXPECT_EQ(station->captureHealthText(), "Pominięte klatki analizy: 3 (ostatnia sekunda)");
+    for (CameraLightingIndicator *indicator : {card->lightingIndicator(), panel->lightingIndicator(), &box}) {
+        EXPECT_EQ(indicator->statusLine()->text(), "Jasne obszary — ograniczony zapas dla lasera");
+        EXPECT_EQ(indicator->detailLine()->text(), "Bardzo jasne obszary: 2.5% • małe wahania");
+    }
+    card->adjustSize();
+    test::saveScreenshot(test::renderWidget(*card), QStringLiteral("camera_card_synthetic_camera"));
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_TRUE(cardFrameRate().endsWith(": Received 25.0 fps · 640×480")) << cardFrameRate().toStdString();
+    EXPECT_EQ(station->captureHealthText(), "Analysis frames dropped: 3 (last second)");
+    AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+
+    // The frames stop: three seconds later the rate reads 0 and nothing is counted as skipped; the lighting reading
+    // is shown as missing once it is 3.5 s old.
+    serviceNowMs += WindowsCameraService::frameStallMs;
+    service->checkFrameFlow();
+    EXPECT_EQ(cardFrameRate(), "Faktycznie: Odebrane 0.0 kl./s · 640×480");
+    EXPECT_EQ(panelFrameRate(), "Odebrane 0.0 kl./s · 640×480");
+    EXPECT_EQ(station->captureHealthText(), "Pominięte klatki analizy: 0 (ostatnia sekunda)");
+    boxClockOffset = CameraLightingReading::freshForMs * 1000;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.statusLine()->text() == u"Brak aktualnego pomiaru"; },
+                                2 * CameraLightingIndicator::refreshIntervalMs));
+}
+
+} // namespace
+} // namespace velkor
