@@ -8,6 +8,7 @@
 // A plain executable rather than a test binary run again: it starts in a fraction of the time, so a test can
 // kill about a hundred of them in a few seconds.
 #include "store_writer_versions.h"
+#include "support/wait_limits.h"
 
 #include "steel_arena/arena_history.h"
 #include "training/timer_settings_store.h"
@@ -44,7 +45,7 @@ int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 cou
         current = store_writer::historyVersion(base + index);
         const QFuture<void> historySaved = history.persist();
         const WriteResult profilesSaved = QCoro::waitFor(profiles.write(store_writer::profilesVersion(base + index)));
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(test::waitLimit(20000));
         while (!historySaved.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         if (!historySaved.isFinished() || !profilesSaved.ok) {
@@ -81,7 +82,7 @@ int main(int argc, char **argv)
             tellSaving();
         const QFuture<void> saved = history.save(store_writer::sessionVersion(base + index));
         const WriteResult timerSaved = QCoro::waitFor(timer.save(store_writer::timerVersion(base + index)));
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(test::waitLimit(20000));
         while (!saved.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         if (!saved.isFinished() || history.error() || !timerSaved.ok) {

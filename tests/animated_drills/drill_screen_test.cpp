@@ -12,6 +12,7 @@
 #include "steel_arena/host_test_fixture.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +167,7 @@ TEST_F(DrillScreenTest, aRefusedSettingsFileShowsTheFailureAndARetryOpensOnceItI
     test::writeBytes(DrillStore::local(DrillKind::tunnel).file(), QByteArray::fromStdString(toCompactJson(refused)));
     DrillScreen *screen = push(DrillKind::tunnel);
     SceneLoadingPage *page = screen->loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
     EXPECT_EQ(screen->host(), nullptr);

@@ -7,6 +7,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +172,7 @@ TEST_F(DrillSettingsDialogTest, aFailedSaveShowsTheMessageGivesTheControlsBackAn
         {
             const ScopedAtomicWriteFault fault(step);
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
+            ASSERT_TRUE(test::waitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
         }
         ASSERT_TRUE(host().isShowing(dialog));
         EXPECT_EQ(dialog->errorText(), QStringLiteral("Nie udało się zapisać ustawień."));

@@ -4,6 +4,7 @@
 #include "platform/asset_paths.h"
 #include "support/fake_channel.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QFile>
 #include <QTest>
@@ -154,7 +155,7 @@ TEST_F(CommandAudioClient, failuresOfTheCurrentRequest)
     player.hold(QStringLiteral("play"));
     NativeCommandAudio impatient(player.channel(), {}, 30ms);
     const auto silent = follow(impatient.play(QStringLiteral("red"), 0.8));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent->done; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return silent->done; }, 5000));
     EXPECT_THROW(std::rethrow_exception(silent->error), CommandTimedOut);
 
     // No player behind the channel, and a recording that cannot be read (nothing is sent then).

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/asset_paths.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ double decodedSeconds(const QByteArray &bytes, const QString &suffix, QString *e
     QSignalSpy failed(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error));
     decoder.setSource(QUrl::fromLocalFile(fileName));
     decoder.start();
-    for (int i = 0; i < 100 && finished.isEmpty() && failed.isEmpty(); ++i)
-        finished.wait(100);
+    velkor::test::waitFor([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 10000);
     if (!failed.isEmpty()) {
         *error = decoder.errorString();
         return -1;

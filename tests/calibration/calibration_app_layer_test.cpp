@@ -2,6 +2,7 @@
 
 #include "calibration/scene_reference_layer.h"
 #include "calibration_view_support.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -178,7 +179,7 @@ TEST_F(CalibrationViewTest, recordingBannerShowsOverTheVeilButNotDuringTheHitTes
     EXPECT_FALSE(layer->contrastButton()->isEnabled());
     EXPECT_FALSE(layer->resetButton()->isEnabled());
     camera.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *recording; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return *recording; }, 5000));
     processPending();
     EXPECT_EQ(layer->recordButton()->text().toStdString(), "ZAPISZ 8 S OBRAZU DO DIAGNOSTYKI");
     EXPECT_TRUE(layer->recordButton()->isEnabled());
@@ -416,7 +417,7 @@ TEST(CalibrationAppLayerStart, firstShowLoadsTheStoredProfileAndReportsTheWindow
     shell.resize(800, 600);
     shell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
-    ASSERT_TRUE(loaded.count() == 1 || loaded.wait(2000));
+    ASSERT_TRUE(loaded.count() == 1 || loaded.wait(test::waitLimit(2000)));
     EXPECT_TRUE(controller->run().profile().has_value());
     EXPECT_EQ(controller->run().status().toStdString(), "Zapisany profil — sprawdź go po ustawieniu kamery.");
     EXPECT_EQ(controller->run().viewport(), QSizeF(800, 600));
@@ -432,7 +433,7 @@ TEST_F(CalibrationViewTest, diagnosticsShortcutWorksWithTheFocusOnAPage)
     });
     QTest::keyClick(page->button, Qt::Key_D, Qt::ShiftModifier | Qt::MetaModifier);
     EXPECT_TRUE(controller->diagnostics().recordingDiagnostics());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->diagnostics().recordingDiagnostics(); }, 2000));
+    ASSERT_TRUE(test::waitFor([this] { return !controller->diagnostics().recordingDiagnostics(); }, 2000));
     EXPECT_EQ(camera.count("recordCameraDiagnostics"), 1);
     EXPECT_EQ(camera.lastArguments("recordCameraDiagnostics")[u"includeFrames"], ChannelValue(true));
     EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(), "Zapis nie powiódł się: brak kamery");

@@ -12,6 +12,7 @@
 #include "platform/navigator.h"
 #include "platform/view_key_registry.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -113,7 +114,7 @@ protected:
     {
         camera.hold("cameraSnapshot");
         run = start(controller->run().calibrate(pickLike({}), std::nullopt));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return controller->run().board().has_value(); }, 5000));
+        ASSERT_TRUE(test::waitFor([this] { return controller->run().board().has_value(); }, 5000));
         processPending();
     }
 

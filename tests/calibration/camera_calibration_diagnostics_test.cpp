@@ -4,6 +4,7 @@
 #include "calibration/windows_camera_service.h"
 #include "calibration_flow_support.h"
 #include "support/synthetic_camera_capture.h"
+#include "support/wait_limits.h"
 
 #include <QSignalSpy>
 
@@ -102,7 +103,7 @@ TEST_F(HitTest, aCalibrationStartEndsTheTest)
     auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
     EXPECT_FALSE(controller->hitTest().testMode());
     held->released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(test::waitFor([&] { return *done; }));
 }
 
 // ---- laser diagnostics and capture health ------------------------------------------------------------------------
@@ -252,7 +253,7 @@ TEST_F(HitTest, recordingDuringACalibrationOnlyAsksToWait)
     EXPECT_FALSE(controller->diagnostics().recordingDiagnostics());
     EXPECT_EQ(camera.count("recordCameraDiagnostics"), 0);
     held->released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *run; }));
+    ASSERT_TRUE(test::waitFor([&] { return *run; }));
 }
 
 TEST_F(HitTest, oneRecordingAtATime)
@@ -270,7 +271,7 @@ TEST_F(HitTest, oneRecordingAtATime)
     settle();
     EXPECT_EQ(camera.count("recordCameraDiagnostics"), 1);
     camera.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *first; }));
+    ASSERT_TRUE(test::waitFor([&] { return *first; }));
     EXPECT_FALSE(controller->diagnostics().recordingDiagnostics());
     EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(),
               "Zapis bez ważnej kalibracji.\nZapisano obrazy 230 z 240 klatek (pominięte przy zapisie: 10; "
@@ -296,7 +297,7 @@ TEST_P(Recording, statusTexts)
     camera.answer("recordCameraDiagnostics", row.answer);
     auto done = start(controller->diagnostics().recordCameraDiagnostics(row.includeFrames));
     EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(), row.during);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(test::waitFor([&] { return *done; }));
     EXPECT_EQ(controller->diagnostics().recordingStatus().toStdString(), row.after);
     EXPECT_EQ(camera.lastArguments("recordCameraDiagnostics"),
               ChannelValue(ChannelMap{{"includeFrames", row.includeFrames}}));

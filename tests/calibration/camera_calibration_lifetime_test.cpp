@@ -6,6 +6,7 @@
 
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
+#include "support/wait_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,11 @@ TEST_P(DestroyedWhileWaiting, theLateAnswerTouchesNothing)
     row.prepare(camera);
     auto controller = makeController(camera);
     const auto done = start(row.begin(*controller));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.heldCount() > 0; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return camera.heldCount() > 0; }, 5000));
 
     controller.reset();
     camera.release(camera.heldCount());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return *done; }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return *done; }, 5000));
     settle();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/overlay_host.h"
 #include "runner/main_window.h"
 #include "support/synthetic_camera_capture.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,7 +35,7 @@ QPoint centreInWindow(const QWidget &widget)
 ManualPointsDialog *awaitDialog(OverlayHost &overlays, QPointer<ManualPointsDialog> previous = {})
 {
     ManualPointsDialog *dialog = nullptr;
-    QTest::qWaitFor(
+    test::waitFor(
         [&] {
             dialog = qobject_cast<ManualPointsDialog *>(overlays.topContent());
             return dialog && dialog != previous.data();
@@ -120,7 +121,7 @@ TEST_F(CalibrationPanelTest, buttonsFollowTheCalibrationAndOnlyAbortWorksDuringA
 
     // Cancelling the dialog ends the run with the pick's failure.
     click(dialog->cancelButton());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->run().calibrating(); }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return !controller->run().calibrating(); }, 5000));
     processPending();
     EXPECT_EQ(panel->status()->text().toStdString(), "Przerwano ręczne wskazywanie");
     EXPECT_TRUE(panel->calibrateButton()->isEnabled());
@@ -157,7 +158,7 @@ TEST_F(CalibrationPanelTest, aRunFromThePanelShowsTheMeasuredErrorInCentimetresA
     ASSERT_NE(check, nullptr) << controller->run().status().toStdString() << " / overlays " << shell->overlays().count()
                               << " / calibrating " << controller->run().calibrating();
     clickCentresAndConfirm(*check, CalibrationBoard::checkGrid());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->run().calibrating(); }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return !controller->run().calibrating(); }, 5000));
     processPending();
 
     ASSERT_TRUE(controller->run().mapping().has_value()) << controller->run().status().toStdString();
@@ -200,7 +201,7 @@ TEST_F(CalibrationPanelTest, profileCheckSkipsTheFitGridAndGoesStraightToTheChec
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(panel->status()->text().toStdString(), "Niezależna kontrola: nowe pozycje znaczników…");
     clickCentresAndConfirm(*dialog, CalibrationBoard::checkGrid());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->run().calibrating(); }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return !controller->run().calibrating(); }, 5000));
     EXPECT_TRUE(controller->run().mapping().has_value()) << controller->run().status().toStdString();
     EXPECT_EQ(camera.count("calibrationMarkers"), 2 + 1); // two for the first run, one for the check
 }
@@ -320,7 +321,7 @@ TEST(CalibrationInProgramWindow, pressCalibrateClickNineCentresTwiceAndTheScreen
     ManualPointsDialog *check = awaitDialog(window.shell().overlays(), fit);
     ASSERT_NE(check, nullptr) << calibration.run().status().toStdString();
     clickCentresAndConfirm(*check, CalibrationBoard::checkGrid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !calibration.run().calibrating(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return !calibration.run().calibrating(); }, 5000));
     processPending();
 
     EXPECT_EQ(panel->status()->text().toStdString(),

@@ -6,6 +6,7 @@
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
 #include "support/synthetic_camera_capture.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,13 +189,13 @@ TEST_F(CalibrationRun, statusAndStateFollowTheRun)
     auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
     EXPECT_TRUE(controller->run().calibrating());
     EXPECT_EQ(controller->run().status().toStdString(), "Pomiar dziewięciu punktów…");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
+    ASSERT_TRUE(test::waitFor([&] { return held->called; }));
     // While the user clicks, laser hits are not mapped, however plain they are.
     EXPECT_FALSE(CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf({0.5, 0.5})).has_value());
     EXPECT_FALSE(controller->run().board().has_value()); // the board is down while the user clicks
 
     held->released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(test::waitFor([&] { return *done; }));
     EXPECT_EQ(controller->run().status().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");
     EXPECT_TRUE(CalibrationRuntime::mapCameraPointToScene(controller->run(), cameraPointOf({0.5, 0.5})).has_value());
@@ -216,7 +217,7 @@ TEST_F(CalibrationRun, cancelWhileTheUserClicksWritesNothingAndIgnoresTheLateAns
 {
     auto held = std::make_shared<HeldPick>();
     auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
+    ASSERT_TRUE(test::waitFor([&] { return held->called; }));
 
     controller->run().cancel();
     EXPECT_EQ(controller->run().status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
@@ -224,7 +225,7 @@ TEST_F(CalibrationRun, cancelWhileTheUserClicksWritesNothingAndIgnoresTheLateAns
     EXPECT_TRUE(controller->run().invalidated());
 
     held->released = true; // the dialog answers after all
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(test::waitFor([&] { return *done; }));
     settle();
     EXPECT_EQ(controller->run().status().toStdString(), "Kalibracja przerwana. Poprzedni profil pozostał na dysku.");
     EXPECT_FALSE(controller->run().mapping().has_value());
@@ -237,12 +238,12 @@ TEST_F(CalibrationRun, aSecondStartWhileOneRunsDoesNothing)
 {
     auto held = std::make_shared<HeldPick>();
     auto first = start(controller->run().calibrate(pickHeld(held), std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
+    ASSERT_TRUE(test::waitFor([&] { return held->called; }));
     const quint64 generation = controller->run().generation();
     await(controller->run().calibrate(pickLike({}), std::nullopt));
     EXPECT_EQ(controller->run().generation(), generation);
     held->released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *first; }));
+    ASSERT_TRUE(test::waitFor([&] { return *first; }));
     EXPECT_EQ(camera.count("calibrationMarkers"), 2);
     EXPECT_TRUE(controller->run().mapping().has_value());
 }
@@ -419,7 +420,7 @@ TEST_F(StoredProfile, twoCallersWaitForOneLoad)
     writeProfile(storedProfile());
     auto first = start(controller->run().load());
     auto second = start(controller->run().load());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *first && *second; }));
+    ASSERT_TRUE(test::waitFor([&] { return *first && *second; }));
     EXPECT_EQ(camera.count("setLaserFilterStrength"), 1);
     EXPECT_TRUE(controller->run().profile().has_value());
 }
@@ -558,12 +559,12 @@ TEST_F(CalibrationRun, resizingDuringARunStopsIt)
 {
     auto held = std::make_shared<HeldPick>();
     auto done = start(controller->run().calibrate(pickHeld(held), std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->called; }));
+    ASSERT_TRUE(test::waitFor([&] { return held->called; }));
     controller->run().setViewport(QSizeF(800, 600), 1.0);
     settle();
     EXPECT_FALSE(controller->run().calibrating());
     held->released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(test::waitFor([&] { return *done; }));
     EXPECT_EQ(controller->run().status().toStdString(), "Rozmiar okna zmienił się. Powtórz kalibrację.");
     EXPECT_TRUE(calibrationFolderFiles().isEmpty());
 }
@@ -615,7 +616,7 @@ TEST_F(CalibrationRun, markerProgressShowsOnlyForTheBoardOnShow)
 {
     camera.hold("cameraSnapshot");
     auto done = start(controller->run().calibrate(pickLike({}), std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.heldCount() == 1; }));
+    ASSERT_TRUE(test::waitFor([&] { return camera.heldCount() == 1; }));
     ASSERT_TRUE(controller->run().board().has_value());
     EXPECT_EQ(controller->run().board()->tag.toStdString(), "VKR123456M");
     EXPECT_EQ(controller->run().board()->markers.size(), 9);
@@ -630,7 +631,7 @@ TEST_F(CalibrationRun, markerProgressShowsOnlyForTheBoardOnShow)
     EXPECT_EQ(controller->run().status().toStdString(), "Stabilne znaczniki: 9/9. Sprawdzanie pomiaru…");
 
     camera.release(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(test::waitFor([&] { return *done; }));
     controller->run().updateDetectionProgress(ChannelMap{{"tag", "VKR123456N"}, {"ready", 1}});
     EXPECT_EQ(controller->run().status().toStdString(),
               "Położenie ekranu sprawdzone. Filtr czerwonego impulsu jest aktywny.");

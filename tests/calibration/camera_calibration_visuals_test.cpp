@@ -3,6 +3,7 @@
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
 #include "support/killed_writer.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +207,7 @@ TEST_F(SceneVisuals, theLaterOfTwoActivationsWins)
     auto a = start(controller->visuals().activateSceneVisual(QString("A")));
     EXPECT_EQ(controller->visuals().activeSceneKey(), QString("A")); // at once
     auto b = start(controller->visuals().activateSceneVisual(QString("B")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *a && *b && *pending; }));
+    ASSERT_TRUE(test::waitFor([&] { return *a && *b && *pending; }));
 
     EXPECT_EQ(controller->visuals().activeSceneKey(), QString("B"));
     EXPECT_EQ(controller->visuals().sceneBrightness(), 0.8);

@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/json_io.h"
 #include "support/fake_channel.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,7 @@ protected:
     }
 
     void connectCamera() { await(controller.connect(webcam, QStringLiteral("USB Camera"), false)); }
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.busy(); }, 10000)); }
+    void waitIdle() { ASSERT_TRUE(test::waitFor([this] { return !controller.busy(); }, 10000)); }
 
     std::optional<qint64> valueOf(const char *id) const
     {
@@ -291,21 +292,21 @@ TEST_F(HardwareController, sceneSwitchStopsTheRunningRestoreAfterItsCurrentCall)
     await(controller.activateScene(QStringLiteral("arena")));
     channel.hold("setControl");
     const auto connected = test::start(controller.connect(webcam, QStringLiteral("USB Camera"), false));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return channel.heldCount() == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([this] { return channel.heldCount() == 1; }, 10000));
     EXPECT_EQ(writes(), QStringList({"gain=10"}));
 
     const auto switched = test::start(controller.activateScene(QStringLiteral("range")));
     settle();
     const ChannelMap first{{"deviceId", webcam}, {"controlId", "gain"}, {"value", 10}};
     ASSERT_TRUE(channel.answerHeld(camera->write(first)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *connected && channel.heldCount() == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *connected && channel.heldCount() == 1; }, 10000));
     EXPECT_EQ(writes(), QStringList({"gain=10", "gain=20"})) << "brightness of the old scene is not written";
     EXPECT_EQ(channel.methods(), QStringList({"getControls", "setControl", "getControls", "setControl"}));
     EXPECT_TRUE(controller.busy());
 
     const ChannelMap second{{"deviceId", webcam}, {"controlId", "gain"}, {"value", 20}};
     ASSERT_TRUE(channel.answerHeld(camera->write(second)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *switched; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *switched; }, 10000));
     EXPECT_FALSE(controller.busy());
     EXPECT_EQ(valueOf("gain"), 20);
     EXPECT_EQ(valueOf("brightness"), 6);
@@ -455,10 +456,10 @@ TEST_F(HardwareController, disconnectDuringAReadLeavesTheAnswerUnused)
 {
     channel.hold("getControls");
     const auto connected = test::start(controller.connect(webcam, QStringLiteral("USB Camera"), false));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return channel.heldCount() == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([this] { return channel.heldCount() == 1; }, 10000));
     controller.disconnect();
     ASSERT_TRUE(channel.answerHeld(camera->read(ChannelMap{{"deviceId", webcam}})));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *connected; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *connected; }, 10000));
     EXPECT_TRUE(controller.controls().isEmpty());
     EXPECT_EQ(controller.status(), "Wybierz działającą kamerę.");
     EXPECT_FALSE(QFile::exists(settingsFile()));

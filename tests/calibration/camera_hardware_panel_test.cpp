@@ -6,6 +6,7 @@
 #include "l10n/tr_text_view.h"
 #include "support/fake_channel.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +96,7 @@ protected:
     }
 
     void connectCamera() { await(controller.connect(webcam, QStringLiteral("USB Camera HD"), false)); }
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !controller.busy(); }, 10000)); settle(); }
+    void waitIdle() { ASSERT_TRUE(test::waitFor([this] { return !controller.busy(); }, 10000)); settle(); }
 
     QStringList writes() const
     {
@@ -210,14 +211,14 @@ TEST_F(HardwarePanel, editorsWaitWhileTheControllerWorksOrACalibrationRuns)
 
     auto held = std::make_shared<test::HeldPick>();
     const auto run = test::start(calibration->run().calibrate(test::pickHeld(held), std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calibration->run().calibrating(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return calibration->run().calibrating(); }, 10000));
     settle();
     EXPECT_FALSE(panel.refreshButton()->isEnabled());
     EXPECT_FALSE(part<QSlider>("gain", "slider")->isEnabled());
     EXPECT_FALSE(part<QCheckBox>("whiteBalanceAuto", "switch")->isEnabled());
     calibration->run().cancel();
     held->released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *run; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *run; }, 10000));
     settle();
     EXPECT_TRUE(part<QSlider>("gain", "slider")->isEnabled());
 }

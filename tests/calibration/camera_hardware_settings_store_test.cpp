@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/json_io.h"
 #include "support/test_environment.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +139,7 @@ TEST_F(CameraHardwareSettings, operationsAskedBeforeTheStoreIsDestroyedStillLand
     auto read = test::start(doomed->settings(webcam, QStringLiteral("arena"), {{"gain", 2}}));
     auto saved = test::start(doomed->save(webcam, QStringLiteral("arena"), {{"gain", 3}}));
     doomed.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *read && *saved; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *read && *saved; }, 10000));
     EXPECT_EQ(fileBytes(path),
               R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":2},"scenes":{"arena":{"gain":3}}}})j");
 }
@@ -162,7 +163,7 @@ TEST_F(CameraHardwareSettings, updatesRunInTheOrderTheyWereAsked)
     auto first = test::start(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}}));
     auto second = test::start(store.save(webcam, QStringLiteral("range"), {{"gain", 2}}));
     auto third = test::start(store.save(webcam, QStringLiteral("arena"), {{"gain", 3}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *first && *second && *third; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *first && *second && *third; }, 10000));
     EXPECT_EQ(fileBytes(path), R"j({"USB Camera (/dev/video0)":{"scenes":{"arena":{"gain":3},"range":{"gain":2}}}})j");
 }
 

@@ -4,6 +4,7 @@
 #include "l10n/app_language.h"
 #include "platform/app_theme.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -176,7 +177,7 @@ TEST_F(LightingIndicatorTest, aReadingThatGrowsOldIsShownAsMissingWithinASecondW
     EXPECT_EQ(indicator->refreshTimer().interval(), 1000);
 
     now += 3'500'000;
-    EXPECT_TRUE(QTest::qWaitFor([this] { return statusText() == QStringLiteral("Brak aktualnego pomiaru"); }, 1500));
+    EXPECT_TRUE(test::waitFor([this] { return statusText() == QStringLiteral("Brak aktualnego pomiaru"); }, 1500));
     EXPECT_EQ(indicator->rating().color, LightingRating::grey);
     EXPECT_FALSE(indicator->detailLine()->isVisible());
 

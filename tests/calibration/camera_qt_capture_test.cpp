@@ -21,6 +21,7 @@
 #include "calibration/qt_camera_capture.h"
 #include "calibration/video_frame_reader.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 namespace velkor {
 namespace {
@@ -335,7 +336,7 @@ TEST(VideoFrameReader, slowAnalysisDropsFramesAndTakesTheNewest)
         std::unique_lock lock(mutex);
         released = true;
         changed.notify_all();
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return analysed.size() == 2; }));
+        ASSERT_TRUE(changed.wait_for(lock, test::waitLimit(std::chrono::seconds(10)), [&] { return analysed.size() == 2; }));
     }
     reader.reset(); // joins the reader: nothing else was waiting
     EXPECT_EQ(analysed, (std::vector<int>{0, frames}));

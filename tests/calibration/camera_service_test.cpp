@@ -14,6 +14,7 @@
 #include "support/synthetic_camera_capture.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 namespace velkor {
 namespace {
@@ -592,7 +593,7 @@ TEST_F(CameraServiceTest, frameRateReportsCountDroppedFramesAndSayWhenFramesStop
     ASSERT_EQ(frameRates().size(), 1);
     EXPECT_GT(frameRates().front()[u"fps"].toNumber().value_or(0), 0);
     now += WindowsCameraService::frameStallMs;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frameRates().size() == 2; }, 2 * WindowsCameraService::frameWatchIntervalMs));
+    EXPECT_TRUE(test::waitFor([&] { return frameRates().size() == 2; }, 2 * WindowsCameraService::frameWatchIntervalMs));
     EXPECT_EQ(frameRates().back(), rate(0.0, 0));
 
     // A camera closed says nothing more: whoever closed it tells what comes next.

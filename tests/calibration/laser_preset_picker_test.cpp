@@ -9,6 +9,7 @@
 #include "platform/overlay_host.h"
 #include "platform/write_chain.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -82,7 +83,7 @@ protected:
         picker->resize(400, 220);
         // The presets are read by a job of the store's chain on its worker: wait for the load, not for turns.
         QSignalSpy loaded(picker.get(), &LaserPresetPicker::settled);
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(loaded.wait(test::waitLimit(5000)));
         settle();
         return picker;
     }
@@ -100,7 +101,7 @@ protected:
         QTest::mouseClick(picker.saveButton(), Qt::LeftButton);
         QSignalSpy done(&picker, &LaserPresetPicker::settled);
         if (name)
-            ASSERT_TRUE(done.wait(5000));
+            ASSERT_TRUE(done.wait(test::waitLimit(5000)));
         settle();
     }
 
@@ -223,7 +224,7 @@ TEST_F(LaserPresetPickerTest, controlsAreDisabledWhileAWriteRunsAndAFailedWriteA
     EXPECT_FALSE(picker->presetBox()->isEnabled());
     *released = true;
     QSignalSpy done(picker.get(), &LaserPresetPicker::settled);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(test::waitLimit(5000)));
     EXPECT_TRUE(picker->saveButton()->isEnabled());
     EXPECT_TRUE(picker->presetBox()->isEnabled());
 
@@ -300,7 +301,7 @@ TEST_F(LaserPresetNameDialogTest, blankNamesCannotBeConfirmedAndNamesAreTrimmed)
     dialog->field()->clear();
     QTest::keyClicks(dialog->field(), "  Hala B  ");
     QTest::keyClick(dialog->field(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *finished; }));
+    ASSERT_TRUE(test::waitFor([&] { return *finished; }));
     EXPECT_EQ(*name, "Hala B");
 }
 
@@ -317,7 +318,7 @@ TEST_F(LaserPresetNameDialogTest, cancelGivesNoName)
     ASSERT_NE(shownDialog(), nullptr);
     QTest::keyClicks(shownDialog()->field(), "Cos");
     QTest::mouseClick(shownDialog()->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *finished; }));
+    ASSERT_TRUE(test::waitFor([&] { return *finished; }));
     EXPECT_FALSE(name->has_value());
 }
 
@@ -333,7 +334,7 @@ TEST_F(LaserPresetNameDialogTest, pickerInsideTheHostAsksThroughTheDialog)
     QTest::keyClicks(shownDialog()->field(), "Sala 2");
     QTest::mouseClick(shownDialog()->saveButton(), Qt::LeftButton);
     QSignalSpy done(picker, &LaserPresetPicker::settled);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(test::waitLimit(5000)));
     EXPECT_EQ(picker->presets().back()->profileName, "Sala 2");
 }
 

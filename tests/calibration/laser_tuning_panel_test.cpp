@@ -18,6 +18,7 @@
 #include "platform/overlay_host.h"
 #include "platform/write_chain.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -110,7 +111,7 @@ protected:
     {
         QSignalSpy done(panel.get(), &LaserTuningPanel::saveFinished);
         QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(test::waitLimit(5000)));
     }
     static void activateScene(const QString &key)
     {
@@ -160,7 +161,7 @@ TEST_F(LaserTuningPanelTest, opensWithTheStationLinesAndWithoutManualControls)
     // Collapsing the diagnostics discards them.
     QPointer<QWidget> gone(diagnostics);
     QTest::mouseClick(panel->diagnosticsSection()->header(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+    EXPECT_TRUE(test::waitFor([&] { return gone.isNull(); }));
 
     QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
     EXPECT_EQ(closeCalls, 1);
@@ -181,7 +182,7 @@ TEST_F(LaserTuningPanelTest, linuxTextsNameNoOtherSystemInEitherLanguage)
     auto *diagnostics = qobject_cast<CameraDiagnosticControls *>(panel->diagnosticsSection()->content());
     ASSERT_NE(diagnostics, nullptr);
     QTest::mouseClick(diagnostics->recordButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !calibration->diagnostics().recordingStatus().isEmpty()
+    ASSERT_TRUE(test::waitFor([&] { return !calibration->diagnostics().recordingStatus().isEmpty()
                                              && !calibration->diagnostics().recordingDiagnostics(); }));
 
     struct Shown {
@@ -389,7 +390,7 @@ TEST_F(LaserTuningPanelTest, thePresetPickerLivesWithTheManualSection)
     QTest::mouseClick(panel->presetSection()->header(), Qt::LeftButton);
     EXPECT_FALSE(picker.isNull());
     QTest::mouseClick(panel->manualSection()->header(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }));
+    EXPECT_TRUE(test::waitFor([&] { return picker.isNull(); }));
     EXPECT_FALSE(panel->saveButton()->isVisible());
     EXPECT_EQ(panel->slider(1), nullptr);
 
@@ -426,7 +427,7 @@ TEST_F(LaserTuningPanelTest, hostsPlaceThePanelAtTheRightEdgeBelowTheirHeader)
     // It fades in, and the fading effect is gone once the panel is fully shown.
     ASSERT_NE(qobject_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect()), nullptr);
     EXPECT_LT(static_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect())->opacity(), 1.0);
-    EXPECT_TRUE(QTest::qWaitFor([shown] { return shown->graphicsEffect() == nullptr; }, 5000));
+    EXPECT_TRUE(test::waitFor([shown] { return shown->graphicsEffect() == nullptr; }, 5000));
     settle();
     runtime.setLastSample({230, 40, 35, 2.5});
     QTest::mouseClick(shown->manualSection()->header(), Qt::LeftButton);

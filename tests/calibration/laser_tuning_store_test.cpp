@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,7 +231,7 @@ TEST_F(LaserTuningStoreTest, onlyTheLastOfSeveralActivationsInOneStepIsApplied)
     EXPECT_TRUE(visualKeys->empty()); // the work itself waits for the next turn
 
     // The stored profile is read by a job of the write chain: wait for it, not for a number of turns.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *a && *b; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *a && *b; }, 10000));
     EXPECT_EQ(*visualKeys, Keys{QStringLiteral("legacy:B")});
     EXPECT_EQ(*hardwareKeys, Keys{QStringLiteral("legacy:B")});
     EXPECT_EQ(runtime.settings()->minArea, 22);
@@ -290,7 +291,7 @@ TEST_F(LaserTuningStoreTest, activationOvertakenDuringItsReadLeavesItsDefaultUnt
     EXPECT_EQ(runtime.settings(), LaserDetectionSettings::indoor());
 
     *released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *a && *b; }));
+    ASSERT_TRUE(test::waitFor([&] { return *a && *b; }));
     EXPECT_EQ(runtime.settings()->minArea, 22);
     for (const auto &settings : seen)
         EXPECT_NE(settings->minArea, 11) << "the overtaken activation applied its stored profile";

@@ -7,6 +7,7 @@
 #include "platform/app_theme.h"
 #include "platform/overlay_host.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -63,7 +64,7 @@ protected:
     void open(QSizeF size = QSizeF(1280, 720))
     {
         done = start(pickInto(QPointer<OverlayHost>(&shell->overlays()), snapshotPng(grid), grid, size, result));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return shell->overlays().count() == 1; }, 2000));
+        ASSERT_TRUE(test::waitFor([this] { return shell->overlays().count() == 1; }, 2000));
         dialog = qobject_cast<ManualPointsDialog *>(shell->overlays().topContent());
         ASSERT_NE(dialog, nullptr);
         QCoreApplication::processEvents();
@@ -85,7 +86,7 @@ protected:
 
     std::optional<std::vector<QPointF>> finished()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return *done; }, 2000));
+        EXPECT_TRUE(test::waitFor([this] { return *done; }, 2000));
         EXPECT_TRUE(result->has_value());
         return result->value_or(std::nullopt);
     }

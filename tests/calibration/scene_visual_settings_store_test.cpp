@@ -2,6 +2,7 @@
 
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +137,7 @@ TEST_F(SceneVisualSettingsStoreTest, storeDestroyedWhileItsCallsWaitLandsTheWrit
     auto done = test::start(loading(doomed->load("a"), loaded));
     doomed.reset();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *written && *done; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *written && *done; }, 10000));
     EXPECT_EQ(*loaded, (SceneVisualSettings{0.3, 0.8, true}));
     EXPECT_EQ(content(), R"({"a":{"filterStrength":0.3,"brightness":0.8,"paletteEnabled":true}})");
 }

@@ -11,6 +11,7 @@
 #include "steel_arena/host_test_fixture.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -177,7 +178,7 @@ TEST_F(ChallengeScreenTest, twoOpeningsDecodeOnceAndAFailedDecodeIsTriedAgain)
     ChallengeScreen *failed = push(ChallengeKind::memory);
     SceneLoadingPage *page = failed->loadingPage();
     EXPECT_EQ(page->titleText(), QStringLiteral("Refleks i pamięć"));
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
     test::saveScreenshot(test::renderWidget(shell), QStringLiteral("challenge_load_failed"));
@@ -194,7 +195,7 @@ TEST_F(ChallengeScreenTest, aRefusedSettingsFileFailsTheLoadAndRetryReadsItAgain
                      QByteArray::fromStdString(toCompactJson(refused)));
     ChallengeScreen *screen = push(ChallengeKind::memory);
     SceneLoadingPage *page = screen->loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny."));
     ChallengeSettings fixed;
     fixed.length = 4;
@@ -282,7 +283,7 @@ TEST_F(ChallengeScreenTest, cancelledSettingsLeaveTheModelAndSavedOnesApplyFromT
     release->setFocus();
     QTest::keyClick(release, Qt::Key_Right);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
+    ASSERT_TRUE(test::waitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
     settle();
     EXPECT_FALSE(model.settings().random);
     EXPECT_DOUBLE_EQ(model.settings().release, 0.7);

@@ -7,6 +7,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -211,7 +212,7 @@ TEST_F(CitySettingsDialogTest, savingLocksTheDialogAndAFailedWriteOffersARetry)
         EXPECT_TRUE(host().isShowing(dialog));
         screenshot(QStringLiteral("city_settings_dialog_saving"));
         held.release();
-        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
+        ASSERT_TRUE(test::waitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Nie udało się zapisać ustawień. Spróbuj ponownie."));

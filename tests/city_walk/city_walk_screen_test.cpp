@@ -11,6 +11,7 @@
 #include "steel_arena/scene_layer_view.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -58,7 +59,7 @@ TEST_F(CityWalkScreenTest, aBrokenSettingsFileShowsTheLoadErrorAndRetryOpensTheD
     writeBytes(CitySettingsStore::local().file(), R"({"mode":"shots","shots":30.0,"minutes":3.0})");
     CityWalkScreen *screen = push();
     SceneLoadingPage *page = screen->loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->titleText(), QStringLiteral("CITY WALK"));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny lub jej ustawień."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
@@ -138,7 +139,7 @@ TEST_F(CityWalkScreenTest, savedSettingsReachTheModelAndStartANewRun)
     dialog->minutesField()->selectAll();
     QTest::keyClicks(dialog->minutesField(), QStringLiteral("2,5"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
+    ASSERT_TRUE(test::waitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
     settle();
     EXPECT_EQ(model.settings(), (CitySessionSettings{CitySessionMode::time, 30, 2.5}));
     EXPECT_TRUE(model.shots().empty());

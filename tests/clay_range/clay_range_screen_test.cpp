@@ -10,6 +10,7 @@
 #include "steel_arena/reactive_host_controls_bar.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,7 +62,7 @@ TEST_F(ClayRangeScreenTest, anInvalidSettingsFileShowsTheErrorAndRetryOpensTheDe
     writeBytes(ClaySettingsStore::local().file(), QByteArray::fromStdString(toCompactJson(refused)));
     ClayRangeScreen *screen = push();
     SceneLoadingPage *page = screen->loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->titleText(), QStringLiteral("RZUTKI — CLAY RANGE"));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny lub ustawień."));
     EXPECT_TRUE(page->retryButton()->isVisible());
@@ -71,7 +72,7 @@ TEST_F(ClayRangeScreenTest, anInvalidSettingsFileShowsTheErrorAndRetryOpensTheDe
 
     // Still refused: the page stays.
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(screen->host(), nullptr);
     EXPECT_FALSE(readBytes(ClaySettingsStore::local().file()).isEmpty());
 
@@ -150,7 +151,7 @@ TEST_F(ClayRangeScreenTest, cancelledSettingsChangeNothingAndSavedOnesStartANewS
     QTest::keyClick(direction, Qt::Key_Down); // left
     ASSERT_EQ(dialog->data()["direction"], "left");
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
+    ASSERT_TRUE(test::waitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
     settle();
     EXPECT_EQ(model.settings().direction, ClayDirection::left);
     EXPECT_FALSE(model.motion());
@@ -172,7 +173,7 @@ TEST_F(ClayRangeScreenTest, cancelledSettingsChangeNothingAndSavedOnesStartANewS
     direction->setFocus();
     QTest::keyClick(direction, Qt::Key_Up);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&model] { return model.motion(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&model] { return model.motion(); }, 5000));
     settle();
     EXPECT_TRUE(controls->motionModeButton()->isChecked());
 }

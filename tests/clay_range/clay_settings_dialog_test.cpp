@@ -6,6 +6,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,7 +225,7 @@ TEST_F(ClaySettingsDialogTest, savingLocksTheDialogAndAFailedWriteKeepsTheOldFil
         EXPECT_TRUE(host().isShowing(dialog));
         screenshot(QStringLiteral("clay_settings_dialog_saving"));
         held.release();
-        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
+        ASSERT_TRUE(test::waitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Nie udało się zapisać ustawień."));

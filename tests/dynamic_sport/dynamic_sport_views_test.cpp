@@ -8,6 +8,7 @@
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
+#include "support/wait_limits.h"
 
 #include <QPainter>
 
@@ -125,7 +126,7 @@ TEST_F(DynamicSportScreenTest, screenshotsOfTheRunningSceneWithAFallingTarget)
         test::settle();
         auto *page = new DynamicSportScreen(dynamicSportScene(), true, audio(), std::nullopt, seams(), &testBay());
         shell.navigator().push(page);
-        ASSERT_TRUE(QTest::qWaitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+        ASSERT_TRUE(test::waitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
         test::settle();
         ReactiveTrainingScreen &host = *page->host();
         auto &model = dynamic_cast<DynamicSportModel &>(host.state().model());

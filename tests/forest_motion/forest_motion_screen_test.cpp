@@ -10,6 +10,7 @@
 #include "steel_arena/scene_layer_view.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +63,7 @@ TEST_F(ForestMotionScreenTest, aSheetWithAnOpaqueCornerShowsTheLoadErrorAndRetry
 
     ForestMotionScreen *screen = push();
     SceneLoadingPage *page = screen->loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->titleText(), QStringLiteral("FOREST MOTION"));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać grafiki planszy."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -66,7 +67,7 @@ TEST_F(ForestPatrolScreenTest, aFailedLoadShowsTheRetryWhichLoadsThePicturesAgai
     missingSheet = true;
     ForestPatrolScreen *screen = push();
     SceneLoadingPage *page = screen->loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->titleText(), QStringLiteral("LEŚNY PATROL"));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny lub jej ustawień."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
@@ -146,7 +147,7 @@ TEST_F(ForestPatrolScreenTest, theSettingsDialogSavesTheFileAndTheModelTakesTheN
     dialog->minutesField()->selectAll();
     QTest::keyClicks(dialog->minutesField(), QStringLiteral("2,5"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
+    ASSERT_TRUE(test::waitFor([&model, firstRun] { return model.id() != firstRun; }, 5000));
     settle();
     EXPECT_DOUBLE_EQ(model.settings().minutes, 2.5);
     const QByteArray saved = readBytes(PatrolStore::local().file());

@@ -18,6 +18,7 @@
 #include "support/synthetic_camera_capture.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -158,7 +159,7 @@ TEST_F(CameraStatusLines, framesArrivingShowWhatWasMeasuredAndFramesStoppingSayS
     EXPECT_EQ(panelFrameRate(), "Odebrane 0.0 kl./s · 640×480");
     EXPECT_EQ(station->captureHealthText(), "Pominięte klatki analizy: 0 (ostatnia sekunda)");
     boxClockOffset = CameraLightingReading::freshForMs * 1000;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box.statusLine()->text() == u"Brak aktualnego pomiaru"; },
+    EXPECT_TRUE(test::waitFor([&] { return box.statusLine()->text() == u"Brak aktualnego pomiaru"; },
                                 2 * CameraLightingIndicator::refreshIntervalMs));
 }
 

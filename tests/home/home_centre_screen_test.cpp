@@ -31,6 +31,7 @@
 #include "steel_arena/reactive_host_view.h"
 #include "steel_arena/scene/steel_arena_host_screen.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -126,7 +127,7 @@ protected:
         };
         const auto loaded = [&host] { return host() && !host()->state().loading(); };
         // A page that loads its scene first makes the host once its pictures and settings are read.
-        if ((qobject_cast<SceneLoaderView *>(page) || host()) && !QTest::qWaitFor(loaded, 5000))
+        if ((qobject_cast<SceneLoaderView *>(page) || host()) && !test::waitFor(loaded, 5000))
             ADD_FAILURE() << "the scene did not load";
         test::settle();
         return loaded() ? host() : nullptr;
@@ -432,7 +433,7 @@ TEST_F(HomeCentreScreen, leavingASportSceneShowsTheCentreAndKeepsTheRunsResults)
             expectTheGridShowsOnlyItsOwnCards();
 
             std::vector<ArenaSession> stored;
-            EXPECT_TRUE(QTest::qWaitFor(
+            EXPECT_TRUE(test::waitFor(
                 [&] {
                     stored = ArenaHistory::readFolder(folder).sessions;
                     return !withRun || !stored.empty();

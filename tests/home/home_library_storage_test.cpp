@@ -7,6 +7,7 @@
 
 #include "platform/file_write_chain.h"
 #include "platform/write_chain.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QTest>
@@ -161,7 +162,7 @@ TEST_F(HomeLibraryStorage, startRemovesTheFoldersOfSceneImportsThatWereKilled)
     TrainerHomeState state(services.services());
     state.initState();
     test::settle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(killed); }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return !QFileInfo::exists(killed); }, 5000));
     EXPECT_EQ(QDir(scenes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"scene-00000000000000cd"});
 }

@@ -8,6 +8,7 @@
 #include "records/training_center_screen_view.h"
 #include "parking/parking_scene_screen_page.h"
 #include "steel_arena/reactive_host_screen.h"
+#include "support/wait_limits.h"
 
 #include <QTest>
 
@@ -50,9 +51,9 @@ TEST(HomeParkingPage, opensAboveTheCentreAndGoesBackToIt)
     EXPECT_EQ(home.stages().builder().selectedStageIndex, selected);
 
     // The scene runs on the bundled pictures and tunes the laser under the stage's key.
-    ASSERT_TRUE(QTest::qWaitFor([page] { return page->host() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitFor([page] { return page->host() != nullptr; }, 20000));
     ReactiveTrainingScreen *host = page->host();
-    ASSERT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([host] { return !host->state().loading(); }, 10000));
     EXPECT_EQ(host->state().laserSceneKey(), QStringLiteral("legacy:Auto Sytuacyjne"));
     EXPECT_EQ(host->state().definition().storageKey, QStringLiteral("auto_sytuacyjne_sessions"));
 

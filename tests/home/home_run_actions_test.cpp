@@ -13,6 +13,7 @@
 #include "support/widget_probe.h"
 #include "training/target_zoom_dialog.h"
 #include "training/timer_settings_dialog.h"
+#include "support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -162,7 +163,7 @@ TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
         } else {
             QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+        ASSERT_TRUE(test::waitFor([&] { return *done; }));
         EXPECT_EQ(run().shotRows.isEmpty(), row.reset);
         EXPECT_EQ(run().status, row.reset ? "gotowy" : "stop");
         state->runControl().resetTraining();
@@ -174,22 +175,22 @@ TEST_F(HomeRunActions, timerSettingsTakeWhatTheDialogSavedAndNothingWhenClosed)
 {
     runWithAShot();
     auto closed = start(state->runControl().openTimerSettings());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TimerSettingsDialog *>(overlays().topContent()); }));
+    ASSERT_TRUE(test::waitFor([&] { return qobject_cast<TimerSettingsDialog *>(overlays().topContent()); }));
     EXPECT_FALSE(run().running);
     const TrainingTimerSettings before = run().timerSettings;
     auto *dialog = qobject_cast<TimerSettingsDialog *>(overlays().topContent());
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *closed; }));
+    ASSERT_TRUE(test::waitFor([&] { return *closed; }));
     EXPECT_EQ(run().timerSettings, before);
 
     auto saved = start(state->runControl().openTimerSettings());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TimerSettingsDialog *>(overlays().topContent()); }));
+    ASSERT_TRUE(test::waitFor([&] { return qobject_cast<TimerSettingsDialog *>(overlays().topContent()); }));
     dialog = qobject_cast<TimerSettingsDialog *>(overlays().topContent());
     TrainingTimerSettings changed = dialog->value();
     changed.voice = !changed.voice;
     dialog->updateValue(changed);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *saved; }));
+    ASSERT_TRUE(test::waitFor([&] { return *saved; }));
     EXPECT_EQ(run().timerSettings, changed);
 }
 

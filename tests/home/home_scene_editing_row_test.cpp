@@ -22,6 +22,7 @@
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,7 +120,7 @@ protected:
     Dialog *dialogOnTop()
     {
         Dialog *dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = qobject_cast<Dialog *>(overlays().topContent())) != nullptr; }, 5000);
+        test::waitFor([&] { return (dialog = qobject_cast<Dialog *>(overlays().topContent())) != nullptr; }, 5000);
         return dialog;
     }
 
@@ -198,7 +199,7 @@ TEST_F(HomeSceneEditingRow, builderShowsTheRowUnderItsTitleAndTheSceneEditorsEdi
     click(editor->removeButton());
     chooseByKeys(editor->reactionChoice(), QStringLiteral("sequence"));
     click(editor->applyButton());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitFor(
         [&] { return shell->messages().text() == HomeStages::sceneEditAppliedText; }, 5000));
 
     EXPECT_EQ(overlays().topContent(), nullptr);
@@ -242,13 +243,13 @@ TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromT
     CustomTargetEditorDialog *editor = dialogOnTop<CustomTargetEditorDialog>();
     ASSERT_NE(editor, nullptr) << "STREFY WŁASNEJ TARCZY opened no zone editor";
     EXPECT_EQ(editor->nameField()->text(), "Jeleń — własna");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->addZoneButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return editor->addZoneButton()->isEnabled(); }, 5000));
     click(editor->addZoneButton());
     dragZone(*editor, {0.3, 0.2}, {0.7, 0.6});
     ASSERT_EQ(editor->zoneRows().size(), 1);
     click(editor->saveButton());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home().stages().library().targetTypes.size() == typesBefore + 1; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return home().stages().library().targetTypes.size() == typesBefore + 1; }, 5000));
     const TargetTypeDefinition &made = home().stages().library().targetTypes.last();
     EXPECT_EQ(made.name, "Jeleń — własna");
     ASSERT_TRUE(made.customRules.has_value());
@@ -257,7 +258,7 @@ TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromT
     const int madeIndex = static_cast<int>(typesBefore);
     EXPECT_EQ(home().stages().builder().targetTypeIndex, madeIndex);
     EXPECT_EQ(home().stages().builder().stageTargets.at(home().stages().builder().selectedTargetIndex).targetTypeIndex, madeIndex);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitFor(
         [&] { return shell->messages().text() == HomeStages::customTargetSavedText; }, 5000));
 }
 

@@ -14,6 +14,7 @@
 #include "sharing/scene_transfer_prompts.h"
 #include "sharing/scene_transfer_texts.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/wait_limits.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -452,12 +453,12 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     // The package is installed against the built-in lists; its write waits for the load.
     files->queueAnswer(path);
     const auto importing = test::start(late.sceneTransfer().importTrainingLibrary());
-    ASSERT_TRUE(QTest::qWaitFor([&late] { return late.stages().stageLibraryStore().pendingWrites() == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&late] { return late.stages().stageLibraryStore().pendingWrites() == 1; }, 10000));
     test::settle();
     ASSERT_FALSE(*importing);
     ASSERT_EQ(sceneFolders().size(), 1);
     test::await(late.loadNow());
-    ASSERT_TRUE(QTest::qWaitFor([&importing] { return *importing; }, 10000));
+    ASSERT_TRUE(test::waitFor([&importing] { return *importing; }, 10000));
     EXPECT_EQ(messages.last(), st::importedText("Poranek"));
 
     const HomeLibrary &after = late.stages().library();

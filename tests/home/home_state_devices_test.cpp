@@ -5,6 +5,7 @@
 #include "calibration/windows_camera_service.h"
 #include "home_state_support.h"
 #include "support/synthetic_camera_capture.h"
+#include "support/wait_limits.h"
 
 #include <QStringList>
 
@@ -47,7 +48,7 @@ TEST(HomeStateCameras, listingKeepsTheChosenCameraByIdAndClampsWhenItIsGone)
     HomeServices services(HomeCameraPort::of(channel));
     TrainerHomeState state(services.services());
     state.initState();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return services.hardware.connectedDevice() == QStringLiteral("A"); }));
+    ASSERT_TRUE(test::waitFor([&] { return services.hardware.connectedDevice() == QStringLiteral("A"); }));
 
     struct Step {
         QStringList cameras;
@@ -68,7 +69,7 @@ TEST(HomeStateCameras, listingKeepsTheChosenCameraByIdAndClampsWhenItIsGone)
         EXPECT_EQ(state.equipment().devices().cameraIndex, step.index);
         EXPECT_EQ(state.equipment().devices().cameraPermission, "authorized");
         // The detector opens the chosen camera, and the hardware controller follows it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return services.hardware.connectedDevice() == step.chosen; }));
+        EXPECT_TRUE(test::waitFor([&] { return services.hardware.connectedDevice() == step.chosen; }));
         EXPECT_EQ(service.deviceId(), step.chosen);
         EXPECT_EQ(state.equipment().devices().cameraStatus.left(19), "Kamera uruchomiona:");
     }

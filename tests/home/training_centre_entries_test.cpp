@@ -21,6 +21,7 @@
 #include "steel_arena/reactive_host_screen.h"
 
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QTest>
 
@@ -113,7 +114,7 @@ Screen *screenWithHost(QWidget *page)
 {
     auto *screen = qobject_cast<Screen *>(page);
     if (screen)
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
+        EXPECT_TRUE(test::waitFor([screen] { return screen->host() != nullptr; }, 10000));
     return screen;
 }
 

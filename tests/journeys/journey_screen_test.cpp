@@ -15,6 +15,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -92,7 +93,7 @@ TEST_F(JourneyScreenTest, aFailedLoadShowsTheRetryWhichLoadsTheRouteAndReservesI
     test::saveScreenshot(test::renderWidget(shell), QStringLiteral("journey_load_pending"));
     loaders.source->hold(false);
 
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać trasy."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
     EXPECT_TRUE(page->retryButton()->isVisible());

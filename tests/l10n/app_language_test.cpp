@@ -5,6 +5,7 @@
 #include "platform/write_chain.h"
 #include "qstring_print.h"
 #include "support/test_environment.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ protected:
 
     bool temporaryFileLeft() const { return QFile::exists(languageFile() + QStringLiteral(".tmp")); }
 
-    void waitForWrites() { ASSERT_TRUE(QTest::qWaitFor([] { return AppLanguage::writes().isIdle(); })); }
+    void waitForWrites() { ASSERT_TRUE(test::waitFor([] { return AppLanguage::writes().isIdle(); })); }
 };
 
 TEST_F(AppLanguageTest, loadReadsTheStoredCodeElseTheSystemDefault)

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "platform/write_chain.h"
+#include "support/wait_limits.h"
 
 #include <QTest>
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
     void TearDown() override
     {
-        EXPECT_TRUE(QTest::qWaitFor([] { return AppLanguage::writes().isIdle(); }));
+        EXPECT_TRUE(test::waitFor([] { return AppLanguage::writes().isIdle(); }));
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
         AppLanguage::setSystemLocaleForTesting(std::nullopt);
     }

@@ -8,6 +8,7 @@
 #include "steel_arena/host_test_fixture.h"
 #include "steel_arena/reactive_host_controls_bar.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QPushButton>
 
@@ -53,7 +54,7 @@ TEST_F(ParkingSceneScreenTest, aFailedLoadShowsTheUntranslatedTitleAndRetryOpens
     ParkingSceneScreen *screen = push(true, QStringLiteral("Ucieczka"));
     SceneLoadingPage *page = screen->loadingPage();
     EXPECT_EQ(page->titleText(), QStringLiteral("VEHICLE ESCAPE"));
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->titleText(), QStringLiteral("VEHICLE ESCAPE"));
     EXPECT_EQ(page->errorText(), QStringLiteral("Could not load the parking lot."));
     EXPECT_TRUE(page->retryButton()->isVisible());

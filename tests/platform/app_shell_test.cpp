@@ -5,6 +5,7 @@
 #include "platform/app_theme.h"
 #include "runner/main_window.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -160,7 +161,7 @@ TEST_F(AppShellTest, messageBarDismissesItself)
 {
     shell.messages().showMessage(QStringLiteral("Zapisano."), {}, 20);
     EXPECT_EQ(shell.messages().actionLabel(), QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
 }
 
 TEST_F(AppShellTest, stickyMessageStaysWithACloseButtonUntilDismissed)
@@ -183,7 +184,7 @@ TEST_F(AppShellTest, stickyMessageStaysWithACloseButtonUntilDismissed)
     bar.showMessage(QStringLiteral("b"), {}, 20);
     EXPECT_FALSE(bar.isSticky());
     EXPECT_FALSE(bar.closeButton()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.isShowingMessage(); }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return !bar.isShowingMessage(); }, 5000));
 }
 
 TEST_F(AppShellTest, topLayerStaysAboveOverlaysAndMessages)

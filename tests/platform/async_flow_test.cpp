@@ -1,5 +1,6 @@
 #include "platform/async_flow.h"
 #include "support/fake_channel.h"
+#include "support/wait_limits.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -194,7 +195,7 @@ TEST(WithTimeout, answersTheValueWhenItComesInTime)
     FakeChannel timer(registry, "velkor/timer");
     timer.answer("prepare", ChannelReply::success(true));
 
-    const auto reply = QCoro::waitFor(withTimeout(timer.channel().invokeMethod("prepare"), 5000ms));
+    const auto reply = QCoro::waitFor(withTimeout(timer.channel().invokeMethod("prepare"), test::waitLimit(5000ms)));
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->value(), ChannelValue(true));
 }
@@ -224,7 +225,7 @@ TEST(WithTimeout, rethrowsAFailureBeforeTheLimit)
     // QCoro::waitFor would hang on an exception, so the flow catches it itself.
     auto caught = []() -> QCoro::Task<QString> {
         try {
-            co_await withTimeout(failing(), 5000ms);
+            co_await withTimeout(failing(), test::waitLimit(5000ms));
         } catch (const std::runtime_error &error) {
             co_return QString::fromUtf8(error.what());
         }
@@ -233,6 +234,6 @@ TEST(WithTimeout, rethrowsAFailureBeforeTheLimit)
     EXPECT_EQ(QCoro::waitFor(caught()), "disk full");
 
     auto quick = []() -> QCoro::Task<> { co_await nextTurn(); };
-    EXPECT_TRUE(QCoro::waitFor(withTimeout(quick(), 5000ms)));
+    EXPECT_TRUE(QCoro::waitFor(withTimeout(quick(), test::waitLimit(5000ms))));
     EXPECT_FALSE(QCoro::waitFor(withTimeout(sleepFor(5000ms), 1ms)));
 }

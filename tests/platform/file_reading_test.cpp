@@ -2,6 +2,7 @@
 
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ TEST(FileReading, fifoIsRefusedWithoutWaitingForAWriter)
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 
     std::future<FileReadResult> read = std::async(std::launch::async, [path] { return readFile(path); });
-    if (read.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    if (read.wait_for(test::waitLimit(std::chrono::seconds(60))) != std::future_status::ready) {
         const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)
             ::close(writer);

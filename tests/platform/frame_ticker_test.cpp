@@ -1,4 +1,5 @@
 #include "platform/frame_ticker.h"
+#include "support/wait_limits.h"
 
 #include <QSignalSpy>
 
@@ -17,7 +18,7 @@ protected:
     double nextFrame()
     {
         spy.clear();
-        if (!spy.wait(2000))
+        if (!spy.wait(test::waitLimit(2000)))
             return -1;
         return spy.first().first().toDouble();
     }
@@ -86,6 +87,6 @@ TEST(FrameTicker, realClockTicksForward)
     FrameTicker ticker;
     QSignalSpy spy(&ticker, &FrameTicker::frame);
     ticker.start();
-    ASSERT_TRUE(spy.wait(2000));
+    ASSERT_TRUE(spy.wait(test::waitLimit(2000)));
     EXPECT_GE(spy.first().first().toDouble(), 0.0);
 }

@@ -3,6 +3,7 @@
 #include "platform/json_io.h"
 #include "platform/number_format.h"
 #include "platform/time_format.h"
+#include "support/wait_limits.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -78,7 +79,7 @@ TEST(LocaleIndependence, sameBytesInAProcessStartedUnderPolishLocale)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=LocaleIndependence.formattingGivesFixedBytes")});
-    ASSERT_TRUE(child.waitForFinished(120'000));
+    ASSERT_TRUE(child.waitForFinished(test::waitLimit(120'000)));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

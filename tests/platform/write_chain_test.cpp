@@ -4,6 +4,7 @@
 #include "support/child_process.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -28,7 +29,7 @@ namespace {
 
 void waitUntilIdle(WriteChain &chain)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.isIdle(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return chain.isIdle(); }, 10000));
 }
 
 // A job that holds the worker until the test lets it go, so that later jobs queue up behind it.
@@ -45,7 +46,7 @@ struct Gate {
             return then ? then() : WriteResult::success();
         };
     }
-    void waitUntilEntered() const { ASSERT_TRUE(QTest::qWaitFor([this] { return entered->load(); }, 10000)); }
+    void waitUntilEntered() const { ASSERT_TRUE(test::waitFor([this] { return entered->load(); }, 10000)); }
     void release() const { *released = true; }
 };
 
@@ -151,7 +152,7 @@ TEST(WriteChain, untilIdleWaitsForEveryQueuedJobAndIdleIsSignalledOnce)
     QCoreApplication::processEvents();
     EXPECT_FALSE(idleSeen);
     gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idleSeen; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return idleSeen; }, 10000));
     EXPECT_EQ(done, 2);
     EXPECT_TRUE(chain.isIdle());
     EXPECT_EQ(idleSpy.count(), 1);
@@ -271,7 +272,7 @@ TEST(WriteChain, quitWithWritesQueuedOnAProcessLivedStoreLeavesTheLastVersion)
     const QString path = test::testHome() + QStringLiteral("/quit/settings.json");
     const std::unique_ptr<QProcess> child =
         test::startChild(QStringLiteral("WriteChainChild.queueVersionsAndExit"), QStringLiteral("quit"), path);
-    ASSERT_TRUE(child->waitForFinished(30000));
+    ASSERT_TRUE(child->waitForFinished(test::waitLimit(30000)));
     EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child->exitCode(), 0);
     EXPECT_EQ(test::readBytes(path), "40");

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
+#include "support/wait_limits.h"
 
 #include <QToolButton>
 
@@ -33,7 +34,7 @@ protected:
     {
         auto *page = new PrecisionLabScreen(precisionScene(), true, audio(), std::nullopt, seams(), &testBay());
         shell.navigator().push(page);
-        EXPECT_TRUE(QTest::qWaitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+        EXPECT_TRUE(test::waitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
         test::settle();
         ReactiveTrainingScreen &host = *page->host();
         frame(host, 0.1);

@@ -10,6 +10,7 @@
 #include "qualification_fixtures.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -129,7 +130,7 @@ TEST_F(QualificationReportTest, aCompleteCourseWithAnExtraShotIsOutsideTheStanda
     screenshot(QStringLiteral("qualification_report_extra_en"));
 
     QTest::mouseClick(report.closeButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return closed.isFinished(); }, 5000));
+    EXPECT_TRUE(test::waitFor([this] { return closed.isFinished(); }, 5000));
 }
 
 TEST_F(QualificationReportTest, staysWithinItsWidthAndClearOfTheWindowEdges)

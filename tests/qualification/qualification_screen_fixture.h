@@ -22,6 +22,7 @@
 #include "training/scoped_app_theme.h"
 #include "training/timer_settings_store.h"
 #include "training/timer_start_controller.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -104,7 +105,7 @@ protected:
         arguments.timerStore = store;
         auto *screen = new FbiQualificationScreen(std::move(arguments), seams());
         shell.navigator().push(screen);
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->host().loading(); }, 10000));
+        EXPECT_TRUE(test::waitFor([screen] { return !screen->host().loading(); }, 10000));
         settle();
         return screen;
     }
@@ -115,7 +116,7 @@ protected:
         frameNanos += static_cast<qint64>(seconds * 1e9);
         gateMillis += static_cast<std::int64_t>(seconds * 1e3);
         QSignalSpy spy(&screen.host().ticker(), &FrameTicker::frame);
-        ASSERT_TRUE(spy.wait(5000));
+        ASSERT_TRUE(spy.wait(test::waitLimit(5000)));
     }
 
     // START SERII and the signal after its delay.

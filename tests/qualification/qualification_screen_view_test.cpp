@@ -6,6 +6,7 @@
 #include "steel_arena/arena_session.h"
 #include "support/widget_probe.h"
 #include "l10n/tr_text_view.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,7 +39,7 @@ TEST_F(QualificationScreenViews, theTopBarFollowsTheWidthAndScreenshotsShowEachP
     arguments.timerStore = store;
     auto *screen = new FbiQualificationScreen(std::move(arguments), seams(), badge);
     shell.navigator().push(screen);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->host().loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([screen] { return !screen->host().loading(); }, 10000));
     settle();
     QualificationScreenView &view = screen->view();
 

@@ -10,6 +10,7 @@
 #include "steel_arena/arena_session_details_view.h"
 #include "training/history_calendar_filter_view.h"
 #include "training/history_calendar_layout_view.h"
+#include "support/wait_limits.h"
 
 #include <QCoroFuture>
 
@@ -80,7 +81,7 @@ protected:
     void finishRead(SceneSessionsScan scan)
     {
         scans.give(std::move(scan));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !card->loading(); }));
+        ASSERT_TRUE(test::waitFor([this] { return !card->loading(); }));
     }
     // Clicks the list row whose title is `title`.
     void clickRow(const QString &title)
@@ -253,7 +254,7 @@ TEST_F(SessionHistoryCardTest, exportButtonsAndTapsReachTheirTargets)
     auto *close = child<QToolButton *>("sceneSessionClose");
     EXPECT_EQ(close->toolTip(), "Zamknij szczegóły");
     QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return host().count() == 0; }));
+    EXPECT_TRUE(test::waitFor([this] { return host().count() == 0; }));
 }
 
 TEST_F(SessionHistoryCardTest, englishWordsFollowTheLanguage)
@@ -285,7 +286,7 @@ TEST_F(SessionHistoryCardTest, aFailingReadLeavesTheFailureNotice)
     };
     card = new SessionHistoryCard(std::move(inputs));
     shell->navigator().setHomePage(card);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !card->loading(); }));
+    ASSERT_TRUE(test::waitFor([this] { return !card->loading(); }));
     EXPECT_EQ(card->notice(), sceneHistoryFailedNotice);
     EXPECT_EQ(card->listLines(), QStringList{"Brak zapisanych treningów."});
 }

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,7 +186,7 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
     bool failed = false;
     file->setFailureHandler([&](const WriteResult &) { failed = true; });
     const QFuture<void> written = file->persist();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return written.isFinished(); }, patience));
+    ASSERT_TRUE(test::waitFor([&] { return written.isFinished(); }, patience));
     EXPECT_FALSE(failed);
     // Every stored record is written back behind the new one.
     const QByteArray rewritten = test::readBytes(path);

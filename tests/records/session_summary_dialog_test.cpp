@@ -4,6 +4,7 @@
 #include "qstring_print.h"
 #include "records/session_summary_dialog.h"
 #include "records_dialog_fixture.h"
+#include "support/wait_limits.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -94,7 +95,7 @@ TEST_F(SessionSummaryDialogTest, showsTheRunItsNumbersAndEveryShot)
     screenshot(QStringLiteral("session_summary_dialog"));
 
     QTest::mouseClick(child<QToolButton *>("sessionSummaryClose"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return closed.isFinished(); }, 5000));
     EXPECT_EQ(host().count(), 0);
 }
 
@@ -112,7 +113,7 @@ TEST_F(SessionSummaryDialogTest, aLongRunStaysWithinItsLimitsAndScrolls)
 
     // Escape closes it like the close button.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shell.get(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return closed.isFinished(); }, 5000));
 }
 
 TEST_F(SessionSummaryDialogTest, speaksEnglishWhenEnglishIsChosen)

@@ -3,6 +3,7 @@
 #include "qstring_print.h"
 #include "records/shooter_name_dialog.h"
 #include "records_dialog_fixture.h"
+#include "support/wait_limits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ class ShooterNameDialogTest : public test::RecordsDialogTest {
 protected:
     std::optional<QString> answerOf(QFuture<std::optional<QString>> future)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
+        EXPECT_TRUE(test::waitFor([&] { return future.isFinished(); }, 5000));
         return future.isFinished() ? future.result() : std::optional<QString>(QStringLiteral("<still open>"));
     }
 };

@@ -12,6 +12,7 @@
 #include "steel_arena/scene_layer_view.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QPushButton>
 
@@ -43,7 +44,7 @@ protected:
     ReactiveTrainingScreen &openRunning(RotorChallengeScreen *page)
     {
         shell.navigator().push(page);
-        EXPECT_TRUE(QTest::qWaitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+        EXPECT_TRUE(test::waitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
         test::settle();
         ReactiveTrainingScreen &host = *page->host();
         frame(host, 0.1);
@@ -72,7 +73,7 @@ TEST_F(RotorChallengeScreenTest, aFailedPictureOffersPonowWhichLoadsItAgain)
     SceneLoadingPage *loading = page->loadingPage();
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->titleText(), QStringLiteral("ROTOR CHALLENGE"));
-    ASSERT_TRUE(QTest::qWaitFor([loading] { return !loading->retryButton()->isHidden(); }, 10000));
+    ASSERT_TRUE(test::waitFor([loading] { return !loading->retryButton()->isHidden(); }, 10000));
     EXPECT_EQ(loading->errorText(), QStringLiteral("Nie udało się wczytać tła strzelnicy."));
     EXPECT_EQ(loading->retryButton()->text(), QStringLiteral("PONÓW"));
     EXPECT_EQ(page->host(), nullptr);
@@ -80,7 +81,7 @@ TEST_F(RotorChallengeScreenTest, aFailedPictureOffersPonowWhichLoadsItAgain)
     AppLanguage::selected().setValue(previous);
 
     QTest::mouseClick(loading->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([page] { return page->host() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return page->host() != nullptr; }, 10000));
     EXPECT_EQ(backdrop.calls->load(), 2);
     auto &model = dynamic_cast<RotorModel &>(page->host()->state().model());
     EXPECT_TRUE(model.motion()) << "the scene opens turning";

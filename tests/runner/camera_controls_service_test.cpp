@@ -2,6 +2,7 @@
 
 #include "runner/camera_controls_fake_backend.h"
 #include "runner/camera_controls_handler.h"
+#include "support/wait_limits.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -82,7 +83,7 @@ TEST_F(CameraControlsWorker, slowCameraAnswersOnItsOwnThreadInCallOrder)
             ticksAtFirstReply = ticks;
     });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log->order.size() == 4; }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return log->order.size() == 4; }, 20000));
     EXPECT_EQ(log->order, QStringList({"read", "write", "unknown", "reread"}));
     EXPECT_GT(ticksAtFirstReply, 0) << "the window thread turned while the camera was busy";
     EXPECT_NE(backendThread.load(), QThread::currentThreadId());
@@ -108,10 +109,10 @@ TEST_F(CameraControlsWorker, stoppedServiceAnswersWaitingCallsAndLeavesTheChanne
     auto log = std::make_shared<ReplyLog>();
     callInto(channel, "running", "getControls", ChannelMap{{"deviceId", webcam}}, &context, log);
     callInto(channel, "waiting", "getControls", ChannelMap{{"deviceId", webcam}}, &context, log);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return entered == 1; }, 10000));
 
     service.reset(); // lets the running call finish, drops the waiting one
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log->order.size() == 2; }, 10000)) << log->order.join(",").toStdString();
+    ASSERT_TRUE(test::waitFor([&] { return log->order.size() == 2; }, 10000)) << log->order.join(",").toStdString();
     EXPECT_EQ(log->order, QStringList({"running", "waiting"}));
     EXPECT_TRUE(log->replies[0].isSuccess());
     EXPECT_TRUE(log->replies[1].isError());
@@ -119,7 +120,7 @@ TEST_F(CameraControlsWorker, stoppedServiceAnswersWaitingCallsAndLeavesTheChanne
 
     EXPECT_FALSE(registry.hasHandler(QStringLiteral("velkor/camera_controls")));
     callInto(channel, "after", "getControls", ChannelMap{{"deviceId", webcam}}, &context, log);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log->order.size() == 3; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return log->order.size() == 3; }, 10000));
     EXPECT_TRUE(log->replies[2].isNotImplemented());
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/asset_paths.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QFile>
 #include <QTest>
@@ -104,7 +105,7 @@ TEST(CommandRecordings, eachDecodesAndAnswersTrueAtItsEnd)
             const QByteArray bytes = assetBytes(asset);
             ASSERT_FALSE(bytes.isEmpty());
             const PendingReply reply = ask(service, "play", {{"run", ++run}, {"volume", 0.7}, {"data", bytes}});
-            ASSERT_TRUE(QTest::qWaitFor([&] { return output.playingCount() == 1 || reply.answered(); }, 10000));
+            ASSERT_TRUE(test::waitFor([&] { return output.playingCount() == 1 || reply.answered(); }, 10000));
             ASSERT_FALSE(reply.answered()) << "the recording did not decode";
             const PcmClip &clip = *output.voices.back().clip;
             EXPECT_GT(clip.duration(), std::chrono::milliseconds(300));
@@ -114,7 +115,7 @@ TEST(CommandRecordings, eachDecodesAndAnswersTrueAtItsEnd)
             EXPECT_EQ(reply.reply(), ChannelReply::success(true));
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([] { return liveMediaDecoders() == 0; }, 10000));
+    ASSERT_TRUE(test::waitFor([] { return liveMediaDecoders() == 0; }, 10000));
 }
 
 // Without a sound device the command still takes its own length before the player answers.

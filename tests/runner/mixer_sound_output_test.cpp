@@ -1,6 +1,7 @@
 #include "runner/mixer_sound_output.h"
 
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -44,7 +45,7 @@ TEST(MixerSoundOutput, withoutADeviceSoundsPlaySilentlyInRealTimeAndAnswerPlayed
     QElapsedTimer clock;
     clock.start();
     output.play(clipOf(60ms), 0.5, answer.completion());
-    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.finished.has_value(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&answer] { return answer.finished.has_value(); }, 10000));
     EXPECT_EQ(answer.finished, true);
     EXPECT_GE(clock.elapsed(), 55) << "a silent sound still lasts its length";
     EXPECT_EQ(answer.thread, QThread::currentThread()) << "answered on the output's thread, not the feeder's";
@@ -60,11 +61,11 @@ TEST(MixerSoundOutput, isFedFromItsOwnThreadWhileTheWindowThreadIsBusy)
     // The window thread stays busy, never returning to its event loop: the feeder picks the sound up anyway.
     QElapsedTimer busy;
     busy.start();
-    while (output.lastSoundAudible() == before && busy.elapsed() < 10000)
+    while (output.lastSoundAudible() == before && busy.elapsed() < test::waitLimit(10000))
         QThread::msleep(1);
     EXPECT_NE(output.lastSoundAudible(), before) << "nothing mixed while the window thread was busy";
 
-    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.finished.has_value(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&answer] { return answer.finished.has_value(); }, 10000));
     EXPECT_EQ(answer.finished, true);
     EXPECT_EQ(answer.thread, QThread::currentThread());
 }

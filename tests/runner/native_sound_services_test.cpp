@@ -2,6 +2,7 @@
 
 #include "runner/sound_clip_decoder.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(NativeSoundServices, answerBothChannelsWhileTheirOwnerLives)
     EXPECT_TRUE(ask(registry, "velkor/timer", "prepare", {{"run", 2}, {"voice", false}}).isNotImplemented());
     EXPECT_TRUE(ask(registry, "velkor/command", "cancel", {{"run", 2}}).isNotImplemented());
     EXPECT_TRUE(ask(registry, "velkor/camera", "playTrainingSound", {{"sound", "shot"}}).isNotImplemented());
-    ASSERT_TRUE(QTest::qWaitFor([] { return liveMediaDecoders() == 0; }, 10000));
+    ASSERT_TRUE(test::waitFor([] { return liveMediaDecoders() == 0; }, 10000));
 }
 
 // The services start decoding the ready commands at once; the program may quit before that ends.
@@ -45,7 +46,7 @@ TEST(NativeSoundServices, ownerGoneWhileTheReadyCommandsDecodeEndsCleanly)
     EXPECT_EQ(liveMediaDecoders(), 1) << "the Polish command is decoding";
     owner.reset();
     EXPECT_TRUE(ask(registry, "velkor/timer", "beep", {{"run", 1}}).isNotImplemented());
-    EXPECT_TRUE(QTest::qWaitFor([] { return liveMediaDecoders() == 0; }, 10000));
+    EXPECT_TRUE(test::waitFor([] { return liveMediaDecoders() == 0; }, 10000));
     test::settle();
 }
 

@@ -7,6 +7,7 @@
 #include "support/child_process.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,7 +74,7 @@ TEST(TerminationSignals, theEventLoopQuitsAndEveryQueuedSaveLands)
                              QString::fromLatin1(signalledRole), folder);
         ASSERT_TRUE(test::waitForLine(*child, "queued"));
         ASSERT_EQ(::kill(static_cast<pid_t>(child->processId()), signal), 0);
-        ASSERT_TRUE(child->waitForFinished(30000));
+        ASSERT_TRUE(child->waitForFinished(test::waitLimit(30000)));
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
         EXPECT_EQ(child->exitCode(), 0);
         for (int store = 0; store < storeCount; ++store)

@@ -6,6 +6,7 @@
 #include "support/child_process.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,7 +78,7 @@ TEST(SingleInstanceLock, aRunningCopysLockIsNeverTakenAndADeadOnesIsTakenOver)
 
     // Killed, it leaves its lock file behind; the next copy takes it over.
     holder->kill();
-    ASSERT_TRUE(holder->waitForFinished(10000));
+    ASSERT_TRUE(holder->waitForFinished(test::waitLimit(10000)));
     ASSERT_TRUE(QFile::exists(lockFolder() + QStringLiteral("/velkor.lock")));
     EXPECT_EQ(SingleInstanceLock(lockFolder()).outcome(), Outcome::held);
 }

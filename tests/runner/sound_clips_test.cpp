@@ -6,6 +6,7 @@
 
 #include "platform/asset_paths.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -252,7 +253,7 @@ TEST(SoundClipDecoder, everyDecodeLetsItsDecoderGo)
         QCoro::Task<std::optional<PcmClip>> dropped = decodeSoundClip(mp3);
         EXPECT_EQ(liveMediaDecoders(), 1);
     }
-    EXPECT_TRUE(QTest::qWaitFor([] { return liveMediaDecoders() == 0; }, 10000));
+    EXPECT_TRUE(test::waitFor([] { return liveMediaDecoders() == 0; }, 10000));
     test::settle();
 }
 

@@ -1,6 +1,7 @@
 #include "runner/sound_stream_feeder.h"
 
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ TEST(SoundStreamFeeder, silentlyAStallBeforeASoundCameIsNotCountedAsTheSoundPlay
         std::make_shared<const PcmClip>(PcmClip{std::vector<qint16>(PcmClip::sampleRate * 50 / 1000, 1000)}), 1.0f,
         [&finished](bool value) { finished = value; });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mixer.lastVoiceStart() != std::chrono::steady_clock::time_point(); },
+    ASSERT_TRUE(test::waitFor([&] { return mixer.lastVoiceStart() != std::chrono::steady_clock::time_point(); },
                                 10000));
     test::settle();
     EXPECT_FALSE(finished) << "a 50 ms sound handed over during a 200 ms stall played at once";

@@ -11,6 +11,7 @@
 #include "support/test_files.h"
 #include "store_writer_versions.h"
 #include "training/timer_settings_store.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ Check checkFiles(const Files &files)
 
     ArenaHistory next(files.sessions());
     const QFuture<void> loading = next.load();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
+    EXPECT_TRUE(test::waitFor([&] { return loading.isFinished(); }, 20000));
     EXPECT_EQ(next.unreadableFiles(), 0);
     EXPECT_EQ(next.sessions().size(), check.sessionVersion ? 1u : 0u);
     const QStringList temporaries = QStringList{QStringLiteral("*.tmp")};
@@ -156,7 +157,7 @@ TEST(StoreCrash, aWriterKilledAtAnyMomentLeavesWrittenVersionsOnly)
         ASSERT_TRUE(test::waitForLine(*child, "saving"));
         QThread::usleep(random.bounded(0, 15000)); // the moment of the kill, somewhere in the saves
         child->kill();
-        ASSERT_TRUE(child->waitForFinished(20000)); // reaped, so its process id no longer counts as running
+        ASSERT_TRUE(child->waitForFinished(test::waitLimit(20000))); // reaped, so its process id no longer counts as running
         ++kills;
 
         const Check check = checkFiles(files);
@@ -197,7 +198,7 @@ TEST(StoreCrash, twoCopiesSavingOneStoreAtOnceNeverTearIt)
             copy->waitForFinished(1); // also how a copy's end is noticed
     }
     for (const auto &copy : copies) {
-        ASSERT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(30000));
+        ASSERT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(test::waitLimit(30000)));
         EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy->exitCode(), 0) << "a copy's save failed";
     }
@@ -227,7 +228,7 @@ TEST(StoreCrash, aRecordsWriterKilledAtAnyMomentLeavesWholeProfilesAndHistory)
         ASSERT_TRUE(test::waitForLine(*child, "saving"));
         QThread::usleep(random.bounded(0, 15000));
         child->kill();
-        ASSERT_TRUE(child->waitForFinished(20000));
+        ASSERT_TRUE(child->waitForFinished(test::waitLimit(20000)));
         ++kills;
 
         const RecordsCheck check = checkRecordFiles(files);

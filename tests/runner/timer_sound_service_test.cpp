@@ -3,6 +3,7 @@
 #include "runner/fake_sound_output.h"
 #include "runner/sound_service_fixture.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QPromise>
 
@@ -216,7 +217,7 @@ TEST_F(StartSignalPlayer, prepareWaitingOnTheDecoderOutlivesWhatGoesMeanwhile)
         if (c.dropService)
             service.reset();
         decoding.finish();
-        ASSERT_TRUE(QTest::qWaitFor([&prepared] { return prepared.answered(); }, 10000));
+        ASSERT_TRUE(test::waitFor([&prepared] { return prepared.answered(); }, 10000));
         EXPECT_EQ(prepared.reply(), c.expected);
     }
     release.reset();

@@ -11,6 +11,7 @@
 #include "support/task_runner.h"
 #include "training/indoor_range.h"
 #include "training/scoped_app_theme.h"
+#include "support/wait_limits.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -80,13 +81,13 @@ TEST_F(PhotoTrainingScreenTest, aFailedDecodingOffersTheRetryAloneAndTheRetryOpe
     SceneLoadingPage *page = screen->loadingPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->titleText(), QStringLiteral("PRECISION LAB"));
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->retryButton()->isHidden(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->retryButton()->isHidden(); }, 10000));
     EXPECT_EQ(page->retryButton()->text(), localizedLiteral(QStringLiteral("Ponów wczytywanie tła")));
     EXPECT_TRUE(page->errorText().isEmpty()) << "no other message than the retry";
     EXPECT_EQ(screen->host(), nullptr);
 
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitFor([screen] { return screen->host() != nullptr; }, 10000));
     EXPECT_EQ(backdrop.calls->load(), 2) << "the retry decodes again instead of repeating the failure";
     EXPECT_EQ(screen->host()->state().definition().title, QStringLiteral("PRECISION LAB"));
 
@@ -104,9 +105,9 @@ TEST_F(PhotoTrainingScreenTest, theHostInsideThePhotoPageTakesShotsAndLeavesWith
     Backdrop backdrop(0);
     auto *screen = new PhotoTrainingScreen(photoDefinition(backdrop.range), true, {}, {}, {}, &backdrop.range);
     shell.navigator().push(screen);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
+    ASSERT_TRUE(test::waitFor([screen] { return screen->host() != nullptr; }, 10000));
     ReactiveTrainingScreen *host = screen->host();
-    ASSERT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([host] { return !host->state().loading(); }, 10000));
     EXPECT_TRUE(host->state().isTopPage()) << "the photo page on top counts as the host's page";
 
     // The backdrop is painted over the whole view (orange photograph under the veil).

@@ -6,6 +6,7 @@
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
+#include "support/wait_limits.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -89,7 +90,7 @@ TEST_F(SceneLoaderViewTest, showsTheLoadingPageUntilThePicturesAreThereThenTheSc
     test::saveScreenshot(test::renderWidget(view), QStringLiteral("scene_loading_page_loading"));
 
     gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return showsScene(view); }));
+    ASSERT_TRUE(test::waitFor([&view] { return showsScene(view); }));
     EXPECT_EQ(qobject_cast<QLabel *>(view.scene())->text(), QStringLiteral("scena: atlas"));
 
     // A second page of the same set, opened later, shows its scene at once and loads nothing again.
@@ -103,7 +104,7 @@ TEST_F(SceneLoaderViewTest, twoPagesOpenedAtOnceShareOneLoading)
     PictureSet set(0);
     SceneLoaderView first(loadOf(set));
     SceneLoaderView second(loadOf(set));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsScene(first) && showsScene(second); }));
+    ASSERT_TRUE(test::waitFor([&] { return showsScene(first) && showsScene(second); }));
     EXPECT_EQ(set.calls->load(), 1);
 }
 
@@ -115,7 +116,7 @@ TEST_F(SceneLoaderViewTest, aFailureOffersARetryThatLoadsAgain)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     SceneLoadingPage *page = view.loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->retryButton()->isHidden(); }));
+    ASSERT_TRUE(test::waitFor([page] { return !page->retryButton()->isHidden(); }));
     EXPECT_FALSE(page->isLoading());
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie można wczytać obrazów sceny"));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
@@ -125,7 +126,7 @@ TEST_F(SceneLoaderViewTest, aFailureOffersARetryThatLoadsAgain)
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("RETRY"));
 
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return showsScene(view); }));
+    ASSERT_TRUE(test::waitFor([&view] { return showsScene(view); }));
     EXPECT_EQ(set.calls->load(), 2);
 }
 
@@ -139,7 +140,7 @@ TEST_F(SceneLoaderViewTest, aPageWithoutErrorTextShowsItsRetryButtonAlone)
     view.resize(800, 600);
     view.show();
     SceneLoadingPage *page = view.loadingPage();
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->retryButton()->isHidden(); }));
+    ASSERT_TRUE(test::waitFor([page] { return !page->retryButton()->isHidden(); }));
     EXPECT_EQ(page->errorText(), QString());
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("Ponów wczytywanie tła"));
     test::saveScreenshot(test::renderWidget(view), QStringLiteral("scene_loading_page_backdrop_failed"));
@@ -151,7 +152,7 @@ TEST_F(SceneLoaderViewTest, aPageClosedWhileLoadingIsLeftAloneAndTheSetStillLoad
     auto *view = new SceneLoaderView(loadOf(set));
     QPointer<SceneLoaderView> guard(view);
     delete view;
-    ASSERT_TRUE(QTest::qWaitFor([&set] { return set.pictures.value().has_value(); }));
+    ASSERT_TRUE(test::waitFor([&set] { return set.pictures.value().has_value(); }));
     test::settle();
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(set.calls->load(), 1);

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -53,12 +54,12 @@ protected:
     static void waitForFailure(SceneLoaderView &screen)
     {
         ASSERT_NE(screen.loadingPage(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.loadingPage()->retryButton()->isHidden(); }, 10000));
+        ASSERT_TRUE(test::waitFor([&screen] { return !screen.loadingPage()->retryButton()->isHidden(); }, 10000));
     }
 
     static ReactiveTrainingScreen *waitForHost(SceneLoaderView &screen)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&screen] { return screen.scene() != nullptr; }, 10000));
+        EXPECT_TRUE(test::waitFor([&screen] { return screen.scene() != nullptr; }, 10000));
         return qobject_cast<ReactiveTrainingScreen *>(screen.scene());
     }
 
@@ -102,7 +103,7 @@ TEST_F(SceneScreenPageTest, aDamagedSettingsFileShowsTheFailureAndRetryOpensTheH
     EXPECT_EQ(screen->currentWidget(), host);
     EXPECT_EQ(host->state().definition().subtitle, QStringLiteral("Rundy: 8"));
     EXPECT_EQ(*definitions, 1); // only the load that succeeded made a definition
-    EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+    EXPECT_TRUE(test::waitFor([host] { return !host->state().loading(); }, 10000));
     EXPECT_TRUE(host->state().model().awaitSignal());
 }
 

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -231,7 +232,7 @@ ChildReading readInAChild(const QString &path)
     ChildReading reading;
     const auto child = test::startChild(QStringLiteral("ScenePackageBomb.DISABLED_readInAChild"),
                                         QString::fromLatin1(bombRole), path);
-    EXPECT_TRUE(child->waitForFinished(300000));
+    EXPECT_TRUE(child->waitForFinished(test::waitLimit(300000)));
     for (const QByteArray &line : child->readAllStandardOutput().split('\n')) {
         if (line.startsWith("refused:"))
             reading.refused = QString::fromUtf8(line.mid(8));

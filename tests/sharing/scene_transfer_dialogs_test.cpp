@@ -6,6 +6,7 @@
 #include "../training/dialog_test_support.h"
 #include "l10n/tr_text_view.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ TEST_F(SceneTransferDialogsTest, importNameIsRefusedWhileTakenInAnyCaseOrBlank)
     retype(dialog->field(), "  Strzelnica nocna  ");
     screenshot("sharing_scene_import_name");
     QTest::mouseClick(dialog->importButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return importAnswer->done; }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return importAnswer->done; }, 5000));
     EXPECT_EQ(importAnswer->value, "Strzelnica nocna");
     EXPECT_EQ(host().count(), 0);
 }
@@ -109,12 +110,12 @@ TEST_F(SceneTransferDialogsTest, importCancelledOrDismissedGivesNothing)
     SceneImportDialog *dialog = openImport("Poranek", "Poranek (import 3)");
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return importAnswer->done; }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return importAnswer->done; }, 5000));
     EXPECT_FALSE(importAnswer->value);
 
     openImport("Poranek", "Poranek (import 3)");
     pressEscape();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return importAnswer->done; }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return importAnswer->done; }, 5000));
     EXPECT_FALSE(importAnswer->value);
 
     // A host that is gone answers nothing without showing anything.
@@ -157,7 +158,7 @@ TEST_F(SceneTransferDialogsTest, exportStartsAtTheSelectedStageAndGivesTheChosen
     QTest::keyClick(choice, Qt::Key_Down);
     EXPECT_EQ(choice->currentIndex(), 3);
     QTest::mouseClick(dialog->chooseButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return exportAnswer->done; }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return exportAnswer->done; }, 5000));
     EXPECT_EQ(exportAnswer->value, 3);
 
     // A selection past the list starts at its last stage; cancelling gives nothing.
@@ -165,7 +166,7 @@ TEST_F(SceneTransferDialogsTest, exportStartsAtTheSelectedStageAndGivesTheChosen
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->stageChoice()->currentIndex(), 3);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return exportAnswer->done; }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return exportAnswer->done; }, 5000));
     EXPECT_FALSE(exportAnswer->value);
 }
 

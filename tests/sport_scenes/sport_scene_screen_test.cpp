@@ -11,6 +11,7 @@
 #include "steel_arena/host_test_fixture.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ TEST_F(SportSceneScreenTest, aRefusedSettingsFileShowsTheFailureAndARetryBuildsA
     SportSceneScreen *screen = push(SportKind::texas);
     SceneLoadingPage *page = screen->loadingPage();
     EXPECT_EQ(page->titleText(), QStringLiteral("Texas Star"));
-    ASSERT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([page] { return !page->isLoading(); }, 10000));
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
     EXPECT_EQ(screen->host(), nullptr);

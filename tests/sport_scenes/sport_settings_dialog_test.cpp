@@ -6,6 +6,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,7 +214,7 @@ TEST_F(SportSettingsDialogTest, duelLevelIsSavedAndAFailedWriteShowsTheMessage)
         pressEscape();
         EXPECT_TRUE(host().isShowing(dialog));
         held.release();
-        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
+        ASSERT_TRUE(test::waitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_EQ(dialog->errorText(), failure);

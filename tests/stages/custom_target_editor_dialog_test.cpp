@@ -8,6 +8,7 @@
 #include "stages/image_name_dialog.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +58,7 @@ protected:
         dialog = qobject_cast<CustomTargetEditorDialog *>(host().topContent());
         if (!dialog)
             throw std::runtime_error("no editor shown");
-        if (waitForPicture && !QTest::qWaitFor([this] { return dialog->model().mask() != nullptr; }, 5000))
+        if (waitForPicture && !test::waitFor([this] { return dialog->model().mask() != nullptr; }, 5000))
             throw std::runtime_error("the picture did not load");
         QCoreApplication::processEvents();
         return *dialog;
@@ -228,7 +229,7 @@ TEST_F(CustomTargetEditorDialogTest, aPictureThatCannotBeReadShowsWhyAndAllowsNo
     const QString broken = test::testHome() + QStringLiteral("/pictures/broken.png");
     test::writeBytes(broken, QByteArray("not a picture"));
     open(pictureType(broken), false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->model().error().has_value(); }, 5000));
+    ASSERT_TRUE(test::waitFor([this] { return dialog->model().error().has_value(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog->errorLine()->text(), "Nie można wczytać obrazu tarczy.");
     EXPECT_FALSE(dialog->addZoneButton()->isEnabled());

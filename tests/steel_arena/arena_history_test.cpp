@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/storage_paths.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ public:
     }
     ~FirstRenameHold() { release(); }
 
-    bool waitUntilHolding() { return QTest::qWaitFor([this] { return m_holding.load(); }, 20000); }
+    bool waitUntilHolding() { return test::waitFor([this] { return m_holding.load(); }, 20000); }
     void release() { m_released = true; }
 
 private:
@@ -61,7 +62,7 @@ ArenaSession run(const QString &id, std::int64_t startedAt = 1'700'000'000'000'0
 
 void wait(const QFuture<void> &future)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return future.isFinished(); }, 20000));
 }
 
 void writeText(const QString &path, const QByteArray &bytes)
@@ -331,7 +332,7 @@ TEST_F(ArenaHistoryTest, failedWriteKeepsResultsAndOffersARetry)
 
     ASSERT_TRUE(retryAction);
     retryAction(); // the store never loaded, so the retry reads the folder before it writes
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.error(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return !history.error(); }, 20000));
     EXPECT_TRUE(history.loaded());
     EXPECT_FALSE(history.saving());
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("/a.json")), sessionBytes(run("a", 1)));

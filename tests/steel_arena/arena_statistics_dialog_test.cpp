@@ -15,6 +15,7 @@
 #include "training/history_calendar_filter_view.h"
 #include "training/history_calendar_layout_view.h"
 #include "training/scoped_app_theme.h"
+#include "support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,7 +38,7 @@ namespace {
 
 void wait(const QFuture<void> &future)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return future.isFinished(); }, 20000));
 }
 
 std::vector<ArenaSession> everyMode()
@@ -143,7 +144,7 @@ TEST_F(ArenaStatisticsDialogTest, currentRunTabShowsTheRunningSessionPausedAndCl
                              "pozostaną dostępne po restarcie aplikacji."));
 
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.isFinished(); }));
+    ASSERT_TRUE(test::waitFor([&] { return result.isFinished(); }));
     EXPECT_FALSE(result.result().isValid());
     EXPECT_EQ(shell.overlays().count(), 0);
 }
@@ -302,7 +303,7 @@ TEST_F(ArenaStatisticsDialogTest, saveStatusFollowsTheStore)
     shot(QStringLiteral("steel_arena_statistics_write_failed"));
 
     QTest::mouseClick(dialog->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history->error() && !history->saving(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return !history->error() && !history->saving(); }, 20000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog->statusWarns());
     EXPECT_FALSE(dialog->retryButton()->isVisible());

@@ -21,6 +21,7 @@
 #include "support/test_files.h"
 #include "training/scoped_app_theme.h"
 #include "training/timer_start_controller.h"
+#include "support/wait_limits.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -91,7 +92,7 @@ protected:
     {
         auto *screen = new SteelArenaScreen(std::move(definition), laserReady, audio(), std::nullopt, seams());
         shell.navigator().push(screen);
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->state().loading(); }, 10000));
+        EXPECT_TRUE(test::waitFor([screen] { return !screen->state().loading(); }, 10000));
         settle();
         return screen;
     }
@@ -101,11 +102,11 @@ protected:
     template <class SceneScreen>
     ReactiveTrainingScreen *openHost(SceneScreen *screen)
     {
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->host() != nullptr; }, 10000));
+        EXPECT_TRUE(test::waitFor([screen] { return screen->host() != nullptr; }, 10000));
         ReactiveTrainingScreen *host = screen->host();
         if (host == nullptr)
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([host] { return !host->state().loading(); }, 10000));
+        EXPECT_TRUE(test::waitFor([host] { return !host->state().loading(); }, 10000));
         settle();
         return host;
     }
@@ -123,7 +124,7 @@ protected:
     {
         frameNanos += static_cast<qint64>(seconds * 1e9);
         QSignalSpy spy(&screen.state().ticker(), &FrameTicker::frame);
-        ASSERT_TRUE(spy.wait(5000));
+        ASSERT_TRUE(spy.wait(test::waitLimit(5000)));
         wallMicros += static_cast<std::int64_t>(seconds * 1e6);
         gateMillis += static_cast<std::int64_t>(seconds * 1e3);
     }

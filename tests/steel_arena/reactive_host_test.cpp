@@ -17,6 +17,7 @@
 
 #include "host_test_fixture.h"
 #include "host_test_scene.h"
+#include "support/wait_limits.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -337,7 +338,7 @@ TEST_F(ReactiveHost, startAndResetDoNothingWhileTheSettingsLoad)
     EXPECT_FALSE(state.startEnabled());
 
     shell.navigator().push(screen);
-    ASSERT_TRUE(QTest::qWaitFor([&state] { return !state.loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([&state] { return !state.loading(); }, 10000));
     EXPECT_TRUE(screen->view().startButton()->isEnabled());
     sendKey(screen->view(), Qt::Key_R);
     EXPECT_NE(state.model().id(), runId) << "R restarts once the settings are read";
@@ -400,7 +401,7 @@ TEST_F(ReactiveHost, aNewTargetSizeInterruptsTheSeriesAndTheSameSizeChangesNothi
     ASSERT_NE(zoom, nullptr);
     zoom->setScale(1.3);
     QTest::mouseClick(zoom->applyButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.model().targetScale() != 1.0; }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return state.model().targetScale() != 1.0; }, 5000));
     settle();
     EXPECT_NEAR(state.model().targetScale(), 1.3, 1e-9);
     EXPECT_NE(state.model().id(), firstRun);
@@ -415,7 +416,7 @@ TEST_F(ReactiveHost, theNewestOpenScreenTakesLaserShotsWhicheverClosesFirst)
     SteelArenaScreen *first = openRunning();
     auto *second = new SteelArenaScreen(hostTestDefinition(), true, audio(), std::nullopt, seams());
     shell.navigator().push(second);
-    ASSERT_TRUE(QTest::qWaitFor([second] { return !second->state().loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([second] { return !second->state().loading(); }, 10000));
     frame(*second, 0.1);
     startSeries(*second);
     frame(*second, 0.5);
@@ -525,7 +526,7 @@ TEST_F(ReactiveHost, theShotSoundSwitchSavesTheSettings)
     auto *unsaved = new SteelArenaScreen(hostTestDefinition(), true, audio(),
                                          TimerSettingsStore(blocker + QStringLiteral("/settings.json")), seams());
     shell.navigator().push(unsaved);
-    ASSERT_TRUE(QTest::qWaitFor([unsaved] { return !unsaved->state().loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([unsaved] { return !unsaved->state().loading(); }, 10000));
     const bool before = unsaved->state().settings().shotSound;
     test::await(unsaved->state().toggleShotSound());
     EXPECT_EQ(unsaved->state().settings().shotSound, before);
@@ -578,7 +579,7 @@ protected:
         arguments.audio = audio();
         auto *screen = new ReactiveTrainingScreen(std::move(definition), std::move(arguments), seams());
         shell.navigator().push(screen);
-        EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->state().loading(); }, 10000));
+        EXPECT_TRUE(test::waitFor([screen] { return !screen->state().loading(); }, 10000));
         frame(*screen, 0.1);
         startSeries(*screen);
         frame(*screen, 0.5);

@@ -21,6 +21,7 @@
 
 #include "host_test_fixture.h"
 #include "host_test_scene.h"
+#include "support/wait_limits.h"
 
 #include <QLabel>
 #include <QPromise>
@@ -186,7 +187,7 @@ TEST_F(ReactiveHostViewTest, rIsIgnoredWhileTheSettingsLoad)
     QTest::keyClick(&screen->view(), Qt::Key_R);
     EXPECT_EQ(screen->state().model().id(), run);
     EXPECT_FALSE(screen->view().startButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->state().loading(); }, 10000));
+    ASSERT_TRUE(test::waitFor([screen] { return !screen->state().loading(); }, 10000));
     settle();
     QTest::keyClick(&screen->view(), Qt::Key_R);
     EXPECT_NE(screen->state().model().id(), run);
@@ -542,7 +543,7 @@ TEST_F(ReactiveHostViewTest, aFailedSaveOffersItsRetryInEitherBottomPanel)
         {
             const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
             tap(*screen, plateCentre(*screen, 0)); // the run is stored after each shot
-            ASSERT_TRUE(QTest::qWaitFor([&history] { return history.error().has_value(); }, 20000));
+            ASSERT_TRUE(test::waitFor([&history] { return history.error().has_value(); }, 20000));
         }
         const QString error = *history.error();
         if (hud == TrainingHudLayout::overlay) {
@@ -556,7 +557,7 @@ TEST_F(ReactiveHostViewTest, aFailedSaveOffersItsRetryInEitherBottomPanel)
             QTest::mouseClick(status, Qt::LeftButton);
             EXPECT_FALSE(screen->state().statisticsOpen()) << "with an error the icon retries";
         }
-        ASSERT_TRUE(QTest::qWaitFor([&history] { return !history.error() && !history.saving(); }, 20000));
+        ASSERT_TRUE(test::waitFor([&history] { return !history.error() && !history.saving(); }, 20000));
         settle();
         EXPECT_FALSE(view.controlsBar()->historyRetryButton()->isVisible());
         EXPECT_EQ(view.dashboard()->saveStatus()->toolTip(),

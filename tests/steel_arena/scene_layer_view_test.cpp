@@ -1,6 +1,7 @@
 #include "steel_arena/scene_layer_view.h"
 
 #include "steel_arena/scene_painter.h"
+#include "support/wait_limits.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -57,7 +58,7 @@ TEST(SceneLayerView, aRefreshRepaintsWhereThePainterDrewAndWhereItDraws)
     const auto refreshed = [&] {
         regions.painted = QRegion();
         layer.refresh();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }));
+        EXPECT_TRUE(test::waitFor([&] { return !regions.painted.isEmpty(); }));
         return regions.painted;
     };
 

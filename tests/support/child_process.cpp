@@ -1,5 +1,7 @@
 #include "support/child_process.h"
 
+#include "support/wait_limits.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -48,7 +50,7 @@ void tellParent(const QByteArray &line)
 
 bool waitForLine(QProcess &child, const QByteArray &line)
 {
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(waitLimit(20000));
     QByteArray seen;
     while (!deadline.hasExpired()) {
         seen += child.readAllStandardOutput();

@@ -22,7 +22,8 @@ std::unique_ptr<QProcess> startChild(const QString &testName, const QString &rol
 
 // Tells the parent that the child reached `line` (a line of its own on stdout, flushed at once).
 void tellParent(const QByteArray &line);
-// Waits until the child has printed `line` on a line of its own; false when it ended or 20 s passed first.
+// Waits until the child has printed `line` on a line of its own; false when it ended or 20 s (stretched by the
+// wait factor) passed first.
 bool waitForLine(QProcess &child, const QByteArray &line);
 
 } // namespace velkor::test

@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "support/child_process.h"
 #include "support/test_environment.h"
+#include "support/wait_limits.h"
 
 #include <QProcess>
 #include <QString>
@@ -45,7 +46,7 @@ inline bool killWriterAtRename(const QString &testName)
     const std::unique_ptr<QProcess> child = startChild(testName, QString::fromLatin1(killedWriterRole), testHome());
     const bool reached = waitForLine(*child, "renaming");
     child->kill();
-    child->waitForFinished(20000);
+    child->waitForFinished(waitLimit(20000));
     return reached;
 }
 

@@ -2,8 +2,10 @@
 
 // Running coroutine tasks from plain test code: to their end (a failure rethrown here, where QCoro::waitFor would
 // wait forever for it), or on by themselves; and letting queued event-loop turns run without waiting on timers.
+// Their wait limits stretch with the build's wait factor (support/wait_limits.h).
 
 #include "platform/write_chain.h"
+#include "support/wait_limits.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -21,8 +23,9 @@ namespace velkor::test {
 
 // Lets queued event-loop turns run (replies, resumed coroutines) without waiting on timers. File work queued on
 // write chains runs on their workers: each turn first waits for it, so its completion is among the events. A
-// chain a test holds on purpose is waited for once, briefly. It stops early once a few turns in a row found
-// nothing to do: tests that step a fake clock settle thousands of times, mostly with nothing queued.
+// chain a test holds on purpose is waited for once, briefly (a second, stretched by the wait factor). It stops
+// early once a few turns in a row found nothing to do: tests that step a fake clock settle thousands of times,
+// mostly with nothing queued.
 inline void settle()
 {
     constexpr int maxRounds = 30;
@@ -31,7 +34,7 @@ inline void settle()
     int quietRounds = 0;
     for (int round = 0; round < maxRounds && quietRounds < quietRoundsToStop; ++round) {
         if (workersFinish)
-            workersFinish = WriteChain::finishAll(std::chrono::milliseconds(1000));
+            workersFinish = WriteChain::finishAll(waitLimit(std::chrono::milliseconds(1000)));
         // QCoreApplication::processEvents, which does not say whether it found anything.
         QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
         const bool handled = dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
@@ -39,7 +42,8 @@ inline void settle()
     }
 }
 
-// Runs `task` to its end and gives its value; its failure is rethrown. Throws when it does not finish in time.
+// Runs `task` to its end and gives its value; its failure is rethrown. Throws when it does not finish within
+// `timeoutMs`, stretched by the wait factor.
 template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 10000)
 {
@@ -62,7 +66,7 @@ T await(QCoro::Task<T> task, int timeoutMs = 10000)
         }
         *done = true;
     }(std::move(task), result, error, done);
-    if (!QTest::qWaitFor([done] { return *done; }, timeoutMs))
+    if (!waitFor([done] { return *done; }, timeoutMs))
         throw std::runtime_error("task did not finish");
     if (*error)
         std::rethrow_exception(*error);

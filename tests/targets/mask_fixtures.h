@@ -1,6 +1,7 @@
 #pragma once
 
 #include "targets/target_alpha_mask.h"
+#include "support/wait_limits.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -41,7 +42,7 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 // Runs the event loop until the load has finished (the mask is stored from the event loop).
 inline bool finishes(const QFuture<void> &future)
 {
-    return QTest::qWaitFor([&future] { return future.isFinished(); }, 20000);
+    return test::waitFor([&future] { return future.isFinished(); }, 20000);
 }
 
 // The Polish text a failed load carries, or "" when it did not fail.

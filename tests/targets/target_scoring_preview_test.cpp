@@ -7,6 +7,7 @@
 #include "targets/active_target_view.h"
 #include "targets/target_alpha_mask.h"
 #include "targets/target_scoring_engine.h"
+#include "support/wait_limits.h"
 
 #include <QLabel>
 #include <QTest>
@@ -35,7 +36,7 @@ protected:
     }
     static bool ready(TargetScoringPreview &preview)
     {
-        return QTest::qWaitFor([&] { return !preview.loading(); }, 20000);
+        return test::waitFor([&] { return !preview.loading(); }, 20000);
     }
     // Clicks the target-local `point` through the window, so the target view itself is hit-tested too.
     static void tap(TargetScoringPreview &preview, QPointF point)
@@ -159,6 +160,6 @@ TEST_F(ScoringPreview, opensAsAnInWindowModalAndClosesByItsButton)
     saveScreenshot(renderWidget(shell), QStringLiteral("targets_scoring_preview_modal"));
 
     QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isFinished(); }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return closed.isFinished(); }, 5000));
     EXPECT_EQ(shell.overlays().count(), 0);
 }

@@ -9,6 +9,7 @@
 #include "targets/moving_object_view.h"
 #include "targets/picture_target_views.h"
 #include "targets/stage_background_image_view.h"
+#include "support/wait_limits.h"
 
 #include <QPainter>
 #include <QTest>
@@ -244,7 +245,7 @@ TEST_F(TargetViews, walkingBoarStepsThroughItsFourFramesAndBack)
     boar.show();
     EXPECT_TRUE(boar.frameTimer()->isActive());
     const int shownAt = boar.frame();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boar.frame() != shownAt; }, 5000));
+    EXPECT_TRUE(test::waitFor([&] { return boar.frame() != shownAt; }, 5000));
 }
 
 TEST_F(TargetViews, movingObjectCarriesItsMarkersOverItsEdges)

@@ -8,6 +8,7 @@
 #include "platform/app_theme.h"
 #include "platform/overlay_host.h"
 #include "support/widget_probe.h"
+#include "support/wait_limits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ protected:
     template <typename T>
     T resultOf(QFuture<T> future)
     {
-        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, 5000))
+        if (!test::waitFor([&future] { return future.isFinished(); }, 5000))
             throw std::runtime_error("the dialog did not close");
         return future.result();
     }

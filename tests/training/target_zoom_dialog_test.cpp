@@ -6,6 +6,7 @@
 #include "training/target_zoom_store.h"
 #include "training/timer_settings_store.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 
 #include <QFile>
 #include <QPointer>
@@ -147,7 +148,7 @@ TEST_F(TargetZoomDialogTest, failedSaveKeepsTheDialogOpenWithItsMessage)
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
         QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
         // The write runs on the store's chain: wait for its end while the fault holds.
-        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }, 10000));
+        ASSERT_TRUE(test::waitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }, 10000));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_FALSE(future.isFinished());

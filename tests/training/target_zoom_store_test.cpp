@@ -6,6 +6,7 @@
 #include "training/timer_settings_store.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,7 +202,7 @@ TEST(TargetZoomStore, storeDestroyedWhileItsCallsWaitStillLandsTheSave)
     const QString file = doomed->file();
     doomed.reset();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *loaded && *saved; }, 10000));
+    ASSERT_TRUE(test::waitFor([&] { return *loaded && *saved; }, 10000));
     EXPECT_EQ(readBytes(file), QByteArray(R"({"a":0.8,"b":0.6})"));
 }
 

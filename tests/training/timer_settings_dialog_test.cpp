@@ -8,6 +8,7 @@
 #include "training/range_slider.h"
 #include "training/timer_start_controller.h"
 #include "support/fake_one_shot_timers.h"
+#include "support/wait_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -331,7 +332,7 @@ TEST_F(TimerSettingsDialogTest, failedSaveKeepsTheDialogOpenWithItsMessage)
         const ScopedAtomicWriteFault fault(AtomicWriteStep::write);
         click(dialog->saveButton());
         // The write runs on the store's chain: wait for its end while the fault holds.
-        ASSERT_TRUE(QTest::qWaitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }, 10000));
+        ASSERT_TRUE(test::waitFor([guard = QPointer(dialog)] { return !guard || !guard->isSaving(); }, 10000));
     }
     ASSERT_TRUE(host().isShowing(dialog));
     EXPECT_FALSE(future.isFinished());
