@@ -104,8 +104,7 @@ private:
         m_pixelTotal += checkSceneImage(bytes);
         m_imageTotal += bytes.size();
         // A package the receiving side would refuse is not written either.
-        if (m_imageTotal > sp::maxImageTotalBytes || m_pixelTotal > sp::maxImageTotalPixels)
-            sp::invalid(sp::imagesTooLargeText());
+        sp::checkImageTotals(m_imageTotal, m_pixelTotal);
 
         const int position = static_cast<int>(m_images.size());
         m_images.push_back(bytes.toBase64().toStdString());

@@ -49,6 +49,11 @@ QString imagesTooLargeText()
     return QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB.");
 }
 
+QString imagesTooManyPixelsText()
+{
+    return QStringLiteral("Obrazy sceny przekraczają łącznie 100 milionów pikseli.");
+}
+
 QString unknownBuiltInTargetText(const QString &name)
 {
     return QStringLiteral("Brak obsługi celu „") + name + QStringLiteral("”. Zaktualizuj aplikację.");
@@ -148,6 +153,14 @@ int index(const Json &value, std::int64_t length)
             return static_cast<int>(result);
     }
     invalid();
+}
+
+void checkImageTotals(std::int64_t bytes, std::int64_t pixels)
+{
+    if (bytes > maxImageTotalBytes)
+        invalid(imagesTooLargeText());
+    if (pixels > maxImageTotalPixels)
+        invalid(imagesTooManyPixelsText());
 }
 
 const Json &memberOrNull(const Json &object, const char *key)

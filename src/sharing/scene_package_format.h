@@ -59,6 +59,7 @@ QString newerAppText(const QString &minimumVersion);
 QString cannotOpenText();
 QString visualSettingsText();
 QString imagesTooLargeText();
+QString imagesTooManyPixelsText();
 QString unknownBuiltInTargetText(const QString &name);
 QString unsupportedDistanceText();
 QString newerOptionsText();
@@ -84,6 +85,8 @@ const Json &map(const Json &value);
 double number(const Json &value, double low, double high);
 // A whole JSON number in [0, length): a real such as 1.0 is not an index.
 int index(const Json &value, std::int64_t length);
+// Fails when the images of one package, counted so far, hold more bytes or more pixels than a package may.
+void checkImageTotals(std::int64_t bytes, std::int64_t pixels);
 
 // The member `key` of `object`, or a null value when it has none.
 const Json &memberOrNull(const Json &object, const char *key);

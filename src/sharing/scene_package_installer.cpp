@@ -90,8 +90,7 @@ QList<QByteArray> decodeImages(const Json &images)
         // and every one is decoded whole once the stage is shown.
         pixels += checkSceneImage(*bytes);
         total += bytes->size();
-        if (total > sp::maxImageTotalBytes || pixels > sp::maxImageTotalPixels)
-            sp::invalid(sp::imagesTooLargeText());
+        sp::checkImageTotals(total, pixels);
         decoded.append(std::move(*bytes));
     }
     return decoded;

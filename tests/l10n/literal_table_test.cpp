@@ -16,8 +16,8 @@ namespace {
 TEST(LiteralTable, holdsExactlyTheListedRowsWithByteExactKeys)
 {
     const auto expected = test::readTsv(QStringLiteral("literal_keys.tsv"));
-    ASSERT_EQ(expected.size(), 1290u);
-    ASSERT_EQ(LiteralTable::rowCount(), 1290);
+    ASSERT_EQ(expected.size(), 1291u);
+    ASSERT_EQ(LiteralTable::rowCount(), 1291);
     for (int i = 0; i < LiteralTable::rowCount(); ++i) {
         ASSERT_EQ(LiteralTable::numberAt(i), expected[i][0].toInt()) << "row index " << i;
         EXPECT_EQ(LiteralTable::keyAt(i), expected[i][1]) << "row " << LiteralTable::numberAt(i);

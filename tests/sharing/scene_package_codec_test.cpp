@@ -275,7 +275,7 @@ TEST(ScenePackageEncode, picturesAbove100MillionPixelsTogetherAreRefused)
         stage.targets.append(target);
     }
     EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }),
-              QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB."));
+              QStringLiteral("Obrazy sceny przekraczają łącznie 100 milionów pikseli."));
     stage.targets.removeLast();
     stage.targets.removeLast();
     EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }),
@@ -517,11 +517,11 @@ TEST_F(ScenePackageInstall, picturesAbove100MillionPixelsTogetherAreRefused)
                 r["images"].push_back(full);
         };
     };
-    const QString tooLarge = QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB.");
+    const QString tooManyPixels = QStringLiteral("Obrazy sceny przekraczają łącznie 100 milionów pikseli.");
     const std::vector<InstallRow> rows = {
         {"exactly100Million", picturesOf(2000, 2000, 4), installs},
-        {"oneRowMore", picturesOf(2000, 2001, 4), tooLarge},
-        {"101Headers", picturesOf(4000, 6000, 100), tooLarge},
+        {"oneRowMore", picturesOf(2000, 2001, 4), tooManyPixels},
+        {"101Headers", picturesOf(4000, 6000, 100), tooManyPixels},
     };
     runRows(root, rows, [this](const Json &changed, const char *row) { return installText(changed, row); });
 }
