@@ -36,6 +36,7 @@ namespace {
 
 std::mutex faultMutex;
 ScopedAtomicWriteFault::Hook faultHook;
+ScopedFileReadRace::Hook readRaceHook;
 
 bool injectedFault(AtomicWriteStep step, const QString &target)
 {
@@ -47,6 +48,17 @@ bool injectedFault(AtomicWriteStep step, const QString &target)
     return hook && hook(step, target);
 }
 
+[[maybe_unused]] void injectedReadRace(const QString &path)
+{
+    ScopedFileReadRace::Hook hook;
+    {
+        std::lock_guard lock(faultMutex);
+        hook = readRaceHook;
+    }
+    if (hook)
+        hook(path);
+}
+
 std::filesystem::path toFilesystemPath(const QString &path)
 {
 #ifdef _WIN32
@@ -56,9 +68,76 @@ std::filesystem::path toFilesystemPath(const QString &path)
 #endif
 }
 
+QString fromFilesystemPath(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 QString describe(const std::error_code &error)
 {
     return QString::fromLocal8Bit(error.message());
+}
+
+// As many links as the system itself follows in one path before it takes them for a loop.
+constexpr int maxLinksFollowed = 40;
+
+// Where the links at a path lead.
+struct LinkEnd {
+    bool link = false; // the path is a symbolic link
+    // The end of the chain of links: the path itself when it is no link. Empty when the chain has no end (a loop)
+    // or a link in it cannot be read; `error` says why.
+    QString path;
+    std::filesystem::file_type type = std::filesystem::file_type::not_found; // what is at the end
+    QString error;
+};
+
+LinkEnd followLinks(const QString &path)
+{
+    namespace fs = std::filesystem;
+    LinkEnd end;
+    const QString start = QFileInfo(path).absoluteFilePath();
+    fs::path current = toFilesystemPath(start);
+    for (int followed = 0;; ++followed) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (status.type() != fs::file_type::not_found && error) {
+            end.error = QStringLiteral("cannot follow %1: %2").arg(path, describe(error));
+            return end;
+        }
+        if (status.type() != fs::file_type::symlink) {
+            end.path = followed == 0 ? start : fromFilesystemPath(current);
+            end.type = status.type();
+            return end;
+        }
+        end.link = true;
+        fs::path next;
+        if (followed == maxLinksFollowed)
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        else
+            next = fs::read_symlink(current, error);
+        if (error) {
+            end.error = QStringLiteral("cannot follow the link %1: %2").arg(path, describe(error));
+            return end;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+}
+
+// A link whose chain ends at a regular file, or at nothing in a folder that is there: a file a write may make
+// or replace where the link leads. Never a folder, a device or a folder made up beyond the link.
+bool leadsToAFileToWrite(const LinkEnd &end)
+{
+    if (end.path.isEmpty())
+        return false;
+    if (end.type == std::filesystem::file_type::regular)
+        return true;
+    std::error_code error;
+    return end.type == std::filesystem::file_type::not_found
+           && std::filesystem::is_directory(toFilesystemPath(QFileInfo(end.path).absolutePath()), error);
 }
 
 bool syncFile(QFile &file)
@@ -162,8 +241,18 @@ int removeLeftoverTemporaries(const QString &target)
 {
     const QFileInfo info(target);
     const QString targetName = info.fileName();
-    return removeLeftoverTemporaries(info.absolutePath(),
-                                     [&targetName](const QString &name) { return name == targetName; });
+    int removed = removeLeftoverTemporaries(info.absolutePath(),
+                                            [&targetName](const QString &name) { return name == targetName; });
+    // A write through a link leaves its temporary beside the file the link leads to, in a folder that may be the
+    // user's own: there only the unique names are taken.
+    const LinkEnd end = followLinks(target);
+    if (end.link && leadsToAFileToWrite(end)) {
+        const QFileInfo linked(end.path);
+        removed += removeLeftoverTemporaries(
+            linked.absolutePath(), [name = linked.fileName()](const QString &fileName) { return fileName == name; },
+            LeftoverKind::uniqueFiles);
+    }
+    return removed;
 }
 
 int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget,
@@ -181,11 +270,7 @@ int removeLeftoverTemporaries(const QString &folder, const std::function<bool(co
         if (kind == LeftoverKind::folders ? (link || !entries->is_directory(typeError))
                                           : (!link && !entries->is_regular_file(typeError)))
             continue;
-#ifdef _WIN32
-        const QString name = QString::fromStdWString(entries->path().filename().wstring());
-#else
-        const QString name = QFile::decodeName(QByteArray::fromStdString(entries->path().filename().native()));
-#endif
+        const QString name = fromFilesystemPath(entries->path().filename());
         const std::optional<TemporaryName> temporary = parseTemporaryName(name);
         // The fixed "<target>.tmp" carries no writer: only a file of a store's own folder may be taken for one.
         if (!temporary || (temporary->processId == 0 && kind != LeftoverKind::files)
@@ -201,6 +286,14 @@ int removeLeftoverTemporaries(const QString &folder, const std::function<bool(co
     return removed;
 }
 
+WriteResult checkWriteSize(const QString &what, qint64 size, qint64 maxBytes)
+{
+    if (size <= maxBytes)
+        return WriteResult::success();
+    return WriteResult::failure(
+        QStringLiteral("%1 would take %2 bytes, more than the %3 its reader takes").arg(what).arg(size).arg(maxBytes));
+}
+
 QString uniqueTemporaryPath(const QString &target)
 {
     return target + uniqueTemporarySuffix();
@@ -208,18 +301,31 @@ QString uniqueTemporaryPath(const QString &target)
 
 WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options)
 {
-    const QString folder = QFileInfo(target).absolutePath();
-    const QString temporary =
-        options.temporarySuffix.isEmpty() ? uniqueTemporaryPath(target) : target + options.temporarySuffix;
-
     if (options.createParentFolders) {
+        const QString parent = QFileInfo(target).absolutePath();
         if (injectedFault(AtomicWriteStep::createFolders, target))
-            return WriteResult::failure(QStringLiteral("cannot create folder %1: injected failure").arg(folder));
+            return WriteResult::failure(QStringLiteral("cannot create folder %1: injected failure").arg(parent));
         std::error_code error;
-        std::filesystem::create_directories(toFilesystemPath(folder), error);
+        std::filesystem::create_directories(toFilesystemPath(parent), error);
         if (error)
-            return WriteResult::failure(QStringLiteral("cannot create folder %1: %2").arg(folder, describe(error)));
+            return WriteResult::failure(QStringLiteral("cannot create folder %1: %2").arg(parent, describe(error)));
     }
+
+    // A file linked elsewhere (into a synced folder, say) stays linked: the write lands where the link leads,
+    // through a temporary beside that file, since a rename over the link would put a plain file in its place.
+    QString written = target;
+    const LinkEnd end = followLinks(target);
+    if (end.link) {
+        if (!leadsToAFileToWrite(end)) {
+            return WriteResult::failure(
+                end.path.isEmpty() ? end.error
+                                   : QStringLiteral("the link %1 leads to %2, which is no file to write").arg(target, end.path));
+        }
+        written = end.path;
+    }
+    const QString folder = QFileInfo(written).absolutePath();
+    const QString temporary =
+        options.temporarySuffix.isEmpty() ? uniqueTemporaryPath(written) : written + options.temporarySuffix;
 
     QFile file(temporary);
     auto fail = [&](const QString &what, const QString &reason) {
@@ -252,7 +358,7 @@ WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, 
         return fail(QStringLiteral("cannot rename"), QStringLiteral("injected failure"));
     // std::filesystem::rename replaces an existing target in one step (QFile::rename refuses to).
     std::error_code error;
-    std::filesystem::rename(toFilesystemPath(temporary), toFilesystemPath(target), error);
+    std::filesystem::rename(toFilesystemPath(temporary), toFilesystemPath(written), error);
     if (error)
         return fail(QStringLiteral("cannot rename"), describe(error));
 
@@ -334,13 +440,20 @@ FileReadResult readFile(const QString &path, qint64 maxBytes)
     // writer.
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
+    constexpr int looks = 3;
+    for (int look = 1; ::stat(name.constData(), &info) != 0; ++look) {
         const int error = errno;
-        struct stat link {};
-        // A link pointing nowhere is something at the path all the same: unreadable, not missing.
-        if ((error == ENOENT || error == ENOTDIR) && ::lstat(name.constData(), &link) != 0)
+        if (error != ENOENT && error != ENOTDIR)
+            return unreadableFile(errnoText(path, error));
+        injectedReadRace(path);
+        struct stat entry {};
+        if (::lstat(name.constData(), &entry) != 0)
             return missing;
-        return unreadableFile(errnoText(path, error));
+        // Something is there after all: a file a writer renamed into place since the first look, which the
+        // next look reads, or a link pointing nowhere. A link that still points nowhere is something at the path
+        // all the same: unreadable, not missing. A path that keeps coming and going reads as it last looked.
+        if (look == looks)
+            return S_ISLNK(entry.st_mode) ? unreadableFile(errnoText(path, error)) : missing;
     }
     if (!S_ISREG(info.st_mode))
         return unreadableFile(notRegularText(path, info.st_mode));
@@ -408,16 +521,25 @@ MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsS
     if (!info.exists() && !info.isSymLink())
         return result;
 
-    const QString base = path + QStringLiteral(".bad-") + fileNameStamp(nowMicrosecondsSinceEpoch);
+    // A link leading to a file keeps leading there: the file goes aside beside itself, and the write that follows
+    // makes it anew where the link leads. A link leading nowhere, round in a loop or to a folder or a device goes
+    // aside itself; what it leads to is never moved.
+    QString moved = path;
+    if (info.isSymLink()) {
+        const LinkEnd end = followLinks(path);
+        if (end.type == std::filesystem::file_type::regular && !end.path.isEmpty())
+            moved = end.path;
+    }
+    const QString base = moved + QStringLiteral(".bad-") + fileNameStamp(nowMicrosecondsSinceEpoch);
     QString destination = base;
     for (int counter = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++counter)
         destination = base + QLatin1Char('-') + QString::number(counter);
 
     std::error_code error;
-    std::filesystem::rename(toFilesystemPath(path), toFilesystemPath(destination), error);
+    std::filesystem::rename(toFilesystemPath(moved), toFilesystemPath(destination), error);
     if (error) {
         result.ok = false;
-        result.error = QStringLiteral("cannot move %1 aside: %2").arg(path, describe(error));
+        result.error = QStringLiteral("cannot move %1 aside: %2").arg(moved, describe(error));
         return result;
     }
     result.movedTo = destination;
@@ -439,6 +561,18 @@ ScopedAtomicWriteFault::~ScopedAtomicWriteFault()
 {
     std::lock_guard lock(faultMutex);
     faultHook = std::move(m_previous);
+}
+
+ScopedFileReadRace::ScopedFileReadRace(Hook hook)
+{
+    std::lock_guard lock(faultMutex);
+    m_previous = std::exchange(readRaceHook, std::move(hook));
+}
+
+ScopedFileReadRace::~ScopedFileReadRace()
+{
+    std::lock_guard lock(faultMutex);
+    readRaceHook = std::move(m_previous);
 }
 
 WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,

@@ -2,7 +2,8 @@
 
 // Replacing a file so that a crash or a failed write never leaves it half written: the bytes go to a sibling
 // temporary file, which is then renamed over the target. Until the rename the old file is untouched, and after
-// any failure the temporary file is removed again. Temporary names are unique to the writing process and write,
+// any failure the temporary file is removed again. A target that is a symbolic link stays one: the write lands
+// where the link leads (see writeFileAtomically). Temporary names are unique to the writing process and write,
 // so two running copies of the program never write into one another's temporary; a temporary left by a writer
 // that was killed is removed by removeLeftoverTemporaries when its store next loads.
 
@@ -40,8 +41,16 @@ struct AtomicWriteOptions {
     bool createParentFolders = true;
 };
 
+// When `target` is a symbolic link (or a chain of them), the file it leads to is written, through a temporary
+// beside that file, and the link stays as it was. A link leading to nothing is written where it leads when that
+// folder is there; a link in a loop, or leading to a folder, a device or into a folder that is not there, fails
+// the write and changes nothing.
 WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes,
                                 const AtomicWriteOptions &options = {});
+
+// A writer never writes more than its reader takes: the next load would refuse the file, and what it holds would
+// be lost from view. Success when `size` bytes fit in `maxBytes`; else a failure that names `what`.
+WriteResult checkWriteSize(const QString &what, qint64 size, qint64 maxBytes);
 
 // The unique temporary sibling writeFileAtomically writes through: "<target>.<process id>-<token>-<counter>.tmp".
 // Also for a folder that is built under a temporary name and renamed into place once complete, so that a writer
@@ -61,8 +70,9 @@ enum class LeftoverKind {
 
 // Removes the temporaries that writeFileAtomically left beside `target` when its writer was killed: unique names
 // of processes no longer running, and the fixed "<target>.tmp" of older versions. A temporary of a process still
-// running is kept (that copy of the program may be about to rename it); nothing else is touched. Gives the number
-// of files removed. Stores call it when they load.
+// running is kept (that copy of the program may be about to rename it); nothing else is touched. When `target` is
+// a link, the unique temporaries beside the file it leads to go as well. Gives the number of files removed.
+// Stores call it when they load.
 int removeLeftoverTemporaries(const QString &target);
 // The same for a store of many files or folders: every target in `folder` whose name `isTarget` accepts.
 int removeLeftoverTemporaries(const QString &folder, const std::function<bool(const QString &fileName)> &isTarget,
@@ -82,7 +92,8 @@ struct FileReadResult {
 // Missing (nothing at the path) and unreadable (a folder, no access, an I/O error) are told apart so that a
 // store can use defaults for the first and keep the file out of harm's way for the second. Only a regular file
 // (or a link to one) is read: a device, a socket or a FIFO is unreadable and is never waited on, and so is a file
-// larger than `maxBytes`.
+// larger than `maxBytes`. A link pointing nowhere is unreadable: something is there. A file renamed into place
+// while the path is looked at is read, never taken for an unreadable one.
 FileReadResult readFile(const QString &path, qint64 maxBytes = file_size_limit::settings);
 // The bytes, or nothing when the file is missing or unreadable.
 std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes = file_size_limit::settings);
@@ -97,7 +108,9 @@ struct MoveAsideResult {
 
 // Renames the file at `path` to "<path>.bad-<file-name stamp>" (a "-2", "-3", … is added should that name be
 // taken), so that a store whose file it could not read does not overwrite it with less. A missing file is not an
-// error and moves nothing.
+// error and moves nothing. A link leading to a regular file stays: that file is renamed beside itself, so that
+// the next write makes it anew where the link leads. Any other link (to nothing, in a loop, to a folder or a
+// device) is renamed itself, and what it leads to is left alone.
 MoveAsideResult moveFileAside(const QString &path);
 MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
 
@@ -123,6 +136,21 @@ public:
     ~ScopedAtomicWriteFault();
     ScopedAtomicWriteFault(const ScopedAtomicWriteFault &) = delete;
     ScopedAtomicWriteFault &operator=(const ScopedAtomicWriteFault &) = delete;
+
+private:
+    Hook m_previous;
+};
+
+// readFile looks at a path twice when it finds nothing there: the second look tells a link pointing nowhere from
+// nothing at all. This seam runs between the two, so that a test can put a file there as a writer's rename might.
+class ScopedFileReadRace {
+public:
+    using Hook = std::function<void(const QString &path)>;
+
+    explicit ScopedFileReadRace(Hook hook);
+    ~ScopedFileReadRace();
+    ScopedFileReadRace(const ScopedFileReadRace &) = delete;
+    ScopedFileReadRace &operator=(const ScopedFileReadRace &) = delete;
 
 private:
     Hook m_previous;

@@ -44,7 +44,7 @@ KeyedJsonFile::Content KeyedJsonFile::readNow() const
 {
     Content content;
     removeLeftoverTemporaries(m_path); // what a writer killed mid-write left beside the file
-    FileReadResult read = readFile(m_path);
+    FileReadResult read = readFile(m_path, maxBytes);
     switch (read.status) {
     case FileReadResult::Status::missing:
         return content;
@@ -77,8 +77,17 @@ WriteResult KeyedJsonFile::changeNow(const Change &change) const
     change(content);
     if (!content.members.is_object())
         return WriteResult::failure(QStringLiteral("a change of %1 left no JSON object").arg(m_path));
+    // What the next read would refuse is not written: the file would be moved aside then, every member with it.
+    if (content.members.size() > maxJsonObjectMembers) {
+        return WriteResult::failure(QStringLiteral("%1 would hold %2 members, more than the %3 its reader takes")
+                                        .arg(m_path)
+                                        .arg(content.members.size())
+                                        .arg(maxJsonObjectMembers));
+    }
     const QByteArray bytes =
         m_layout == Layout::indented ? toIndentedJsonBytes(content.members) : toCompactJsonBytes(content.members);
+    if (const WriteResult fits = checkWriteSize(m_path, bytes.size(), maxBytes); !fits)
+        return fits;
     // Whatever could not be read stays on the disk under another name rather than vanishing under this write.
     return replaceUnreadableAndWrite(m_path, content.broken() || content.damaged, bytes);
 }

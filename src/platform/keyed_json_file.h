@@ -12,6 +12,9 @@
 // A file that exists but cannot be read, or is not a JSON object, is moved aside ("<name>.bad-<stamp>") before
 // it is written over, so that what it held is never lost to a file holding less. A change that leaves out or
 // replaces a part it could not read (a damaged entry) marks the content damaged and gets the same.
+//
+// A change whose result the next read would refuse - more than maxJsonObjectMembers members, or more than
+// maxBytes of text - is refused and writes nothing: the file keeps what it held, and the store tells its failure.
 
 #include "platform/atomic_file.h"
 #include "platform/json_io.h"
@@ -55,6 +58,9 @@ public:
     // Changes `content.members` (an empty object when the file is missing or broken) in place. It runs inside a
     // write job: it may use only what it captured. Throwing writes nothing and fails the job with the exception.
     using Change = std::function<void(Content &content)>;
+
+    // The largest file read, and written.
+    static constexpr qint64 maxBytes = file_size_limit::settings;
 
     explicit KeyedJsonFile(QString path, Layout layout = Layout::compact);
 

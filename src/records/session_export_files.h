@@ -19,7 +19,8 @@ enum class SessionExportKind { historyCsv, latestReport, profilesBackup };
 QString sessionExportFileName(SessionExportKind kind, std::int64_t microsecondsSinceEpoch);
 
 // Creates `path`'s folder with any missing parents and writes `bytes` as the whole file, replacing one of the same
-// name; the work runs on the file's write chain, off the window thread.
+// name; the work runs on the file's write chain, off the window thread. The temporaries that exports killed part
+// way left in that folder go with it.
 QCoro::Task<WriteResult> writeSessionExport(QString path, QByteArray bytes);
 
 } // namespace velkor

@@ -28,10 +28,14 @@ ShooterProfilesFile::Reading read(const QString &path)
     }
     try {
         for (const Json &element : file.array) {
-            if (!element.is_object())
+            if (!element.is_object()) {
+                ++reading.skippedEntries;
                 continue;
+            }
             ShooterProfile profile = ShooterProfile::fromJson(element);
-            if (!profile.id.isEmpty())
+            if (profile.id.isEmpty())
+                ++reading.skippedEntries;
+            else
                 reading.profiles.append(std::move(profile));
         }
     } catch (const std::exception &error) {
@@ -89,15 +93,11 @@ QByteArray ShooterProfilesFile::serialize(const QList<ShooterProfile> &profiles)
 
 WriteResult ShooterProfilesFile::writeNow(const QString &path, const QByteArray &bytes)
 {
-    // The next load would refuse the file, and the profiles would be lost from view.
-    if (bytes.size() > file_size_limit::shooterProfiles) {
-        return WriteResult::failure(
-            QStringLiteral("the profiles would take %1 bytes, more than the %2 their reader takes")
-                .arg(bytes.size())
-                .arg(file_size_limit::shooterProfiles));
-    }
-    const bool unusable = read(path).status == Reading::Status::unusable;
-    return replaceUnreadableAndWrite(path, unusable, bytes);
+    if (const WriteResult fits = checkWriteSize(QStringLiteral("the profiles"), bytes.size(),
+                                                file_size_limit::shooterProfiles);
+        !fits)
+        return fits;
+    return replaceUnreadableAndWrite(path, read(path).keepAside(), bytes);
 }
 
 } // namespace velkor

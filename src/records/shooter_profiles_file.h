@@ -9,7 +9,9 @@
 //
 // A file that is there but holds no usable list - unreadable, not JSON, not an array, or a profile with a value
 // of the wrong type - gives no profiles; the first write over it moves it aside ("<name>.bad-<stamp>") so that
-// the profiles it may still hold are not lost to the new list.
+// the profiles it may still hold are not lost to the new list. So does the first write over a list from which
+// the load left entries out (elements that are no object, profiles without an id), which the new list would
+// drop.
 
 #include "platform/atomic_file.h"
 #include "records/shooter_profile.h"
@@ -32,7 +34,11 @@ public:
         };
         Status status = Status::missing;
         QList<ShooterProfile> profiles; // the profiles with an id, in file order
+        int skippedEntries = 0;         // elements of a read list that are no object or a profile without an id
         QString error;                  // why, when unusable
+
+        // What the file holds is not all in `profiles`: the next write moves it aside first.
+        bool keepAside() const { return status == Status::unusable || skippedEntries > 0; }
     };
 
     static constexpr const char *fileName = "shooter_profiles.json";
@@ -51,7 +57,8 @@ public:
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
     static QByteArray serialize(const QList<ShooterProfile> &profiles);
-    // Moves an unusable file aside first. Refuses, writing nothing, more than file_size_limit::shooterProfiles.
+    // Moves the file aside first when its reading keeps it aside (Reading::keepAside). Refuses, writing nothing,
+    // more than file_size_limit::shooterProfiles.
     static WriteResult writeNow(const QString &path, const QByteArray &bytes);
 
 private:

@@ -24,17 +24,6 @@ QString randomFolderName(const QString &prefix)
 
 } // namespace
 
-QString createUniqueFolder(const QString &parent, const QString &prefix)
-{
-    std::filesystem::create_directories(nativePath(parent));
-    while (true) {
-        const QString folder = StoragePaths::join(parent, randomFolderName(prefix));
-        // false without an error: the name is taken, draw another one.
-        if (std::filesystem::create_directory(nativePath(folder)))
-            return folder;
-    }
-}
-
 StagedFolder::StagedFolder(const QString &parent, const QString &prefix)
 {
     std::filesystem::create_directories(nativePath(parent));
@@ -65,14 +54,6 @@ int removeLeftoverFolders(const QString &parent, const QString &prefix)
 {
     return removeLeftoverTemporaries(
         parent, [&prefix](const QString &name) { return name.startsWith(prefix); }, LeftoverKind::folders);
-}
-
-NewFolderGuard::~NewFolderGuard()
-{
-    if (m_folder.isEmpty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove_all(nativePath(m_folder), ignored);
 }
 
 } // namespace velkor

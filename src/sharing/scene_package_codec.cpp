@@ -97,7 +97,9 @@ QCoro::Task<ImportedScenePackage> ScenePackageCodec::install(Json root, ScenePac
 QCoro::Task<int> ScenePackageCodec::removeInstallLeftovers(QString storageFolder)
 {
     QFuture<int> work =
-        onWorker([storageFolder = std::move(storageFolder)] { return removeLeftoverSceneInstalls(storageFolder); });
+        onWorker([storageFolder = std::move(storageFolder)] {
+            return removeLeftoverSceneInstalls(storageFolder) + removeLeftoverLibraryImages(storageFolder);
+        });
     co_return co_await work;
 }
 

@@ -40,7 +40,8 @@ public:
     // "<storageFolder>/imported-scenes"; the stage takes `name`.
     static QCoro::Task<ImportedScenePackage> install(Json root, ScenePackageCatalog catalog, QString storageFolder,
                                                      QString name);
-    // Removes what installs killed part way left under "<storageFolder>/imported-scenes" (the next start does).
+    // Removes what installs and picture copies killed part way left under "<storageFolder>/imported-scenes" and
+    // "<storageFolder>/library-images" (the next start does).
     static QCoro::Task<int> removeInstallLeftovers(QString storageFolder);
 
     // Copies a picked picture into a new folder under "<storageFolder>/library-images" and gives the copy's path.

@@ -6,6 +6,7 @@
 #include "sharing/scene_image_check.h"
 #include "sharing/scene_package_format.h"
 #include "sharing/strict_base64.h"
+#include "sharing/unused_scene_folders.h"
 #include "targets/custom_target_rules.h"
 #include "targets/scene_target_motion.h"
 
@@ -213,7 +214,8 @@ void checkScene(Json &scene, const Installer &installer)
 int removeLeftoverSceneInstalls(const QString &storageFolder)
 {
     return removeLeftoverFolders(StoragePaths::join(storageFolder, QString::fromLatin1(sp::importedScenesFolder)),
-                                 QString::fromLatin1(installedSceneFolderPrefix));
+                                 QString::fromLatin1(installedSceneFolderPrefix))
+           + removeUnusedSceneFolders(storageFolder);
 }
 
 ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCatalog &catalog,
@@ -272,6 +274,8 @@ ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCat
     result.customTargetTypes = installer.takeNewTypes();
     result.imageFolder = folder;
 
+    // Noted before it is in place: from then on the sweep of unused folders keeps it until the next start.
+    noteSceneFolderInstalled(folder);
     staged.complete();
     return result;
 }

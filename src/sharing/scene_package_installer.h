@@ -23,8 +23,9 @@ inline constexpr const char *installedSceneFolderPrefix = "scene-";
 ImportedScenePackage installScenePackage(const Json &root, const ScenePackageCatalog &catalog,
                                          const QString &storageFolder, const QString &name);
 
-// Removes the folders of installs that were killed part way (still under their temporary name) from
-// "<storageFolder>/imported-scenes"; gives the number removed.
+// Removes the folders of installs that were killed part way from "<storageFolder>/imported-scenes": those still
+// under their temporary name, and complete ones whose stage never reached the stage library
+// (removeUnusedSceneFolders). Gives the number removed.
 int removeLeftoverSceneInstalls(const QString &storageFolder);
 
 } // namespace velkor

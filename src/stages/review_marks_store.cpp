@@ -1,6 +1,7 @@
 #include "stages/review_marks_store.h"
 
 #include "platform/file_write_chain.h"
+#include "platform/json_io.h"
 #include "platform/write_chain.h"
 
 #include <algorithm>
@@ -108,8 +109,19 @@ WriteResult ReviewMarksStore::setNow(const QString &path, const QString &key, bo
         marks.insert(key);
     else
         marks.remove(key);
+    // The reader refuses a larger file, or one of more values than it builds for a file of that size limit, and
+    // every mark with it: the toggle fails and the file stays as it was.
+    const std::size_t values = std::size_t(marks.size()) + 1; // the array and its marks
+    if (values > maxJsonNodesFor(file_size_limit::settings)) {
+        return WriteResult::failure(QStringLiteral("%1 would hold %2 marks, more than its reader takes")
+                                        .arg(path)
+                                        .arg(marks.size()));
+    }
+    const QByteArray bytes = ReviewMarksFile::encode(marks);
+    if (const WriteResult fits = checkWriteSize(path, bytes.size(), file_size_limit::settings); !fits)
+        return fits;
     const bool keepAside = current.status == Status::unusable || current.skippedElements;
-    const WriteResult result = replaceUnreadableAndWrite(path, keepAside, ReviewMarksFile::encode(marks));
+    const WriteResult result = replaceUnreadableAndWrite(path, keepAside, bytes);
     if (result)
         written = std::move(marks);
     return result;

@@ -49,7 +49,9 @@ public:
     // Also removes the temporaries a killed writer left beside the file.
     static ReviewMarksFile::Reading readNow(const QString &path);
     // Sets (`present`) or clears `key` in the file. `fallback` holds the marks to start from when the file is
-    // missing or cannot be used; such a file is moved aside first. On success `written` gets the marks written.
+    // missing or cannot be used; such a file is moved aside first. Marks the reader would refuse (larger than
+    // file_size_limit::settings, or more values than it builds for such a file) are refused and nothing is
+    // written. On success `written` gets the marks written.
     static WriteResult setNow(const QString &path, const QString &key, bool present, const QSet<QString> &fallback,
                               QSet<QString> &written);
 

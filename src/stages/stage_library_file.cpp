@@ -94,15 +94,19 @@ QList<StageConfiguration> mergedStages(const StageLibraryBase &base, const QList
     return merged;
 }
 
-// A load that left entries out is kept aside at the next write like a damaged one, so the entries survive in the
-// copy.
-void markSkipped(StageLibraryLoad &load, int skipped)
+// A load that left entries, or parts of stages, out is kept aside at the next write like a damaged one, so that
+// what was left out survives in the copy. Only whole entries left out are told to the user: the stages read in
+// part are all there.
+void markLeftOut(StageLibraryLoad &load, int skipped, int partlyRead)
 {
-    if (skipped == 0)
-        return;
-    load.skippedEntries = skipped;
-    load.damaged = true;
-    load.error = QStringLiteral("%1 stored entries could not be used").arg(skipped);
+    if (skipped > 0) {
+        load.skippedEntries = skipped;
+        load.damaged = true;
+        load.error = QStringLiteral("%1 stored entries could not be used").arg(skipped);
+    } else if (partlyRead > 0) {
+        load.damaged = true;
+        load.error = QStringLiteral("%1 stored stages hold parts a write would leave out").arg(partlyRead);
+    }
 }
 
 void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase &base)
@@ -165,11 +169,16 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
         throw ReadStopped("the file holds no list of stages");
 
     QList<StageConfiguration> stored;
+    int partlyRead = 0;
     for (const Json &element : *entries) {
-        if (!element.is_object()) {
+        // An object holding something else than a stage would read as a stage of defaults ("Bez nazwy").
+        const StageConfiguration::ReadCoverage coverage = StageConfiguration::readCoverage(element);
+        if (coverage == StageConfiguration::ReadCoverage::none) {
             ++skipped;
             continue;
         }
+        if (coverage == StageConfiguration::ReadCoverage::partly)
+            ++partlyRead;
         StageConfiguration stage = StageConfiguration::fromJson(element);
         stage.backgroundIndex = backgroundIndexes.map(stage.backgroundIndex);
         stage.targetTypeIndex = typeIndexes.map(stage.targetTypeIndex);
@@ -182,7 +191,7 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
     }
     load.stages = mergedStages(base, stored);
     load.backgrounds = std::move(backgrounds);
-    markSkipped(load, skipped);
+    markLeftOut(load, skipped, partlyRead);
 }
 
 StageLibraryLoad damagedLoad(const QString &error)
@@ -267,12 +276,8 @@ QString StageLibraryFile::temporaryPath(const QString &path, std::int64_t nowMic
 WriteResult StageLibraryFile::write(const QString &path, const QByteArray &bytes)
 {
     // The next load would refuse the file, and every stored stage with it.
-    if (bytes.size() > maxBytes) {
-        return WriteResult::failure(QStringLiteral("the stage library would take %1 bytes, more than the %2 its reader "
-                                                   "takes")
-                                        .arg(bytes.size())
-                                        .arg(maxBytes));
-    }
+    if (const WriteResult fits = checkWriteSize(QStringLiteral("the stage library"), bytes.size(), maxBytes); !fits)
+        return fits;
     // The temporary is named after this process and write, not the time: two writers never share one.
     return writeFileAtomically(path, bytes);
 }

@@ -10,9 +10,11 @@
 // every later one up a place, so the read remaps the stages' indexes onto the lists it builds; a stage whose own
 // background or target type was dropped falls back to the first built-in one.
 //
-// An entry the read cannot use - no object, a background or target type whose picture is gone, a stage without a
-// name or with a background or distance past the lists - is left out, and the load counts it and is marked
-// damaged: the next write moves the file aside first, so that what the entry held is kept in that copy.
+// An entry the read cannot use - no object, an object holding nothing of a stage, a background or target type
+// whose picture is gone, a stage without a name or with a background or distance past the lists - is left out,
+// and the load counts it and is marked damaged: the next write moves the file aside first, so that what the entry
+// held is kept in that copy. A stage read in part (a member no stage has, a list element that is no object) is
+// taken in, and the load is marked damaged all the same.
 //
 // Reading merges the file onto the built-in stages: a built-in stage keeps its built-in content (its stored copy
 // matches it by name), a stored stage named like an earlier one in any letter case is dropped, and so is one
@@ -59,7 +61,7 @@ struct StageLibraryLoad {
     std::optional<QList<StageBackground>> backgrounds;
     std::optional<QList<StageConfiguration>> stages;
     // The file is there but was not taken in whole (unreadable, not JSON, a value of the wrong kind, an entry
-    // left out). The next write moves it aside first, so that the stages it holds are not lost to a library
+    // left out, a stage read in part). The next write moves it aside first, so that the stages it holds are not lost to a library
     // without them.
     bool damaged = false;
     // Stored entries left out of lists that were taken in: the user is told, once.

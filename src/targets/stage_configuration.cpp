@@ -27,6 +27,21 @@ Json recordList(const auto &records)
     return list;
 }
 
+// A member fromJson reads: one the writer writes, or an older name the reader still takes.
+bool isStageMember(const std::string &key)
+{
+    static const Json written = StageConfiguration{}.toJson();
+    return written.contains(key) || key == "movingTargetTypeIndex" || key == "movingTargetName";
+}
+
+// A list of records whose elements that are not objects fromJson skips.
+bool holdsOnlyObjects(const Json &stored, std::string_view key)
+{
+    const Json *list = findMember(stored, key);
+    return !list || !list->is_array()
+           || std::all_of(list->begin(), list->end(), [](const Json &element) { return element.is_object(); });
+}
+
 } // namespace
 
 QString StageConfiguration::formatErrorText()
@@ -144,6 +159,22 @@ Json StageConfiguration::toJson() const
     json["missReaction"] = jsonString(missReaction);
     json["lowLight"] = lowLight;
     return json;
+}
+
+StageConfiguration::ReadCoverage StageConfiguration::readCoverage(const Json &stored)
+{
+    if (!stored.is_object())
+        return ReadCoverage::none;
+    qsizetype stageMembers = 0;
+    for (const auto &member : stored.items()) {
+        if (isStageMember(member.key()))
+            ++stageMembers;
+    }
+    if (stageMembers == 0 && !stored.empty())
+        return ReadCoverage::none;
+    const bool listsWhole = holdsOnlyObjects(stored, "targets") && holdsOnlyObjects(stored, "targetHitboxes")
+                            && holdsOnlyObjects(stored, "stageFeatures");
+    return stageMembers == qsizetype(stored.size()) && listsWhole ? ReadCoverage::whole : ReadCoverage::partly;
 }
 
 StageConfiguration StageConfiguration::copyWith(const Changes &changes) const

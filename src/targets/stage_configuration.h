@@ -64,6 +64,13 @@ struct StageConfiguration {
     static StageConfiguration fromJson(const Json &object);
     Json toJson() const;
 
+    // How much of a stored object fromJson takes in, for a store that writes its stages back: `none` for a value
+    // that is no object, or an object with members none of which is a stage's (something else stored in a
+    // stage's place); `partly` when a member is no stage's, or a list of records holds elements that are not
+    // objects - what the next write would drop. An empty object is read whole: it holds nothing to lose.
+    enum class ReadCoverage { whole, partly, none };
+    static ReadCoverage readCoverage(const Json &stored);
+
     struct Changes {
         std::optional<QString> name;
         std::optional<QString> instructions;

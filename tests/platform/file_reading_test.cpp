@@ -146,3 +146,44 @@ TEST(FileReading, fifoIsRefusedWithoutWaitingForAWriter)
     EXPECT_TRUE(result.error.contains(QStringLiteral("not a regular file"))) << result.error.toStdString();
 }
 #endif
+
+#ifndef _WIN32
+// A writer's rename can put the file in place between readFile's first look, which finds nothing, and its second,
+// which tells a link pointing nowhere from nothing at all. The file is read, not taken for an unreadable one that
+// a store would move aside.
+TEST(FileReading, aFileThatAppearsBetweenTheTwoLooksIsRead)
+{
+    const QString path = pathIn(QStringLiteral("settings.json"));
+    makeFolderFor(path);
+    struct Case {
+        const char *name;
+        std::function<void()> appear; // what the race puts at the path
+        FileReadResult::Status status;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a file renamed into place", [&] { test::writeBytes(path, "{\"a\":1}"); }, FileReadResult::Status::ok,
+         "{\"a\":1}"},
+        {"a link to a file", [&] { makeLink(pathIn(QStringLiteral("real.json")), path); }, FileReadResult::Status::ok,
+         "{\"b\":2}"},
+        {"nothing", [] {}, FileReadResult::Status::missing, {}},
+        {"a link to nothing", [&] { makeLink(path + ".gone", path); }, FileReadResult::Status::unreadable, {}},
+    };
+    test::writeBytes(pathIn(QStringLiteral("real.json")), "{\"b\":2}");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        bool raced = false;
+        const ScopedFileReadRace race([&](const QString &racedPath) {
+            EXPECT_EQ(racedPath, path);
+            if (!raced)
+                c.appear();
+            raced = true;
+        });
+        const FileReadResult read = readFile(path);
+        EXPECT_TRUE(raced) << "the seam was not reached";
+        EXPECT_EQ(read.status, c.status) << read.error.toStdString();
+        EXPECT_EQ(read.bytes, c.bytes);
+    }
+}
+#endif

@@ -178,6 +178,68 @@ TEST_F(KeyedJsonFileTest, aChangeThatThrowsOrLeavesNoObjectWritesNothing)
     EXPECT_EQ(readBytes(path), R"({"a":1})");
 }
 
+// A file the next read would refuse is moved aside at the next change, every member with it: such a change is
+// refused instead, and the file keeps what it held.
+TEST_F(KeyedJsonFileTest, aChangeTheReaderWouldRefuseIsRefusedAndTheFileKeepsWhatItHeld)
+{
+    // A zoom file of as many targets as the reader takes.
+    Json full = Json::object();
+    for (std::size_t i = 0; i < maxJsonObjectMembers; ++i)
+        full["target-" + std::to_string(i)] = 1.5;
+    const QByteArray fullBytes = toCompactJsonBytes(full);
+    const QByteArray nearTheSizeLimit =
+        toCompactJsonBytes(Json::object({{"a", std::string(KeyedJsonFile::maxBytes - 15, 'x')}}));
+
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QString key;
+        Json entry;
+        bool written;
+    };
+    const Case cases[] = {
+        {"one member too many", fullBytes, "target-new", Json(2.0), false},
+        {"a member of a full file changed in place", fullBytes, "target-7", Json(2.0), true},
+        {"a member too large for the file", R"({"a":1})", "b", Json(std::string(KeyedJsonFile::maxBytes, 'y')), false},
+        {"a small member past the size limit", nearTheSizeLimit, "b", Json("yyyyyy"), false},
+        {"a small member up to the size limit", nearTheSizeLimit, "b", Json(""), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, c.before);
+        const WriteResult result = file.setNow(c.key, c.entry);
+        EXPECT_EQ(result.ok, c.written) << result.error.toStdString();
+        const KeyedJsonFile::Content after = file.readNow();
+        ASSERT_TRUE(after.ok()) << "the reader takes what was left: " << after.error.toStdString();
+        if (c.written) {
+            ASSERT_NE(after.member(c.key), nullptr);
+            EXPECT_EQ(*after.member(c.key), c.entry);
+        } else {
+            EXPECT_TRUE(result.error.contains(QStringLiteral("its reader takes"))) << result.error.toStdString();
+            EXPECT_EQ(readBytes(path), c.before);
+        }
+        EXPECT_TRUE(keptAside().isEmpty());
+        EXPECT_EQ(folderEntries(), QStringList{"entries.json"});
+    }
+}
+
+// A writer renaming the file into place while the change looks for it: the change reads that file, and neither
+// takes it for an unreadable one nor moves it aside.
+TEST_F(KeyedJsonFileTest, aFileThatAppearsWhileTheChangeLooksForItIsReadAndKept)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    bool raced = false;
+    const ScopedFileReadRace race([&](const QString &racedPath) {
+        if (racedPath == path && !raced)
+            writeBytes(path, R"({"other":1})");
+        raced = true;
+    });
+    ASSERT_TRUE(file.setNow("k", Json(2)));
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(readBytes(path), R"({"other":1,"k":2})");
+    EXPECT_TRUE(keptAside().isEmpty());
+}
+
 TEST_F(KeyedJsonFileTest, failedWriteKeepsTheFileAndTheNextChangeStillApplies)
 {
     ASSERT_TRUE(file.setNow("a", Json(1)));

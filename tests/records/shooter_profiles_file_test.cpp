@@ -111,6 +111,40 @@ TEST(ShooterProfilesFile, anUnusableFileIsKeptAsideBeforeItIsWrittenOver)
     EXPECT_EQ(folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files).size(), 1);
 }
 
+// Entries a load leaves out would be lost to the next write, which writes the list as loaded: the file is kept
+// aside first, as an unusable one is.
+TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWrittenOver)
+{
+    struct Case {
+        const char *name;
+        QByteArray content;
+        int skipped;
+    };
+    const Case cases[] = {
+        {"entries that are no object", R"([{"id":"1","name":"Ala"},[{"id":"2","name":"Ola"}],"Ewa"])", 2},
+        {"a profile without an id", R"([{"id":"1","name":"Ala"},{"name":"Bez id"},{"id":" ","name":"Pusty"}])", 2},
+        {"every entry read", R"([{"id":"1","name":"Ala"}])", 0},
+    };
+    QDir folder = QFileInfo(profilesPath()).dir();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.removeRecursively();
+        test::writeBytes(profilesPath(), c.content);
+        const ShooterProfilesFile::Reading reading = test::await(ShooterProfilesFile(profilesPath()).load());
+        EXPECT_EQ(reading.status, Status::ok);
+        EXPECT_EQ(namesOf(reading.profiles), QStringList{"Ala"});
+        EXPECT_EQ(reading.skippedEntries, c.skipped);
+        EXPECT_EQ(reading.keepAside(), c.skipped > 0);
+
+        ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write(reading.profiles)).ok);
+        const QStringList kept = folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files);
+        ASSERT_EQ(kept.size(), c.skipped > 0 ? 1 : 0);
+        if (!kept.isEmpty())
+            EXPECT_EQ(test::readBytes(folder.filePath(kept[0])), c.content);
+        EXPECT_EQ(namesOf(ShooterProfilesFile::readNow(profilesPath()).profiles), QStringList{"Ala"});
+    }
+}
+
 TEST(ShooterProfilesFile, aFailedWriteLeavesTheOldFileWhole)
 {
     const QList<ShooterProfile> old = {profile("1", "Ala")};

@@ -1,5 +1,6 @@
-// What an export or an install killed part way leaves, and who takes it away: the next export to a folder removes
-// the temporaries of packages there, and the next start the folder of an install that never completed.
+// What an export, an install or a picture copy killed part way leaves, and who takes it away: the next export to a
+// folder removes the temporaries of packages there; the next start the folder of an install that never completed
+// or whose stage never reached the library; the next copy or start what a killed copy left.
 
 #include "scene_package_fixtures.h"
 
@@ -9,8 +10,16 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace velkor {
 namespace {
@@ -46,6 +55,31 @@ TEST(ScenePackageLeftoversChild, DISABLED_installUntilKilled)
                 60000);
 }
 
+TEST(ScenePackageLeftoversChild, DISABLED_copyImageUntilKilled)
+{
+    if (!test::holdWritesForKill())
+        GTEST_SKIP();
+    const QString picked = test::writeFile(QStringLiteral("picked.png"), test::tinyPicture("PNG", 2));
+    test::await(ScenePackageCodec::copyImageToLibrary(picked, storage()), 60000);
+}
+
+// Installs its package and is killed before the stage library that would name the folder is written.
+TEST(ScenePackageLeftoversChild, DISABLED_installThenKilled)
+{
+    if (test::childRole() != QLatin1String("installed-then-killed"))
+        GTEST_SKIP();
+    test::pointStorageVariablesAt(test::childArgument());
+    const ScenePackageCatalog sender = test::catalogWithCustomPicture(
+        test::writeFile(QStringLiteral("pictures/own.png"), test::tinyPicture("PNG", 1)));
+    const QByteArray package =
+        test::await(ScenePackageCodec::encode(test::customStage(sender), sender, std::nullopt));
+    const Json root = test::await(ScenePackageCodec::read(test::writeFile(QStringLiteral("own.vkscene"), package)));
+    test::await(ScenePackageCodec::install(root, test::builtInCatalog(), storage(), QStringLiteral("Przerwana")));
+    test::tellParent("installed");
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 TEST(ScenePackageLeftovers, theNextExportToAFolderRemovesTheTemporariesOfKilledExportsThere)
 {
     // Beside them: a file another program named "<package>.tmp", and a killed temporary of something else.
@@ -75,6 +109,109 @@ TEST(ScenePackageLeftovers, anInstallKilledPartWayLeavesOnlyAFolderTheNextStartR
     EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(storage())), 1);
     EXPECT_TRUE(test::sceneFolders(storage()).isEmpty());
     EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(test::testHome() + "/nowhere")), 0);
+}
+
+// An install completes its folder before the library that names it is written. A folder no library names once
+// the program was killed in between goes at the next start; one that a library file, a copy of it kept aside, or
+// this process's own install may still need stays, and so does every folder while the library cannot be read.
+TEST(ScenePackageLeftovers, aCompleteInstallWhoseStageNeverReachedTheLibraryGoesAtTheNextStart)
+{
+    const std::unique_ptr<QProcess> child = test::startChild(
+        QStringLiteral("ScenePackageLeftoversChild.DISABLED_installThenKilled"), QStringLiteral("installed-then-killed"),
+        test::testHome());
+    ASSERT_TRUE(test::waitForLine(*child, "installed"));
+    child->kill();
+    child->waitForFinished(20000);
+    const QStringList orphans = test::sceneFolders(storage());
+    ASSERT_EQ(orphans.size(), 1);
+    const QString orphan = orphans.front();
+    ASSERT_FALSE(orphan.endsWith(QStringLiteral(".tmp"))) << "the install was complete";
+
+    // A folder the library names, and one of another program's making.
+    const QString named = QStringLiteral("scene-00000000000000aa");
+    const QString foreign = QStringLiteral("scene-zdjecia");
+    for (const QString &folder : {named, foreign})
+        test::writeBytes(storage() + QStringLiteral("/imported-scenes/") + folder + QStringLiteral("/image-0.img"), "x");
+    const QString library = storage() + QStringLiteral("/stage_configurations.json");
+    const QByteArray naming = "{\"backgrounds\":[{\"source\":\"" + storage().toUtf8() + "/imported-scenes/" + named.toUtf8()
+                              + "/image-0.img\"}]}";
+    const QByteArray namingBoth = naming + orphan.toUtf8();
+
+    struct Case {
+        const char *name;
+        std::function<void()> files; // the library file and its kept-aside copies
+        bool orphanRemoved;
+    };
+    const Case cases[] = {
+        {"no library file yet", [] {}, false},
+        {"a library that cannot be read", [&] { QDir().mkpath(library); }, false},
+        {"a library that may name it in escaped letters",
+         [&] { test::writeBytes(library, naming + "\"\\u0073cene-\""); }, false},
+        {"a copy of the library kept aside names it",
+         [&] {
+             test::writeBytes(library, naming);
+             test::writeBytes(library + QStringLiteral(".bad-20260101T000000"), namingBoth);
+         },
+         false},
+        {"a library that names it", [&] { test::writeBytes(library, namingBoth); }, false},
+        {"a library that does not name it", [&] { test::writeBytes(library, naming); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(library).removeRecursively();
+        for (const QString &file : QDir(storage()).entryList({"stage_configurations.json*"}, QDir::Files))
+            QFile::remove(storage() + u'/' + file);
+        c.files();
+        EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(storage())), c.orphanRemoved ? 1 : 0);
+        EXPECT_EQ(test::sceneFolders(storage()).contains(orphan), !c.orphanRemoved);
+        EXPECT_TRUE(QFile::exists(storage() + QStringLiteral("/imported-scenes/") + named + QStringLiteral("/image-0.img")));
+        EXPECT_TRUE(QFile::exists(storage() + QStringLiteral("/imported-scenes/") + foreign + QStringLiteral("/image-0.img")));
+    }
+
+    // An install of this process is kept although the library does not name it yet: its stage may be on its way.
+    const ScenePackageCatalog sender = test::catalogWithCustomPicture(
+        test::writeFile(QStringLiteral("pictures/mine.png"), test::tinyPicture("PNG", 3)));
+    const Json root = test::await(ScenePackageCodec::read(test::writeFile(
+        QStringLiteral("mine.vkscene"),
+        test::await(ScenePackageCodec::encode(test::customStage(sender), sender, std::nullopt)))));
+    const ImportedScenePackage mine =
+        test::await(ScenePackageCodec::install(root, test::builtInCatalog(), storage(), QStringLiteral("Moja")));
+    EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(storage())), 0);
+    EXPECT_TRUE(QFileInfo(mine.imageFolder).isDir());
+}
+
+TEST(ScenePackageLeftovers, whatAPictureCopyKilledPartWayLeftGoesAtTheNextCopyOrStart)
+{
+    const QString images = storage() + QStringLiteral("/library-images");
+    const auto folders = [&images] { return QDir(images).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); };
+    const QString picked = test::writeFile(QStringLiteral("picked.png"), test::tinyPicture("PNG", 4));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the next copy" : "the next start");
+        QDir(images).removeRecursively();
+        ASSERT_TRUE(test::killWriterAtRename(QStringLiteral("ScenePackageLeftoversChild.DISABLED_copyImageUntilKilled")));
+        ASSERT_EQ(folders().size(), 1) << "the killed copy left its folder";
+        // What earlier versions left when killed: an image folder without its picture, empty or with the
+        // temporary of a write that is gone. Beside them a copied picture and a folder holding someone's file.
+        const QString empty = QStringLiteral("image-00000000000000e1");
+        const QString withTemporary = QStringLiteral("image-00000000000000e2");
+        const QString copied = QStringLiteral("image-00000000000000c1");
+        const QString someones = QStringLiteral("image-00000000000000f1");
+        QDir().mkpath(images + u'/' + empty);
+        test::writeBytes(images + u'/' + withTemporary + QStringLiteral("/image.img.2000000000-1f-1.tmp"), "half");
+        test::writeBytes(images + u'/' + copied + QStringLiteral("/image.img"), "picture");
+        test::writeBytes(images + u'/' + someones + QStringLiteral("/notatki.txt"), "theirs");
+
+        QStringList expected{copied, someones};
+        if (round == 0) {
+            const QString copy = test::await(ScenePackageCodec::copyImageToLibrary(picked, storage()));
+            expected.append(QFileInfo(copy).dir().dirName());
+            EXPECT_EQ(test::readBytes(copy), test::readBytes(picked));
+        } else {
+            EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(storage())), 3);
+        }
+        expected.sort();
+        EXPECT_EQ(folders(), expected);
+    }
 }
 
 } // namespace

@@ -161,6 +161,46 @@ TEST(ReviewMarksStore, aFailedToggleChangesNothingAndTheNextOneStartsFromTheMark
     EXPECT_EQ(test::await(store.toggle(QStringLiteral("saved:B"))).marks, (QSet<QString>{"saved:A", "saved:B"}));
 }
 
+// The reader refuses a marks file larger than a settings file, or of more values than it builds for one, and
+// every mark with it: a toggle that would write one fails and leaves the file as it was.
+TEST(ReviewMarksStore, aToggleTheReaderWouldRefuseFailsAndLeavesTheFile)
+{
+    const QString path = ReviewMarksFile::localPath();
+    // One long mark: the file a byte short of the size limit.
+    const QSet<QString> longMark{QString(int(file_size_limit::settings) - 9, u'x'), QStringLiteral("a")};
+    // Short marks: as many values as the reader builds, the array included.
+    QSet<QString> manyMarks;
+    for (std::size_t i = 1; i < maxJsonNodesFor(file_size_limit::settings); ++i)
+        manyMarks.insert(QString::number(i, 36));
+
+    for (const QSet<QString> &marks : {longMark, manyMarks}) {
+        SCOPED_TRACE(marks.size());
+        const QByteArray before = ReviewMarksFile::encode(marks);
+        ASSERT_LE(before.size(), file_size_limit::settings);
+        test::writeBytes(path, before);
+
+        // Refused only when the file was read: one the reader refused would be kept aside and written anew.
+        QSet<QString> written;
+        const WriteResult refused = ReviewMarksStore::setNow(path, QStringLiteral("saved:B"), true, {}, written);
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_EQ(besideTheMarks(), QStringList{ReviewMarksFile::fileName});
+    }
+
+    // Through the store: the failed toggle leaves the marks as they were, and clearing a mark, which shortens the
+    // file, lands.
+    test::writeBytes(path, ReviewMarksFile::encode(longMark));
+    ReviewMarksStore store(path);
+    ASSERT_EQ(test::await(store.load()).status, Status::ok);
+    const ReviewMarksStore::Toggled refused = test::await(store.toggle(QStringLiteral("saved:B")));
+    EXPECT_FALSE(refused.result);
+    EXPECT_EQ(refused.marks, longMark);
+    const ReviewMarksStore::Toggled cleared = test::await(store.toggle(QStringLiteral("a")));
+    ASSERT_TRUE(cleared.result) << cleared.result.error.toStdString();
+    EXPECT_EQ(ReviewMarksFile::read(path).marks, longMark - QSet<QString>{QStringLiteral("a")});
+}
+
 TEST(ReviewMarksStore, aToggleOfAStoreDestroyedWhileItWaitsStillLands)
 {
     const QString path = ReviewMarksFile::localPath();

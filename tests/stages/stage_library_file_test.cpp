@@ -94,6 +94,13 @@ TEST(StageLibraryMerge, storedStagesFollowTheBuiltInOnesByTheirRules)
                       }(),
                       Json(5), storedStage("Dobra")}),
          {"Dobra"}, 5},
+        // Something else stored in a stage's place would read as a stage of defaults; an empty object holds
+        // nothing to lose and is one.
+        {"objects holding no stage are no stages",
+         Json::array({Json::object({{"lista", Json::array({Json::array({storedStage("Ukryta")})})}}),
+                      Json::object({{"version", 2}, {"stages", Json::array({storedStage("Zagnieżdżona")})}}),
+                      Json::object(), storedStage("Dobra")}),
+         {"Bez nazwy", "Dobra"}, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +114,46 @@ TEST(StageLibraryMerge, storedStagesFollowTheBuiltInOnesByTheirRules)
         const StageLibraryLoad object = readJson(libraryObject(Json::array(), Json::array(), c.stages));
         EXPECT_EQ(storedNames(object), c.stored);
         EXPECT_EQ(object.skippedEntries, c.skipped);
+    }
+}
+
+// A stage is taken in although the next write would leave out a part of it: the file is kept aside then, and the
+// user is not told of entries lost, since none is.
+TEST(StageLibraryMerge, aStageReadInPartIsTakenInAndTheFileMarkedDamaged)
+{
+    const auto changed = [](const QString &name, auto change) {
+        Json stage = storedStage(name);
+        change(stage);
+        return stage;
+    };
+    struct Case {
+        const char *name;
+        Json stage;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"every member a stage's", storedStage("Cała"), false},
+        {"the older names of the moving object", changed("Starsza", [](Json &stage) {
+             stage.erase("movingObjectIndex");
+             stage.erase("movingObjectName");
+             stage["movingTargetTypeIndex"] = 2;
+             stage["movingTargetName"] = "Pojazd";
+         }),
+         false},
+        {"a member no stage has", changed("Nowsza", [](Json &stage) { stage["notatki"] = "z nowszej wersji"; }), true},
+        {"a target that is no object", changed("Cele", [](Json &stage) { stage["targets"].push_back(Json::array()); }),
+         true},
+        {"a feature that is no object",
+         changed("Funkcje", [](Json &stage) { stage["stageFeatures"].push_back("Zapis sesji"); }), true},
+        {"a zone label that is no object", changed("Strefy", [](Json &stage) { stage["targetHitboxes"] = Json::array({1}); }),
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StageLibraryLoad load = readJson(libraryObject(Json::array(), Json::array(), Json::array({c.stage})));
+        EXPECT_EQ(storedNames(load), QStringList{fromUtf8(c.stage["name"].get<std::string>())});
+        EXPECT_EQ(load.damaged, c.damaged) << load.error.toStdString();
+        EXPECT_EQ(load.skippedEntries, 0);
     }
 }
 

@@ -100,6 +100,16 @@ TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
         // Such a stage used to be dropped at load and then lost to the next write, with no copy kept.
         {"a stage left out at load",
          toCompactJsonBytes(Json::array({storedStage("Dobra"), storedStage("Na zgubionym tle", 99)}))},
+        // It would read as a stage "Bez nazwy", and the next write would drop what it holds.
+        {"an entry that holds no stage",
+         toCompactJsonBytes(Json::array({storedStage("Dobra"), Json::object({{"kopia", Json::array({Json::array(
+                                                                                         {storedStage("Ukryta")})})}})}))},
+        {"a stage with a part no stage has",
+         toCompactJsonBytes(Json::array({[] {
+             Json stage = storedStage("Dobra");
+             stage["notatki"] = Json::array({"z nowszej wersji"});
+             return stage;
+         }()}))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
