@@ -316,10 +316,11 @@ WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, 
     QString written = target;
     const LinkEnd end = followLinks(target);
     if (end.link) {
+        if (end.path.isEmpty())
+            return WriteResult::failure(end.error);
         if (!leadsToAFileToWrite(end)) {
             return WriteResult::failure(
-                end.path.isEmpty() ? end.error
-                                   : QStringLiteral("the link %1 leads to %2, which is no file to write").arg(target, end.path));
+                QStringLiteral("the link %1 leads to %2, which is no file to write").arg(target, end.path));
         }
         written = end.path;
     }

@@ -21,9 +21,9 @@ namespace sp = scene_package;
 namespace {
 
 const QString imageFolderPrefix = QStringLiteral("image-");
-const QString imageFileName = QStringLiteral("image.img");
+const QString libraryImageFileName = QStringLiteral("image.img");
 
-QString libraryImagesFolder(const QString &storageFolder)
+QString imagesFolderIn(const QString &storageFolder)
 {
     return StoragePaths::join(storageFolder, QString::fromLatin1(sp::libraryImagesFolder));
 }
@@ -42,7 +42,7 @@ int removeFoldersWithoutImage(const QString &images)
         if (!finalName.match(name).hasMatch())
             continue;
         const QString path = folder.filePath(name);
-        const QString image = StoragePaths::join(path, imageFileName);
+        const QString image = StoragePaths::join(path, libraryImageFileName);
         if (QFileInfo(image).isSymLink() || QFileInfo::exists(image))
             continue;
         removeLeftoverTemporaries(image);
@@ -68,17 +68,18 @@ QString copyImageFileToLibrary(const QString &file, const QString &storageFolder
 
     removeLeftoverLibraryImages(storageFolder);
     // Written under a temporary name: a copy killed part way leaves nothing that looks like a library image.
-    StagedFolder staged(libraryImagesFolder(storageFolder), imageFolderPrefix);
-    const WriteResult written = writeFileAtomically(StoragePaths::join(staged.buildPath(), imageFileName), read.bytes);
+    StagedFolder staged(imagesFolderIn(storageFolder), imageFolderPrefix);
+    const WriteResult written =
+        writeFileAtomically(StoragePaths::join(staged.buildPath(), libraryImageFileName), read.bytes);
     if (!written)
         throw std::runtime_error(toUtf8(written.error));
     staged.complete();
-    return StoragePaths::join(staged.path(), imageFileName);
+    return StoragePaths::join(staged.path(), libraryImageFileName);
 }
 
 int removeLeftoverLibraryImages(const QString &storageFolder)
 {
-    const QString images = libraryImagesFolder(storageFolder);
+    const QString images = imagesFolderIn(storageFolder);
     return removeLeftoverFolders(images, imageFolderPrefix) + removeFoldersWithoutImage(images);
 }
 

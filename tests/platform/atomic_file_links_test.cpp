@@ -169,7 +169,8 @@ TEST(AtomicFileLinks, aLinkedFileThatCannotBeReadIsKeptAsideWhereItIs)
     EXPECT_FALSE(QFileInfo(storeFile()).isSymLink());
     EXPECT_EQ(test::readBytes(storeFile()), R"({"k":3})");
     EXPECT_TRUE(QFileInfo(syncedFolder()).isDir());
-    const QStringList linkAside = QDir(storeFolder()).entryList({"settings.json.bad-*"}, QDir::AllEntries | QDir::System);
+    const QStringList linkAside =
+        QDir(storeFolder()).entryList({"settings.json.bad-*"}, QDir::AllEntries | QDir::System);
     ASSERT_EQ(linkAside.size(), 1);
     EXPECT_TRUE(QFileInfo(storeFolder() + u'/' + linkAside.front()).isSymLink());
 }

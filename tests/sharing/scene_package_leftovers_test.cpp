@@ -116,9 +116,9 @@ TEST(ScenePackageLeftovers, anInstallKilledPartWayLeavesOnlyAFolderTheNextStartR
 // this process's own install may still need stays, and so does every folder while the library cannot be read.
 TEST(ScenePackageLeftovers, aCompleteInstallWhoseStageNeverReachedTheLibraryGoesAtTheNextStart)
 {
-    const std::unique_ptr<QProcess> child = test::startChild(
-        QStringLiteral("ScenePackageLeftoversChild.DISABLED_installThenKilled"), QStringLiteral("installed-then-killed"),
-        test::testHome());
+    const std::unique_ptr<QProcess> child =
+        test::startChild(QStringLiteral("ScenePackageLeftoversChild.DISABLED_installThenKilled"),
+                         QStringLiteral("installed-then-killed"), test::testHome());
     ASSERT_TRUE(test::waitForLine(*child, "installed"));
     child->kill();
     child->waitForFinished(20000);
@@ -128,13 +128,14 @@ TEST(ScenePackageLeftovers, aCompleteInstallWhoseStageNeverReachedTheLibraryGoes
     ASSERT_FALSE(orphan.endsWith(QStringLiteral(".tmp"))) << "the install was complete";
 
     // A folder the library names, and one of another program's making.
+    const QString scenes = storage() + QStringLiteral("/imported-scenes/");
     const QString named = QStringLiteral("scene-00000000000000aa");
     const QString foreign = QStringLiteral("scene-zdjecia");
     for (const QString &folder : {named, foreign})
-        test::writeBytes(storage() + QStringLiteral("/imported-scenes/") + folder + QStringLiteral("/image-0.img"), "x");
+        test::writeBytes(scenes + folder + QStringLiteral("/image-0.img"), "x");
     const QString library = storage() + QStringLiteral("/stage_configurations.json");
-    const QByteArray naming = "{\"backgrounds\":[{\"source\":\"" + storage().toUtf8() + "/imported-scenes/" + named.toUtf8()
-                              + "/image-0.img\"}]}";
+    const QByteArray naming =
+        "{\"backgrounds\":[{\"source\":\"" + (scenes + named).toUtf8() + "/image-0.img\"}]}";
     const QByteArray namingBoth = naming + orphan.toUtf8();
 
     struct Case {
@@ -164,8 +165,8 @@ TEST(ScenePackageLeftovers, aCompleteInstallWhoseStageNeverReachedTheLibraryGoes
         c.files();
         EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(storage())), c.orphanRemoved ? 1 : 0);
         EXPECT_EQ(test::sceneFolders(storage()).contains(orphan), !c.orphanRemoved);
-        EXPECT_TRUE(QFile::exists(storage() + QStringLiteral("/imported-scenes/") + named + QStringLiteral("/image-0.img")));
-        EXPECT_TRUE(QFile::exists(storage() + QStringLiteral("/imported-scenes/") + foreign + QStringLiteral("/image-0.img")));
+        EXPECT_TRUE(QFile::exists(scenes + named + QStringLiteral("/image-0.img")));
+        EXPECT_TRUE(QFile::exists(scenes + foreign + QStringLiteral("/image-0.img")));
     }
 
     // An install of this process is kept although the library does not name it yet: its stage may be on its way.
@@ -188,7 +189,8 @@ TEST(ScenePackageLeftovers, whatAPictureCopyKilledPartWayLeftGoesAtTheNextCopyOr
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "the next copy" : "the next start");
         QDir(images).removeRecursively();
-        ASSERT_TRUE(test::killWriterAtRename(QStringLiteral("ScenePackageLeftoversChild.DISABLED_copyImageUntilKilled")));
+        ASSERT_TRUE(
+            test::killWriterAtRename(QStringLiteral("ScenePackageLeftoversChild.DISABLED_copyImageUntilKilled")));
         ASSERT_EQ(folders().size(), 1) << "the killed copy left its folder";
         // What earlier versions left when killed: an image folder without its picture, empty or with the
         // temporary of a write that is gone. Beside them a copied picture and a folder holding someone's file.

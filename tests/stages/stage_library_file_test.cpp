@@ -145,8 +145,8 @@ TEST(StageLibraryMerge, aStageReadInPartIsTakenInAndTheFileMarkedDamaged)
          true},
         {"a feature that is no object",
          changed("Funkcje", [](Json &stage) { stage["stageFeatures"].push_back("Zapis sesji"); }), true},
-        {"a zone label that is no object", changed("Strefy", [](Json &stage) { stage["targetHitboxes"] = Json::array({1}); }),
-         true},
+        {"a zone label that is no object",
+         changed("Strefy", [](Json &stage) { stage["targetHitboxes"] = Json::array({1}); }), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

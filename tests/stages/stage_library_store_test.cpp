@@ -102,8 +102,8 @@ TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
          toCompactJsonBytes(Json::array({storedStage("Dobra"), storedStage("Na zgubionym tle", 99)}))},
         // It would read as a stage "Bez nazwy", and the next write would drop what it holds.
         {"an entry that holds no stage",
-         toCompactJsonBytes(Json::array({storedStage("Dobra"), Json::object({{"kopia", Json::array({Json::array(
-                                                                                         {storedStage("Ukryta")})})}})}))},
+         toCompactJsonBytes(Json::array(
+             {storedStage("Dobra"), Json::object({{"kopia", Json::array({Json::array({storedStage("Ukryta")})})}})}))},
         {"a stage with a part no stage has",
          toCompactJsonBytes(Json::array({[] {
              Json stage = storedStage("Dobra");
