@@ -7,6 +7,7 @@
 #include "stages/stage_library_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -78,15 +79,26 @@ bool collectNamedFolders(const QByteArray &text, QSet<QString> &names)
 }
 
 // The installed folders that the library file and its kept-aside copies name; nothing when the library file is
-// missing or one of them cannot be read whole.
+// missing or one of them cannot be read whole. A library linked elsewhere has its copies kept aside beside the
+// file it leads to. A kept-aside link that leads nowhere names nothing.
 std::optional<QSet<QString>> foldersTheLibraryNames(const QString &storageFolder)
 {
-    const QString libraryName = QString::fromLatin1(StageLibraryFile::fileName);
-    QStringList files{libraryName};
-    files += QDir(storageFolder).entryList({libraryName + QStringLiteral(".bad-*")}, QDir::Files | QDir::System);
+    const QString library = StoragePaths::join(storageFolder, QString::fromLatin1(StageLibraryFile::fileName));
+    QStringList files{library};
+    QStringList besides{library};
+    if (const QString linked = QFileInfo(library).canonicalFilePath(); !linked.isEmpty() && linked != library)
+        besides.append(linked);
+    for (const QString &file : std::as_const(besides)) {
+        const QFileInfo info(file);
+        for (const QFileInfo &copy : info.dir().entryInfoList({info.fileName() + QStringLiteral(".bad-*")},
+                                                              QDir::Files | QDir::System)) {
+            if (copy.exists())
+                files.append(copy.filePath());
+        }
+    }
     QSet<QString> names;
     for (const QString &file : std::as_const(files)) {
-        const FileReadResult read = readFile(StoragePaths::join(storageFolder, file), StageLibraryFile::maxBytes);
+        const FileReadResult read = readFile(file, StageLibraryFile::maxBytes);
         if (!read.ok() || !collectNamedFolders(read.bytes, names))
             return std::nullopt;
     }

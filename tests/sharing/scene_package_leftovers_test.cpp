@@ -154,6 +154,14 @@ TEST(ScenePackageLeftovers, aCompleteInstallWhoseStageNeverReachedTheLibraryGoes
              test::writeBytes(library + QStringLiteral(".bad-20260101T000000"), namingBoth);
          },
          false},
+        {"a copy kept aside beside the file a linked library leads to names it",
+         [&] {
+             const QString synced = test::testHome() + QStringLiteral("/synced/stage_configurations.json");
+             test::writeBytes(synced, naming);
+             test::writeBytes(synced + QStringLiteral(".bad-20260101T000000"), namingBoth);
+             ASSERT_TRUE(QFile::link(synced, library));
+         },
+         false},
         {"a library that names it", [&] { test::writeBytes(library, namingBoth); }, false},
         {"a library that does not name it", [&] { test::writeBytes(library, naming); }, true},
     };
