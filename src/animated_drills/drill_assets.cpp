@@ -6,12 +6,12 @@ namespace velkor {
 
 DrillAssets &DrillAssets::shared()
 {
-    static DrillAssets assets(&DrillAssets::decode);
+    static DrillAssets assets(&DrillAssets::decode, &ScenePictureCache::shared());
     return assets;
 }
 
-DrillAssets::DrillAssets(std::function<QImage(DrillKind kind)> decode)
-    : KindPictures(allDrillKinds, std::move(decode))
+DrillAssets::DrillAssets(std::function<QImage(DrillKind kind)> decode, ScenePictureCache *cache)
+    : KindPictures(allDrillKinds, std::move(decode), cache)
 {
 }
 

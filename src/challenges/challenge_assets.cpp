@@ -4,12 +4,12 @@ namespace velkor {
 
 ChallengeAssets &ChallengeAssets::shared()
 {
-    static ChallengeAssets assets(&ChallengeAssets::decode);
+    static ChallengeAssets assets(&ChallengeAssets::decode, &ScenePictureCache::shared());
     return assets;
 }
 
-ChallengeAssets::ChallengeAssets(std::function<QImage(ChallengeKind kind)> decode)
-    : KindPictures(allChallengeKinds, std::move(decode))
+ChallengeAssets::ChallengeAssets(std::function<QImage(ChallengeKind kind)> decode, ScenePictureCache *cache)
+    : KindPictures(allChallengeKinds, std::move(decode), cache)
 {
 }
 

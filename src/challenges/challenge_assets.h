@@ -1,8 +1,7 @@
 #pragma once
 
-// The challenges' background pictures, one per kind. Each is decoded once for the whole process (callers at the
-// same time wait for the same decoding) and kept; a failed decoding is forgotten, so the next request decodes
-// again.
+// The challenges' background pictures, one per kind, kept as KindPictures keeps them: the process-wide set in the
+// ScenePictureCache, dropped once its scene is closed and the cache needs the room.
 
 #include "challenges/challenge_kind.h"
 #include "scene_kit/kind_pictures.h"
@@ -14,8 +13,9 @@ public:
     // The process-wide pictures, decoded from the asset bundle.
     static ChallengeAssets &shared();
 
-    // Pictures of their own, decoded by `decode` (tests count and fail decodings through it).
-    explicit ChallengeAssets(std::function<QImage(ChallengeKind kind)> decode);
+    // Pictures of their own, decoded by `decode` (tests count and fail decodings through it), kept in `cache` (a
+    // cache of their own when none is given).
+    explicit ChallengeAssets(std::function<QImage(ChallengeKind kind)> decode, ScenePictureCache *cache = nullptr);
 
     // The bundled picture of the kind; throws std::runtime_error when it is missing or does not decode.
     static QImage decode(ChallengeKind kind);

@@ -8,19 +8,20 @@ namespace velkor {
 
 ClayAssets &ClayAssets::shared()
 {
-    static ClayAssets assets(&ClayAssets::decodeAsset);
+    static ClayAssets assets(&ClayAssets::decodeAsset, &ScenePictureCache::shared());
     return assets;
 }
 
-ClayAssets::ClayAssets(std::function<QImage(const QString &asset)> decode)
-    : m_meadow([decode] { return decode(meadowAsset()); }),
+ClayAssets::ClayAssets(std::function<QImage(const QString &asset)> decode, ScenePictureCache *cache)
+    : m_cache(ScenePictureCache::givenOrOwn(cache)),
+      m_meadow(*m_cache, meadowAsset(), [decode] { return decode(meadowAsset()); }),
       m_launcher([decode] { return decode(launcherAsset()); })
 {
 }
 
 QCoro::Task<QImage> ClayAssets::load()
 {
-    return m_meadow.load();
+    return sharedPicture(m_meadow.load());
 }
 
 QCoro::Task<QImage> ClayAssets::loadLauncher()
@@ -30,7 +31,8 @@ QCoro::Task<QImage> ClayAssets::loadLauncher()
 
 QImage ClayAssets::meadow() const
 {
-    return m_meadow.value().value_or(QImage());
+    const std::shared_ptr<const QImage> kept = m_meadow.value();
+    return kept ? *kept : QImage();
 }
 
 QImage ClayAssets::launcher() const

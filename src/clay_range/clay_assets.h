@@ -1,9 +1,12 @@
 #pragma once
 
-// The clay scenes' two pictures: the meadow behind the range and the launcher. Each is decoded once for the whole
-// process (one shared loading per picture; callers at the same time wait for the same one) and kept; a failed
-// decoding is forgotten, so the next request decodes again. The painters read the launcher once it is there.
+// The clay scenes' two pictures: the meadow behind the range and the launcher. Callers at the same time wait for
+// the same decoding of a picture; a failed decoding is forgotten, so the next request decodes again. The meadow is
+// kept in a ScenePictureCache (the scene holds its copy while open; once closed, it stays until the cache needs the
+// room). The launcher, small and read by the painters on every frame once it is there, is kept for good.
 
+#include "platform/cached_load.h"
+#include "platform/scene_picture_cache.h"
 #include "platform/shared_load.h"
 
 #include <QCoroTask>
@@ -11,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace velkor {
 
@@ -22,13 +26,14 @@ public:
     // The process-wide pictures, decoded from the asset bundle.
     static ClayAssets &shared();
 
-    // Pictures of their own, decoded by `decode` from an asset path (tests count and fail decodings through it).
-    explicit ClayAssets(std::function<QImage(const QString &asset)> decode);
+    // Pictures of their own, decoded by `decode` from an asset path (tests count and fail decodings through it);
+    // the meadow kept in `cache` (a cache of their own when none is given).
+    explicit ClayAssets(std::function<QImage(const QString &asset)> decode, ScenePictureCache *cache = nullptr);
 
     QCoro::Task<QImage> load();         // the meadow
     QCoro::Task<QImage> loadLauncher(); // the launcher
 
-    // The pictures once decoded, else null images.
+    // The pictures once decoded (the meadow while the cache keeps it), else null images.
     QImage meadow() const;
     QImage launcher() const;
 
@@ -36,7 +41,8 @@ public:
     static QImage decodeAsset(const QString &asset);
 
 private:
-    SharedLoad<QImage> m_meadow;
+    std::shared_ptr<ScenePictureCache> m_cache;
+    CachedLoad<QImage> m_meadow;
     SharedLoad<QImage> m_launcher;
 };
 

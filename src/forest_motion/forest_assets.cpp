@@ -34,12 +34,14 @@ QImage ForestAssets::decodeAsset(const QString &asset)
 
 ForestAssetsLoader &ForestAssetsLoader::shared()
 {
-    static ForestAssetsLoader loader(&ForestAssets::decodeAsset);
+    static ForestAssetsLoader loader(&ForestAssets::decodeAsset, &ScenePictureCache::shared());
     return loader;
 }
 
-ForestAssetsLoader::ForestAssetsLoader(std::function<QImage(const QString &asset)> decode)
-    : m_load([decode = std::move(decode)] { return ForestAssets::decodeAll(decode); })
+ForestAssetsLoader::ForestAssetsLoader(std::function<QImage(const QString &asset)> decode, ScenePictureCache *cache)
+    : m_cache(ScenePictureCache::givenOrOwn(cache)),
+      m_load(*m_cache, QStringLiteral("forest motion"), [decode = std::move(decode)] { return ForestAssets::decodeAll(decode); },
+             &ForestAssets::pictureBytes)
 {
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
 // The forest motion pictures: the clearing behind the scene and the boar sheet (4 × 2 cells, an eight-frame walk
-// facing right) with its mask. They are decoded once for the whole process (one shared loading; callers at the same
-// time wait for the same one) and kept; a failed loading is forgotten, so the next request decodes again.
+// facing right) with its mask. Callers at the same time wait for the same loading; the set is kept in a
+// ScenePictureCache, in use while a copy of it (which carries the lease) lives, and after its scene has closed
+// until the cache needs the room. A failed loading is forgotten, so the next request decodes again.
 
 #include "forest_motion/forest_mask.h"
-#include "platform/shared_load.h"
+#include "platform/cached_load.h"
+#include "platform/scene_picture_cache.h"
 
 #include <QCoroTask>
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace velkor {
 
@@ -24,9 +27,13 @@ struct ForestAssets {
     QImage background;
     QImage sheet; // the picture the mask reads
     ForestMask mask;
+    ScenePictureLease lease; // keeps the cached set in use while this copy lives
 
     // The process-wide pictures.
     static QCoro::Task<ForestAssets> load();
+
+    // The pixel bytes the set holds.
+    qint64 pictureBytes() const { return ScenePictureCache::pictureBytes({background, sheet}); }
 
     // Decodes both pictures through `decode` (which throws when one is missing or does not decode). A sheet whose
     // first frame has an opaque top-left pixel fails with cornerFailure; the other frames' corners are not read.
@@ -35,18 +42,19 @@ struct ForestAssets {
     static QImage decodeAsset(const QString &asset);
 };
 
-// One shared loading of the forest pictures; the process keeps one (ForestAssets::load), tests make their own with
-// a decoder of their own.
+// The loading of the forest pictures; the process keeps one (ForestAssets::load), tests make their own with a
+// decoder (and a cache, unless they give one) of their own.
 class ForestAssetsLoader {
 public:
     static ForestAssetsLoader &shared();
 
-    explicit ForestAssetsLoader(std::function<QImage(const QString &asset)> decode);
+    explicit ForestAssetsLoader(std::function<QImage(const QString &asset)> decode, ScenePictureCache *cache = nullptr);
 
-    QCoro::Task<ForestAssets> load() { return m_load.load(); }
+    QCoro::Task<ForestAssets> load() { return leasedSet(m_load.load()); }
 
 private:
-    SharedLoad<ForestAssets> m_load;
+    std::shared_ptr<ScenePictureCache> m_cache;
+    CachedLoad<ForestAssets> m_load;
 };
 
 } // namespace velkor

@@ -58,6 +58,18 @@ PatrolAssets PatrolAssets::decodeAll(const Decoder &decode, const PatrolAssetPat
     return assets;
 }
 
+qint64 PatrolAssets::pictureBytes(bool withWalkers) const
+{
+    std::vector<QImage> pictures{background, soil, floor};
+    for (const PatrolSprite &sprite : sprites)
+        pictures.push_back(sprite.image());
+    if (withWalkers) {
+        for (const CityAtlas &walker : walkers)
+            pictures.push_back(walker.image());
+    }
+    return ScenePictureCache::pictureBytes(pictures);
+}
+
 QImage PatrolAssets::decodeAsset(const QString &asset)
 {
     QImage image = decodeStagePicture(asset, true);
@@ -68,19 +80,22 @@ QImage PatrolAssets::decodeAsset(const QString &asset)
 
 PatrolAssetsLoader &PatrolAssetsLoader::shared()
 {
-    static PatrolAssetsLoader loader(&PatrolAssets::decodeAsset);
+    static PatrolAssetsLoader loader(&PatrolAssets::decodeAsset, &ScenePictureCache::shared());
     return loader;
 }
 
-PatrolAssetsLoader::PatrolAssetsLoader(PatrolAssets::Decoder decode)
+PatrolAssetsLoader::PatrolAssetsLoader(PatrolAssets::Decoder decode, ScenePictureCache *cache)
     : m_decode(std::move(decode))
-    , m_load([decode = m_decode] { return PatrolAssets::decodeAll(decode, PatrolAssetPaths{}); })
+    , m_cache(ScenePictureCache::givenOrOwn(cache))
+    , m_load(*m_cache, QStringLiteral("forest patrol"),
+             [decode = m_decode] { return PatrolAssets::decodeAll(decode, PatrolAssetPaths{}); },
+             [](const PatrolAssets &assets) { return assets.pictureBytes(true); })
 {
 }
 
 QCoro::Task<PatrolAssets> PatrolAssetsLoader::load()
 {
-    return m_load.load();
+    return leasedSet(m_load.load());
 }
 
 QCoro::Task<PatrolAssets> PatrolAssetsLoader::loadVariant(const QString &background, const QString &ground,

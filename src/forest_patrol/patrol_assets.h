@@ -1,12 +1,15 @@
 #pragma once
 
 // The forest patrol's pictures: the backdrop, the forest floor and the path's soil, the cover pictures (pine,
-// birch, shrub) with their opaque bounds, and the walker sheets of the two opponents. The patrol decodes them once
-// for the whole process (load: one shared loading, kept; a failed loading is forgotten, so a retry decodes again).
-// The journey routes load their own sets through loadVariant, which keeps nothing.
+// birch, shrub) with their opaque bounds, and the walker sheets of the two opponents. The patrol's set (load: one
+// loading that callers at the same time share; a failed loading is forgotten, so a retry decodes again) is kept in
+// a ScenePictureCache, in use while a copy of it (which carries the lease) lives, and after its scene has closed
+// until the cache needs the room. The journey routes load their own sets through loadVariant, which keeps nothing.
 
 #include "forest_patrol/patrol_model_pictures.h"
 #include "forest_patrol/patrol_sprite.h"
+#include "platform/cached_load.h"
+#include "platform/scene_picture_cache.h"
 #include "platform/shared_load.h"
 #include "scene_kit/city_atlas.h"
 
@@ -16,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velkor {
@@ -43,6 +47,7 @@ struct PatrolAssets : PatrolModelPictures {
     QImage floor; // the forest floor, likewise
     std::vector<PatrolSprite> sprites;
     std::vector<CityAtlas> walkers;
+    ScenePictureLease lease; // keeps the cached set (and what it was made of) in use while this copy lives
 
     const QImage &backgroundPicture() const override { return background; }
     const QImage &floorPicture() const override { return floor; }
@@ -57,6 +62,9 @@ struct PatrolAssets : PatrolModelPictures {
     }
     int walkerCount() const override { return static_cast<int>(walkers.size()); }
     const CityAtlas &walkerAtlas(int actor) const override { return walkers.at(std::size_t(actor)); }
+
+    // The pixel bytes of the set's backdrop, grounds and covers, and of its walkers when `withWalkers`.
+    qint64 pictureBytes(bool withWalkers) const;
 
     // The patrol's pictures, shared by the whole process.
     static QCoro::Task<PatrolAssets> load();
@@ -74,12 +82,12 @@ struct PatrolAssets : PatrolModelPictures {
 };
 
 // A loading of picture sets over one decoder. The process keeps one for the patrol (PatrolAssets::load); tests make
-// their own with a decoder of their own.
+// their own with a decoder (and a cache, unless they give one) of their own.
 class PatrolAssetsLoader {
 public:
     static PatrolAssetsLoader &shared();
 
-    explicit PatrolAssetsLoader(PatrolAssets::Decoder decode);
+    explicit PatrolAssetsLoader(PatrolAssets::Decoder decode, ScenePictureCache *cache = nullptr);
 
     // The patrol's set: the loading under way or the last one that succeeded.
     QCoro::Task<PatrolAssets> load();
@@ -88,7 +96,8 @@ public:
 
 private:
     PatrolAssets::Decoder m_decode;
-    SharedLoad<PatrolAssets> m_load;
+    std::shared_ptr<ScenePictureCache> m_cache;
+    CachedLoad<PatrolAssets> m_load;
 };
 
 } // namespace velkor

@@ -15,25 +15,27 @@ namespace velkor {
 namespace detail {
 
 struct JourneyAssetsState {
-    JourneyAssetsState(JourneyAssets::Decoder decoder, CityAssetsLoader *cityLoader)
+    JourneyAssetsState(JourneyAssets::Decoder decoder, CityAssetsLoader *cityLoader, ScenePictureCache *given)
         : decode(std::move(decoder))
-        , patrol(decode)
+        , cache(ScenePictureCache::givenOrOwn(given))
+        , patrol(decode, cache.get())
         , city(cityLoader)
     {
     }
 
-    // A route's loading under way or succeeded; `number` tells it from a later one after a failure.
+    // A route's loading under way; `number` tells it from a later one.
     struct Route {
         QFuture<PatrolAssets> future;
         quint64 number = 0;
     };
 
     JourneyAssets::Decoder decode;
-    PatrolAssetsLoader patrol; // the route sets, over the same decoder
+    std::shared_ptr<ScenePictureCache> cache; // the routes' sets and the walker sheets
+    PatrolAssetsLoader patrol;                // the route sets, over the same decoder
     CityAssetsLoader *city;
     std::map<JourneyKind, Route> routes;
     quint64 routesStarted = 0;
-    std::map<QString, SharedLoad<CityAtlas>> people; // by walker name
+    std::map<QString, CachedLoad<CityAtlas>> people; // by walker name
 };
 
 } // namespace detail
@@ -51,11 +53,19 @@ constexpr double figureHeightAtMost = 0.995;
 const QString sideViews[] = {QStringLiteral("event-worker-side"), QStringLiteral("event-city-side"),
                              QStringLiteral("event-threat-side"), QStringLiteral("event-threat-woman-side")};
 
-QCoro::Task<CityAtlas> actorOf(const std::shared_ptr<State> &state, const QString &name)
+QString routeKey(JourneyKind kind)
+{
+    return QStringLiteral("journey route ") + journeyKindName(kind);
+}
+
+QCoro::Task<std::shared_ptr<const CityAtlas>> actorOf(const std::shared_ptr<State> &state, const QString &name)
 {
     auto found = state->people.find(name);
     if (found == state->people.end()) {
-        SharedLoad<CityAtlas> sheet([decode = state->decode, name] { return JourneyAssets::decodeActor(decode, name); });
+        CachedLoad<CityAtlas> sheet(
+            *state->cache, QStringLiteral("journey walker ") + name,
+            [decode = state->decode, name] { return JourneyAssets::decodeActor(decode, name); },
+            &CityAtlas::pictureBytes);
         found = state->people.emplace(name, std::move(sheet)).first;
     }
     return found->second.load();
@@ -68,9 +78,9 @@ QCoro::Task<PatrolAssets> loadRoute(std::shared_ptr<State> state, JourneyKind ki
     const QString floor = route.floor();
     const QStringList sprites = JourneyAssets::spritePaths(kind);
     PatrolAssets pictures = co_await state->patrol.loadVariant(backdrop, floor, sprites);
-    const CityAssets city = co_await state->city->load();
 
-    // The set keeps the route's own walkers; the patrol's two opponent sheets the variant decoded go with it.
+    // The set keeps the route's own walkers, each a cache entry of its own that the set's lease holds; the patrol's
+    // two opponent sheets the variant decoded go with it.
     PatrolAssets assets;
     assets.background = std::move(pictures.background);
     assets.soil = std::move(pictures.soil);
@@ -78,12 +88,13 @@ QCoro::Task<PatrolAssets> loadRoute(std::shared_ptr<State> state, JourneyKind ki
     assets.sprites = std::move(pictures.sprites);
     pictures = PatrolAssets();
     for (const JourneyAssets::WalkerSource &source : JourneyAssets::walkerSources(kind)) {
-        if (const QString *name = std::get_if<QString>(&source)) {
-            CityAtlas atlas = co_await actorOf(state, *name);
-            assets.walkers.push_back(std::move(atlas));
-        } else {
-            assets.walkers.push_back(city.atlases.at(static_cast<std::size_t>(std::get<int>(source))));
-        }
+        std::shared_ptr<const CityAtlas> atlas;
+        if (const QString *name = std::get_if<QString>(&source))
+            atlas = co_await actorOf(state, *name);
+        else
+            atlas = co_await state->city->sheet(std::get<int>(source));
+        assets.walkers.push_back(*atlas);
+        assets.lease.add(atlas);
     }
     co_return assets;
 }
@@ -103,6 +114,8 @@ QCoro::Task<> settleRoute(std::shared_ptr<State> state, JourneyKind kind,
 
 QCoro::Task<PatrolAssets> awaitRoute(std::shared_ptr<State> state, JourneyKind kind)
 {
+    if (std::optional<PatrolAssets> kept = leasedSet(state->cache->find<PatrolAssets>(routeKey(kind))))
+        co_return std::move(*kept);
     auto found = state->routes.find(kind);
     if (found == state->routes.end()) {
         auto promise = std::make_shared<QPromise<PatrolAssets>>();
@@ -113,31 +126,40 @@ QCoro::Task<PatrolAssets> awaitRoute(std::shared_ptr<State> state, JourneyKind k
         found = state->routes.emplace(kind, route).first;
         runDetached(settleRoute(state, kind, promise), QStringLiteral("journey route pictures"));
     }
-    const State::Route route = found->second;
+    State::Route route = found->second;
+    std::optional<PatrolAssets> assets;
     std::exception_ptr failure;
     try {
-        PatrolAssets assets = co_await route.future;
-        co_return assets;
+        assets = co_await route.future;
     } catch (...) {
         failure = std::current_exception();
     }
-    // Forget the failed loading, unless a retry has already put a new one in its place.
+    // The settled loading goes (unless a retry has already put a new one in its place): a success lives on in the
+    // cache, a failure is forgotten.
     const auto now = state->routes.find(kind);
     if (now != state->routes.end() && now->second.number == route.number)
         state->routes.erase(now);
-    std::rethrow_exception(failure);
+    route.future = QFuture<PatrolAssets>();
+    if (failure)
+        std::rethrow_exception(failure);
+    std::shared_ptr<const PatrolAssets> entry = state->cache->find<PatrolAssets>(routeKey(kind));
+    if (!entry) {
+        const qint64 bytes = assets->pictureBytes(false); // the walkers are entries of their own
+        entry = state->cache->insert(routeKey(kind), std::move(*assets), bytes);
+    }
+    co_return *leasedSet(entry);
 }
 
 } // namespace
 
 JourneyAssets &JourneyAssets::shared()
 {
-    static JourneyAssets loader(&PatrolAssets::decodeAsset, &CityAssetsLoader::shared());
+    static JourneyAssets loader(&PatrolAssets::decodeAsset, &CityAssetsLoader::shared(), &ScenePictureCache::shared());
     return loader;
 }
 
-JourneyAssets::JourneyAssets(Decoder decode, CityAssetsLoader *city)
-    : m_state(std::make_shared<detail::JourneyAssetsState>(std::move(decode), city))
+JourneyAssets::JourneyAssets(Decoder decode, CityAssetsLoader *city, ScenePictureCache *cache)
+    : m_state(std::make_shared<detail::JourneyAssetsState>(std::move(decode), city, cache))
 {
 }
 
@@ -148,7 +170,8 @@ QCoro::Task<PatrolAssets> JourneyAssets::load(JourneyKind kind)
 
 QCoro::Task<CityAtlas> JourneyAssets::actor(const QString &name)
 {
-    return actorOf(m_state, name);
+    const std::shared_ptr<const CityAtlas> atlas = co_await actorOf(m_state, name);
+    co_return *atlas;
 }
 
 QString JourneyAssets::actorPath(const QString &name)

@@ -1,10 +1,12 @@
 #pragma once
 
 // The pictures of the six journey routes: for each route its backdrop, its floor, its covers and props (the
-// patrol's picture set, PatrolAssets) and its walker sheets. Everything is decoded once for the whole process and
-// shared by every later opening: a route's set is kept by route, each walker sheet by walker name, so sheets that
-// several routes show (the opponents, the side views) decode once. Two requests at once wait for the same loading;
-// a failed loading leaves nothing behind, so a retry decodes again.
+// patrol's picture set, PatrolAssets) and its walker sheets. They are kept in a ScenePictureCache: a route's own
+// pictures as one entry by route, each walker sheet as an entry by walker name (the city walk's sheets by sprite,
+// through the city loader), so sheets that several routes show (the opponents, the side views) decode once while
+// kept. A route's set holds its walker sheets in use (through its lease) for as long as the set is kept or a copy
+// of it lives. Two requests at once wait for the same loading; a failed loading leaves nothing behind, so a retry
+// decodes again.
 //
 // A route's walker list (PatrolAssets::walkers, sprite code = atlas + 3): the two front-view opponents, the route's
 // bystanders (the port's workers, the night's two women and city walkers, the others' city walkers), then four side
@@ -14,7 +16,8 @@
 #include "city_walk/city_assets.h"
 #include "forest_patrol/patrol_assets.h"
 #include "journeys/journey_kind.h"
-#include "platform/shared_load.h"
+#include "platform/cached_load.h"
+#include "platform/scene_picture_cache.h"
 #include "scene_kit/city_atlas.h"
 
 #include <QCoroTask>
@@ -48,8 +51,9 @@ public:
     static JourneyAssets &shared();
 
     // A loader of its own over `decode` (which throws when a picture is missing or does not decode) and the city
-    // pictures of `city` (which must outlive the loader); tests make one with their own pictures.
-    JourneyAssets(Decoder decode, CityAssetsLoader *city);
+    // pictures of `city` (which must outlive the loader), keeping its sets in `cache` (a cache of its own when none
+    // is given); tests make one with their own pictures.
+    JourneyAssets(Decoder decode, CityAssetsLoader *city, ScenePictureCache *cache = nullptr);
 
     // The route's pictures.
     QCoro::Task<PatrolAssets> load(JourneyKind kind);

@@ -57,13 +57,17 @@ QImage ParkingAssets::decodeAsset(const QString &asset)
 
 ParkingAssetsLoader &ParkingAssetsLoader::shared()
 {
-    static ParkingAssetsLoader loader(&ParkingAssets::decodeAsset);
+    static ParkingAssetsLoader loader(&ParkingAssets::decodeAsset, &ScenePictureCache::shared());
     return loader;
 }
 
-ParkingAssetsLoader::ParkingAssetsLoader(std::function<QImage(const QString &asset)> decode)
-    : m_office([decode] { return ParkingAssets::decodeAll(false, decode); }),
-      m_escape([decode = std::move(decode)] { return ParkingAssets::decodeAll(true, decode); })
+ParkingAssetsLoader::ParkingAssetsLoader(std::function<QImage(const QString &asset)> decode, ScenePictureCache *cache)
+    : m_cache(ScenePictureCache::givenOrOwn(cache)),
+      m_office(*m_cache, QStringLiteral("parking office"), [decode] { return ParkingAssets::decodeAll(false, decode); },
+               &ParkingAssets::pictureBytes),
+      m_escape(*m_cache, QStringLiteral("parking escape"),
+               [decode = std::move(decode)] { return ParkingAssets::decodeAll(true, decode); },
+               &ParkingAssets::pictureBytes)
 {
 }
 

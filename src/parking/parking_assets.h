@@ -1,12 +1,14 @@
 #pragma once
 
 // The pictures of one parking variant: the opponent with its mask, the car park behind the scene and the two
-// walker sheets with their masks. Each variant is decoded once for the whole process (one shared loading per
-// variant; callers at the same time wait for the same one) and kept; a failed loading is forgotten, so the next
-// request decodes every picture again.
+// walker sheets with their masks. Callers at the same time wait for the same loading of a variant; each variant is
+// kept in a ScenePictureCache, in use while a copy of it (which carries the lease) lives, and after its scene has
+// closed until the cache needs the room. A failed loading is forgotten, so the next request decodes every picture
+// again.
 
 #include "parking/silhouette_mask.h"
-#include "platform/shared_load.h"
+#include "platform/cached_load.h"
+#include "platform/scene_picture_cache.h"
 #include "scene_kit/pedestrian_mask.h"
 
 #include <QCoroTask>
@@ -15,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace velkor {
 
@@ -40,9 +43,16 @@ struct ParkingAssets {
     QImage background;
     std::array<QImage, 2> walkers;
     std::array<PedestrianMask, 2> walkerMasks;
+    ScenePictureLease lease; // keeps the cached variant in use while this copy lives
 
     // The process-wide pictures of a variant.
     static QCoro::Task<ParkingAssets> load(bool vehicleEscape);
+
+    // The pixel bytes the variant holds.
+    qint64 pictureBytes() const
+    {
+        return ScenePictureCache::pictureBytes({opponent, background, walkers[0], walkers[1]});
+    }
 
     // Decodes every picture of the variant through `decode` (which throws when one is missing or does not decode)
     // and checks them: a walker cell whose top-left pixel is not transparent fails with walkerCornerFailure, an
@@ -52,19 +62,23 @@ struct ParkingAssets {
     static QImage decodeAsset(const QString &asset);
 };
 
-// The two shared loadings, one per variant; the process keeps one set (ParkingAssets::load), tests make their own
-// with a decoder of their own.
+// The two loadings, one per variant; the process keeps one set (ParkingAssets::load), tests make their own with a
+// decoder (and a cache, unless they give one) of their own.
 class ParkingAssetsLoader {
 public:
     static ParkingAssetsLoader &shared();
 
-    explicit ParkingAssetsLoader(std::function<QImage(const QString &asset)> decode);
+    explicit ParkingAssetsLoader(std::function<QImage(const QString &asset)> decode, ScenePictureCache *cache = nullptr);
 
-    QCoro::Task<ParkingAssets> load(bool vehicleEscape) { return (vehicleEscape ? m_escape : m_office).load(); }
+    QCoro::Task<ParkingAssets> load(bool vehicleEscape)
+    {
+        return leasedSet((vehicleEscape ? m_escape : m_office).load());
+    }
 
 private:
-    SharedLoad<ParkingAssets> m_office;
-    SharedLoad<ParkingAssets> m_escape;
+    std::shared_ptr<ScenePictureCache> m_cache;
+    CachedLoad<ParkingAssets> m_office;
+    CachedLoad<ParkingAssets> m_escape;
 };
 
 } // namespace velkor

@@ -19,13 +19,25 @@ QString RotorAssets::failureText()
 
 RotorAssets &RotorAssets::shared()
 {
-    static RotorAssets assets(&RotorAssets::decodeBackdrop);
+    static RotorAssets assets(&RotorAssets::decodeBackdrop, &ScenePictureCache::shared());
     return assets;
 }
 
-RotorAssets::RotorAssets(std::function<QImage()> decode)
-    : m_pictures(std::move(decode))
+RotorAssets::RotorAssets(std::function<QImage()> decode, ScenePictureCache *cache)
+    : m_cache(ScenePictureCache::givenOrOwn(cache)),
+      m_pictures(*m_cache, assetKey(), std::move(decode))
 {
+}
+
+QCoro::Task<QImage> RotorAssets::load()
+{
+    return sharedPicture(m_pictures.load());
+}
+
+QImage RotorAssets::backdrop() const
+{
+    const std::shared_ptr<const QImage> kept = m_pictures.value();
+    return kept ? *kept : QImage();
 }
 
 QImage RotorAssets::decodeBackdrop()

@@ -14,11 +14,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRotor, "velkor.rotor")
 
-QCoro::Task<> awaitBackdrop(RotorAssets *assets)
+// The page keeps the backdrop in `backdrop` while it lives, so that the cache never drops it under the scene.
+QCoro::Task<> awaitBackdrop(RotorAssets *assets, std::shared_ptr<QImage> backdrop)
 {
     bool failed = false;
     try {
-        co_await assets->pictures().load();
+        *backdrop = co_await assets->load();
     } catch (const std::exception &error) {
         qCWarning(lcRotor) << "rotor backdrop:" << error.what();
         failed = true;
@@ -31,13 +32,17 @@ QCoro::Task<> awaitBackdrop(RotorAssets *assets)
 SceneLoad backdropLoad(bool laserReady, std::optional<NativeTimerAudio> audio,
                        std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, RotorAssets *assets)
 {
+    auto backdrop = std::make_shared<QImage>();
     SceneLoad load;
     load.title = QStringLiteral("ROTOR CHALLENGE");
-    load.loaded = [assets] { return assets->pictures().value().has_value(); };
-    load.load = [assets] { return awaitBackdrop(assets); };
-    load.buildScene = [assets, laserReady, audio = std::move(audio), timerStore = std::move(timerStore),
+    load.loaded = [assets, backdrop] {
+        *backdrop = assets->backdrop();
+        return !backdrop->isNull();
+    };
+    load.load = [assets, backdrop] { return awaitBackdrop(assets, backdrop); };
+    load.buildScene = [backdrop, laserReady, audio = std::move(audio), timerStore = std::move(timerStore),
                        seams = std::move(seams)]() -> QWidget * {
-        return new ReactiveTrainingScreen(rotorScene(*assets->pictures().value()),
+        return new ReactiveTrainingScreen(rotorScene(*backdrop),
                                           reactiveHostArguments(laserReady, audio, timerStore), seams);
     };
     return load;

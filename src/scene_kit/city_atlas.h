@@ -41,6 +41,8 @@ public:
     // The picture the painters draw: the mask's own, one decoded copy.
     const QImage &image() const;
     const PedestrianMask &mask() const;
+    // The pixel bytes of the picture, what a picture cache counts for the atlas.
+    qint64 pictureBytes() const { return image().sizeInBytes(); }
 
     // The cell of `frame` (0..15) in the picture, in picture pixels (the cell size is not rounded).
     QRectF sourceRect(int frame) const;

@@ -7,20 +7,26 @@ namespace velkor {
 
 namespace {
 
-QCoro::Task<> awaitBackdrop(IndoorRange *range)
+// The page keeps the photograph in `photo` while it lives, so that the cache never drops it under the scene (whose
+// painters read it from the range).
+QCoro::Task<> awaitBackdrop(IndoorRange *range, std::shared_ptr<QImage> photo)
 {
-    co_await range->load();
+    *photo = co_await range->load();
 }
 
 SceneLoad backdropLoad(ReactiveSceneDefinition definition, bool laserReady, std::optional<NativeTimerAudio> audio,
                        std::optional<TimerSettingsStore> timerStore, ReactiveHostSeams seams, IndoorRange *range)
 {
+    auto photo = std::make_shared<QImage>();
     SceneLoad load;
     load.title = definition.title;
     load.retryLabel = PhotoTrainingScreen::retryLiteral();
     load.showsErrorText = false;
-    load.loaded = [range] { return !range->image().isNull(); };
-    load.load = [range] { return awaitBackdrop(range); };
+    load.loaded = [range, photo] {
+        *photo = range->image();
+        return !photo->isNull();
+    };
+    load.load = [range, photo] { return awaitBackdrop(range, photo); };
     load.buildScene = [definition = std::move(definition), laserReady, audio = std::move(audio),
                        timerStore = std::move(timerStore), seams = std::move(seams)]() -> QWidget * {
         // The photo scenes keep no history of the caller's and no laser key of their own.

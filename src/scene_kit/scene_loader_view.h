@@ -1,9 +1,9 @@
 #pragma once
 
 // What every scene page that needs pictures shows: its loading page until the pictures are there, then the scene.
-// The pictures of one set load once for the whole process (a static SharedLoad of the scene module), so a second
-// visit, or a second page asking at the same time, waits for that same loading; a failed loading is forgotten and
-// the page's retry button starts a new one.
+// A second page asking at the same time waits for the same loading, and a later visit finds the pictures ready
+// while they are kept (the scene loaders keep them in the ScenePictureCache; sceneLoadOf below keeps a static
+// SharedLoad's for good); a failed loading is forgotten and the page's retry button starts a new one.
 //
 //     static SharedLoad<ForestAtlas> forestPictures(&decodeForestAtlas);
 //     auto *page = new SceneLoaderView(sceneLoadOf<ForestAtlas>(

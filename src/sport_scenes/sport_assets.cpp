@@ -6,12 +6,12 @@ namespace velkor {
 
 SportAssets &SportAssets::shared()
 {
-    static SportAssets assets(&SportAssets::decode);
+    static SportAssets assets(&SportAssets::decode, &ScenePictureCache::shared());
     return assets;
 }
 
-SportAssets::SportAssets(std::function<QImage(SportKind kind)> decode)
-    : KindPictures(allSportKinds, std::move(decode))
+SportAssets::SportAssets(std::function<QImage(SportKind kind)> decode, ScenePictureCache *cache)
+    : KindPictures(allSportKinds, std::move(decode), cache)
 {
 }
 

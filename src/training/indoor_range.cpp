@@ -13,23 +13,25 @@ QString IndoorRange::assetKey()
 
 IndoorRange &IndoorRange::shared()
 {
-    static IndoorRange range(&IndoorRange::decodeBackdrop);
+    static IndoorRange range(&IndoorRange::decodeBackdrop, &ScenePictureCache::shared());
     return range;
 }
 
-IndoorRange::IndoorRange(std::function<QImage()> decode)
-    : m_decoding(std::move(decode))
+IndoorRange::IndoorRange(std::function<QImage()> decode, ScenePictureCache *cache)
+    : m_cache(ScenePictureCache::givenOrOwn(cache)),
+      m_decoding(*m_cache, assetKey(), std::move(decode))
 {
 }
 
 QCoro::Task<QImage> IndoorRange::load()
 {
-    return m_decoding.load();
+    return sharedPicture(m_decoding.load());
 }
 
 QImage IndoorRange::image() const
 {
-    return m_decoding.value().value_or(QImage());
+    const std::shared_ptr<const QImage> kept = m_decoding.value();
+    return kept ? *kept : QImage();
 }
 
 QImage IndoorRange::decodeBackdrop()

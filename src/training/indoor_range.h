@@ -1,15 +1,18 @@
 #pragma once
 
-// The photograph of an indoor training bay that the photo-range scenes are drawn over. It is decoded once for the
-// whole process and kept: every later visit to a photo scene finds it ready and skips the loading page.
+// The photograph of an indoor training bay that the photo-range scenes are drawn over, kept in a ScenePictureCache:
+// a photo scene holds it while open, and a later visit finds it ready and skips the loading page unless the cache
+// has needed its room since.
 
-#include "platform/shared_load.h"
+#include "platform/cached_load.h"
+#include "platform/scene_picture_cache.h"
 
 #include <QCoroTask>
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace velkor {
 
@@ -21,14 +24,15 @@ public:
     // The process-wide backdrop, decoded by decodeBackdrop.
     static IndoorRange &shared();
 
-    // A backdrop of its own, decoded by `decode` (tests count and fail decodings through it).
-    explicit IndoorRange(std::function<QImage()> decode);
+    // A backdrop of its own, decoded by `decode` (tests count and fail decodings through it), kept in `cache` (a
+    // cache of its own when none is given).
+    explicit IndoorRange(std::function<QImage()> decode, ScenePictureCache *cache = nullptr);
 
     // The decoded photograph. The first call starts the decoding (on a worker thread), later calls wait for that
     // same one; after a failed decoding the next call decodes again.
     QCoro::Task<QImage> load();
 
-    // The photograph once a decoding has succeeded, else a null image; a failure later never clears it.
+    // The photograph while it is kept, else a null image; a failure later never clears it.
     QImage image() const;
     bool isDecoding() const { return m_decoding.isLoading(); }
 
@@ -37,7 +41,8 @@ public:
     static QImage decodeBackdrop();
 
 private:
-    SharedLoad<QImage> m_decoding;
+    std::shared_ptr<ScenePictureCache> m_cache;
+    CachedLoad<QImage> m_decoding;
 };
 
 } // namespace velkor

@@ -202,5 +202,37 @@ TEST(JourneyAssets, aRefusedWalkerSheetFailsTheRouteWithItsMessageAndIsDecodedAg
     EXPECT_EQ(loaders.source->decodes(JourneyAssets::actorPath("opponent-male")), 1);
 }
 
+// A shooter going from route to route: what a closed route alone used goes once the cache needs the room, what an
+// open route shows stays however small the budget.
+TEST(JourneyAssets, aClosedRouteReleasesItsOwnPicturesWhileTheOpenRouteKeepsEverythingItShows)
+{
+    auto source = std::make_shared<test::JourneyTestPictureSource>();
+    const auto decode = [source](const QString &path) { return source->decode(path); };
+    ScenePictureCache cache(1); // no room for anything not in use
+    CityAssetsLoader city(decode, &cache);
+    JourneyAssets journeys(decode, &city, &cache);
+
+    const PatrolAssets factory = await(journeys.load(JourneyKind::factory)); // stays open
+    {
+        const PatrolAssets port = await(journeys.load(JourneyKind::port)); // opened and closed
+        EXPECT_EQ(port.walkers.size(), 9u);
+    }
+    const PatrolAssets garage = await(journeys.load(JourneyKind::garage)); // its loading makes room
+    const QString worker = JourneyAssets::actorPath("port-worker");
+    const QString portBackdrop = QStringLiteral("assets/images/journey-port-backdrop-v1.png");
+    EXPECT_EQ(source->decodes(worker), 1);
+
+    const int decoded = source->totalDecodes();
+    const PatrolAssets factoryAgain = await(journeys.load(JourneyKind::factory));
+    EXPECT_EQ(source->totalDecodes(), decoded) << "the open route's pictures were all kept";
+    EXPECT_EQ(factoryAgain.background.cacheKey(), factory.background.cacheKey());
+
+    await(journeys.load(JourneyKind::port));
+    EXPECT_EQ(source->decodes(portBackdrop), 2) << "the closed route's backdrop was released";
+    EXPECT_EQ(source->decodes(worker), 2) << "and so was the walker only it showed";
+    EXPECT_EQ(source->decodes(JourneyAssets::actorPath("opponent-male")), 1) << "shown by the open routes: kept";
+    EXPECT_EQ(source->decodes(CityAssets::sheetAsset(5)), 1);
+}
+
 } // namespace
 } // namespace velkor

@@ -142,7 +142,7 @@ TEST_F(RotorChallengeScreenTest, screenshotsOfAFallingPlateAndOfTheCard)
 
     ScenePreviewCard card;
     card.resize(420, 260);
-    card.setPicture(*backdrop.assets.pictures().value());
+    card.setPicture(backdrop.assets.backdrop());
     card.setPreview(rotorPreview());
     const QImage once = test::renderWidget(card);
     EXPECT_EQ(test::renderWidget(card), once);
