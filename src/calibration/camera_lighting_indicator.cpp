@@ -189,6 +189,12 @@ CameraLightingIndicator::CameraLightingIndicator(CameraCalibration &calibration,
     refresh();
 }
 
+QSize CameraLightingIndicator::sizeHint() const
+{
+    const int width = QFrame::sizeHint().width();
+    return {width, heightForWidth(width)};
+}
+
 void CameraLightingIndicator::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);

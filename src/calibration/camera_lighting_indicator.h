@@ -58,6 +58,9 @@ public:
     QLabel *infoIcon() const { return m_info; }
     const QTimer &refreshTimer() const { return m_timer; }
 
+    // As high as the word-wrapped lines need at the hinted width (each label alone would guess a width of its own).
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

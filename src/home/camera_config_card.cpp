@@ -82,7 +82,8 @@ CameraInfoRow::CameraInfoRow(const QString &label, const QString &value, QWidget
     m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
     m_value->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: bold;"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The label keeps its whole word while the row has room for it: a long value gives way and is cut instead.
+    m_label->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     m_value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 1, 0, 1);
@@ -180,6 +181,11 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
     buttons->addWidget(m_refresh, 1);
     buttons->addWidget(m_permission, 1);
     column->addLayout(buttons);
+}
+
+QSize CameraConfigCard::sizeHint() const
+{
+    return {width(), heightForWidth(width())};
 }
 
 QString CameraConfigCard::permissionLabel(const QString &permission)

@@ -28,7 +28,7 @@ class TrText;
 class WindowsCameraService;
 
 // One line: the label, grey, taking the free width, and the value, white bold on the right; both are shown in the
-// current language and cut with an ellipsis.
+// current language and cut with an ellipsis, the value first.
 class CameraInfoRow : public QWidget {
     Q_OBJECT
 
@@ -74,6 +74,10 @@ public:
     };
 
     CameraConfigCard(Data data, Callbacks callbacks, Sources sources = {}, QWidget *parent = nullptr);
+
+    // As high as its parts need at the card's own width: the word-wrapped hint and lighting box would otherwise be
+    // measured at widths of their own choosing, and the card would squeeze or cut them.
+    QSize sizeHint() const override;
 
     // The label of a permission text ("authorized" -> "przyznane", ...); an unknown text is its own label.
     static QString permissionLabel(const QString &permission);
