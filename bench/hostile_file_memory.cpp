@@ -1,8 +1,12 @@
 // What reading a hostile file at or under a store's size cap costs in memory: the peak of the resident set above
 // what the process held before, per byte of the file. Files no writer of this program makes, shaped for the most
-// tree or records per byte: a flat list of zeros, lists of empty lists, records of one empty shot.
+// tree or records per byte: a flat list of zeros, lists of empty lists, records of one empty shot, stages that are
+// empty objects. The ...AsOneTree cases read the same files the way the stage library, the list files and the
+// keyed files were read before they went element by element: the whole file parsed into one tree.
 #include "platform/atomic_file.h"
 #include "platform/json_array_file.h"
+#include "platform/json_io.h"
+#include "platform/keyed_json_file.h"
 #include "records/profiles_backup.h"
 #include "records/session_history_file.h"
 #include "stages/stage_library_file.h"
@@ -35,11 +39,12 @@ void writeRepeated(const QString &path, const QByteArray &open, const QByteArray
     for (int i = 0; i < 4096; ++i)
         piece += entry + ',';
     qint64 written = 0;
-    while (written + piece.size() < target) {
+    // Room is left for the last entry, so that the file never passes `megabytes`.
+    while (written + piece.size() + entry.size() <= target) {
         file.write(piece);
         written += piece.size();
     }
-    while (written + entry.size() + 1 < target) {
+    while (written + entry.size() + 1 + entry.size() <= target) {
         file.write(entry + ',');
         written += entry.size() + 1;
     }
@@ -101,13 +106,86 @@ void stageLibraryOfEmptyLists(benchmark::State &bench)
 }
 BENCHMARK(stageLibraryOfEmptyLists)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void stageLibraryOfEmptyStages(benchmark::State &bench)
+{
+    measureRead(bench, R"({"version":2,"stages":[)", "{}", "]}", [&bench](const QString &path) {
+        const StageLibraryLoad load = StageLibraryFile::read(path, StageLibraryBase{});
+        bench.counters["stagesTakenIn"] = load.stages.has_value();
+        bench.counters["entriesLeftOut"] = load.skippedEntries;
+        if (!load.error.isEmpty())
+            bench.SetLabel(load.error.left(80).toStdString());
+    });
+}
+BENCHMARK(stageLibraryOfEmptyStages)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One stage whose target list fills the file: an entry is parsed whole, within the value limit of its text.
+void stageLibraryOfOneStageOfEmptyLists(benchmark::State &bench)
+{
+    measureRead(bench, R"({"stages":[{"name":"a","targets":[)", "[]", "]}]}", [](const QString &path) {
+        benchmark::DoNotOptimize(StageLibraryFile::read(path, StageLibraryBase{}).damaged);
+    });
+}
+BENCHMARK(stageLibraryOfOneStageOfEmptyLists)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole file as one tree, merged: how the library was read before.
+void readStageLibraryAsOneTree(const QString &path)
+{
+    const FileReadResult file = readFile(path, StageLibraryFile::maxBytes);
+    const JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(StageLibraryFile::maxBytes));
+    if (parsed.ok())
+        benchmark::DoNotOptimize(StageLibraryFile::merge(*parsed.value, StageLibraryBase{}).damaged);
+}
+
+void stageLibraryOfEmptyListsAsOneTree(benchmark::State &bench)
+{
+    measureRead(bench, "[", "[]", "]", readStageLibraryAsOneTree);
+}
+BENCHMARK(stageLibraryOfEmptyListsAsOneTree)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void stageLibraryOfEmptyStagesAsOneTree(benchmark::State &bench)
+{
+    measureRead(bench, R"({"version":2,"stages":[)", "{}", "]}", readStageLibraryAsOneTree);
+}
+BENCHMARK(stageLibraryOfEmptyStagesAsOneTree)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void settingsListOfEmptyLists(benchmark::State &bench)
 {
     measureRead(bench, "[", "[]", "]", [](const QString &path) {
-        benchmark::DoNotOptimize(readJsonArrayFile(path, file_size_limit::settings).status);
+        std::size_t kept = 0;
+        benchmark::DoNotOptimize(
+            readJsonArrayFile(path, file_size_limit::settings, maxJsonNodesFor(file_size_limit::settings),
+                              [&kept](Json &&) { ++kept; })
+                .status);
+        benchmark::DoNotOptimize(kept);
     });
 }
 BENCHMARK(settingsListOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void settingsListOfEmptyListsAsOneTree(benchmark::State &bench)
+{
+    measureRead(bench, "[", "[]", "]", [](const QString &path) {
+        const FileReadResult file = readFile(path, file_size_limit::settings);
+        benchmark::DoNotOptimize(parseJson(file.bytes, maxJsonNodesFor(file_size_limit::settings)).ok());
+    });
+}
+BENCHMARK(settingsListOfEmptyListsAsOneTree)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void keyedSettingsOfEmptyLists(benchmark::State &bench)
+{
+    measureRead(bench, R"({"a":[)", "[]", "]}", [](const QString &path) {
+        benchmark::DoNotOptimize(KeyedJsonFile(path).readNow().status);
+    });
+}
+BENCHMARK(keyedSettingsOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void keyedSettingsOfEmptyListsAsOneTree(benchmark::State &bench)
+{
+    measureRead(bench, R"({"a":[)", "[]", "]}", [](const QString &path) {
+        const FileReadResult file = readFile(path, KeyedJsonFile::maxBytes);
+        benchmark::DoNotOptimize(parseJson(file.bytes).ok());
+    });
+}
+BENCHMARK(keyedSettingsOfEmptyListsAsOneTree)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velkor

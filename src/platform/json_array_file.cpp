@@ -1,10 +1,14 @@
 #include "platform/json_array_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/json_text_split.h"
+
+#include <string_view>
 
 namespace velkor {
 
-JsonArrayFileReading readJsonArrayFile(const QString &path, qint64 maxBytes)
+JsonArrayFileReading readJsonArrayFile(const QString &path, qint64 maxBytes, std::size_t maxElements,
+                                       const JsonArrayElementTaker &take)
 {
     JsonArrayFileReading reading;
     const FileReadResult file = readFile(path, maxBytes);
@@ -15,17 +19,31 @@ JsonArrayFileReading readJsonArrayFile(const QString &path, qint64 maxBytes)
         reading.error = file.error;
         return reading;
     }
-    JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(maxBytes));
-    if (!parsed.ok()) {
-        reading.error = parsed.error;
+    const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
+    // Another value is refused unparsed, after a check that it is JSON at all, as a parse of the whole would.
+    if (jsonTextOpening(text) != '[') {
+        const QString notJson = jsonTextError(text);
+        reading.error = notJson.isEmpty() ? QStringLiteral("not an array") : notJson;
         return reading;
     }
-    if (!parsed.value->is_array()) {
-        reading.error = QStringLiteral("not an array");
+    QString error;
+    const bool whole = forEachJsonArrayElement(
+        text, maxElements,
+        [&](std::string_view element) {
+            JsonParseResult parsed = parseJson(element, maxJsonNodesFor(qint64(element.size())));
+            if (!parsed.ok()) {
+                error = parsed.error;
+                return false;
+            }
+            take(std::move(*parsed.value));
+            return true;
+        },
+        &error);
+    if (!whole) {
+        reading.error = error;
         return reading;
     }
     reading.status = JsonArrayFileReading::Status::ok;
-    reading.array = std::move(*parsed.value);
     return reading;
 }
 

@@ -55,7 +55,7 @@ KeyedJsonFile::Content KeyedJsonFile::readNow() const
     case FileReadResult::Status::ok:
         break;
     }
-    JsonParseResult parsed = parseJson(read.bytes);
+    JsonParseResult parsed = parseJson(read.bytes, maxJsonNodesFor(maxBytes));
     if (!parsed.ok()) {
         content.status = Content::Status::malformed;
         content.error = parsed.error;

@@ -38,16 +38,6 @@ void checkBackupPart(std::string_view text)
         throw BackupRefused(error);
 }
 
-// The most profiles the profiles file holds, each as short as the writer writes one.
-qint64 maxProfilesInFile()
-{
-    static const qint64 count = [] {
-        const qint64 one = ShooterProfilesFile::serialize({ShooterProfile{}}).size() - 2;
-        return file_size_limit::shooterProfiles / std::max<qint64>(one, 1);
-    }();
-    return count;
-}
-
 // Reads each object of the list `text` with `readOne`, each as the walk finds it; a missing list is `text` empty,
 // and null is the same. A list of more than `maxEntries` is refused: the store it goes to could not hold it.
 template <typename ReadOne>
@@ -122,7 +112,7 @@ std::optional<ProfilesBackup> ProfilesBackup::parse(const QByteArray &bytes, QSt
             &splitError);
         if (!whole)
             return refuse(splitError);
-        readBackupList(profilesText, "profiles", maxProfilesInFile(), backup.skippedEntries,
+        readBackupList(profilesText, "profiles", ShooterProfilesFile::maxProfiles(), backup.skippedEntries,
                        [&](const Json &object) {
                            ShooterProfile profile = ShooterProfile::fromJson(object);
                            if (!profile.id.isEmpty())

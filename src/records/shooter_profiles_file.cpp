@@ -5,6 +5,7 @@
 #include "platform/json_io.h"
 #include "platform/write_chain.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,29 +19,32 @@ ShooterProfilesFile::Reading read(const QString &path)
 {
     using Reading = ShooterProfilesFile::Reading;
     Reading reading;
-    const JsonArrayFileReading file = readJsonArrayFile(path, file_size_limit::shooterProfiles);
-    if (file.status == JsonArrayFileReading::Status::missing)
-        return reading;
-    reading.status = Reading::Status::unusable;
-    if (file.status == JsonArrayFileReading::Status::unusable) {
-        reading.error = file.error;
-        return reading;
-    }
     try {
-        for (const Json &element : file.array) {
-            if (!element.is_object()) {
-                ++reading.skippedEntries;
-                continue;
-            }
-            ShooterProfile profile = ShooterProfile::fromJson(element);
-            if (profile.id.isEmpty())
-                ++reading.skippedEntries;
-            else
-                reading.profiles.append(std::move(profile));
+        const JsonArrayFileReading file = readJsonArrayFile(
+            path, file_size_limit::shooterProfiles, std::size_t(ShooterProfilesFile::maxProfiles()),
+            [&reading](Json &&element) {
+                if (!element.is_object()) {
+                    ++reading.skippedEntries;
+                    return;
+                }
+                ShooterProfile profile = ShooterProfile::fromJson(element);
+                if (profile.id.isEmpty())
+                    ++reading.skippedEntries;
+                else
+                    reading.profiles.append(std::move(profile));
+            });
+        if (file.status == JsonArrayFileReading::Status::missing)
+            return reading;
+        if (file.status == JsonArrayFileReading::Status::unusable) {
+            reading = {};
+            reading.status = Reading::Status::unusable;
+            reading.error = file.error;
+            return reading;
         }
     } catch (const std::exception &error) {
         // One mistyped profile fails the list: the home screen keeps what it has rather than a part of it.
-        reading.profiles.clear();
+        reading = {};
+        reading.status = Reading::Status::unusable;
         reading.error = QString::fromUtf8(error.what());
         return reading;
     }
@@ -89,6 +93,16 @@ QByteArray ShooterProfilesFile::serialize(const QList<ShooterProfile> &profiles)
     for (const ShooterProfile &profile : profiles)
         array.push_back(profile.toJson());
     return toIndentedJsonBytes(array);
+}
+
+qint64 ShooterProfilesFile::maxProfiles()
+{
+    // A profile of defaults, its empty texts and lists included, is as short as the writer writes one.
+    static const qint64 count = [] {
+        const qint64 one = serialize({ShooterProfile{}}).size() - 2; // less the brackets of the list
+        return file_size_limit::shooterProfiles / std::max<qint64>(one, 1);
+    }();
+    return count;
 }
 
 WriteResult ShooterProfilesFile::writeNow(const QString &path, const QByteArray &bytes)

@@ -57,6 +57,8 @@ public:
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
     static QByteArray serialize(const QList<ShooterProfile> &profiles);
+    // The most profiles the file holds, each as short as serialize writes one: a longer list is refused as read.
+    static qint64 maxProfiles();
     // Moves the file aside first when its reading keeps it aside (Reading::keepAside). Refuses, writing nothing,
     // more than file_size_limit::shooterProfiles.
     static WriteResult writeNow(const QString &path, const QByteArray &bytes);

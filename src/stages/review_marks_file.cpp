@@ -14,6 +14,11 @@ QString ReviewMarksFile::localPath()
     return StoragePaths::join(StoragePaths::homeDocumentsFolder(), QString::fromLatin1(fileName));
 }
 
+std::size_t ReviewMarksFile::maxMarks()
+{
+    return maxJsonNodesFor(file_size_limit::settings) - 1;
+}
+
 QString ReviewMarksFile::favouriteKey(const QString &stageName)
 {
     return QStringLiteral("saved:") + stageName;
@@ -22,21 +27,22 @@ QString ReviewMarksFile::favouriteKey(const QString &stageName)
 ReviewMarksFile::Reading ReviewMarksFile::read(const QString &path)
 {
     Reading reading;
-    const JsonArrayFileReading file = readJsonArrayFile(path, file_size_limit::settings);
+    const JsonArrayFileReading file =
+        readJsonArrayFile(path, file_size_limit::settings, maxMarks(), [&reading](Json &&element) {
+            if (element.is_string())
+                reading.marks.insert(fromUtf8(element.get_ref<const std::string &>()));
+            else
+                reading.skippedElements = true;
+        });
     if (file.status == JsonArrayFileReading::Status::missing)
         return reading;
     if (file.status == JsonArrayFileReading::Status::unusable) {
+        reading = {};
         reading.status = Reading::Status::unusable;
         reading.error = file.error;
         return reading;
     }
     reading.status = Reading::Status::ok;
-    for (const Json &element : file.array) {
-        if (element.is_string())
-            reading.marks.insert(fromUtf8(element.get_ref<const std::string &>()));
-        else
-            reading.skippedElements = true;
-    }
     return reading;
 }
 

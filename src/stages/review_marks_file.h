@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
+
 namespace velkor {
 
 class ReviewMarksFile {
@@ -36,6 +38,10 @@ public:
 
     // The mark that makes the library stage of that name (as stored, case kept) a favourite.
     static QString favouriteKey(const QString &stageName);
+
+    // The most marks the file holds: as many as its writer writes (a value each, and one for the list, within
+    // the value limit of a settings file). A longer list is refused as it is read.
+    static std::size_t maxMarks();
 
     // The string elements of the array at `path`; other elements are skipped.
     static Reading read(const QString &path);

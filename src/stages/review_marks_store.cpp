@@ -111,8 +111,7 @@ WriteResult ReviewMarksStore::setNow(const QString &path, const QString &key, bo
         marks.remove(key);
     // The reader refuses a larger file, or one of more values than it builds for a file of that size limit, and
     // every mark with it: the toggle fails and the file stays as it was.
-    const std::size_t values = std::size_t(marks.size()) + 1; // the array and its marks
-    if (values > maxJsonNodesFor(file_size_limit::settings)) {
+    if (std::size_t(marks.size()) > ReviewMarksFile::maxMarks()) {
         return WriteResult::failure(QStringLiteral("%1 would hold %2 marks, more than its reader takes")
                                         .arg(path)
                                         .arg(marks.size()));

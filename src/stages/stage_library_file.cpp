@@ -1,5 +1,6 @@
 #include "stages/stage_library_file.h"
 
+#include "platform/json_text_split.h"
 #include "platform/storage_paths.h"
 #include "platform/time_format.h"
 #include "platform/whole_match_pattern.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace velkor {
 
@@ -61,13 +64,159 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-const Json &storedList(const Json &root, std::string_view key)
+// The file is refused whole, as one that is not JSON: a list longer than the library could hold, or an entry of
+// more values than its text could hold.
+class ReadRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Hands `take` each stored entry.
+using EntryTaker = std::function<void(const Json &entry)>;
+
+// The lists the file stores, read from a parsed root or from the text element by element.
+class StoredLists {
+public:
+    enum class Shape { object, list, other };
+
+    virtual ~StoredLists() = default;
+    virtual Shape shape() const = 0;
+    // Whether the root object has the list `key` (there and not null); a bare list has "stages" alone.
+    virtual bool has(std::string_view key) const = 0;
+    // Hands on each entry of the list `key`; ReadStopped(`notAList`) when it is no list.
+    virtual void forEach(std::string_view key, const char *notAList, const EntryTaker &take) const = 0;
+};
+
+class ParsedLists final : public StoredLists {
+public:
+    explicit ParsedLists(const Json &root) : m_root(root) {}
+
+    Shape shape() const override
+    {
+        return m_root.is_object() ? Shape::object : m_root.is_array() ? Shape::list : Shape::other;
+    }
+    bool has(std::string_view key) const override { return list(key) != nullptr; }
+    void forEach(std::string_view key, const char *notAList, const EntryTaker &take) const override
+    {
+        const Json *entries = list(key);
+        if (!entries || !entries->is_array())
+            throw ReadStopped(notAList);
+        for (const Json &entry : *entries)
+            take(entry);
+    }
+
+private:
+    const Json *list(std::string_view key) const
+    {
+        if (m_root.is_array())
+            return key == "stages" ? &m_root : nullptr;
+        return m_root.is_object() ? presentMember(m_root, key) : nullptr;
+    }
+
+    const Json &m_root;
+};
+
+// The smallest text an entry takes as this program writes it: every member of a default entry - empty texts and
+// lists, small numbers - compact, and a separator. The writer indents every member on a line of its own, so each
+// entry it writes is longer still; a list of more entries than the file's cap over this could not have come from
+// it.
+qsizetype shortestWrittenEntry(const Json &defaultEntry)
 {
-    const Json *list = presentMember(root, key);
-    if (!list->is_array())
-        throw ReadStopped(std::string(key) + " is not a list");
-    return *list;
+    return qsizetype(toCompactJson(defaultEntry).size()) + 1;
 }
+
+// The lists in the file's text, found member by member. Each entry is parsed on its own as the walk finds it, so
+// the file never becomes one tree: a hostile list costs what the read keeps of its entries. The whole text is
+// checked to be JSON first, so that a file broken anywhere is refused whole, as a parse of it would be.
+class TextLists final : public StoredLists {
+public:
+    // Throws ReadRefused when the text is not JSON, or is an object of more members than parseJson takes.
+    explicit TextLists(std::string_view text)
+    {
+        if (const QString notJson = jsonTextError(text); !notJson.isEmpty())
+            throw ReadRefused(notJson.toStdString());
+        switch (jsonTextOpening(text)) {
+        case '[':
+            m_shape = Shape::list;
+            m_lists[stagesList] = text;
+            return;
+        case '{':
+            m_shape = Shape::object;
+            break;
+        default:
+            return;
+        }
+        // Of a repeated key the last value counts, as in a parsed object.
+        QString error;
+        const bool whole = forEachJsonObjectMember(
+            text, maxJsonObjectMembers,
+            [this](const JsonMemberText &member) {
+                const JsonParseResult key = parseJson(member.key);
+                if (!key.ok() || !key.value->is_string())
+                    return true;
+                const std::string &name = key.value->get_ref<const std::string &>();
+                for (std::size_t i = 0; i < listCount; ++i) {
+                    if (name == listKeys[i])
+                        m_lists[i] = member.value;
+                }
+                return true;
+            },
+            &error);
+        if (!whole)
+            throw ReadRefused(error.toStdString());
+    }
+
+    Shape shape() const override { return m_shape; }
+    bool has(std::string_view key) const override
+    {
+        const std::string_view text = m_lists[index(key)];
+        return !text.empty() && jsonTextOpening(text) != 'n';
+    }
+    void forEach(std::string_view key, const char *notAList, const EntryTaker &take) const override
+    {
+        const std::string_view text = m_lists[index(key)];
+        if (text.empty() || jsonTextOpening(text) != '[')
+            throw ReadStopped(notAList);
+        QString error;
+        const bool whole = forEachJsonArrayElement(
+            text, std::size_t(StageLibraryFile::maxEntries(key)),
+            [&](std::string_view element) {
+                const JsonParseResult parsed = parseJson(element, maxEntryValues);
+                if (!parsed.ok()) {
+                    error = parsed.error;
+                    return false;
+                }
+                take(*parsed.value);
+                return true;
+            },
+            &error);
+        if (!whole)
+            throw ReadRefused(QStringLiteral("%1: %2").arg(QLatin1String(key.data(), qsizetype(key.size())),
+                                                            error).toStdString());
+    }
+
+    static std::size_t index(std::string_view key)
+    {
+        for (std::size_t i = 0; i < listCount; ++i) {
+            if (listKeys[i] == key)
+                return i;
+        }
+        throw std::logic_error("no such stored list");
+    }
+
+private:
+    // An entry is one stage, background or target type: a stage of a thousand targets holds some twenty thousand
+    // values. The least value limit of any parse is well above that and holds one hostile entry filling the file
+    // to a few megabytes of tree, where the limit of the file's whole text would let it take some ten times the
+    // file.
+    static constexpr std::size_t maxEntryValues = minJsonNodes;
+    static constexpr std::size_t listCount = 3;
+    static constexpr std::size_t stagesList = 2;
+    static constexpr std::string_view listKeys[listCount] = {"backgrounds", "targets", "stages"};
+
+    Shape m_shape = Shape::other;
+    std::string_view m_lists[listCount];
+};
 
 QList<StageConfiguration> mergedStages(const StageLibraryBase &base, const QList<StageConfiguration> &stored)
 {
@@ -109,73 +258,67 @@ void markLeftOut(StageLibraryLoad &load, int skipped, int partlyRead)
     }
 }
 
-void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase &base)
+void mergeInto(StageLibraryLoad &load, const StoredLists &lists, const StageLibraryBase &base)
 {
     int skipped = 0;
     QList<StageBackground> backgrounds = base.builtInBackgrounds;
     StoredIndexes backgroundIndexes;
     StoredIndexes typeIndexes;
-    const Json *entries = nullptr;
 
-    if (root.is_array()) {
-        entries = &root;
-    } else if (root.is_object()) {
-        if (presentMember(root, "backgrounds")) {
+    if (lists.shape() == StoredLists::Shape::other)
+        throw ReadStopped("the file holds neither an object nor a list");
+    if (lists.shape() == StoredLists::Shape::object) {
+        if (lists.has("backgrounds")) {
             backgroundIndexes = StoredIndexes(base.builtInBackgrounds.size());
-            for (const Json &element : storedList(root, "backgrounds")) {
+            lists.forEach("backgrounds", "backgrounds is not a list", [&](const Json &element) {
                 if (!element.is_object()) {
                     backgroundIndexes.drop();
                     ++skipped;
-                    continue;
+                    return;
                 }
                 StageBackground background = StageBackground::fromJson(element);
                 if (!background.isUsable()) {
                     backgroundIndexes.drop();
                     ++skipped;
-                    continue;
+                    return;
                 }
                 backgroundIndexes.keep(backgrounds.size());
                 backgrounds.append(std::move(background));
-            }
+            });
         }
-        if (presentMember(root, "targets")) {
+        if (lists.has("targets")) {
             const qsizetype builtInTypes = std::count_if(base.targetTypes.begin(), base.targetTypes.end(),
                                                          [](const TargetTypeDefinition &type) { return type.isAsset; });
             typeIndexes = StoredIndexes(builtInTypes);
             QList<TargetTypeDefinition> kept;
-            for (const Json &element : storedList(root, "targets")) {
+            lists.forEach("targets", "targets is not a list", [&](const Json &element) {
                 if (!element.is_object()) {
                     typeIndexes.drop();
                     ++skipped;
-                    continue;
+                    return;
                 }
                 TargetTypeDefinition type = TargetTypeDefinition::fromJson(element);
                 if (!type.isUsable()) {
                     typeIndexes.drop();
                     ++skipped;
-                    continue;
+                    return;
                 }
                 typeIndexes.keep(builtInTypes + kept.size());
                 kept.append(std::move(type));
-            }
+            });
             if (!kept.isEmpty())
                 load.customTargetTypes = std::move(kept);
         }
-        entries = presentMember(root, "stages");
-    } else {
-        throw ReadStopped("the file holds neither an object nor a list");
     }
-    if (!entries || !entries->is_array())
-        throw ReadStopped("the file holds no list of stages");
 
     QList<StageConfiguration> stored;
     int partlyRead = 0;
-    for (const Json &element : *entries) {
+    lists.forEach("stages", "the file holds no list of stages", [&](const Json &element) {
         // An object holding something else than a stage would read as a stage of defaults ("Bez nazwy").
         const StageConfiguration::ReadCoverage coverage = StageConfiguration::readCoverage(element);
         if (coverage == StageConfiguration::ReadCoverage::none) {
             ++skipped;
-            continue;
+            return;
         }
         if (coverage == StageConfiguration::ReadCoverage::partly)
             ++partlyRead;
@@ -188,10 +331,28 @@ void mergeInto(StageLibraryLoad &load, const Json &root, const StageLibraryBase 
             stored.append(std::move(stage));
         else
             ++skipped;
-    }
+    });
     load.stages = mergedStages(base, stored);
     load.backgrounds = std::move(backgrounds);
     markLeftOut(load, skipped, partlyRead);
+}
+
+// Merges the lists, keeping what was taken in before a stop (the target types); a refused file gives nothing.
+StageLibraryLoad mergedLoad(const StoredLists &lists, const StageLibraryBase &base)
+{
+    StageLibraryLoad load;
+    try {
+        mergeInto(load, lists, base);
+    } catch (const ReadRefused &) {
+        throw;
+    } catch (const std::exception &failure) {
+        // What was taken in before the stop stays (the target types); the backgrounds and stages do not.
+        load.backgrounds.reset();
+        load.stages.reset();
+        load.damaged = true;
+        load.error = QString::fromUtf8(failure.what());
+    }
+    return load;
 }
 
 StageLibraryLoad damagedLoad(const QString &error)
@@ -214,6 +375,16 @@ const QRegularExpression &stampedName()
 QString StageLibraryFile::localPath()
 {
     return StoragePaths::join(StoragePaths::homeDocumentsFolder(), QString::fromLatin1(fileName));
+}
+
+qint64 StageLibraryFile::maxEntries(std::string_view list)
+{
+    static const qint64 counts[] = {
+        maxBytes / shortestWrittenEntry(StageBackground{}.toJson()),
+        maxBytes / shortestWrittenEntry(TargetTypeDefinition{}.toJson()),
+        maxBytes / shortestWrittenEntry(StageConfiguration{}.toJson()),
+    };
+    return counts[TextLists::index(list)];
 }
 
 QByteArray StageLibraryFile::encode(const StageLibraryLists &lists)
@@ -247,25 +418,17 @@ StageLibraryLoad StageLibraryFile::read(const QString &path, const StageLibraryB
         return {};
     if (!file.ok())
         return damagedLoad(file.error);
-    const JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(maxBytes));
-    if (!parsed.ok())
-        return damagedLoad(parsed.error);
-    return merge(*parsed.value, base);
+    try {
+        const TextLists lists(std::string_view(file.bytes.constData(), std::size_t(file.bytes.size())));
+        return mergedLoad(lists, base);
+    } catch (const ReadRefused &refusal) {
+        return damagedLoad(QString::fromUtf8(refusal.what()));
+    }
 }
 
 StageLibraryLoad StageLibraryFile::merge(const Json &root, const StageLibraryBase &base)
 {
-    StageLibraryLoad load;
-    try {
-        mergeInto(load, root, base);
-    } catch (const std::exception &failure) {
-        // What was taken in before the stop stays (the target types); the backgrounds and stages do not.
-        load.backgrounds.reset();
-        load.stages.reset();
-        load.damaged = true;
-        load.error = QString::fromUtf8(failure.what());
-    }
-    return load;
+    return mergedLoad(ParsedLists(root), base);
 }
 
 QString StageLibraryFile::temporaryPath(const QString &path, std::int64_t nowMicrosecondsSinceEpoch)

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace velkor {
 
@@ -81,6 +82,10 @@ public:
 
     // The file in the home screen's documents folder.
     static QString localPath();
+
+    // The most entries the file's list `list` ("backgrounds", "targets" or "stages") holds as this program
+    // writes them: the read refuses a longer list as soon as it has passed that count.
+    static qint64 maxEntries(std::string_view list);
 
     // The version-2 object: the backgrounds and target types that are not built in, and every stage.
     static QByteArray encode(const StageLibraryLists &lists);

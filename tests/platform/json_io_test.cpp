@@ -286,10 +286,49 @@ TEST(JsonParsingLimits, theValueLimitScalesWithTheTextsSizeCap)
     lists += "[]]";
     ASSERT_LT(lists.size(), file_size_limit::settings);
     test::writeBytes(path, lists);
-    const JsonArrayFileReading reading = readJsonArrayFile(path, file_size_limit::settings);
+    // A list file is read element by element, each parsed on its own: its count limit turns the list down.
+    std::size_t taken = 0;
+    const JsonArrayFileReading reading = readJsonArrayFile(path, file_size_limit::settings,
+                                                           maxJsonNodesFor(file_size_limit::settings),
+                                                           [&taken](Json &&) { ++taken; });
     EXPECT_EQ(reading.status, JsonArrayFileReading::Status::unusable);
+    EXPECT_LE(taken, maxJsonNodesFor(file_size_limit::settings));
     EXPECT_TRUE(reading.error.contains(QString::number(maxJsonNodesFor(file_size_limit::settings))))
         << reading.error.toStdString();
+}
+
+// A list file is handed on element by element, each parsed on its own; a list longer than the caller's count
+// stops the walk there and is unusable, and so is one broken after good elements.
+TEST(JsonParsingLimits, aListFileIsReadElementByElementAndStopsAtItsCount)
+{
+    const QString path = test::testHome() + QStringLiteral("/list.json");
+    struct Case {
+        const char *name;
+        QByteArray text;
+        JsonArrayFileReading::Status status;
+        std::vector<int> taken;
+    };
+    const Case cases[] = {
+        {"within the count", "[1, [2], {\"a\": 3}]", JsonArrayFileReading::Status::ok, {1, 2, 3}},
+        {"past the count", "[1,2,3,4,5,6,7,8,9]", JsonArrayFileReading::Status::unusable, {1, 2, 3}},
+        {"broken after good elements", "[1,2,{]", JsonArrayFileReading::Status::unusable, {1, 2}},
+        {"an object", "{\"a\": 1}", JsonArrayFileReading::Status::unusable, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(path, c.text);
+        std::vector<int> taken;
+        const JsonArrayFileReading reading =
+            readJsonArrayFile(path, file_size_limit::settings, 3, [&taken](Json &&element) {
+                const Json *number = element.is_number() ? &element : element.is_array() ? &element[0] : &element["a"];
+                taken.push_back(number->get<int>());
+            });
+        EXPECT_EQ(reading.status, c.status) << reading.error.toStdString();
+        EXPECT_EQ(taken, c.taken);
+    }
+    test::writeBytes(path, "[1,2,3,4]");
+    EXPECT_EQ(readJsonArrayFile(path, file_size_limit::settings, 3, [](Json &&) {}).error,
+              QStringLiteral("a JSON array of more than 3 elements"));
 }
 
 // The check without a tree takes and refuses what parseJson does.

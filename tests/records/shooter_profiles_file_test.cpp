@@ -68,6 +68,33 @@ TEST(ShooterProfilesFile, loadKeepsTheProfilesWithAnIdOfAnArrayAndNothingOfAnyth
     }
 }
 
+// The file holds no more profiles than fit in its size limit as the writer writes them: a longer list is refused
+// as it is read, whatever its entries, and nothing of it is used.
+TEST(ShooterProfilesFile, aListOfMoreProfilesThanTheFileCouldHoldIsRefusedAsItIsRead)
+{
+    const qint64 most = ShooterProfilesFile::maxProfiles();
+    ASSERT_GT(most, 1000);
+    ASSERT_LT(most, file_size_limit::shooterProfiles / 40);
+    const auto listOf = [](qint64 count) {
+        QByteArray text = R"([{"id":"1","name":"Ala"},)" + QByteArray("{},").repeated(int(count - 1));
+        text.chop(1);
+        return text + "]";
+    };
+    test::writeBytes(profilesPath(), listOf(most));
+    const ShooterProfilesFile::Reading held = ShooterProfilesFile::readNow(profilesPath());
+    EXPECT_EQ(held.status, Status::ok);
+    EXPECT_EQ(namesOf(held.profiles), QStringList{QStringLiteral("Ala")});
+    EXPECT_EQ(held.skippedEntries, most - 1);
+
+    test::writeBytes(profilesPath(), listOf(most + 1));
+    const ShooterProfilesFile::Reading refused = ShooterProfilesFile::readNow(profilesPath());
+    EXPECT_EQ(refused.status, Status::unusable);
+    EXPECT_TRUE(refused.profiles.isEmpty());
+    EXPECT_EQ(refused.skippedEntries, 0);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("more than %1 elements").arg(most)))
+        << refused.error.toStdString();
+}
+
 TEST(ShooterProfilesFile, writesATwoSpaceArrayInListOrderThatLoadsBack)
 {
     const QList<ShooterProfile> profiles = {ShooterProfile::defaultProfile(), profile("2", "Ola")};

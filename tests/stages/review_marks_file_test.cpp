@@ -43,6 +43,28 @@ TEST(ReviewMarksFile, readerTakesTheStringsOfAnArrayAndNothingElse)
     }
 }
 
+// The file holds no more marks than its writer writes; a longer list is refused as it is read, not built whole.
+TEST(ReviewMarksFile, aListOfMoreMarksThanItsWriterWritesIsRefusedAsItIsRead)
+{
+    const QString path = ReviewMarksFile::localPath();
+    const auto listOf = [](std::size_t count) {
+        QByteArray text = "[" + QByteArray("[],").repeated(int(count));
+        text.chop(1);
+        return text + "]";
+    };
+    test::writeBytes(path, listOf(ReviewMarksFile::maxMarks()));
+    const ReviewMarksFile::Reading held = ReviewMarksFile::read(path);
+    EXPECT_EQ(held.status, ReviewMarksFile::Reading::Status::ok);
+    EXPECT_TRUE(held.skippedElements);
+
+    test::writeBytes(path, listOf(ReviewMarksFile::maxMarks() + 1));
+    const ReviewMarksFile::Reading refused = ReviewMarksFile::read(path);
+    EXPECT_EQ(refused.status, ReviewMarksFile::Reading::Status::unusable);
+    EXPECT_FALSE(refused.skippedElements);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("more than %1 elements").arg(ReviewMarksFile::maxMarks())))
+        << refused.error.toStdString();
+}
+
 TEST(ReviewMarksFile, keysAreWrittenSortedByCodeUnitAndReadBack)
 {
     const QSet<QString> marks{"saved:Łuk", "saved:alfa", "builtin:-12", "saved:Zeta", "builtin:-3"};

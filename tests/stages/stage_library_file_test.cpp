@@ -296,6 +296,50 @@ TEST(StageLibraryMerge, aFileNotReadWholeIsMarkedDamagedAndKeepsWhatCameBeforeTh
     }
 }
 
+// A list holds at most as many entries as the file's size limit leaves room for, each as short as the writer
+// writes one; a longer one is refused as the read passes that count, before its entries are all taken in, and
+// the file is left out whole like one that is not JSON. A list of exactly that many is read.
+TEST(StageLibraryMerge, aListLongerThanTheFileCouldHoldIsRefusedAsItIsRead)
+{
+    const auto listOf = [](const char *list, qint64 count) {
+        QByteArray text = QByteArray("{\"version\":2,\"") + list + "\":[";
+        text += QByteArray("0,").repeated(int(count));
+        text.chop(1);
+        text += std::string_view(list) == "stages" ? "]}" : "],\"stages\":[]}";
+        return text;
+    };
+    for (const char *list : {"backgrounds", "targets", "stages"}) {
+        SCOPED_TRACE(list);
+        const qint64 most = StageLibraryFile::maxEntries(list);
+        // Fewer than a stage's own members fit in a line of the writer's indented form.
+        ASSERT_GT(most, 1000);
+        ASSERT_LT(most, StageLibraryFile::maxBytes / 40);
+
+        const StageLibraryLoad held = readText(listOf(list, most));
+        EXPECT_TRUE(held.stages);
+        EXPECT_EQ(held.skippedEntries, most);
+
+        const StageLibraryLoad refused = readText(listOf(list, most + 1));
+        EXPECT_TRUE(refused.damaged);
+        EXPECT_FALSE(refused.stages);
+        EXPECT_FALSE(refused.backgrounds);
+        EXPECT_EQ(refused.skippedEntries, 0);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("more than %1 elements").arg(most)))
+            << refused.error.toStdString();
+    }
+
+    // One entry is parsed whole, within a value limit of its own, not that of the file: a stage whose target
+    // list fills the file is refused before it becomes a tree some ten times its size.
+    QByteArray oneStage = R"({"version":2,"stages":[{"name":"Duży","targets":[)";
+    oneStage += QByteArray("{},").repeated(int(minJsonNodes));
+    oneStage += "{}]}]}";
+    const StageLibraryLoad refused = readText(oneStage);
+    EXPECT_TRUE(refused.damaged);
+    EXPECT_FALSE(refused.stages);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("more than %1 values").arg(minJsonNodes)))
+        << refused.error.toStdString();
+}
+
 TEST(StageLibraryWrite, writesVersionTwoWithTwoSpaceIndentAndReadsItBack)
 {
     const QString picture = pictureFile("own.png");
