@@ -280,6 +280,16 @@ std::size_t maxJsonNodesFor(std::int64_t textBytes)
     return std::clamp(tenth, minJsonNodes, maxJsonNodes);
 }
 
+std::size_t countJsonValues(const Json &value)
+{
+    std::size_t count = 1;
+    if (value.is_structured()) {
+        for (const Json &inner : value)
+            count += countJsonValues(inner);
+    }
+    return count;
+}
+
 namespace {
 
 // Walks the parser's events keeping only the open containers' member counts: parseJson's limits on nesting and

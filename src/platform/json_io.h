@@ -66,6 +66,9 @@ inline constexpr std::size_t minJsonNodes = 100'000;
 // a hostile text ("[[],[],…]", three bytes and some fifty bytes of tree a value) is refused when its tree has
 // grown to a few times the bytes the store takes, not to a gigabyte.
 std::size_t maxJsonNodesFor(std::int64_t textBytes);
+// Every value of the tree, `value` itself included: what parseJson counts against its limit, so that a writer can
+// refuse what its reader would.
+std::size_t countJsonValues(const Json &value);
 
 // Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped. Text nested deeper than
 // maxJsonDepth arrays and objects, or with an object of more than maxJsonObjectMembers members, is refused like

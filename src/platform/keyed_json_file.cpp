@@ -35,6 +35,11 @@ const Json *KeyedJsonFile::Content::member(const QString &key) const
     return findMember(members, toUtf8(key));
 }
 
+std::size_t KeyedJsonFile::maxValues()
+{
+    return maxJsonNodesFor(maxBytes / 3);
+}
+
 KeyedJsonFile::KeyedJsonFile(QString path, Layout layout)
     : m_path(std::move(path)), m_layout(layout)
 {
@@ -55,7 +60,7 @@ KeyedJsonFile::Content KeyedJsonFile::readNow() const
     case FileReadResult::Status::ok:
         break;
     }
-    JsonParseResult parsed = parseJson(read.bytes, maxJsonNodesFor(maxBytes));
+    JsonParseResult parsed = parseJson(read.bytes, maxValues());
     if (!parsed.ok()) {
         content.status = Content::Status::malformed;
         content.error = parsed.error;
@@ -83,6 +88,12 @@ WriteResult KeyedJsonFile::changeNow(const Change &change) const
                                         .arg(m_path)
                                         .arg(content.members.size())
                                         .arg(maxJsonObjectMembers));
+    }
+    if (const std::size_t values = countJsonValues(content.members); values > maxValues()) {
+        return WriteResult::failure(QStringLiteral("%1 would hold %2 values, more than the %3 its reader takes")
+                                        .arg(m_path)
+                                        .arg(values)
+                                        .arg(maxValues()));
     }
     const QByteArray bytes =
         m_layout == Layout::indented ? toIndentedJsonBytes(content.members) : toCompactJsonBytes(content.members);

@@ -61,6 +61,11 @@ public:
 
     // The largest file read, and written.
     static constexpr qint64 maxBytes = file_size_limit::settings;
+    // The most values a file may hold, read or written. Members are small records (a number or a settings object
+    // a scene, some twenty bytes of text a value), so one value per thirty bytes of the size cap leaves room for
+    // as many such members as an object may hold, while a file of tiny values ("[[],[],…]", three bytes and some
+    // ninety bytes of tree a value) is refused before its tree outgrows about three times the file.
+    static std::size_t maxValues();
 
     explicit KeyedJsonFile(QString path, Layout layout = Layout::compact);
 

@@ -40,6 +40,15 @@ protected:
     }
 };
 
+// {"a":[[],[],…]} holding `values` values in all.
+QByteArray tinyValues(std::size_t values)
+{
+    QByteArray bytes = "{\"a\":[";
+    for (std::size_t i = 2; i < values; ++i)
+        bytes += i + 1 < values ? "[]," : "[]";
+    return bytes + "]}";
+}
+
 TEST_F(KeyedJsonFileTest, readTellsMissingUnreadableAndMalformedApart)
 {
     struct Case {
@@ -54,6 +63,8 @@ TEST_F(KeyedJsonFileTest, readTellsMissingUnreadableAndMalformedApart)
         {"empty", QByteArray(""), Status::malformed},
         {"array", QByteArray("[1,2]"), Status::malformed},
         {"text", QByteArray(R"("a")"), Status::malformed},
+        // Far under the size cap, but a tree of some thirty times its text.
+        {"tiny values past the value limit", tinyValues(KeyedJsonFile::maxValues() + 1), Status::malformed},
         {"object", QByteArray(R"({"b":[1,2.0],"a":{"x":null}})"), Status::ok},
     };
     for (const Case &c : cases) {
@@ -187,6 +198,8 @@ TEST_F(KeyedJsonFileTest, aChangeTheReaderWouldRefuseIsRefusedAndTheFileKeepsWha
     for (std::size_t i = 0; i < maxJsonObjectMembers; ++i)
         full["target-" + std::to_string(i)] = 1.5;
     const QByteArray fullBytes = toCompactJsonBytes(full);
+    // With {"a":1} beside it, a member of `zeros` zeros makes a file of zeros + 3 values.
+    const auto zeros = [](std::size_t count) { return Json(std::vector<int>(count, 0)); };
     const QByteArray nearTheSizeLimit =
         toCompactJsonBytes(Json::object({{"a", std::string(KeyedJsonFile::maxBytes - 15, 'x')}}));
 
@@ -203,6 +216,8 @@ TEST_F(KeyedJsonFileTest, aChangeTheReaderWouldRefuseIsRefusedAndTheFileKeepsWha
         {"a member too large for the file", R"({"a":1})", "b", Json(std::string(KeyedJsonFile::maxBytes, 'y')), false},
         {"a small member past the size limit", nearTheSizeLimit, "b", Json("yyyyyy"), false},
         {"a small member up to the size limit", nearTheSizeLimit, "b", Json(""), true},
+        {"a member past the value limit", R"({"a":1})", "b", zeros(KeyedJsonFile::maxValues() - 2), false},
+        {"a member up to the value limit", R"({"a":1})", "b", zeros(KeyedJsonFile::maxValues() - 3), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
