@@ -34,7 +34,7 @@ namespace velkor {
 // Reaches the fields a run changes, as the home state's tests do.
 class TrainerHomeStateProbe {
 public:
-    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stages->m_builder; }
+    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
     static int pendingWrites(TrainerHomeState &state)
@@ -170,7 +170,7 @@ void laserHitToShotRow(benchmark::State &bench)
 
     TrainerHomeStateProbe::view(state).showTrainingCenter = false;
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
-    const QList<TargetTypeDefinition> &types = state.stages().library().targetTypes;
+    const QList<TargetTypeDefinition> &types = state.stageLibrary().library().targetTypes;
     const auto ipsc = std::find_if(types.begin(), types.end(),
                                    [](const TargetTypeDefinition &type) { return type.kind == TargetKind::ipsc; });
     StageTargetInstance target;

@@ -5,9 +5,10 @@
 
 #include "home/built_in_catalogues.h"
 #include "home/home_stage_geometry.h"
-#include "home/home_stages.h"
-#include "home/trainer_home_state.h"
-#include "platform/storage_paths.h"
+#include "home/home_stage_builder.h"
+#include "home/home_device_fields.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 #include "stages/stage_builder_rules.h"
 
 namespace velkor {
@@ -24,30 +25,39 @@ const T &entryAt(const QList<T> &list, int index)
 
 } // namespace
 
-HomeStages::HomeStages(TrainerHomeState &home, HomeShared &shared, Links links)
-    : HomeConcern(home, shared), m_links(std::move(links)), m_library(HomeLibrary::builtIn())
+HomeStageBuilder::HomeStageBuilder(HomeShared &shared, HomeNotices &notices, HomeStageLibrary &library,
+                                   HomeTargetZoom &zoom, const HomeDevices &devices, const HomeView &view,
+                                   Links links)
+    : HomeConcern(shared),
+      m_notices(notices),
+      m_library(library),
+      m_zoom(zoom),
+      m_devices(devices),
+      m_view(view),
+      m_links(std::move(links))
 {
     m_builder.stageTargets = {defaultPlacedTarget()};
+    // A library load that replaced the backgrounds leaves the chosen one inside them.
+    connect(&m_library, &HomeStageLibrary::backgroundsReplaced, this, [this] {
+        m_builder.backgroundIndex = clampedListIndex(m_builder.backgroundIndex, this->library().backgrounds.size());
+    });
 }
 
-QString HomeStages::zoomSceneKey() const
+const HomeLibrary &HomeStageBuilder::library() const
 {
-    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    return m_library.library();
+}
+
+QString HomeStageBuilder::zoomSceneKey() const
+{
+    const QList<StageConfiguration> &stages = library().stageConfigurations;
     if (stages.isEmpty())
         return QStringLiteral("legacy:");
     const qsizetype index = std::clamp<qsizetype>(m_builder.selectedStageIndex, 0, stages.size() - 1);
     return QStringLiteral("legacy:") + stages[index].name;
 }
 
-TargetZoomStore &HomeStages::zoomStore() const
-{
-    if (!m_zoomStore)
-        m_zoomStore = std::make_shared<TargetZoomStore>(StoragePaths::join(
-            StoragePaths::homeDocumentsFolder(), QString::fromLatin1(TargetZoomStore::fileName)));
-    return *m_zoomStore;
-}
-
-void HomeStages::takeRunTargets(double parTimeSeconds, bool randomizeTargets, QList<StageTargetInstance> targets)
+void HomeStageBuilder::takeRunTargets(double parTimeSeconds, bool randomizeTargets, QList<StageTargetInstance> targets)
 {
     m_builder.parTimeSeconds = parTimeSeconds;
     m_builder.randomizeTargets = randomizeTargets;
@@ -55,14 +65,14 @@ void HomeStages::takeRunTargets(double parTimeSeconds, bool randomizeTargets, QL
     m_builder.selectedTargetIndex = 0;
 }
 
-void HomeStages::setStageTargets(QList<StageTargetInstance> targets)
+void HomeStageBuilder::setStageTargets(QList<StageTargetInstance> targets)
 {
     m_builder.stageTargets = std::move(targets);
 }
 
-StageConfiguration HomeStages::activeScenario() const
+StageConfiguration HomeStageBuilder::activeScenario() const
 {
-    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    const QList<StageConfiguration> &stages = library().stageConfigurations;
     const StageConfiguration selected =
         stages.isEmpty() ? StageConfiguration{} : entryAt(stages, m_builder.selectedStageIndex);
     return buildCurrentStageConfiguration({
@@ -77,10 +87,10 @@ StageConfiguration HomeStages::activeScenario() const
     });
 }
 
-StageConfiguration HomeStages::buildCurrentStageConfiguration(const StageIdentity &identity) const
+StageConfiguration HomeStageBuilder::buildCurrentStageConfiguration(const StageIdentity &identity) const
 {
     const HomeBuilder &builder = m_builder;
-    const HomeLibrary &library = m_library;
+    const HomeLibrary &library = this->library();
     StageConfiguration stage;
     stage.engine = QStringLiteral("builder");
     stage.builtIn = false;
@@ -126,25 +136,25 @@ StageConfiguration HomeStages::buildCurrentStageConfiguration(const StageIdentit
     return stage;
 }
 
-bool HomeStages::featureEnabled() const
+bool HomeStageBuilder::featureEnabled() const
 {
     return featureOn(m_builder.stageFeatures, movingTargetsFeatureName());
 }
 
-double HomeStages::targetScaleForPanel() const
+double HomeStageBuilder::targetScaleForPanel() const
 {
     // The on-stage rule for a reference stage 1080 pixels high.
     ProjectionStageInputs geometry;
-    geometry.screenDiagonalInches = m_home.equipment().devices().screenDiagonalInches;
-    geometry.shooterDistanceMeters = m_home.equipment().devices().shooterDistanceMeters;
+    geometry.screenDiagonalInches = m_devices.screenDiagonalInches;
+    geometry.shooterDistanceMeters = m_devices.shooterDistanceMeters;
     geometry.targetZoom = targetZoom();
-    const double distance = entryAt(m_library.distanceOptions, m_builder.distanceIndex);
+    const double distance = entryAt(library().distanceOptions, m_builder.distanceIndex);
     return targetScaleForDistance(geometry, QSizeF(1920.0, 1080.0), distance);
 }
 
-double HomeStages::targetZoom() const
+double HomeStageBuilder::targetZoom() const
 {
-    return zoomStore().value(zoomSceneKey());
+    return m_zoom.value(zoomSceneKey());
 }
 
 } // namespace velkor

@@ -1,7 +1,7 @@
 #pragma once
 
 // The active stage: the stage the home screen shows and runs, rebuilt as a StageConfiguration from the builder's
-// state and the selected library stage at every call (HomeStages::activeScenario, home_active_stage.cpp).
+// state and the selected library stage at every call (HomeStageBuilder::activeScenario, home_active_stage.cpp).
 
 #include <QString>
 

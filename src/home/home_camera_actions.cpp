@@ -1,7 +1,7 @@
 // The home screen's camera choices: the chosen camera and capture format, and the request for camera access.
 
 #include "home/home_equipment.h"
-#include "home/trainer_home_state.h"
+#include "home/home_equipment.h"
 
 #include "calibration/camera_system_texts.h"
 #include "calibration/laser_detection_runtime.h"

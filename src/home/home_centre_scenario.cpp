@@ -10,7 +10,7 @@ namespace velkor {
 
 void TrainerHomeState::openScenarioFromCenter(int index)
 {
-    const QList<StageConfiguration> &stages = m_stages->library().stageConfigurations;
+    const QList<StageConfiguration> &stages = m_stageLibrary->library().stageConfigurations;
     if (!stages.isEmpty()) {
         const StageConfiguration &stage = stages[std::clamp<qsizetype>(index, 0, stages.size() - 1)];
         if (stage.engine == u"parking" || stage.engine == u"vehicleEscape") {
@@ -22,7 +22,7 @@ void TrainerHomeState::openScenarioFromCenter(int index)
             return;
         }
     }
-    m_stages->applyStageConfiguration(index);
+    m_stageBuilder->applyStageConfiguration(index);
     m_view.showTrainingCenter = false;
     m_view.panelOpen = false;
     m_view.panelSection.reset();

@@ -2,22 +2,26 @@
 
 // What the concerns of the home state share, and the shape they have in common. TrainerHomeState is a small facade
 // that owns one object per concern, each with its own fields, operations and changed() signal; a view listens to the
-// concern it shows. The concerns and where they live:
-//   HomeRunControl     the run: start, series, stop, timers, scoring, reactions, (home_run_control.h,
-//                      the dialogs over the running stage                       home_run_*.cpp,
-//                                                                               home_dialog_actions.cpp)
-//   HomeStages         the stage library and the builder of the active stage     (home_stages.h, home_library_*.cpp,
-//                      home_active_stage.cpp, home_stage_actions.cpp, home_custom_targets.cpp, home_scene_editing.cpp)
+// concern it shows. Each concern gets the concerns it uses in its constructor, and the graph runs one way:
 //   HomeEquipment      cameras, displays, the detector, camera events, geometry  (home_equipment.h,
 //                      home_state_devices.cpp, home_state_camera_events.cpp, home_camera_actions.cpp,
 //                      home_geometry_actions.cpp)
+//   HomeStageLibrary   the stage library: storage, marks, favourites, own        (home_stage_library.h,
+//                      pictures                                                  home_library_*.cpp)
+//   HomeTargetZoom     the scenes' target zoom and its first load                (home_target_zoom.h/.cpp)
+//   HomeStageBuilder   the builder's edits and the active stage: it reads the    (home_stage_builder.h,
+//                      library, the zoom and the room's geometry                 home_builder_*.cpp,
+//                      home_active_stage.cpp, home_custom_targets.cpp, home_scene_editing.cpp)
 //   HomeRecordKeeper   shooter profiles, session history, exports, backup        (home_record_keeper.h,
 //                      home_state_history.cpp, home_state_profiles.cpp, home_session_exports.cpp)
-//   HomeSceneTransfer  scene package import and export                           (home_scene_transfer.h/.cpp)
-//   LaserRoad          one laser flash from the camera event to a shot          (calibration/laser_road.h,
-//                      taken on the home stage by HomeStageLaserShots            home_stage_laser_shots.h)
+//   HomeRunControl     the run: it reads the builder, the library, the zoom and   (home_run_control.h,
+//                      the room, and hands its records to the record keeper      home_run_*.cpp,
+//                                                                               home_dialog_actions.cpp)
+//   HomeSceneTransfer  scene package import and export, on the library          (home_scene_transfer.h/.cpp)
+// What would run the other way goes through the facade's wiring instead: the builder's signals (a stage applied,
+// a scene edited) reach the run, and every concern tells the user through one HomeNotices (home_notices.h).
 // The facade itself keeps what the screen shows (HomeView: centre, stage, panel, reminder), the navigation between
-// them, the laser tuning panel, the start and end of the whole state, and the view's hand-ins below. Its changed()
+// them, the laser tuning panel, the start and end of the whole state, and the view's hand-ins. Its changed()
 // follows every concern's but the run's, whose changes (every run tick among them) reach only the views of the run.
 
 #include "home/home_services.h"
@@ -30,7 +34,6 @@
 namespace velkor {
 
 class OverlayHost;
-class TrainerHomeState;
 
 // Set by the home view once it is built; until then each does nothing (no dialog opens, nothing is shown).
 struct HomeViewHooks {
@@ -63,7 +66,7 @@ signals:
     void changed();
 
 protected:
-    HomeConcern(TrainerHomeState &home, HomeShared &shared) : m_home(home), m_shared(shared) {}
+    explicit HomeConcern(HomeShared &shared) : m_shared(shared) {}
 
     // Emits changed() while the state is mounted.
     void update()
@@ -73,8 +76,6 @@ protected:
     }
     HomeServices &services() const { return m_shared.services; }
 
-    // The facade, through which a concern reaches the other concerns' public operations.
-    TrainerHomeState &m_home;
     HomeShared &m_shared;
 };
 

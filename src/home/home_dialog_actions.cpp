@@ -3,7 +3,11 @@
 // still shown.
 
 #include "home/home_run_control.h"
-#include "home/trainer_home_state.h"
+
+#include "home/home_device_fields.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 
 #include "platform/overlay_host.h"
 #include "training/target_zoom_dialog.h"
@@ -37,16 +41,16 @@ QCoro::Task<> HomeRunControl::openTargetZoom()
 {
     stopTraining();
     QPointer<HomeRunControl> self(this);
-    const QFuture<void> zoomLoaded = m_home.zoomLoaded();
+    const QFuture<void> zoomLoaded = m_zoom.loaded();
     co_await zoomLoaded;
     if (!self || !mounted())
         co_return;
-    const QString sceneKey = m_home.stages().zoomSceneKey();
-    const double current = m_home.stages().zoomStore().value(sceneKey);
+    const QString sceneKey = m_stageBuilder.zoomSceneKey();
+    const double current = m_zoom.store().value(sceneKey);
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
-    QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_home.stages().sharedZoomStore(), current);
+    QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_zoom.sharedStore(), current);
     const std::optional<double> chosen = co_await asking;
     // The next run draws its targets at the new scale from the start.
     if (self && mounted() && chosen && *chosen != current)

@@ -29,7 +29,7 @@ class HomeEquipment : public HomeConcern {
 
 public:
     // `laserHit` takes the argument of every "laserHit" camera event.
-    HomeEquipment(TrainerHomeState &home, HomeShared &shared, std::function<void(const ChannelValue &)> laserHit);
+    HomeEquipment(HomeShared &shared, std::function<void(const ChannelValue &)> laserHit);
     ~HomeEquipment() override;
 
     const HomeDevices &devices() const { return m_devices; }
@@ -45,8 +45,9 @@ public:
 
     // ---- listings and the detector -------------------------------------------------------------------------------
     QCoro::Task<> refreshDisplayDevices();
-    // The stored calibration profile, then the active scene's laser tuning, then the camera listing.
-    QCoro::Task<> initializeLaserAndCamera();
+    // The stored calibration profile, then the laser tuning of the scene `sceneKeyNow` gives once the profile is
+    // loaded (the home scene at that moment), then the camera listing.
+    QCoro::Task<> initializeLaserAndCamera(std::function<QString()> sceneKeyNow);
     // Also the stage view's camera refresh action.
     QCoro::Task<> refreshCameraDevices();
     // Takes the device list and permission of a camera service reply (`devices`, `permission`), keeps the chosen

@@ -3,7 +3,7 @@
 // holds.
 
 #include "home/home_equipment.h"
-#include "home/trainer_home_state.h"
+#include "home/home_equipment.h"
 
 #include "l10n/translated_literals.h"
 

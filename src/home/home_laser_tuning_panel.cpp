@@ -23,7 +23,7 @@ void TrainerHomeState::toggleLaserTuning()
     const HomeServices &services = m_shared.services;
     const LaserTuningPanel::Sources sources{services.calibration, services.laser, services.hardware};
     QPointer<LaserTuningPanel> panel = LaserTuningPanel::showIn(
-        *host, m_stages->zoomSceneKey(), m_stages->activeScenario().name, LaserTuningPanel::defaultWidth,
+        *host, m_stageBuilder->zoomSceneKey(), m_stageBuilder->activeScenario().name, LaserTuningPanel::defaultWidth,
         [self] {
             // The panel's own close button has removed it already.
             if (self)

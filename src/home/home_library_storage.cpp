@@ -1,8 +1,8 @@
 // The stage library's files: the marks and the library file read and merged at start, and the library's writes.
 
 #include "home/built_in_catalogues.h"
-#include "home/home_stages.h"
-#include "home/trainer_home_state.h"
+#include "home/home_notices.h"
+#include "home/home_stage_library.h"
 #include "l10n/translated_literals.h"
 #include "platform/storage_paths.h"
 #include "sharing/scene_package_codec.h"
@@ -13,44 +13,49 @@
 
 namespace velkor {
 
-const QString HomeStages::libraryWriteFailedText =
+const QString HomeStageLibrary::libraryWriteFailedText =
     QStringLiteral("Nie udało się zapisać biblioteki scen. Zmiany są w pamięci — ponów zapis.");
-const QString HomeStages::retryActionLabel = QStringLiteral("PONÓW");
+const QString HomeStageLibrary::retryActionLabel = QStringLiteral("PONÓW");
 
-QString HomeStages::stageStorageDirectoryPath()
+QString HomeStageLibrary::stageStorageDirectoryPath()
 {
     return StoragePaths::homeDocumentsFolder();
 }
 
-QString HomeStages::stageStorageFile()
+QString HomeStageLibrary::stageStorageFile()
 {
     return StageLibraryFile::localPath();
 }
 
-QString HomeStages::sceneReviewFile()
+QString HomeStageLibrary::sceneReviewFile()
 {
     return ReviewMarksFile::localPath();
 }
 
-StageLibraryStore &HomeStages::stageLibraryStore()
+HomeStageLibrary::HomeStageLibrary(HomeShared &shared, HomeNotices &notices)
+    : HomeConcern(shared), m_notices(notices), m_library(HomeLibrary::builtIn())
+{
+}
+
+StageLibraryStore &HomeStageLibrary::stageLibraryStore()
 {
     if (!m_stageLibraryStore)
         m_stageLibraryStore = std::make_unique<StageLibraryStore>(stageStorageFile());
     return *m_stageLibraryStore;
 }
 
-ReviewMarksStore &HomeStages::reviewMarksStore()
+ReviewMarksStore &HomeStageLibrary::reviewMarksStore()
 {
     if (!m_reviewMarksStore)
         m_reviewMarksStore = std::make_unique<ReviewMarksStore>(sceneReviewFile());
     return *m_reviewMarksStore;
 }
 
-QCoro::Task<> HomeStages::loadSceneReviewMarks()
+QCoro::Task<> HomeStageLibrary::loadSceneReviewMarks()
 {
     // Read off the window thread: a large or slow file must not hold up the first frame. Until it is read the
     // built-in favourites show; a library read meanwhile takes the marks in when it lands (takeInStageLibrary).
-    const QPointer<HomeStages> self(this);
+    const QPointer<HomeStageLibrary> self(this);
     QCoro::Task<ReviewMarksFile::Reading> reading = reviewMarksStore().load();
     ReviewMarksFile::Reading marks = co_await reading;
     if (!self || marks.status != ReviewMarksFile::Reading::Status::ok)
@@ -60,14 +65,14 @@ QCoro::Task<> HomeStages::loadSceneReviewMarks()
     update();
 }
 
-QCoro::Task<> HomeStages::loadSavedStageConfigurations()
+QCoro::Task<> HomeStageLibrary::loadSavedStageConfigurations()
 {
     // The image folders of scene imports killed part way: nothing refers to them.
     runDetached(ScenePackageCodec::removeInstallLeftovers(stageStorageDirectoryPath()),
                 QStringLiteral("removeInstallLeftovers"));
     StageLibraryBase base{builtInBackgrounds(), m_library.targetTypes, builtInStages(),
                           m_library.distanceOptions.size(), m_library.sceneReviewMarks};
-    QPointer<HomeStages> self(this);
+    QPointer<HomeStageLibrary> self(this);
     StageLibraryStore::TakeIn takeIn = [self, marks = base.marks](const StageLibraryLoad &load) {
         if (self)
             self->takeInStageLibrary(load, marks);
@@ -76,7 +81,7 @@ QCoro::Task<> HomeStages::loadSavedStageConfigurations()
     co_await loading;
 }
 
-void HomeStages::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead)
+void HomeStageLibrary::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead)
 {
     // Taken in after dispose() as well (without a state update): the writes waiting for this load build their
     // lists from these fields, and must not write a library without the stored stages.
@@ -95,25 +100,25 @@ void HomeStages::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QSt
         // A mark toggled while the file was read.
         if (m_library.sceneReviewMarks != marksWhenRead)
             ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
-        m_builder.backgroundIndex = clampedListIndex(m_builder.backgroundIndex, m_library.backgrounds.size());
+        emit backgroundsReplaced();
     }
     if (load.customTargetTypes || load.stages)
         update();
     if (load.skippedEntries > 0 && mounted())
-        m_home.recordKeeper().showLoadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
+        m_notices.loadNotice(localizedLiteral(StageLibraryFile::skippedEntriesText));
 }
 
-StageLibraryLists HomeStages::libraryLists() const
+StageLibraryLists HomeStageLibrary::libraryLists() const
 {
     return {m_library.backgrounds, m_library.targetTypes, m_library.stageConfigurations};
 }
 
-QCoro::Task<WriteResult> HomeStages::writeStageConfigurations(StageLibraryStore::ListsSource lists)
+QCoro::Task<WriteResult> HomeStageLibrary::writeStageConfigurations(StageLibraryStore::ListsSource lists)
 {
     return stageLibraryStore().write(std::move(lists));
 }
 
-QCoro::Task<WriteResult> HomeStages::persistSavedStageConfigurations()
+QCoro::Task<WriteResult> HomeStageLibrary::persistSavedStageConfigurations()
 {
     // A newer write carries the same lists or later ones: its own outcome is the one to tell.
     const FlowTicket ticket = m_libraryPersists.start(this);
@@ -125,23 +130,41 @@ QCoro::Task<WriteResult> HomeStages::persistSavedStageConfigurations()
     co_return result;
 }
 
-void HomeStages::reportLibraryWriteFailure()
+void HomeStageLibrary::reportLibraryWriteFailure()
 {
     if (!mounted() || !m_shared.hooks.writeFailure)
         return;
-    QPointer<HomeStages> self(this);
+    QPointer<HomeStageLibrary> self(this);
     m_shared.hooks.writeFailure(libraryWriteFailedText, retryActionLabel, [self] {
         if (self)
             runDetached(self->persistSavedStageConfigurations(), QStringLiteral("persistSavedStageConfigurations"));
     });
 }
 
-void HomeStages::setLibraryTransferBusy(bool busy)
+void HomeStageLibrary::setLibraryTransferBusy(bool busy)
 {
     m_library.libraryTransferBusy = busy;
 }
 
-void HomeStages::takeInWrittenLists(QList<StageBackground> backgrounds, QList<TargetTypeDefinition> targetTypes,
+int HomeStageLibrary::appendTargetType(TargetTypeDefinition type)
+{
+    m_library.targetTypes.append(std::move(type));
+    return static_cast<int>(m_library.targetTypes.size()) - 1;
+}
+
+int HomeStageLibrary::appendBackground(StageBackground background)
+{
+    m_library.backgrounds.append(std::move(background));
+    return static_cast<int>(m_library.backgrounds.size()) - 1;
+}
+
+int HomeStageLibrary::appendStage(StageConfiguration stage)
+{
+    m_library.stageConfigurations.append(std::move(stage));
+    return static_cast<int>(m_library.stageConfigurations.size()) - 1;
+}
+
+void HomeStageLibrary::takeInWrittenLists(QList<StageBackground> backgrounds, QList<TargetTypeDefinition> targetTypes,
                                     QList<StageConfiguration> stages)
 {
     m_library.backgrounds = std::move(backgrounds);

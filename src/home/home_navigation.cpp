@@ -21,7 +21,7 @@ void TrainerHomeState::openProjectionPanel()
     // time it ran for.
     m_runControl->stopTraining();
     const double runTime = m_runControl->elapsed();
-    cancelRunTimers();
+    m_runControl->cancelRunTimers();
     m_runControl->holdAt(runTime, false);
     m_view.panelOpen = true;
     m_view.panelSection.reset();

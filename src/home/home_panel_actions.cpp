@@ -4,7 +4,7 @@ namespace velkor {
 
 void TrainerHomeState::openSessionRecordFromPanel(const SessionRecord &record)
 {
-    showSceneSession(record);
+    m_recordKeeper->showSceneSession(record);
 }
 
 } // namespace velkor

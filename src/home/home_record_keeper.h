@@ -7,30 +7,41 @@
 
 #include "home/home_concern.h"
 #include "home/home_records_fields.h"
+#include "home/home_run_records.h"
 #include "platform/atomic_file.h"
 #include "records/session_history_file.h"
+#include "records/session_record.h"
 
 #include <QCoroTask>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace velkor {
 
-class HomeRecordKeeper : public HomeConcern {
+class HomeNotices;
+
+class HomeRecordKeeper : public HomeConcern, public HomeRunRecords {
     Q_OBJECT
 
 public:
-    HomeRecordKeeper(TrainerHomeState &home, HomeShared &shared);
+    // What the records read of the run, which hands them its records but is not known to them.
+    struct Links {
+        // The run on the stage as it stands, stamped `now`; none while it has no shot.
+        std::function<std::optional<SessionRecord>(std::int64_t now)> runSoFar;
+    };
+    HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, Links links);
     ~HomeRecordKeeper() override;
 
     const HomeRecords &records() const { return m_records; }
     // The first session history load, started by the home state's initState().
-    const QFuture<void> &historyLoaded() const { return m_historyLoaded; }
+    QFuture<void> historyLoaded() const override { return m_historyLoaded; }
+    const QList<SessionRecord> &storedRuns() const override { return m_records.sessions; }
     void setHistoryLoaded(QFuture<void> loading) { m_historyLoaded = std::move(loading); }
 
     // ---- session history (home_state_history.cpp) -------------------------------------------------------------------
@@ -39,15 +50,12 @@ public:
     QCoro::Task<> loadSessionHistory();
     // The selected shooter profile (the index clamped to the list).
     ShooterProfile selectedShooter() const;
-    // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
-    void saveFinishedSession(double totalTime, bool active = false);
+    // Keeps a record the run made, with the selected shooter's name, as the newest of the history (in place of
+    // an earlier one of the same id), and writes the history.
+    void keepRunRecord(SessionRecord record) override;
     // Asks for one write of the history file at the end of its chain; the future finishes when that write has
     // ended, written or failed, and never carries an error.
     QFuture<void> persistSessionHistory();
-    // Tells the user once of what a load left out: now, or when the next sticky messages are set.
-    void showLoadNotice(const QString &text);
-    // Notices that waited together are shown as one message, once something can show them.
-    void showPendingLoadNotices();
 
     // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
     // Each export writes a new file stamped with the time into the documents folder (the CSV of every stored shot,
@@ -78,7 +86,7 @@ public:
     // when the profiles write failed.
     QCoro::Task<> importProfilesAndHistory();
     // Opens the summary of a stored run over the dialog host; nothing while there is none.
-    void showSceneSession(const SessionRecord &record);
+    void showSceneSession(const SessionRecord &record) override;
     static const QString profilesWriteFailedText;
     static const QString backupUnreadableText;
     // A backup whose profiles or merged history would make a file their reader refuses: nothing is imported.
@@ -98,9 +106,10 @@ private:
     QCoro::Task<std::optional<QString>> askForSimpleName(QString proposal);
     QCoro::Task<std::optional<QString>> pickJsonFile();
 
+    HomeNotices &m_notices;
+    Links m_links;
     HomeRecords m_records;
     QFuture<void> m_historyLoaded;
-    QStringList m_pendingLoadNotices;
     // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
     // goes.
     std::unique_ptr<SessionHistoryFile> m_historyFile;

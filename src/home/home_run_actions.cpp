@@ -2,7 +2,11 @@
 // progress is stopped first, which stores it.
 
 #include "home/home_run_control.h"
-#include "home/trainer_home_state.h"
+
+#include "home/home_device_fields.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 
 #include "records/stage_records_dialog.h"
 
@@ -15,13 +19,13 @@ QCoro::Task<> HomeRunControl::openResults()
 {
     stopTraining();
     QPointer<HomeRunControl> self(this);
-    const QFuture<void> historyLoaded = m_home.recordKeeper().historyLoaded();
+    const QFuture<void> historyLoaded = m_records.historyLoaded();
     co_await historyLoaded;
     if (!self || !mounted())
         co_return;
-    const QString name = m_home.stages().activeScenario().name;
+    const QString name = m_stageBuilder.activeScenario().name;
     QList<SessionRecord> records;
-    for (const SessionRecord &record : m_home.recordKeeper().records().sessions) {
+    for (const SessionRecord &record : m_records.storedRuns()) {
         if (record.scenarioName == name)
             records.append(record);
     }
@@ -30,7 +34,7 @@ QCoro::Task<> HomeRunControl::openResults()
         co_return;
     QFuture<void> closed = showStageRecords(*host, name, records, [self](const SessionRecord &record) {
         if (self)
-            self->m_links.showSession(record);
+            self->m_records.showSceneSession(record);
     });
     co_await closed;
 }
@@ -44,9 +48,9 @@ QCoro::Task<> HomeRunControl::openCurrentRunResults()
     if (m_run.running)
         stopTraining();
     // A run with shots has its record: every shot stores it.
-    for (const SessionRecord &record : m_home.recordKeeper().records().sessions) {
+    for (const SessionRecord &record : m_records.storedRuns()) {
         if (record.id == m_run.sessionId) {
-            m_links.showSession(record);
+            m_records.showSceneSession(record);
             break;
         }
     }

@@ -7,7 +7,10 @@
 // the views that show the run listen to its changed().
 
 #include "home/home_concern.h"
+#include "home/home_device_fields.h"
 #include "home/home_run_fields.h"
+#include "home/home_run_records.h"
+#include "home/home_view_fields.h"
 #include "home/home_run_timers.h"
 #include "home/home_stage_geometry.h"
 #include "home/shot_input.h"
@@ -32,20 +35,24 @@
 
 namespace velkor {
 
+class HomeStageBuilder;
+class HomeStageLibrary;
+class HomeTargetZoom;
+
 class HomeRunControl : public HomeConcern {
     Q_OBJECT
 
 public:
-    // What the run asks of the rest of the home state.
+    // What the run asks of the screen, which it does not own.
     struct Links {
-        // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
-        std::function<void(double totalTime, bool active)> saveSession;
-        // Opens the summary of a stored run.
-        std::function<void(const SessionRecord &record)> showSession;
         // A run starts: the projection panel closes.
         std::function<void()> closePanel;
     };
-    HomeRunControl(TrainerHomeState &home, HomeShared &shared, Links links);
+    // The run reads the active stage from the builder and the library, the zoom and the room's geometry, and hands
+    // its records to the record keeper; it reads what the screen shows from `view`.
+    HomeRunControl(HomeShared &shared, HomeStageBuilder &stageBuilder,
+                   const HomeStageLibrary &library, HomeTargetZoom &zoom, const HomeDevices &devices,
+                   HomeRunRecords &records, const HomeView &view, Links links);
     ~HomeRunControl() override;
 
     const HomeRun &run() const { return m_run; }
@@ -53,8 +60,8 @@ public:
     TimerStartController *trainingStart() const { return m_trainingStart.get(); }
 
     // ---- start and end (called by the home state's initState() and dispose()) ------------------------------------
-    // Makes the start sequence controller; `changed` is called at each of its changes.
-    void start(std::function<void()> changed);
+    // Makes the start sequence controller, whose every change reaches onTrainingStartChanged().
+    void start();
     // Ends the start sequence controller and the run timers; a later reply of the run changes nothing.
     void dispose();
     QCoro::Task<> loadTrainingSettings();
@@ -86,8 +93,11 @@ public:
     double elapsed() const;
     // The status line under the stage.
     void setStatus(const QString &status);
-    // The run's final record is stored (a live record after a shot is not final).
-    void setSessionSaved(bool saved) { m_run.sessionSaved = saved; }
+    // Hands the run's record to the record keeper: `active` after every scored shot of a live run, final when the
+    // run ends. Nothing once the final record is stored, or while the run has no shot.
+    void storeRunRecord(double totalTime, bool active = false);
+    // The run as it stands, as a record stamped `now` (microseconds since the epoch); none while it has no shot.
+    std::optional<SessionRecord> recordSoFar(std::int64_t now) const;
 
     // ---- shots and targets (home_run_scoring.cpp) ----------------------------------------------------------------
     // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage
@@ -143,6 +153,15 @@ private:
     std::optional<int> nearestVisibleTargetIndex(QPointF point) const;
     const TargetTypeDefinition *targetTypeOf(const StageTargetInstance &target) const;
 
+    // A record of the run with its stage, score and shots, newest shot first.
+    SessionRecord recordOfRun(QString id, QString status, Timestamp finishedAt, double totalTime) const;
+
+    HomeStageBuilder &m_stageBuilder;
+    const HomeStageLibrary &m_library;
+    HomeTargetZoom &m_zoom;
+    const HomeDevices &m_devices;
+    HomeRunRecords &m_records;
+    const HomeView &m_view;
     Links m_links;
     HomeRun m_run;
     std::optional<NativeTimerAudio> m_trainingAudio;

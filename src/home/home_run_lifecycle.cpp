@@ -2,7 +2,11 @@
 // repeated series to its stop; the run clock and the end-of-time tone.
 
 #include "home/home_run_control.h"
-#include "home/trainer_home_state.h"
+
+#include "home/home_device_fields.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 
 #include "home/built_in_catalogues.h"
 #include "platform/time_format.h"
@@ -39,18 +43,28 @@ const QStringList shotSoundProfiles{QStringLiteral("Realistyczny"), QStringLiter
 
 } // namespace
 
-HomeRunControl::HomeRunControl(TrainerHomeState &home, HomeShared &shared, Links links)
-    : HomeConcern(home, shared), m_links(std::move(links)), m_runTimers(shared.services.timers)
+HomeRunControl::HomeRunControl(HomeShared &shared, HomeStageBuilder &stageBuilder,
+                               const HomeStageLibrary &library, HomeTargetZoom &zoom, const HomeDevices &devices,
+                               HomeRunRecords &records, const HomeView &view, Links links)
+    : HomeConcern(shared),
+      m_stageBuilder(stageBuilder),
+      m_library(library),
+      m_zoom(zoom),
+      m_devices(devices),
+      m_records(records),
+      m_view(view),
+      m_links(std::move(links)),
+      m_runTimers(shared.services.timers)
 {
     m_run.sessionId = newSessionId();
 }
 
 HomeRunControl::~HomeRunControl() = default;
 
-void HomeRunControl::start(std::function<void()> changed)
+void HomeRunControl::start()
 {
     m_trainingStart = std::make_unique<TimerStartController>(trainingAudio(), m_runTimers.timers());
-    connect(m_trainingStart.get(), &TimerStartController::changed, this, std::move(changed));
+    connect(m_trainingStart.get(), &TimerStartController::changed, this, &HomeRunControl::onTrainingStartChanged);
 }
 
 void HomeRunControl::dispose()
@@ -146,7 +160,7 @@ QCoro::Task<> HomeRunControl::startTraining()
 
     std::optional<TrainingTimerSettings> settings;
     try {
-        const QFuture<void> zoomLoaded = m_home.zoomLoaded();
+        const QFuture<void> zoomLoaded = m_zoom.loaded();
         co_await zoomLoaded;
         if (!self)
             co_return;
@@ -161,7 +175,7 @@ QCoro::Task<> HomeRunControl::startTraining()
         co_return;
     }
     m_run.timerSettings = *settings;
-    const StageConfiguration scenario = m_home.stages().activeScenario();
+    const StageConfiguration scenario = m_stageBuilder.activeScenario();
 
     // The pictures' masks are read before the run, so that the first shot on a picture target scores on its
     // shape rather than on the kind's fallback outline.
@@ -202,7 +216,7 @@ QCoro::Task<> HomeRunControl::startTraining()
     m_run.score = 0;
     m_run.shotCount = 0;
     m_run.status = QStringLiteral("przygotowanie");
-    m_home.stages().takeRunTargets(scenario.parTimeSeconds, scenario.randomizeTargets, targets);
+    m_stageBuilder.takeRunTargets(scenario.parTimeSeconds, scenario.randomizeTargets, targets);
     m_run.clearedTargetIndexes.clear();
     m_run.targetHitCounts.clear();
     // A stage without placed targets runs the default target, and its first series reacts with that target too,
@@ -253,15 +267,15 @@ void HomeRunControl::onTrainingStartChanged()
 
 void HomeRunControl::beginLiveRun(bool resetElapsed)
 {
-    const StageConfiguration scenario = m_home.stages().activeScenario();
+    const StageConfiguration scenario = m_stageBuilder.activeScenario();
     if (!resetElapsed && scenario.randomizeTargets) {
         QList<StageTargetInstance> targets = scenario.targets;
         if (targets.isEmpty())
             targets = {defaultPlacedTarget()};
-        m_home.stages().setStageTargets(randomizedTargets(targets));
+        m_stageBuilder.setStageTargets(randomizedTargets(targets));
         m_run.clearedTargetIndexes.clear();
         m_run.targetHitCounts.clear();
-        m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, m_home.stages().builder().stageTargets);
+        m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, m_stageBuilder.builder().stageTargets);
         const double now = elapsed();
         m_run.reactiveRevealTimes.clear();
         for (int index : std::as_const(m_run.reactiveTargetIndexes))
@@ -278,8 +292,8 @@ void HomeRunControl::beginLiveRun(bool resetElapsed)
 
     m_runTimers.startTick(tickInterval, [this] { onRunTick(); });
     m_runTimers.cancelPar();
-    if (m_home.stages().builder().parTimeSeconds > 0) {
-        const auto length = std::chrono::milliseconds(std::llround(m_home.stages().builder().parTimeSeconds * 1000.0));
+    if (m_stageBuilder.builder().parTimeSeconds > 0) {
+        const auto length = std::chrono::milliseconds(std::llround(m_stageBuilder.builder().parTimeSeconds * 1000.0));
         m_runTimers.startPar(length, [this] {
             if (!mounted() || !m_run.running)
                 return;
@@ -293,7 +307,7 @@ void HomeRunControl::onRunTick()
 {
     if (!mounted() || !m_run.running)
         return;
-    const StageConfiguration scenario = m_home.stages().activeScenario();
+    const StageConfiguration scenario = m_stageBuilder.activeScenario();
     const double t = elapsed();
     advanceReactiveNoShootTargets(scenario, t);
     m_run.visibleTargetIndexes = visibleTargetIndexes(scenario, t);
@@ -305,7 +319,7 @@ void HomeRunControl::scheduleScenarioRepeat(int completedSeries)
     const double remembered = elapsed();
     m_runTimers.cancelPar();
     m_runTimers.cancelRepeat();
-    const StageConfiguration scenario = m_home.stages().activeScenario();
+    const StageConfiguration scenario = m_stageBuilder.activeScenario();
     const int breakMs = std::clamp(scenario.repeatBreakSeconds * 1000, 0, longestBreakMs);
 
     m_run.liveStartedAt.reset();
@@ -351,7 +365,7 @@ void HomeRunControl::stopTraining(const QString &status, bool showSummary)
     m_runTimers.cancelRepeat();
     m_runTimers.cancelPar();
 
-    m_links.saveSession(frozen, false);
+    storeRunRecord(frozen, false);
 
     if (showSummary && wasRunning && !m_run.shotRows.isEmpty())
         openSummaryAfterFrame();
@@ -362,11 +376,11 @@ void HomeRunControl::openSummaryAfterFrame()
     const QString id = m_run.sessionId;
     QPointer<HomeRunControl> self(this);
     QTimer::singleShot(0, this, [self, id] {
-        if (!self || !self->mounted() || self->m_run.running || self->m_home.view().showTrainingCenter)
+        if (!self || !self->mounted() || self->m_run.running || self->m_view.showTrainingCenter)
             return;
-        for (const SessionRecord &record : self->m_home.recordKeeper().records().sessions) {
+        for (const SessionRecord &record : self->m_records.storedRuns()) {
             if (record.id == id) {
-                self->m_links.showSession(record);
+                self->m_records.showSceneSession(record);
                 return;
             }
         }
@@ -380,14 +394,14 @@ void HomeRunControl::cancelRunTimers()
 
 QCoro::Task<> HomeRunControl::playTimerTone()
 {
-    if (m_home.stages().activeScenario().hasFeature(QStringLiteral("Koniec czasu beep")))
+    if (m_stageBuilder.activeScenario().hasFeature(QStringLiteral("Koniec czasu beep")))
         co_await playNativeTrainingSound();
 }
 
 QCoro::Task<> HomeRunControl::playNativeTrainingSound()
 {
     const int lastProfile = static_cast<int>(shotSoundProfiles.size()) - 1;
-    const int index = std::clamp<int>(m_home.stages().builder().shotSoundIndex, 0, lastProfile);
+    const int index = std::clamp<int>(m_stageBuilder.builder().shotSoundIndex, 0, lastProfile);
     const ChannelMap arguments{{QStringLiteral("sound"), QStringLiteral("end")},
                                {QStringLiteral("shotProfile"), shotSoundProfiles[index].toLower()}};
     const std::function<void()> alert = services().alertSound;

@@ -1,7 +1,11 @@
 // The reset of the home run: the unfinished run is stored as interrupted and the stage is left ready.
 
 #include "home/home_run_control.h"
-#include "home/trainer_home_state.h"
+
+#include "home/home_device_fields.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 
 namespace velkor {
 
@@ -10,7 +14,7 @@ void HomeRunControl::interruptRun()
     // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
     if (!m_run.sessionSaved) {
         m_run.sessionStatus = QStringLiteral("interrupted");
-        m_links.saveSession(elapsed(), false);
+        storeRunRecord(elapsed(), false);
     }
     m_runTimers.cancelTick();
     ++m_run.runGeneration;

@@ -3,7 +3,11 @@
 // at a run time; the time-outs of shown no-shoot and obstacle targets; the randomised placement of targets.
 
 #include "home/home_run_control.h"
-#include "home/trainer_home_state.h"
+
+#include "home/home_device_fields.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 
 #include "targets/gong_definition.h"
 #include "targets/target_scoring_engine.h"
@@ -48,7 +52,7 @@ QList<int> sorted(const QSet<int> &set)
 
 const TargetTypeDefinition *HomeRunControl::targetTypeOf(const StageTargetInstance &target) const
 {
-    const QList<TargetTypeDefinition> &types = m_home.stages().library().targetTypes;
+    const QList<TargetTypeDefinition> &types = m_library.library().targetTypes;
     if (types.isEmpty())
         return nullptr;
     return &types[std::clamp<qsizetype>(target.targetTypeIndex, 0, types.size() - 1)];
@@ -57,38 +61,38 @@ const TargetTypeDefinition *HomeRunControl::targetTypeOf(const StageTargetInstan
 ProjectionStageInputs HomeRunControl::projectionStageInputs() const
 {
     ProjectionStageInputs inputs;
-    inputs.scenario = m_home.stages().activeScenario();
-    inputs.stageTargets = m_home.stages().builder().stageTargets;
-    inputs.targetTypes = m_home.stages().library().targetTypes;
-    inputs.distanceOptions = m_home.stages().library().distanceOptions;
+    inputs.scenario = m_stageBuilder.activeScenario();
+    inputs.stageTargets = m_stageBuilder.builder().stageTargets;
+    inputs.targetTypes = m_library.library().targetTypes;
+    inputs.distanceOptions = m_library.library().distanceOptions;
     inputs.visibleTargetIndexes = m_run.visibleTargetIndexes;
     inputs.shotRows = m_run.shotRows;
     inputs.running = m_run.running;
     inputs.elapsedSeconds = elapsed();
-    inputs.movingObjectIndex = m_home.stages().builder().movingObjectIndex;
-    inputs.motionPathIndex = m_home.stages().builder().motionPathIndex;
-    inputs.motionSpeedIndex = m_home.stages().builder().motionSpeedIndex;
-    inputs.motionDelaySeconds = m_home.stages().builder().motionDelaySeconds;
-    inputs.motionRepeatCount = m_home.stages().builder().motionRepeatCount;
-    inputs.screenDiagonalInches = m_home.equipment().devices().screenDiagonalInches;
-    inputs.shooterDistanceMeters = m_home.equipment().devices().shooterDistanceMeters;
-    inputs.targetZoom = m_home.stages().targetZoom();
+    inputs.movingObjectIndex = m_stageBuilder.builder().movingObjectIndex;
+    inputs.motionPathIndex = m_stageBuilder.builder().motionPathIndex;
+    inputs.motionSpeedIndex = m_stageBuilder.builder().motionSpeedIndex;
+    inputs.motionDelaySeconds = m_stageBuilder.builder().motionDelaySeconds;
+    inputs.motionRepeatCount = m_stageBuilder.builder().motionRepeatCount;
+    inputs.screenDiagonalInches = m_devices.screenDiagonalInches;
+    inputs.shooterDistanceMeters = m_devices.shooterDistanceMeters;
+    inputs.targetZoom = m_stageBuilder.targetZoom();
     return inputs;
 }
 
 void HomeRunControl::shootStageAt(QPointF point, QSizeF stageSize)
 {
     // Outside a live run nothing is hit-tested: the shot would be dropped anyway.
-    if (m_home.view().panelOpen || !m_run.running || !m_run.live || !m_run.liveStartedAt)
+    if (m_view.panelOpen || !m_run.running || !m_run.live || !m_run.liveStartedAt)
         return;
     simulateShot(shotAt(projectionStageInputs(), point, stageSize));
 }
 
 void HomeRunControl::simulateShot(const ShotInput &input)
 {
-    if (m_home.view().panelOpen || !m_run.running || !m_run.liveStartedAt || !m_run.live)
+    if (m_view.panelOpen || !m_run.running || !m_run.liveStartedAt || !m_run.live)
         return;
-    const StageConfiguration scenario = m_home.stages().activeScenario();
+    const StageConfiguration scenario = m_stageBuilder.activeScenario();
     const double t = elapsed();
     const double split = m_run.shotRows.isEmpty() ? t : t - m_run.shotRows.first().time;
     const ShotScoreResult result = scoreShot(scenario, input);
@@ -118,7 +122,7 @@ void HomeRunControl::simulateShot(const ShotInput &input)
     applyReactiveShotOutcome(scenario, input, result, t);
     update();
 
-    m_links.saveSession(t, true);
+    storeRunRecord(t, true);
 
     if (scenario.missReaction == QLatin1String("endOnMiss") && !result.hit && !result.obstacleZone) {
         stopTraining(QStringLiteral("pudło - koniec"), true);
@@ -131,8 +135,8 @@ void HomeRunControl::simulateShot(const ShotInput &input)
     if (!scenario.autoRepeat && result.hit && !isNoShoot(result)) {
         bool anyScoring = false;
         bool allCleared = true;
-        for (qsizetype i = 0; i < m_home.stages().builder().stageTargets.size(); ++i) {
-            const TargetTypeDefinition *type = targetTypeOf(m_home.stages().builder().stageTargets[i]);
+        for (qsizetype i = 0; i < m_stageBuilder.builder().stageTargets.size(); ++i) {
+            const TargetTypeDefinition *type = targetTypeOf(m_stageBuilder.builder().stageTargets[i]);
             if (!type || type->isNoShootOnly() || type->isObstacleOnly())
                 continue;
             anyScoring = true;
@@ -154,7 +158,7 @@ void HomeRunControl::simulateShot(const ShotInput &input)
 
 ShotScoreResult HomeRunControl::scoreShot(const ShotInput &input) const
 {
-    return scoreShot(m_home.stages().activeScenario(), input);
+    return scoreShot(m_stageBuilder.activeScenario(), input);
 }
 
 ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, const ShotInput &input) const
@@ -162,7 +166,7 @@ ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, co
     if (input.attachment == ShotAttachment::movingObject)
         return ShotScoreResult{5, QStringLiteral("RUCHOMY"), true, false, false};
 
-    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
+    const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     const std::optional<int> index = input.stageTargetIndex;
     if (index && *index >= 0 && *index < targets.size()) {
         // The hit test saw the last drawn frame; a target whose exposure closed since then is no longer there,
@@ -195,7 +199,7 @@ ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, co
 void HomeRunControl::applyReactiveShotOutcome(const StageConfiguration &scenario, const ShotInput &input,
                                                 const ShotScoreResult &result, double t)
 {
-    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
+    const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     const QString &mode = scenario.reactionMode;
     const std::optional<int> index =
         input.stageTargetIndex && *input.stageTargetIndex >= 0 && *input.stageTargetIndex < targets.size()
@@ -256,12 +260,12 @@ void HomeRunControl::applyReactiveShotOutcome(const StageConfiguration &scenario
 
 QList<int> HomeRunControl::visibleTargetIndexesForElapsed(double t) const
 {
-    return visibleTargetIndexes(m_home.stages().activeScenario(), t);
+    return visibleTargetIndexes(m_stageBuilder.activeScenario(), t);
 }
 
 QList<int> HomeRunControl::visibleTargetIndexes(const StageConfiguration &scenario, double t) const
 {
-    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
+    const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     const qsizetype count = targets.size();
     // Nothing is shown during a series break or the start sequence of a repeated series.
     if (scenario.autoRepeat && !m_run.live) {
@@ -324,7 +328,7 @@ QSet<int> HomeRunControl::initialReactiveTargets(const StageConfiguration &scena
 
 std::optional<int> HomeRunControl::nextReactiveTargetIndex(int from, bool allowShown) const
 {
-    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
+    const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     const int count = static_cast<int>(targets.size());
     for (int k = 1; k <= count; ++k) {
         const int j = ((from + k) % count + count) % count;
@@ -363,7 +367,7 @@ void HomeRunControl::advanceReactiveNoShootTargets(const StageConfiguration &sce
     const QString &mode = scenario.reactionMode;
     if (mode == standardMode || mode == hideOnHitMode)
         return;
-    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
+    const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     for (int i : sorted(m_run.reactiveTargetIndexes)) {
         if (m_run.clearedTargetIndexes.contains(i) || i < 0 || i >= targets.size())
             continue;
@@ -416,7 +420,7 @@ std::optional<int> HomeRunControl::nearestVisibleTargetIndex(QPointF point) cons
     const QList<int> &visible = m_run.visibleTargetIndexes;
     if (visible.isEmpty())
         return std::nullopt;
-    const QList<StageTargetInstance> &targets = m_home.stages().builder().stageTargets;
+    const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     std::optional<int> nearest;
     double best = 0.0;
     for (int i : visible) {
@@ -437,7 +441,7 @@ void HomeRunControl::restartTargets()
     m_run.clearedTargetIndexes.clear();
     m_run.targetHitCounts.clear();
     m_run.reactiveTargetIndexes =
-        initialReactiveTargets(m_home.stages().activeScenario(), m_home.stages().builder().stageTargets);
+        initialReactiveTargets(m_stageBuilder.activeScenario(), m_stageBuilder.builder().stageTargets);
     m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
 }
 

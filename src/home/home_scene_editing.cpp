@@ -1,8 +1,9 @@
 // The scene editor on the home screen: the shown stage goes into the editor, and an edited stage comes back into
 // the current run only. The library is not written; the user keeps the changes by saving the stage as a new one.
 
-#include "home/home_stages.h"
-#include "home/trainer_home_state.h"
+#include "home/home_stage_builder.h"
+#include "home/home_notices.h"
+#include "home/home_stage_library.h"
 
 #include "stages/stage_builder_rules.h"
 #include "sharing/scene_editor_prompt.h"
@@ -12,13 +13,13 @@
 
 namespace velkor {
 
-const QString HomeStages::sceneEditAppliedText =
+const QString HomeStageBuilder::sceneEditAppliedText =
     QStringLiteral("Zmiany zastosowane. Zapisz jako nową scenę, aby je zachować i wyeksportować.");
 
-QCoro::Task<std::optional<StageConfiguration>> HomeStages::askForEditedScene(StageConfiguration stage)
+QCoro::Task<std::optional<StageConfiguration>> HomeStageBuilder::askForEditedScene(StageConfiguration stage)
 {
-    const QList<TargetTypeDefinition> types = m_library.targetTypes;
-    const QList<double> distances = m_library.distanceOptions;
+    const QList<TargetTypeDefinition> types = library().targetTypes;
+    const QList<double> distances = library().distanceOptions;
     const int selected = m_builder.selectedTargetIndex;
     if (services().editScene) {
         QCoro::Task<std::optional<StageConfiguration>> editing =
@@ -33,15 +34,15 @@ QCoro::Task<std::optional<StageConfiguration>> HomeStages::askForEditedScene(Sta
     co_return co_await editing;
 }
 
-QCoro::Task<> HomeStages::editCurrentScene()
+QCoro::Task<> HomeStageBuilder::editCurrentScene()
 {
-    if (m_home.runControl().run().running)
+    if (runRunning())
         co_return;
     StageConfiguration stage = activeScenario();
-    if (stage.instructions.isEmpty() && !m_home.view().showTrainingCenter)
+    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
         stage.instructions = scenarioTaskLines().join(QLatin1Char('\n'));
 
-    QPointer<HomeStages> self(this);
+    QPointer<HomeStageBuilder> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
     const std::optional<StageConfiguration> edited = co_await asking;
     if (!self || !mounted() || !edited)
@@ -55,9 +56,9 @@ QCoro::Task<> HomeStages::editCurrentScene()
     m_builder.stageTargets = edited->targets;
     m_builder.selectedTargetIndex = clampedListIndex(m_builder.selectedTargetIndex, m_builder.stageTargets.size());
     loadSelectedTargetChoices();
-    m_home.runControl().restartTargets();
+    emit sceneEdited();
     update();
-    m_home.sceneTransfer().sceneTransferMessage(sceneEditAppliedText);
+    m_notices.transferMessage(sceneEditAppliedText);
 }
 
 } // namespace velkor

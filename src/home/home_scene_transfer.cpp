@@ -8,7 +8,9 @@
 
 #include "home/home_scene_transfer.h"
 
-#include "home/trainer_home_state.h"
+#include "home/home_notices.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 
 #include "calibration/camera_calibration.h"
 #include "l10n/translated_literals.h"
@@ -97,28 +99,26 @@ QCoro::Task<> rollBackImport(SceneVisualSettingsStore *visualStore, std::optiona
 
 } // namespace
 
-HomeSceneTransfer::HomeSceneTransfer(TrainerHomeState &home, HomeShared &shared) : HomeConcern(home, shared) {}
+HomeSceneTransfer::HomeSceneTransfer(HomeShared &shared, HomeNotices &notices, HomeStageLibrary &library,
+                                     const HomeStageBuilder &stageBuilder)
+    : HomeConcern(shared), m_notices(notices), m_library(library), m_stageBuilder(stageBuilder)
+{
+}
 
 bool HomeSceneTransfer::libraryTransferBusy() const
 {
-    return m_home.stages().libraryTransferBusy();
-}
-
-void HomeSceneTransfer::sceneTransferMessage(const QString &text)
-{
-    if (mounted() && m_shared.hooks.stickyMessage)
-        m_shared.hooks.stickyMessage(text, {}, {});
+    return m_library.libraryTransferBusy();
 }
 
 QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
 {
     if (libraryTransferBusy())
         co_return;
-    m_home.stages().setLibraryTransferBusy(true);
+    m_library.setLibraryTransferBusy(true);
     QPointer<HomeSceneTransfer> self(this);
     const auto clearBusy = qScopeGuard([self] {
         if (self)
-            self->m_home.stages().setLibraryTransferBusy(false);
+            self->m_library.setLibraryTransferBusy(false);
     });
     const auto gone = [&self] { return !self || !self->mounted(); };
     std::shared_ptr<FileDialogs> files =
@@ -142,7 +142,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         const QString packageName = scene_package::text(
             scene_package::memberOrNull(scene_package::map(scene_package::memberOrNull(root, "scene")), "name"),
             scene_package::maxNameLength);
-        const QStringList names = storedNames(m_home.stages().library().stageConfigurations);
+        const QStringList names = storedNames(m_library.library().stageConfigurations);
 
         std::shared_ptr<SceneTransferPrompts> prompts =
             transferPrompts(services().sceneTransferPrompts, m_shared.hooks.dialogHost);
@@ -155,9 +155,9 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         if (!chosen || gone())
             co_return;
 
-        const ScenePackageCatalog catalog = catalogOf(m_home.stages().library());
+        const ScenePackageCatalog catalog = catalogOf(m_library.library());
         QCoro::Task<ImportedScenePackage> installing =
-            ScenePackageCodec::install(std::move(root), catalog, HomeStages::stageStorageDirectoryPath(), *chosen);
+            ScenePackageCodec::install(std::move(root), catalog, HomeStageLibrary::stageStorageDirectoryPath(), *chosen);
         const ImportedScenePackage package = co_await installing;
         imageFolder = package.imageFolder;
         if (!self)
@@ -174,8 +174,8 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
 
         auto written = std::make_shared<std::optional<StageLibraryLists>>();
         QCoro::Task<WriteResult> writing =
-            m_home.stages().writeStageConfigurations([this, written, package, types = catalog.targetTypes.size()] {
-                *written = withImportedScene(m_home.stages().libraryLists(), package, types);
+            m_library.writeStageConfigurations([this, written, package, types = catalog.targetTypes.size()] {
+                *written = withImportedScene(m_library.libraryLists(), package, types);
                 return **written;
             });
         if (const WriteResult result = co_await writing; !result || !*written)
@@ -185,11 +185,11 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         storedKey.reset();
         if (gone())
             co_return;
-        m_home.stages().takeInWrittenLists(std::move((*written)->backgrounds), std::move((*written)->targetTypes),
+        m_library.takeInWrittenLists(std::move((*written)->backgrounds), std::move((*written)->targetTypes),
                                      std::move((*written)->stages));
-        m_home.runControl().setStatus(QString::fromUtf8(st::importedStatus));
+        m_notices.status(QString::fromUtf8(st::importedStatus));
         update();
-        sceneTransferMessage(st::importedText(*chosen));
+        m_notices.transferMessage(st::importedText(*chosen));
         co_return;
     } catch (const FormatError &error) {
         failure = error.userText();
@@ -199,32 +199,32 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
     QCoro::Task<> rollingBack = rollBackImport(visualStore, storedKey, imageFolder);
     co_await rollingBack;
     if (self)
-        self->sceneTransferMessage(failure);
+        self->m_notices.transferMessage(failure);
 }
 
 QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
 {
     if (libraryTransferBusy())
         co_return;
-    m_home.stages().setLibraryTransferBusy(true);
+    m_library.setLibraryTransferBusy(true);
     QPointer<HomeSceneTransfer> self(this);
     const auto clearBusy = qScopeGuard([self] {
         if (self)
-            self->m_home.stages().setLibraryTransferBusy(false);
+            self->m_library.setLibraryTransferBusy(false);
     });
     std::shared_ptr<FileDialogs> files =
         services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     SceneVisualSettingsStore *visualStore =
         services().calibration ? &services().calibration->visuals().visualSettingsStore() : nullptr;
 
-    const QList<StageConfiguration> &stages = m_home.stages().library().stageConfigurations;
+    const QList<StageConfiguration> &stages = m_library.library().stageConfigurations;
     if (stages.isEmpty())
         co_return;
     QStringList shownNames;
     for (const StageConfiguration &stage : stages)
         shownNames.append(stage.builtIn ? localizedLiteral(stage.name) : stage.name);
     const int selected =
-        std::clamp(m_home.stages().builder().selectedStageIndex, 0, static_cast<int>(stages.size()) - 1);
+        std::clamp(m_stageBuilder.builder().selectedStageIndex, 0, static_cast<int>(stages.size()) - 1);
     std::shared_ptr<SceneTransferPrompts> prompts =
         transferPrompts(services().sceneTransferPrompts, m_shared.hooks.dialogHost);
     if (!prompts)
@@ -232,9 +232,9 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     QCoro::Task<std::optional<int>> asking = prompts->askExportStage(ExportStageRequest(shownNames, selected));
     const std::optional<int> index = co_await asking;
     if (!self || !self->mounted() || !index || *index < 0 ||
-        *index >= m_home.stages().library().stageConfigurations.size())
+        *index >= m_library.library().stageConfigurations.size())
         co_return;
-    const QString stageName = m_home.stages().library().stageConfigurations[*index].name;
+    const QString stageName = m_library.library().stageConfigurations[*index].name;
 
     SaveLocationRequest request(st::suggestedFileName(stageName));
     request.typeGroups = {sceneFiles()};
@@ -243,7 +243,7 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     if (!self || !path)
         co_return;
 
-    sceneTransferMessage(QString::fromUtf8(st::preparingExportText));
+    m_notices.transferMessage(QString::fromUtf8(st::preparingExportText));
     QString outcome;
     try {
         std::optional<SceneVisualSettings> settings;
@@ -254,9 +254,9 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
         if (!self)
             co_return;
         // Taken together, right before encoding: the stage's indexes point into these lists.
-        const StageConfiguration stage = m_home.stages().library().stageConfigurations.value(*index);
+        const StageConfiguration stage = m_library.library().stageConfigurations.value(*index);
         QCoro::Task<QByteArray> encoding =
-            ScenePackageCodec::encode(stage, catalogOf(m_home.stages().library()), settings);
+            ScenePackageCodec::encode(stage, catalogOf(m_library.library()), settings);
         QByteArray bytes = co_await encoding;
         QCoro::Task<WriteResult> saving = ScenePackageCodec::save(*path, std::move(bytes));
         const WriteResult written = co_await saving;
@@ -267,7 +267,7 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
         outcome = QString::fromUtf8(st::exportFailedText);
     }
     if (self)
-        self->sceneTransferMessage(outcome);
+        self->m_notices.transferMessage(outcome);
 }
 
 } // namespace velkor

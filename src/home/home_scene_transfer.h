@@ -11,21 +11,29 @@
 
 namespace velkor {
 
+class HomeNotices;
+class HomeStageBuilder;
+class HomeStageLibrary;
+
 class HomeSceneTransfer : public HomeConcern {
     Q_OBJECT
 
 public:
-    HomeSceneTransfer(TrainerHomeState &home, HomeShared &shared);
+    HomeSceneTransfer(HomeShared &shared, HomeNotices &notices, HomeStageLibrary &library,
+                      const HomeStageBuilder &stageBuilder);
 
     // Both never fail: every way out clears the transfer flag, and every failure ends in one transfer message. An
     // import adds the package as a new library stage under a free name; a failure removes what it installed.
     QCoro::Task<> importTrainingLibrary();
     QCoro::Task<> exportTrainingLibrary();
-    // Shows `text` as it is (transfer messages are Polish in both languages) while the home screen is shown.
-    void sceneTransferMessage(const QString &text);
     // An import or export is under way. The library's own actions do nothing meanwhile: the transfer writes lists
     // it took from the library and would undo their changes.
     bool libraryTransferBusy() const;
+
+private:
+    HomeNotices &m_notices;
+    HomeStageLibrary &m_library;
+    const HomeStageBuilder &m_stageBuilder;
 };
 
 } // namespace velkor

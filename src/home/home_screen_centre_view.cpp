@@ -22,7 +22,7 @@ namespace {
 TrainingCenterScreen::Inputs centreInputs(const TrainerHomeState &home)
 {
     TrainingCenterScreen::Inputs inputs;
-    const HomeLibrary &library = home.stages().library();
+    const HomeLibrary &library = home.stageLibrary().library();
     inputs.stages = library.stageConfigurations;
     inputs.fallbackStages = builtInStages();
     inputs.backgrounds = library.backgrounds;
@@ -31,7 +31,7 @@ TrainingCenterScreen::Inputs centreInputs(const TrainerHomeState &home)
     inputs.displayStatus = home.equipment().devices().displayStatus;
     inputs.calibrationReady = home.equipment().cameraCalibrationReady();
     inputs.reviewMarks = library.sceneReviewMarks;
-    inputs.selectedStageIndex = home.stages().builder().selectedStageIndex;
+    inputs.selectedStageIndex = home.stageBuilder().builder().selectedStageIndex;
     inputs.versionText = displayedAppVersion();
     return inputs;
 }
@@ -56,7 +56,7 @@ void TrainerHomeScreen::replaceCentre(std::optional<QString> keptFilter)
 {
     TrainerHomeState *home = m_state.get();
     TrainingCenterScreen::Actions actions;
-    actions.onToggleReview = [home](const QString &key) { home->stages().toggleSceneReview(key); };
+    actions.onToggleReview = [home](const QString &key) { home->stageLibrary().toggleSceneReview(key); };
     actions.onSelectStage = [home](int index) { home->openScenarioFromCenter(index); };
     actions.onOpenModule = [this](int key) { openCentreModule(key); };
     actions.onOpenPanel = [home] { home->openPanelFromCenter(); };

@@ -28,6 +28,7 @@ class CameraCalibration;
 class CameraHardwareController;
 class CustomTargetPrompts;
 class FileDialogs;
+class HomeRunRecords;
 class LaserDetectionRuntime;
 class OverlayHost;
 class SceneLightGuard;
@@ -63,6 +64,11 @@ struct HomeServices {
         editScene;
     // none: the documents folder's geometry file
     std::function<WriteResult(const ProjectionGeometrySettings &)> saveProjectionGeometry;
+    // Where the run's records go and are read; none: the record keeper's history.
+    std::shared_ptr<HomeRunRecords> runRecords;
+    // Told the name of each logged step of the state's start and end as it begins; tests follow their order.
+    // none: nothing told.
+    std::function<void(const QString &step)> stepTrace;
 
     static HomeServices program();
 };

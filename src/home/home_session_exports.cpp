@@ -3,7 +3,7 @@
 
 #include "home/home_record_keeper.h"
 
-#include "home/trainer_home_state.h"
+#include "home/home_notices.h"
 
 #include "l10n/app_localizations.h"
 #include "platform/storage_paths.h"
@@ -25,7 +25,7 @@ namespace {
 
 QString exportPath(SessionExportKind kind, std::int64_t now)
 {
-    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(), sessionExportFileName(kind, now));
+    return StoragePaths::join(StoragePaths::homeDocumentsFolder(), sessionExportFileName(kind, now));
 }
 
 // The run status after an export's write: `done`, or the failure text.
@@ -50,7 +50,7 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport CSV"));
     if (self && self->mounted()) {
-        self->m_home.runControl().setStatus(status);
+        self->m_notices.status(status);
         self->update();
     }
 }
@@ -62,16 +62,9 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     SessionRecord record;
     if (!m_records.sessions.isEmpty()) {
         record = m_records.sessions.front();
-    } else if (const HomeRun &run = m_home.runControl().run(); !run.shotRows.isEmpty()) {
-        // A live run that has stored nothing yet is reported as it stands.
-        record.id = formatIsoLocal(now);
-        record.status = QStringLiteral("complete");
-        record.scenarioName = m_home.stages().activeScenario().name;
+    } else if (std::optional<SessionRecord> live = m_links.runSoFar ? m_links.runSoFar(now) : std::nullopt) {
+        record = std::move(*live);
         record.shooterName = selectedShooter().name;
-        record.finishedAt = Timestamp{now, false};
-        record.totalTime = m_home.runControl().elapsed();
-        record.score = run.score;
-        record.shots = QList<ShotRow>(run.shotRows.crbegin(), run.shotRows.crend());
     } else {
         co_return;
     }
@@ -85,7 +78,7 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("raport zapisany"));
     if (self && self->mounted()) {
-        self->m_home.runControl().setStatus(status);
+        self->m_notices.status(status);
         self->update();
     }
 }
@@ -101,7 +94,7 @@ QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
     const WriteResult result = co_await writing;
     const QString status = exportStatus(path, result, QStringLiteral("eksport profili"));
     if (self && self->mounted()) {
-        self->m_home.runControl().setStatus(status);
+        self->m_notices.status(status);
         self->update();
     }
 }

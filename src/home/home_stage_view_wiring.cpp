@@ -11,11 +11,11 @@ namespace {
 
 StageBackground activeBackground(const TrainerHomeState &home)
 {
-    const QList<StageBackground> &backgrounds = home.stages().library().backgrounds;
+    const QList<StageBackground> &backgrounds = home.stageLibrary().library().backgrounds;
     if (backgrounds.isEmpty())
         return {};
     const int last = static_cast<int>(backgrounds.size()) - 1;
-    return backgrounds.at(std::clamp(home.stages().builder().backgroundIndex, 0, last));
+    return backgrounds.at(std::clamp(home.stageBuilder().builder().backgroundIndex, 0, last));
 }
 
 } // namespace
@@ -27,8 +27,8 @@ ProjectionStageView::Data projectionStageData(const TrainerHomeState &home)
     ProjectionStageView::Data data;
     data.inputs = home.runControl().projectionStageInputs();
     data.background = activeBackground(home);
-    data.hitMarkerDiameter = home.stages().builder().hitMarkerDiameter;
-    data.selectedTargetIndex = home.stages().builder().selectedTargetIndex;
+    data.hitMarkerDiameter = home.stageBuilder().builder().hitMarkerDiameter;
+    data.selectedTargetIndex = home.stageBuilder().builder().selectedTargetIndex;
     data.score = home.runControl().run().score;
     data.status = home.runControl().run().status;
     data.panelOpen = view.panelOpen;
@@ -37,8 +37,8 @@ ProjectionStageView::Data projectionStageData(const TrainerHomeState &home)
     data.calibrationCanStart = devices.cameraPermission == QStringLiteral("authorized") && !devices.cameras.isEmpty();
     data.timerSettings = home.runControl().run().timerSettings;
     data.stageName = data.inputs.scenario.name;
-    data.selectedStageIndex = home.stages().builder().selectedStageIndex;
-    data.stageConfigurations = home.stages().library().stageConfigurations;
+    data.selectedStageIndex = home.stageBuilder().builder().selectedStageIndex;
+    data.stageConfigurations = home.stageLibrary().library().stageConfigurations;
     return data;
 }
 
@@ -69,15 +69,15 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
         runDetached(state->runControl().openTargetZoom(), QStringLiteral("openTargetZoom"));
     };
     callbacks.onToggleLaserTuning = [state] { state->toggleLaserTuning(); };
-    callbacks.onSelectStageTarget = [state](int index) { state->stages().selectStageTarget(index); };
+    callbacks.onSelectStageTarget = [state](int index) { state->stageBuilder().selectStageTarget(index); };
     callbacks.onMoveStageTarget = [state](int index, QPointF position) {
-        state->stages().moveStageTarget(index, position);
+        state->stageBuilder().moveStageTarget(index, position);
     };
     callbacks.onResizeStageTarget = [state](int index, QPointF position, double widthScale, double heightScale) {
-        state->stages().resizeStageTarget(index, position, widthScale, heightScale);
+        state->stageBuilder().resizeStageTarget(index, position, widthScale, heightScale);
     };
     callbacks.onChangeStageTargetDistance = [state](int index, int step) {
-        state->stages().changeStageTargetDistance(index, step);
+        state->stageBuilder().changeStageTargetDistance(index, step);
     };
     callbacks.onOpenScenario = [state](int index) { state->openScenarioFromCenter(index); };
     callbacks.onOpenTrainingCenter = [state] { state->openTrainingCenter(); };
@@ -94,8 +94,8 @@ namespace {
 
 StageBuilderValues builderValues(const TrainerHomeState &home)
 {
-    const HomeBuilder &builder = home.stages().builder();
-    const HomeLibrary &library = home.stages().library();
+    const HomeBuilder &builder = home.stageBuilder().builder();
+    const HomeLibrary &library = home.stageLibrary().library();
     StageBuilderValues values;
     if (!library.distanceOptions.isEmpty()) {
         const int last = static_cast<int>(library.distanceOptions.size()) - 1;
@@ -134,33 +134,33 @@ StageBuilderValues builderValues(const TrainerHomeState &home)
 StageBuilderActions builderActions(TrainerHomeState *state)
 {
     StageBuilderActions actions;
-    actions.selectBackground = [state](int index) { state->stages().selectBackground(index); };
-    actions.changeParTime = [state](int delta) { state->stages().changeParTime(delta); };
-    actions.changeTargetExposure = [state](int delta) { state->stages().changeTargetExposure(delta); };
-    actions.toggleStageFeature = [state](const QString &name) { state->stages().toggleStageFeature(name); };
-    actions.changeHitMarkerDiameter = [state](int steps) { state->stages().changeHitMarkerDiameter(steps); };
-    actions.selectDistanceIndex = [state](int index) { state->stages().selectDistanceIndex(index); };
-    actions.selectTargetTypeIndex = [state](int index) { state->stages().selectTargetTypeIndex(index); };
-    actions.selectStageTarget = [state](int index) { state->stages().selectStageTarget(index); };
-    actions.addStageTarget = [state] { state->stages().addStageTarget(); };
-    actions.selectGongIndex = [state](int index) { state->stages().selectGongIndex(index); };
-    actions.selectMovingObjectIndex = [state](int index) { state->stages().selectMovingObjectIndex(index); };
-    actions.selectMotionPathIndex = [state](int index) { state->stages().selectMotionPathIndex(index); };
-    actions.selectMotionSpeedIndex = [state](int index) { state->stages().selectMotionSpeedIndex(index); };
-    actions.changeMotionDelay = [state](int delta) { state->stages().changeMotionDelay(delta); };
-    actions.changeMotionRepeatCount = [state](int delta) { state->stages().changeMotionRepeatCount(delta); };
-    actions.changeShotLimit = [state](int delta) { state->stages().changeShotLimit(delta); };
-    actions.toggleAutoRepeatScenario = [state](bool on) { state->stages().toggleAutoRepeatScenario(on); };
-    actions.toggleRandomizeScenarioTargets = [state](bool on) { state->stages().toggleRandomizeScenarioTargets(on); };
-    actions.changeScenarioRepeatBreak = [state](int delta) { state->stages().changeScenarioRepeatBreak(delta); };
+    actions.selectBackground = [state](int index) { state->stageBuilder().selectBackground(index); };
+    actions.changeParTime = [state](int delta) { state->stageBuilder().changeParTime(delta); };
+    actions.changeTargetExposure = [state](int delta) { state->stageBuilder().changeTargetExposure(delta); };
+    actions.toggleStageFeature = [state](const QString &name) { state->stageBuilder().toggleStageFeature(name); };
+    actions.changeHitMarkerDiameter = [state](int steps) { state->stageBuilder().changeHitMarkerDiameter(steps); };
+    actions.selectDistanceIndex = [state](int index) { state->stageBuilder().selectDistanceIndex(index); };
+    actions.selectTargetTypeIndex = [state](int index) { state->stageBuilder().selectTargetTypeIndex(index); };
+    actions.selectStageTarget = [state](int index) { state->stageBuilder().selectStageTarget(index); };
+    actions.addStageTarget = [state] { state->stageBuilder().addStageTarget(); };
+    actions.selectGongIndex = [state](int index) { state->stageBuilder().selectGongIndex(index); };
+    actions.selectMovingObjectIndex = [state](int index) { state->stageBuilder().selectMovingObjectIndex(index); };
+    actions.selectMotionPathIndex = [state](int index) { state->stageBuilder().selectMotionPathIndex(index); };
+    actions.selectMotionSpeedIndex = [state](int index) { state->stageBuilder().selectMotionSpeedIndex(index); };
+    actions.changeMotionDelay = [state](int delta) { state->stageBuilder().changeMotionDelay(delta); };
+    actions.changeMotionRepeatCount = [state](int delta) { state->stageBuilder().changeMotionRepeatCount(delta); };
+    actions.changeShotLimit = [state](int delta) { state->stageBuilder().changeShotLimit(delta); };
+    actions.toggleAutoRepeatScenario = [state](bool on) { state->stageBuilder().toggleAutoRepeatScenario(on); };
+    actions.toggleRandomizeScenarioTargets = [state](bool on) { state->stageBuilder().toggleRandomizeScenarioTargets(on); };
+    actions.changeScenarioRepeatBreak = [state](int delta) { state->stageBuilder().changeScenarioRepeatBreak(delta); };
     actions.saveCurrentStageConfiguration = [state] {
-        runDetached(state->stages().saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
+        runDetached(state->stageBuilder().saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
     };
     actions.importBackgroundFromPath = [state] {
-        runDetached(state->stages().importBackgroundFromPath(), QStringLiteral("importBackgroundFromPath"));
+        runDetached(state->stageBuilder().importBackgroundFromPath(), QStringLiteral("importBackgroundFromPath"));
     };
     actions.importTargetFromPath = [state] {
-        runDetached(state->stages().importTargetFromPath(), QStringLiteral("importTargetFromPath"));
+        runDetached(state->stageBuilder().importTargetFromPath(), QStringLiteral("importTargetFromPath"));
     };
     actions.openTimerSettings = [state] {
         runDetached(state->runControl().openTimerSettings(), QStringLiteral("openTimerSettings"));
@@ -170,39 +170,39 @@ StageBuilderActions builderActions(TrainerHomeState *state)
 
 SceneEditingInputs sceneEditingInputs(TrainerHomeState *state)
 {
-    const QList<TargetTypeDefinition> &types = state->stages().library().targetTypes;
-    const int typeIndex = state->stages().builder().targetTypeIndex;
+    const QList<TargetTypeDefinition> &types = state->stageLibrary().library().targetTypes;
+    const int typeIndex = state->stageBuilder().builder().targetTypeIndex;
     SceneEditingInputs inputs;
     if (typeIndex >= 0 && typeIndex < types.size())
         inputs.selectedKind = types.at(typeIndex).kind;
     inputs.onEditCurrentScene = [state] {
-        runDetached(state->stages().editCurrentScene(), QStringLiteral("editCurrentScene"));
+        runDetached(state->stageBuilder().editCurrentScene(), QStringLiteral("editCurrentScene"));
     };
     inputs.onEditSelectedCustomTarget = [state] {
-        runDetached(state->stages().editSelectedCustomTarget(), QStringLiteral("editSelectedCustomTarget"));
+        runDetached(state->stageBuilder().editSelectedCustomTarget(), QStringLiteral("editSelectedCustomTarget"));
     };
     return inputs;
 }
 
 SavedStagesConfig::Inputs savedStagesInputs(TrainerHomeState *state)
 {
-    const HomeLibrary &library = state->stages().library();
+    const HomeLibrary &library = state->stageLibrary().library();
     SavedStagesConfig::Inputs inputs;
     inputs.stageConfigurations = library.stageConfigurations;
     inputs.backgrounds = library.backgrounds;
     inputs.distanceOptions = library.distanceOptions;
     inputs.targetTypes = library.targetTypes;
     inputs.gongs = library.gongs;
-    inputs.onApplyStageConfiguration = [state](int index) { state->stages().applyStageConfiguration(index); };
+    inputs.onApplyStageConfiguration = [state](int index) { state->stageBuilder().applyStageConfiguration(index); };
     inputs.onStartStageConfiguration = [state](int index) { state->startStageConfiguration(index); };
     inputs.onDeleteStageConfiguration = [state](int index) {
-        runDetached(state->stages().deleteStageConfiguration(index), QStringLiteral("deleteStageConfiguration"));
+        runDetached(state->stageLibrary().deleteStageConfiguration(index), QStringLiteral("deleteStageConfiguration"));
     };
     inputs.onToggleStageFavorite = [state](int index) {
-        runDetached(state->stages().toggleStageFavorite(index), QStringLiteral("toggleStageFavorite"));
+        runDetached(state->stageLibrary().toggleStageFavorite(index), QStringLiteral("toggleStageFavorite"));
     };
     inputs.onSaveCurrentStageConfiguration = [state] {
-        runDetached(state->stages().saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
+        runDetached(state->stageBuilder().saveCurrentStageConfiguration(), QStringLiteral("saveCurrentStageConfiguration"));
     };
     inputs.onExportTrainingLibrary = [state] {
         runDetached(state->sceneTransfer().exportTrainingLibrary(), QStringLiteral("exportTrainingLibrary"));

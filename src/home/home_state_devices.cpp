@@ -2,7 +2,6 @@
 // the camera service, and the calibration reminder that depends on them.
 
 #include "home/home_equipment.h"
-#include "home/trainer_home_state.h"
 
 #include "calibration/calibration_runtime.h"
 #include "calibration/camera_calibration.h"
@@ -75,9 +74,8 @@ ChannelMap detectorArguments(const CameraDeviceInfo &camera, const std::optional
 
 } // namespace
 
-HomeEquipment::HomeEquipment(TrainerHomeState &home, HomeShared &shared,
-                             std::function<void(const ChannelValue &)> laserHit)
-    : HomeConcern(home, shared), m_laserHit(std::move(laserHit))
+HomeEquipment::HomeEquipment(HomeShared &shared, std::function<void(const ChannelValue &)> laserHit)
+    : HomeConcern(shared), m_laserHit(std::move(laserHit))
 {
 }
 
@@ -187,7 +185,7 @@ QCoro::Task<> HomeEquipment::refreshDisplayDevices()
     update();
 }
 
-QCoro::Task<> HomeEquipment::initializeLaserAndCamera()
+QCoro::Task<> HomeEquipment::initializeLaserAndCamera(std::function<QString()> sceneKeyNow)
 {
     QPointer<HomeEquipment> self(this);
     CameraCalibration *calibration = services().calibration;
@@ -198,7 +196,7 @@ QCoro::Task<> HomeEquipment::initializeLaserAndCamera()
     if (activate) {
         try {
             // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-            std::optional<QString> sceneKey = m_home.stages().zoomSceneKey();
+            std::optional<QString> sceneKey = sceneKeyNow();
             co_await activate(std::move(sceneKey));
         } catch (const std::exception &error) {
             // The scene's visual values or camera properties did not come back; the cameras are listed anyway,

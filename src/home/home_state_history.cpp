@@ -3,7 +3,7 @@
 
 #include "home/home_record_keeper.h"
 
-#include "home/trainer_home_state.h"
+#include "home/home_notices.h"
 
 #include "l10n/translated_literals.h"
 #include "platform/storage_paths.h"
@@ -14,7 +14,10 @@
 
 namespace velkor {
 
-HomeRecordKeeper::HomeRecordKeeper(TrainerHomeState &home, HomeShared &shared) : HomeConcern(home, shared) {}
+HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, Links links)
+    : HomeConcern(shared), m_notices(notices), m_links(std::move(links))
+{
+}
 
 HomeRecordKeeper::~HomeRecordKeeper() = default;
 
@@ -42,24 +45,10 @@ SessionHistoryFile &HomeRecordKeeper::historyFile()
     return *m_historyFile;
 }
 
-void HomeRecordKeeper::saveFinishedSession(double totalTime, bool active)
+void HomeRecordKeeper::keepRunRecord(SessionRecord record)
 {
-    const HomeRun &run = m_home.runControl().run();
-    if (run.sessionSaved || run.shotRows.isEmpty())
-        return;
-
-    SessionRecord record;
-    record.id = run.sessionId;
-    record.status = active ? QStringLiteral("active") : run.sessionStatus;
-    record.scenarioName = m_home.stages().activeScenario().name;
     record.shooterName = selectedShooter().name;
-    record.finishedAt = Timestamp::localNow();
-    record.totalTime = totalTime;
-    record.score = run.score;
-    record.shots = QList<ShotRow>(run.shotRows.crbegin(), run.shotRows.crend());
-
     m_records.sessions = SessionHistoryFile::withRecordFirst(record, m_records.sessions);
-    m_home.runControl().setSessionSaved(!active);
     update();
     persistSessionHistory();
 }
@@ -88,23 +77,7 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
     m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
     update();
     if (reading.damagedRecords > 0)
-        showLoadNotice(localizedLiteral(SessionHistoryFile::damagedRecordsText));
-}
-
-void HomeRecordKeeper::showLoadNotice(const QString &text)
-{
-    if (!m_pendingLoadNotices.contains(text))
-        m_pendingLoadNotices.append(text);
-    showPendingLoadNotices();
-}
-
-void HomeRecordKeeper::showPendingLoadNotices()
-{
-    // Notices that waited together are shown as one message: the bar holds one at a time.
-    if (m_pendingLoadNotices.isEmpty() || !m_shared.hooks.stickyMessage)
-        return;
-    if (m_shared.hooks.stickyMessage(m_pendingLoadNotices.join(u' '), {}, {}))
-        m_pendingLoadNotices.clear();
+        m_notices.loadNotice(localizedLiteral(SessionHistoryFile::damagedRecordsText));
 }
 
 void HomeRecordKeeper::reportHistoryWriteFailure()

@@ -3,7 +3,7 @@
 
 #include "home/home_record_keeper.h"
 
-#include "home/trainer_home_state.h"
+#include "home/home_notices.h"
 
 #include "l10n/translated_literals.h"
 #include "platform/file_dialogs.h"
@@ -76,7 +76,7 @@ BackupReading readBackup(const QString &path, const QList<SessionRecord> &inMemo
 
 QString HomeRecordKeeper::shooterProfilesFile()
 {
-    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
+    return StoragePaths::join(StoragePaths::homeDocumentsFolder(),
                               QString::fromLatin1(ShooterProfilesFile::fileName));
 }
 
@@ -212,7 +212,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     }
     if (!backup.sessions.isEmpty())
         records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
-    self->m_home.runControl().setStatus(QStringLiteral("import profili"));
+    self->m_notices.status(QStringLiteral("import profili"));
     self->update();
     if (backup.skippedEntries > 0 && self->m_shared.hooks.stickyMessage)
         self->m_shared.hooks.stickyMessage(localizedLiteral(backupSkippedEntriesText), {}, {});

@@ -1,4 +1,4 @@
-// The home state's start and end, and the load of the target zoom.
+// The home state's start and end.
 
 #include "home/trainer_home_state.h"
 
@@ -53,17 +53,23 @@ void TrainerHomeState::initState()
     m_initialized = true;
     m_shared.mounted = true;
 
-    runDetached(loadSceneReviewMarks(), QStringLiteral("loadSceneReviewMarks"));
+    traceStep(QStringLiteral("loadSceneReviewMarks"));
+    runDetached(m_stageLibrary->loadSceneReviewMarks(), QStringLiteral("loadSceneReviewMarks"));
     m_equipment->readProjectionGeometry();
     m_equipment->installCameraHandler();
     m_equipment->listen();
-    runDetached(loadSavedStageConfigurations(), QStringLiteral("loadSavedStageConfigurations"));
-    m_runControl->start([this] { onTrainingStartChanged(); });
+    traceStep(QStringLiteral("loadSavedStageConfigurations"));
+    runDetached(m_stageLibrary->loadSavedStageConfigurations(), QStringLiteral("loadSavedStageConfigurations"));
+    m_runControl->start();
     runDetached(m_runControl->loadTrainingSettings(), QStringLiteral("loadTrainingSettings"));
-    m_zoomLoaded = startShared(loadTargetZoom(), QStringLiteral("loadTargetZoom"));
-    m_recordKeeper->setHistoryLoaded(startShared(loadSessionHistory(), QStringLiteral("loadSessionHistory")));
-    runDetached(loadShooterProfiles(), QStringLiteral("loadShooterProfiles"));
-    runDetached(m_equipment->initializeLaserAndCamera(), QStringLiteral("initializeLaserAndCamera"));
+    m_targetZoom->setLoaded(startShared(m_targetZoom->load(), QStringLiteral("loadTargetZoom")));
+    traceStep(QStringLiteral("loadSessionHistory"));
+    m_recordKeeper->setHistoryLoaded(
+        startShared(m_recordKeeper->loadSessionHistory(), QStringLiteral("loadSessionHistory")));
+    traceStep(QStringLiteral("loadShooterProfiles"));
+    runDetached(m_recordKeeper->loadShooterProfiles(), QStringLiteral("loadShooterProfiles"));
+    runDetached(m_equipment->initializeLaserAndCamera([this] { return m_stageBuilder->zoomSceneKey(); }),
+                QStringLiteral("initializeLaserAndCamera"));
     runDetached(m_equipment->refreshDisplayDevices(), QStringLiteral("refreshDisplayDevices"));
 }
 
@@ -74,26 +80,11 @@ void TrainerHomeState::dispose()
     m_shared.mounted = false;
     closeLaserTuning();
     m_runControl->dispose();
-    cancelRunTimers();
+    traceStep(QStringLiteral("cancelRunTimers"));
+    m_runControl->cancelRunTimers();
     m_equipment->stopListening();
     if (m_shared.services.camera.invoke)
         sendIgnoringFailure(m_shared.services.camera.invoke, QStringLiteral("stopLaserDetector"));
-}
-
-QCoro::Task<> TrainerHomeState::loadTargetZoom()
-{
-    QPointer<TrainerHomeState> self(this);
-    bool failed = false;
-    try {
-        co_await m_stages->zoomStore().load();
-    } catch (const std::exception &) {
-        failed = true; // every scene keeps the zoom 1
-    }
-    if (!self || !m_shared.mounted)
-        co_return;
-    if (failed)
-        m_runControl->setStatus(QStringLiteral("Nie udało się odczytać skali celów"));
-    update();
 }
 
 } // namespace velkor

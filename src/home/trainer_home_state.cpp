@@ -46,30 +46,48 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
     m_equipment = std::make_unique<HomeEquipment>(
-        *this, m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); });
-    connect(m_equipment.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
-    m_stages = std::make_unique<HomeStages>(
-        *this, m_shared,
-        HomeStages::Links{
+        m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); });
+    relayChanges(*m_equipment);
+    m_stageLibrary = std::make_unique<HomeStageLibrary>(m_shared, m_notices);
+    relayChanges(*m_stageLibrary);
+    m_targetZoom = std::make_unique<HomeTargetZoom>(m_shared, m_notices);
+    relayChanges(*m_targetZoom);
+    m_stageBuilder = std::make_unique<HomeStageBuilder>(
+        m_shared, m_notices, *m_stageLibrary, *m_targetZoom, m_equipment->devices(), m_view,
+        HomeStageBuilder::Links{
             .showPanelSection = [this](PanelSectionId section) { m_view.panelSection = section; },
+            .runRunning = [this] { return m_runControl->run().running; },
         });
-    connect(m_stages.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
+    relayChanges(*m_stageBuilder);
+    m_recordKeeper = std::make_unique<HomeRecordKeeper>(
+        m_shared, m_notices,
+        HomeRecordKeeper::Links{
+            .runSoFar = [this](std::int64_t now) { return m_runControl->recordSoFar(now); },
+        });
+    relayChanges(*m_recordKeeper);
     // The run's changes, every tick among them, reach only the views that show the run: no relay to changed().
-    m_runControl = std::make_unique<HomeRunControl>(
-        *this, m_shared,
-        HomeRunControl::Links{
-            .saveSession = [this](double totalTime, bool active) { saveFinishedSession(totalTime, active); },
-            .showSession = [this](const SessionRecord &record) { showSceneSession(record); },
-            .closePanel =
-                [this] {
-                    m_view.panelOpen = false;
-                    m_view.panelSection.reset();
-                },
-        });
-    m_recordKeeper = std::make_unique<HomeRecordKeeper>(*this, m_shared);
-    connect(m_recordKeeper.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
-    m_sceneTransfer = std::make_unique<HomeSceneTransfer>(*this, m_shared);
-    connect(m_sceneTransfer.get(), &HomeConcern::changed, this, &TrainerHomeState::changed);
+    m_runControl = std::make_unique<HomeRunControl>(m_shared, *m_stageBuilder, *m_stageLibrary, *m_targetZoom,
+                                                    m_equipment->devices(), runRecords(), m_view,
+                                                    HomeRunControl::Links{
+                                                        .closePanel =
+                                                            [this] {
+                                                                m_view.panelOpen = false;
+                                                                m_view.panelSection.reset();
+                                                            },
+                                                    });
+    m_notices.setStatusLine([this](const QString &text) { m_runControl->setStatus(text); });
+    m_sceneTransfer = std::make_unique<HomeSceneTransfer>(m_shared, m_notices, *m_stageLibrary, *m_stageBuilder);
+    relayChanges(*m_sceneTransfer);
+
+    // What the builder's changes mean for the run and the laser tuning panel.
+    HomeRunControl *run = m_runControl.get();
+    connect(m_stageBuilder.get(), &HomeStageBuilder::stageApplying, run, [run] {
+        run->stopTraining();
+        run->resetTraining();
+    });
+    connect(m_stageBuilder.get(), &HomeStageBuilder::stageReplaced, run, &HomeRunControl::refreshTargets);
+    connect(m_stageBuilder.get(), &HomeStageBuilder::sceneEdited, run, &HomeRunControl::restartTargets);
+    connect(m_stageBuilder.get(), &HomeStageBuilder::homeSceneChanging, this, &TrainerHomeState::closeLaserTuning);
 }
 
 TrainerHomeState::~TrainerHomeState()
@@ -84,44 +102,20 @@ void TrainerHomeState::update()
         emit changed();
 }
 
-QCoro::Task<> TrainerHomeState::loadSceneReviewMarks()
+HomeRunRecords &TrainerHomeState::runRecords()
 {
-    return m_stages->loadSceneReviewMarks();
+    return m_shared.services.runRecords ? *m_shared.services.runRecords : *m_recordKeeper;
 }
 
-QCoro::Task<> TrainerHomeState::loadSavedStageConfigurations()
+void TrainerHomeState::traceStep(const QString &step) const
 {
-    return m_stages->loadSavedStageConfigurations();
+    if (m_shared.services.stepTrace)
+        m_shared.services.stepTrace(step);
 }
 
-void TrainerHomeState::onTrainingStartChanged()
+void TrainerHomeState::relayChanges(HomeConcern &concern)
 {
-    m_runControl->onTrainingStartChanged();
-}
-
-void TrainerHomeState::cancelRunTimers()
-{
-    m_runControl->cancelRunTimers();
-}
-
-QCoro::Task<> TrainerHomeState::loadSessionHistory()
-{
-    return m_recordKeeper->loadSessionHistory();
-}
-
-void TrainerHomeState::saveFinishedSession(double totalTime, bool active)
-{
-    m_recordKeeper->saveFinishedSession(totalTime, active);
-}
-
-QCoro::Task<> TrainerHomeState::loadShooterProfiles()
-{
-    return m_recordKeeper->loadShooterProfiles();
-}
-
-void TrainerHomeState::showSceneSession(const SessionRecord &record)
-{
-    m_recordKeeper->showSceneSession(record);
+    connect(&concern, &HomeConcern::changed, this, &TrainerHomeState::changed);
 }
 
 } // namespace velkor

@@ -2,8 +2,10 @@
 
 // The home screen's state: a facade over the concerns of the home screen (home_concern.h lists them and their
 // files), each with its own fields and changed() signal: the run (HomeRunControl), the devices (HomeEquipment), the
-// stage library and builder (HomeStages), the profiles and records (HomeRecordKeeper), the scene transfer
-// (HomeSceneTransfer) and the laser road (LaserRoad). The facade keeps what the screen shows and the navigation
+// stage library (HomeStageLibrary), the target zoom (HomeTargetZoom), the stage builder (HomeStageBuilder), the
+// profiles and records (HomeRecordKeeper) and the scene transfer (HomeSceneTransfer). It makes each concern with
+// the concerns it uses, wires what the builder's changes mean for the run, and gives every concern the one
+// notices sink (HomeNotices). The facade keeps what the screen shows and the navigation
 // between centre, stage and panel (home_navigation.cpp, home_training_centre.cpp, home_centre_scenario.cpp,
 // home_calibration_reminder.cpp), the laser tuning panel (home_laser_tuning_panel.cpp), and the start and end of the
 // whole state (home_state_setup.cpp). It knows no widget. Its changed() follows its own changes and every concern's
@@ -16,11 +18,14 @@
 #include "calibration/laser_road.h"
 #include "home/home_concern.h"
 #include "home/home_equipment.h"
+#include "home/home_notices.h"
 #include "home/home_record_keeper.h"
 #include "home/home_run_control.h"
 #include "home/home_scene_transfer.h"
+#include "home/home_stage_builder.h"
 #include "home/home_stage_laser_shots.h"
-#include "home/home_stages.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 #include "home/home_view_fields.h"
 #include "records/session_record.h"
 #include "targets/stage_configuration.h"
@@ -53,7 +58,9 @@ public:
     TrainerHomeState &operator=(const TrainerHomeState &) = delete;
 
     // ---- concerns and what the screen shows -------------------------------------------------------------------------
-    HomeStages &stages() const { return *m_stages; }
+    HomeStageLibrary &stageLibrary() const { return *m_stageLibrary; }
+    HomeStageBuilder &stageBuilder() const { return *m_stageBuilder; }
+    HomeTargetZoom &targetZoom() const { return *m_targetZoom; }
     HomeRunControl &runControl() const { return *m_runControl; }
     HomeRecordKeeper &recordKeeper() const { return *m_recordKeeper; }
     HomeSceneTransfer &sceneTransfer() const { return *m_sceneTransfer; }
@@ -63,8 +70,6 @@ public:
     // receiver of its shots, which the view shows in the window.
     LaserRoad &laserRoad() { return m_laserRoad; }
     HomeStageLaserShots &stageLaserShots() { return m_stageLaserShots; }
-    // The first target zoom load; set by initState().
-    const QFuture<void> &zoomLoaded() const { return m_zoomLoaded; }
     bool mounted() const { return m_shared.mounted; }
 
     // ---- start and end ----------------------------------------------------------------------------------------------
@@ -151,7 +156,7 @@ public:
     void setStickyMessages(StickyMessage show)
     {
         m_shared.hooks.stickyMessage = std::move(show);
-        m_recordKeeper->showPendingLoadNotices();
+        m_notices.showPendingLoadNotices();
     }
     // Where the state's dialogs open (the new profile's name, a run's summary): the overlay host of the home
     // view's window, handed in by the view. Until it is set, or while it gives none, no dialog opens.
@@ -162,27 +167,15 @@ signals:
     // A state update: the view refreshes from the fields.
     void changed();
 
-protected:
-    // ---- operations of the concerns that tests replace --------------------------------------------------------------
-    // Each calls its concern; initState(), dispose() and the run call these, so that an override takes effect there.
-    virtual QCoro::Task<> loadSceneReviewMarks();
-    virtual QCoro::Task<> loadSavedStageConfigurations();
-    virtual void onTrainingStartChanged();
-    virtual QCoro::Task<> loadSessionHistory();
-    // Keeps the run's record: `active` after every scored shot of a live run, final when the run ends.
-    virtual void saveFinishedSession(double totalTime, bool active = false);
-    virtual QCoro::Task<> loadShooterProfiles();
-    // Cancels the run's tick, repeat and par timers.
-    virtual void cancelRunTimers();
-    // Opens the summary of a stored run.
-    virtual void showSceneSession(const SessionRecord &record);
-
+private:
     // Emits changed() while mounted.
     void update();
-
-private:
-    // The first load of the target zoom, which a start and the zoom dialog wait for (zoomLoaded()).
-    QCoro::Task<> loadTargetZoom();
+    // Tells services.stepTrace that `step` of the start or the end begins.
+    void traceStep(const QString &step) const;
+    // Where the run's records go: the services' own, else the record keeper.
+    HomeRunRecords &runRecords();
+    // The concern's changes are the state's changes too.
+    void relayChanges(HomeConcern &concern);
     // The laser road (home_laser_road.cpp): made once, and fed the argument of every "laserHit" camera event.
     LaserRoad makeLaserRoad();
     void takeLaserHit(const ChannelValue &argument);
@@ -196,14 +189,17 @@ private:
     LaserRoad m_laserRoad = makeLaserRoad();
     HomeStageLaserShots m_stageLaserShots{*this, *m_shared.services.calibration,
                                           HomeStageLaserShots::actionsOf(*this)};
-    std::unique_ptr<HomeEquipment> m_equipment;
-    std::unique_ptr<HomeStages> m_stages;
-    std::unique_ptr<HomeRunControl> m_runControl;
-    std::unique_ptr<HomeRecordKeeper> m_recordKeeper;
-    std::unique_ptr<HomeSceneTransfer> m_sceneTransfer;
+    HomeNotices m_notices{m_shared};
+    // Read by the builder and the run; declared before them.
     HomeView m_view;
-
-    QFuture<void> m_zoomLoaded;
+    // Each concern is declared after the concerns it uses, so that it is destroyed first.
+    std::unique_ptr<HomeEquipment> m_equipment;
+    std::unique_ptr<HomeStageLibrary> m_stageLibrary;
+    std::unique_ptr<HomeTargetZoom> m_targetZoom;
+    std::unique_ptr<HomeStageBuilder> m_stageBuilder;
+    std::unique_ptr<HomeRecordKeeper> m_recordKeeper;
+    std::unique_ptr<HomeRunControl> m_runControl;
+    std::unique_ptr<HomeSceneTransfer> m_sceneTransfer;
     std::function<void()> m_laserTuningEntry;
     std::function<void(const ParkingSceneRequest &)> m_parkingSceneOpener;
 

@@ -21,7 +21,7 @@ protected:
 
     int typeOfKind(TargetKind kind) const
     {
-        const QList<TargetTypeDefinition> &types = state.stages().library().targetTypes;
+        const QList<TargetTypeDefinition> &types = state.stageLibrary().library().targetTypes;
         const auto found =
             std::find_if(types.begin(), types.end(), [kind](const auto &type) { return type.kind == kind; });
         return int(found - types.begin());
@@ -34,13 +34,13 @@ protected:
 
 TEST_F(HomeActiveStage, theSelectedStageIsRebuiltFromTheBuilder)
 {
-    state.stages().changeParTime(+5);
-    state.stages().changeShotLimit(+3);
-    state.stages().selectMotionPathIndex(2);
-    state.stages().addStageTarget();
-    state.stages().toggleRandomizeScenarioTargets(true);
+    state.stageBuilder().changeParTime(+5);
+    state.stageBuilder().changeShotLimit(+3);
+    state.stageBuilder().selectMotionPathIndex(2);
+    state.stageBuilder().addStageTarget();
+    state.stageBuilder().toggleRandomizeScenarioTargets(true);
 
-    const StageConfiguration stage = state.stages().activeScenario();
+    const StageConfiguration stage = state.stageBuilder().activeScenario();
     const StageConfiguration &selected = builtInStages()[0];
     EXPECT_EQ(stage.name, "IPSC Short");
     EXPECT_EQ(stage.description, selected.description);
@@ -52,12 +52,12 @@ TEST_F(HomeActiveStage, theSelectedStageIsRebuiltFromTheBuilder)
     EXPECT_EQ(stage.parTimeSeconds, 15.0);
     EXPECT_EQ(stage.shotLimit, 3);
     EXPECT_EQ(stage.motionPathIndex, 2);
-    EXPECT_EQ(stage.motionPathName, state.stages().library().motionPaths[2].name);
+    EXPECT_EQ(stage.motionPathName, state.stageLibrary().library().motionPaths[2].name);
     EXPECT_EQ(stage.motionSpeedName, "Średnio");
-    EXPECT_EQ(stage.movingObjectName, state.stages().library().movingObjects[0].name);
-    EXPECT_EQ(stage.targets, state.stages().builder().stageTargets);
+    EXPECT_EQ(stage.movingObjectName, state.stageLibrary().library().movingObjects[0].name);
+    EXPECT_EQ(stage.targets, state.stageBuilder().builder().stageTargets);
     EXPECT_EQ(stage.stageFeatures, defaultStageFeatures());
-    EXPECT_EQ(stage.targetHitboxes, state.stages().library().targetTypes[0].hitboxes);
+    EXPECT_EQ(stage.targetHitboxes, state.stageLibrary().library().targetTypes[0].hitboxes);
     EXPECT_TRUE(stage.randomizeTargets);
     EXPECT_TRUE(stage.timedTargets);
     EXPECT_EQ(stage.distanceIndex, 10);
@@ -68,7 +68,7 @@ TEST_F(HomeActiveStage, theSceneEditorsOverridesWinOverTheLibraryTexts)
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
     builder.instructionsOverride = QStringLiteral("Dwa strzały w każdy cel");
     builder.reactionModeOverride = QStringLiteral("sequence");
-    const StageConfiguration stage = state.stages().activeScenario();
+    const StageConfiguration stage = state.stageBuilder().activeScenario();
     EXPECT_EQ(stage.instructions, "Dwa strzały w każdy cel");
     EXPECT_EQ(stage.reactionMode, "sequence");
     EXPECT_EQ(stage.missReaction, builtInStages()[0].missReaction);
@@ -77,59 +77,59 @@ TEST_F(HomeActiveStage, theSceneEditorsOverridesWinOverTheLibraryTexts)
 TEST_F(HomeActiveStage, aSelectionPastTheLibraryUsesTheLastStage)
 {
     TrainerHomeStateProbe::builder(state).selectedStageIndex = 40;
-    EXPECT_EQ(state.stages().activeScenario().name, builtInStages().last().name);
-    EXPECT_EQ(state.stages().zoomSceneKey(), "legacy:" + builtInStages().last().name);
+    EXPECT_EQ(state.stageBuilder().activeScenario().name, builtInStages().last().name);
+    EXPECT_EQ(state.stageBuilder().zoomSceneKey(), "legacy:" + builtInStages().last().name);
     TrainerHomeStateProbe::builder(state).selectedStageIndex = 0;
-    EXPECT_EQ(state.stages().zoomSceneKey(), "legacy:IPSC Short"); // the name as it is, case and blanks kept
+    EXPECT_EQ(state.stageBuilder().zoomSceneKey(), "legacy:IPSC Short"); // the name as it is, case and blanks kept
 }
 
 TEST_F(HomeActiveStage, aSteelTargetSoundsItsGongAndAnyOtherADryHit)
 {
     const int steel = typeOfKind(TargetKind::steel);
-    ASSERT_LT(steel, state.stages().library().targetTypes.size());
-    state.stages().selectTargetTypeIndex(steel);
+    ASSERT_LT(steel, state.stageLibrary().library().targetTypes.size());
+    state.stageBuilder().selectTargetTypeIndex(steel);
     const QStringList gongSounds{"metaliczny ping", "głęboki gong", "mocny steel hit"};
     for (int gong = 0; gong < 3; ++gong) {
-        state.stages().selectGongIndex(gong);
-        EXPECT_EQ(state.stages().activeScenario().hitSound, gongSounds[gong]);
-        EXPECT_EQ(state.stages().library().gongs[gong].sound, gongSounds[gong]);
+        state.stageBuilder().selectGongIndex(gong);
+        EXPECT_EQ(state.stageBuilder().activeScenario().hitSound, gongSounds[gong]);
+        EXPECT_EQ(state.stageLibrary().library().gongs[gong].sound, gongSounds[gong]);
     }
-    state.stages().selectTargetTypeIndex(typeOfKind(TargetKind::steelPlate));
-    EXPECT_EQ(state.stages().activeScenario().hitSound, "suchy hit");
-    state.stages().selectTargetTypeIndex(0);
-    EXPECT_EQ(state.stages().activeScenario().hitSound, "suchy hit");
+    state.stageBuilder().selectTargetTypeIndex(typeOfKind(TargetKind::steelPlate));
+    EXPECT_EQ(state.stageBuilder().activeScenario().hitSound, "suchy hit");
+    state.stageBuilder().selectTargetTypeIndex(0);
+    EXPECT_EQ(state.stageBuilder().activeScenario().hitSound, "suchy hit");
 }
 
 TEST_F(HomeActiveStage, movingTargetsNeedTheSwitchAndTheFeature)
 {
-    EXPECT_TRUE(state.stages().activeScenario().movingTargets);
+    EXPECT_TRUE(state.stageBuilder().activeScenario().movingTargets);
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
     builder.stageFeatures = toggledFeature(builder.stageFeatures, "Cele ruchome");
     EXPECT_TRUE(builder.movingTargets); // the switch alone stays on
-    EXPECT_FALSE(state.stages().featureEnabled());
-    EXPECT_FALSE(state.stages().activeScenario().movingTargets);
+    EXPECT_FALSE(state.stageBuilder().featureEnabled());
+    EXPECT_FALSE(state.stageBuilder().activeScenario().movingTargets);
     builder.stageFeatures = defaultStageFeatures();
     builder.movingTargets = false;
-    EXPECT_FALSE(state.stages().activeScenario().movingTargets);
+    EXPECT_FALSE(state.stageBuilder().activeScenario().movingTargets);
 }
 
 TEST_F(HomeActiveStage, theTargetScaleShowsTheDistanceAtRealSizeTimesTheZoom)
 {
-    EXPECT_TRUE(test::await(state.stages().zoomStore().save("legacy:IPSC Short", 1.25)));
-    EXPECT_EQ(state.stages().targetZoom(), 1.25);
+    EXPECT_TRUE(test::await(state.targetZoom().store().save("legacy:IPSC Short", 1.25)));
+    EXPECT_EQ(state.stageBuilder().targetZoom(), 1.25);
 
     // 100 in diagonal, shooter at 5 m, target at 15 m (distance index 10).
-    EXPECT_NEAR(state.stages().targetScaleForPanel() / 1.25, 0.76, 0.005);
-    EXPECT_NEAR(state.stages().activeScenario().targetScale, state.stages().targetScaleForPanel(), 1e-12);
+    EXPECT_NEAR(state.stageBuilder().targetScaleForPanel() / 1.25, 0.76, 0.005);
+    EXPECT_NEAR(state.stageBuilder().activeScenario().targetScale, state.stageBuilder().targetScaleForPanel(), 1e-12);
     // At 5 m the real size is over the largest scale.
-    state.stages().selectDistanceIndex(0);
-    EXPECT_DOUBLE_EQ(state.stages().targetScaleForPanel(), 2.2 * 1.25);
-    state.stages().selectDistanceIndex(25); // 30 m: under the smallest one
-    EXPECT_DOUBLE_EQ(state.stages().targetScaleForPanel(), 0.42 * 1.25);
+    state.stageBuilder().selectDistanceIndex(0);
+    EXPECT_DOUBLE_EQ(state.stageBuilder().targetScaleForPanel(), 2.2 * 1.25);
+    state.stageBuilder().selectDistanceIndex(25); // 30 m: under the smallest one
+    EXPECT_DOUBLE_EQ(state.stageBuilder().targetScaleForPanel(), 0.42 * 1.25);
 
     // Another stage has its own zoom.
     TrainerHomeStateProbe::builder(state).selectedStageIndex = 1;
-    EXPECT_EQ(state.stages().targetZoom(), 1.0);
+    EXPECT_EQ(state.stageBuilder().targetZoom(), 1.0);
 }
 
 } // namespace

@@ -278,7 +278,7 @@ TEST_F(HomeCalibrationStart, duringALiveRunStoresTheRunStopsTheClockAndOpensTheP
     state->startAutoCalibration();
 
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"}));
-    EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 1.0);
+    EXPECT_DOUBLE_EQ(runRecords->saved.back().totalTime, 1.0);
     EXPECT_FALSE(run().running);
     EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 0.0);
     advance(std::chrono::seconds(2));

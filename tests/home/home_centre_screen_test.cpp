@@ -208,7 +208,7 @@ TEST_F(HomeCentreScreen, showsTheHomeStatesLibraryAndItsActionsReachTheState)
     ASSERT_NE(rotor, nullptr);
     QTest::mouseClick(rotor->reviewToggle(), Qt::LeftButton);
     test::settle();
-    EXPECT_TRUE(home().stages().library().sceneReviewMarks.contains("builtin:-5"));
+    EXPECT_TRUE(home().stageLibrary().library().sceneReviewMarks.contains("builtin:-5"));
     EXPECT_EQ(centre().filter(), "DO SPRAWDZENIA") << "a state update keeps the filter";
     EXPECT_EQ(card(-5), nullptr) << "a marked entry leaves the to-review list";
 
@@ -216,7 +216,7 @@ TEST_F(HomeCentreScreen, showsTheHomeStatesLibraryAndItsActionsReachTheState)
     ASSERT_NE(card(-5), nullptr);
     QTest::mouseClick(card(-5)->reviewToggle(), Qt::LeftButton);
     test::settle();
-    EXPECT_FALSE(home().stages().library().sceneReviewMarks.contains("builtin:-5")) << "a second toggle removes the mark";
+    EXPECT_FALSE(home().stageLibrary().library().sceneReviewMarks.contains("builtin:-5")) << "a second toggle removes the mark";
     EXPECT_TRUE(centre().emptyText()->isVisible());
 }
 
@@ -317,15 +317,15 @@ TEST_F(HomeCentreScreen, aSceneNotInTheProgramOpensAPageSayingSoWithAWayBack)
 TEST_F(HomeCentreScreen, aLibraryStageOpensOnTheProjectionStageAndTheWayBackStartsTheFilterOver)
 {
     chooseFilter(QStringLiteral("WSZYSTKIE"));
-    const StageConfiguration chosen = home().stages().library().stageConfigurations.at(3);
+    const StageConfiguration chosen = home().stageLibrary().library().stageConfigurations.at(3);
     open(3);
 
     EXPECT_EQ(navigator().depth(), 0) << "a library stage is no page of its own";
     EXPECT_NE(screen->currentBody(), &centre());
     EXPECT_FALSE(home().view().showTrainingCenter);
     EXPECT_FALSE(home().view().panelOpen);
-    EXPECT_EQ(home().stages().builder().selectedStageIndex, 3);
-    EXPECT_EQ(home().stages().activeScenario().name, chosen.name);
+    EXPECT_EQ(home().stageBuilder().builder().selectedStageIndex, 3);
+    EXPECT_EQ(home().stageBuilder().activeScenario().name, chosen.name);
 
     home().openTrainingCenter();
     test::settle();

@@ -56,7 +56,7 @@ public:
 
 QString libraryImagesFolder()
 {
-    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
+    return StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(),
                               QString::fromLatin1(scene_package::libraryImagesFolder));
 }
 
@@ -97,7 +97,7 @@ TargetTypeDefinition editedType(const TargetTypeDefinition &type)
 
 QStringList storedTargetNames()
 {
-    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStages::stageStorageFile()));
+    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStageLibrary::stageStorageFile()));
     QStringList names;
     if (root && root->is_object() && root->contains("targets")) {
         for (const Json &type : (*root)["targets"])
@@ -139,7 +139,7 @@ protected:
     // Three placed targets of type 0, the second selected.
     void placeThreeTargets()
     {
-        StageTargetInstance target = state->stages().selectedStageTarget();
+        StageTargetInstance target = state->stageBuilder().selectedStageTarget();
         target.targetTypeIndex = 0;
         builder().stageTargets = {target, target, target};
         builder().stageTargets[1].position = QPointF(0.3, 0.4);
@@ -149,7 +149,7 @@ protected:
     void importTarget(const QString &path)
     {
         files->queueAnswer(path);
-        test::await(state->stages().importTargetFromPath());
+        test::await(state->stageBuilder().importTargetFromPath());
         test::settle();
     }
 
@@ -205,7 +205,7 @@ TEST_F(HomeCustomTargets, anImportedTargetIsCopiedAddedPutOnTheSelectedTargetWri
 
     EXPECT_TRUE(storedTargetNames().contains("Club Range 2024"));
     EXPECT_TRUE(storedTargetNames().contains("Club Range 2024 — własna"));
-    EXPECT_EQ(messages, QStringList{HomeStages::customTargetSavedText});
+    EXPECT_EQ(messages, QStringList{HomeStageBuilder::customTargetSavedText});
     EXPECT_TRUE(failures.isEmpty());
 }
 
@@ -230,7 +230,7 @@ TEST_F(HomeCustomTargets, anImportedBackgroundIsAddedSelectedAndWrittenWithoutAn
     const qsizetype backgrounds = library().backgrounds.size();
     prompts->nameAnswer = std::optional<QString>(QStringLiteral("  Strzelnica klubowa "));
     files->queueAnswer(pictureFile("tlo_klub.jpg"));
-    test::await(state->stages().importBackgroundFromPath());
+    test::await(state->stageBuilder().importBackgroundFromPath());
     test::settle();
 
     EXPECT_EQ(files->openRequests()[0].typeGroups[0].label, "Obrazy");
@@ -243,7 +243,7 @@ TEST_F(HomeCustomTargets, anImportedBackgroundIsAddedSelectedAndWrittenWithoutAn
     EXPECT_EQ(builder().backgroundIndex, backgrounds);
     EXPECT_EQ(state->view().panelSection, PanelSectionId::builder);
     EXPECT_TRUE(prompts->editRequests.isEmpty());
-    EXPECT_TRUE(test::readBytes(HomeStages::stageStorageFile()).contains("Strzelnica klubowa"));
+    EXPECT_TRUE(test::readBytes(HomeStageLibrary::stageStorageFile()).contains("Strzelnica klubowa"));
 }
 
 TEST_F(HomeCustomTargets, aCancelledPickAMissingFileOrABlankNameEndQuietlyWithoutACopy)
@@ -264,7 +264,7 @@ TEST_F(HomeCustomTargets, aCancelledPickAMissingFileOrABlankNameEndQuietlyWithou
     };
     for (const auto &way : ways) {
         way();
-        test::await(state->stages().importTargetFromPath());
+        test::await(state->stageBuilder().importTargetFromPath());
     }
     EXPECT_TRUE(imageFolders().isEmpty());
     EXPECT_EQ(library().targetTypes, before.targetTypes);
@@ -313,8 +313,8 @@ TEST_F(HomeCustomTargets, refusedCopiesSayWhyAndAddNothing)
 TEST_F(HomeCustomTargets, aFailedCopyWriteLeavesNoFolderAndTheLibraryAsItWas)
 {
     start();
-    ASSERT_TRUE(test::await(state->stages().persistSavedStageConfigurations()));
-    const QByteArray stored = test::readBytes(HomeStages::stageStorageFile());
+    ASSERT_TRUE(test::await(state->stageLibrary().persistSavedStageConfigurations()));
+    const QByteArray stored = test::readBytes(HomeStageLibrary::stageStorageFile());
     const HomeLibrary before = library();
     {
         ScopedAtomicWriteFault fault([](AtomicWriteStep step, const QString &target) {
@@ -325,27 +325,27 @@ TEST_F(HomeCustomTargets, aFailedCopyWriteLeavesNoFolderAndTheLibraryAsItWas)
     EXPECT_EQ(messages, QStringList{library_image::copyFailedText()});
     EXPECT_TRUE(imageFolders().isEmpty());
     EXPECT_EQ(library().targetTypes, before.targetTypes);
-    EXPECT_EQ(test::readBytes(HomeStages::stageStorageFile()), stored);
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::stageStorageFile()), stored);
 }
 
 TEST_F(HomeCustomTargets, aFailedLibraryWriteAfterAnImportIsToldKeepsTheEntryAndOpensNoEditor)
 {
     start();
-    ASSERT_TRUE(test::await(state->stages().persistSavedStageConfigurations()));
-    const QByteArray stored = test::readBytes(HomeStages::stageStorageFile());
+    ASSERT_TRUE(test::await(state->stageLibrary().persistSavedStageConfigurations()));
+    const QByteArray stored = test::readBytes(HomeStageLibrary::stageStorageFile());
     const qsizetype types = library().targetTypes.size();
     {
-        const QString libraryFile = HomeStages::stageStorageFile();
+        const QString libraryFile = HomeStageLibrary::stageStorageFile();
         ScopedAtomicWriteFault fault([libraryFile](AtomicWriteStep step, const QString &target) {
             return step == AtomicWriteStep::rename && target == libraryFile;
         });
         importTarget(pictureFile("dzik.png"));
     }
-    EXPECT_EQ(failures, QStringList{HomeStages::libraryWriteFailedText});
+    EXPECT_EQ(failures, QStringList{HomeStageLibrary::libraryWriteFailedText});
     ASSERT_EQ(library().targetTypes.size(), types + 1);
     EXPECT_EQ(library().targetTypes.last().name, "Dzik");
     EXPECT_TRUE(prompts->editRequests.isEmpty());
-    EXPECT_EQ(test::readBytes(HomeStages::stageStorageFile()), stored);
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::stageStorageFile()), stored);
 }
 
 TEST_F(HomeCustomTargets, aSavedEditIsAppendedSelectedAndPutOnTheSelectedTarget)
@@ -360,7 +360,7 @@ TEST_F(HomeCustomTargets, aSavedEditIsAppendedSelectedAndPutOnTheSelectedTarget)
     builder().targetTypeIndex = customIndex;
     prompts->editAnswer = editedType;
 
-    test::await(state->stages().editSelectedCustomTarget());
+    test::await(state->stageBuilder().editSelectedCustomTarget());
     test::settle();
 
     ASSERT_EQ(prompts->editRequests, QList<TargetTypeDefinition>{custom});
@@ -371,7 +371,7 @@ TEST_F(HomeCustomTargets, aSavedEditIsAppendedSelectedAndPutOnTheSelectedTarget)
     EXPECT_EQ(builder().stageTargets[1].targetTypeIndex, customIndex + 1);
     EXPECT_EQ(builder().stageTargets[0].targetTypeIndex, 0);
     EXPECT_EQ(storedTargetNames().last(), "Dzik — własna");
-    EXPECT_EQ(messages, QStringList{HomeStages::customTargetSavedText});
+    EXPECT_EQ(messages, QStringList{HomeStageBuilder::customTargetSavedText});
 }
 
 TEST_F(HomeCustomTargets, theEditorOpensOnlyOnACustomPictureTypeWhileNoRunIsUnderWay)
@@ -383,18 +383,18 @@ TEST_F(HomeCustomTargets, theEditorOpensOnlyOnACustomPictureTypeWhileNoRunIsUnde
 
     builder().targetTypeIndex = 0; // a built-in painted type
     ASSERT_NE(library().targetTypes[0].kind, TargetKind::customImage);
-    test::await(state->stages().editSelectedCustomTarget());
+    test::await(state->stageBuilder().editSelectedCustomTarget());
     EXPECT_TRUE(prompts->editRequests.isEmpty());
 
     builder().targetTypeIndex = static_cast<int>(library().targetTypes.size()) - 1;
     TrainerHomeStateProbe::run(*state).running = true;
-    test::await(state->stages().editSelectedCustomTarget());
+    test::await(state->stageBuilder().editSelectedCustomTarget());
     EXPECT_TRUE(prompts->editRequests.isEmpty());
 
     // Closed without saving: nothing changes, nothing is written or said.
     TrainerHomeStateProbe::run(*state).running = false;
     const qsizetype types = library().targetTypes.size();
-    test::await(state->stages().editSelectedCustomTarget());
+    test::await(state->stageBuilder().editSelectedCustomTarget());
     EXPECT_EQ(prompts->editRequests.size(), 1);
     EXPECT_EQ(library().targetTypes.size(), types);
     EXPECT_TRUE(messages.isEmpty());
@@ -411,14 +411,14 @@ TEST_F(HomeCustomTargets, aFailedLibraryWriteAfterAnEditIsToldWithoutTheConfirma
     prompts->editAnswer = editedType;
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        test::await(state->stages().editSelectedCustomTarget());
+        test::await(state->stageBuilder().editSelectedCustomTarget());
         test::settle();
     }
-    EXPECT_EQ(failures, QStringList{HomeStages::libraryWriteFailedText});
+    EXPECT_EQ(failures, QStringList{HomeStageLibrary::libraryWriteFailedText});
     EXPECT_TRUE(messages.isEmpty());
     // Kept in memory and on the placed target, for the retry to write.
     EXPECT_EQ(library().targetTypes.last(), editedType(custom));
-    EXPECT_EQ(state->stages().selectedStageTarget().targetTypeIndex, library().targetTypes.size() - 1);
+    EXPECT_EQ(state->stageBuilder().selectedStageTarget().targetTypeIndex, library().targetTypes.size() - 1);
 }
 
 TEST_F(HomeCustomTargets, anImportWhoseHomeScreenWentAwayWhileNamingAddsNothing)
@@ -436,7 +436,7 @@ TEST_F(HomeCustomTargets, anImportWhoseStateIsDestroyedWhileNamingEndsQuietly)
     start();
     prompts->whileAsked = [this] { QMetaObject::invokeMethod(qApp, [this] { state.reset(); }, Qt::QueuedConnection); };
     files->queueAnswer(pictureFile("dzik.png"));
-    auto task = state->stages().importTargetFromPath();
+    auto task = state->stageBuilder().importTargetFromPath();
     test::await(std::move(task));
     EXPECT_FALSE(state);
     EXPECT_TRUE(imageFolders().isEmpty());

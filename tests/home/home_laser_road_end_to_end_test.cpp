@@ -150,7 +150,7 @@ protected:
 
     int ipscType() const
     {
-        const QList<TargetTypeDefinition> &types = state->stages().library().targetTypes;
+        const QList<TargetTypeDefinition> &types = state->stageLibrary().library().targetTypes;
         for (int i = 0; i < types.size(); ++i) {
             if (types[i].kind == TargetKind::ipsc)
                 return i;

@@ -47,7 +47,7 @@ protected:
         TrainerHomeState::Services services = home.services();
         services.calibration = calibration.get();
         services.lightGuard = &guard;
-        state = std::make_unique<test::LoggedHomeState>(services, test::newCallLog());
+        state = std::make_unique<TrainerHomeState>(services);
         state->initState();
         test::settle();
         ASSERT_TRUE(calibration->run().mapping().has_value()) << calibration->run().status().toStdString();
@@ -107,7 +107,7 @@ protected:
     HomeServices home{port.port()};
     std::int64_t nowMs = 5000;
     SceneLightGuard guard{[this] { return nowMs; }};
-    std::unique_ptr<test::LoggedHomeState> state;
+    std::unique_ptr<TrainerHomeState> state;
     QWidget window;
     QWidget *stage = nullptr;
     QWidget *control = nullptr;

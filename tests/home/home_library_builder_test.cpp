@@ -23,7 +23,7 @@ protected:
         QObject::connect(&state, &TrainerHomeState::changed, [this] { ++updates; });
     }
 
-    const HomeBuilder &builder() const { return state.stages().builder(); }
+    const HomeBuilder &builder() const { return state.stageBuilder().builder(); }
     void repeat(int times, const std::function<void()> &action)
     {
         for (int i = 0; i < times; ++i)
@@ -40,37 +40,37 @@ TEST_F(HomeLibraryBuilder, steppedValuesStopAtTheEndsOfTheirRanges)
 {
     struct Case {
         const char *name;
-        std::function<void(HomeStages &, int)> change;
+        std::function<void(HomeStageBuilder &, int)> change;
         std::function<double(const TrainerHomeState &)> value;
         double initial, afterUp, lowest, highest;
     };
     const Case cases[] = {
-        {"par time", &HomeStages::changeParTime, [](auto &s) { return s.stages().builder().parTimeSeconds; }, 10, 11, 3,
+        {"par time", &HomeStageBuilder::changeParTime, [](auto &s) { return s.stageBuilder().builder().parTimeSeconds; }, 10, 11, 3,
          60},
-        {"exposure of the selected target", &HomeStages::changeTargetExposure,
-         [](auto &s) { return s.stages().selectedStageTarget().exposureSeconds; }, 30, 31, 1, 120},
-        {"shot limit", &HomeStages::changeShotLimit, [](auto &s) { return s.stages().builder().shotLimit; }, 0, 1, 0, 200},
-        {"repeat break", &HomeStages::changeScenarioRepeatBreak,
-         [](auto &s) { return s.stages().builder().repeatBreakSeconds; }, 2, 3, 0, 30},
-        {"motion delay", &HomeStages::changeMotionDelay,
-         [](auto &s) { return s.stages().builder().motionDelaySeconds; }, 1, 2, 0, 10},
-        {"motion passes", &HomeStages::changeMotionRepeatCount,
-         [](auto &s) { return s.stages().builder().motionRepeatCount; }, 4, 5, 1, 20},
-        {"hit marker, two pixels a step", &HomeStages::changeHitMarkerDiameter,
-         [](auto &s) { return s.stages().builder().hitMarkerDiameter; }, 30, 32, 18, 80},
-        {"preparation", &HomeStages::changePreparationTime,
-         [](auto &s) { return s.stages().builder().preparationSeconds; }, 2, 3, 0, 30},
+        {"exposure of the selected target", &HomeStageBuilder::changeTargetExposure,
+         [](auto &s) { return s.stageBuilder().selectedStageTarget().exposureSeconds; }, 30, 31, 1, 120},
+        {"shot limit", &HomeStageBuilder::changeShotLimit, [](auto &s) { return s.stageBuilder().builder().shotLimit; }, 0, 1, 0, 200},
+        {"repeat break", &HomeStageBuilder::changeScenarioRepeatBreak,
+         [](auto &s) { return s.stageBuilder().builder().repeatBreakSeconds; }, 2, 3, 0, 30},
+        {"motion delay", &HomeStageBuilder::changeMotionDelay,
+         [](auto &s) { return s.stageBuilder().builder().motionDelaySeconds; }, 1, 2, 0, 10},
+        {"motion passes", &HomeStageBuilder::changeMotionRepeatCount,
+         [](auto &s) { return s.stageBuilder().builder().motionRepeatCount; }, 4, 5, 1, 20},
+        {"hit marker, two pixels a step", &HomeStageBuilder::changeHitMarkerDiameter,
+         [](auto &s) { return s.stageBuilder().builder().hitMarkerDiameter; }, 30, 32, 18, 80},
+        {"preparation", &HomeStageBuilder::changePreparationTime,
+         [](auto &s) { return s.stageBuilder().builder().preparationSeconds; }, 2, 3, 0, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.value(state), c.initial);
         updates = 0;
-        c.change(state.stages(), +1);
+        c.change(state.stageBuilder(), +1);
         EXPECT_EQ(c.value(state), c.afterUp);
         EXPECT_EQ(updates, 1);
-        repeat(250, [&] { c.change(state.stages(), +1); });
+        repeat(250, [&] { c.change(state.stageBuilder(), +1); });
         EXPECT_EQ(c.value(state), c.highest);
-        repeat(250, [&] { c.change(state.stages(), -1); });
+        repeat(250, [&] { c.change(state.stageBuilder(), -1); });
         EXPECT_EQ(c.value(state), c.lowest);
     }
 }
@@ -79,32 +79,32 @@ TEST_F(HomeLibraryBuilder, chosenIndexesArePulledIntoTheirLists)
 {
     struct Case {
         const char *name;
-        std::function<void(HomeStages &, int)> select;
+        std::function<void(HomeStageBuilder &, int)> select;
         std::function<int(const TrainerHomeState &)> value;
         int last;
     };
     const int lastBackground = int(builtInBackgrounds().size()) - 1;
     const Case cases[] = {
-        {"background", &HomeStages::selectBackground, [](auto &s) { return s.stages().builder().backgroundIndex; },
+        {"background", &HomeStageBuilder::selectBackground, [](auto &s) { return s.stageBuilder().builder().backgroundIndex; },
          lastBackground},
-        {"moving object", &HomeStages::selectMovingObjectIndex,
-         [](auto &s) { return s.stages().builder().movingObjectIndex; }, 2},
-        {"motion path", &HomeStages::selectMotionPathIndex,
-         [](auto &s) { return s.stages().builder().motionPathIndex; }, 2},
-        {"motion speed", &HomeStages::selectMotionSpeedIndex,
-         [](auto &s) { return s.stages().builder().motionSpeedIndex; }, 2},
-        {"voice profile", &HomeStages::selectVoiceProfile,
-         [](auto &s) { return s.stages().builder().voiceProfileIndex; }, 1},
-        {"shot sound", &HomeStages::selectShotSoundProfile,
-         [](auto &s) { return s.stages().builder().shotSoundIndex; }, 2},
+        {"moving object", &HomeStageBuilder::selectMovingObjectIndex,
+         [](auto &s) { return s.stageBuilder().builder().movingObjectIndex; }, 2},
+        {"motion path", &HomeStageBuilder::selectMotionPathIndex,
+         [](auto &s) { return s.stageBuilder().builder().motionPathIndex; }, 2},
+        {"motion speed", &HomeStageBuilder::selectMotionSpeedIndex,
+         [](auto &s) { return s.stageBuilder().builder().motionSpeedIndex; }, 2},
+        {"voice profile", &HomeStageBuilder::selectVoiceProfile,
+         [](auto &s) { return s.stageBuilder().builder().voiceProfileIndex; }, 1},
+        {"shot sound", &HomeStageBuilder::selectShotSoundProfile,
+         [](auto &s) { return s.stageBuilder().builder().shotSoundIndex; }, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        c.select(state.stages(), 99);
+        c.select(state.stageBuilder(), 99);
         EXPECT_EQ(c.value(state), c.last);
-        c.select(state.stages(), -4);
+        c.select(state.stageBuilder(), -4);
         EXPECT_EQ(c.value(state), 0);
-        c.select(state.stages(), 1);
+        c.select(state.stageBuilder(), 1);
         EXPECT_EQ(c.value(state), 1);
     }
 }
@@ -119,44 +119,44 @@ TEST_F(HomeLibraryBuilder, autoRepeatGivesSeriesOfTenOnlyWhereThereWereNone)
     const Case cases[] = {{0, true, 10}, {1, true, 10}, {2, true, 2}, {10, false, 10}, {0, false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.limitBefore << (c.on ? " on" : " off"));
-        repeat(250, [&] { state.stages().changeShotLimit(-1); });
-        repeat(c.limitBefore, [&] { state.stages().changeShotLimit(+1); });
-        state.stages().toggleAutoRepeatScenario(c.on);
+        repeat(250, [&] { state.stageBuilder().changeShotLimit(-1); });
+        repeat(c.limitBefore, [&] { state.stageBuilder().changeShotLimit(+1); });
+        state.stageBuilder().toggleAutoRepeatScenario(c.on);
         EXPECT_EQ(builder().autoRepeat, c.on);
         EXPECT_EQ(builder().shotLimit, c.limitAfter);
     }
-    state.stages().toggleRandomizeScenarioTargets(true);
+    state.stageBuilder().toggleRandomizeScenarioTargets(true);
     EXPECT_TRUE(builder().randomizeTargets);
 }
 
 TEST_F(HomeLibraryBuilder, theMovingTargetsFeatureAloneSwitchesTheMovingObject)
 {
-    state.stages().toggleStageFeature("Cele ruchome");
-    EXPECT_FALSE(state.stages().featureEnabled());
+    state.stageBuilder().toggleStageFeature("Cele ruchome");
+    EXPECT_FALSE(state.stageBuilder().featureEnabled());
     EXPECT_FALSE(builder().movingTargets);
-    state.stages().toggleStageFeature("Zapis sesji");
+    state.stageBuilder().toggleStageFeature("Zapis sesji");
     EXPECT_FALSE(builder().movingTargets);
     EXPECT_TRUE(builder().stageFeatures[8].enabled);
-    state.stages().toggleStageFeature("Cele ruchome");
+    state.stageBuilder().toggleStageFeature("Cele ruchome");
     EXPECT_TRUE(builder().movingTargets);
 
     // An unknown name, or one differing in case, changes no feature.
     const QList<StageFeatureDefinition> before = builder().stageFeatures;
-    state.stages().toggleStageFeature("cele ruchome");
-    state.stages().toggleStageFeature("Brak");
+    state.stageBuilder().toggleStageFeature("cele ruchome");
+    state.stageBuilder().toggleStageFeature("Brak");
     EXPECT_EQ(builder().stageFeatures, before);
 }
 
 TEST_F(HomeLibraryBuilder, addedTargetsFillRowsAndTakeTheBuilderChoices)
 {
-    state.stages().selectTargetTypeIndex(99);
-    state.stages().selectGongIndex(2);
-    state.stages().selectDistanceIndex(3);
+    state.stageBuilder().selectTargetTypeIndex(99);
+    state.stageBuilder().selectGongIndex(2);
+    state.stageBuilder().selectDistanceIndex(3);
     const int lastType = int(builtInTargetTypes().size()) - 1; // 16
     EXPECT_EQ(builder().targetTypeIndex, lastType);
-    EXPECT_EQ(state.stages().selectedStageTarget().targetTypeIndex, lastType); // the first target took them too
+    EXPECT_EQ(state.stageBuilder().selectedStageTarget().targetTypeIndex, lastType); // the first target took them too
 
-    repeat(18, [&] { state.stages().addStageTarget(); });
+    repeat(18, [&] { state.stageBuilder().addStageTarget(); });
     ASSERT_EQ(builder().stageTargets.size(), 19);
     EXPECT_EQ(builder().selectedTargetIndex, 18);
     // The target added to n others is the (n+1)th: index n. The first stands where the default one does.
@@ -179,37 +179,37 @@ TEST_F(HomeLibraryBuilder, addedTargetsFillRowsAndTakeTheBuilderChoices)
 
 TEST_F(HomeLibraryBuilder, editingAPlacedTargetSelectsItAndKeepsItInTheStage)
 {
-    state.stages().addStageTarget();
-    state.stages().addStageTarget();
-    state.stages().selectGongIndex(1);      // only the third target
-    state.stages().selectDistanceIndex(25); // the last distance
+    state.stageBuilder().addStageTarget();
+    state.stageBuilder().addStageTarget();
+    state.stageBuilder().selectGongIndex(1);      // only the third target
+    state.stageBuilder().selectDistanceIndex(25); // the last distance
 
     // Selecting past the end selects the last and loads its choices.
-    state.stages().selectStageTarget(0);
+    state.stageBuilder().selectStageTarget(0);
     EXPECT_EQ(builder().gongIndex, 0);
     EXPECT_EQ(builder().distanceIndex, 10);
-    state.stages().selectStageTarget(7);
+    state.stageBuilder().selectStageTarget(7);
     EXPECT_EQ(builder().selectedTargetIndex, 2);
     EXPECT_EQ(builder().gongIndex, 1);
     EXPECT_EQ(builder().distanceIndex, 25);
 
-    state.stages().moveStageTarget(0, {0.0, 1.0});
+    state.stageBuilder().moveStageTarget(0, {0.0, 1.0});
     EXPECT_EQ(builder().selectedTargetIndex, 0);
     EXPECT_EQ(builder().stageTargets[0].position, QPointF(0.06, 0.86));
-    state.stages().moveStageTarget(1, {2.0, -1.0});
+    state.stageBuilder().moveStageTarget(1, {2.0, -1.0});
     EXPECT_EQ(builder().stageTargets[1].position, QPointF(0.94, 0.14));
 
-    state.stages().resizeStageTarget(1, {0.5, 0.5}, 0.1, 9.0);
+    state.stageBuilder().resizeStageTarget(1, {0.5, 0.5}, 0.1, 9.0);
     EXPECT_EQ(builder().stageTargets[1].widthScale, 0.25);
     EXPECT_EQ(builder().stageTargets[1].heightScale, 4.0);
     EXPECT_EQ(builder().stageTargets[1].position, QPointF(0.5, 0.5));
 
     // Dragging steps the target's own distance; the builder's distance follows it.
-    state.stages().changeStageTargetDistance(2, +1);
+    state.stageBuilder().changeStageTargetDistance(2, +1);
     EXPECT_EQ(builder().selectedTargetIndex, 2);
     EXPECT_EQ(builder().stageTargets[2].distanceIndex, 25);
     EXPECT_EQ(builder().distanceIndex, 25);
-    state.stages().changeStageTargetDistance(0, -3);
+    state.stageBuilder().changeStageTargetDistance(0, -3);
     EXPECT_EQ(builder().stageTargets[0].distanceIndex, 7);
     EXPECT_EQ(builder().distanceIndex, 7);
     EXPECT_EQ(builder().stageTargets[2].distanceIndex, 25);

@@ -46,8 +46,8 @@ protected:
 TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTheWindowThread)
 {
     const QString picture = test::pictureFile("own.png");
-    test::writeBytes(HomeStages::sceneReviewFile(), R"(["saved:Moja", 3, "builtin:-2"])");
-    test::writeBytes(HomeStages::stageStorageFile(),
+    test::writeBytes(HomeStageLibrary::sceneReviewFile(), R"(["saved:Moja", 3, "builtin:-2"])");
+    test::writeBytes(HomeStageLibrary::stageStorageFile(),
                      toCompactJsonBytes(test::libraryObject(
                          Json::array({test::storedBackground("Moje tło", picture)}),
                          Json::array({test::storedTargetType("Mój cel", picture)}),
@@ -57,22 +57,22 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTh
     QObject::connect(&state, &TrainerHomeState::changed, [&] { ++updates; });
     // A marks file that is slow to read does not hold up the start: its read waits on the file's chain.
     std::promise<void> slowRead;
-    writeChainForFile(HomeStages::sceneReviewFile()).enqueue([held = slowRead.get_future().share()] {
+    writeChainForFile(HomeStageLibrary::sceneReviewFile()).enqueue([held = slowRead.get_future().share()] {
         held.wait();
         return WriteResult::success();
     });
     // No event-loop turn here: the library's read is not held, and a turn would let it land or not depending on
     // which thread is quicker. A start that read the marks at once would show them already.
     state.initState();
-    EXPECT_TRUE(state.stages().library().sceneReviewMarks.isEmpty());
-    EXPECT_TRUE(state.stages().library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
-    EXPECT_EQ(state.stages().library().stageConfigurations.size(), 19);
+    EXPECT_TRUE(state.stageLibrary().library().sceneReviewMarks.isEmpty());
+    EXPECT_TRUE(state.stageLibrary().library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
+    EXPECT_EQ(state.stageLibrary().library().stageConfigurations.size(), 19);
 
     slowRead.set_value();
     test::settle();
     EXPECT_GT(updates, 0);
-    EXPECT_EQ(state.stages().library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
-    const HomeLibrary &library = state.stages().library();
+    EXPECT_EQ(state.stageLibrary().library().sceneReviewMarks, (QSet<QString>{"saved:Moja", "builtin:-2"}));
+    const HomeLibrary &library = state.stageLibrary().library();
     EXPECT_FALSE(library.stageConfigurations[0].favorite); // its key is not marked
     ASSERT_EQ(library.stageConfigurations.size(), 20);
     const StageConfiguration &own = library.stageConfigurations.last();
@@ -85,21 +85,21 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTh
 
 TEST_F(HomeLibraryStorage, savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage)
 {
-    test::writeBytes(HomeStages::stageStorageFile(),
+    test::writeBytes(HomeStageLibrary::stageStorageFile(),
                      toCompactJsonBytes(
                          Json::array({storedStage("Pierwsza"), storedStage("Druga"), storedStage("Trzecia")})));
     TrainerHomeState state(services.services());
     state.initState();
     // The load has not landed: its result comes back through the event loop.
-    ASSERT_EQ(state.stages().library().stageConfigurations.size(), 19);
+    ASSERT_EQ(state.stageLibrary().library().stageConfigurations.size(), 19);
 
-    const auto persisted = test::start(state.stages().persistSavedStageConfigurations());
+    const auto persisted = test::start(state.stageLibrary().persistSavedStageConfigurations());
     // An import's write: the lists as they will be, with one stage more.
     auto imported = std::make_shared<std::optional<WriteResult>>();
     [](TrainerHomeState &state, std::shared_ptr<std::optional<WriteResult>> imported) -> QCoro::Task<> {
-        QCoro::Task<WriteResult> writing = state.stages().writeStageConfigurations([&state] {
-            StageLibraryLists lists{state.stages().library().backgrounds, state.stages().library().targetTypes,
-                                    state.stages().library().stageConfigurations};
+        QCoro::Task<WriteResult> writing = state.stageLibrary().writeStageConfigurations([&state] {
+            StageLibraryLists lists{state.stageLibrary().library().backgrounds, state.stageLibrary().library().targetTypes,
+                                    state.stageLibrary().library().stageConfigurations};
             lists.stages.append(StageConfiguration::fromJson(storedStage("Importowana")));
             return lists;
         });
@@ -110,7 +110,7 @@ TEST_F(HomeLibraryStorage, savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage)
     EXPECT_TRUE(*persisted);
     ASSERT_TRUE(imported->has_value());
     EXPECT_TRUE(**imported);
-    EXPECT_EQ(stageNames(state.stages().library().stageConfigurations).mid(19), QStringList({"Pierwsza", "Druga", "Trzecia"}));
+    EXPECT_EQ(stageNames(state.stageLibrary().library().stageConfigurations).mid(19), QStringList({"Pierwsza", "Druga", "Trzecia"}));
     EXPECT_EQ(storedStageNames().mid(19), QStringList({"Pierwsza", "Druga", "Trzecia", "Importowana"}));
 }
 
@@ -128,32 +128,32 @@ TEST_F(HomeLibraryStorage, aFailedWriteIsShownWithARetryThatWritesTheLibrary)
     });
     state.initState();
     test::settle();
-    state.stages().addStageTarget(); // a change the file does not have yet
+    state.stageBuilder().addStageTarget(); // a change the file does not have yet
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
         // Two writes fail; only the later one, the newest, is told.
-        const auto first = test::start(state.stages().persistSavedStageConfigurations());
-        const WriteResult second = test::await(state.stages().persistSavedStageConfigurations());
+        const auto first = test::start(state.stageLibrary().persistSavedStageConfigurations());
+        const WriteResult second = test::await(state.stageLibrary().persistSavedStageConfigurations());
         EXPECT_FALSE(second);
         test::settle();
         EXPECT_TRUE(*first);
     }
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].message, HomeStages::libraryWriteFailedText);
+    EXPECT_EQ(shown[0].message, HomeStageLibrary::libraryWriteFailedText);
     EXPECT_EQ(shown[0].action, "PONÓW");
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 
     shown[0].retry();
     test::settle();
     EXPECT_EQ(storedStageNames().size(), 19);
     EXPECT_EQ(shown.size(), 1);
-    EXPECT_EQ(QDir(HomeStages::stageStorageDirectoryPath()).entryList(QDir::Files),
+    EXPECT_EQ(QDir(HomeStageLibrary::stageStorageDirectoryPath()).entryList(QDir::Files),
               QStringList{"stage_configurations.json"});
 }
 
 TEST_F(HomeLibraryStorage, startRemovesTheFoldersOfSceneImportsThatWereKilled)
 {
-    const QString scenes = StoragePaths::join(HomeStages::stageStorageDirectoryPath(), "imported-scenes");
+    const QString scenes = StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(), "imported-scenes");
     // Built under a temporary name by a process that is gone (no process has that id), and one installed whole.
     const QString killed = scenes + "/scene-00000000000000ab.2000000000-1f2e-3.tmp";
     test::writeBytes(killed + "/image-0.img", "x");

@@ -141,9 +141,9 @@ TEST_F(HomeNavigation, openingThePanelDuringALiveRunStopsItOnceAndKeepsItsTime)
     EXPECT_EQ(run().sessionStatus, "interrupted");
     EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0);
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"})) << "one final record";
-    EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 2.0);
+    EXPECT_DOUBLE_EQ(runRecords->saved.back().totalTime, 2.0);
     EXPECT_EQ(timers->pendingCount(), 0) << "no refresh tick is left running";
-    EXPECT_TRUE(state->summaries.isEmpty()) << "opening the panel shows no summary";
+    EXPECT_TRUE(runRecords->summaries.isEmpty()) << "opening the panel shows no summary";
 
     advance(3s);
     EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 2.0) << "the stage keeps showing the time the run stopped at";

@@ -30,14 +30,14 @@ TEST(HomeParkingPage, opensAboveTheCentreAndGoesBackToIt)
     test::settle();
 
     TrainerHomeState &home = screen->state();
-    const QList<StageConfiguration> &stages = home.stages().library().stageConfigurations;
+    const QList<StageConfiguration> &stages = home.stageLibrary().library().stageConfigurations;
     int parking = -1;
     for (int i = 0; i < stages.size(); ++i) {
         if (stages[i].name == u"Auto Sytuacyjne")
             parking = i;
     }
     ASSERT_GE(parking, 0);
-    const int selected = home.stages().builder().selectedStageIndex;
+    const int selected = home.stageBuilder().builder().selectedStageIndex;
     home.openScenarioFromCenter(parking);
     test::settle();
 
@@ -48,7 +48,7 @@ TEST(HomeParkingPage, opensAboveTheCentreAndGoesBackToIt)
     EXPECT_EQ(page->laserSceneKey(), QStringLiteral("legacy:Auto Sytuacyjne"));
     EXPECT_TRUE(home.view().showTrainingCenter);
     EXPECT_EQ(screen->currentBody(), &screen->trainingCentre());
-    EXPECT_EQ(home.stages().builder().selectedStageIndex, selected);
+    EXPECT_EQ(home.stageBuilder().builder().selectedStageIndex, selected);
 
     // The scene runs on the bundled pictures and tunes the laser under the stage's key.
     ASSERT_TRUE(test::waitFor([page] { return page->host() != nullptr; }, 20000));

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
 {
-    const QString name = state->stages().activeScenario().name;
+    const QString name = state->stageBuilder().activeScenario().name;
     TrainerHomeStateProbe::records(*state).sessions = {
         stored("2026-12-14T10:05:00.250", name, 12, "complete"),
         stored("2026-12-14T10:04:00.000", name.toUpper(), 3, "complete"),
@@ -107,7 +107,7 @@ TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
     QList<QAbstractButton *> rows =
         overlays().topContent()->findChildren<QAbstractButton *>(QStringLiteral("stageRecordsRow"));
     QTest::mouseClick(rows[1], Qt::LeftButton);
-    EXPECT_EQ(state->summaries, QStringList{"2026-12-14T10:02:00.000"});
+    EXPECT_EQ(runRecords->summaries, QStringList{"2026-12-14T10:02:00.000"});
     EXPECT_FALSE(*done) << "completes only when the dialog closes";
     QTest::mouseClick(overlays().topContent()->findChild<QToolButton *>("stageRecordsClose"), Qt::LeftButton);
     settle();
@@ -131,14 +131,14 @@ TEST_F(HomeRunActions, currentRunSummaryWithoutShotsShowsTheRecordsAndWithShotsT
     test::await(state->runControl().openCurrentRunResults());
     EXPECT_FALSE(run().running);
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"}));
-    EXPECT_EQ(state->summaries, QStringList{run().sessionId});
+    EXPECT_EQ(runRecords->summaries, QStringList{run().sessionId});
     EXPECT_EQ(overlays().count(), 0) << "the summary, not the records";
 }
 
 TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
 {
-    const QString key = state->stages().zoomSceneKey();
-    await(state->stages().zoomStore().save(key, 1.2));
+    const QString key = state->stageBuilder().zoomSceneKey();
+    await(state->targetZoom().store().save(key, 1.2));
     const struct {
         const char *name;
         std::optional<double> scale; // none: cancelled
@@ -168,7 +168,7 @@ TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
         EXPECT_EQ(run().status, row.reset ? "gotowy" : "stop");
         state->runControl().resetTraining();
     }
-    EXPECT_DOUBLE_EQ(state->stages().targetZoom(), 0.8);
+    EXPECT_DOUBLE_EQ(state->stageBuilder().targetZoom(), 0.8);
 }
 
 TEST_F(HomeRunActions, timerSettingsTakeWhatTheDialogSavedAndNothingWhenClosed)
@@ -200,7 +200,7 @@ TEST_F(HomeRunActions, laserTuningTogglesAPanelAboveThePagesAndItsOwnCloseIsNoti
     auto *panel = qobject_cast<LaserTuningPanel *>(overlays().topContent());
     ASSERT_TRUE(panel);
     EXPECT_TRUE(state->laserTuningOpen());
-    EXPECT_EQ(panel->sceneKey(), state->stages().zoomSceneKey());
+    EXPECT_EQ(panel->sceneKey(), state->stageBuilder().zoomSceneKey());
     EXPECT_EQ(panel->width(), 440);
     EXPECT_EQ(panel->geometry().top(), 82);
     EXPECT_EQ(panel->geometry().right(), shell.width() - 18 - 1);

@@ -1,8 +1,9 @@
 #pragma once
 
 // A home state with the run's clock, timers, start-signal player and sounds on test objects: time moves only when
-// the test advances it, and every record the run asks to keep is written into a list instead of a file.
+// the test advances it, and every record the run asks to keep is noted in a list instead of written to a file.
 
+#include "home/home_run_records.h"
 #include "home/trainer_home_state.h"
 #include "home_state_support.h"
 #include "support/fake_channel.h"
@@ -24,12 +25,11 @@
 
 namespace velkor::test {
 
-// A home state whose record keeping only notes what it was asked to keep, the way the session history keeps it:
-// a live record after every shot, one final record per run with shots, nothing more once that is stored.
-class RecordingHomeState : public TrainerHomeState {
+// The run's records as the session history keeps them, in the record keeper's list, with every record the run asks
+// to keep noted instead of written: a live record after every shot, one final record per run with shots. The
+// summaries the run opens are noted too.
+class RecordingRunRecords : public HomeRunRecords {
 public:
-    using TrainerHomeState::TrainerHomeState;
-
     struct Saved {
         QString status; // "active", or the run's final status
         double totalTime = 0.0;
@@ -37,21 +37,18 @@ public:
     };
     std::vector<Saved> saved;
     QStringList summaries; // ids of the runs whose summary was opened
+    TrainerHomeState *state = nullptr; // set once the state is made
 
-protected:
-    void saveFinishedSession(double totalTime, bool active) override
+    const QList<SessionRecord> &storedRuns() const override { return state->recordKeeper().storedRuns(); }
+    QFuture<void> historyLoaded() const override { return state->recordKeeper().historyLoaded(); }
+    void keepRunRecord(SessionRecord record) override
     {
-        HomeRun &run = TrainerHomeStateProbe::run(*this);
-        if (run.shotRows.isEmpty() || (!active && run.sessionSaved))
-            return;
-        saved.push_back({active ? QStringLiteral("active") : run.sessionStatus, totalTime, run.shotCount});
-        SessionRecord record;
-        record.id = run.sessionId;
-        QList<SessionRecord> &sessions = TrainerHomeStateProbe::records(*this).sessions;
+        saved.push_back({record.status, record.totalTime, static_cast<int>(record.shots.size())});
+        QList<SessionRecord> &sessions = TrainerHomeStateProbe::records(*state).sessions;
         sessions.removeIf([&](const SessionRecord &kept) { return kept.id == record.id; });
-        sessions.prepend(record);
-        if (!active)
-            run.sessionSaved = true;
+        SessionRecord kept;
+        kept.id = record.id;
+        sessions.prepend(kept);
     }
     void showSceneSession(const SessionRecord &record) override { summaries.append(record.id); }
 };
@@ -80,7 +77,9 @@ protected:
         seams.timerAudio = NativeTimerAudio(player.channel(), [](const QString &asset) { return asset.toUtf8(); });
         seams.shotSoundChannel = shotPlayer.channel();
         seams.alertSound = [this] { ++alerts; };
-        state = std::make_unique<RecordingHomeState>(std::move(seams));
+        seams.runRecords = runRecords;
+        state = std::make_unique<TrainerHomeState>(std::move(seams));
+        runRecords->state = state.get();
         // The status line is the run's: its changes come with the run's signal.
         QObject::connect(&state->runControl(), &HomeConcern::changed, [this] {
             if (statuses.isEmpty() || statuses.last() != state->runControl().run().status)
@@ -192,7 +191,7 @@ protected:
     QStringList savedStatuses() const
     {
         QStringList list;
-        for (const RecordingHomeState::Saved &entry : state->saved)
+        for (const RecordingRunRecords::Saved &entry : runRecords->saved)
             list.append(entry.status);
         return list;
     }
@@ -206,7 +205,8 @@ protected:
     std::int64_t wallMicros = 1'760'000'000'000'000;
     int alerts = 0;
     QStringList statuses;
-    std::unique_ptr<RecordingHomeState> state;
+    std::shared_ptr<RecordingRunRecords> runRecords = std::make_shared<RecordingRunRecords>();
+    std::unique_ptr<TrainerHomeState> state;
 };
 
 } // namespace velkor::test

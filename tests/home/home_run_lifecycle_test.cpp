@@ -58,8 +58,8 @@ TEST_F(HomeRunLifecycle, repeatedSeriesGoLiveBreakAndGoLiveAgainWithTheClockRunn
                                                         .join(" | ")
                                                         .toStdString());
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "active", "interrupted"}));
-    EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 2.0);
-    EXPECT_TRUE(state->summaries.isEmpty()) << "a plain stop opens no summary";
+    EXPECT_DOUBLE_EQ(runRecords->saved.back().totalTime, 2.0);
+    EXPECT_TRUE(runRecords->summaries.isEmpty()) << "a plain stop opens no summary";
 }
 
 TEST_F(HomeRunLifecycle, breaksAreHeldBetweenNoneAndThirtySeconds)
@@ -100,7 +100,7 @@ TEST_F(HomeRunLifecycle, parTimeEndsTheRunCompleteWithTheEndToneAndTheSummary)
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete"}));
     EXPECT_EQ(camera.count("playTrainingSound"), 1);
     EXPECT_EQ(alerts, 1) << "the camera service has no end tone, so the system alert sounds";
-    EXPECT_EQ(state->summaries, QStringList{run().sessionId});
+    EXPECT_EQ(runRecords->summaries, QStringList{run().sessionId});
 }
 
 TEST_F(HomeRunLifecycle, parTimeWithoutTheEndToneFeatureStopsSilently)
@@ -115,8 +115,8 @@ TEST_F(HomeRunLifecycle, parTimeWithoutTheEndToneFeatureStopsSilently)
     EXPECT_EQ(run().status, "koniec czasu");
     EXPECT_EQ(camera.count("playTrainingSound"), 0);
     EXPECT_EQ(alerts, 0);
-    EXPECT_TRUE(state->saved.empty()) << "a run without shots leaves no record";
-    EXPECT_TRUE(state->summaries.isEmpty());
+    EXPECT_TRUE(runRecords->saved.empty()) << "a run without shots leaves no record";
+    EXPECT_TRUE(runRecords->summaries.isEmpty());
 }
 
 TEST_F(HomeRunLifecycle, parTimeZeroNeverEndsTheRun)
@@ -138,8 +138,8 @@ TEST_F(HomeRunLifecycle, stopDuringTheStartSequenceStoresNothingAndNeverGoesLive
     EXPECT_FALSE(run().running);
     EXPECT_FALSE(run().live);
     EXPECT_EQ(run().status, "stop");
-    EXPECT_TRUE(state->saved.empty());
-    EXPECT_TRUE(state->summaries.isEmpty());
+    EXPECT_TRUE(runRecords->saved.empty());
+    EXPECT_TRUE(runRecords->summaries.isEmpty());
 }
 
 TEST_F(HomeRunLifecycle, startSignalFailureEndsTheRunInterruptedWithTheControllersMessage)

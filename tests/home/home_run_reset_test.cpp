@@ -46,7 +46,7 @@ TEST_F(HomeRunReset, midwayThroughASecondRunStoresItInterrupted)
     state->runControl().resetTraining();
 
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete", "active", "interrupted"}));
-    EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 1.0);
+    EXPECT_DOUBLE_EQ(runRecords->saved.back().totalTime, 1.0);
     EXPECT_FALSE(run().running);
     EXPECT_FALSE(run().live);
     EXPECT_EQ(timers->pendingCount(), 0);
@@ -58,7 +58,7 @@ TEST_F(HomeRunReset, withoutShotsStoresNothing)
 {
     startLive();
     state->runControl().resetTraining();
-    EXPECT_TRUE(state->saved.empty());
+    EXPECT_TRUE(runRecords->saved.empty());
 }
 
 TEST_F(HomeRunReset, showsTheStagesTargetsAsAtTimeZeroAgain)

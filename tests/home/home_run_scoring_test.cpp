@@ -44,7 +44,7 @@ TEST_F(HomeRunScoring, shotsOutsideTheLivePhaseAreDropped)
     settle();
     shoot(0); // start sequence
     EXPECT_TRUE(run().shotRows.isEmpty());
-    EXPECT_TRUE(state->saved.empty());
+    EXPECT_TRUE(runRecords->saved.empty());
     EXPECT_TRUE(shotPlayer.calls().isEmpty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(HomeRunScoring, stopOnNoShootStoresTheShotBeforeItEndsTheRun)
     shoot(0);
     EXPECT_EQ(run().status, "no-shoot");
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete"}));
-    EXPECT_EQ(state->summaries, QStringList{run().sessionId});
+    EXPECT_EQ(runRecords->summaries, QStringList{run().sessionId});
 }
 
 TEST_F(HomeRunScoring, missReactions)
@@ -266,9 +266,9 @@ TEST_F(HomeRunScoring, shotLimitEndsTheRunOrEachSeries)
         EXPECT_FALSE(run().running);
         EXPECT_EQ(run().status, "seria zakończona");
         EXPECT_EQ(run().sessionStatus, "complete");
-        EXPECT_EQ(state->saved.back().shots, row.limit);
+        EXPECT_EQ(runRecords->saved.back().shots, row.limit);
         state->runControl().resetTraining();
-        state->saved.clear();
+        runRecords->saved.clear();
     }
 }
 

@@ -185,8 +185,8 @@ TEST_F(HomeSceneEditingRow, builderShowsTheRowUnderItsTitleAndTheSceneEditorsEdi
 
     // Two placed targets at least, so that one can go.
     click(builderButton(QStringLiteral("DODAJ CEL")));
-    const QList<StageTargetInstance> before = home().stages().builder().stageTargets;
-    const int selected = home().stages().builder().selectedTargetIndex;
+    const QList<StageTargetInstance> before = home().stageBuilder().builder().stageTargets;
+    const int selected = home().stageBuilder().builder().selectedTargetIndex;
     ASSERT_GE(before.size(), 2);
 
     click(row()->editSceneButton());
@@ -200,13 +200,13 @@ TEST_F(HomeSceneEditingRow, builderShowsTheRowUnderItsTitleAndTheSceneEditorsEdi
     chooseByKeys(editor->reactionChoice(), QStringLiteral("sequence"));
     click(editor->applyButton());
     ASSERT_TRUE(test::waitFor(
-        [&] { return shell->messages().text() == HomeStages::sceneEditAppliedText; }, 5000));
+        [&] { return shell->messages().text() == HomeStageBuilder::sceneEditAppliedText; }, 5000));
 
     EXPECT_EQ(overlays().topContent(), nullptr);
     QList<StageTargetInstance> expected = before;
     expected.removeAt(selected);
-    EXPECT_EQ(home().stages().builder().stageTargets, expected);
-    EXPECT_EQ(home().stages().activeScenario().reactionMode, "sequence");
+    EXPECT_EQ(home().stageBuilder().builder().stageTargets, expected);
+    EXPECT_EQ(home().stageBuilder().activeScenario().reactionMode, "sequence");
     // The builder shows the stage as edited.
     ASSERT_NE(shownInPanel<StageBuilderConfig>(), nullptr);
     EXPECT_EQ(shownInPanel<StageBuilderConfig>()->placedTargetChoice()->count(), expected.size());
@@ -226,10 +226,10 @@ TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromT
     click(first->cancelButton());
     ASSERT_EQ(overlays().topContent(), nullptr);
 
-    const qsizetype typesBefore = home().stages().library().targetTypes.size();
-    const int pictureType = home().stages().builder().targetTypeIndex;
-    ASSERT_EQ(home().stages().library().targetTypes.at(pictureType).name, "Jeleń");
-    EXPECT_FALSE(home().stages().library().targetTypes.at(pictureType).customRules.has_value());
+    const qsizetype typesBefore = home().stageLibrary().library().targetTypes.size();
+    const int pictureType = home().stageBuilder().builder().targetTypeIndex;
+    ASSERT_EQ(home().stageLibrary().library().targetTypes.at(pictureType).name, "Jeleń");
+    EXPECT_FALSE(home().stageLibrary().library().targetTypes.at(pictureType).customRules.has_value());
 
     // The row now offers the picture's zones.
     ASSERT_NE(row(), nullptr);
@@ -249,17 +249,17 @@ TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromT
     ASSERT_EQ(editor->zoneRows().size(), 1);
     click(editor->saveButton());
 
-    ASSERT_TRUE(test::waitFor([&] { return home().stages().library().targetTypes.size() == typesBefore + 1; }, 5000));
-    const TargetTypeDefinition &made = home().stages().library().targetTypes.last();
+    ASSERT_TRUE(test::waitFor([&] { return home().stageLibrary().library().targetTypes.size() == typesBefore + 1; }, 5000));
+    const TargetTypeDefinition &made = home().stageLibrary().library().targetTypes.last();
     EXPECT_EQ(made.name, "Jeleń — własna");
     ASSERT_TRUE(made.customRules.has_value());
     EXPECT_EQ(made.customRules->zones.size(), 1);
-    EXPECT_EQ(home().stages().library().targetTypes.at(pictureType).name, "Jeleń") << "the edited type stays as it was";
+    EXPECT_EQ(home().stageLibrary().library().targetTypes.at(pictureType).name, "Jeleń") << "the edited type stays as it was";
     const int madeIndex = static_cast<int>(typesBefore);
-    EXPECT_EQ(home().stages().builder().targetTypeIndex, madeIndex);
-    EXPECT_EQ(home().stages().builder().stageTargets.at(home().stages().builder().selectedTargetIndex).targetTypeIndex, madeIndex);
+    EXPECT_EQ(home().stageBuilder().builder().targetTypeIndex, madeIndex);
+    EXPECT_EQ(home().stageBuilder().builder().stageTargets.at(home().stageBuilder().builder().selectedTargetIndex).targetTypeIndex, madeIndex);
     ASSERT_TRUE(test::waitFor(
-        [&] { return shell->messages().text() == HomeStages::customTargetSavedText; }, 5000));
+        [&] { return shell->messages().text() == HomeStageBuilder::customTargetSavedText; }, 5000));
 }
 
 } // namespace

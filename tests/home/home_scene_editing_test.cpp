@@ -58,7 +58,7 @@ protected:
 
     void edit()
     {
-        test::await(state->stages().editCurrentScene());
+        test::await(state->stageBuilder().editCurrentScene());
         test::settle();
     }
 
@@ -91,7 +91,7 @@ TEST_F(HomeSceneEditing, editorGetsTheActiveStageAndItsCataloguesAndAnEditedStag
     run().clearedTargetIndexes = {0};
     run().targetHitCounts[0] = 2;
 
-    StageConfiguration edited = state->stages().activeScenario();
+    StageConfiguration edited = state->stageBuilder().activeScenario();
     edited.instructions = QStringLiteral("Najpierw bliski cel");
     edited.reactionMode = QStringLiteral("sequence");
     edited.missReaction = QStringLiteral("penalty");
@@ -103,9 +103,9 @@ TEST_F(HomeSceneEditing, editorGetsTheActiveStageAndItsCataloguesAndAnEditedStag
 
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].stage.targets.size(), 2); // the stage as shown before the edit
-    EXPECT_EQ(calls[0].stage.name, state->stages().activeScenario().name);
-    EXPECT_EQ(calls[0].typeCount, state->stages().library().targetTypes.size());
-    EXPECT_EQ(calls[0].distanceCount, state->stages().library().distanceOptions.size());
+    EXPECT_EQ(calls[0].stage.name, state->stageBuilder().activeScenario().name);
+    EXPECT_EQ(calls[0].typeCount, state->stageLibrary().library().targetTypes.size());
+    EXPECT_EQ(calls[0].distanceCount, state->stageLibrary().library().distanceOptions.size());
     EXPECT_EQ(calls[0].selected, 1);
 
     EXPECT_EQ(builder().instructionsOverride, "Najpierw bliski cel");
@@ -121,8 +121,8 @@ TEST_F(HomeSceneEditing, editorGetsTheActiveStageAndItsCataloguesAndAnEditedStag
     EXPECT_TRUE(run().clearedTargetIndexes.isEmpty());
     EXPECT_TRUE(run().targetHitCounts.empty());
     EXPECT_EQ(run().visibleTargetIndexes, QList<int>{0});
-    EXPECT_EQ(state->stages().activeScenario().instructions, "Najpierw bliski cel");
-    EXPECT_EQ(messages, QStringList{HomeStages::sceneEditAppliedText});
+    EXPECT_EQ(state->stageBuilder().activeScenario().instructions, "Najpierw bliski cel");
+    EXPECT_EQ(messages, QStringList{HomeStageBuilder::sceneEditAppliedText});
 }
 
 TEST_F(HomeSceneEditing, aResultWithoutTargetsLeavesTheBuilderAtTheDefaultTarget)
@@ -137,7 +137,7 @@ TEST_F(HomeSceneEditing, aResultWithoutTargetsLeavesTheBuilderAtTheDefaultTarget
     builder().targetTypeIndex = 3;
     builder().distanceIndex = 20;
     builder().gongIndex = 2;
-    StageConfiguration edited = state->stages().activeScenario();
+    StageConfiguration edited = state->stageBuilder().activeScenario();
     edited.targets.clear();
     answer = edited;
     edit();
@@ -161,7 +161,7 @@ TEST_F(HomeSceneEditing, aCancelledEditorOrAHomeScreenGoneMeanwhileChangesNothin
     EXPECT_FALSE(builder().instructionsOverride);
     EXPECT_TRUE(messages.isEmpty());
 
-    StageConfiguration edited = state->stages().activeScenario();
+    StageConfiguration edited = state->stageBuilder().activeScenario();
     edited.parTimeSeconds = 99;
     answer = edited;
     beforeAnswer = [this] { state->dispose(); };

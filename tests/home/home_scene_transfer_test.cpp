@@ -60,7 +60,7 @@ public:
 
 QString importedScenesFolder()
 {
-    return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
+    return StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(),
                               QString::fromLatin1(scene_package::importedScenesFolder));
 }
 
@@ -71,7 +71,7 @@ QStringList sceneFolders()
 
 QStringList storedStageNames()
 {
-    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStages::stageStorageFile()));
+    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStageLibrary::stageStorageFile()));
     QStringList names;
     if (root && root->is_object()) {
         for (const Json &stage : (*root)["stages"])
@@ -210,10 +210,10 @@ TEST_F(HomeSceneTransfer, anExportedStageImportsAsANewStageWithItsOwnPicturesAnd
     EXPECT_EQ(messages, QStringList({st::preparingExportText, st::exportedText("Poranek", path)}));
     ASSERT_EQ(files->saveRequests().size(), 1);
     EXPECT_EQ(files->saveRequests()[0].suggestedName, "Poranek.vkscene");
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 
     const HomeLibrary before = library();
-    const int selectedBefore = state->stages().builder().selectedStageIndex;
+    const int selectedBefore = state->stageBuilder().builder().selectedStageIndex;
     messages.clear();
     EXPECT_EQ(importFile(path), st::importedText("Poranek (import 2)"));
     ASSERT_EQ(files->openRequests().size(), 1);
@@ -245,10 +245,10 @@ TEST_F(HomeSceneTransfer, anExportedStageImportsAsANewStageWithItsOwnPicturesAnd
     EXPECT_EQ(after.stageConfigurations.mid(0, before.stageConfigurations.size()), before.stageConfigurations);
 
     EXPECT_EQ(state->runControl().run().status, "zaimportowano scenę");
-    EXPECT_EQ(state->stages().builder().selectedStageIndex, selectedBefore);
+    EXPECT_EQ(state->stageBuilder().builder().selectedStageIndex, selectedBefore);
     EXPECT_EQ(storedSettings("Poranek (import 2)"), dim);
     EXPECT_EQ(storedStageNames().last(), "Poranek (import 2)");
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, theProposalCountsPastNamesTakenInAnyCase)
@@ -267,7 +267,7 @@ TEST_F(HomeSceneTransfer, theProposalCountsPastNamesTakenInAnyCase)
     // Cancelled at the name: nothing installed, nothing said.
     EXPECT_TRUE(sceneFolders().isEmpty());
     EXPECT_EQ(messages.size(), 2); // the export's two
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialogHost)
@@ -276,7 +276,7 @@ TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialog
     TrainerHomeState &home = start();
     // No dialog host yet: the question counts as cancelled.
     test::await(home.sceneTransfer().exportTrainingLibrary());
-    EXPECT_FALSE(home.stages().libraryTransferBusy());
+    EXPECT_FALSE(home.stageLibrary().libraryTransferBusy());
 
     AppShell shell;
     shell.resize(900, 700);
@@ -291,7 +291,7 @@ TEST_F(HomeSceneTransfer, withoutScriptedPromptsTheDialogsOpenOverTheViewsDialog
     test::settle();
     EXPECT_TRUE(*exporting);
     EXPECT_TRUE(files->saveRequests().isEmpty());
-    EXPECT_FALSE(home.stages().libraryTransferBusy());
+    EXPECT_FALSE(home.stageLibrary().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
@@ -300,7 +300,7 @@ TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
     const auto first = test::start(state->sceneTransfer().importTrainingLibrary());
     test::settle();
     ASSERT_EQ(files->openDialogCount(), 1);
-    EXPECT_TRUE(state->stages().libraryTransferBusy());
+    EXPECT_TRUE(state->stageLibrary().libraryTransferBusy());
 
     const auto second = test::start(state->sceneTransfer().importTrainingLibrary());
     const auto exporting = test::start(state->sceneTransfer().exportTrainingLibrary());
@@ -315,7 +315,7 @@ TEST_F(HomeSceneTransfer, aSecondRequestWhileTheFileDialogIsOpenDoesNothing)
     ASSERT_TRUE(files->finishOpenDialog(std::nullopt));
     test::settle();
     EXPECT_TRUE(*first);
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
     EXPECT_TRUE(messages.isEmpty());
     const auto third = test::start(state->sceneTransfer().importTrainingLibrary());
     test::settle();
@@ -340,7 +340,7 @@ TEST_F(HomeSceneTransfer, anImportWhoseHomeScreenWentAwayStopsWithoutInstalling)
     importFile(path);
     EXPECT_EQ(prompts->importRequests.size(), 1);
     EXPECT_TRUE(sceneFolders().isEmpty());
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 
     // Destroyed while the file dialog is open: the answer that comes later touches nothing.
     const auto importing = test::start(state->sceneTransfer().importTrainingLibrary());
@@ -368,7 +368,7 @@ TEST_F(HomeSceneTransfer, aPackageThatFailsToReadOrInstallLeavesNothingBehind)
     test::writeBytes(notAPackage, "to nie jest paczka");
 
     const HomeLibrary before = library();
-    const QByteArray storedBefore = test::readBytes(HomeStages::stageStorageFile());
+    const QByteArray storedBefore = test::readBytes(HomeStageLibrary::stageStorageFile());
     struct Case {
         const char *label;
         QString file;
@@ -382,8 +382,8 @@ TEST_F(HomeSceneTransfer, aPackageThatFailsToReadOrInstallLeavesNothingBehind)
         EXPECT_FALSE(storedSettings("Poranek (import 2)"));
         EXPECT_EQ(library().stageConfigurations, before.stageConfigurations);
         EXPECT_EQ(library().backgrounds, before.backgrounds);
-        EXPECT_EQ(test::readBytes(HomeStages::stageStorageFile()), storedBefore);
-        EXPECT_FALSE(state->stages().libraryTransferBusy());
+        EXPECT_EQ(test::readBytes(HomeStageLibrary::stageStorageFile()), storedBefore);
+        EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
     }
 }
 
@@ -394,14 +394,14 @@ TEST_F(HomeSceneTransfer, aFailedLibraryWriteRemovesTheInstalledFolderAndVisualS
     ASSERT_TRUE(test::await(visualStore().update(st::sceneKey("Poranek"), SceneVisualSettings{0.3, 0.4, false})));
     const QString path = packagePath("poranek.vkscene");
     exportStage(own, path);
-    ASSERT_TRUE(test::await(state->stages().persistSavedStageConfigurations()));
-    const QByteArray storedBefore = test::readBytes(HomeStages::stageStorageFile());
+    ASSERT_TRUE(test::await(state->stageLibrary().persistSavedStageConfigurations()));
+    const QByteArray storedBefore = test::readBytes(HomeStageLibrary::stageStorageFile());
     const HomeLibrary before = library();
 
     QStringList foldersAtTheWrite;
     std::optional<SceneVisualSettings> settingsAtTheWrite;
     {
-        const QString libraryFile = HomeStages::stageStorageFile();
+        const QString libraryFile = HomeStageLibrary::stageStorageFile();
         ScopedAtomicWriteFault fault([&](AtomicWriteStep step, const QString &target) {
             if (target != libraryFile || step != AtomicWriteStep::rename)
                 return false;
@@ -415,21 +415,36 @@ TEST_F(HomeSceneTransfer, aFailedLibraryWriteRemovesTheInstalledFolderAndVisualS
     EXPECT_TRUE(sceneFolders().isEmpty());
     EXPECT_FALSE(storedSettings("Poranek (import 2)"));
     EXPECT_EQ(storedSettings("Poranek"), (SceneVisualSettings{0.3, 0.4, false}));
-    EXPECT_EQ(test::readBytes(HomeStages::stageStorageFile()), storedBefore);
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::stageStorageFile()), storedBefore);
     EXPECT_EQ(library().stageConfigurations, before.stageConfigurations);
     EXPECT_EQ(library().targetTypes, before.targetTypes);
     EXPECT_NE(state->runControl().run().status, "zaimportowano scenę");
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 }
 
-// A state whose first library load waits until the test lets it run.
-class LateLibraryState : public TrainerHomeState {
-public:
-    using TrainerHomeState::TrainerHomeState;
-    QCoro::Task<> loadNow() { return TrainerHomeState::loadSavedStageConfigurations(); }
+// The stage library, the builder and the scene transfer made by themselves, mounted, with the library's first load
+// left to the test.
+struct LateLibrary {
+    LateLibrary(TrainerHomeState::Services services, QStringList &messages) : shared{std::move(services)}
+    {
+        shared.mounted = true;
+        shared.hooks.stickyMessage = [&messages](const QString &text, const QString &, std::function<void()>) {
+            messages.append(text);
+            return true;
+        };
+    }
+    QCoro::Task<> loadNow() { return library.loadSavedStageConfigurations(); }
+    const HomeStageLibrary &stageLibrary() const { return library; }
+    velkor::HomeSceneTransfer &sceneTransfer() { return transfer; }
 
-protected:
-    QCoro::Task<> loadSavedStageConfigurations() override { co_return; }
+    HomeShared shared;
+    HomeNotices notices{shared};
+    HomeDevices devices;
+    HomeView view;
+    HomeStageLibrary library{shared, notices};
+    HomeTargetZoom zoom{shared, notices};
+    HomeStageBuilder builder{shared, notices, library, zoom, devices, view, {}};
+    velkor::HomeSceneTransfer transfer{shared, notices, library, builder};
 };
 
 TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredStagesAndItsOwnTypes)
@@ -442,18 +457,21 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     test::settle();
 
     const QString stored = pictureFile("zapisany.png", Qt::blue);
-    test::writeBytes(HomeStages::stageStorageFile(),
+    test::writeBytes(HomeStageLibrary::stageStorageFile(),
                      toCompactJsonBytes(test::libraryObject(
                          Json::array({test::storedBackground("Zapisane tło", stored)}),
                          Json::array({test::storedTargetType("Zapisany cel", stored)}),
                          Json::array({test::storedStage("Zapisana", 13, 17)}))));
-    LateLibraryState &late = start<LateLibraryState>();
-    const int builtInTypes = static_cast<int>(late.stages().library().targetTypes.size());
+    TrainerHomeState::Services seams = services.services();
+    seams.fileDialogs = files;
+    seams.sceneTransferPrompts = prompts;
+    LateLibrary late(std::move(seams), messages);
+    const int builtInTypes = static_cast<int>(late.stageLibrary().library().targetTypes.size());
 
     // The package is installed against the built-in lists; its write waits for the load.
     files->queueAnswer(path);
     const auto importing = test::start(late.sceneTransfer().importTrainingLibrary());
-    ASSERT_TRUE(test::waitFor([&late] { return late.stages().stageLibraryStore().pendingWrites() == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&late] { return late.library.stageLibraryStore().pendingWrites() == 1; }, 10000));
     test::settle();
     ASSERT_FALSE(*importing);
     ASSERT_EQ(sceneFolders().size(), 1);
@@ -461,7 +479,7 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     ASSERT_TRUE(test::waitFor([&importing] { return *importing; }, 10000));
     EXPECT_EQ(messages.last(), st::importedText("Poranek"));
 
-    const HomeLibrary &after = late.stages().library();
+    const HomeLibrary &after = late.stageLibrary().library();
     EXPECT_EQ(test::stageNames(after.stageConfigurations).mid(after.stageConfigurations.size() - 2),
               QStringList({"Zapisana", "Poranek"}));
     const StageConfiguration &imported = after.stageConfigurations.last();
@@ -485,13 +503,13 @@ TEST_F(HomeSceneTransfer, exportSuggestsAFileNameWithoutSlashesAndColons)
     EXPECT_EQ(files->saveRequests()[0].suggestedName, "Tor 1_2_ Łódź.vkscene");
     // Cancelled at the save location: nothing said, nothing written.
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 
     // Cancelled at the stage: no file dialog at all.
     prompts->cancelExport = true;
     test::await(state->sceneTransfer().exportTrainingLibrary());
     EXPECT_EQ(files->saveRequests().size(), 1);
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 }
 
 TEST_F(HomeSceneTransfer, aFailedExportLeavesTheFileThatWasThereAndSaysWhy)
@@ -506,7 +524,7 @@ TEST_F(HomeSceneTransfer, aFailedExportLeavesTheFileThatWasThereAndSaysWhy)
     }
     EXPECT_EQ(test::readBytes(path), "starsza paczka");
     EXPECT_EQ(QDir(test::testHome()).entryList(QDir::Files), QStringList({"poranek.vkscene"}));
-    EXPECT_FALSE(state->stages().libraryTransferBusy());
+    EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
 
     // A picture gone since the stage was saved: the codec's own text, and no file.
     QFile::remove(*library().targetTypes.last().imageSource);

@@ -21,14 +21,14 @@ protected:
     void SetUp() override
     {
         // The screen owns the state from here on; the fixture keeps pointing at it for its helpers.
-        RecordingHomeState *shown = state.get();
+        TrainerHomeState *shown = state.get();
         screen = showHomeScreen(shell, std::unique_ptr<TrainerHomeState>(state.release()), QSize(1280, 720));
         state.reset(shown);
         ASSERT_NE(screen, nullptr);
     }
     void TearDown() override
     {
-        [[maybe_unused]] RecordingHomeState *ownedByTheScreen = state.release();
+        [[maybe_unused]] TrainerHomeState *ownedByTheScreen = state.release();
         closeHomeScreen(shell);
     }
 

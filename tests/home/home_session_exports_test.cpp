@@ -61,7 +61,7 @@ protected:
 
     static QString exportPath(SessionExportKind kind)
     {
-        return StoragePaths::join(HomeStages::stageStorageDirectoryPath(),
+        return StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(),
                                   sessionExportFileName(kind, exportTime));
     }
     HomeRecords &records() { return TrainerHomeStateProbe::records(*state); }
@@ -81,7 +81,7 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     records().sessions = {storedRun("s2", 30, 6.0), storedRun("s1", 20, 5.0)};
     records().shooterProfiles = {ShooterProfile::defaultProfile(),
                                  ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt}};
-    QDir(HomeStages::stageStorageDirectoryPath()).removeRecursively(); // made again by the export
+    QDir(HomeStageLibrary::stageStorageDirectoryPath()).removeRecursively(); // made again by the export
 
     QSignalSpy changes(state.get(), &TrainerHomeState::changed);
     test::await(state->recordKeeper().exportSessionHistory());

@@ -35,7 +35,7 @@ using test::ScriptedCameraPort;
 
 QStringList storedStageNames()
 {
-    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStages::stageStorageFile()));
+    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStageLibrary::stageStorageFile()));
     QStringList names;
     if (root && root->is_object()) {
         for (const Json &stage : (*root)["stages"])
@@ -47,7 +47,7 @@ QStringList storedStageNames()
 QStringList favouriteNames(const TrainerHomeState &state)
 {
     QStringList names;
-    for (const StageConfiguration &stage : state.stages().library().stageConfigurations) {
+    for (const StageConfiguration &stage : state.stageLibrary().library().stageConfigurations) {
         if (stage.favorite)
             names.append(stage.name);
     }
@@ -106,12 +106,12 @@ protected:
 
     HomeBuilder &builder() { return TrainerHomeStateProbe::builder(*state); }
     HomeLibrary &library() { return TrainerHomeStateProbe::library(*state); }
-    const QList<StageConfiguration> &stages() const { return state->stages().library().stageConfigurations; }
+    const QList<StageConfiguration> &stages() const { return state->stageLibrary().library().stageConfigurations; }
 
     void save(const std::optional<QString> &name)
     {
         nextName = name;
-        test::await(state->stages().saveCurrentStageConfiguration());
+        test::await(state->stageBuilder().saveCurrentStageConfiguration());
         test::settle();
     }
 
@@ -145,7 +145,7 @@ TEST_F(HomeStageActions, saveAddsTheActiveStageSelectedWithItsSceneSettingsStore
     EXPECT_FALSE(saved.builtIn);
     EXPECT_EQ(saved.parTimeSeconds, 25.0);
     EXPECT_EQ(saved.instructions, "Dwa strzały, zmiana celu.");
-    EXPECT_EQ(state->stages().builder().selectedStageIndex, 19);
+    EXPECT_EQ(state->stageBuilder().builder().selectedStageIndex, 19);
     EXPECT_EQ(state->view().panelSection, PanelSectionId::savedStages);
     EXPECT_EQ(storedStageNames().last(), "Rozgrzewka");
 
@@ -183,7 +183,7 @@ TEST_F(HomeStageActions, aNameOf160CharactersIsSavedAndOneOf161IsRefusedWithItsM
     save(QStringLiteral(" ") + QString(161, u'x') + QStringLiteral(" "));
     EXPECT_EQ(stages().size(), 19);
     EXPECT_EQ(messages, QStringList{"Nazwa sceny może mieć najwyżej 160 znaków."});
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 
     save(QStringLiteral(" ") + QString(160, u'x') + QStringLiteral(" "));
     ASSERT_EQ(stages().size(), 20);
@@ -199,10 +199,10 @@ TEST_F(HomeStageActions, aCancelledOrBlankNameChangesNothing)
     for (const std::optional<QString> &answer : {std::optional<QString>(), std::optional<QString>(" \t ")}) {
         save(answer);
         EXPECT_EQ(stages().size(), 19);
-        EXPECT_EQ(state->stages().builder().selectedStageIndex, 0);
+        EXPECT_EQ(state->stageBuilder().builder().selectedStageIndex, 0);
         EXPECT_FALSE(state->view().panelSection.has_value());
     }
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -217,9 +217,9 @@ TEST_F(HomeStageActions, aFailedSceneSettingsWriteLeavesTheLibraryAsItWas)
             save(QStringLiteral("Nowa"));
         }
         EXPECT_EQ(stages().size(), 19);
-        EXPECT_EQ(state->stages().builder().selectedStageIndex, 0);
+        EXPECT_EQ(state->stageBuilder().builder().selectedStageIndex, 0);
         EXPECT_FALSE(state->view().panelSection.has_value());
-        EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+        EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
         EXPECT_EQ(messages, QStringList{"Nie udało się zapisać ustawień nowej sceny. Spróbuj ponownie. / 4000 ms"});
     }
     EXPECT_FALSE(log->contains("activateLaserTuning legacy:Nowa"));
@@ -235,12 +235,12 @@ TEST_F(HomeStageActions, aStateGoneWhileTheNameIsAskedForSavesNothing)
     auto late = std::make_unique<TrainerHomeState>(std::move(seams));
     late->initState();
     test::settle();
-    const std::shared_ptr<bool> done = test::start(late->stages().saveCurrentStageConfiguration());
+    const std::shared_ptr<bool> done = test::start(late->stageBuilder().saveCurrentStageConfiguration());
     late.reset();
     answer->settle();
     test::settle();
     EXPECT_TRUE(*done);
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 }
 
 // ---- delete ----------------------------------------------------------------------------------------------------
@@ -249,14 +249,14 @@ TEST_F(HomeStageActions, deleteRemovesTheClampedIndexAndLeavesTheSelectionNumber
 {
     start();
     builder().selectedStageIndex = 18;
-    test::await(state->stages().deleteStageConfiguration(99));
+    test::await(state->stageLibrary().deleteStageConfiguration(99));
     ASSERT_EQ(stages().size(), 18);
     EXPECT_NE(stages().last().name, "Vehicle Escape");
-    EXPECT_EQ(state->stages().builder().selectedStageIndex, 18); // readers clamp it to the new last stage
-    EXPECT_EQ(state->stages().zoomSceneKey(), "legacy:" + stages().last().name);
+    EXPECT_EQ(state->stageBuilder().builder().selectedStageIndex, 18); // readers clamp it to the new last stage
+    EXPECT_EQ(state->stageBuilder().zoomSceneKey(), "legacy:" + stages().last().name);
     EXPECT_EQ(storedStageNames().size(), 18);
 
-    test::await(state->stages().deleteStageConfiguration(-4));
+    test::await(state->stageLibrary().deleteStageConfiguration(-4));
     EXPECT_EQ(stages().first().name, "Steel Drill");
 }
 
@@ -264,29 +264,29 @@ TEST_F(HomeStageActions, deleteLeavesTheLastStageAlone)
 {
     start();
     library().stageConfigurations = {stages().first()};
-    test::await(state->stages().deleteStageConfiguration(0));
+    test::await(state->stageLibrary().deleteStageConfiguration(0));
     ASSERT_EQ(stages().size(), 1);
     EXPECT_EQ(stages().first().name, "IPSC Short");
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 }
 
 // ---- favourites and marks --------------------------------------------------------------------------------------
 
 TEST_F(HomeStageActions, aFavouriteToggleWritesSortedCompactMarksAndTogglingTwiceRestoresThem)
 {
-    test::writeBytes(HomeStages::sceneReviewFile(), R"(["saved:Zeta", "builtin:-3"])");
+    test::writeBytes(HomeStageLibrary::sceneReviewFile(), R"(["saved:Zeta", "builtin:-3"])");
     start();
-    const QByteArray before = ReviewMarksFile::encode(state->stages().library().sceneReviewMarks);
+    const QByteArray before = ReviewMarksFile::encode(state->stageLibrary().library().sceneReviewMarks);
     ASSERT_EQ(before, R"(["builtin:-3","saved:Zeta"])");
 
-    test::await(state->stages().toggleStageFavorite(1));
-    EXPECT_EQ(test::readBytes(HomeStages::sceneReviewFile()),
+    test::await(state->stageLibrary().toggleStageFavorite(1));
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()),
               R"(["builtin:-3","saved:Steel Drill","saved:Zeta"])");
     EXPECT_EQ(favouriteNames(*state), QStringList{"Steel Drill"});
     EXPECT_EQ(storedStageNames().size(), 19); // the library is written after the mark
 
-    test::await(state->stages().toggleStageFavorite(1));
-    EXPECT_EQ(test::readBytes(HomeStages::sceneReviewFile()), before);
+    test::await(state->stageLibrary().toggleStageFavorite(1));
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), before);
     EXPECT_TRUE(favouriteNames(*state).isEmpty());
 }
 
@@ -303,32 +303,32 @@ TEST_F(HomeStageActions, aFirstToggleWithoutAMarksFileSetsEveryFavouriteFromTheM
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.toggled);
-        QFile::remove(HomeStages::sceneReviewFile());
-        QFile::remove(HomeStages::stageStorageFile());
+        QFile::remove(HomeStageLibrary::sceneReviewFile());
+        QFile::remove(HomeStageLibrary::stageStorageFile());
         state.reset();
         start();
         ASSERT_EQ(favouriteNames(*state), QStringList{"IPSC Short"});
-        const qsizetype index = state->stages().library().stageConfigurations.indexOf(
+        const qsizetype index = state->stageLibrary().library().stageConfigurations.indexOf(
             *std::find_if(stages().begin(), stages().end(),
                           [&](const StageConfiguration &stage) { return stage.name == c.toggled; }));
-        test::await(state->stages().toggleStageFavorite(static_cast<int>(index)));
+        test::await(state->stageLibrary().toggleStageFavorite(static_cast<int>(index)));
         EXPECT_EQ(favouriteNames(*state), c.favourites);
-        EXPECT_EQ(state->stages().library().sceneReviewMarks, QSet<QString>{"saved:" + QString::fromUtf8(c.toggled)});
+        EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks, QSet<QString>{"saved:" + QString::fromUtf8(c.toggled)});
     }
 }
 
 TEST_F(HomeStageActions, aFailedMarksWriteChangesNothingButTheLibraryIsStillWritten)
 {
-    test::writeBytes(HomeStages::sceneReviewFile(), R"(["builtin:-3"])");
+    test::writeBytes(HomeStageLibrary::sceneReviewFile(), R"(["builtin:-3"])");
     start();
     {
         const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(ReviewMarksFile::fileName)));
-        test::await(state->stages().toggleStageFavorite(2));
-        state->stages().toggleSceneReview(QStringLiteral("builtin:-3"));
+        test::await(state->stageLibrary().toggleStageFavorite(2));
+        state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-3"));
         test::settle();
     }
-    EXPECT_EQ(test::readBytes(HomeStages::sceneReviewFile()), R"(["builtin:-3"])");
-    EXPECT_EQ(state->stages().library().sceneReviewMarks, QSet<QString>{"builtin:-3"});
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), R"(["builtin:-3"])");
+    EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks, QSet<QString>{"builtin:-3"});
     EXPECT_TRUE(favouriteNames(*state).isEmpty());
     EXPECT_EQ(messages, QStringList(2, "Nie udało się zapisać ulubionych scen. / 4000 ms"));
     EXPECT_EQ(storedStageNames().size(), 19);
@@ -337,16 +337,16 @@ TEST_F(HomeStageActions, aFailedMarksWriteChangesNothingButTheLibraryIsStillWrit
 TEST_F(HomeStageActions, reviewMarksOfBuiltInModulesAreToggledInTheSameFile)
 {
     start();
-    state->stages().toggleSceneReview(QStringLiteral("builtin:-12"));
-    state->stages().toggleSceneReview(QStringLiteral("builtin:-2"));
+    state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-12"));
+    state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-2"));
     test::settle();
-    EXPECT_EQ(test::readBytes(HomeStages::sceneReviewFile()), R"(["builtin:-12","builtin:-2"])");
-    EXPECT_EQ(state->stages().library().sceneReviewMarks, (QSet<QString>{"builtin:-12", "builtin:-2"}));
-    state->stages().toggleSceneReview(QStringLiteral("builtin:-12"));
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), R"(["builtin:-12","builtin:-2"])");
+    EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks, (QSet<QString>{"builtin:-12", "builtin:-2"}));
+    state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-12"));
     test::settle();
-    EXPECT_EQ(test::readBytes(HomeStages::sceneReviewFile()), R"(["builtin:-2"])");
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), R"(["builtin:-2"])");
     // The toggle is the marks alone: no library write.
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 }
 
 TEST_F(HomeStageActions, theLibraryActionsWaitOutARunningSceneTransfer)
@@ -354,25 +354,25 @@ TEST_F(HomeStageActions, theLibraryActionsWaitOutARunningSceneTransfer)
     start();
     library().libraryTransferBusy = true;
     save(QStringLiteral("W trakcie"));
-    test::await(state->stages().deleteStageConfiguration(0));
-    test::await(state->stages().toggleStageFavorite(1));
-    state->stages().toggleSceneReview(QStringLiteral("builtin:-2"));
+    test::await(state->stageLibrary().deleteStageConfiguration(0));
+    test::await(state->stageLibrary().toggleStageFavorite(1));
+    state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-2"));
     test::settle();
     EXPECT_TRUE(proposals.isEmpty());
     EXPECT_EQ(stages().size(), 19);
-    EXPECT_TRUE(state->stages().library().sceneReviewMarks.isEmpty());
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
-    EXPECT_FALSE(QFile::exists(HomeStages::sceneReviewFile()));
+    EXPECT_TRUE(state->stageLibrary().library().sceneReviewMarks.isEmpty());
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::sceneReviewFile()));
 
     // A transfer that starts while the new scene's settings are being stored keeps the stage out as well.
     library().libraryTransferBusy = false;
     nextName = QStringLiteral("W trakcie");
-    const std::shared_ptr<bool> done = test::start(state->stages().saveCurrentStageConfiguration());
+    const std::shared_ptr<bool> done = test::start(state->stageBuilder().saveCurrentStageConfiguration());
     library().libraryTransferBusy = true;
     test::settle();
     EXPECT_TRUE(*done);
     EXPECT_EQ(stages().size(), 19);
-    EXPECT_FALSE(QFile::exists(HomeStages::stageStorageFile()));
+    EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 }
 
 // ---- apply -----------------------------------------------------------------------------------------------------
@@ -397,17 +397,17 @@ TEST_F(HomeStageActions, applyLoadsTheStageClampedIntoTheBuilder)
     builder().selectedTargetIndex = 3;
     state->setLaserTuningEntry([this] { log->append(QStringLiteral("closeLaserTuning")); });
 
-    state->stages().applyStageConfiguration(40);
+    state->stageBuilder().applyStageConfiguration(40);
 
-    const HomeBuilder &applied = state->stages().builder();
+    const HomeBuilder &applied = state->stageBuilder().builder();
     EXPECT_EQ(applied.selectedStageIndex, 19);
     EXPECT_FALSE(applied.instructionsOverride || applied.reactionModeOverride || applied.missReactionOverride);
     EXPECT_EQ(applied.parTimeSeconds, 300.0);
     EXPECT_EQ(applied.hitMarkerDiameter, 18.0);
-    EXPECT_EQ(applied.backgroundIndex, state->stages().library().backgrounds.size() - 1);
+    EXPECT_EQ(applied.backgroundIndex, state->stageLibrary().library().backgrounds.size() - 1);
     EXPECT_EQ(applied.motionRepeatCount, 1);
     // No targets: one default target of the clamped type, gong and distance, which the builder then reads.
-    const int lastType = static_cast<int>(state->stages().library().targetTypes.size() - 1);
+    const int lastType = static_cast<int>(state->stageLibrary().library().targetTypes.size() - 1);
     ASSERT_EQ(applied.stageTargets.size(), 1);
     const StageTargetInstance &target = applied.stageTargets.first();
     EXPECT_EQ(target.position, QPointF(0.29, 0.55));
@@ -444,14 +444,14 @@ TEST_F(HomeStageActions, applyTakesTheBuilderChoicesFromTheFirstPlacedTarget)
     library().stageConfigurations[0] = stage;
     builder().timedTargets = false;
 
-    state->stages().applyStageConfiguration(0);
+    state->stageBuilder().applyStageConfiguration(0);
 
-    EXPECT_EQ(state->stages().builder().stageTargets, stage.targets);
-    EXPECT_EQ(state->stages().builder().targetTypeIndex, 2);
-    EXPECT_EQ(state->stages().builder().gongIndex, 1);
-    EXPECT_EQ(state->stages().builder().distanceIndex, 4);
-    EXPECT_TRUE(state->stages().builder().timedTargets);
-    EXPECT_TRUE(state->stages().builder().stageFeatures.isEmpty());
+    EXPECT_EQ(state->stageBuilder().builder().stageTargets, stage.targets);
+    EXPECT_EQ(state->stageBuilder().builder().targetTypeIndex, 2);
+    EXPECT_EQ(state->stageBuilder().builder().gongIndex, 1);
+    EXPECT_EQ(state->stageBuilder().builder().distanceIndex, 4);
+    EXPECT_TRUE(state->stageBuilder().builder().timedTargets);
+    EXPECT_TRUE(state->stageBuilder().builder().stageFeatures.isEmpty());
     // At run time 0 only the target up from the start shows.
     EXPECT_EQ(state->runControl().run().visibleTargetIndexes, QList<int>{1});
 }
@@ -480,7 +480,7 @@ protected:
 
 TEST_F(HomeStageActionsOnScreen, theNameIsAskedInTheWindowAndTheMessagesShowOnItsBar)
 {
-    const std::shared_ptr<bool> saved = test::start(home().stages().saveCurrentStageConfiguration());
+    const std::shared_ptr<bool> saved = test::start(home().stageBuilder().saveCurrentStageConfiguration());
     auto *dialog = qobject_cast<StageNameDialog *>(shell->overlays().topContent());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameField()->text(), "Stage 20");
@@ -492,19 +492,19 @@ TEST_F(HomeStageActionsOnScreen, theNameIsAskedInTheWindowAndTheMessagesShowOnIt
     QTest::keyClick(dialog->nameField(), Qt::Key_Return);
     test::settle();
     EXPECT_TRUE(*saved);
-    EXPECT_EQ(home().stages().library().stageConfigurations.last().name, "Poranna");
+    EXPECT_EQ(home().stageLibrary().library().stageConfigurations.last().name, "Poranna");
     EXPECT_EQ(shell->overlays().count(), 0);
 
     {
         const ScopedAtomicWriteFault fault(failingWritesOf(QString::fromLatin1(ReviewMarksFile::fileName)));
-        home().stages().toggleSceneReview(QStringLiteral("builtin:-1"));
+        home().stageLibrary().toggleSceneReview(QStringLiteral("builtin:-1"));
         test::settle();
     }
     EXPECT_TRUE(shell->messages().isShowingMessage());
     EXPECT_FALSE(shell->messages().isSticky());
     EXPECT_EQ(shell->messages().text(), "Nie udało się zapisać ulubionych scen.");
 
-    const std::shared_ptr<bool> refused = test::start(home().stages().saveCurrentStageConfiguration());
+    const std::shared_ptr<bool> refused = test::start(home().stageBuilder().saveCurrentStageConfiguration());
     dialog = qobject_cast<StageNameDialog *>(shell->overlays().topContent());
     ASSERT_NE(dialog, nullptr);
     dialog->nameField()->setText(QString(161, u'n'));

@@ -415,7 +415,7 @@ TEST(HomeStateCameraEvents, calibrationEventsReachTheCalibration)
     ScriptedCameraPort camera;
     auto log = test::newCallLog();
     HomeServices services(camera.port(), log);
-    test::LoggedHomeState state(services.services(), log);
+    TrainerHomeState state(services.tracedServices());
     state.initState();
     test::settle();
     const CalibrationRun &run = services.calibration.run();

@@ -65,7 +65,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_FALSE(state.view().panelOpen);
     EXPECT_FALSE(state.view().calibrationPromptEnabled);
 
-    const HomeLibrary &library = state.stages().library();
+    const HomeLibrary &library = state.stageLibrary().library();
     EXPECT_EQ(library.stageConfigurations, builtInStages());
     EXPECT_EQ(library.targetTypes, builtInTargetTypes());
     EXPECT_EQ(library.backgrounds, builtInBackgrounds());
@@ -76,7 +76,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(library.movingObjects.size(), 3);
     EXPECT_TRUE(library.sceneReviewMarks.isEmpty());
 
-    const HomeBuilder &builder = state.stages().builder();
+    const HomeBuilder &builder = state.stageBuilder().builder();
     EXPECT_EQ(builder.selectedStageIndex, 0);
     EXPECT_EQ(library.distanceOptions.value(builder.distanceIndex), 15.0);
     EXPECT_EQ(library.motionSpeeds.value(builder.motionSpeedIndex).name, "Średnio");
@@ -85,7 +85,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(builder.stageFeatures, defaultStageFeatures());
     EXPECT_EQ(builder.stageTargets, QList<StageTargetInstance>{defaultPlacedTarget()});
     EXPECT_EQ(builder.stageTargets[0].exposureSeconds, 30.0);
-    EXPECT_EQ(state.stages().zoomSceneKey(), "legacy:IPSC Short");
+    EXPECT_EQ(state.stageBuilder().zoomSceneKey(), "legacy:IPSC Short");
 
     const HomeDevices &devices = state.equipment().devices();
     EXPECT_EQ(devices.cameraStatus, "sprawdzanie kamer");

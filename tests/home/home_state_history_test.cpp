@@ -29,13 +29,6 @@ using test::cameraListing;
 using test::HomeServices;
 using test::ScriptedCameraPort;
 
-// Opens the record operations to the tests.
-class HistoryHomeState : public TrainerHomeState {
-public:
-    using TrainerHomeState::TrainerHomeState;
-    using TrainerHomeState::saveFinishedSession;
-};
-
 SessionRecord storedRecord(const QString &id, std::int64_t finishedAtSeconds)
 {
     SessionRecord made;
@@ -89,7 +82,7 @@ protected:
         row.points = points;
         run().shotRows.prepend(row); // newest first
         run().score += points;
-        state->saveFinishedSession(t, true);
+        state->runControl().storeRunRecord(t, true);
     }
 
     // The shell the home page lies in, shown.
@@ -108,7 +101,7 @@ protected:
     HomeServices services{camera.port()};
     std::unique_ptr<AppShell> shell;
     QWidget *page = nullptr;
-    std::unique_ptr<HistoryHomeState> state = std::make_unique<HistoryHomeState>(services.services());
+    std::unique_ptr<TrainerHomeState> state = std::make_unique<TrainerHomeState>(services.services());
 };
 
 TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
@@ -123,9 +116,9 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
     shoot(3, 2.0);
     shoot(0, 3.5);
     run().sessionStatus = QStringLiteral("complete");
-    state->saveFinishedSession(4.25);
+    state->runControl().storeRunRecord(4.25);
     // A second stop of the same run (a reset after it) changes nothing.
-    state->saveFinishedSession(9.0);
+    state->runControl().storeRunRecord(9.0);
     test::settle();
 
     ASSERT_EQ(sessions().size(), 1);
@@ -148,10 +141,10 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
 
     // The next run goes in front; one stopped before its first shot stores nothing.
     startRun(QStringLiteral("2026-12-14T10:05:00.000"));
-    state->saveFinishedSession(2.0);
+    state->runControl().storeRunRecord(2.0);
     startRun(QStringLiteral("2026-12-14T10:06:00.000"));
     shoot(5, 0.5);
-    state->saveFinishedSession(1.0);
+    state->runControl().storeRunRecord(1.0);
     test::settle();
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T10:06:00.000", "2026-12-14T10:00:00.000"}));
     EXPECT_EQ(recordsInFile()[0].status, "interrupted");
@@ -257,11 +250,11 @@ TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)
     Json stage = builtInStages()[0].toJson();
     stage["name"] = "Na zgubionym tle";
     stage["backgroundIndex"] = 99;
-    test::writeBytes(HomeStages::stageStorageFile(), toCompactJsonBytes(Json::array({stage})));
+    test::writeBytes(HomeStageLibrary::stageStorageFile(), toCompactJsonBytes(Json::array({stage})));
     state->initState();
     test::settle();
     EXPECT_EQ(idsOf(sessions()), QStringList{"kept"});
-    EXPECT_EQ(state->stages().library().stageConfigurations.size(), 19);
+    EXPECT_EQ(state->stageLibrary().library().stageConfigurations.size(), 19);
 
     showHomePage();
     MessageBar &bar = shell->messages();
@@ -274,8 +267,8 @@ TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)
     EXPECT_FALSE(bar.isShowingMessage()) << "told once";
 
     // The stage left out is kept in the copy set aside before the library is next written.
-    ASSERT_TRUE(test::await(state->stages().persistSavedStageConfigurations()).ok);
-    const QFileInfo library(HomeStages::stageStorageFile());
+    ASSERT_TRUE(test::await(state->stageLibrary().persistSavedStageConfigurations()).ok);
+    const QFileInfo library(HomeStageLibrary::stageStorageFile());
     const QStringList aside = QDir(library.path()).entryList({library.fileName() + ".bad-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(test::readBytes(StoragePaths::join(library.path(), aside[0])).contains("Na zgubionym tle"));

@@ -15,7 +15,6 @@ namespace {
 using test::cameraDevice;
 using test::cameraListing;
 using test::HomeServices;
-using test::LoggedHomeState;
 using test::ScriptedCameraPort;
 
 void writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -41,15 +40,15 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
     camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
     HomeServices services(camera.port(), log);
-    LoggedHomeState state(services.services(), log);
-
     // What the state holds when each later part's operation runs.
     struct Seen {
         double diagonal = 0;
         bool startController = false;
     };
     std::map<QString, Seen> seen;
-    state.atOperation = [&](const QString &operation) {
+    std::function<void(const QString &)> atOperation;
+    TrainerHomeState state(services.tracedServices([&](const QString &step) { atOperation(step); }));
+    atOperation = [&](const QString &operation) {
         seen[operation] = Seen{state.equipment().devices().screenDiagonalInches, state.runControl().trainingStart() != nullptr};
     };
 
@@ -74,7 +73,7 @@ TEST(HomeStateLifecycle, setUpRunsItsStepsInOrder)
     EXPECT_LT(listing, configuring);
     EXPECT_TRUE(log->contains("listDisplays"));
     EXPECT_EQ(state.equipment().devices().displayStatus, "Wykryte ekrany: 0");
-    EXPECT_TRUE(state.zoomLoaded().isFinished());
+    EXPECT_TRUE(state.targetZoom().loaded().isFinished());
     EXPECT_TRUE(state.recordKeeper().historyLoaded().isFinished());
 
     // A second call starts nothing again.
@@ -119,7 +118,7 @@ TEST(HomeStateLifecycle, unreadableSettingsAndZoomLeaveTheLastFailureInTheStatus
     EXPECT_TRUE(statuses.contains(failures[1])) << statuses.join(u',').toStdString();
     EXPECT_EQ(state.runControl().run().status, statuses.last());
     EXPECT_EQ(state.runControl().run().timerSettings, defaultTrainingTimerSettings);
-    EXPECT_EQ(state.stages().zoomStore().value(state.stages().zoomSceneKey()), 1.0);
+    EXPECT_EQ(state.targetZoom().store().value(state.stageBuilder().zoomSceneKey()), 1.0);
 }
 
 TEST(HomeStateLifecycle, disposeStopsTheRunTheListenersAndTheDetectorButKeepsTheHandler)
@@ -129,7 +128,7 @@ TEST(HomeStateLifecycle, disposeStopsTheRunTheListenersAndTheDetectorButKeepsThe
     camera.answer("listDevices", cameraListing("authorized", {cameraDevice("cam-1")}));
     camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
     HomeServices services(camera.port(), log);
-    LoggedHomeState state(services.services(), log);
+    TrainerHomeState state(services.tracedServices());
     state.initState();
     test::settle();
     state.setLaserTuningEntry([log] { log->append("closeLaserTuningOverlay"); });

@@ -32,13 +32,6 @@ using test::cameraListing;
 using test::HomeServices;
 using test::ScriptedCameraPort;
 
-// Opens the record keeping's seams to the tests.
-class ProfilesHomeState : public TrainerHomeState {
-public:
-    using TrainerHomeState::TrainerHomeState;
-    using TrainerHomeState::showSceneSession;
-};
-
 ShooterProfile profile(const QString &id, const QString &name)
 {
     return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
@@ -105,12 +98,12 @@ protected:
         AppLanguage::selected().setValue(language);
     }
 
-    std::unique_ptr<ProfilesHomeState> makeState()
+    std::unique_ptr<TrainerHomeState> makeState()
     {
         TrainerHomeState::Services seams = services.services();
         seams.fileDialogs = dialogs;
         seams.wallClock = [] { return std::int64_t(1'765'710'123'456'789); };
-        auto made = std::make_unique<ProfilesHomeState>(std::move(seams));
+        auto made = std::make_unique<TrainerHomeState>(std::move(seams));
         made->setStickyMessages([this](const QString &text, const QString &actionLabel, std::function<void()> action) {
             messages.append(text + (actionLabel.isEmpty() ? QString() : QStringLiteral(" [") + actionLabel + "]"));
             lastAction = std::move(action);
@@ -183,7 +176,7 @@ protected:
     std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
     QStringList messages;
     std::function<void()> lastAction;
-    std::unique_ptr<ProfilesHomeState> state;
+    std::unique_ptr<TrainerHomeState> state;
     std::unique_ptr<AppShell> shell;
 };
 
@@ -197,7 +190,7 @@ struct LoadCase {
 
 TEST_F(HomeStateProfilesTest, theFirstLoadTakesTheStoredProfilesOrKeepsTheDefault)
 {
-    EXPECT_EQ(HomeRecordKeeper::shooterProfilesFile(), HomeStages::stageStorageDirectoryPath() + "/shooter_profiles.json");
+    EXPECT_EQ(HomeRecordKeeper::shooterProfilesFile(), HomeStageLibrary::stageStorageDirectoryPath() + "/shooter_profiles.json");
     const std::vector<LoadCase> cases = {
         {"no file", nullptr, {"Strzelec"}},
         {"stored profiles", R"([{"id":"1","name":"Ala"},{"id":"2","name":"Ola"}])", {"Ala", "Ola"}},
@@ -439,9 +432,9 @@ TEST_F(HomeStateProfilesTest, aFailedProfilesWriteStillWritesTheMergedHistory)
 TEST_F(HomeStateProfilesTest, theSummaryOpensOnTheHostTheViewHandsIn)
 {
     start();
-    state->showSceneSession(record("r1", 100)); // no host yet: nothing happens
+    state->recordKeeper().showSceneSession(record("r1", 100)); // no host yet: nothing happens
     showDialogsInAWindow();
-    state->showSceneSession(record("r1", 100));
+    state->recordKeeper().showSceneSession(record("r1", 100));
     QWidget *dialog = shell->overlays().topContent();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), "sessionSummaryDialog");

@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers of the home state tests: a camera facade whose answers the test scripts (holding chosen calls back and
-// answering them in any order), the state's services built on separate test objects, and a home state that writes
-// the operations of its concerns into a call log.
+// answering them in any order), and the state's services built on separate test objects, which can write the
+// steps of the state's start and end into the call log.
 
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
@@ -35,8 +35,8 @@ namespace velkor {
 // Reaches the concerns' fields, so that a test can set them as other operations would.
 class TrainerHomeStateProbe {
 public:
-    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stages->m_builder; }
-    static HomeLibrary &library(TrainerHomeState &state) { return state.m_stages->m_library; }
+    static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
+    static HomeLibrary &library(TrainerHomeState &state) { return state.m_stageLibrary->m_library; }
     static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
     static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
@@ -217,6 +217,18 @@ struct HomeServices {
         };
         return services;
     }
+    // The same, writing each step of the state's start and end into the log as it begins; `atStep` is called with
+    // the step's name then, so that a test can look at the state at that moment.
+    TrainerHomeState::Services tracedServices(std::function<void(const QString &step)> atStep = {})
+    {
+        TrainerHomeState::Services traced = services();
+        traced.stepTrace = [steps = log, atStep = std::move(atStep)](const QString &step) {
+            steps->append(step);
+            if (atStep)
+                atStep(step);
+        };
+        return traced;
+    }
 
     CallLog log;
     CameraCalibration calibration;
@@ -224,42 +236,6 @@ struct HomeServices {
     CameraHardwareController hardware;
     LaserDetectionRuntime laser;
     HomeCameraPort port;
-};
-
-// ---- a home state that logs its concerns' operations ----------------------------------------------------------------
-
-class LoggedHomeState : public TrainerHomeState {
-public:
-    LoggedHomeState(Services services, CallLog log) : TrainerHomeState(std::move(services)), m_log(std::move(log)) {}
-
-    // Called with each logged operation's name as it runs, so a test can look at the state at that moment.
-    std::function<void(const QString &operation)> atOperation;
-
-protected:
-    QCoro::Task<> loadSceneReviewMarks() override { return logged(QStringLiteral("loadSceneReviewMarks")); }
-    QCoro::Task<> loadSavedStageConfigurations() override
-    {
-        return logged(QStringLiteral("loadSavedStageConfigurations"));
-    }
-    void onTrainingStartChanged() override { note(QStringLiteral("onTrainingStartChanged")); }
-    QCoro::Task<> loadSessionHistory() override { return logged(QStringLiteral("loadSessionHistory")); }
-    QCoro::Task<> loadShooterProfiles() override { return logged(QStringLiteral("loadShooterProfiles")); }
-    void cancelRunTimers() override { note(QStringLiteral("cancelRunTimers")); }
-
-private:
-    void note(const QString &operation)
-    {
-        m_log->append(operation);
-        if (atOperation)
-            atOperation(operation);
-    }
-    QCoro::Task<> logged(QString operation)
-    {
-        note(operation);
-        co_return;
-    }
-
-    CallLog m_log;
 };
 
 } // namespace velkor::test

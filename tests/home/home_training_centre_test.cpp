@@ -34,7 +34,7 @@ TEST_F(HomeTrainingCentre, returningMidRunStoresItOnceAndStopsItsTimers)
     EXPECT_FALSE(run().liveStartedAt);
     EXPECT_GT(run().runGeneration, generation) << "pending waits of the run stop";
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "interrupted"}));
-    EXPECT_DOUBLE_EQ(state->saved.back().totalTime, 1.5);
+    EXPECT_DOUBLE_EQ(runRecords->saved.back().totalTime, 1.5);
     EXPECT_EQ(timers->pendingCount(), 0) << "the refresh and par-time timers are cancelled";
 
     advance(40s);

@@ -44,12 +44,12 @@ public:
     PlacedTargetsHost(TrainerHomeState &state, bool editing)
         : m_state(state), m_editing(editing),
           m_gestures(PlacedTargetGestures::Actions{
-              [&state](int index) { state.stages().selectStageTarget(index); },
-              [&state](int index, QPointF position) { state.stages().moveStageTarget(index, position); },
+              [&state](int index) { state.stageBuilder().selectStageTarget(index); },
+              [&state](int index, QPointF position) { state.stageBuilder().moveStageTarget(index, position); },
               [&state](int index, QPointF position, double w, double h) {
-                  state.stages().resizeStageTarget(index, position, w, h);
+                  state.stageBuilder().resizeStageTarget(index, position, w, h);
               },
-              [&state](int index, int step) { state.stages().changeStageTargetDistance(index, step); },
+              [&state](int index, int step) { state.stageBuilder().changeStageTargetDistance(index, step); },
           })
     {
         resize(1280, 720);
@@ -58,11 +58,11 @@ public:
     QList<PlacedStageTarget> placed() const
     {
         QList<PlacedStageTarget> targets;
-        const HomeBuilder &builder = m_state.stages().builder();
+        const HomeBuilder &builder = m_state.stageBuilder().builder();
         for (int i = 0; i < builder.stageTargets.size(); ++i)
             targets.append(PlacedStageTarget::place(i, builder.stageTargets[i], i == builder.selectedTargetIndex,
-                                                    m_editing, QSizeF(size()), m_state.stages().library().targetTypes,
-                                                    GongDefinition::catalogue(), m_state.stages().library().distanceOptions,
+                                                    m_editing, QSizeF(size()), m_state.stageLibrary().library().targetTypes,
+                                                    GongDefinition::catalogue(), m_state.stageLibrary().library().distanceOptions,
                                                     [](QSizeF, double) { return scale; }));
         return targets;
     }
@@ -110,13 +110,13 @@ protected:
     int addTarget(TargetKind kind, QPointF position)
     {
         // The builder's choices go to the selected target, which the added one is.
-        state.stages().addStageTarget();
-        state.stages().selectTargetTypeIndex(typeIndexOf(kind));
-        const int index = int(state.stages().builder().stageTargets.size()) - 1;
-        state.stages().moveStageTarget(index, position);
+        state.stageBuilder().addStageTarget();
+        state.stageBuilder().selectTargetTypeIndex(typeIndexOf(kind));
+        const int index = int(state.stageBuilder().builder().stageTargets.size()) - 1;
+        state.stageBuilder().moveStageTarget(index, position);
         return index;
     }
-    const StageTargetInstance &target(int index) const { return state.stages().builder().stageTargets.at(index); }
+    const StageTargetInstance &target(int index) const { return state.stageBuilder().builder().stageTargets.at(index); }
     QPoint centreOf(const PlacedTargetsHost &host, int index) const
     {
         return host.placed().at(index).box.center().toPoint();
@@ -140,7 +140,7 @@ protected:
 TEST_F(PlacedTargetGesturesTest, shiftDragStepsTheDistanceEvery34PixelsAndKeepsTheRest)
 {
     const int index = addTarget(TargetKind::ipsc, {0.5, 0.4});
-    state.stages().selectStageTarget(0);
+    state.stageBuilder().selectStageTarget(0);
     PlacedTargetsHost host(state, true);
     const QPointF position = target(index).position;
     QPoint at = centreOf(host, index);
@@ -149,7 +149,7 @@ TEST_F(PlacedTargetGesturesTest, shiftDragStepsTheDistanceEvery34PixelsAndKeepsT
     dragBy(host, at, QPoint(0, 100), Qt::ShiftModifier, 10);
     // Two steps farther (68 pixels used), 32 kept; the drag's start selected the target.
     EXPECT_EQ(target(index).distanceIndex, 12);
-    EXPECT_EQ(state.stages().builder().selectedTargetIndex, index);
+    EXPECT_EQ(state.stageBuilder().builder().selectedTargetIndex, index);
     EXPECT_DOUBLE_EQ(host.gestures().distanceDragAccumulator(), 32);
     EXPECT_EQ(target(index).position, position);
     dragBy(host, at, QPoint(0, 2), Qt::ShiftModifier, 1);
@@ -200,26 +200,26 @@ TEST_F(PlacedTargetGesturesTest, tapSelectsAndASmallWobbleStaysATap)
     const int first = addTarget(TargetKind::steelPlate, {0.3, 0.5});
     const int second = addTarget(TargetKind::steelPlate, {0.7, 0.5});
     PlacedTargetsHost host(state, true);
-    EXPECT_EQ(state.stages().builder().selectedTargetIndex, second);
+    EXPECT_EQ(state.stageBuilder().builder().selectedTargetIndex, second);
     QPoint at = centreOf(host, first);
     const QPointF before = target(first).position;
     QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, at);
     dragBy(host, at, QPoint(1, 1), Qt::NoModifier, 1);
     QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(state.stages().builder().selectedTargetIndex, first);
+    EXPECT_EQ(state.stageBuilder().builder().selectedTargetIndex, first);
     EXPECT_EQ(target(first).position, before);
 
     // Off every target the press is left to the stage.
     QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, QPoint(5, 710));
     EXPECT_FALSE(host.lastPressTaken());
     QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, QPoint(5, 710));
-    EXPECT_EQ(state.stages().builder().selectedTargetIndex, first);
+    EXPECT_EQ(state.stageBuilder().builder().selectedTargetIndex, first);
 }
 
 TEST_F(PlacedTargetGesturesTest, outsideEditModeTargetsTakeNoPress)
 {
     const int index = addTarget(TargetKind::ipsc, {0.5, 0.5});
-    state.stages().selectStageTarget(0);
+    state.stageBuilder().selectStageTarget(0);
     PlacedTargetsHost host(state, false);
     QPoint at = centreOf(host, index);
     const QPointF before = target(index).position;
@@ -227,7 +227,7 @@ TEST_F(PlacedTargetGesturesTest, outsideEditModeTargetsTakeNoPress)
     EXPECT_FALSE(host.lastPressTaken());
     dragBy(host, at, QPoint(80, 0), Qt::NoModifier);
     QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(state.stages().builder().selectedTargetIndex, 0);
+    EXPECT_EQ(state.stageBuilder().builder().selectedTargetIndex, 0);
     EXPECT_EQ(target(index).position, before);
 }
 
@@ -267,7 +267,7 @@ TEST_F(PlacedTargetGesturesTest, photoZoneHandlesResizeFromTheOppositeEdge)
         EXPECT_NEAR(after.box.center().y() - zone.box.center().y(), c.centreShift.y(), 1e-6);
         if (c.edge == PhotoZoneResizeEdge::left && c.widthChange == -40)
             EXPECT_NEAR(after.box.right(), zone.box.right(), 1e-6); // the opposite edge holds
-        state.stages().selectStageTarget(index); // the next case adds its own zone
+        state.stageBuilder().selectStageTarget(index); // the next case adds its own zone
     }
 }
 

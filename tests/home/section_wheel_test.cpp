@@ -109,7 +109,7 @@ protected:
 TEST_F(SectionWheel, theBuilderSectionScrollsPastItsDropDownsWithoutChangingTheStage)
 {
     open(screen->trainingCentre().topBar()->builderButton());
-    const std::array<int, 8> choices = builderChoices(home().stages().builder());
+    const std::array<int, 8> choices = builderChoices(home().stageBuilder().builder());
     const qsizetype count = wheelControls().size();
     ASSERT_GE(count, 6) << "stage, background, target, type, distance, gong at least";
 
@@ -122,7 +122,7 @@ TEST_F(SectionWheel, theBuilderSectionScrollsPastItsDropDownsWithoutChangingTheS
         if (!control->isVisible())
             continue;
         EXPECT_TRUE(wheelScrollsPast(*control));
-        EXPECT_EQ(builderChoices(home().stages().builder()), choices);
+        EXPECT_EQ(builderChoices(home().stageBuilder().builder()), choices);
     }
     test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("section_wheel_builder"));
 }

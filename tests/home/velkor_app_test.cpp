@@ -103,7 +103,7 @@ TEST_F(VelkorAppTest, switchingToEnglishRetranslatesInPlaceAndKeepsTheSelectedSt
     AppLanguage::selected().setValue(QLocale(QLocale::English));
 
     EXPECT_EQ(&home().state(), state) << "the home state is not rebuilt";
-    EXPECT_EQ(state->stages().builder().selectedStageIndex, 3);
+    EXPECT_EQ(state->stageBuilder().builder().selectedStageIndex, 3);
     EXPECT_EQ(app->locale().language(), QLocale::English);
     EXPECT_TRUE(hasLabel(centre(), "Training center"));
     EXPECT_EQ(centre().topBar()->calibrationButton()->text(), "◎  CALIBRATION");
@@ -172,7 +172,7 @@ TEST_F(VelkorAppTest, addingAShooterAsksForTheNameInTheWindow)
 TEST(VelkorAppMessages, aFailedLibraryWriteIsShownOnTheWindowsMessageBarWithItsRetry)
 {
     // A file where the library's folder belongs: every write of the library fails.
-    const QString folder = QFileInfo(HomeStages::stageStorageFile()).path();
+    const QString folder = QFileInfo(HomeStageLibrary::stageStorageFile()).path();
     QDir(folder).removeRecursively();
     QDir().mkpath(QFileInfo(folder).path());
     {
@@ -187,11 +187,11 @@ TEST(VelkorAppMessages, aFailedLibraryWriteIsShownOnTheWindowsMessageBarWithItsR
         TrainerHomeState &state = qobject_cast<VelkorApp *>(window.shell().navigator().homePage())->home().state();
         settle();
 
-        runDetached(state.stages().persistSavedStageConfigurations());
+        runDetached(state.stageLibrary().persistSavedStageConfigurations());
         settle();
         MessageBar &bar = window.shell().messages();
         ASSERT_TRUE(bar.isShowingMessage());
-        EXPECT_EQ(bar.text(), HomeStages::libraryWriteFailedText);
+        EXPECT_EQ(bar.text(), HomeStageLibrary::libraryWriteFailedText);
         EXPECT_EQ(bar.actionLabel(), "PONÓW");
         saveScreenshot(renderWidget(window), QStringLiteral("velkor_app_write_failure"));
     }

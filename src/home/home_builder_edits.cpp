@@ -2,8 +2,8 @@
 // (StageBuilderRanges) and is one state update. None of them writes a file; the edited stage reaches the library
 // only when it is saved as a new stage.
 
-#include "home/home_stages.h"
-#include "home/trainer_home_state.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "stages/stage_builder_rules.h"
 
 #include <algorithm>
@@ -12,19 +12,19 @@ namespace velkor {
 
 using Ranges = StageBuilderRanges;
 
-void HomeStages::selectBackground(int index)
+void HomeStageBuilder::selectBackground(int index)
 {
-    m_builder.backgroundIndex = clampedListIndex(index, m_library.backgrounds.size());
+    m_builder.backgroundIndex = clampedListIndex(index, library().backgrounds.size());
     update();
 }
 
-void HomeStages::changeParTime(int delta)
+void HomeStageBuilder::changeParTime(int delta)
 {
     m_builder.parTimeSeconds = Ranges::parTimeSeconds.step(m_builder.parTimeSeconds, delta);
     update();
 }
 
-void HomeStages::changeTargetExposure(int delta)
+void HomeStageBuilder::changeTargetExposure(int delta)
 {
     StageTargetInstance target = selectedStageTarget();
     target.exposureSeconds = Ranges::exposureSeconds.step(target.exposureSeconds, delta);
@@ -32,13 +32,13 @@ void HomeStages::changeTargetExposure(int delta)
     update();
 }
 
-void HomeStages::changeShotLimit(int delta)
+void HomeStageBuilder::changeShotLimit(int delta)
 {
     m_builder.shotLimit = Ranges::shotLimit.step(m_builder.shotLimit, delta);
     update();
 }
 
-void HomeStages::toggleAutoRepeatScenario(bool on)
+void HomeStageBuilder::toggleAutoRepeatScenario(bool on)
 {
     m_builder.autoRepeat = on;
     if (on && m_builder.shotLimit <= 1)
@@ -46,56 +46,56 @@ void HomeStages::toggleAutoRepeatScenario(bool on)
     update();
 }
 
-void HomeStages::changeScenarioRepeatBreak(int delta)
+void HomeStageBuilder::changeScenarioRepeatBreak(int delta)
 {
     m_builder.repeatBreakSeconds = Ranges::repeatBreakSeconds.step(m_builder.repeatBreakSeconds, delta);
     update();
 }
 
-void HomeStages::toggleRandomizeScenarioTargets(bool on)
+void HomeStageBuilder::toggleRandomizeScenarioTargets(bool on)
 {
     m_builder.randomizeTargets = on;
     update();
 }
 
-void HomeStages::selectMovingObjectIndex(int index)
+void HomeStageBuilder::selectMovingObjectIndex(int index)
 {
     m_builder.movingObjectIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void HomeStages::selectMotionPathIndex(int index)
+void HomeStageBuilder::selectMotionPathIndex(int index)
 {
     m_builder.motionPathIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void HomeStages::selectMotionSpeedIndex(int index)
+void HomeStageBuilder::selectMotionSpeedIndex(int index)
 {
     m_builder.motionSpeedIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void HomeStages::changeMotionDelay(int delta)
+void HomeStageBuilder::changeMotionDelay(int delta)
 {
     m_builder.motionDelaySeconds = Ranges::motionDelaySeconds.step(m_builder.motionDelaySeconds, delta);
     update();
 }
 
-void HomeStages::changeMotionRepeatCount(int delta)
+void HomeStageBuilder::changeMotionRepeatCount(int delta)
 {
     m_builder.motionRepeatCount = Ranges::motionRepeatCount.step(m_builder.motionRepeatCount, delta);
     update();
 }
 
-void HomeStages::changeHitMarkerDiameter(int steps)
+void HomeStageBuilder::changeHitMarkerDiameter(int steps)
 {
     m_builder.hitMarkerDiameter =
         Ranges::hitMarkerDiameter.step(m_builder.hitMarkerDiameter, Ranges::hitMarkerStep * steps);
     update();
 }
 
-void HomeStages::toggleStageFeature(const QString &name)
+void HomeStageBuilder::toggleStageFeature(const QString &name)
 {
     m_builder.stageFeatures = toggledFeature(m_builder.stageFeatures, name);
     if (name == movingTargetsFeatureName())
@@ -103,16 +103,16 @@ void HomeStages::toggleStageFeature(const QString &name)
     update();
 }
 
-void HomeStages::selectTargetTypeIndex(int index)
+void HomeStageBuilder::selectTargetTypeIndex(int index)
 {
-    m_builder.targetTypeIndex = clampedListIndex(index, m_library.targetTypes.size());
+    m_builder.targetTypeIndex = clampedListIndex(index, library().targetTypes.size());
     StageTargetInstance target = selectedStageTarget();
     target.targetTypeIndex = m_builder.targetTypeIndex;
     replaceSelectedStageTarget(target);
     update();
 }
 
-void HomeStages::selectGongIndex(int index)
+void HomeStageBuilder::selectGongIndex(int index)
 {
     m_builder.gongIndex = Ranges::threeOptions.clamp(index);
     StageTargetInstance target = selectedStageTarget();
@@ -121,23 +121,23 @@ void HomeStages::selectGongIndex(int index)
     update();
 }
 
-void HomeStages::selectDistanceIndex(int index)
+void HomeStageBuilder::selectDistanceIndex(int index)
 {
-    m_builder.distanceIndex = clampedListIndex(index, m_library.distanceOptions.size());
+    m_builder.distanceIndex = clampedListIndex(index, library().distanceOptions.size());
     StageTargetInstance target = selectedStageTarget();
     target.distanceIndex = m_builder.distanceIndex;
     replaceSelectedStageTarget(target);
     update();
 }
 
-void HomeStages::selectStageTarget(int index)
+void HomeStageBuilder::selectStageTarget(int index)
 {
     selectTargetForEdit(index);
     loadSelectedTargetChoices();
     update();
 }
 
-void HomeStages::addStageTarget()
+void HomeStageBuilder::addStageTarget()
 {
     const qsizetype placed = m_builder.stageTargets.size();
     StageTargetInstance target; // scales 1, appearing at 0 s, exposed for 30 s, no motion path
@@ -150,7 +150,7 @@ void HomeStages::addStageTarget()
     update();
 }
 
-void HomeStages::moveStageTarget(int index, QPointF position)
+void HomeStageBuilder::moveStageTarget(int index, QPointF position)
 {
     selectTargetForEdit(index);
     StageTargetInstance target = selectedStageTarget();
@@ -159,7 +159,7 @@ void HomeStages::moveStageTarget(int index, QPointF position)
     update();
 }
 
-void HomeStages::resizeStageTarget(int index, QPointF position, double widthScale, double heightScale)
+void HomeStageBuilder::resizeStageTarget(int index, QPointF position, double widthScale, double heightScale)
 {
     selectTargetForEdit(index);
     StageTargetInstance target = selectedStageTarget();
@@ -170,11 +170,11 @@ void HomeStages::resizeStageTarget(int index, QPointF position, double widthScal
     update();
 }
 
-void HomeStages::changeStageTargetDistance(int index, int delta)
+void HomeStageBuilder::changeStageTargetDistance(int index, int delta)
 {
     selectTargetForEdit(index);
     StageTargetInstance target = selectedStageTarget();
-    const ValueRange<int> distances{0, static_cast<int>(std::max<qsizetype>(0, m_library.distanceOptions.size() - 1))};
+    const ValueRange<int> distances{0, static_cast<int>(std::max<qsizetype>(0, library().distanceOptions.size() - 1))};
     // The target's own distance steps, not the builder's choice; the panel then shows the dragged target's.
     target.distanceIndex = distances.step(target.distanceIndex, delta);
     replaceSelectedStageTarget(target);
@@ -182,45 +182,45 @@ void HomeStages::changeStageTargetDistance(int index, int delta)
     update();
 }
 
-void HomeStages::selectVoiceProfile(int index)
+void HomeStageBuilder::selectVoiceProfile(int index)
 {
     m_builder.voiceProfileIndex = Ranges::voiceProfile.clamp(index);
     update();
 }
 
-void HomeStages::selectShotSoundProfile(int index)
+void HomeStageBuilder::selectShotSoundProfile(int index)
 {
     m_builder.shotSoundIndex = Ranges::threeOptions.clamp(index);
     update();
 }
 
-void HomeStages::changePreparationTime(int delta)
+void HomeStageBuilder::changePreparationTime(int delta)
 {
     m_builder.preparationSeconds = Ranges::preparationSeconds.step(m_builder.preparationSeconds, delta);
     update();
 }
 
-StageTargetInstance HomeStages::selectedStageTarget() const
+StageTargetInstance HomeStageBuilder::selectedStageTarget() const
 {
     return selectedPlacedTarget(m_builder.stageTargets, m_builder.selectedTargetIndex);
 }
 
-void HomeStages::replaceSelectedStageTarget(const StageTargetInstance &target)
+void HomeStageBuilder::replaceSelectedStageTarget(const StageTargetInstance &target)
 {
     replaceSelectedPlacedTarget(m_builder.stageTargets, m_builder.selectedTargetIndex, target);
 }
 
-void HomeStages::selectTargetForEdit(int index)
+void HomeStageBuilder::selectTargetForEdit(int index)
 {
     m_builder.selectedTargetIndex = clampedListIndex(index, m_builder.stageTargets.size());
 }
 
-void HomeStages::loadSelectedTargetChoices()
+void HomeStageBuilder::loadSelectedTargetChoices()
 {
     const StageTargetInstance target = selectedStageTarget();
-    m_builder.targetTypeIndex = clampedListIndex(target.targetTypeIndex, m_library.targetTypes.size());
+    m_builder.targetTypeIndex = clampedListIndex(target.targetTypeIndex, library().targetTypes.size());
     m_builder.gongIndex = Ranges::threeOptions.clamp(target.gongIndex);
-    m_builder.distanceIndex = clampedListIndex(target.distanceIndex, m_library.distanceOptions.size());
+    m_builder.distanceIndex = clampedListIndex(target.distanceIndex, library().distanceOptions.size());
 }
 
 } // namespace velkor

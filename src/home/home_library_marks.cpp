@@ -1,0 +1,78 @@
+// The stage library's own whole-stage operations: deleting a stage, toggling a favourite or any other mark of the
+// marks file. Delete and favourite end with a write of the whole library; the marks are written at once by the
+// toggle itself.
+//
+// While a scene import or export runs, these do nothing: the transfer writes and takes in lists it copied from the
+// library, which would undo their changes.
+
+#include "home/home_notices.h"
+#include "home/home_stage_library.h"
+#include "l10n/translated_literals.h"
+#include "stages/review_marks_file.h"
+#include "stages/stage_builder_rules.h"
+
+#include <QPointer>
+
+namespace velkor {
+
+namespace {
+
+constexpr int marksMessageMs = 4000;
+
+} // namespace
+
+const QString HomeStageLibrary::marksWriteFailedText = QStringLiteral("Nie udało się zapisać ulubionych scen.");
+
+QCoro::Task<> HomeStageLibrary::deleteStageConfiguration(int index)
+{
+    QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    if (stages.size() <= 1 || m_library.libraryTransferBusy)
+        co_return;
+    // The selection stays as a number: the readers clamp it to the shorter list.
+    stages.removeAt(clampedListIndex(index, stages.size()));
+    update();
+    QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
+    co_await writing;
+}
+
+QCoro::Task<> HomeStageLibrary::toggleStageFavorite(int index)
+{
+    const QList<StageConfiguration> &stages = m_library.stageConfigurations;
+    if (stages.isEmpty() || m_library.libraryTransferBusy)
+        co_return;
+    const QPointer<HomeStageLibrary> self(this);
+    QCoro::Task<> toggling =
+        toggleReviewMark(ReviewMarksFile::favouriteKey(stages[clampedListIndex(index, stages.size())].name));
+    co_await toggling;
+    if (!self)
+        co_return;
+    QCoro::Task<WriteResult> writing = persistSavedStageConfigurations();
+    co_await writing;
+}
+
+void HomeStageLibrary::toggleSceneReview(const QString &key)
+{
+    runDetached(toggleReviewMark(key), QStringLiteral("toggleSceneReview"));
+}
+
+QCoro::Task<> HomeStageLibrary::toggleReviewMark(QString key)
+{
+    // The favourite flags of the library's stages follow the marks.
+    if (m_library.libraryTransferBusy)
+        co_return;
+    const QPointer<HomeStageLibrary> self(this);
+    QCoro::Task<ReviewMarksStore::Toggled> toggling = reviewMarksStore().toggle(std::move(key));
+    ReviewMarksStore::Toggled toggled = co_await toggling;
+    if (!self)
+        co_return;
+    if (!toggled.result) {
+        m_notices.shortMessage(localizedLiteral(marksWriteFailedText), marksMessageMs);
+        co_return;
+    }
+    m_library.sceneReviewMarks = std::move(toggled.marks);
+    // Every favourite now follows the marks, the built-in stages' own flags included.
+    ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
+    update();
+}
+
+} // namespace velkor
