@@ -1,4 +1,4 @@
-// How late a laser hit reaches the event handler after its frame arrived, while the window thread is busy
+// How late a laser hit reaches the laser hit receiver after its frame arrived, while the window thread is busy
 // 20 ms at a time, as when it paints a scene. A capture thread feeds 1280x720 YUYV frames into a video sink
 // at 30 frames a second (two dark frames, then one with a red spot); the service converts and analyses them
 // on the reader thread and posts the hit to the window thread. The reported time per iteration is that
@@ -121,8 +121,8 @@ void hitLatencyWithBusyWindowThread(benchmark::State &state)
 
     QEventLoop loop;
     std::optional<Clock::time_point> hitAt;
-    service.setHandler([&](const MethodCall &call) {
-        if (call.method != QLatin1String("laserHit") || !awaitingHit.load() || hitAt)
+    service.setLaserHitReceiver([&](const LaserHitSpots &) {
+        if (!awaitingHit.load() || hitAt)
             return;
         hitAt = Clock::now();
         loop.quit();

@@ -1,12 +1,15 @@
-// The home screen's laser road from the camera service's "laserHit" event to the run's new shot row: the colour
-// sample, the calibration's mapping, the scene light guard over its reference pictures, the refractory and
-// start/stop gates, the stage's hit test, scoring, the shot sound request and the live record put in front of the
-// history. Writing the history is queued on its worker and waited for outside the measured time; so are the
-// event-loop turns the sound request leaves behind. Each iteration is one accepted shot on a live run.
+// The window's laser road from the camera service's laser hit to the run's new shot row on the home stage: the
+// colour sample, the calibration's mapping, the scene light guard over its reference pictures, the refractory and
+// start/stop gates, the window's receivers, the stage's hit test, scoring, the shot sound request and the live
+// record put in front of the history. Writing the history is queued on its worker and waited for outside the
+// measured time; so are the event-loop turns the sound request leaves behind. Each iteration is one accepted shot on
+// a live run.
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/laser_detection_runtime.h"
+#include "calibration/laser_road.h"
 #include "calibration/scene_light_guard.h"
+#include "calibration/windows_camera_service.h"
 #include "home/home_laser_views.h"
 #include "home/home_stage_laser_shots.h"
 #include "home/trainer_home_state.h"
@@ -84,7 +87,7 @@ QCoro::Task<std::optional<std::vector<QPointF>>> exactPick(QByteArray, std::vect
     co_return clicked;
 }
 
-// The home state's camera facade: no device answers, and the event receiver is kept for the bench to call.
+// The camera facade: no device answers.
 QCoro::Task<ChannelValue> silentCamera(QString method, ChannelValue)
 {
     throw MethodNotImplemented(method);
@@ -133,16 +136,14 @@ void laserHitToShotRow(benchmark::State &bench)
     sounds.setHandler(QStringLiteral("velkor/bench_shots"),
                       ImmediateChannelHandler([](const MethodCall &) { return ChannelReply::success(true); }));
 
-    CameraEventHandler receiver;
     TrainerHomeState::Services services;
-    services.camera = HomeCameraPort{silentCamera, [&receiver](CameraEventHandler handler) { receiver = handler; }};
+    services.camera = HomeCameraPort{silentCamera, [](CameraEventHandler) {}};
     services.calibration = &calibration;
     services.hardware = &hardware;
     services.laser = &laser;
     services.activateLaserTuning = [](std::optional<QString>) -> QCoro::Task<> { co_return; };
     services.shotSoundChannel = sounds.channel(QStringLiteral("velkor/bench_shots"));
     services.alertSound = [] {};
-    services.lightGuard = &guard;
     TrainerHomeState state(std::move(services));
     state.initState();
     for (int turn = 0; turn < 20; ++turn) {
@@ -166,7 +167,17 @@ void laserHitToShotRow(benchmark::State &bench)
     keys.registerView(view.controlAreaKey, control);
     state.stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }),
                                    receivers);
-    state.laserRoad().setReceivers(&receivers);
+    // The window's road, and the receiver the camera service calls with each hit.
+    LaserRoad road(LaserRoad::Inputs{
+        &calibration,
+        &hardware,
+        &laser,
+        &guard,
+        LaserRoad::decisionsTo(silentCamera),
+        [&state] { return state.laserTuningOpen(); },
+    });
+    road.setReceivers(&receivers);
+    const LaserHitReceiver receiver = [&road](const LaserHitSpots &hit) { road.take(hit); };
 
     TrainerHomeStateProbe::view(state).showTrainingCenter = false;
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
@@ -197,15 +208,11 @@ void laserHitToShotRow(benchmark::State &bench)
     };
     freshRun();
 
-    const QPointF camera = cameraPointOf(QPointF(0.5, 0.45));
-    const MethodCall hit(QStringLiteral("laserHit"),
-                         ChannelMap{{QStringLiteral("x"), camera.x()},
-                                    {QStringLiteral("y"), camera.y()},
-                                    {QStringLiteral("area"), qint64(14)},
-                                    {QStringLiteral("r"), qint64(250)},
-                                    {QStringLiteral("g"), qint64(40)},
-                                    {QStringLiteral("b"), qint64(31)},
-                                    {QStringLiteral("timestamp"), 1'700'000'000.25}});
+    // The hit as the camera service hands it over.
+    LaserHitSpots hit;
+    hit.spots.push_back(LaserHitSpot{cameraPointOf(QPointF(0.5, 0.45)), 14, 250, 40, 31, QRectF()});
+    hit.hasWinner = true;
+    hit.timestamp = 1'700'000'000.25;
     const QByteArray scene(128 * 72 * 4, '\x28');
 
     std::vector<double> times;

@@ -7,69 +7,76 @@ namespace velkor {
 
 namespace {
 
-ChannelMap spotFields(const LaserSpotHit &spot)
+// One spot's numbers, whether the detector gave them or a map: both go through spotOf, so that a hit handed over
+// and the same hit sent as a map become the same spots.
+struct SpotNumbers {
+    std::optional<double> x, y, area, r, g, b, boxLeft, boxTop, boxWidth, boxHeight;
+};
+
+SpotNumbers numbersOf(const LaserSpotHit &spot)
 {
-    return ChannelMap{{QStringLiteral("x"), spot.x},
-                      {QStringLiteral("y"), spot.y},
-                      {QStringLiteral("area"), spot.area},
-                      {QStringLiteral("r"), spot.r},
-                      {QStringLiteral("g"), spot.g},
-                      {QStringLiteral("b"), spot.b},
-                      {QStringLiteral("boxLeft"), spot.boxLeft},
-                      {QStringLiteral("boxTop"), spot.boxTop},
-                      {QStringLiteral("boxWidth"), spot.boxWidth},
-                      {QStringLiteral("boxHeight"), spot.boxHeight}};
+    return SpotNumbers{spot.x,       spot.y,      double(spot.area), double(spot.r),    double(spot.g),
+                       double(spot.b), spot.boxLeft, spot.boxTop,      spot.boxWidth, spot.boxHeight};
 }
 
-std::optional<int> wholeNumber(const ChannelValue &value)
+SpotNumbers numbersOf(const ChannelValue &spot)
 {
-    const std::optional<double> number = value.toNumber();
-    if (!number || !std::isfinite(*number))
+    return SpotNumbers{spot[u"x"].toNumber(),        spot[u"y"].toNumber(),       spot[u"area"].toNumber(),
+                       spot[u"r"].toNumber(),        spot[u"g"].toNumber(),       spot[u"b"].toNumber(),
+                       spot[u"boxLeft"].toNumber(),  spot[u"boxTop"].toNumber(),  spot[u"boxWidth"].toNumber(),
+                       spot[u"boxHeight"].toNumber()};
+}
+
+std::optional<double> finite(std::optional<double> number)
+{
+    return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
+std::optional<int> wholeNumber(std::optional<double> number)
+{
+    if (!finite(number))
         return std::nullopt;
     return static_cast<int>(std::clamp(std::trunc(*number), -1e9, 1e9));
 }
 
-std::optional<LaserHitSpot> readSpot(const ChannelValue &spot)
+std::optional<LaserHitSpot> spotOf(const SpotNumbers &spot)
 {
-    const std::optional<double> x = spot[u"x"].toNumber();
-    const std::optional<double> y = spot[u"y"].toNumber();
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
+    if (!finite(spot.x) || !finite(spot.y))
         return std::nullopt;
     // A box that is incomplete, not finite or without area inside the frame is no box: the spot is then judged
     // at its point alone.
     QRectF box;
-    const std::optional<double> left = spot[u"boxLeft"].toNumber();
-    const std::optional<double> top = spot[u"boxTop"].toNumber();
-    const std::optional<double> width = spot[u"boxWidth"].toNumber();
-    const std::optional<double> height = spot[u"boxHeight"].toNumber();
-    if (left && top && width && height && std::isfinite(*left) && std::isfinite(*top) && std::isfinite(*width)
-        && std::isfinite(*height) && *width > 0 && *height > 0) {
+    const std::optional<double> left = finite(spot.boxLeft);
+    const std::optional<double> top = finite(spot.boxTop);
+    const std::optional<double> width = finite(spot.boxWidth);
+    const std::optional<double> height = finite(spot.boxHeight);
+    if (left && top && width && height && *width > 0 && *height > 0) {
         box = QRectF(*left, *top, *width, *height).intersected(QRectF(0, 0, 1, 1));
         if (box.isEmpty())
             box = QRectF();
     }
-    return LaserHitSpot{QPointF(*x, *y),           wholeNumber(spot[u"area"]), wholeNumber(spot[u"r"]),
-                        wholeNumber(spot[u"g"]),   wholeNumber(spot[u"b"]),    box};
+    return LaserHitSpot{QPointF(*spot.x, *spot.y), wholeNumber(spot.area), wholeNumber(spot.r),
+                        wholeNumber(spot.g),       wholeNumber(spot.b),    box};
 }
 
 } // namespace
 
-std::optional<ChannelMap> laserHitEvent(const LaserSpotResult &result)
+std::optional<LaserHitSpots> laserHitSpots(const LaserSpotResult &result)
 {
     if (!result.hit && result.alternatives().empty())
         return std::nullopt;
-    ChannelMap event;
-    if (result.hit)
-        event = spotFields(*result.hit);
-    const double timestamp = result.hit ? result.hit->timestamp : result.alternatives().front().timestamp;
-    event.insert(QStringLiteral("timestamp"), timestamp);
-    if (!result.alternatives().empty()) {
-        ChannelList alternatives;
-        for (const LaserSpotHit &spot : result.alternatives())
-            alternatives.append(spotFields(spot));
-        event.insert(QStringLiteral("alternatives"), std::move(alternatives));
+    LaserHitSpots hit;
+    if (result.hit) {
+        if (std::optional<LaserHitSpot> winner = spotOf(numbersOf(*result.hit))) {
+            hit.spots.push_back(*winner);
+            hit.hasWinner = true;
+        }
     }
-    return event;
+    for (const LaserSpotHit &alternative : result.alternatives())
+        if (std::optional<LaserHitSpot> spot = spotOf(numbersOf(alternative)))
+            hit.spots.push_back(*spot);
+    hit.timestamp = finite(result.hit ? result.hit->timestamp : result.alternatives().front().timestamp);
+    return hit;
 }
 
 std::optional<LaserHitSpots> readLaserHitEvent(const ChannelValue &event)
@@ -77,18 +84,16 @@ std::optional<LaserHitSpots> readLaserHitEvent(const ChannelValue &event)
     if (!event.isMap())
         return std::nullopt;
     LaserHitSpots read;
-    if (std::optional<LaserHitSpot> winner = readSpot(event)) {
+    if (std::optional<LaserHitSpot> winner = spotOf(numbersOf(event))) {
         read.spots.push_back(*winner);
         read.hasWinner = true;
     }
     for (const ChannelValue &alternative : event[u"alternatives"].toList())
-        if (std::optional<LaserHitSpot> spot = readSpot(alternative))
+        if (std::optional<LaserHitSpot> spot = spotOf(numbersOf(alternative)))
             read.spots.push_back(*spot);
-    if (const std::optional<double> timestamp = event[u"timestamp"].toNumber(); timestamp && std::isfinite(*timestamp))
-        read.timestamp = timestamp;
+    read.timestamp = finite(event[u"timestamp"].toNumber());
     read.automaticModel = event[u"automaticModel"].toBool().value_or(false);
-    if (const std::optional<double> scene = event[u"sceneTimestamp"].toNumber(); scene && std::isfinite(*scene))
-        read.sceneTimestamp = scene;
+    read.sceneTimestamp = finite(event[u"sceneTimestamp"].toNumber());
     return read;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
-// The "laserHit" camera event, written by the camera service and read by the laser shot road.
+// The laser hit of one camera frame: the spots the laser road tries, in order.
 //
+// The camera service hands each frame's hit to the laser road as LaserHitSpots (laserHitSpots). A camera that
+// speaks over a channel instead (a scripted camera of the tests) sends the same hit as the "laserHit" map, which
+// readLaserHitEvent reads into the same spots:
 // {"x", "y", "area", "r", "g", "b", "boxLeft", "boxTop", "boxWidth", "boxHeight", "timestamp"} describe the
 // frame's winning spot, the box being the spot's bounding box normalised to the frame. When the frame kept
 // further spots, "alternatives" lists them, largest first, each with the same fields but "timestamp". A frame
@@ -19,11 +22,8 @@
 
 namespace velkor {
 
-// The event of one frame's result; none when the frame kept no spot.
-std::optional<ChannelMap> laserHitEvent(const LaserSpotResult &result);
-
-// One spot as the event gives it: the camera point normalised to the frame, and what came with it. `box` is
-// the spot's bounding box normalised to the frame; null when the event gives none.
+// One spot as the road takes it: the camera point normalised to the frame, and what came with it. `box` is
+// the spot's bounding box normalised to the frame; null when the camera gave none.
 struct LaserHitSpot {
     QPointF camera;
     std::optional<int> area;
@@ -33,18 +33,21 @@ struct LaserHitSpot {
     QRectF box;
 };
 
-// The spots of one event in the order they are to be tried: the winner (when there is one), then the
-// alternatives in their order. Entries without a finite "x" and "y" are skipped.
+// The spots of one frame in the order they are to be tried: the winner (when there is one), then the
+// alternatives in their order. Spots without a finite position are skipped.
 struct LaserHitSpots {
     std::vector<LaserHitSpot> spots;
     bool hasWinner = false;
     std::optional<double> timestamp;
-    bool automaticModel = false; // the event's "automaticModel" is true
-    // The event's "sceneTimestamp" when finite: seconds since the Unix epoch of the flash, for the scene's clock.
+    bool automaticModel = false; // the hit comes from an automatic detection model
+    // Seconds since the Unix epoch of the flash, when finite, for the scene's clock (an automatic model's hits).
     std::optional<double> sceneTimestamp;
 };
 
-// None when the event is not a map.
+// The hit of one frame's result; none when the frame kept no spot.
+std::optional<LaserHitSpots> laserHitSpots(const LaserSpotResult &result);
+
+// The hit of a "laserHit" map; none when the event is not a map.
 std::optional<LaserHitSpots> readLaserHitEvent(const ChannelValue &event);
 
 } // namespace velkor

@@ -7,6 +7,7 @@
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_hit_vetting.h"
 #include "calibration/scene_light_guard.h"
+#include "platform/async_flow.h"
 
 #include <cmath>
 
@@ -28,6 +29,19 @@ ChannelValue laserRoadOrNull(const std::optional<double> &value)
 constexpr double automaticModelIntervalMs = 60;
 
 } // namespace
+
+std::function<void(ChannelMap decision)> LaserRoad::decisionsTo(CameraMethod camera)
+{
+    return [camera = std::move(camera)](ChannelMap decision) {
+        auto send = [](CameraMethod camera, ChannelMap arguments) -> QCoro::Task<> {
+            try {
+                co_await camera(QStringLiteral("recordDetectionDecision"), ChannelValue(std::move(arguments)));
+            } catch (...) {
+            }
+        };
+        runDetached(send(camera, std::move(decision)), QStringLiteral("recordDetectionDecision"));
+    };
+}
 
 LaserRoad::LaserRoad(Inputs inputs)
     : m_inputs(std::move(inputs))

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "calibration/laser_hit_event.h"
 #include "calibration/qt_camera_capture.h"
 
 Q_LOGGING_CATEGORY(lcCameraService, "velkor.camera")
@@ -124,6 +123,19 @@ struct ActivityIdle {
     void await_suspend(std::coroutine_handle<> handle) { activity->waiting.push_back(handle); }
     void await_resume() const noexcept {}
 };
+
+// Runs a receiver of the service's reports: a failing one must not take the frame callback down with it.
+template <typename Call>
+void callGuarded(const QString &report, Call &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        qCWarning(lcCameraService) << "camera event handler failed on" << report << error.what();
+    } catch (...) {
+        qCWarning(lcCameraService) << "camera event handler failed on" << report << "with an unknown exception";
+    }
+}
 
 } // namespace
 
@@ -446,8 +458,8 @@ void WindowsCameraService::deliver(const LaserSpotResult &result)
                                          {QStringLiteral("shiftMax"), d->lighting.shiftMax}}}});
         reportFrameRate(*d);
     }
-    if (std::optional<ChannelMap> hit = laserHitEvent(result))
-        emitEvent(QStringLiteral("laserHit"), std::move(*hit));
+    if (const std::optional<LaserHitSpots> hit = laserHitSpots(result))
+        handOver(*hit);
 }
 
 void WindowsCameraService::reportFrameRate(const LaserSpotDiagnostics &diagnostics)
@@ -483,15 +495,16 @@ void WindowsCameraService::emitEvent(const QString &method, ChannelMap arguments
 {
     if (!m_handler)
         return;
-    // A failing handler must not take the frame callback down with it.
-    try {
-        CameraEventHandler handler = m_handler; // the handler may replace itself while it runs
-        handler(MethodCall{method, ChannelValue(std::move(arguments))});
-    } catch (const std::exception &error) {
-        qCWarning(lcCameraService) << "camera event handler failed on" << method << error.what();
-    } catch (...) {
-        qCWarning(lcCameraService) << "camera event handler failed on" << method << "with an unknown exception";
-    }
+    CameraEventHandler handler = m_handler; // the handler may replace itself while it runs
+    callGuarded(method, [&] { handler(MethodCall{method, ChannelValue(std::move(arguments))}); });
+}
+
+void WindowsCameraService::handOver(const LaserHitSpots &hit)
+{
+    if (!m_laserHits)
+        return;
+    LaserHitReceiver receiver = m_laserHits; // the receiver may replace itself while it runs
+    callGuarded(QStringLiteral("laserHit"), [&] { receiver(hit); });
 }
 
 ChannelValue WindowsCameraService::calibrationMarkers(const ChannelMap &arguments) const

@@ -17,6 +17,7 @@
 #include "calibration/camera_capture.h"
 #include "calibration/camera_system_texts.h"
 #include "calibration/laser_frame_analyzer.h"
+#include "calibration/laser_hit_event.h"
 #include "calibration/laser_spot_detector.h"
 #include "platform/async_flow.h"
 #include "platform/channel_value.h"
@@ -37,14 +38,17 @@ struct CameraActivity {
     std::vector<std::coroutine_handle<>> waiting;
 };
 
-// Receives the camera's events ("laserHit", "laserDiagnostics", "cameraFrameRate") on the user-interface thread.
+// Receives the camera's events ("laserDiagnostics", "cameraFrameRate") on the user-interface thread.
 using CameraEventHandler = std::function<void(const MethodCall &call)>;
+// Takes each frame's laser hit on the user-interface thread: the window's laser road.
+using LaserHitReceiver = std::function<void(const LaserHitSpots &hit)>;
 
 // The process-wide camera service behind PlatformCameraChannel. It opens the camera through a
 // CameraCapture, runs the laser-spot detector on the frames, keeps the last frame for snapshots, draws
-// calibration markers and sends laser hits and diagnostics to the one installed event handler. With each
-// diagnostics report (about once a second) it also sends the frame rate, the frame size and the frames the
-// analysis skipped, and once the reports stop for frameStallMs it says so with a frame rate of 0.
+// calibration markers, hands each frame's laser hit to the one laser hit receiver (the window's laser road) and
+// sends diagnostics to the one installed event handler. With each diagnostics report (about once a second) it
+// also sends the frame rate, the frame size and the frames the analysis skipped, and once the reports stop for
+// frameStallMs it says so with a frame rate of 0.
 // Calls and events run on the user-interface thread; a call that waits lets other calls run. Frames are
 // analysed on the capture's thread (LaserFrameAnalyzer), and only the detector's reports are posted here,
 // so a busy window thread delays an event but never the frames, and a hit keeps the time its frame arrived.
@@ -67,6 +71,8 @@ public:
     QCoro::Task<ChannelValue> handle(QString method, ChannelValue arguments);
 
     void setHandler(CameraEventHandler handler) { m_handler = std::move(handler); }
+    // Replaces the receiver of laser hits; an empty one drops them.
+    void setLaserHitReceiver(LaserHitReceiver receiver) { m_laserHits = std::move(receiver); }
 
     // The texts that name the operating system; those of this build unless a test sets the other system's.
     const CameraSystemTexts &systemTexts() const { return m_texts; }
@@ -119,6 +125,7 @@ private:
     void deliver(const LaserSpotResult &result);
     void reportFrameRate(const LaserSpotDiagnostics &diagnostics);
     void emitEvent(const QString &method, ChannelMap arguments);
+    void handOver(const LaserHitSpots &hit);
 
     std::unique_ptr<CameraCapture> m_capture;
     DisplayLister m_displays;
@@ -126,6 +133,7 @@ private:
 
     std::unique_ptr<CameraController> m_controller;
     CameraEventHandler m_handler;
+    LaserHitReceiver m_laserHits;
     CameraSystemTexts m_texts = CameraSystemTexts::thisSystem();
     QList<CameraDescription> m_cameras;
     std::optional<QString> m_deviceId;

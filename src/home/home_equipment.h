@@ -28,8 +28,7 @@ class HomeEquipment : public HomeConcern {
     Q_OBJECT
 
 public:
-    // `laserHit` takes the argument of every "laserHit" camera event.
-    HomeEquipment(HomeShared &shared, std::function<void(const ChannelValue &)> laserHit);
+    explicit HomeEquipment(HomeShared &shared);
     ~HomeEquipment() override;
 
     const HomeDevices &devices() const { return m_devices; }
@@ -92,7 +91,6 @@ private:
     QCoro::Task<std::optional<ChannelMap>> invokeMap(QString method, ChannelValue arguments = {}) const;
 
     HomeDevices m_devices;
-    std::function<void(const ChannelValue &)> m_laserHit;
     bool m_handlerInstalled = false;
     QList<QMetaObject::Connection> m_listeners;
     // Every camera listing, display listing and detector configuration takes a number from its generation.

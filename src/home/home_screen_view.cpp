@@ -100,7 +100,6 @@ void TrainerHomeScreen::start()
                                                          return self && homePageOnTop(pageHolding(self));
                                                      }),
                                       shell->laserShots());
-        home.laserRoad().setReceivers(&shell->laserShots());
     }
     home.setStickyMessages(homePageMessages(this));
     home.setDialogHost([self = QPointer<TrainerHomeScreen>(this)]() -> OverlayHost * {

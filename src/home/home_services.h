@@ -31,7 +31,6 @@ class FileDialogs;
 class HomeRunRecords;
 class LaserDetectionRuntime;
 class OverlayHost;
-class SceneLightGuard;
 class SceneTransferPrompts;
 
 // The process-wide services the home state works with; the program's by default, separate ones in tests.
@@ -49,8 +48,6 @@ struct HomeServices {
     std::optional<NativeTimerAudio> timerAudio;     // the start-signal player; none: the program's
     std::optional<MethodChannel> shotSoundChannel;  // the shot sound player; none: the program's
     std::function<void()> alertSound;               // the system alert, the end tone's fallback; none: silence
-    // The scene light guard the laser road asks; none: the process-wide guard.
-    SceneLightGuard *lightGuard = nullptr;
     std::shared_ptr<FileDialogs> fileDialogs; // the backup import's and the scene transfer's; none: the system's
     std::shared_ptr<SceneTransferPrompts> sceneTransferPrompts; // none: the dialogs over the dialog host
     // The stage name dialog over the home page (stageNameDialogOver); none: every stage save is cancelled.

@@ -23,9 +23,22 @@ HomeStageLaserShots::Actions HomeStageLaserShots::actionsOf(TrainerHomeState &ho
     };
 }
 
-HomeStageLaserShots::HomeStageLaserShots(const TrainerHomeState &home, const CameraCalibration &calibration,
-                                         Actions actions)
-    : m_home(home)
+HomeStageLaserShots::Queries HomeStageLaserShots::queriesOf(const TrainerHomeState &home)
+{
+    const TrainerHomeState *state = &home;
+    return Queries{
+        [state] { return state->view().stageKey; },
+        [state] {
+            const HomeView &view = state->view();
+            return !view.showTrainingCenter && !state->showAutoCalibrationPrompt() && !view.panelOpen
+                   && state->equipment().cameraCalibrationReady();
+        },
+        [state]() -> const TimerStartController * { return state->runControl().trainingStart(); },
+    };
+}
+
+HomeStageLaserShots::HomeStageLaserShots(Queries queries, const CameraCalibration &calibration, Actions actions)
+    : m_queries(std::move(queries))
     , m_calibration(calibration)
     , m_actions(std::move(actions))
 {
@@ -40,15 +53,13 @@ void HomeStageLaserShots::showIn(HomeLaserViews views, LaserShotReceivers &recei
 
 void HomeStageLaserShots::takeLaserShot(const LaserShot &shot)
 {
-    const HomeView &view = m_home.view();
-    const std::optional<QPointF> stagePoint = m_calibration.run().scenePoint(shot.scenePoint, view.stageKey);
-    if (!stagePoint || view.showTrainingCenter || m_home.showAutoCalibrationPrompt() || view.panelOpen
-        || !m_home.equipment().cameraCalibrationReady())
+    const std::optional<QPointF> stagePoint = m_calibration.run().scenePoint(shot.scenePoint, m_queries.stageKey());
+    if (!stagePoint || !m_queries.stageInSight())
         return;
     if (!m_views.pageOnTop || !m_views.pageOnTop())
         return;
 
-    const TimerStartController *start = m_home.runControl().trainingStart();
+    const TimerStartController *start = m_queries.trainingStart();
     const TimerStartPhase phase = start ? start->phase() : TimerStartPhase::idle;
     const bool controlEnabled = phase != TimerStartPhase::voice && phase != TimerStartPhase::waiting
                                 && phase != TimerStartPhase::signaling;

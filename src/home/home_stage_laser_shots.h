@@ -13,11 +13,14 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <QString>
+
 #include <functional>
 
 namespace velkor {
 
 class CameraCalibration;
+class TimerStartController;
 class TrainerHomeState;
 
 class HomeStageLaserShots : public LaserShotReceiver {
@@ -33,10 +36,24 @@ public:
     // hit-tested and registered by the run (TrainerHomeState::shootStageAt).
     static Actions actionsOf(TrainerHomeState &home);
 
+    // What a laser shot on the stage asks of the home screen.
+    struct Queries {
+        // The stage's view key, under which the calibration maps a scene point onto the stage.
+        std::function<QString()> stageKey;
+        // The stage itself is what the shooter sees: no training centre, calibration prompt or panel over it, and
+        // a ready calibration.
+        std::function<bool()> stageInSight;
+        // The run's start sequence, whose voice, wait and signal keep the start/stop control from a press; null
+        // when there is none.
+        std::function<const TimerStartController *()> trainingStart;
+    };
+    // The home state's own.
+    static Queries queriesOf(const TrainerHomeState &home);
+
     // The bottom band of the stage (its control bar) where a laser hit is never a shot.
     static constexpr double controlBarHeight = 110.0;
 
-    HomeStageLaserShots(const TrainerHomeState &home, const CameraCalibration &calibration, Actions actions);
+    HomeStageLaserShots(Queries queries, const CameraCalibration &calibration, Actions actions);
 
     // Set by the view once the stage lies in the window: where the stage and its start/stop area are, and the
     // window's receivers, among which the stage registers once (a later call keeps its first place).
@@ -45,7 +62,7 @@ public:
     void takeLaserShot(const LaserShot &shot) override;
 
 private:
-    const TrainerHomeState &m_home;
+    Queries m_queries;
     const CameraCalibration &m_calibration;
     Actions m_actions;
     HomeLaserViews m_views;

@@ -38,9 +38,6 @@ void HomeEquipment::handleCameraMethodCall(const MethodCall &call)
             calibration.run().invalidate(QStringLiteral("Powtórz kalibrację."));
         else if (argument.isString())
             calibration.run().invalidate(*argument.toString());
-    } else if (call.method == u"laserHit") {
-        if (m_laserHit)
-            m_laserHit(argument);
     }
 }
 

@@ -74,8 +74,8 @@ ChannelMap detectorArguments(const CameraDeviceInfo &camera, const std::optional
 
 } // namespace
 
-HomeEquipment::HomeEquipment(HomeShared &shared, std::function<void(const ChannelValue &)> laserHit)
-    : HomeConcern(shared), m_laserHit(std::move(laserHit))
+HomeEquipment::HomeEquipment(HomeShared &shared)
+    : HomeConcern(shared)
 {
 }
 

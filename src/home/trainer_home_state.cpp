@@ -45,8 +45,7 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
     Q_ASSERT(m_shared.services.calibration && m_shared.services.hardware && m_shared.services.laser);
     m_view.stageKey = newViewKey("stage");
     m_view.controlAreaKey = newViewKey("controlArea");
-    m_equipment = std::make_unique<HomeEquipment>(
-        m_shared, [this](const ChannelValue &argument) { takeLaserHit(argument); });
+    m_equipment = std::make_unique<HomeEquipment>(m_shared);
     relayChanges(*m_equipment);
     m_stageLibrary = std::make_unique<HomeStageLibrary>(m_shared, m_notices);
     relayChanges(*m_stageLibrary);

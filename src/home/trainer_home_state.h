@@ -15,7 +15,6 @@
 // and mounts the state; dispose() unmounts it and stops the detector. A load that lands after dispose(), or after
 // the state is gone, changes nothing.
 
-#include "calibration/laser_road.h"
 #include "home/home_concern.h"
 #include "home/home_equipment.h"
 #include "home/home_notices.h"
@@ -66,9 +65,7 @@ public:
     HomeSceneTransfer &sceneTransfer() const { return *m_sceneTransfer; }
     const HomeView &view() const { return m_view; }
     HomeEquipment &equipment() const { return *m_equipment; }
-    // The laser road of the camera service's "laserHit" events (home_laser_road.cpp), and the projection stage's
-    // receiver of its shots, which the view shows in the window.
-    LaserRoad &laserRoad() { return m_laserRoad; }
+    // The projection stage as a receiver of the window's laser shots, which the view registers in the window.
     HomeStageLaserShots &stageLaserShots() { return m_stageLaserShots; }
     bool mounted() const { return m_shared.mounted; }
 
@@ -176,18 +173,12 @@ private:
     HomeRunRecords &runRecords();
     // The concern's changes are the state's changes too.
     void relayChanges(HomeConcern &concern);
-    // The laser road (home_laser_road.cpp): made once, and fed the argument of every "laserHit" camera event.
-    LaserRoad makeLaserRoad();
-    void takeLaserHit(const ChannelValue &argument);
 
     // Tests set fields as other operations would leave them (a selection past a shortened list).
     friend class TrainerHomeStateProbe;
 
     HomeShared m_shared;
-    // Made from the services above; the road is fed by takeLaserHit() and hands its shots to the window's
-    // receivers, among them the stage's.
-    LaserRoad m_laserRoad = makeLaserRoad();
-    HomeStageLaserShots m_stageLaserShots{*this, *m_shared.services.calibration,
+    HomeStageLaserShots m_stageLaserShots{HomeStageLaserShots::queriesOf(*this), *m_shared.services.calibration,
                                           HomeStageLaserShots::actionsOf(*this)};
     HomeNotices m_notices{m_shared};
     // Read by the builder and the run; declared before them.

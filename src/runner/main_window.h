@@ -3,13 +3,17 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 namespace velkor {
 
 class AppShell;
+class LaserRoad;
 class ViewKeyRegistry;
 
 // The program's one top-level window: title "velkor", at (10, 10), 1280 × 720 logical pixels (Qt scales
-// them to the screen's DPI), holding the app shell that every screen lives in.
+// them to the screen's DPI), holding the app shell that every screen lives in, and the laser road that hands the
+// camera service's hits to the shell's shot receivers.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +30,8 @@ public:
 
 private:
     AppShell *m_shell;
+    // Fed by the camera service from the window's start to its end, whether or not the home screen is mounted.
+    std::unique_ptr<LaserRoad> m_laserRoad;
     QStringList m_entryArguments; // passed on to the application, which does not use them
 };
 

@@ -33,6 +33,14 @@ protected:
             std::move(capture), [this] { return displays; }, [this] { return now; });
         service->setSystemTexts(CameraSystemTexts::windows()); // the Linux texts have a test of their own
         service->setHandler([this](const MethodCall &call) { events.append(call); });
+        service->setLaserHitReceiver([this](const LaserHitSpots &hit) { recordHit(hit); });
+    }
+
+    // A laser hit as the window's road takes it, noted among the events in the order it came.
+    void recordHit(const LaserHitSpots &hit)
+    {
+        hits.push_back(hit);
+        events.append(MethodCall{QStringLiteral("laserHit"), ChannelValue()});
     }
 
     ChannelValue call(const QString &method, ChannelMap arguments = {})
@@ -66,6 +74,7 @@ protected:
     QList<DisplayInfo> displays;
     qint64 now = 1'700'000'000'000;
     QList<MethodCall> events;
+    std::vector<LaserHitSpots> hits;
     std::unique_ptr<WindowsCameraService> service;
 };
 
@@ -489,8 +498,8 @@ TEST_F(CameraServiceTest, fixedRepliesAndRefusals)
     }
 }
 
-// Frames through the synthetic camera reach the detector and come back as events.
-TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
+// Frames through the synthetic camera reach the detector and come back as laser hits and events.
+TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheReceiver)
 {
     configure({{"width", 1280}, {"height", 720}});
     SyntheticFrame background(1280, 720, QColor(30, 30, 30), 64);
@@ -502,17 +511,19 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
     deliver(background.frame());
     deliver(flash.frame());
     ASSERT_EQ(eventNames(), QStringList{"laserHit"});
-    EXPECT_EQ(events[0].arguments, ChannelValue(ChannelMap{{"x", 0.5},
-                                                           {"y", 0.5},
-                                                           {"area", 25},
-                                                           {"r", 250},
-                                                           {"g", 20},
-                                                           {"b", 20},
-                                                           {"boxLeft", 638.0 / 1280},
-                                                           {"boxTop", 358.0 / 720},
-                                                           {"boxWidth", 5.0 / 1280},
-                                                           {"boxHeight", 5.0 / 720},
-                                                           {"timestamp", 1'700'000'000.0}}));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(hits[0].hasWinner);
+    ASSERT_EQ(hits[0].spots.size(), 1u) << "no alternatives";
+    const LaserHitSpot &spot = hits[0].spots[0];
+    EXPECT_EQ(spot.camera, QPointF(0.5, 0.5));
+    EXPECT_EQ(spot.area, 25);
+    EXPECT_EQ(spot.r, 250);
+    EXPECT_EQ(spot.g, 20);
+    EXPECT_EQ(spot.b, 20);
+    EXPECT_EQ(spot.box, QRectF(638.0 / 1280, 358.0 / 720, 5.0 / 1280, 5.0 / 720));
+    EXPECT_EQ(hits[0].timestamp, 1'700'000'000.0);
+    EXPECT_FALSE(hits[0].automaticModel);
+    EXPECT_FALSE(hits[0].sceneTimestamp);
 
     // A second after the service began, the diagnostics of four analysed frames go out before the hit.
     events.clear();
@@ -535,7 +546,7 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
                                                            {"lighting", lighting}}));
     EXPECT_EQ(events[1].arguments,
               ChannelValue(ChannelMap{{"fps", 4.0}, {"width", 1280}, {"height", 720}, {"analysisDropped", 0}}));
-    EXPECT_EQ(events[2].arguments[u"timestamp"], ChannelValue(1'700'000'001.0));
+    EXPECT_EQ(hits.back().timestamp, 1'700'000'001.0);
 
     // A frame that carries its arrival keeps that time however late it is analysed.
     events.clear();
@@ -544,7 +555,7 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheHandler)
     stamped.arrivalMs = now - 250;
     deliver(stamped);
     ASSERT_EQ(eventNames(), QStringList{"laserHit"});
-    EXPECT_EQ(events[0].arguments[u"timestamp"], ChannelValue(1'700'000'000.75));
+    EXPECT_EQ(hits.back().timestamp, 1'700'000'000.75);
 }
 
 // With each diagnostics report the frame rate goes out with the frame size and the frames the stream dropped since the
@@ -606,13 +617,13 @@ TEST_F(CameraServiceTest, frameRateReportsCountDroppedFramesAndSayWhenFramesStop
     EXPECT_TRUE(events.isEmpty());
 }
 
-// The capture calls back on a thread of its own; the handler still runs on the service's thread, once the
+// The capture calls back on a thread of its own; the receiver still runs on the service's thread, once the
 // window thread gets its turn.
-TEST_F(CameraServiceTest, framesFromACaptureThreadReachTheHandlerOnTheServiceThread)
+TEST_F(CameraServiceTest, framesFromACaptureThreadReachTheReceiverOnTheServiceThread)
 {
     QList<QThread *> handlerThreads;
-    service->setHandler([&](const MethodCall &call) {
-        events.append(call);
+    service->setLaserHitReceiver([&](const LaserHitSpots &hit) {
+        recordHit(hit);
         handlerThreads.append(QThread::currentThread());
     });
     configure();
@@ -630,15 +641,15 @@ TEST_F(CameraServiceTest, framesFromACaptureThreadReachTheHandlerOnTheServiceThr
     EXPECT_EQ(handlerThreads, QList<QThread *>{QThread::currentThread()});
 }
 
-TEST_F(CameraServiceTest, aHandlerThrowingAnythingLosesOnlyItsOwnEvent)
+TEST_F(CameraServiceTest, aReceiverThrowingAnythingLosesOnlyItsOwnHit)
 {
     int calls = 0;
-    service->setHandler([&](const MethodCall &call) {
+    service->setLaserHitReceiver([&](const LaserHitSpots &hit) {
         if (++calls == 1)
             throw 42; // not a std::exception
         if (calls == 2)
-            throw std::runtime_error("handler broke");
-        events.append(call);
+            throw std::runtime_error("receiver broke");
+        recordHit(hit);
     });
     configure();
     SyntheticFrame background(320, 240, Qt::black);
@@ -656,22 +667,32 @@ TEST_F(CameraServiceTest, aHandlerThrowingAnythingLosesOnlyItsOwnEvent)
 TEST_F(CameraServiceTest, eventsWithoutAHandlerAreDroppedAndAReplacedHandlerGetsNothing)
 {
     QList<MethodCall> first;
+    std::vector<LaserHitSpots> firstHits;
     PlatformCameraChannel channel(*service);
     channel.setMethodCallHandler([&](const MethodCall &call) { first.append(call); });
     channel.setMethodCallHandler([this](const MethodCall &call) { events.append(call); });
+    service->setLaserHitReceiver([&](const LaserHitSpots &hit) { firstHits.push_back(hit); });
+    service->setLaserHitReceiver([this](const LaserHitSpots &hit) { recordHit(hit); });
     configure();
     SyntheticFrame background(640, 480, Qt::black);
     SyntheticFrame flash = background;
     flash.fill(QRect(10, 10, 3, 3), Qt::red);
-    deliver(background.frame());
-    deliver(flash.frame());
+    // A hit, then a second later the diagnostics report.
+    const auto hitThenReport = [&] {
+        deliver(background.frame());
+        deliver(flash.frame());
+        now += 1000;
+        deliver(background.frame());
+    };
+    hitThenReport();
     EXPECT_TRUE(first.isEmpty());
-    EXPECT_EQ(events.size(), 1);
+    EXPECT_TRUE(firstHits.empty());
+    EXPECT_EQ(eventNames(), (QStringList{"laserHit", "laserDiagnostics", "cameraFrameRate"}));
 
     service->setHandler({});
-    deliver(background.frame());
-    deliver(flash.frame());
-    EXPECT_EQ(events.size(), 1);
+    service->setLaserHitReceiver({});
+    hitThenReport();
+    EXPECT_EQ(events.size(), 3);
 }
 
 TEST_F(CameraServiceTest, snapshotIsTheLastFrame)

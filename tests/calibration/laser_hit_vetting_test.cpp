@@ -72,25 +72,84 @@ TEST(LaserHitRanking, keepsTheLargestSpotsInOrderBesideTheWinner)
     EXPECT_EQ(areas(r.alternatives()), (std::vector<int>{12, 12, 10, 10, 8, 8, 6, 6}));
 }
 
-TEST(LaserHitEvent, carriesAlternativesOnlyWhenThereAreAny)
+// The "laserHit" map of a frame's result, as a camera that speaks over a channel sends it.
+ChannelMap spotFields(const LaserSpotHit &spot)
 {
-    const ChannelMap single = *laserHitEvent(spotsOf({QRect(10, 10, 3, 3)}));
-    EXPECT_EQ(single.keys(), (QStringList{"x", "y", "area", "r", "g", "b", "boxLeft", "boxTop", "boxWidth",
-                                          "boxHeight", "timestamp"}));
+    return ChannelMap{{"x", spot.x},           {"y", spot.y},         {"area", spot.area},
+                      {"r", spot.r},           {"g", spot.g},         {"b", spot.b},
+                      {"boxLeft", spot.boxLeft}, {"boxTop", spot.boxTop}, {"boxWidth", spot.boxWidth},
+                      {"boxHeight", spot.boxHeight}};
+}
 
-    const ChannelMap ambiguous = *laserHitEvent(spotsOf({QRect(200, 100, 3, 3), QRect(10, 10, 3, 3)}));
-    EXPECT_EQ(ambiguous.keys(), (QStringList{"timestamp", "alternatives"}));
-    EXPECT_EQ(ambiguous[u"timestamp"], ChannelValue(1'700'000'000.0));
-    const std::optional<LaserHitSpots> read = readLaserHitEvent(ambiguous);
-    ASSERT_TRUE(read);
-    EXPECT_FALSE(read->hasWinner);
-    ASSERT_EQ(read->spots.size(), 2u);
+ChannelMap laserHitMap(const LaserSpotResult &result)
+{
+    ChannelMap event;
+    if (result.hit)
+        event = spotFields(*result.hit);
+    event.insert("timestamp", result.hit ? result.hit->timestamp : result.alternatives().front().timestamp);
+    ChannelList alternatives;
+    for (const LaserSpotHit &spot : result.alternatives())
+        alternatives.append(spotFields(spot));
+    if (!alternatives.isEmpty())
+        event.insert("alternatives", alternatives);
+    return event;
+}
+
+TEST(LaserHitSpots, carryAlternativesOnlyWhenThereAreAny)
+{
+    const LaserHitSpots single = *laserHitSpots(spotsOf({QRect(10, 10, 3, 3)}));
+    EXPECT_TRUE(single.hasWinner);
+    ASSERT_EQ(single.spots.size(), 1u);
+    EXPECT_EQ(single.spots[0].area, 9);
+    EXPECT_EQ(single.spots[0].r, 250);
+    EXPECT_EQ(single.spots[0].box, QRectF(10.0 / 320, 10.0 / 240, 3.0 / 320, 3.0 / 240));
+    EXPECT_EQ(single.timestamp, 1'700'000'000.0);
+
+    const std::optional<LaserHitSpots> ambiguous = laserHitSpots(spotsOf({QRect(200, 100, 3, 3), QRect(10, 10, 3, 3)}));
+    ASSERT_TRUE(ambiguous);
+    EXPECT_EQ(ambiguous->timestamp, 1'700'000'000.0);
+    EXPECT_FALSE(ambiguous->hasWinner);
+    ASSERT_EQ(ambiguous->spots.size(), 2u);
     // Equal areas: the one found first (the upper one) leads.
-    EXPECT_DOUBLE_EQ(read->spots[0].camera.x(), 11.0 / 320);
-    EXPECT_EQ(read->spots[1].r, 250);
-    EXPECT_EQ(read->spots[1].box, QRectF(200.0 / 320, 100.0 / 240, 3.0 / 320, 3.0 / 240));
+    EXPECT_DOUBLE_EQ(ambiguous->spots[0].camera.x(), 11.0 / 320);
+    EXPECT_EQ(ambiguous->spots[1].r, 250);
+    EXPECT_EQ(ambiguous->spots[1].box, QRectF(200.0 / 320, 100.0 / 240, 3.0 / 320, 3.0 / 240));
 
-    EXPECT_FALSE(laserHitEvent(spotsOf({})));
+    EXPECT_FALSE(laserHitSpots(spotsOf({})));
+}
+
+// A frame's hit sent as a "laserHit" map reads into the spots the camera service hands over.
+TEST(LaserHitEvent, readsIntoTheSpotsOfTheSameHitHandedOver)
+{
+    const std::vector<std::vector<QRect>> frames{
+        {QRect(10, 10, 3, 3)},
+        {QRect(100, 100, 3, 3), QRect(10, 10, 5, 4)},
+        {QRect(200, 100, 4, 3), QRect(10, 10, 5, 4)},
+        {QRect(318, 238, 2, 2)},
+    };
+    for (const std::vector<QRect> &spots : frames) {
+        SCOPED_TRACE(spots.size());
+        const LaserSpotResult result = spotsOf(spots);
+        const std::optional<LaserHitSpots> handed = laserHitSpots(result);
+        const std::optional<LaserHitSpots> read = readLaserHitEvent(laserHitMap(result));
+        ASSERT_TRUE(handed && read);
+        EXPECT_EQ(read->hasWinner, handed->hasWinner);
+        EXPECT_EQ(read->timestamp, handed->timestamp);
+        ASSERT_EQ(read->spots.size(), handed->spots.size());
+        for (std::size_t k = 0; k < read->spots.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(read->spots[k].camera, handed->spots[k].camera);
+            EXPECT_EQ(read->spots[k].area, handed->spots[k].area);
+            EXPECT_EQ(read->spots[k].r, handed->spots[k].r);
+            EXPECT_EQ(read->spots[k].g, handed->spots[k].g);
+            EXPECT_EQ(read->spots[k].b, handed->spots[k].b);
+            EXPECT_EQ(read->spots[k].box, handed->spots[k].box);
+        }
+    }
+}
+
+TEST(LaserHitEvent, skipsSpotsWithoutAPositionAndBoxesWithoutArea)
+{
     EXPECT_FALSE(readLaserHitEvent(ChannelValue(3)));
     // A spot without a finite position is skipped; an automatic-model event says so.
     const auto odd = readLaserHitEvent(ChannelMap{{"x", 0.5},

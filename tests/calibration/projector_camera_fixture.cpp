@@ -319,8 +319,7 @@ ProjectorCameraCount runProjectorCameraClip(const ProjectorCameraClip &clip, boo
                                       static_cast<std::size_t>(frame.size()), cameraWidth, cameraHeight,
                                       4 * cameraWidth, epochMs + nowMs);
         bool flashFound = false;
-        if (const std::optional<ChannelMap> event = laserHitEvent(result)) {
-            std::optional<LaserHitSpots> spots = readLaserHitEvent(*event);
+        if (std::optional<LaserHitSpots> spots = laserHitSpots(result)) {
             if (spots->hasWinner)
                 ++count.detectorHits;
             if (winnerOnly)

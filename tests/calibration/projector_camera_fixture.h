@@ -4,7 +4,7 @@
 // projector throws it on a wall, and a camera sees the wall through a perspective with lens distortion, with
 // sensor noise, a slowly drifting exposure and a delay behind the application's picture. Laser flashes land
 // on the wall for one camera frame. The clip runs through the program's laser road: the detector, the
-// "laserHit" event, the scene mapping, the scene light guard fed with the application's picture every 50 ms,
+// typed laser hit, the scene mapping, the scene light guard fed with the application's picture every 50 ms,
 // and the refractory gate; the fixture counts the flashes found and missed and the shots that no laser made.
 
 #include <QColor>

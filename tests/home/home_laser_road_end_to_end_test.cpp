@@ -1,11 +1,12 @@
 // One laser flash from the camera to the history file, with no part of the road faked: a projector and camera
 // pair seen through the perspective and lens of the projector/camera fixture, the camera service with its
-// detector over a synthetic camera, the home state as the service's event receiver, a calibration whose mapping
-// was fitted from the user's clicks on that camera's markers, the scene light guard fed pictures of the projected
-// scene every 50 ms, the refractory and start/stop gates, the projection stage's hit test and scoring, and the
-// session history written to disk.
+// detector over a synthetic camera, the window's laser road as the service's laser hit receiver, a calibration
+// whose mapping was fitted from the user's clicks on that camera's markers, the scene light guard fed pictures of
+// the projected scene every 50 ms, the refractory and start/stop gates, the projection stage's hit test and
+// scoring, and the session history written to disk.
 
 #include "calibration/calibration_flow_support.h"
+#include "calibration/laser_road.h"
 #include "calibration/platform_camera_channel.h"
 #include "calibration/scene_light_guard.h"
 #include "calibration/windows_camera_service.h"
@@ -85,7 +86,6 @@ protected:
         home = std::make_unique<test::HomeServices>(HomeCameraPort::of(*channel));
         TrainerHomeState::Services services = home->services();
         services.calibration = calibration.get();
-        services.lightGuard = &guard;
         services.runClock = [this] { return nanos; };
         services.wallClock = [this] { return epochMs * 1000 + nanos / 1000; };
         services.timers = timers;
@@ -123,7 +123,17 @@ protected:
         rects.place(view.controlAreaKey, QRectF(control->geometry()));
         state->stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }),
                                         receivers);
-        state->laserRoad().setReceivers(&receivers);
+        // The window's road, fed by the camera service as the window feeds it.
+        road = std::make_unique<LaserRoad>(LaserRoad::Inputs{
+            calibration.get(),
+            &home->hardware,
+            &home->laser,
+            &guard,
+            LaserRoad::decisionsTo(HomeCameraPort::of(*channel).invoke),
+            [this] { return state->laserTuningOpen(); },
+        });
+        road->setReceivers(&receivers);
+        service->setLaserHitReceiver([this](const LaserHitSpots &hit) { road->take(hit); });
 
         // Two IPSC targets side by side, drawn at their natural place for the whole run.
         TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
@@ -140,6 +150,7 @@ protected:
 
     void TearDown() override
     {
+        service->setLaserHitReceiver({});
         state->dispose();
         test::settle();
         state.reset();
@@ -255,6 +266,7 @@ protected:
     std::unique_ptr<test::HomeServices> home;
     LaserShotReceivers receivers;
     std::unique_ptr<TrainerHomeState> state;
+    std::unique_ptr<LaserRoad> road;
     QWidget window;
     QWidget *stage = nullptr;
     QWidget *control = nullptr;
@@ -364,6 +376,34 @@ TEST_F(LaserRoadEndToEnd, flashOnTheStartControlStartsTheRunAndAFlashOnTheStageB
     flash(QPointF(0.6, 0.5));
     EXPECT_TRUE(state->runControl().run().shotRows.isEmpty());
     EXPECT_TRUE(recordsOnDisk().isEmpty());
+}
+
+// The home state unmounted under a scene screen stops no flash: the window's road takes it from the camera service
+// and hands it to the scene screen on top.
+TEST_F(LaserRoadEndToEnd, aSceneScreenOverAnUnmountedHomeStillGetsItsShots)
+{
+    struct SceneScreen : LaserShotReceiver {
+        void takeLaserShot(const LaserShot &shot) override { shots.push_back(shot.scenePoint); }
+        std::vector<QPointF> shots;
+    } scene;
+    const LaserShotReceivers::Registration open = receivers.add(scene);
+    state->dispose();
+    test::settle();
+    ASSERT_FALSE(state->mounted());
+    // The unmounted home stopped the detector; the camera is opened again past it, on the process-wide service.
+    ASSERT_FALSE(camera->active() && camera->active()->streaming());
+    test::await(channel->invokeMethod(QStringLiteral("configureLaserDetector"),
+                                      ChannelMap{{QStringLiteral("width"), cameraWidth},
+                                                 {QStringLiteral("height"), cameraHeight}}));
+    test::settle();
+    ASSERT_TRUE(camera->active() && camera->active()->streaming());
+    deliver(backgroundFrame());
+    advance(400ms);
+    flash(QPointF(0.6, 0.5));
+    ASSERT_EQ(scene.shots.size(), 1u);
+    EXPECT_NEAR(scene.shots[0].x(), 0.6, 2.0 / windowSize.width());
+    EXPECT_NEAR(scene.shots[0].y(), 0.5, 2.0 / windowSize.height());
+    EXPECT_TRUE(state->runControl().run().shotRows.isEmpty()) << "the home stage below took none";
 }
 
 } // namespace

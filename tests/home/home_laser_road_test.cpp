@@ -1,10 +1,12 @@
 // The home screen's end of the laser road on a calibrated controller, a light guard fed with reference frames on a
-// test clock, and a stage with its start/stop area shown offscreen: the camera service's "laserHit" event reaches
-// the road through the home state's event receiver, and an accepted shot goes to the window's newest receiver, an
-// open scene screen or the home stage, whose checks decide whether it presses the start/stop control, is dropped or
-// becomes a shot on the stage.
+// test clock, and a stage with its start/stop area shown offscreen: a hit reaches the window's road as the camera
+// service hands it over (a scripted camera's "laserHit" map read at its edge), the home state tells the road only
+// whether its laser tuning panel is open, and an accepted shot goes to the window's newest receiver, an open scene
+// screen or the home stage, whose checks decide whether it presses the start/stop control, is dropped or becomes a
+// shot on the stage.
 
 #include "calibration/calibration_flow_support.h"
+#include "calibration/laser_hit_event.h"
 #include "calibration/laser_road.h"
 #include "calibration/scene_light_guard.h"
 #include "home/home_stage_laser_shots.h"
@@ -46,7 +48,6 @@ protected:
         calibrateExactly(*calibration);
         TrainerHomeState::Services services = home.services();
         services.calibration = calibration.get();
-        services.lightGuard = &guard;
         state = std::make_unique<TrainerHomeState>(services);
         state->initState();
         test::settle();
@@ -65,12 +66,21 @@ protected:
         rects.place(view.stageKey, QRectF(QPointF(0, 0), QSizeF(windowSize)));
         // The home state's stage with its press and shot noted, as the window's bottom receiver.
         stageShots = std::make_unique<HomeStageLaserShots>(
-            *state, *calibration,
+            HomeStageLaserShots::queriesOf(*state), *calibration,
             HomeStageLaserShots::Actions{[this] { ++toggles; },
                                          [this](QPointF point, QSizeF size) { shots.emplace_back(point, size); }});
         stageShots->showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [this] { return pageOnTop; }),
                            receivers);
-        state->laserRoad().setReceivers(&receivers);
+        // The window's road, as the window makes it: of the home state it asks only whether the tuning panel is open.
+        road = std::make_unique<LaserRoad>(LaserRoad::Inputs{
+            calibration.get(),
+            &home.hardware,
+            &home.laser,
+            &guard,
+            LaserRoad::decisionsTo(port.port().invoke),
+            [this] { return state->laserTuningOpen(); },
+        });
+        road->setReceivers(&receivers);
         TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
         feedReference();
     }
@@ -89,15 +99,21 @@ protected:
             guard.add(dark, 32, 18, nowMs - age);
     }
 
-    // A hit at scene point `scene`, sent as the camera service sends it.
+    // A hit at scene point `scene`, handed to the road as the camera service hands it.
     void hit(QPointF scene)
     {
         const QPointF camera = cameraPointOf(scene);
-        ASSERT_TRUE(port.send(QStringLiteral("laserHit"),
-                              ChannelMap{{QStringLiteral("x"), camera.x()},   {QStringLiteral("y"), camera.y()},
-                                         {QStringLiteral("area"), qint64(14)}, {QStringLiteral("r"), 250.4},
-                                         {QStringLiteral("g"), qint64(40)},    {QStringLiteral("b"), qint64(31)},
-                                         {QStringLiteral("timestamp"), 12.5}}));
+        take(ChannelMap{{QStringLiteral("x"), camera.x()},   {QStringLiteral("y"), camera.y()},
+                        {QStringLiteral("area"), qint64(14)}, {QStringLiteral("r"), 250.4},
+                        {QStringLiteral("g"), qint64(40)},    {QStringLiteral("b"), qint64(31)},
+                        {QStringLiteral("timestamp"), 12.5}});
+    }
+
+    // The scripted camera's "laserHit" map, read at its edge into the spots the road takes.
+    void take(const ChannelValue &event)
+    {
+        if (const std::optional<LaserHitSpots> spots = readLaserHitEvent(event))
+            road->take(*spots);
     }
 
     ScriptedCamera calibrationCamera;
@@ -115,6 +131,7 @@ protected:
     bool pageOnTop = true;
     LaserShotReceivers receivers;
     std::unique_ptr<HomeStageLaserShots> stageShots;
+    std::unique_ptr<LaserRoad> road;
     std::vector<std::pair<QPointF, QSizeF>> shots;
     int toggles = 0;
 };
@@ -184,8 +201,9 @@ TEST_F(HomeLaserRoad, theHomeLaserTuningPanelKeepsHitsFromTheStageButSeesTheirCo
     EXPECT_EQ(shots.size(), 1u);
 }
 
-// The state's road sends its decision lines to the camera service, and takes no hit once the state is disposed.
-TEST_F(HomeLaserRoad, decisionLinesGoToTheCameraServiceAndADisposedStateTakesNoHit)
+// The window's road sends its decision lines to the camera service, and goes on taking hits once the home state is
+// disposed: a scene screen open over the home screen still gets its shots.
+TEST_F(HomeLaserRoad, decisionLinesGoToTheCameraServiceAndADisposedStateStopsNoHit)
 {
     calibrationCamera.hold(QStringLiteral("recordCameraDiagnostics"));
     runDetached(calibration->diagnostics().recordCameraDiagnostics(false));
@@ -200,12 +218,15 @@ TEST_F(HomeLaserRoad, decisionLinesGoToTheCameraServiceAndADisposedStateTakesNoH
 
     state->dispose();
     test::settle();
+    SceneScreenShots scene;
+    const LaserShotReceivers::Registration open = receivers.add(scene);
     nowMs += 1000;
     feedReference();
     home.laser.setLastSample(LaserColorSample{1, 2, 3, 99});
-    port.send(QStringLiteral("laserHit"), ChannelMap{{QStringLiteral("x"), 0.5}, {QStringLiteral("y"), 0.5}});
-    EXPECT_EQ(home.laser.lastSample().timestamp, 99) << "dropped before the road";
-    EXPECT_EQ(shots.size(), 1u);
+    hit(QPointF(0.5, 0.4));
+    EXPECT_EQ(home.laser.lastSample().timestamp, 12.5) << "the road took it";
+    EXPECT_EQ(scene.shots.size(), 1u);
+    EXPECT_EQ(shots.size(), 1u) << "the stage below the scene screen took none";
     calibrationCamera.release();
 }
 

@@ -420,14 +420,13 @@ TEST(HomeStateCameraEvents, calibrationEventsReachTheCalibration)
     test::settle();
     const CalibrationRun &run = services.calibration.run();
 
-    // A laser hit goes to the laser road, which publishes its colour for the tuning panel first; other events go
-    // nowhere.
-    camera.send("laserHit", ChannelMap{{"x", 0.5}, {"y", 0.5}, {"r", 250}});
-    EXPECT_EQ(services.laser.lastSample().r, 250);
+    // Laser hits reach the window's laser road from the camera service, never the home's event receiver; other
+    // events go nowhere.
     log->clear();
+    camera.send("laserHit", ChannelMap{{"x", 0.5}, {"y", 0.5}, {"r", 250}});
     camera.send("somethingElse", ChannelMap{});
     EXPECT_TRUE(log->isEmpty());
-    EXPECT_EQ(services.laser.lastSample().r, 250);
+    EXPECT_TRUE(services.laser.lastSample().isEmpty());
 
     camera.send("calibrationInvalidated");
     EXPECT_EQ(run.status(), "Powtórz kalibrację.");
