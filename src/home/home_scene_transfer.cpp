@@ -74,7 +74,7 @@ StageLibraryLists withImportedScene(StageLibraryLists lists, const ImportedScene
 // The questions' answerer: the services' one, else the dialogs over the view's dialog host; none while neither is
 // there, and every question counts as cancelled.
 std::shared_ptr<SceneTransferPrompts> transferPrompts(const std::shared_ptr<SceneTransferPrompts> &given,
-                                                      const TrainerHomeState::DialogHost &dialogHost)
+                                                      const std::function<OverlayHost *()> &dialogHost)
 {
     if (given)
         return given;

@@ -1,7 +1,6 @@
 // The receiver of the camera service's events on the home screen.
 
 #include "home/home_equipment.h"
-#include "home/trainer_home_state.h"
 
 #include "calibration/camera_calibration.h"
 #include "calibration/laser_detection_runtime.h"
