@@ -7,7 +7,6 @@
 #include "platform/storage_paths.h"
 #include "sharing/scene_package_codec.h"
 #include "stages/review_marks_store.h"
-#include "stages/stage_builder_rules.h"
 
 #include <QPointer>
 
