@@ -1,6 +1,6 @@
 // The arena history reads a whole scene folder when a scene opens and writes one file after every accepted
 // shot; both must stay quick with a long history.
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "support/sample_arena_session.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The statistics dialog opens over a paused scene: it must open quickly with a long history, and a run of
 // thousands of shots must not make its details slower to show than a short one.
-#include "steel_arena/arena_history.h"
-#include "steel_arena/arena_session_details_view.h"
-#include "steel_arena/arena_shot_table_view.h"
-#include "steel_arena/arena_statistics_dialog.h"
-#include "steel_arena/scene/steel_arena_model.h"
+#include "scene_framework/arena_history.h"
+#include "scene_framework/arena_session_details_view.h"
+#include "scene_framework/arena_shot_table_view.h"
+#include "scene_framework/arena_statistics_dialog.h"
+#include "steel_arena/steel_arena_model.h"
 
 #include <QApplication>
 #include <QImage>

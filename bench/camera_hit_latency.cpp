@@ -3,8 +3,8 @@
 // at 30 frames a second (two dark frames, then one with a red spot); the service converts and analyses them
 // on the reader thread and posts the hit to the window thread. The reported time per iteration is that
 // lateness (manual time), with median and worst as counters.
+#include "calibration/camera_service.h"
 #include "calibration/video_frame_reader.h"
-#include "calibration/windows_camera_service.h"
 #include "support/run_benchmarks.h"
 
 #include <QCoroTask>
@@ -95,7 +95,7 @@ private:
 void hitLatencyWithBusyWindowThread(benchmark::State &state)
 {
     QVideoSink sink;
-    WindowsCameraService service(std::make_unique<SinkCameraCapture>(sink));
+    CameraService service(std::make_unique<SinkCameraCapture>(sink));
     const ChannelMap size{{QStringLiteral("width"), 1280}, {QStringLiteral("height"), 720}};
     QCoro::waitFor(service.handle(QStringLiteral("configureLaserDetector"), size));
 

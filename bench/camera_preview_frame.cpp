@@ -2,9 +2,9 @@
 // user-interface thread, from the service's announcement (taking the newest kept frame) to the painted, mirrored
 // picture. A 1280x720 capture frame; the pane as the card shows it and the dialog's box in a 1920x1080 window.
 // Limit: 2 ms a frame.
-#include "calibration/windows_camera_service.h"
-#include "home/camera_preview_dialog.h"
-#include "home/camera_preview_view.h"
+#include "calibration/camera_service.h"
+#include "home_panel/camera_preview_dialog.h"
+#include "home_panel/camera_preview_view.h"
 #include "support/run_benchmarks.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ void showFrames(benchmark::State &state, QSize box)
 {
     auto capture = std::make_unique<BenchCapture>();
     BenchCapture *cameras = capture.get();
-    WindowsCameraService service(std::move(capture), [] { return QList<DisplayInfo>(); });
+    CameraService service(std::move(capture), [] { return QList<DisplayInfo>(); });
     QCoro::waitFor(service.handle(QStringLiteral("configureLaserDetector"), ChannelValue(ChannelMap{})));
     CameraPreviewView view(QStringLiteral("authorized"), true, service);
     view.resize(box);

@@ -1,7 +1,7 @@
 // One frame of the start-up film at 1920×1080 into a raster image, as the splash paints it on every tick, with the
 // bundled plates. Frames are taken across the film (the shots, the cross-fade, the title's entrance), since each
 // part draws different layers; the film must keep up with a 120 Hz tick, so the median should stay within 8 ms.
-#include "home/sight_logo_painter.h"
+#include "stage_view/sight_logo_painter.h"
 #include "startup/cinematic_intro_frame.h"
 
 #include <QGuiApplication>

@@ -6,10 +6,10 @@
 // a live run.
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
+#include "calibration/camera_service.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_road.h"
 #include "calibration/scene_light_guard.h"
-#include "calibration/windows_camera_service.h"
 #include "home/home_laser_views.h"
 #include "home/home_stage_laser_shots.h"
 #include "home/trainer_home_state.h"

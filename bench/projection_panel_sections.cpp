@@ -3,7 +3,7 @@
 // laid out and painted once with the whole window. The figure that matters is the median of the runs.
 #include "home/built_in_catalogues.h"
 #include "home/home_library_fields.h"
-#include "home/projection_panel_overlay.h"
+#include "home_panel/projection_panel_overlay.h"
 #include "platform/app_shell.h"
 #include "support/run_benchmarks.h"
 

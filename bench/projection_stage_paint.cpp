@@ -6,7 +6,7 @@
 #include "calibration/scene_light_guard.h"
 #include "calibration/scene_reference_layer.h"
 #include "home/built_in_catalogues.h"
-#include "home/projection_stage_view.h"
+#include "stage_view/projection_stage_view.h"
 
 #include <QApplication>
 #include <QCoreApplication>

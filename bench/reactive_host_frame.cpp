@@ -1,10 +1,10 @@
 // One frame of the reactive host running the steel arena at 1920×1080, as the window draws it while a pendulum
 // series runs: the model moves, the host's view copies the range it painted once for this size and paints the
 // plates and shot markers over it.
-#include "steel_arena/reactive_host_screen.h"
-#include "steel_arena/reactive_host_view.h"
-#include "steel_arena/scene/steel_arena_definition.h"
-#include "steel_arena/scene/steel_arena_model.h"
+#include "scene_framework/reactive_host_screen.h"
+#include "scene_framework/reactive_host_view.h"
+#include "steel_arena/steel_arena_definition.h"
+#include "steel_arena/steel_arena_model.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // the longest time the event loop went without a turn, from making the card until its list shows every run.
 #include "records/scene_sessions_loader.h"
 #include "records/session_history_card.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "support/run_benchmarks.h"
 #include "support/sample_arena_session.h"
 

@@ -1,8 +1,8 @@
 // Painting the steel arena at 1920×1080: the plates layer is repainted on every frame of a run (six plates and the
 // recent shots' rings and sparks), while the range behind them is painted once per view size and then reused.
-#include "steel_arena/scene/arena_environment_painter.h"
-#include "steel_arena/scene/arena_targets_painter.h"
-#include "steel_arena/scene/steel_arena_model.h"
+#include "steel_arena/arena_environment_painter.h"
+#include "steel_arena/arena_targets_painter.h"
+#include "steel_arena/steel_arena_model.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // write chain; the write, fsync and rename run on the chain's worker. The first benchmark is what the window
 // thread pays per save (it must stay far below a frame: < 0.2 ms); the second is the time until the file is on
 // the disk, for comparison.
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "support/run_benchmarks.h"
 #include "support/sample_arena_session.h"
 

@@ -10,7 +10,7 @@
 #include "store_writer_versions.h"
 #include "support/wait_limits.h"
 
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "training/timer_settings_store.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "records/session_history_file.h"
 #include "records/shooter_profiles_file.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "training/timer_settings_store.h"
 
 namespace velkor::store_writer {

@@ -3,7 +3,7 @@
 // A steel-arena run as a scene saves it after its last shot: `shotCount` laser shots 0.37 s apart with
 // varying points, places and targets, for the benchmarks that read and write histories.
 
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <optional>
 #include <vector>

@@ -5,8 +5,8 @@
 // the biathlon; drifting leaves for the command drill. The tunnel's hall stands still. Flags, snow and leaves
 // follow the model's clock, so they move while the scene awaits its signal and stand still while it is paused.
 
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/covered_backdrop.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QImage>
 #include <QPointer>

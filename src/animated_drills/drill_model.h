@@ -15,7 +15,7 @@
 #include "animated_drills/drill_kind.h"
 #include "animated_drills/drill_settings.h"
 #include "animated_drills/native_command_audio.h"
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "animated_drills/drill_settings_dialog.h"
 #include "animated_drills/drill_status_box_view.h"
 #include "animated_drills/drill_targets_painter.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 namespace velkor {
 

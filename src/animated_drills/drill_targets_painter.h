@@ -10,7 +10,7 @@
 // Markers are rings that grow and fade for 0.45 s. Steel parts and plate numbers are the sport scenes' steel,
 // through one shared sport painter made on first use.
 
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QPainterPath>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // The laser road: what becomes of one laser flash that the camera service saw.
 //
 // The window owns the road beside its shot receivers and hands it every frame's hit: the camera service gives each
-// frame's spots to its laser hit receiver (WindowsCameraService::setLaserHitReceiver), which is the road's take().
+// frame's spots to its laser hit receiver (CameraService::setLaserHitReceiver), which is the road's take().
 // In one synchronous pass the road then
 //   1. drops the hit while the calibration runs or was invalidated, or while the camera hardware is busy;
 //   2. publishes the first spot's colour for the laser tuning panel, and drops the hit while that panel is open;

@@ -15,7 +15,7 @@ namespace {
 
 PlatformCameraChannel &PlatformCameraChannel::instance()
 {
-    static PlatformCameraChannel channel(WindowsCameraService::instance());
+    static PlatformCameraChannel channel(CameraService::instance());
     return channel;
 }
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "calibration/windows_camera_service.h"
+#include "calibration/camera_service.h"
 #include "platform/channel_value.h"
 
 namespace velkor {
@@ -14,10 +14,10 @@ namespace velkor {
 // (MethodCallError, MethodNotImplemented) reach the caller unchanged.
 class PlatformCameraChannel {
 public:
-    // Routes to WindowsCameraService::instance(); created on first use.
+    // Routes to CameraService::instance(); created on first use.
     static PlatformCameraChannel &instance();
 
-    explicit PlatformCameraChannel(WindowsCameraService &service) : m_service(&service) {}
+    explicit PlatformCameraChannel(CameraService &service) : m_service(&service) {}
 
     QCoro::Task<ChannelValue> invokeMethod(QString method, ChannelValue arguments = {}) const;
     // None when the result is none; a result of another kind fails with MethodCallError.
@@ -28,7 +28,7 @@ public:
     void setMethodCallHandler(CameraEventHandler handler) const;
 
 private:
-    WindowsCameraService *m_service;
+    CameraService *m_service;
 };
 
 } // namespace velkor

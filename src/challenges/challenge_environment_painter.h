@@ -10,7 +10,7 @@
 // panorama the crops come from, scaled and shaded once, of which each frame copies its window.
 
 #include "challenges/challenge_model.h"
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QImage>
 #include <QSize>

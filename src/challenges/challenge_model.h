@@ -15,7 +15,7 @@
 
 #include "challenges/challenge_kind.h"
 #include "challenges/challenge_settings.h"
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -6,7 +6,7 @@
 #include "challenges/challenge_settings_dialog.h"
 #include "challenges/challenge_status_box_view.h"
 #include "challenges/challenge_targets_painter.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 namespace velkor {
 

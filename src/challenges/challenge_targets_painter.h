@@ -12,8 +12,8 @@
 // - memory: the frame with six panels; the lit panel glows cyan during the light show, hit panels turn dark.
 
 #include "challenges/challenge_model.h"
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/opacity_layer_painter.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QColor>
 #include <QImage>

@@ -8,8 +8,8 @@
 // Shadows are the one costly part (a blurred oval per figure, up to 18 a frame): every figure's shadow is the same
 // shape scaled with its box, so one blurred oval per sheet proportions is drawn once and then scaled into place.
 
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/walker_frame_painter.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QColor>
 #include <QHash>

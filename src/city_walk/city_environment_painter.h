@@ -5,7 +5,7 @@
 // vertical veil that darkens the sky and the pavement. It moves with the model, so the host paints it on every
 // change of the model instead of keeping one picture per size.
 
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QImage>
 #include <QPointer>

@@ -9,7 +9,7 @@
 
 #include "city_walk/city_assets.h"
 #include "city_walk/city_settings.h"
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -5,7 +5,7 @@
 #include "city_walk/city_model.h"
 #include "city_walk/city_settings_dialog.h"
 #include "l10n/translated_literals.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 namespace velkor {
 

@@ -7,7 +7,7 @@
 
 #include "clay_range/clay_settings.h"
 #include "clay_range/flying_clay.h"
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 namespace velkor {
 

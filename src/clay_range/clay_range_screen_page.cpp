@@ -7,7 +7,7 @@
 #include "clay_range/clay_settings_dialog.h"
 #include "clay_range/clay_targets_painter.h"
 #include "l10n/translated_literals.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 namespace velkor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "steel_arena/scene/steel_arena_model.h"
+#include "steel_arena/steel_arena_model.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/covered_backdrop.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QImage>
 

@@ -12,7 +12,7 @@
 
 #include "forest_motion/forest_mask.h"
 #include "forest_motion/forest_pose.h"
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QPainterPath>
 #include <QSizeF>

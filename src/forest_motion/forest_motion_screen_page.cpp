@@ -5,7 +5,7 @@
 #include "forest_motion/forest_model.h"
 #include "forest_motion/forest_targets_painter.h"
 #include "l10n/translated_literals.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 namespace velkor {
 

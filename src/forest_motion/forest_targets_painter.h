@@ -10,8 +10,8 @@
 // size, and the ferns, drawn again whenever the model's cover paths change (at each tick of their sway).
 
 #include "forest_motion/forest_assets.h"
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/static_layer_picture.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QImage>
 #include <QPainterPath>

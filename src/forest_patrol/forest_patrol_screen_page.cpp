@@ -5,7 +5,7 @@
 #include "forest_patrol/patrol_settings_dialog.h"
 #include "forest_patrol/patrol_world_painter.h"
 #include "l10n/translated_literals.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 #include <cmath>
 

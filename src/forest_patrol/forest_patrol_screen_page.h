@@ -8,9 +8,9 @@
 #include "forest_patrol/patrol_assets.h"
 #include "forest_patrol/patrol_settings.h"
 #include "forest_patrol/patrol_store.h"
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_scene_definition.h"
 #include "scene_kit/reactive_scene_page.h"
-#include "steel_arena/reactive_host_state.h"
-#include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

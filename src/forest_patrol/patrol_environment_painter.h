@@ -7,8 +7,8 @@
 // and size (moved by 15 % of the camera's bob, never blurred again), one blurred patch and the mesh's vertex list.
 
 #include "forest_patrol/patrol_ground_mesh.h"
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/textured_mesh_batch.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QImage>
 #include <QPointer>

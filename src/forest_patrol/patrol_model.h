@@ -17,7 +17,7 @@
 #include "forest_patrol/patrol_model_pose.h"
 #include "forest_patrol/patrol_model_world.h"
 #include "forest_patrol/patrol_settings.h"
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QPointF>
 #include <QSizeF>

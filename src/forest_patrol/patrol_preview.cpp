@@ -1,7 +1,7 @@
 #include "forest_patrol/patrol_preview.h"
 
 #include "forest_patrol/patrol_assets.h"
-#include "records/training_centre_pictures.h"
+#include "targets/stage_picture_source.h"
 #include "targets/target_picture.h"
 
 #include <QPainter>
@@ -12,7 +12,7 @@ QImage PatrolPreview::picture(QSize size)
 {
     QImage card(size, QImage::Format_ARGB32_Premultiplied);
     card.fill(Qt::black);
-    const QImage backdrop = cachedCentrePicture(PatrolAssetPaths{}.background, true);
+    const QImage backdrop = cachedStagePicture(PatrolAssetPaths{}.background, true);
     if (backdrop.isNull() || size.isEmpty())
         return card;
     QPainter painter(&card);

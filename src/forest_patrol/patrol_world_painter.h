@@ -7,8 +7,8 @@
 // and draws its own poses through drawPose.
 
 #include "forest_patrol/patrol_model_pose.h"
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/textured_mesh_batch.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QHash>
 #include <QImage>

@@ -4,11 +4,11 @@
 #include "home/home_active_stage.h"
 
 #include "home/built_in_catalogues.h"
-#include "home/home_stage_geometry.h"
-#include "home/home_stage_builder.h"
 #include "home/home_device_fields.h"
+#include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
+#include "stage_view/home_stage_geometry.h"
 #include "stages/stage_builder_rules.h"
 
 namespace velkor {

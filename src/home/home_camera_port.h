@@ -3,8 +3,8 @@
 // The camera facade as the home screen uses it: method calls and the one receiver of camera events. The program's
 // port routes to PlatformCameraChannel; tests put a scripted camera behind the same two functions.
 
+#include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
 #include "platform/channel_value.h"
 
 #include <QCoroTask>

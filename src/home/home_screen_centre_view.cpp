@@ -3,15 +3,15 @@
 // a language change (the filter stays), and its built-in entries opened on the window's navigator.
 
 #include "home/built_in_catalogues.h"
-#include "home/centre_page_launcher.h"
 #include "home/home_screen_view.h"
-#include "home/stage_logo_view.h"
 #include "l10n/app_language.h"
 #include "l10n/app_version.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
-#include "records/training_center_screen_view.h"
+#include "stage_view/stage_logo_view.h"
 #include "startup/app_startup_splash_view.h"
+#include "training_centre/centre_page_launcher.h"
+#include "training_centre/training_center_screen_view.h"
 
 #include <QStackedLayout>
 

@@ -4,7 +4,7 @@
 #include "home/home_page_messages.h"
 #include "home/home_stage_view_wiring.h"
 #include "home/parking_page_launcher.h"
-#include "home/projection_panel_overlay.h"
+#include "home_panel/projection_panel_overlay.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"

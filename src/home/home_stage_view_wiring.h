@@ -4,8 +4,8 @@
 // the stage's callbacks, each calling the state's own operation. A short-cut the state has no operation for stays
 // empty, which leaves its button disabled.
 
-#include "home/projection_panel_overlay.h"
-#include "home/projection_stage_view.h"
+#include "home_panel/projection_panel_overlay.h"
+#include "stage_view/projection_stage_view.h"
 
 namespace velkor {
 

@@ -4,7 +4,7 @@
 // home screen, which stays as it was underneath. The scene tunes the laser under the stage's own key.
 
 #include "home/trainer_home_state.h"
-#include "home/training_centre_page_openers.h"
+#include "training_centre/training_centre_page_openers.h"
 
 class QWidget;
 

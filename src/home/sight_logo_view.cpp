@@ -1,6 +1,6 @@
 #include "home/sight_logo_view.h"
 
-#include "home/sight_logo_painter.h"
+#include "stage_view/sight_logo_painter.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 // backdrop per picture and size, blurred lamp pools and the mesh's vertex list.
 
 #include "forest_patrol/patrol_ground_mesh.h"
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QImage>
 #include <QLineF>

@@ -1,6 +1,6 @@
 #include "journeys/journey_kind.h"
 
-#include "records/journey_route_texts.h"
+#include "scene_kit/journey_route_texts.h"
 
 namespace velkor {
 

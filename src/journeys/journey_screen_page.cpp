@@ -8,7 +8,7 @@
 #include "journeys/journey_store.h"
 #include "journeys/journey_world_painter.h"
 #include "platform/storage_paths.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 #include <QFileInfo>
 

@@ -11,9 +11,9 @@
 #include "forest_patrol/patrol_store.h"
 #include "journeys/journey_assets.h"
 #include "journeys/journey_kind.h"
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_scene_definition.h"
 #include "scene_kit/reactive_scene_page.h"
-#include "steel_arena/reactive_host_state.h"
-#include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

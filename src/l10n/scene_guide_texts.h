@@ -2,7 +2,7 @@
 
 // The catalogue's named scene hints, looked up by a scene's storage key. A scene's help text (the guide prefix,
 // the hint and the guide suffix) is joined where the scene shows it: displayedReactiveGuide
-// (steel_arena/arena_display_texts.h).
+// (scene_framework/arena_display_texts.h).
 
 #include <QString>
 

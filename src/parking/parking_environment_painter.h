@@ -4,7 +4,7 @@
 // that darkens the sky and a little of the ground. It does not move with the model, so the host paints it once per
 // size.
 
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QImage>
 

@@ -8,8 +8,8 @@
 // length. The painter draws the poses of people() and board(); the hit test reads the same ones.
 
 #include "parking/silhouette_mask.h"
+#include "scene_framework/arena_model.h"
 #include "scene_kit/pedestrian_mask.h"
-#include "steel_arena/arena_model.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -3,7 +3,7 @@
 #include "parking/parking_environment_painter.h"
 #include "parking/parking_model.h"
 #include "parking/parking_targets_painter.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 #include <random>
 

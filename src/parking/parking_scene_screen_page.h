@@ -7,9 +7,9 @@
 // so the laser is tuned under that stage.
 
 #include "parking/parking_assets.h"
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_scene_definition.h"
 #include "scene_kit/reactive_scene_page.h"
-#include "steel_arena/reactive_host_state.h"
-#include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

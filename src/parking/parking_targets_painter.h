@@ -7,8 +7,8 @@
 // language chosen when the painter is made; the opponent's label is the same in both.
 
 #include "parking/parking_assets.h"
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/walker_frame_painter.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QColor>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // stage record that is not a map is left out, and so is a shot the shot reader refuses.
 
 #include "platform/json_io.h"
-#include "steel_arena/arena_shot.h"
+#include "scene_framework/arena_shot.h"
 
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "platform/overlay_host.h"
 #include "qualification/qualification_course_map.h"
 #include "qualification/qualification_report_dialog.h"
-#include "steel_arena/arena_history.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_history.h"
+#include "scene_framework/arena_session.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -8,8 +8,8 @@
 #include "platform/time_format.h"
 #include "qualification/qualification_phase.h"
 #include "qualification/qualification_stage.h"
-#include "steel_arena/arena_session.h"
-#include "steel_arena/arena_shot.h"
+#include "scene_framework/arena_session.h"
+#include "scene_framework/arena_shot.h"
 #include "training/training_timer_settings.h"
 
 #include <QPointF>

@@ -2,12 +2,12 @@
 
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
-#include "l10n/translated_literals.h"
 #include "l10n/tr_text_view.h"
+#include "l10n/translated_literals.h"
 #include "platform/overlay_host.h"
 #include "qualification/qualification_report_texts.h"
 #include "qualification/qualification_stage_row_view.h"
-#include "steel_arena/statistics_dialog_header.h"
+#include "scene_framework/statistics_dialog_header.h"
 #include "training/dialog_parts.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // clear of the window's edges.
 
 #include "qualification/qualification_course_map.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <QFrame>
 #include <QFuture>

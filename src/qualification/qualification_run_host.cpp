@@ -5,7 +5,7 @@
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
 #include "qualification/qit99_geometry.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "training/target_zoom_store.h"
 #include "training/timer_start_controller.h"
 

@@ -13,7 +13,7 @@
 #include "platform/frame_ticker.h"
 #include "platform/laser_shot_receivers.h"
 #include "qualification/qualification_model.h"
-#include "steel_arena/reactive_host_state.h"
+#include "scene_framework/reactive_host_state.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 #include "training/training_timer_settings.h"

@@ -9,7 +9,7 @@
 #include "platform/overlay_host.h"
 #include "qualification/qualification_history_dialog.h"
 #include "qualification/qualification_report_dialog.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "training/distance_calibration_dialog.h"
 #include "training/target_zoom_dialog.h"
 #include "training/target_zoom_store.h"

@@ -6,14 +6,14 @@
 #include "l10n/translated_literals.h"
 #include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
+#include "platform/widget_wheel_guard.h"
 #include "qualification/qualification_model.h"
 #include "qualification/qualification_run_host.h"
 #include "qualification/qualification_stage.h"
 #include "qualification/qualification_target_layer.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "training/timer_start_controller.h"
 #include "training/training_hud_view.h"
-#include "platform/widget_wheel_guard.h"
 
 #include <QComboBox>
 #include <QFrame>

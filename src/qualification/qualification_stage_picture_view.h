@@ -1,6 +1,6 @@
 #pragma once
 
-#include "steel_arena/arena_shot.h"
+#include "scene_framework/arena_shot.h"
 
 #include <QWidget>
 

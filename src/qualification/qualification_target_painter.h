@@ -4,8 +4,8 @@
 // the qualification screen (the board at its simulated distance), by the summary's stage pictures (a fixed board,
 // no stand) and by the catalogue card (the default placement).
 
-#include "steel_arena/arena_shot.h"
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/arena_shot.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QRectF>
 #include <QSizeF>

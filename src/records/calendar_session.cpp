@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
-#include "steel_arena/arena_display_texts.h"
+#include "scene_framework/arena_display_texts.h"
 #include "training/history_calendar.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // checked without a widget.
 
 #include "records/session_record.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "l10n/translated_literals.h"
 #include "platform/overlay_host.h"
-#include "steel_arena/arena_session_details_view.h"
+#include "scene_framework/arena_session_details_view.h"
 #include "training/dialog_parts.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // Tests reach its parts by object name: "sceneSessionDialog", "sceneSessionTitle", "sceneSessionClose" and the
 // ArenaSessionDetails "sceneSessionDetails".
 
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <QFuture>
 

@@ -5,8 +5,8 @@
 // ArenaHistory, one folder after another. The scan only reads: unreadable session files stay where they are and
 // are counted for a notice.
 
-#include "steel_arena/arena_history.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_history.h"
+#include "scene_framework/arena_session.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "rotor_challenge/rotor_assets.h"
 #include "rotor_challenge/rotor_scene.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 
 #include <QLoggingCategory>
 

@@ -4,8 +4,8 @@
 // picture decodes, "Nie udało się wczytać tła strzelnicy." with "PONÓW" when it fails (PONÓW decodes it again),
 // then the reactive host with the rotor scene built once for the page's life.
 
+#include "scene_framework/reactive_host_state.h"
 #include "scene_kit/reactive_scene_page.h"
-#include "steel_arena/reactive_host_state.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/scene_preview_card.h"
-#include "steel_arena/scene_painter.h"
 
 namespace velkor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "steel_arena/reactive_scene_definition.h"
+#include "scene_framework/reactive_scene_definition.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/image_blur.h"
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/static_layer_picture.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QImage>
 

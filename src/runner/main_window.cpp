@@ -3,9 +3,9 @@
 #include "calibration/calibration_app_layer.h"
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
+#include "calibration/camera_service.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_road.h"
-#include "calibration/windows_camera_service.h"
 #include "home/home_screen_view.h"
 #include "home/trainer_home_state.h"
 #include "home/velkor_app_view.h"
@@ -52,7 +52,7 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
         [home = QPointer<TrainerHomeState>(&app->home().state())] { return home && home->laserTuningOpen(); },
     });
     m_laserRoad->setReceivers(&m_shell->laserShots());
-    WindowsCameraService::instance().setLaserHitReceiver(
+    CameraService::instance().setLaserHitReceiver(
         [road = m_laserRoad.get()](const LaserHitSpots &hit) { road->take(hit); });
     setGeometry(QRect(origin, size));
 }
@@ -60,7 +60,7 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
 MainWindow::~MainWindow()
 {
     // The camera service outlives the window: no hit may reach the road once the window goes.
-    WindowsCameraService::instance().setLaserHitReceiver({});
+    CameraService::instance().setLaserHitReceiver({});
     // The shell goes first, with the screens inside it, before any other part of the window.
     delete m_shell;
 }

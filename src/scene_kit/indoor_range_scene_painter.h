@@ -3,7 +3,7 @@
 // The indoor bay backdrop as a scene background for the reactive host: the photo-range scenes put one into their
 // definition as its environment painter.
 
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 #include "training/indoor_range_painter.h"
 
 namespace velkor {

@@ -1,6 +1,6 @@
 #include "scene_kit/photo_training_screen_view.h"
 
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 #include "training/indoor_range.h"
 
 namespace velkor {

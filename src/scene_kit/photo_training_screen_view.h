@@ -4,9 +4,9 @@
 // photograph (its loading page offers "Ponów wczytywanie tła" after a failure, without an error text), then runs
 // the reactive host with the scene's definition. A photograph decoded earlier shows the host at once.
 
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_scene_definition.h"
 #include "scene_kit/reactive_scene_page.h"
-#include "steel_arena/reactive_host_state.h"
-#include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

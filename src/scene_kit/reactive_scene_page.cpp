@@ -1,7 +1,7 @@
 #include "scene_kit/reactive_scene_page.h"
 
+#include "scene_framework/reactive_host_screen.h"
 #include "scene_kit/scene_screen_page.h"
-#include "steel_arena/reactive_host_screen.h"
 
 #include <utility>
 

@@ -10,10 +10,10 @@
 //                                  .arguments = reactiveHostArguments(laserReady, audio, timerStore)}) {}
 //     };
 
+#include "scene_framework/reactive_host_arguments.h"
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_scene_definition.h"
 #include "scene_kit/scene_loader_view.h"
-#include "steel_arena/reactive_host_arguments.h"
-#include "steel_arena/reactive_host_state.h"
-#include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

@@ -5,8 +5,8 @@
 // disposes it again, so the card holds no running model, speaks no command and saves no session, and the same
 // preview on the same size gives the same pixels. It repaints only when it is given a new picture or preview.
 
-#include "steel_arena/arena_model.h"
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/arena_model.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QImage>
 #include <QSize>

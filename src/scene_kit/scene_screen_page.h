@@ -12,8 +12,8 @@
 // use the first through ReactiveScenePage (reactive_scene_page.h).
 
 #include "platform/json_io.h"
+#include "scene_framework/reactive_host_screen.h"
 #include "scene_kit/scene_loader_view.h"
-#include "steel_arena/reactive_host_screen.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>

@@ -6,7 +6,7 @@
 // goes on, and "KONIEC • <cleared>/<goal> CELÓW" once it is complete; all in the current language. It follows
 // every change of the model. Scenes give their own look, and may add rows under the line (a retry button).
 
-#include "steel_arena/arena_model.h"
+#include "scene_framework/arena_model.h"
 
 #include <QColor>
 #include <QMargins>

@@ -3,7 +3,7 @@
 // The duel rival's pace learned from the shooter's own duels: the median seconds per plate of the ten newest duels
 // that were finished with all six plates down and without a demonstration shot, 3 % slower, within 0.5..2.5 s.
 
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // The composed picture is kept per size: the host paints the backdrop once per size anyway, and the catalogue
 // preview paints it on every paint of its card.
 
+#include "scene_framework/scene_painter.h"
 #include "scene_kit/covered_backdrop.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QImage>
 

@@ -9,9 +9,9 @@
 // A run ends when its goal targets have fallen, when the duel's rival hits its sixth plate, or at the time limit;
 // a frame never runs past the rival's last hit or the limit, so the run ends exactly at the moment that decides it.
 
+#include "scene_framework/arena_model.h"
 #include "sport_scenes/sport_kind.h"
 #include "sport_scenes/sport_settings.h"
-#include "steel_arena/arena_model.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -2,6 +2,8 @@
 
 #include "clay_range/clay_assets.h"
 #include "clay_range/clay_settings_dialog.h"
+#include "scene_framework/arena_history.h"
+#include "scene_framework/reactive_host_screen.h"
 #include "sport_scenes/sport_adaptive_rival.h"
 #include "sport_scenes/sport_assets.h"
 #include "sport_scenes/sport_environment_painter.h"
@@ -12,8 +14,6 @@
 #include "sport_scenes/sport_status_box_view.h"
 #include "sport_scenes/sporting_model.h"
 #include "sport_scenes/sporting_painter.h"
-#include "steel_arena/arena_history.h"
-#include "steel_arena/reactive_host_screen.h"
 
 #include <QCoroFuture>
 

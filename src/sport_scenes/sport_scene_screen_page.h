@@ -8,11 +8,11 @@
 // history is the host's; it is disposed when the page closes, while the pictures stay cached for the process.
 
 #include "clay_range/clay_settings_store.h"
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_scene_definition.h"
 #include "scene_kit/reactive_scene_page.h"
 #include "sport_scenes/sport_kind.h"
 #include "sport_scenes/sport_settings_store.h"
-#include "steel_arena/reactive_host_state.h"
-#include "steel_arena/reactive_scene_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 

@@ -7,8 +7,8 @@
 // front of the targets; and dust where a plate landed. Every plate, bar, foot and label is drawn by one
 // SportTargetsPainter, whose language is read once, when this painter is made.
 
+#include "scene_framework/scene_painter.h"
 #include "sport_scenes/sport_targets_painter.h"
-#include "steel_arena/scene_painter.h"
 
 #include <QHash>
 #include <QImage>

@@ -4,7 +4,7 @@
 // shadow under each rolling rabbit, the clays, fragments and grass as the clay range paints them (without its
 // launcher), and ripples on the lake that sway with the scene clock.
 
-#include "steel_arena/scene_painter.h"
+#include "scene_framework/scene_painter.h"
 
 #include <QImage>
 

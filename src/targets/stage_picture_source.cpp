@@ -3,7 +3,10 @@
 #include "platform/asset_paths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <filesystem>
 #include <system_error>
@@ -47,6 +50,20 @@ QImage decodeStagePicture(const QString &source, bool isAsset, int allocationLim
     QImageReader reader(*path);
     reader.setAllocationLimit(allocationLimitMb);
     return reader.read();
+}
+
+QImage cachedStagePicture(const QString &source, bool isAsset)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> pictures;
+    const QString key = (isAsset ? QStringLiteral("asset:") : QStringLiteral("file:")) + source;
+    QMutexLocker lock(&mutex);
+    const auto found = pictures.constFind(key);
+    if (found != pictures.constEnd())
+        return *found;
+    QImage picture = decodeStagePicture(source, isAsset);
+    pictures.insert(key, picture);
+    return picture;
 }
 
 } // namespace velkor

@@ -31,4 +31,8 @@ std::optional<QString> resolveStagePicture(const QString &source, bool isAsset);
 QImage decodeStagePicture(const QString &source, bool isAsset,
                           int allocationLimitMb = stagePictureAllocationLimitMb);
 
+// The decoded picture of `source`, decoded on the first request only, so that the centre's cards and the scenes'
+// previews decode each picture once however often they are rebuilt or painted; a null image when it cannot be read.
+QImage cachedStagePicture(const QString &source, bool isAsset);
+
 } // namespace velkor

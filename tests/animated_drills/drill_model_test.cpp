@@ -1,7 +1,7 @@
 #include "animated_drills/drill_model.h"
 
 #include "l10n/app_language.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 #include "support/fake_channel.h"
 #include "support/task_runner.h"
 

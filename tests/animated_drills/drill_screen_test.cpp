@@ -5,14 +5,14 @@
 #include "animated_drills/drill_screen_page.h"
 #include "animated_drills/drill_status_box_view.h"
 #include "animated_drills/drill_store.h"
+#include "scene_framework/scene_layer_view.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/scene_layer_view.h"
 
 #include "l10n/app_language.h"
-#include "steel_arena/host_test_fixture.h"
+#include "scene_framework/host_test_fixture.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QDir>
 #include <QFile>

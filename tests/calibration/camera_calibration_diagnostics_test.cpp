@@ -1,7 +1,7 @@
 #include "calibration/camera_calibration.h"
 
+#include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
 #include "calibration_flow_support.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/wait_limits.h"
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingWithTheCameraService, showsTheServicesRefusal)
 {
     auto capture = std::make_unique<SyntheticCameraCapture>();
-    WindowsCameraService service(std::move(capture));
+    CameraService service(std::move(capture));
     service.setSystemTexts(CameraSystemTexts::forLinux());
     PlatformCameraChannel channel(service);
     CameraCalibration controller(

@@ -1,9 +1,9 @@
 #include "calibration/camera_calibration_panel.h"
 
 #include "calibration/calibration_board.h"
+#include "calibration/camera_service.h"
 #include "calibration/manual_points_dialog.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
 #include "calibration_view_support.h"
 #include "platform/number_format.h"
 #include "platform/overlay_host.h"
@@ -247,7 +247,7 @@ public:
         auto capture = std::make_unique<SyntheticCameraCapture>();
         capture->cameraNames = {"Kamera testowa"};
         m_capture = capture.get();
-        m_service = std::make_unique<WindowsCameraService>(std::move(capture));
+        m_service = std::make_unique<CameraService>(std::move(capture));
         m_channel = std::make_unique<PlatformCameraChannel>(*m_service);
         m_previous = CameraCalibration::platformChannel();
         PlatformCameraChannel *channel = m_channel.get();
@@ -276,7 +276,7 @@ public:
 
 private:
     SyntheticCameraCapture *m_capture = nullptr;
-    std::unique_ptr<WindowsCameraService> m_service;
+    std::unique_ptr<CameraService> m_service;
     std::unique_ptr<PlatformCameraChannel> m_channel;
     CameraCalibration::CameraMethod m_previous;
 };

@@ -1,8 +1,8 @@
 #include "calibration/camera_calibration.h"
 
 #include "calibration/calibration_runtime.h"
+#include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
 #include "support/synthetic_camera_capture.h"
@@ -59,7 +59,7 @@ protected:
         auto capture = std::make_unique<SyntheticCameraCapture>();
         capture->cameraNames = {"Kamera testowa"};
         m_capture = capture.get();
-        m_service = std::make_unique<WindowsCameraService>(std::move(capture));
+        m_service = std::make_unique<CameraService>(std::move(capture));
         m_channel = std::make_unique<PlatformCameraChannel>(*m_service);
         ChannelValue configuration = ChannelMap{{"deviceId", "Kamera testowa"}, {"width", 1280}, {"height", 720}};
         const ChannelValue reply = await(m_channel->invokeMethod("configureLaserDetector", configuration));
@@ -74,7 +74,7 @@ protected:
     }
 
     SyntheticCameraCapture *m_capture = nullptr;
-    std::unique_ptr<WindowsCameraService> m_service;
+    std::unique_ptr<CameraService> m_service;
     std::unique_ptr<PlatformCameraChannel> m_channel;
     std::unique_ptr<CameraCalibration> controller;
 };

@@ -9,12 +9,12 @@
 
 #include <thread>
 
+#include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 namespace velkor {
 namespace {
@@ -29,7 +29,7 @@ protected:
         auto capture = std::make_unique<SyntheticCameraCapture>();
         camera = capture.get();
         camera->cameraNames = {QStringLiteral("Front (usb-1)"), QStringLiteral("Side (usb-2)")};
-        service = std::make_unique<WindowsCameraService>(
+        service = std::make_unique<CameraService>(
             std::move(capture), [this] { return displays; }, [this] { return now; });
         service->setSystemTexts(CameraSystemTexts::windows()); // the Linux texts have a test of their own
         service->setHandler([this](const MethodCall &call) { events.append(call); });
@@ -75,7 +75,7 @@ protected:
     qint64 now = 1'700'000'000'000;
     QList<MethodCall> events;
     std::vector<LaserHitSpots> hits;
-    std::unique_ptr<WindowsCameraService> service;
+    std::unique_ptr<CameraService> service;
 };
 
 TEST_F(CameraServiceTest, startsWithTheDetectorDefaults)
@@ -370,41 +370,41 @@ TEST(CameraServiceLifetime, destroyedWhileWaiting)
 {
     struct Case {
         const char *name;
-        std::function<void(SyntheticCameraCapture &camera, WindowsCameraService &service)> before;
+        std::function<void(SyntheticCameraCapture &camera, CameraService &service)> before;
         const char *method;
         ChannelMap arguments;
         ChannelValue reply;
     };
     const ChannelValue notRunning = ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}};
-    const auto openNow = [](SyntheticCameraCapture &, WindowsCameraService &service) {
+    const auto openNow = [](SyntheticCameraCapture &, CameraService &service) {
         test::await(service.handle("configureLaserDetector", ChannelMap{}));
     };
     const Case cases[] = {
-        {"camera opening", [](SyntheticCameraCapture &camera, WindowsCameraService &) { camera.deferInitialize = true; },
+        {"camera opening", [](SyntheticCameraCapture &camera, CameraService &) { camera.deferInitialize = true; },
          "configureLaserDetector", {}, notRunning},
         {"waiting for another camera to open",
-         [](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+         [](SyntheticCameraCapture &camera, CameraService &service) {
              camera.deferInitialize = true;
              test::start(service.handle("configureLaserDetector", ChannelMap{}));
          },
          "configureLaserDetector", {{"restart", true}}, notRunning},
         {"camera closing",
-         [openNow](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+         [openNow](SyntheticCameraCapture &camera, CameraService &service) {
              openNow(camera, service);
              camera.deferDispose = true;
          },
          "stopLaserDetector", {}, true},
         {"closing before a restart",
-         [openNow](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+         [openNow](SyntheticCameraCapture &camera, CameraService &service) {
              openNow(camera, service);
              camera.deferDispose = true;
          },
          "configureLaserDetector", {{"restart", true}}, notRunning},
-        {"listing", [](SyntheticCameraCapture &camera, WindowsCameraService &) { camera.deferListing = true; },
+        {"listing", [](SyntheticCameraCapture &camera, CameraService &) { camera.deferListing = true; },
          "listDevices", {},
          ChannelMap{{"permission", "denied"}, {"devices", ChannelList{}}, {"error", "Kamery niedostępne"}}},
         {"looking for a missing camera",
-         [](SyntheticCameraCapture &camera, WindowsCameraService &service) {
+         [](SyntheticCameraCapture &camera, CameraService &service) {
              test::await(service.handle("configureLaserDetector", ChannelMap{{"deviceId", "Gone (usb-9)"}}));
              camera.deferListing = true;
          },
@@ -415,7 +415,7 @@ TEST(CameraServiceLifetime, destroyedWhileWaiting)
         auto capture = std::make_unique<SyntheticCameraCapture>();
         SyntheticCameraCapture &camera = *capture;
         camera.cameraNames = {QStringLiteral("Front (usb-1)")};
-        auto service = std::make_unique<WindowsCameraService>(std::move(capture));
+        auto service = std::make_unique<CameraService>(std::move(capture));
         service->setSystemTexts(CameraSystemTexts::windows());
         c.before(camera, *service);
         QCoro::Task<ChannelValue> pending = service->handle(c.method, c.arguments);
@@ -590,7 +590,7 @@ TEST_F(CameraServiceTest, frameRateReportsCountDroppedFramesAndSayWhenFramesStop
     EXPECT_EQ(frameRates(), (QList<ChannelValue>{rate(10.0, 5), rate(10.0, 2)}));
 
     events.clear();
-    now += WindowsCameraService::frameStallMs - 1;
+    now += CameraService::frameStallMs - 1;
     service->checkFrameFlow();
     EXPECT_TRUE(events.isEmpty());
     now += 1;
@@ -603,8 +603,8 @@ TEST_F(CameraServiceTest, frameRateReportsCountDroppedFramesAndSayWhenFramesStop
     streamASecond();
     ASSERT_EQ(frameRates().size(), 1);
     EXPECT_GT(frameRates().front()[u"fps"].toNumber().value_or(0), 0);
-    now += WindowsCameraService::frameStallMs;
-    EXPECT_TRUE(test::waitFor([&] { return frameRates().size() == 2; }, 2 * WindowsCameraService::frameWatchIntervalMs));
+    now += CameraService::frameStallMs;
+    EXPECT_TRUE(test::waitFor([&] { return frameRates().size() == 2; }, 2 * CameraService::frameWatchIntervalMs));
     EXPECT_EQ(frameRates().back(), rate(0.0, 0));
 
     // A camera closed says nothing more: whoever closed it tells what comes next.
@@ -612,7 +612,7 @@ TEST_F(CameraServiceTest, frameRateReportsCountDroppedFramesAndSayWhenFramesStop
     streamASecond();
     call(QStringLiteral("stopLaserDetector"));
     events.clear();
-    now += WindowsCameraService::frameStallMs;
+    now += CameraService::frameStallMs;
     service->checkFrameFlow();
     EXPECT_TRUE(events.isEmpty());
 }
@@ -743,7 +743,7 @@ TEST_F(CameraServiceTest, snapshotIsTheLastFrame)
 TEST_F(CameraServiceTest, cameraControllerChangesAreAnnounced)
 {
     int changes = 0;
-    QObject::connect(service.get(), &WindowsCameraService::cameraControllerChanged, [&] { ++changes; });
+    QObject::connect(service.get(), &CameraService::cameraControllerChanged, [&] { ++changes; });
     configure();
     EXPECT_EQ(changes, 1);
     configure({{"restart", true}});
@@ -756,7 +756,7 @@ TEST_F(CameraServiceTest, cameraControllerChangesAreAnnounced)
 TEST_F(CameraServiceTest, previewFramesAreAnnouncedThrottledAndNeverQueued)
 {
     int announced = 0;
-    QObject::connect(service.get(), &WindowsCameraService::previewFrameReady, [&] { ++announced; });
+    QObject::connect(service.get(), &CameraService::previewFrameReady, [&] { ++announced; });
     configure();
     const auto frameAt = [](qint64 arrivalMs, QColor colour) {
         CameraFrame frame = SyntheticFrame(32, 24, colour).frame();
@@ -779,8 +779,8 @@ TEST_F(CameraServiceTest, previewFramesAreAnnouncedThrottledAndNeverQueued)
         int announcedAfter;
     };
     const Step steps[] = {
-        {1000 + WindowsCameraService::previewFrameIntervalMs - 1, 1}, // too soon after the last announcement
-        {1000 + WindowsCameraService::previewFrameIntervalMs, 2},
+        {1000 + CameraService::previewFrameIntervalMs - 1, 1}, // too soon after the last announcement
+        {1000 + CameraService::previewFrameIntervalMs, 2},
         {900, 3}, // a clock that went back does not hold the next frame
         {910, 3},
     };
@@ -797,7 +797,7 @@ TEST_F(CameraServiceTest, aPreviewAnnouncementWaitingWhenTheServiceGoesIsDropped
     CameraFrame frame = SyntheticFrame(16, 16, Qt::white).frame();
     frame.arrivalMs = 5000;
     int announced = 0;
-    QObject::connect(service.get(), &WindowsCameraService::previewFrameReady, [&] { ++announced; });
+    QObject::connect(service.get(), &CameraService::previewFrameReady, [&] { ++announced; });
     ASSERT_TRUE(camera->deliver(frame));
     service.reset();
     QCoreApplication::sendPostedEvents();

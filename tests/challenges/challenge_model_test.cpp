@@ -2,7 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/reactive_status.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "challenges/challenge_status_box_view.h"
 
 #include "l10n/app_language.h"
+#include "scene_framework/host_test_fixture.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/host_test_fixture.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QCheckBox>
 #include <QDir>

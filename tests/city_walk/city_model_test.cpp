@@ -1,7 +1,7 @@
 #include "city_walk/city_model.h"
 
 #include "city_walk/city_test_sheets.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 
 #include "city_walk/city_test_sheets.h"
 #include "l10n/app_language.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/reactive_host_controls_bar.h"
+#include "scene_framework/scene_layer_view.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/reactive_host_controls_bar.h"
-#include "steel_arena/scene_layer_view.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QComboBox>
 #include <QFile>

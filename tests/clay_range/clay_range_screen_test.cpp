@@ -5,12 +5,12 @@
 #include "clay_range/clay_settings_dialog.h"
 
 #include "l10n/app_language.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/reactive_host_controls_bar.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/reactive_host_controls_bar.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QComboBox>
 #include <QLabel>

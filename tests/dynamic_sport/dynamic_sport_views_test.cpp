@@ -3,12 +3,12 @@
 #include "dynamic_sport/dynamic_sport_screen_view.h"
 #include "dynamic_sport/dynamic_targets_painter.h"
 
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/scene_layer_view.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/scene_layer_view.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
-#include "support/wait_limits.h"
 
 #include <QPainter>
 

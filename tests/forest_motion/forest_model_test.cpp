@@ -2,7 +2,7 @@
 #include "forest_motion/forest_model.h"
 
 #include "forest_motion/forest_test_sheet.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include "forest_patrol/patrol_settings_dialog.h"
 
 #include "l10n/app_language.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/scene_layer_view.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/scene_layer_view.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QFile>
 #include <QJsonDocument>

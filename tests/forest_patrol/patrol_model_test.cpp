@@ -1,7 +1,7 @@
 #include "forest_patrol/patrol_model.h"
 
 #include "forest_patrol/patrol_test_pictures.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <QSignalSpy>
 

@@ -5,23 +5,23 @@
 
 #include "calibration/calibration_flow_support.h"
 #include "calibration/camera_lighting_indicator.h"
+#include "calibration/camera_service.h"
 #include "calibration/laser_tuning_panel.h"
 #include "calibration/laser_tuning_station_panel.h"
 #include "calibration/laser_tuning_store.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
-#include "home/camera_config_card.h"
 #include "home/home_equipment.h"
+#include "home_panel/camera_config_card.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
-#include "l10n/translated_literals.h"
 #include "l10n/tr_text_view.h"
+#include "l10n/translated_literals.h"
 #include "platform/time_format.h"
 #include "platform/wrap_row_layout.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -48,7 +48,7 @@ protected:
         auto capture = std::make_unique<SyntheticCameraCapture>();
         camera = capture.get();
         camera->cameraNames = {QStringLiteral("Kamera USB (video0)")};
-        service = std::make_unique<WindowsCameraService>(
+        service = std::make_unique<CameraService>(
             std::move(capture), [] { return QList<DisplayInfo>{}; }, [this] { return serviceNowMs; });
         channel = std::make_unique<PlatformCameraChannel>(*service);
         home = std::make_unique<test::HomeServices>(HomeCameraPort::of(*channel));
@@ -117,7 +117,7 @@ protected:
     test::ScriptedCamera calibrationCamera;
     std::unique_ptr<CameraCalibration> calibration;
     SyntheticCameraCapture *camera = nullptr;
-    std::unique_ptr<WindowsCameraService> service;
+    std::unique_ptr<CameraService> service;
     std::unique_ptr<PlatformCameraChannel> channel;
     std::unique_ptr<test::HomeServices> home;
     std::unique_ptr<TrainerHomeState> state;
@@ -168,7 +168,7 @@ TEST_F(CameraStatusLines, framesArrivingShowWhatWasMeasuredAndFramesStoppingSayS
 
     // The frames stop: three seconds later the rate reads 0 and nothing is counted as skipped; the lighting reading
     // is shown as missing once it is 3.5 s old.
-    serviceNowMs += WindowsCameraService::frameStallMs;
+    serviceNowMs += CameraService::frameStallMs;
     service->checkFrameFlow();
     EXPECT_EQ(cardFrameRate(), "Faktycznie: Odebrane 0.0 kl./s · 640×480");
     EXPECT_EQ(panelFrameRate(), "Odebrane 0.0 kl./s · 640×480");

@@ -6,10 +6,10 @@
 // scoring, and the session history written to disk.
 
 #include "calibration/calibration_flow_support.h"
+#include "calibration/camera_service.h"
 #include "calibration/laser_road.h"
 #include "calibration/platform_camera_channel.h"
 #include "calibration/scene_light_guard.h"
-#include "calibration/windows_camera_service.h"
 #include "home/home_stage_laser_shots.h"
 #include "home_state_support.h"
 #include "platform/laser_shot_receivers.h"
@@ -79,7 +79,7 @@ protected:
         camera = capture.get();
         camera->cameraNames = {QStringLiteral("Kamera sufitowa")};
         camera->highSize = QSize(cameraWidth, cameraHeight);
-        service = std::make_unique<WindowsCameraService>(
+        service = std::make_unique<CameraService>(
             std::move(capture), [] { return QList<DisplayInfo>{}; }, [this] { return epochMs + nowMs(); });
         channel = std::make_unique<PlatformCameraChannel>(*service);
 
@@ -261,7 +261,7 @@ protected:
     SceneLightGuard guard{[this] { return nowMs(); }};
     std::optional<QPointF> sceneFlashAt;
     SyntheticCameraCapture *camera = nullptr;
-    std::unique_ptr<WindowsCameraService> service;
+    std::unique_ptr<CameraService> service;
     std::unique_ptr<PlatformCameraChannel> channel;
     std::unique_ptr<test::HomeServices> home;
     LaserShotReceivers receivers;

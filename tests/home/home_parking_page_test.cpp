@@ -3,12 +3,12 @@
 
 #include "home/home_screen_view.h"
 #include "home_state_support.h"
+#include "parking/parking_scene_screen_page.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
-#include "records/training_center_screen_view.h"
-#include "parking/parking_scene_screen_page.h"
-#include "steel_arena/reactive_host_screen.h"
+#include "scene_framework/reactive_host_screen.h"
 #include "support/wait_limits.h"
+#include "training_centre/training_center_screen_view.h"
 
 #include <QTest>
 

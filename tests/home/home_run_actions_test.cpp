@@ -4,16 +4,16 @@
 
 #include "calibration/laser_tuning_panel.h"
 #include "home/home_stage_view_wiring.h"
-#include "home/projection_stage_view.h"
-#include "home/scene_control_bar_view.h"
 #include "home_run_fixture.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
+#include "stage_view/projection_stage_view.h"
+#include "stage_view/scene_control_bar_view.h"
+#include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/target_zoom_dialog.h"
 #include "training/timer_settings_dialog.h"
-#include "support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,9 +4,8 @@
 // the picture's import was cancelled).
 
 #include "home/home_screen_view.h"
-#include "home/projection_panel_overlay.h"
+#include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
-#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
@@ -15,14 +14,15 @@
 #include "platform/overlay_host.h"
 #include "sharing/scene_editing_tools_view.h"
 #include "sharing/scene_editor_dialog.h"
+#include "shown_home_screen.h"
 #include "stages/custom_target_editor_dialog.h"
 #include "stages/image_name_dialog.h"
 #include "stages/stage_builder_field_views.h"
 #include "stages/stage_builder_panel.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The real home screen follows its run: the run's changes come with the run's own signal, which the screen takes
 // to its stage (and to the panel while it is open) without refreshing the rest of the home screen.
 
-#include "home/projection_panel_overlay.h"
-#include "home/projection_stage_view.h"
+#include "home_panel/projection_panel_overlay.h"
 #include "home_run_fixture.h"
 #include "shown_home_screen.h"
+#include "stage_view/projection_stage_view.h"
 #include "support/widget_probe.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // each target picture once.
 #include "home/home_stage_view_wiring.h"
 
-#include "home/projection_stage_view.h"
 #include "home_run_fixture.h"
+#include "stage_view/projection_stage_view.h"
 #include "support/widget_probe.h"
 #include "targets/target_picture_cache.h"
 

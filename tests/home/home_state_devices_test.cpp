@@ -1,8 +1,8 @@
 // The home state's cameras, displays and detector configuration, against the camera service on a synthetic camera
 // and against a scripted camera facade for the replies a real service rarely gives.
 
+#include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
 #include "home_state_support.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/wait_limits.h"
@@ -43,7 +43,7 @@ TEST(HomeStateCameras, listingKeepsTheChosenCameraByIdAndClampsWhenItIsGone)
     auto capture = std::make_unique<SyntheticCameraCapture>();
     SyntheticCameraCapture &synthetic = *capture;
     synthetic.cameraNames = {QStringLiteral("A"), QStringLiteral("B")};
-    WindowsCameraService service(std::move(capture));
+    CameraService service(std::move(capture));
     PlatformCameraChannel channel(service);
     HomeServices services(HomeCameraPort::of(channel));
     TrainerHomeState state(services.services());

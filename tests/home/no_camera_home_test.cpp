@@ -3,26 +3,26 @@
 // nothing speaks of another system's consent, and both card buttons list the cameras again. A camera that is
 // starting and the manual's camera card name no other system either.
 
+#include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
-#include "calibration/windows_camera_service.h"
-#include "home/camera_config_card.h"
-#include "home/camera_preview_pane_view.h"
-#include "home/camera_preview_view.h"
 #include "home/home_screen_view.h"
-#include "home/panel_menu_card.h"
-#include "home/projection_panel_overlay.h"
-#include "home/settings_card_parts.h"
+#include "home_panel/camera_config_card.h"
+#include "home_panel/camera_preview_pane_view.h"
+#include "home_panel/camera_preview_view.h"
+#include "home_panel/panel_menu_card.h"
+#include "home_panel/projection_panel_overlay.h"
+#include "home_panel/settings_card_parts.h"
 #include "home_state_support.h"
-#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
 #include "platform/navigator.h"
-#include "records/training_center_screen_view.h"
-#include "records/training_center_top_bar.h"
+#include "shown_home_screen.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/widget_probe.h"
+#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_center_top_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,7 +44,7 @@ protected:
     {
         auto owned = std::make_unique<SyntheticCameraCapture>();
         capture = owned.get();
-        service = std::make_unique<WindowsCameraService>(std::move(owned), [] { return QList<DisplayInfo>(); });
+        service = std::make_unique<CameraService>(std::move(owned), [] { return QList<DisplayInfo>(); });
         service->setSystemTexts(CameraSystemTexts::forLinux());
         channel = std::make_unique<PlatformCameraChannel>(*service);
         services = std::make_unique<HomeServices>(HomeCameraPort::of(*channel));
@@ -111,7 +111,7 @@ protected:
 
     QLocale language;
     SyntheticCameraCapture *capture = nullptr;
-    std::unique_ptr<WindowsCameraService> service;
+    std::unique_ptr<CameraService> service;
     std::unique_ptr<PlatformCameraChannel> channel;
     std::unique_ptr<HomeServices> services;
     std::unique_ptr<AppShell> shell;

@@ -1,8 +1,8 @@
 // Placed targets on the stage in edit mode, driven by real mouse events: selecting, moving, stepping the distance
 // with Shift, resizing a photo zone by its handles; and what a placed target shows in and out of edit mode.
 
-#include "home/placed_stage_target.h"
-#include "home/placed_target_gestures.h"
+#include "stage_view/placed_stage_target.h"
+#include "stage_view/placed_target_gestures.h"
 
 #include "home/built_in_catalogues.h"
 #include "home_state_support.h"

@@ -3,17 +3,17 @@
 // the chosen camera and its calibration).
 
 #include "home/home_screen_view.h"
-#include "home/projection_panel_overlay.h"
+#include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
-#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
 #include "platform/navigator.h"
 #include "platform/widget_wheel_guard.h"
-#include "records/training_center_screen_view.h"
-#include "records/training_center_top_bar.h"
+#include "shown_home_screen.h"
 #include "support/widget_probe.h"
+#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_center_top_bar.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>

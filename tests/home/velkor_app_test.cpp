@@ -2,12 +2,9 @@
 // selected language, driven through its buttons.
 
 #include "home/home_screen_view.h"
-#include "home/projection_panel_overlay.h"
-#include "home/projection_stage_view.h"
-#include "home/scene_control_bar_view.h"
 #include "home/sight_logo_view.h"
-#include "home/stage_top_bar.h"
 #include "home/velkor_app_view.h"
+#include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
@@ -16,13 +13,16 @@
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
-#include "records/training_center_screen_view.h"
-#include "records/training_center_top_bar.h"
 #include "runner/main_window.h"
+#include "stage_view/projection_stage_view.h"
+#include "stage_view/scene_control_bar_view.h"
+#include "stage_view/stage_top_bar.h"
 #include "startup/app_startup_splash_view.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
+#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_center_top_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "journeys/journey_model.h"
 
 #include "journeys/journey_model_support.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <gtest/gtest.h>
 

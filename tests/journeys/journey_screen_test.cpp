@@ -1,21 +1,21 @@
 #include "journeys/journey_screen_page.h"
 
 #include "forest_patrol/patrol_settings_dialog.h"
+#include "journey_asset_test_pictures.h"
 #include "journeys/journey_memory.h"
 #include "journeys/journey_model.h"
 #include "journeys/journey_scene_texts.h"
 #include "journeys/journey_store.h"
-#include "journey_asset_test_pictures.h"
 #include "l10n/app_language.h"
 #include "platform/json_io.h"
 #include "platform/overlay_host.h"
 #include "platform/storage_paths.h"
+#include "scene_framework/host_test_fixture.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/host_test_fixture.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,11 +4,11 @@
 
 #include "l10n/app_language.h"
 #include "parking/parking_test_pictures.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/reactive_host_controls_bar.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/reactive_host_controls_bar.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QPushButton>
 

@@ -3,13 +3,13 @@
 #include "precision_lab/precision_model.h"
 #include "precision_lab/precision_scene.h"
 
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/scene_layer_view.h"
-#include "steel_arena/reactive_host_controls_bar.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/reactive_host_controls_bar.h"
+#include "scene_framework/scene_layer_view.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
-#include "support/wait_limits.h"
 
 #include <QToolButton>
 

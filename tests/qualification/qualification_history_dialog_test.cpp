@@ -8,7 +8,7 @@
 #include "platform/overlay_host.h"
 #include "qualification/qualification_report_dialog.h"
 #include "qualification_fixtures.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"

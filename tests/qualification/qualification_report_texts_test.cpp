@@ -4,7 +4,7 @@
 #include "l10n/qstring_print.h"
 #include "qualification/qualification_course_map.h"
 #include "qualification_fixtures.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <gtest/gtest.h>
 

@@ -14,15 +14,15 @@
 #include "qualification/fbi_qualification_page.h"
 #include "qualification/qualification_screen_view.h"
 #include "qualification/qualification_target_layer.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
 #include "support/fake_channel.h"
 #include "support/fake_one_shot_timers.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 #include "training/scoped_app_theme.h"
 #include "training/timer_settings_store.h"
 #include "training/timer_start_controller.h"
-#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #include "qualification_screen_fixture.h"
 
-#include "qualification/qualification_history_dialog.h"
-#include "qualification/qualification_report_dialog.h"
-#include "qualification/qualification_model.h"
-#include "steel_arena/arena_session.h"
-#include "support/widget_probe.h"
 #include "l10n/tr_text_view.h"
+#include "qualification/qualification_history_dialog.h"
+#include "qualification/qualification_model.h"
+#include "qualification/qualification_report_dialog.h"
+#include "scene_framework/arena_session.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QComboBox>
 #include <QLabel>

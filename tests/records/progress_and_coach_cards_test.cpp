@@ -8,7 +8,7 @@
 #include "records_card_data.h"
 #include "records_dialog_fixture.h"
 
-#include "home/sparkline_painter.h"
+#include "home_panel/sparkline_painter.h"
 #include "l10n/tr_text_view.h"
 #include "platform/navigator.h"
 

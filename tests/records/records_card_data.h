@@ -3,7 +3,7 @@
 // Stage records and scene sessions for the history and records cards' tests.
 
 #include "records/session_record.h"
-#include "steel_arena/arena_session.h"
+#include "scene_framework/arena_session.h"
 
 #include <QDateTime>
 

@@ -7,10 +7,10 @@
 #include "records_dialog_fixture.h"
 
 #include "platform/navigator.h"
-#include "steel_arena/arena_session_details_view.h"
+#include "scene_framework/arena_session_details_view.h"
+#include "support/wait_limits.h"
 #include "training/history_calendar_filter_view.h"
 #include "training/history_calendar_layout_view.h"
-#include "support/wait_limits.h"
 
 #include <QCoroFuture>
 

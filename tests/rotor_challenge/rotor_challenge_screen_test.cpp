@@ -5,14 +5,14 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/reactive_host_controls_bar.h"
+#include "scene_framework/scene_layer_view.h"
 #include "scene_kit/scene_loading_page.h"
 #include "scene_kit/scene_preview_card.h"
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/reactive_host_controls_bar.h"
-#include "steel_arena/scene_layer_view.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QPushButton>
 

@@ -5,13 +5,13 @@
 #include "platform/json_io.h"
 #include "records/session_history_file.h"
 #include "records/shooter_profiles_file.h"
-#include "steel_arena/arena_history.h"
+#include "scene_framework/arena_history.h"
+#include "store_writer_versions.h"
 #include "support/child_process.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
-#include "store_writer_versions.h"
-#include "training/timer_settings_store.h"
 #include "support/wait_limits.h"
+#include "training/timer_settings_store.h"
 
 #include <QDir>
 #include <QFile>

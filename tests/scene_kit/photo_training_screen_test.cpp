@@ -1,17 +1,17 @@
 #include "scene_kit/photo_training_screen_view.h"
 
+#include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
-#include "l10n/translated_literals.h"
+#include "scene_framework/reactive_host_screen.h"
+#include "scene_framework/reactive_host_view.h"
 #include "scene_kit/indoor_range_scene_painter.h"
 #include "scene_kit/scene_loading_page.h"
-#include "steel_arena/reactive_host_screen.h"
-#include "steel_arena/reactive_host_view.h"
-#include "steel_arena/scene/steel_arena_definition.h"
+#include "steel_arena/steel_arena_definition.h"
 #include "support/task_runner.h"
+#include "support/wait_limits.h"
 #include "training/indoor_range.h"
 #include "training/scoped_app_theme.h"
-#include "support/wait_limits.h"
 
 #include <QPainter>
 #include <QPointer>

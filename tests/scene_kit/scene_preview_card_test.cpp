@@ -1,6 +1,6 @@
 #include "scene_kit/scene_preview_card.h"
 
-#include "steel_arena/scene/steel_arena_model.h"
+#include "steel_arena/steel_arena_model.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>

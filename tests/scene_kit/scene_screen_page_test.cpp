@@ -4,12 +4,12 @@
 #include "animated_drills/drill_store.h"
 #include "l10n/app_language.h"
 #include "platform/shared_load.h"
-#include "steel_arena/host_test_fixture.h"
-#include "steel_arena/host_test_scene.h"
+#include "scene_framework/host_test_fixture.h"
+#include "scene_framework/host_test_scene.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QImage>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/reactive_status.h"
-#include "steel_arena/scene/steel_arena_model.h"
+#include "steel_arena/steel_arena_model.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
 

@@ -8,10 +8,10 @@
 #include "sport_scenes/sporting_model.h"
 
 #include "l10n/app_language.h"
-#include "steel_arena/host_test_fixture.h"
+#include "scene_framework/host_test_fixture.h"
 #include "support/task_runner.h"
-#include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QDir>
 #include <QFile>

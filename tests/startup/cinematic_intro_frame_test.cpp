@@ -1,4 +1,4 @@
-#include "home/sight_logo_painter.h"
+#include "stage_view/sight_logo_painter.h"
 #include "startup/cinematic_intro_frame.h"
 #include "startup/intro_atmosphere_painter.h"
 #include "startup/intro_shot_effects.h"

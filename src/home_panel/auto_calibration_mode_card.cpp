@@ -1,0 +1,78 @@
+#include "home_panel/auto_calibration_mode_card.h"
+
+#include "home_panel/panel_menu_card.h"
+#include "home_panel/settings_card_parts.h"
+#include "l10n/tr_text_view.h"
+#include "platform/line_icon_painter.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
+                                                 std::function<void(bool enabled)> onSetAutoCalibrationEnabled,
+                                                 QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("autoCalibrationModeCard"));
+    stylePanelCard(*this);
+    setFixedWidth(cardWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto *title = new TrText(QStringLiteral("Przypomnienie o kalibracji"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #d4a23e;"));
+    column->addWidget(title);
+
+    // Only the segment that is not selected changes anything; the home screen rebuilds the card with the new state.
+    const auto choose = [&](bool enabled) -> std::function<void()> {
+        if (!onSetAutoCalibrationEnabled)
+            return {};
+        return [onSetAutoCalibrationEnabled, enabled, calibrationPromptEnabled] {
+            if (enabled != calibrationPromptEnabled)
+                onSetAutoCalibrationEnabled(enabled);
+        };
+    };
+    const QColor ink(0xe8, 0xed, 0xf2);
+    m_off = new TranslatedButton(QStringLiteral("Wyłączone"), line_icons::sliders(ink), choose(false), this);
+    m_on = new TranslatedButton(QStringLiteral("Włączone"), line_icons::target(ink), choose(true), this);
+    m_off->setObjectName(QStringLiteral("autoCalibrationOff"));
+    m_on->setObjectName(QStringLiteral("autoCalibrationOn"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (TranslatedButton *segment : {m_off, m_on}) {
+        segment->setCheckable(true);
+        segment->setChecked((segment == m_on) == calibrationPromptEnabled);
+        segment->setFixedHeight(38);
+        segment->setIconSize(QSize(16, 16));
+        // The selection shows the state the card was given: a click asks for the change, and the card built
+        // again with the new state shows it.
+        connect(segment, &QPushButton::clicked, this, [segment, shown = segment->isChecked()] {
+            segment->setChecked(shown);
+        });
+        row->addWidget(segment, 1);
+    }
+    // A selected segment is marked by its fill only.
+    setStyleSheet(styleSheet() +
+                  QStringLiteral(" #autoCalibrationOff, #autoCalibrationOn { color: #e8edf2; background: transparent;"
+                                 " border: 1px solid rgba(255,255,255,70); padding: 0 12px; }"
+                                 " #autoCalibrationOff { border-top-left-radius: 8px; border-bottom-left-radius: 8px; }"
+                                 " #autoCalibrationOn { border-top-right-radius: 8px;"
+                                 " border-bottom-right-radius: 8px; border-left: none; }"
+                                 " #autoCalibrationOff:checked, #autoCalibrationOn:checked { background: #d4a23e;"
+                                 " color: #1a1a1a; }"));
+    column->addLayout(row);
+
+    m_reminder = new MenuCardInfoRow(
+        QStringLiteral("Przypomnienie"),
+        calibrationPromptEnabled ? QStringLiteral("włączone") : QStringLiteral("wyłączone"), this);
+    m_start = new MenuCardInfoRow(QStringLiteral("Start programu"),
+                                  calibrationPromptEnabled ? QStringLiteral("przypomni, gdy brak kalibracji")
+                                                           : QStringLiteral("bez przypomnienia"),
+                                  this);
+    column->addWidget(m_reminder);
+    column->addWidget(m_start);
+}
+
+} // namespace velkor

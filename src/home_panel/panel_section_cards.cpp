@@ -1,0 +1,122 @@
+#include "home_panel/panel_section_cards.h"
+
+#include "home_panel/panel_menu_card.h"
+#include "home_panel/panel_text_sections.h"
+#include "home_panel/sparkline_painter.h"
+#include "l10n/app_language.h"
+#include "records/coach_summary_card.h"
+#include "records/local_ranking_card.h"
+#include "records/progress_chart_card.h"
+#include "records/session_history_card.h"
+#include "records/shooter_profiles_card.h"
+#include "records/shot_table_card.h"
+#include "records/training_coach.h"
+#include "sharing/scene_editing_tools_view.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr int progressRuns = 12;
+
+QList<QWidget *> historyCards(const PanelHistoryInputs &inputs, int windowWidth, QWidget *parent,
+                              SessionHistoryCard *keptHistory)
+{
+    QList<QWidget *> cards;
+    if (keptHistory) {
+        keptHistory->setParent(parent);
+        keptHistory->setSessions(inputs.sessions);
+        cards.append(keptHistory);
+    } else {
+        SessionHistoryCard::Inputs history;
+        history.sessions = inputs.sessions;
+        history.onExportSessionHistory = inputs.onExportSessionHistory;
+        history.onExportSessionReport = inputs.onExportLatestSessionReport;
+        history.onOpenRecord = inputs.onOpenSessionRecord;
+        if (inputs.loadSceneSessions)
+            history.loadSceneSessions = inputs.loadSceneSessions;
+        cards.append(new SessionHistoryCard(std::move(history), parent));
+    }
+
+    ShooterProfilesCard::Inputs profiles;
+    profiles.profiles = inputs.shooterProfiles.isEmpty() ? QList<ShooterProfile>{ShooterProfile::defaultProfile()}
+                                                         : inputs.shooterProfiles;
+    profiles.selectedIndex = inputs.selectedShooterIndex;
+    profiles.sessions = inputs.sessions;
+    profiles.onSelect = inputs.onSelectShooterProfile;
+    profiles.onAdd = inputs.onAddShooterProfile;
+    profiles.onExportProfilesAndHistory = inputs.onExportProfilesAndHistory;
+    profiles.onImportProfilesAndHistory = inputs.onImportProfilesAndHistory;
+    profiles.onExportTrainingLibrary = inputs.onExportTrainingLibrary;
+    profiles.onImportTrainingLibrary = inputs.onImportTrainingLibrary;
+    cards.append(new ShooterProfilesCard(std::move(profiles), parent));
+
+    // The coach and the progress need a stored run to speak of.
+    if (!inputs.sessions.isEmpty()) {
+        const bool english = AppLanguage::selected().languageCode() == QLatin1String("en");
+        cards.append(new CoachSummaryCard(
+            TrainingCoach::analyze(inputs.sessions.first(), inputs.sessions, english), parent));
+    }
+    cards.append(new LocalRankingCard(inputs.sessions, parent));
+    cards.append(lastSessionCard(inputs, windowWidth, parent));
+    if (!inputs.sessions.isEmpty()) {
+        cards.append(new ProgressChartCard(inputs.sessions.mid(0, progressRuns),
+                                           [](QPainter &painter, QSizeF size, const QList<double> &values) {
+                                               SparklinePainter{values}.paint(painter, size);
+                                           },
+                                           parent));
+    }
+    cards.append(new ShotTableCard(inputs.shotRows, parent));
+    return cards;
+}
+
+} // namespace
+
+PanelMenuCard *lastSessionCard(const PanelHistoryInputs &inputs, int windowWidth, QWidget *parent)
+{
+    // The shot list runs newest first: its first entry carries the last split.
+    const double lastSplit = inputs.shotRows.isEmpty() ? 0.0 : inputs.shotRows.first().split;
+    return new PanelMenuCard(345, QStringLiteral("Ostatnia sesja"), QColor::fromRgba(0xFF4CCB82),
+                             {{QStringLiteral("Czas"), QString::number(inputs.elapsedSeconds, 'f', 2)},
+                              {QStringLiteral("Punkty"), QString::number(inputs.score)},
+                              {QStringLiteral("Strzały"), QString::number(inputs.shotRows.size())},
+                              {QStringLiteral("Ostatni split"), QString::number(lastSplit, 'f', 2)}},
+                             windowWidth, parent);
+}
+
+QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanelInputs &inputs, int windowWidth,
+                                   QWidget *parent, KeptSectionCards kept)
+{
+    QList<QWidget *> cards;
+    switch (section) {
+    case PanelSectionId::settings:
+        return panelSettingsSectionCards(inputs.settings, windowWidth, parent, kept.calibration);
+    case PanelSectionId::builder: {
+        const SceneEditingInputs &editing = inputs.sceneEditing;
+        auto *tools = new SceneEditingTools(editing.selectedKind, editing.onEditCurrentScene,
+                                            editing.onEditSelectedCustomTarget);
+        cards.append(new StageBuilderConfig(inputs.builder, inputs.builderActions, windowWidth, tools, parent));
+        return cards;
+    }
+    case PanelSectionId::savedStages:
+        cards.append(new SavedStagesConfig(inputs.savedStages, windowWidth, parent));
+        return cards;
+    case PanelSectionId::manual:
+        for (const InstructionContent &card : manualInstructions())
+            cards.append(new InstructionCard(card.title, card.lines, windowWidth, parent));
+        return cards;
+    case PanelSectionId::contact: {
+        const ContactCardContent &contact = contactCard();
+        cards.append(new PanelMenuCard(contact.preferredWidth, contact.title, contact.accent, contact.rows,
+                                       windowWidth, parent));
+        const InstructionContent &service = serviceInformation();
+        cards.append(new InstructionCard(service.title, service.lines, windowWidth, parent));
+        return cards;
+    }
+    case PanelSectionId::history:
+        return historyCards(inputs.history, windowWidth, parent, kept.history);
+    }
+    return cards;
+}
+
+} // namespace velkor

@@ -1,0 +1,35 @@
+#pragma once
+
+// The cards of each panel section, in the order the section window shows them, built from the panel's inputs for
+// a window of a given width: the settings cards (panel_settings_section_view), the stage builder, the saved stages,
+// the manual's instruction cards, the contact cards, and the history cards.
+
+#include "home_panel/panel_section_id.h"
+#include "home_panel/projection_panel_inputs.h"
+
+#include <QList>
+
+class QWidget;
+
+namespace velkor {
+
+class CalibrationSetupCard;
+class PanelMenuCard;
+class SessionHistoryCard;
+
+// Cards of an earlier build of a section that hold what the user is in the middle of; each is updated and placed
+// again instead of a new one.
+struct KeptSectionCards {
+    // Its scene sessions are not read again and its chosen day stays.
+    SessionHistoryCard *history = nullptr;
+    // The wall width typed on its panel stays (the settings section is built again on every camera health report).
+    CalibrationSetupCard *calibration = nullptr;
+};
+
+// The history section's own run card: "Ostatnia sesja" with the time, points, shot count and newest split.
+PanelMenuCard *lastSessionCard(const PanelHistoryInputs &inputs, int windowWidth, QWidget *parent);
+
+QList<QWidget *> panelSectionCards(PanelSectionId section, const ProjectionPanelInputs &inputs, int windowWidth,
+                                   QWidget *parent, KeptSectionCards kept = {});
+
+} // namespace velkor

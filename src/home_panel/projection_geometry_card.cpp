@@ -1,0 +1,80 @@
+#include "home_panel/projection_geometry_card.h"
+
+#include "home_panel/panel_menu_card.h"
+#include "l10n/tr_text_view.h"
+#include "platform/number_format.h"
+#include "stages/stage_builder_field_views.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// A stepper whose buttons call `step` with -1 and +1 (nothing, and disabled, without it).
+StepperPreviewField *stepper(const QString &label, const QString &value, const std::function<void(int)> &step,
+                             QWidget *parent)
+{
+    auto *field = new StepperPreviewField(
+        label, value, [step] { if (step) step(-1); }, [step] { if (step) step(1); }, parent);
+    field->decreaseButton()->setEnabled(static_cast<bool>(step));
+    field->increaseButton()->setEnabled(static_cast<bool>(step));
+    return field;
+}
+
+} // namespace
+
+ProjectionGeometryCard::ProjectionGeometryCard(Data data, Callbacks callbacks, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("projectionGeometryCard"));
+    stylePanelCard(*this);
+    setFixedWidth(cardWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto *title = new TrText(QStringLiteral("Projekcja i skala"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #d4a23e;"));
+    column->addWidget(title);
+
+    std::function<void(int)> diagonalStep;
+    if (callbacks.onChangeScreenDiagonal)
+        diagonalStep = [change = callbacks.onChangeScreenDiagonal](int steps) { change(steps); };
+    std::function<void(int)> distanceStep;
+    if (callbacks.onChangeShooterDistance)
+        distanceStep = [change = callbacks.onChangeShooterDistance](int steps) { change(0.5 * steps); };
+    m_diagonal = stepper(QStringLiteral("Ekran projekcji"),
+                         formatFixed(data.screenDiagonalInches, 0) + QStringLiteral(" cali"), diagonalStep, this);
+    m_distance = stepper(QStringLiteral("Dystans strzelca"),
+                         formatFixed(data.shooterDistanceMeters, 1) + QStringLiteral(" m"), distanceStep, this);
+    column->addWidget(m_diagonal);
+    column->addWidget(m_distance);
+
+    const QSize picture = pictureSizeCm(data.screenDiagonalInches);
+    m_size = new MenuCardInfoRow(QStringLiteral("Rozmiar 16:9"),
+                                 QString::number(picture.width()) + QStringLiteral(" x ") +
+                                     QString::number(picture.height()) + QStringLiteral(" cm"),
+                                 this);
+    column->addWidget(m_size);
+    auto *note = new TrText(QStringLiteral("Te wymiary ustawiają pozorny rozmiar tarcz w zwykłych i importowanych "
+                                           "scenach. Nie zmieniają kalibracji kamery ani położenia trafień. Sceny "
+                                           "specjalne mają własną skalę."),
+                            this);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #c5ccd6; font-size: 11px;"));
+    column->addWidget(note);
+    m_laser = new MenuCardInfoRow(QStringLiteral("Laser"), QStringLiteral("czerwony"), this);
+    column->addWidget(m_laser);
+}
+
+QSize ProjectionGeometryCard::pictureSizeCm(double diagonalInches)
+{
+    const double diagonalCm = 2.54 * diagonalInches;
+    const double sides = std::sqrt(337.0); // the diagonal of a 16 x 9 rectangle
+    return {static_cast<int>(roundToInteger(16 * diagonalCm / sides)),
+            static_cast<int>(roundToInteger(diagonalCm * 9 / sides))};
+}
+
+} // namespace velkor

@@ -1,0 +1,57 @@
+#include "home_panel/settings_card_parts.h"
+
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <utility>
+
+namespace velkor {
+
+TranslatedButton::TranslatedButton(const QString &literal, const QIcon &icon, std::function<void()> onPressed,
+                                   QWidget *parent)
+    : QPushButton(icon, QString(), parent), m_literal(literal)
+{
+    setCursor(Qt::PointingHandCursor);
+    setEnabled(static_cast<bool>(onPressed));
+    if (onPressed)
+        connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &TranslatedButton::retranslate);
+    retranslate();
+}
+
+void TranslatedButton::retranslate()
+{
+    setText(localizedLiteral(m_literal));
+}
+
+void TranslatedButton::paintEvent(QPaintEvent *)
+{
+    // The label is cut with an ellipsis where the button is narrower than it.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int iconRoom = option.icon.isNull() ? 0 : option.iconSize.width() + 6;
+    const int room = std::max(0, contentsRect().width() - iconRoom - 16);
+    option.text = fontMetrics().elidedText(text(), Qt::ElideRight, room);
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+SmallConfigButton::SmallConfigButton(const QString &literal, const QIcon &icon, std::function<void()> onPressed,
+                                     QWidget *parent)
+    : TranslatedButton(literal, icon, std::move(onPressed), parent)
+{
+    setFixedHeight(36);
+    setIconSize(QSize(16, 16));
+    setMinimumWidth(60);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setStyleSheet(QStringLiteral("QPushButton { color: #d4a23e; background: transparent; font-weight: bold;"
+                                 " border: 1px solid #d4a23e; border-radius: 8px; padding: 0 8px; }"
+                                 " QPushButton:hover { background: rgba(212,162,62,28); }"
+                                 " QPushButton:disabled { color: #6b5a36; border-color: #6b5a36; }"));
+}
+
+} // namespace velkor

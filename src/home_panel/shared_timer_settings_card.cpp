@@ -1,0 +1,136 @@
+#include "home_panel/shared_timer_settings_card.h"
+
+#include "home_panel/settings_card_parts.h"
+#include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
+#include "platform/line_icon_painter.h"
+#include "platform/number_format.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+namespace {
+
+QString percent(double value)
+{
+    return QString::number(roundToInteger(value * 100)) + QStringLiteral("%");
+}
+
+QString hudText(TrainingHudLayout hud, bool english)
+{
+    switch (hud) {
+    case TrainingHudLayout::overlay:
+        return english ? QStringLiteral("overlay") : QStringLiteral("nakładka");
+    case TrainingHudLayout::bottom:
+        return english ? QStringLiteral("bottom of screen") : QStringLiteral("dół ekranu");
+    case TrainingHudLayout::hidden:
+        break;
+    }
+    return english ? QStringLiteral("hidden") : QStringLiteral("ukryte");
+}
+
+bool englishChosen()
+{
+    return languageOnly(AppLanguage::selected().value()).language() == QLocale::English;
+}
+
+} // namespace
+
+SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks, QWidget *parent)
+    : QFrame(parent), m_settings(data.settings.value_or(defaultTrainingTimerSettings))
+{
+    setObjectName(QStringLiteral("sharedTimerSettingsCard"));
+    setFixedWidth(cardWidth);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("#sharedTimerSettingsCard { background: #1b2129; border: 1px solid #38414d;"
+                                 " border-radius: 12px; } QLabel { color: #e8edf2; }"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 16);
+    column->setSpacing(8);
+
+    auto *title = new TrText(QStringLiteral("Timer i widok"), this);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
+    column->addWidget(title);
+    for (int i = 0; i < 6; ++i) {
+        auto *line = new QLabel(this);
+        line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+        m_lines.append(line);
+        column->addWidget(line);
+    }
+
+    const QColor ink(0xe8, 0xed, 0xf2);
+    m_zoom = new TranslatedButton(QStringLiteral("PRZYBLIŻ / ODDAL CELE"), line_icons::zoom(ink),
+                                  std::move(callbacks.onOpenTargetZoom), this);
+    m_timer = new TranslatedButton(QStringLiteral("USTAWIENIA TIMERA I WIDOKU"),
+                                   line_icons::sliders(QColor(0x1a, 0x1a, 0x1a)),
+                                   std::move(callbacks.onOpenTimerSettings), this);
+    m_laser = new TranslatedButton(QStringLiteral("STROJENIE LASERA NA SCENIE"), line_icons::laser(ink),
+                                   std::move(callbacks.onToggleLaserTuning), this);
+    const QString outlined = QStringLiteral(
+        "QPushButton { color: #e8edf2; background: transparent; border: 1px solid #4a5563; border-radius: 8px;"
+        " padding: 0 12px; font-weight: bold; } QPushButton:hover { background: rgba(255,255,255,14); }"
+        " QPushButton:disabled { color: #5d6673; border-color: #333b45; }");
+    m_zoom->setStyleSheet(outlined);
+    m_laser->setStyleSheet(outlined);
+    m_timer->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #1a1a1a; background: #d4a23e; border: none; border-radius: 8px; padding: 0 12px;"
+        " font-weight: bold; } QPushButton:hover { background: #e0b257; }"
+        " QPushButton:disabled { color: #5d6673; background: #333b45; }"));
+    for (TranslatedButton *button : {m_zoom, m_timer, m_laser}) {
+        button->setFixedHeight(40);
+        button->setIconSize(QSize(18, 18));
+        button->setMinimumWidth(80);
+        column->addWidget(button);
+    }
+
+    auto *note = new TrText(QStringLiteral("Wspólne ustawienia dla wszystkich scen."), this);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px;"));
+    column->addWidget(note);
+
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &SharedTimerSettingsCard::showLines);
+    showLines();
+}
+
+QList<std::pair<QString, QString>> SharedTimerSettingsCard::summaryLines(const TrainingTimerSettings &s, bool english)
+{
+    const auto pick = [english](const char16_t *polish, const char16_t *inEnglish) {
+        return QString::fromUtf16(english ? inEnglish : polish);
+    };
+    const QString delay = s.randomDelay ? pick(u"Losowo", u"Random") + QLatin1Char(' ') +
+                                              formatFixed(s.minimumDelay, 1) + QStringLiteral("–") +
+                                              formatFixed(s.maximumDelay, 1) + QStringLiteral(" s")
+                                        : pick(u"Stałe", u"Fixed") + QLatin1Char(' ') + formatFixed(s.fixedDelay, 1) +
+                                              QStringLiteral(" s");
+    return {
+        {pick(u"Komenda", u"Voice command"),
+         s.voice ? pick(u"Tovan • Strzelec gotów?", u"Shooter ready?") : pick(u"wyłączona", u"off")},
+        {pick(u"Opóźnienie", u"Delay"), delay},
+        {pick(u"Głośność bipu", u"Beep volume"), percent(s.volume)},
+        {pick(u"Strzał", u"Shot sound"),
+         s.shotSound ? pick(u"realistyczny", u"realistic") + QStringLiteral(" • ") + percent(s.shotVolume)
+                     : pick(u"wyciszony", u"muted")},
+        {pick(u"Splity", u"Splits"), s.recentShots ? pick(u"pełna lista", u"full list") : pick(u"lista ukryta", u"list hidden")},
+        {pick(u"Wyniki", u"Results"), hudText(s.hud, english)},
+    };
+}
+
+QStringList SharedTimerSettingsCard::shownLines() const
+{
+    QStringList lines;
+    for (const QLabel *line : m_lines)
+        lines.append(line->text());
+    return lines;
+}
+
+void SharedTimerSettingsCard::showLines()
+{
+    const QList<std::pair<QString, QString>> lines = summaryLines(m_settings, englishChosen());
+    for (qsizetype i = 0; i < lines.size() && i < m_lines.size(); ++i)
+        m_lines.at(i)->setText(lines.at(i).first + QStringLiteral(": ") + lines.at(i).second);
+}
+
+} // namespace velkor

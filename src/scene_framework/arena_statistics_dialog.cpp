@@ -1,0 +1,162 @@
+#include "scene_framework/arena_statistics_dialog.h"
+
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/line_icon_painter.h"
+#include "platform/overlay_host.h"
+#include "scene_framework/arena_history.h"
+#include "scene_framework/arena_model.h"
+#include "scene_framework/arena_session_details_view.h"
+#include "scene_framework/arena_statistics_history_view.h"
+#include "scene_framework/statistics_dialog_header.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velkor {
+
+namespace {
+
+const QColor textColour(0xE8, 0xEC, 0xF1);
+const QColor mutedColour(0x9A, 0xA5, 0xB1);
+const QColor warningColour(0xF2, 0xA6, 0x3B);
+const QColor panelColour(0x12, 0x16, 0x1C);
+const QColor borderColour(0x2C, 0x34, 0x3E);
+
+} // namespace
+
+ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHistory &history, bool showHistory,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_history(&history)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 14, 20, 12);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(line_icons::timer(QColor(0x83, 0xE0, 0xC9)).pixmap(24, 24));
+    m_title = new QLabel(this);
+    statistics_dialog_header::styleTitle(*m_title, textColour);
+    m_close = statistics_dialog_header::closeButton(this, textColour);
+    header->addWidget(icon);
+    header->addSpacing(6);
+    header->addWidget(m_title, 1);
+    header->addWidget(m_close);
+    column->addLayout(header);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->addTab(QString());
+    m_tabs->addTab(QString());
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 8px 18px; color: #9aa5b1; font-weight: bold; background: transparent; border: none; "
+        "border-bottom: 2px solid transparent; }"
+        "QTabBar::tab:selected { color: #e8ecf1; border-bottom: 2px solid #73c9c3; }"));
+    column->addWidget(m_tabs);
+
+    m_pages = new QStackedWidget(this);
+    m_currentRun = new ArenaSessionDetails(model.snapshot(), true, model.demonstration(), m_pages);
+    m_historyView = new ArenaStatisticsHistoryView(history, m_pages);
+    m_pages->addWidget(m_currentRun);
+    m_pages->addWidget(m_historyView);
+    column->addWidget(m_pages, 1);
+
+    auto *status = new QHBoxLayout;
+    m_statusIcon = new QLabel(this);
+    m_statusText = new QLabel(this);
+    m_statusText->setWordWrap(true);
+    m_retry = new QPushButton(this);
+    m_retry->setCursor(Qt::PointingHandCursor);
+    status->addWidget(m_statusIcon);
+    status->addSpacing(4);
+    status->addWidget(m_statusText, 1);
+    status->addWidget(m_retry);
+    column->addLayout(status);
+
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_close, &QToolButton::clicked, this, &ArenaStatisticsDialog::closeRequested);
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        if (m_history)
+            m_history->retry();
+    });
+    connect(&history, &ArenaHistory::changed, this, [this] {
+        m_historyView->refresh();
+        refreshStatus();
+    });
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { retranslate(); });
+
+    m_tabs->setCurrentIndex(showHistory ? 1 : 0);
+    m_pages->setCurrentIndex(showHistory ? 1 : 0);
+    retranslate();
+}
+
+QFuture<QVariant> ArenaStatisticsDialog::open(OverlayHost &overlays, const ArenaModel &model,
+                                              ArenaHistory &history, bool showHistory)
+{
+    auto *dialog = new ArenaStatisticsDialog(model, history, showHistory);
+    QObject::connect(dialog, &ArenaStatisticsDialog::closeRequested, &overlays,
+                     [&overlays, dialog] { overlays.close(dialog); });
+    return overlays.showModal(dialog);
+}
+
+QSize ArenaStatisticsDialog::sizeHint() const
+{
+    // The overlay places the dialog inside a frame that fills the window.
+    const int height = parentWidget() ? static_cast<int>(parentWidget()->height() * heightShare) : 950;
+    return {dialogWidth, height};
+}
+
+void ArenaStatisticsDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.fillPath(panel, panelColour);
+    painter.setPen(QPen(borderColour, 1));
+    painter.drawPath(panel);
+}
+
+void ArenaStatisticsDialog::retranslate()
+{
+    m_title->setText(localizedLiteral(QStringLiteral("TIMER / STATYSTYKI")));
+    m_close->setToolTip(localizedLiteral(QStringLiteral("Zamknij statystyki")));
+    m_tabs->setTabText(0, localizedLiteral(QStringLiteral("BIEŻĄCA SERIA")));
+    m_tabs->setTabText(1, localizedLiteral(QStringLiteral("HISTORIA TRENINGÓW")));
+    m_retry->setText(localizedLiteral(QStringLiteral("PONÓW")));
+    refreshStatus();
+}
+
+void ArenaStatisticsDialog::refreshStatus()
+{
+    if (!m_history)
+        return;
+    const std::optional<QString> error = m_history->error();
+    m_warns = error.has_value();
+    QString text;
+    if (error)
+        text = localizedLiteral(*error);
+    else if (m_history->saving())
+        text = localizedLiteral(QStringLiteral("Zapisywanie…"));
+    else
+        text = localizedLiteral(
+            QStringLiteral("Automatyczny zapis strzałów treningowych • pokaz DEMO nie jest zapisywany"));
+    m_statusText->setText(text);
+    m_statusText->setStyleSheet(QStringLiteral("color: %1;").arg((m_warns ? warningColour : mutedColour).name()));
+    const QIcon icon = m_warns ? line_icons::warning(warningColour) : line_icons::save(mutedColour);
+    m_statusIcon->setPixmap(icon.pixmap(18, 18));
+    m_retry->setVisible(m_warns && m_history->canRetry());
+}
+
+} // namespace velkor

@@ -1,0 +1,307 @@
+#include "scene_framework/reactive_host_controls_bar.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/translated_literals.h"
+#include "platform/line_icon_painter.h"
+#include "scene_framework/arena_history.h"
+#include "scene_framework/arena_model.h"
+#include "scene_framework/reactive_host_state.h"
+#include "scene_framework/reactive_host_texts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+const QColor light(0xE8, 0xEC, 0xF1);
+constexpr int gap = 10;
+constexpr int padding = 12;
+} // namespace
+
+namespace host_style {
+QString textButton()
+{
+    return QStringLiteral(
+        "QPushButton { color: #e8ecf1; background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
+        " border-radius: 8px; padding: 0 12px; min-height: 36px; font-size: 12px; font-weight: 700;"
+        " letter-spacing: 1px; }"
+        "QPushButton:hover { background: rgba(255,255,255,34); }");
+}
+QString modeButton()
+{
+    return textButton() + QStringLiteral(
+        "QPushButton:checked { color: #10151c; background: #73c9c3; border-color: #73c9c3; }");
+}
+QString iconButton()
+{
+    return QStringLiteral(
+        "QToolButton { background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
+        " border-radius: 8px; min-width: 36px; min-height: 36px; }"
+        "QToolButton:hover { background: rgba(255,255,255,34); }");
+}
+QString startButton()
+{
+    return QStringLiteral(
+        "QPushButton { background: #d4a23e; color: #10151c; border: none; border-radius: 10px; padding: 0 22px;"
+        " min-height: 42px; min-width: 150px; font-weight: 800; font-size: 14px; letter-spacing: 2px; }"
+        "QPushButton:disabled { background: #4a5361; color: #9aa3ad; }");
+}
+} // namespace host_style
+
+HostRunControls::HostRunControls(ReactiveHostState &state, QWidget *parent)
+    : start(new QPushButton(parent)), pause(new QToolButton(parent))
+{
+    start->setObjectName(QStringLiteral("reactiveHostStart"));
+    start->setCursor(Qt::PointingHandCursor);
+    start->setFocusPolicy(Qt::NoFocus);
+    start->setStyleSheet(host_style::startButton());
+    QObject::connect(start, &QPushButton::clicked, parent, [&state] {
+        HostResetRequest request;
+        request.demonstration = false;
+        state.reset(request);
+    });
+    pause->setObjectName(QStringLiteral("reactiveHostPause"));
+    pause->setCursor(Qt::PointingHandCursor);
+    pause->setFocusPolicy(Qt::NoFocus);
+    pause->setIconSize(QSize(18, 18));
+    pause->setStyleSheet(host_style::iconButton());
+    QObject::connect(pause, &QToolButton::clicked, parent, [&state] { state.togglePause(); });
+}
+
+void HostRunControls::refresh(const ReactiveHostState &state)
+{
+    const ArenaModel &model = state.model();
+    const bool active = state.startSequenceActive();
+    start->setText(localizedLiteral(reactiveStartLiteral(active, model.demonstration(), model.awaitSignal())));
+    start->setEnabled(!state.loading());
+    // 0: cancel, 1: resume, 2: pause; the icon is drawn only when the kind changes.
+    const int kind = active ? 0 : model.paused() ? 1 : 2;
+    pause->setToolTip(localizedLiteral(kind == 0   ? QStringLiteral("Anuluj start")
+                                       : kind == 1 ? QStringLiteral("Wznów")
+                                                   : QStringLiteral("Pauza")));
+    if (pause->property("kind") != QVariant(kind)) {
+        pause->setProperty("kind", kind);
+        pause->setIcon(kind == 0   ? line_icons::close(light)
+                       : kind == 1 ? line_icons::play(light)
+                                   : line_icons::pause(light));
+    }
+}
+
+HostModeSwitch::HostModeSwitch(ReactiveHostState &state, QWidget *parent)
+    : indicator(new QLabel(parent)), toggle(new QPushButton(parent))
+{
+    indicator->setObjectName(QStringLiteral("reactiveHostModeIndicator"));
+    toggle->setObjectName(QStringLiteral("reactiveHostDemonstrationSwitch"));
+    toggle->setCursor(Qt::PointingHandCursor);
+    toggle->setFocusPolicy(Qt::NoFocus);
+    toggle->setStyleSheet(host_style::textButton());
+    QObject::connect(toggle, &QPushButton::clicked, parent, [&state] {
+        HostResetRequest request;
+        request.demonstration = !state.model().demonstration();
+        request.arm = false;
+        state.reset(request);
+    });
+}
+
+void HostModeSwitch::refresh(const ReactiveHostState &state)
+{
+    const bool demonstration = state.model().demonstration();
+    indicator->setText(QStringLiteral("● ") + localizedLiteral(demonstration ? QStringLiteral("DEMO")
+                                                                              : QStringLiteral("TRENING")));
+    // A new style sheet polishes the label again: set only when the mode changed.
+    const QString style = demonstration ? QStringLiteral("color: #d4a23e; font-weight: 700; letter-spacing: 2px;")
+                                        : QStringLiteral("color: #73c9c3; font-weight: 700; letter-spacing: 2px;");
+    if (indicator->styleSheet() != style)
+        indicator->setStyleSheet(style);
+    toggle->setText(localizedLiteral(demonstration ? QStringLiteral("Przejdź do treningu")
+                                                   : QStringLiteral("Włącz pokaz")));
+}
+
+ReactiveHostControlsBar::ReactiveHostControlsBar(ReactiveHostState &state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_mode(state, this), m_times(new QPushButton(this)),
+      m_history(new QToolButton(this)), m_run(state, this), m_startStatus(new QLabel(this)),
+      m_message(new QLabel(this)), m_retry(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("reactiveHostControls"));
+    if (m_state.definition().showsModeButtons) {
+        auto modeButton = [this](const QString &label, bool motion) {
+            auto *button = new QPushButton(this);
+            button->setObjectName(motion ? QStringLiteral("reactiveHostMotionMode")
+                                         : QStringLiteral("reactiveHostStaticMode"));
+            button->setProperty("literal", label);
+            button->setCheckable(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setStyleSheet(host_style::modeButton());
+            connect(button, &QPushButton::clicked, this, [this, motion] {
+                HostResetRequest request;
+                request.motion = motion;
+                request.arm = false;
+                m_state.reset(request);
+            });
+            return button;
+        };
+        m_static = modeButton(m_state.definition().staticModeLabel, false);
+        m_motion = modeButton(m_state.definition().motionModeLabel, true);
+    }
+    m_times->setObjectName(QStringLiteral("reactiveHostTimes"));
+    m_times->setIcon(line_icons::timer(light));
+    m_times->setCursor(Qt::PointingHandCursor);
+    m_times->setFocusPolicy(Qt::NoFocus);
+    m_times->setStyleSheet(host_style::textButton());
+    connect(m_times, &QPushButton::clicked, this, [this] { m_state.showStatistics(); });
+    m_history->setObjectName(QStringLiteral("reactiveHostHistory"));
+    m_history->setIcon(line_icons::history(light));
+    m_history->setIconSize(QSize(18, 18));
+    m_history->setCursor(Qt::PointingHandCursor);
+    m_history->setFocusPolicy(Qt::NoFocus);
+    m_history->setStyleSheet(host_style::iconButton());
+    connect(m_history, &QToolButton::clicked, this, [this] { m_state.showStatistics(true); });
+    m_startStatus->setObjectName(QStringLiteral("reactiveHostStartStatus"));
+    m_startStatus->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: 700; letter-spacing: 1px;"));
+    m_message->setObjectName(QStringLiteral("reactiveHostControlsMessage"));
+    m_message->setStyleSheet(QStringLiteral("color: #d4a23e;"));
+    m_retry->setObjectName(QStringLiteral("reactiveHostHistoryRetry"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFocusPolicy(Qt::NoFocus);
+    m_retry->setStyleSheet(host_style::textButton() +
+                           QStringLiteral("QPushButton { color: #d4a23e; border-color: rgba(212,162,62,140); }"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_state.history().retry(); });
+    refresh();
+}
+
+void ReactiveHostControlsBar::setCompact(bool compact)
+{
+    m_compact = compact;
+    refresh();
+}
+
+void ReactiveHostControlsBar::refresh()
+{
+    const ArenaModel &model = m_state.model();
+    m_mode.refresh(m_state);
+    if (m_static) {
+        for (QPushButton *button : {m_static, m_motion}) {
+            button->setText(localizedLiteral(button->property("literal").toString()));
+            button->setChecked(model.motion() == (button == m_motion));
+        }
+    }
+    m_times->setText(localizedLiteral(QStringLiteral("TIMER / SPLITY")));
+    m_history->setToolTip(localizedLiteral(QStringLiteral("Historia treningów")));
+    m_run.refresh(m_state);
+
+    const bool sequence = m_state.startSequenceActive();
+    const QString startStatus = m_compact ? reactiveStartStatus(&AppLocalizations::of(),
+                                                                m_state.startController().phase(), sequence,
+                                                                model.awaitSignal())
+                                          : QString();
+    m_startStatus->setText(startStatus);
+    m_startStatus->setVisible(!startStatus.isEmpty());
+    const QString message = m_state.message().value_or(QString());
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+    const std::optional<QString> historyError = m_state.history().error();
+    m_retry->setText(historyError.value_or(QString()));
+    m_retry->setVisible(historyError.has_value());
+    // The rows are laid out again only when an item shows, hides or changes its size.
+    Arrangement now = arrangement();
+    if (now == m_arranged && width() == m_arrangedWidth)
+        return;
+    if (heightForWidth(width()) != height())
+        updateGeometry();
+    layoutRows(width(), true);
+    m_arranged = std::move(now);
+    m_arrangedWidth = width();
+}
+
+ReactiveHostControlsBar::Arrangement ReactiveHostControlsBar::arrangement() const
+{
+    Arrangement shown;
+    for (QWidget *item : items())
+        shown.emplace_back(item, item->sizeHint());
+    return shown;
+}
+
+std::vector<QWidget *> ReactiveHostControlsBar::items() const
+{
+    std::vector<QWidget *> shown{m_mode.indicator, m_mode.toggle};
+    if (m_static) {
+        shown.push_back(m_static);
+        shown.push_back(m_motion);
+    }
+    for (QWidget *item : std::initializer_list<QWidget *>{m_times, m_history, m_run.pause, m_run.start,
+                                                          m_startStatus, m_message, m_retry}) {
+        if (!item->isHidden())
+            shown.push_back(item);
+    }
+    return shown;
+}
+
+int ReactiveHostControlsBar::layoutRows(int width, bool place) const
+{
+    const std::vector<QWidget *> shown = items();
+    const int inner = std::max(1, width - 2 * padding);
+    int top = padding;
+    std::size_t first = 0;
+    while (first < shown.size()) {
+        // Take items while they fit, then spread the row's spare width between them.
+        int used = 0;
+        int rowHeight = 0;
+        std::size_t end = first;
+        while (end < shown.size()) {
+            const int w = shown[end]->sizeHint().width();
+            if (end > first && used + gap + w > inner)
+                break;
+            used += (end > first ? gap : 0) + w;
+            rowHeight = std::max(rowHeight, shown[end]->sizeHint().height());
+            ++end;
+        }
+        if (place) {
+            const int count = int(end - first);
+            const int spare = std::max(0, inner - used);
+            const double spread = count > 1 ? double(spare) / (count - 1) : 0;
+            double x = padding;
+            for (std::size_t i = first; i < end; ++i) {
+                const QSize hint = shown[i]->sizeHint();
+                shown[i]->setGeometry(int(x), top + (rowHeight - hint.height()) / 2, hint.width(), hint.height());
+                x += hint.width() + gap + spread;
+            }
+        }
+        top += rowHeight + gap;
+        first = end;
+    }
+    return top - gap + padding;
+}
+
+int ReactiveHostControlsBar::heightForWidth(int width) const
+{
+    return layoutRows(width, false);
+}
+
+QSize ReactiveHostControlsBar::sizeHint() const
+{
+    return QSize(800, heightForWidth(800));
+}
+
+void ReactiveHostControlsBar::resizeEvent(QResizeEvent *)
+{
+    layoutRows(width(), true);
+    m_arranged = arrangement();
+    m_arrangedWidth = width();
+}
+
+void ReactiveHostControlsBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(255, 255, 255, 28));
+    painter.setBrush(QColor(8, 16, 21, 200));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+} // namespace velkor

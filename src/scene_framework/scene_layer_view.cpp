@@ -1,0 +1,94 @@
+#include "scene_framework/scene_layer_view.h"
+
+#include "scene_framework/scene_painter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace velkor {
+
+SceneLayerView::SceneLayerView(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
+{
+    if (m_mode == Mode::kept)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    else
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
+{
+    m_painter = std::move(painter);
+    m_kept = QImage();
+    m_shownArea = rect();
+    emit keptPictureDropped();
+    update();
+}
+
+void SceneLayerView::invalidate()
+{
+    m_kept = QImage();
+    emit keptPictureDropped();
+    update();
+}
+
+void SceneLayerView::refresh()
+{
+    // What the last refresh asked for is what shows now: the model changes only with a notification, and each
+    // one ends here.
+    const std::optional<QRegion> area = paintedArea();
+    const QRegion now = area.value_or(QRegion(rect()));
+    update(now | m_shownArea);
+    m_shownArea = now;
+}
+
+std::optional<QRegion> SceneLayerView::paintedArea() const
+{
+    if (!m_painter)
+        return QRegion();
+    return m_painter->paintedArea(QSizeF(size()));
+}
+
+void SceneLayerView::resizeEvent(QResizeEvent *)
+{
+    m_kept = QImage();
+    m_shownArea = rect();
+    emit keptPictureDropped();
+}
+
+void SceneLayerView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_mode == Mode::live) {
+        if (m_painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            m_painter->paint(painter, QSizeF(size()));
+            ++m_paints;
+        }
+        return;
+    }
+    if (!m_painter) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_kept.size() != pixels) {
+        m_kept = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_kept.setDevicePixelRatio(ratio);
+        m_kept.fill(Qt::black);
+        QPainter picture(&m_kept);
+        picture.setRenderHint(QPainter::Antialiasing);
+        m_painter->paint(picture, QSizeF(size()));
+        ++m_paints;
+    }
+    painter.drawImage(QPointF(0, 0), m_kept);
+}
+
+void SceneLayerView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_onPress)
+        m_onPress(event->position());
+}
+
+} // namespace velkor

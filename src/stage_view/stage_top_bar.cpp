@@ -1,0 +1,336 @@
+#include "stage_view/stage_top_bar.h"
+
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/line_icon_painter.h"
+#include "records/hud_button.h"
+#include "stage_view/calibration_status_badge_view.h"
+#include "stage_view/stage_logo_view.h"
+#include "targets/displayed_stage_text.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace velkor {
+
+namespace {
+
+const QColor amber = QColor::fromRgba(0xFFD4A23E);
+constexpr int sideMargin = 18;
+constexpr int controlHeight = 42;
+constexpr int buttonGap = 6;
+constexpr int menuEntryHeight = 48;
+constexpr int menuEntryWidth = 420;
+
+int clampedStageIndex(int index, qsizetype count)
+{
+    return count < 1 ? 0 : std::clamp(index, 0, static_cast<int>(count) - 1);
+}
+
+QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::function<void()> action,
+                        QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(icon);
+    button->setIconSize({20, 20});
+    button->setFixedSize(controlHeight, controlHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("tooltipLiteral", tooltipLiteral);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(20, 24, 28, 200); border: 1px solid "
+                                         "rgba(255, 255, 255, 60); border-radius: 6px; }"
+                                         "QToolButton:disabled { background: rgba(20, 24, 28, 90); }"));
+    button->setEnabled(static_cast<bool>(action));
+    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
+// One stage of the selector's menu: a radio mark, the shown name (a star after a favourite) and, smaller, the
+// translated category and the shown description. A click chooses it.
+class StageMenuEntry : public QWidget {
+public:
+    StageMenuEntry(QWidgetAction *action, const StageConfiguration &stage, bool selected, QWidget *parent)
+        : QWidget(parent), m_action(action), m_selected(selected)
+    {
+        setFixedSize(menuEntryWidth, menuEntryHeight);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        m_name = displayedStageName(stage) + (stage.favorite ? QStringLiteral("  ★") : QString());
+        m_detail = localizedLiteral(stage.category) + QStringLiteral(" / ") + displayedStageDescription(stage);
+        setToolTip(m_name);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse())
+            painter.fillRect(rect(), QColor(255, 255, 255, 24));
+        const QPointF mark(22, height() / 2.0);
+        painter.setPen(QPen(m_selected ? amber : QColor(170, 180, 186), 1.6));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(mark, 8, 8);
+        if (m_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(amber);
+            painter.drawEllipse(mark, 4.5, 4.5);
+        }
+        const int left = 42;
+        const int textWidth = width() - left - 12;
+        QFont nameFont = font();
+        nameFont.setPixelSize(14);
+        nameFont.setWeight(QFont::Bold);
+        painter.setFont(nameFont);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(left, 5, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, textWidth));
+        QFont detailFont = font();
+        detailFont.setPixelSize(11);
+        painter.setFont(detailFont);
+        painter.setPen(QColor(160, 170, 176));
+        painter.drawText(QRect(left, 25, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(detailFont).elidedText(m_detail, Qt::ElideRight, textWidth));
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+            return;
+        // Close first: choosing a stage rebuilds the stage under the menu.
+        if (auto *menu = qobject_cast<QMenu *>(parentWidget()))
+            menu->close();
+        m_action->trigger();
+    }
+
+private:
+    QWidgetAction *m_action;
+    bool m_selected;
+    QString m_name;
+    QString m_detail;
+};
+
+} // namespace
+
+QString stageSelectorFace(const QString &stageName, int selectedIndex, const QList<StageConfiguration> &stages)
+{
+    const QString label = AppLanguage::selected().isPolish() ? QStringLiteral("SCENARIUSZ")
+                                                             : QStringLiteral("SCENARIO");
+    const QString name = stages.isEmpty() ? stageName
+                                          : displayedStageName(stages.at(clampedStageIndex(selectedIndex,
+                                                                                           stages.size())));
+    return label + QStringLiteral(": ") + name.toUpper();
+}
+
+StageSelectorButton::StageSelectorButton(QWidget *parent) : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("stageSelector"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(controlHeight);
+}
+
+void StageSelectorButton::setFace(const QString &face)
+{
+    if (face == m_face)
+        return;
+    m_face = face;
+    setAccessibleName(face);
+    update();
+}
+
+void StageSelectorButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() || isDown()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, isDown() ? 30 : 16));
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+    QFont faceFont = font();
+    faceFont.setPixelSize(15);
+    faceFont.setWeight(QFont::Black);
+    painter.setFont(faceFont);
+    const QFontMetrics metrics(faceFont);
+    constexpr int arrowWidth = 14;
+    const int room = std::max(0, width() - 16 - arrowWidth - 6);
+    const QString shown = metrics.elidedText(m_face, Qt::ElideRight, room);
+    const int textWidth = metrics.horizontalAdvance(shown);
+    const int left = (width() - textWidth - 6 - arrowWidth) / 2;
+    painter.setPen(amber);
+    painter.drawText(QRect(left, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const double ax = left + textWidth + 6;
+    const double ay = height() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(amber);
+    painter.drawPolygon(QPolygonF({QPointF(ax, ay - 3), QPointF(ax + 10, ay - 3), QPointF(ax + 5, ay + 3)}));
+}
+
+StageTopBar::StageTopBar(Actions actions, QWidget *parent, CameraCalibration *calibration)
+    : QWidget(parent), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("stageTopBar"));
+    m_logo = new StageLogoView(this);
+    m_selector = new StageSelectorButton(this);
+    connect(m_selector, &QPushButton::clicked, this, &StageTopBar::openSelectorMenu);
+    m_zoom = iconButton(line_icons::zoom(Qt::white), QStringLiteral("Przybliż / oddal cele"),
+                        m_actions.openTargetZoom, this);
+    m_timer = iconButton(line_icons::timer(Qt::white), QStringLiteral("Timer i widok"), m_actions.openTimerSettings,
+                         this);
+    m_laserIcon = iconButton(line_icons::laser(amber), QStringLiteral("LASER — strojenie detekcji"),
+                             m_actions.toggleLaserTuning, this);
+    m_laserText = hudButton(QString(), QStringLiteral("LASER"), m_actions.toggleLaserTuning, this);
+    m_laserText->setIcon(line_icons::laser(amber));
+    m_laserText->setIconSize({18, 18});
+    m_history = iconButton(line_icons::history(Qt::white), QStringLiteral("Historia tej sceny"),
+                           m_actions.openResults, this);
+    m_info = hudButton(QString(), QStringLiteral("INFO"), m_actions.onShowInfo, this);
+    m_info->setIcon(line_icons::help(Qt::white));
+    m_info->setIconSize({18, 18});
+    m_scenes = hudButton(QStringLiteral("▦"), QStringLiteral("SCENY"), m_actions.onOpenScenes, this);
+    m_panel = hudButton(QStringLiteral("☰"), QStringLiteral("PANEL"), m_actions.onTogglePanel, this);
+    m_badge = new CalibrationStatusBadge(this, calibration);
+
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &StageTopBar::retranslate);
+    retranslate();
+}
+
+int StageTopBar::selectedIndex() const
+{
+    return clampedStageIndex(m_inputs.selectedStageIndex, m_inputs.stages.size());
+}
+
+void StageTopBar::setInputs(const Inputs &inputs)
+{
+    if (inputs == m_inputs)
+        return;
+    m_inputs = inputs;
+    m_selector->setFace(stageSelectorFace(m_inputs.stageName, m_inputs.selectedStageIndex, m_inputs.stages));
+}
+
+void StageTopBar::retranslate()
+{
+    for (QToolButton *button : {m_zoom, m_timer, m_laserIcon, m_history})
+        button->setToolTip(localizedLiteral(button->property("tooltipLiteral").toString()));
+    for (QPushButton *button : {m_laserText, m_info, m_scenes, m_panel})
+        retranslateHudButton(button);
+    m_selector->setToolTip(localizedLiteral(QStringLiteral("Wybierz scenariusz")));
+    m_selector->setFace(stageSelectorFace(m_inputs.stageName, m_inputs.selectedStageIndex, m_inputs.stages));
+    arrange();
+}
+
+QMenu *StageTopBar::buildSelectorMenu()
+{
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(QStringLiteral("stageSelectorMenu"));
+        // Scrolling keeps a long library in one column instead of more columns off the screen.
+        m_menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; background: rgb(12, 18, 22); "
+                                             "border: 1px solid rgba(212, 162, 62, 140); padding: 4px 0; }"));
+    }
+    m_menu->clear();
+    const int selected = m_inputs.stages.isEmpty() ? -1 : selectedIndex();
+    for (int i = 0; i < m_inputs.stages.size(); ++i) {
+        auto *action = new QWidgetAction(m_menu);
+        action->setData(i);
+        action->setDefaultWidget(new StageMenuEntry(action, m_inputs.stages.at(i), i == selected, m_menu));
+        action->setCheckable(true);
+        action->setChecked(i == selected);
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (m_actions.onSelectStage)
+                m_actions.onSelectStage(i);
+        });
+        m_menu->addAction(action);
+    }
+    return m_menu;
+}
+
+void StageTopBar::openSelectorMenu()
+{
+    QMenu *menu = buildSelectorMenu();
+    const QPoint below = m_selector->mapToGlobal(QPoint(m_selector->width() / 2 - menuEntryWidth / 2,
+                                                        m_selector->height()));
+    menu->popup(below);
+}
+
+void StageTopBar::resizeEvent(QResizeEvent *)
+{
+    arrange();
+}
+
+void StageTopBar::arrange()
+{
+    const int w = width();
+    m_narrow = w < narrowBelowWidth;
+    m_laserIcon->setVisible(m_narrow);
+    m_laserText->setVisible(!m_narrow);
+    const QSize badge = m_badge->sizeHint();
+    auto widthOf = [](QWidget *widget) { return std::max(widget->sizeHint().width(), widget->minimumWidth()); };
+
+    // The short-cuts from the right edge leftwards: badge, 10 px, INFO, history, laser, timer, zoom.
+    auto placeRightGroup = [&](int top) {
+        int x = w - sideMargin - badge.width();
+        m_badge->setGeometry(x, top + (controlHeight - badge.height()) / 2, badge.width(), badge.height());
+        x -= 10;
+        QWidget *laser = m_narrow ? static_cast<QWidget *>(m_laserIcon) : m_laserText;
+        for (QWidget *widget : {static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_history), laser,
+                                static_cast<QWidget *>(m_timer), static_cast<QWidget *>(m_zoom)}) {
+            const int bw = widthOf(widget);
+            x -= bw;
+            widget->setGeometry(x, top, bw, controlHeight);
+            x -= buttonGap;
+        }
+        return x + buttonGap;
+    };
+
+    if (m_narrow) {
+        constexpr int firstTop = 10;
+        constexpr int secondTop = 66;
+        m_logo->setGeometry(sideMargin, firstTop - 4, 180, 50);
+        placeRightGroup(firstTop);
+        int x = w - sideMargin - widthOf(m_panel);
+        m_panel->setGeometry(x, secondTop, widthOf(m_panel), controlHeight);
+        x -= 10 + widthOf(m_scenes);
+        m_scenes->setGeometry(x, secondTop, widthOf(m_scenes), controlHeight);
+        m_selector->setGeometry(sideMargin, secondTop, std::max(0, x - 12 - sideMargin), controlHeight);
+        return;
+    }
+
+    constexpr int top = 17;
+    const int rightStart = placeRightGroup(top);
+    // The logo gives up width (down to its tile) before the selector gets narrower than this.
+    constexpr int selectorMinimum = 220;
+    const int buttonsWidth = 14 + widthOf(m_scenes) + 10 + widthOf(m_panel);
+    const int room = rightStart - 12 - selectorMinimum - 12 - buttonsWidth - sideMargin;
+    const int logoWidth = std::clamp(room, 42, 250);
+    m_logo->setGeometry(sideMargin, top - 4, logoWidth, 50);
+    int x = sideMargin + logoWidth + 14;
+    m_scenes->setGeometry(x, top, widthOf(m_scenes), controlHeight);
+    x += widthOf(m_scenes) + 10;
+    m_panel->setGeometry(x, top, widthOf(m_panel), controlHeight);
+    const int leftEnd = x + widthOf(m_panel);
+    // Centred with 360 px free on both sides, further in where a button row reaches past that; where centring
+    // would leave it too narrow, it takes the room between the rows.
+    const int inset = std::max({360, leftEnd + 12, w - rightStart + 12});
+    if (w - 2 * inset >= selectorMinimum)
+        m_selector->setGeometry(inset, top, w - 2 * inset, controlHeight);
+    else
+        m_selector->setGeometry(leftEnd + 12, top, std::max(0, rightStart - 12 - leftEnd - 12), controlHeight);
+}
+
+void StageTopBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(0xCC020608));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), amber);
+}
+
+} // namespace velkor

@@ -1,0 +1,25 @@
+#include "training_centre/training_centre_pictures.h"
+
+#include "targets/stage_picture_source.h"
+
+namespace velkor {
+
+std::optional<QString> centreCardPictureSource(const CentreEntry &entry)
+{
+    if (entry.stage.name == QLatin1String("Auto Sytuacyjne"))
+        return QStringLiteral("assets/images/parking-office-v2.png");
+    if (entry.stage.name == QLatin1String("Vehicle Escape"))
+        return QStringLiteral("assets/images/parking-escape-v2.png");
+    switch (entry.key) {
+    case -8: return QStringLiteral("assets/images/clay-range-meadow-v1.png");
+    case -7: return QStringLiteral("assets/images/city-promenade-v1.png");
+    case -6: return QStringLiteral("assets/images/fbi-qualification-range-v1.png");
+    case -5: return QStringLiteral("assets/images/rotor-outdoor-range-v1.png");
+    case -4: return QStringLiteral("assets/images/forest-clearing-bg.png");
+    case -3:
+    case -2: return QStringLiteral("assets/images/indoor-training-bay-v1.png");
+    default: return std::nullopt;
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,444 @@
+#include "scene_framework/arena_history.h"
+
+#include "platform/atomic_file.h"
+#include "platform/storage_paths.h"
+#include "support/wait_limits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace velkor;
+
+namespace {
+
+// Holds the first rename of any atomic write on its worker thread until released, so that a test can act while
+// a write is half done. Releases on destruction, so a failed assertion never leaves a worker spinning.
+class FirstRenameHold {
+public:
+    FirstRenameHold()
+        : m_fault([this](AtomicWriteStep step, const QString &) {
+              if (step == AtomicWriteStep::rename && m_renames++ == 0) {
+                  m_holding = true;
+                  while (!m_released)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              return false;
+          })
+    {
+    }
+    ~FirstRenameHold() { release(); }
+
+    bool waitUntilHolding() { return test::waitFor([this] { return m_holding.load(); }, 20000); }
+    void release() { m_released = true; }
+
+private:
+    std::atomic<bool> m_holding = false;
+    std::atomic<bool> m_released = false;
+    std::atomic<int> m_renames = 0;
+    ScopedAtomicWriteFault m_fault; // last: its hook uses the members above
+};
+
+ArenaSession run(const QString &id, std::int64_t startedAt = 1'700'000'000'000'000,
+                 const QString &sceneName = QStringLiteral("Steel Arena"), const QString &source = QStringLiteral("mouse"))
+{
+    return ArenaSession({.id = id,
+                         .sceneName = sceneName,
+                         .startedAt = Timestamp{startedAt, false},
+                         .status = QStringLiteral("active"),
+                         .duration = 0.8,
+                         .shots = {ArenaShot{.number = 1, .time = 0.8, .target = 2, .source = source}}});
+}
+
+void wait(const QFuture<void> &future)
+{
+    ASSERT_TRUE(test::waitFor([&] { return future.isFinished(); }, 20000));
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray sessionBytes(const ArenaSession &session)
+{
+    return toCompactJsonBytes(session.toJson());
+}
+
+QStringList tmpFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+QStringList sceneNames(const ArenaHistory &history)
+{
+    QStringList names;
+    for (const ArenaSession &session : history.sessions())
+        names << session.id() + u':' + session.sceneName();
+    return names;
+}
+
+class ArenaHistoryTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString folder() const { return root.filePath(QStringLiteral("steel_arena_sessions")); }
+};
+
+} // namespace
+
+TEST_F(ArenaHistoryTest, loadReadsSessionFilesAndCountsTheUnreadableOnes)
+{
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/x.json")));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a", 1)));
+    writeText(folder() + QStringLiteral("/b.json"), sessionBytes(run("b", 2)));
+    writeText(folder() + QStringLiteral("/notes.txt"), "just notes");
+    writeText(folder() + QStringLiteral("/c.json.tmp"), sessionBytes(run("c", 3)));
+    writeText(folder() + QStringLiteral("/broken.json"), "{\"version\":1,");
+    writeText(folder() + QStringLiteral("/list.json"), "[1,2]");
+    writeText(folder() + QStringLiteral("/latin1.json"), "{\"id\":\"\xe9\"}");
+    QByteArray newer = sessionBytes(run("d", 4));
+    newer.replace("\"version\":1", "\"version\":2");
+    writeText(folder() + QStringLiteral("/d.json"), newer);
+
+    ArenaHistory history(folder());
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    wait(history.load());
+
+    EXPECT_TRUE(history.loaded());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(history.unreadableFiles(), 4);
+    EXPECT_EQ(sceneNames(history), (QStringList{"b:Steel Arena", "a:Steel Arena"}));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/broken.json")), "{\"version\":1,") << "unreadable files stay as they are";
+}
+
+TEST_F(ArenaHistoryTest, firstListedFileOfAnIdWins)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/1-copy.json"), sessionBytes(run("same", 1, "Pierwszy")));
+    writeText(folder() + QStringLiteral("/same.json"), sessionBytes(run("same", 1, "Drugi")));
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_EQ(sceneNames(history), QStringList{"same:Pierwszy"});
+    EXPECT_EQ(history.unreadableFiles(), 0);
+}
+
+TEST_F(ArenaHistoryTest, loadIsMemoised)
+{
+    ArenaHistory history(folder());
+    const QFuture<void> first = history.load();
+    wait(first);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/late.json"), sessionBytes(run("late")));
+    wait(history.load());
+    EXPECT_TRUE(history.sessions().empty()) << "a finished load is not run again";
+}
+
+TEST_F(ArenaHistoryTest, missingFolderLoadsEmptyAndTheFirstSaveCreatesIt)
+{
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_TRUE(history.loaded());
+    EXPECT_TRUE(history.sessions().empty());
+    EXPECT_FALSE(QDir(folder()).exists());
+
+    const ArenaSession session = run("1700000000000000_3");
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    const QFuture<void> written = history.save(session);
+    EXPECT_TRUE(history.saving());
+    EXPECT_EQ(changes.count(), 1) << "queueing a save notifies at once";
+    wait(written);
+
+    EXPECT_FALSE(history.saving());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/1700000000000000_3.json")), sessionBytes(session));
+    EXPECT_TRUE(tmpFiles(folder()).isEmpty());
+}
+
+TEST_F(ArenaHistoryTest, runsWithoutResultsOrWithDemonstrationShotsAreNotStored)
+{
+    ArenaHistory history(folder());
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    const ArenaSession empty({.id = QStringLiteral("empty"), .status = QStringLiteral("active")});
+    const QFuture<void> a = history.save(empty);
+    const QFuture<void> b = history.save(run("demo", 1, "Steel Arena", "demo"));
+    EXPECT_TRUE(a.isFinished());
+    EXPECT_TRUE(b.isFinished());
+    QTest::qWait(20);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(history.sessions().empty());
+    EXPECT_FALSE(history.saving());
+    EXPECT_FALSE(QDir(folder()).exists());
+}
+
+TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseStaysInMemoryButIsNeverWritten)
+{
+    ArenaHistory history(folder());
+    QSignalSpy changes(&history, &ArenaHistory::changed);
+    for (const char *id : {"../escape", "Run", ""}) {
+        const QFuture<void> saved = history.save(run(id));
+        EXPECT_TRUE(saved.isFinished()) << id;
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(sceneNames(history), (QStringList{"../escape:Steel Arena", "Run:Steel Arena", ":Steel Arena"}));
+    EXPECT_EQ(history.error(), QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci."));
+    EXPECT_FALSE(history.canRetry()) << "a retry would write nothing";
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("escape.json"))));
+    EXPECT_FALSE(QDir(folder()).exists());
+
+    // The next run that can be stored is written as usual and clears the message.
+    wait(history.save(run("1700000000000000_1", 5)));
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"1700000000000000_1.json"});
+}
+
+// A session file is read with the cap of its kind (file_size_limit::session): one the writer wrote between the
+// general 4 MiB and that cap used to be counted unreadable at the next load.
+TEST_F(ArenaHistoryTest, aSessionIsWrittenOnlyWhenItsReaderTakesItBack)
+{
+    const QString large = QString(5 << 20, u'x');
+    const QString tooLarge = QString(int(file_size_limit::session), u'x');
+    {
+        ArenaHistory history(folder());
+        wait(history.save(run("1700000000000000_1", 5, large)));
+        EXPECT_FALSE(history.error());
+        const QFuture<void> refused = history.save(run("1700000000000000_2", 6, tooLarge));
+        EXPECT_TRUE(refused.isFinished());
+        EXPECT_EQ(history.error(), ArenaHistory::unstorableText);
+        EXPECT_EQ(history.sessions().size(), 2u) << "the refused run stays on screen";
+    }
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"1700000000000000_1.json"});
+
+    ArenaHistory again(folder());
+    wait(again.load());
+    EXPECT_EQ(again.unreadableFiles(), 0);
+    ASSERT_EQ(again.sessions().size(), 1u);
+    EXPECT_EQ(again.sessions()[0].sceneName(), large);
+}
+
+TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
+{
+    ArenaHistory history(folder());
+    const QFuture<void> first = history.save(run("r1", 1, "Pierwsza"));
+    const QFuture<void> second = history.save(run("r1", 1, "Druga"));
+    wait(second);
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"r1.json"});
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Druga")));
+    EXPECT_EQ(sceneNames(history), QStringList{"r1:Druga"});
+}
+
+TEST_F(ArenaHistoryTest, aSaveMadeDuringTheWriteOfItsIdLandsLastAndStaysPendingUntilThen)
+{
+    ArenaHistory history(folder());
+    FirstRenameHold hold;
+    const QFuture<void> older = history.save(run("r1", 1, "Starsza"));
+    ASSERT_TRUE(hold.waitUntilHolding());
+    const QFuture<void> newer = history.save(run("r1", 1, "Nowsza"));
+    hold.release();
+    wait(older);
+    wait(newer);
+    EXPECT_FALSE(history.saving());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Nowsza")));
+}
+
+TEST_F(ArenaHistoryTest, filesAreReadAndWrittenOffTheStoresThread)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a", 1)));
+    std::mutex mutex;
+    std::vector<std::thread::id> stepThreads;
+    ScopedAtomicWriteFault spy([&](AtomicWriteStep, const QString &) {
+        std::lock_guard lock(mutex);
+        stepThreads.push_back(std::this_thread::get_id());
+        return false;
+    });
+    ArenaHistory history(folder());
+    const QFuture<void> loading = history.load();
+    const QFuture<void> saved = history.save(run("b", 2));
+    EXPECT_TRUE(history.saving());
+    wait(loading);
+    wait(saved);
+    EXPECT_EQ(sceneNames(history), (QStringList{"b:Steel Arena", "a:Steel Arena"}));
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(stepThreads.empty());
+    for (const std::thread::id &id : stepThreads)
+        EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST_F(ArenaHistoryTest, loadRemovesWhatKilledWritesLeftButNotTheTemporariesOfARunningCopy)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a", 1)));
+    writeText(folder() + QStringLiteral("/b.json.tmp"), "{\"half\":"); // an older version's fixed name
+    writeText(folder() + QStringLiteral("/a.json.2000000000-9c-3.tmp"), "{");
+    writeText(folder() + QStringLiteral("/a.json.1-9c-3.tmp"), "{"); // process 1 is running
+    writeText(folder() + QStringLiteral("/notes.tmp"), "mine");
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"a.json", "a.json.1-9c-3.tmp", "notes.tmp"}));
+    EXPECT_EQ(sceneNames(history), QStringList{"a:Steel Arena"});
+    EXPECT_EQ(history.unreadableFiles(), 0);
+}
+
+TEST_F(ArenaHistoryTest, failedWriteKeepsResultsAndOffersARetry)
+{
+    ArenaHistory history(folder());
+    QString shownMessage;
+    QString shownAction;
+    std::function<void()> retryAction;
+    history.setWriteFailureHandler([&](const QString &message, const QString &label, std::function<void()> action) {
+        shownMessage = message;
+        shownAction = label;
+        retryAction = std::move(action);
+    });
+
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        wait(history.save(run("a", 1)));
+        wait(history.save(run("b", 2)));
+    }
+    EXPECT_EQ(history.error(), QStringLiteral("Zapis nie powiódł się. Wyniki są w pamięci — ponów zapis."));
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(history.sessions().size(), 2u);
+    EXPECT_EQ(shownMessage, ArenaHistory::writeErrorText);
+    EXPECT_EQ(shownAction, QStringLiteral("PONÓW"));
+    EXPECT_TRUE(tmpFiles(folder()).isEmpty());
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/a.json")));
+
+    ASSERT_TRUE(retryAction);
+    retryAction(); // the store never loaded, so the retry reads the folder before it writes
+    ASSERT_TRUE(test::waitFor([&] { return !history.error(); }, 20000));
+    EXPECT_TRUE(history.loaded());
+    EXPECT_FALSE(history.saving());
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/a.json")), sessionBytes(run("a", 1)));
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/b.json")), sessionBytes(run("b", 2)));
+}
+
+TEST_F(ArenaHistoryTest, folderThatCannotBeCreatedFailsTheWrite)
+{
+    writeText(root.filePath(QStringLiteral("blocker")), "a file where a folder should be");
+    ArenaHistory history(root.filePath(QStringLiteral("blocker/steel_arena_sessions")));
+    wait(history.save(run("a")));
+    EXPECT_EQ(history.error(), ArenaHistory::writeErrorText);
+    EXPECT_EQ(history.sessions().size(), 1u);
+
+    wait(history.retry());
+    EXPECT_EQ(history.error(), ArenaHistory::writeErrorText) << "the folder still cannot be made";
+}
+
+TEST_F(ArenaHistoryTest, failedLoadIsForgottenSoTheNextLoadReadsAgain)
+{
+    writeText(folder(), "a file, not a folder");
+    ArenaHistory history(folder());
+    wait(history.load());
+    EXPECT_FALSE(history.loaded());
+    EXPECT_EQ(history.error(), QStringLiteral("Nie udało się odczytać historii."));
+
+    ASSERT_TRUE(QFile::remove(folder()));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/a.json"), sessionBytes(run("a")));
+    const ArenaSession pending = run("p", 5);
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::openTemporary);
+        wait(history.save(pending));
+    }
+    wait(history.retry()); // loads first, since the store has never loaded, then writes
+    EXPECT_TRUE(history.loaded());
+    EXPECT_FALSE(history.error());
+    EXPECT_EQ(sceneNames(history).size(), 2);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/p.json")), sessionBytes(pending));
+}
+
+TEST_F(ArenaHistoryTest, sessionSavedDuringTheLoadIsKeptOverItsFile)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    writeText(folder() + QStringLiteral("/x.json"), sessionBytes(run("x", 10, "Z pliku")));
+    writeText(folder() + QStringLiteral("/old.json"), sessionBytes(run("old", 5)));
+    ArenaHistory history(folder());
+    const QFuture<void> loading = history.load();
+    const QFuture<void> saved = history.save(run("x", 10, "Z pamięci"));
+    const QFuture<void> newest = history.save(run("new", 20));
+    wait(loading);
+    wait(saved);
+    wait(newest);
+    EXPECT_EQ(sceneNames(history), (QStringList{"new:Steel Arena", "x:Z pamięci", "old:Steel Arena"}));
+}
+
+TEST_F(ArenaHistoryTest, disposedStoreStillWritesButTellsNobody)
+{
+    ArenaHistory history(folder());
+    int heard = 0;
+    QObject::connect(&history, &ArenaHistory::changed, [&] { ++heard; });
+    history.dispose();
+    wait(history.save(run("a")));
+    wait(history.load());
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/a.json")));
+}
+
+TEST_F(ArenaHistoryTest, queuedWritesLandEvenWhenTheStoreIsDestroyed)
+{
+    {
+        ArenaHistory history(folder());
+        history.save(run("a"));
+        history.save(run("b"));
+    }
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/a.json")));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/b.json")));
+}
+
+TEST_F(ArenaHistoryTest, aStoreDestroyedMidWriteNeverLandsItsVersionAfterANewerStoresOne)
+{
+    FirstRenameHold hold;
+    {
+        ArenaHistory closing(folder());
+        closing.save(run("r1", 1, "Pierwsza"));
+        closing.save(run("r1", 1, "Druga"));
+        ASSERT_TRUE(hold.waitUntilHolding());
+        hold.release(); // the first version is still being written as the store goes
+    }
+    ArenaHistory reopened(folder());
+    wait(reopened.save(run("r1", 1, "Trzecia")));
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Trzecia")));
+    EXPECT_TRUE(tmpFiles(folder()).isEmpty());
+}
+
+TEST(ArenaHistoryLocation, sceneFolderComesFromTheDocumentsChain)
+{
+    qunsetenv("HOME");
+    qputenv("USERPROFILE", "C:\\Users\\a");
+    EXPECT_EQ(ArenaHistory::localFolder(), QStringLiteral("C:\\Users\\a/Documents/Velkor/steel_arena_sessions"));
+    EXPECT_EQ(ArenaHistory::local(QStringLiteral("clay_range_sessions"))->directory(),
+              QStringLiteral("C:\\Users\\a/Documents/Velkor/clay_range_sessions"));
+
+    qputenv("HOME", "");
+    qunsetenv("USERPROFILE");
+    const QString folder = ArenaHistory::localFolder();
+    EXPECT_FALSE(folder.startsWith(QStringLiteral("/Documents"))) << "an empty HOME never puts the folder at the root";
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Documents/Velkor/steel_arena_sessions")));
+}

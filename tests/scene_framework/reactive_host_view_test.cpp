@@ -1,0 +1,596 @@
+#include "scene_framework/reactive_host_view.h"
+
+#include "calibration/scene_visual_values.h"
+#include "calibration/training_projection_palette_view.h"
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/atomic_file.h"
+#include "platform/json_io.h"
+#include "platform/number_format.h"
+#include "scene_framework/arena_statistics_dialog.h"
+#include "scene_framework/reactive_host_controls_bar.h"
+#include "scene_framework/reactive_host_dashboard_panel.h"
+#include "scene_framework/reactive_host_guide_overlay.h"
+#include "scene_framework/reactive_host_header_bar.h"
+#include "scene_framework/scene_layer_view.h"
+#include "scene_framework/shot_ribbon_view.h"
+#include "support/widget_probe.h"
+#include "training/scene_briefing_panel.h"
+#include "training/timer_settings_store.h"
+#include "training/training_hud_view.h"
+
+#include "host_test_fixture.h"
+#include "host_test_scene.h"
+#include "support/wait_limits.h"
+
+#include <QLabel>
+#include <QPromise>
+#include <QScopeGuard>
+#include <QToolButton>
+
+#include <vector>
+
+namespace velkor {
+namespace {
+
+using test::hostTestDefinition;
+using test::settle;
+
+class ReactiveHostViewTest : public test::ReactiveHostFixture {
+protected:
+    // The timer settings the next screen reads.
+    static void storeSettings(TrainingHudLayout hud, bool recentShots = true)
+    {
+        TrainingTimerSettings settings;
+        settings.hud = hud;
+        settings.recentShots = recentShots;
+        settings.voice = false;
+        test::writeBytes(TimerSettingsStore::local().file(), toCompactJsonBytes(settings.toJson()));
+    }
+
+    void resizeTo(QSize size)
+    {
+        shell.resize(size);
+        settle();
+    }
+
+    void tap(ReactiveTrainingScreen &screen, QPointF point)
+    {
+        QTest::mousePress(screen.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+        QTest::mouseRelease(screen.view().targetsLayer(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+    }
+
+    QPointF startCentre(ReactiveTrainingScreen &screen)
+    {
+        QPushButton *start = screen.view().startButton();
+        return QPointF(start->mapTo(&screen.view(), start->rect().center()));
+    }
+
+    // The parts of the view that are shown now (the scene layers and the guide cover everything by design).
+    static std::vector<QWidget *> shownParts(ReactiveHostView &view)
+    {
+        std::vector<QWidget *> parts;
+        for (QWidget *part : {static_cast<QWidget *>(view.header()), view.titleBlock(),
+                              static_cast<QWidget *>(view.briefing()), static_cast<QWidget *>(view.hud()),
+                              view.statusPanel(), static_cast<QWidget *>(view.controlsBar()),
+                              static_cast<QWidget *>(view.dashboard()), static_cast<QWidget *>(view.messageLine())}) {
+            if (part->isVisible())
+                parts.push_back(part);
+        }
+        return parts;
+    }
+
+    static void expectNothingOverlaps(ReactiveHostView &view, const QString &shot)
+    {
+        const std::vector<QWidget *> parts = shownParts(view);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(view.rect().contains(parts[i]->geometry()))
+                << shot.toStdString() << ": " << parts[i]->objectName().toStdString() << " leaves the view";
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                    << shot.toStdString() << ": " << parts[i]->objectName().toStdString() << " overlaps "
+                    << parts[j]->objectName().toStdString();
+        }
+    }
+
+    void screenshot(ReactiveHostView &view, const QString &name)
+    {
+        settle();
+        expectNothingOverlaps(view, name);
+        test::saveScreenshot(test::renderWidget(shell), name);
+    }
+
+    // A screen in a live series with a hit and a miss.
+    SteelArenaScreen *openWithShots(TrainingHudLayout hud)
+    {
+        storeSettings(hud);
+        SteelArenaScreen *screen = open(hostTestDefinition());
+        frame(*screen, 0.1);
+        startSeries(*screen);
+        frame(*screen, 0.4);
+        tap(*screen, plateCentre(*screen, 1));
+        frame(*screen, 0.3);
+        tap(*screen, QPointF(5, screen->view().height() / 2.0));
+        frame(*screen, 0.2);
+        return screen;
+    }
+};
+
+TEST_F(ReactiveHostViewTest, laserOnTheDashboardsStartPressesItOnceAndSwallowsTheNextFlashes)
+{
+    storeSettings(TrainingHudLayout::bottom);
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    frame(*screen, 0.1);
+    ReactiveHostState &state = screen->state();
+    ASSERT_EQ(screen->view().startButton(), screen->view().dashboard()->startButton());
+
+    laserAt(*screen, startCentre(*screen));
+    settle();
+    const quint64 pressed = state.startController().run();
+    EXPECT_NE(state.startController().phase(), TimerStartPhase::idle) << "the flash on START starts the sequence";
+
+    gateMillis += 500;
+    laserAt(*screen, startCentre(*screen));
+    settle();
+    EXPECT_EQ(state.startController().run(), pressed) << "a flash within 800 ms of the press is swallowed";
+    EXPECT_TRUE(state.model().shots().empty());
+
+    gateMillis += 400;
+    timers->advance(std::chrono::seconds(30));
+    settle();
+    ASSERT_EQ(state.startController().phase(), TimerStartPhase::running);
+    frame(*screen, 0.1);
+    laserAt(*screen, startCentre(*screen));
+    settle();
+    EXPECT_EQ(state.startController().run(), pressed) << "START is not pressable while the series runs";
+    EXPECT_TRUE(state.model().shots().empty()) << "a flash on START is never a shot";
+}
+
+TEST_F(ReactiveHostViewTest, keysPauseRestartAndLeave)
+{
+    storeSettings(TrainingHudLayout::overlay);
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    frame(*screen, 0.1);
+    startSeries(*screen);
+    frame(*screen, 0.5);
+    ArenaModel &model = screen->state().model();
+
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_TRUE(model.paused());
+    EXPECT_EQ(view.controlsBar()->pauseButton()->toolTip(), localizedLiteral(QStringLiteral("Wznów")));
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_FALSE(model.paused());
+    QTest::keyClick(&view, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(model.paused()) << "keys with modifiers are not the view's";
+
+    tap(*screen, plateCentre(*screen, 0));
+    ASSERT_EQ(model.shots().size(), 1u);
+    QTest::keyClick(&view, Qt::Key_R);
+    EXPECT_TRUE(model.shots().empty());
+    EXPECT_TRUE(model.awaitSignal()) << "R restarts without arming: the series awaits START";
+    EXPECT_EQ(screen->state().startController().phase(), TimerStartPhase::idle);
+
+    QPointer<SteelArenaScreen> alive(screen);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    closeRemovedPages();
+    EXPECT_TRUE(alive.isNull()) << "Esc leaves the screen";
+}
+
+TEST_F(ReactiveHostViewTest, rIsIgnoredWhileTheSettingsLoad)
+{
+    storeSettings(TrainingHudLayout::overlay);
+    auto *screen = new SteelArenaScreen(hostTestDefinition(), true, audio(), std::nullopt, seams());
+    shell.navigator().push(screen);
+    ASSERT_TRUE(screen->state().loading());
+    const QString run = screen->state().model().id();
+    QTest::keyClick(&screen->view(), Qt::Key_R);
+    EXPECT_EQ(screen->state().model().id(), run);
+    EXPECT_FALSE(screen->view().startButton()->isEnabled());
+    ASSERT_TRUE(test::waitFor([screen] { return !screen->state().loading(); }, 10000));
+    settle();
+    QTest::keyClick(&screen->view(), Qt::Key_R);
+    EXPECT_NE(screen->state().model().id(), run);
+}
+
+TEST_F(ReactiveHostViewTest, sceneSettingsButtonOnlyForASceneWithSettings)
+{
+    SteelArenaScreen *plain = open(hostTestDefinition());
+    EXPECT_EQ(plain->view().header()->sceneSettingsButton(), nullptr);
+    for (QToolButton *button : plain->view().header()->findChildren<QToolButton *>())
+        EXPECT_NE(button->toolTip(), localizedLiteral(QStringLiteral("Ustawienia sesji")));
+    shell.navigator().popToHome();
+    closeRemovedPages();
+
+    ReactiveSceneDefinition definition = hostTestDefinition();
+    int opened = 0;
+    definition.createScene = reactiveSceneFactory<SteelArenaModel>({
+        .createModel = [] { return std::make_unique<SteelArenaModel>(); },
+        .targetsPainter = [](SteelArenaModel &model) { return std::make_shared<test::PlateDiscs>(model); },
+        .openSettings = [&opened](SteelArenaModel &, QWidget *) {
+            ++opened;
+            QPromise<std::function<void()>> promise;
+            promise.start();
+            promise.addResult(std::function<void()>());
+            promise.finish();
+            return promise.future();
+        },
+    });
+    SteelArenaScreen *withSettings = open(definition);
+    QToolButton *button = withSettings->view().header()->sceneSettingsButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), localizedLiteral(QStringLiteral("Ustawienia sesji")));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ReactiveHostViewTest, withoutModeButtonsTheDashboardStillSwitchesTheMotion)
+{
+    ReactiveSceneDefinition definition = hostTestDefinition();
+    definition.showsModeButtons = false;
+    storeSettings(TrainingHudLayout::overlay);
+    SteelArenaScreen *bar = open(definition);
+    EXPECT_EQ(bar->view().controlsBar()->staticModeButton(), nullptr);
+    EXPECT_EQ(bar->view().controlsBar()->motionModeButton(), nullptr);
+    shell.navigator().popToHome();
+    closeRemovedPages();
+
+    storeSettings(TrainingHudLayout::bottom);
+    SteelArenaScreen *screen = open(definition);
+    QToolButton *motion = screen->view().dashboard()->motionSwitch();
+    ASSERT_TRUE(motion->isVisible());
+    ArenaModel &model = screen->state().model();
+    const bool before = model.motion();
+    EXPECT_EQ(motion->toolTip(), before ? localizedLiteral(QStringLiteral("Cele statyczne"))
+                                        : localizedLiteral(definition.motionModeLabel));
+    QTest::mouseClick(motion, Qt::LeftButton);
+    EXPECT_EQ(model.motion(), !before);
+    EXPECT_TRUE(model.awaitSignal()) << "the switch restarts without arming";
+    EXPECT_EQ(screen->state().startController().phase(), TimerStartPhase::idle);
+}
+
+TEST_F(ReactiveHostViewTest, theHudLayoutChoosesTheCornerDisplayOrTheDashboard)
+{
+    struct Row {
+        TrainingHudLayout hud;
+        bool hudShown, dashboardShown;
+    };
+    for (const Row row : {Row{TrainingHudLayout::overlay, true, false}, Row{TrainingHudLayout::bottom, false, true},
+                          Row{TrainingHudLayout::hidden, false, false}}) {
+        SCOPED_TRACE(trainingHudLayoutName(row.hud).toStdString());
+        SteelArenaScreen *screen = openWithShots(row.hud);
+        ReactiveHostView &view = screen->view();
+        EXPECT_EQ(view.hud()->isVisible(), row.hudShown);
+        EXPECT_EQ(view.dashboard()->isVisible(), row.dashboardShown);
+        EXPECT_EQ(view.controlsBar()->isVisible(), !row.dashboardShown);
+        if (row.hudShown) {
+            EXPECT_EQ(view.hud()->values().shotCount, 2);
+            ASSERT_EQ(view.hud()->values().shots.size(), 2u);
+            EXPECT_EQ(view.hud()->values().shots.front().number, 2) << "newest first";
+            EXPECT_FALSE(view.hud()->values().shots.front().hit);
+            EXPECT_EQ(view.hud()->values().availableHeight, view.height() - 225.0);
+        }
+        if (row.dashboardShown) {
+            ReactiveHostDashboardPanel &dashboard = *view.dashboard();
+            EXPECT_EQ(dashboard.accuracyTile()->valueText(), QStringLiteral("50 %"));
+            EXPECT_TRUE(dashboard.splitTile()->valueText().startsWith(QStringLiteral("0.30")));
+            EXPECT_EQ(dashboard.progress()->segments(), (std::vector<bool>{false, true, false, false, false, false}))
+                << "the plate that fell lights its segment";
+            ASSERT_EQ(dashboard.ribbon()->shots().size(), 2u);
+            // The newest card sits at the right-hand end; tapping it opens the run's times.
+            const QRect newest = dashboard.ribbon()->cardRect(1);
+            EXPECT_EQ(newest.right(), dashboard.ribbon()->width() - 1);
+            EXPECT_EQ(dashboard.ribbon()->cardRect(0).right(), newest.left() - ShotRibbonView::cardGap - 1);
+            QTest::mouseClick(dashboard.ribbon(), Qt::LeftButton, Qt::NoModifier, newest.center());
+            settle();
+            EXPECT_TRUE(screen->state().statisticsOpen());
+            shell.overlays().closeAll();
+            settle();
+        }
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+// Frames refresh the figures in place; a new shot that makes the corner display taller and a new window size
+// (with no switch to the compact layout) still place the parts again.
+TEST_F(ReactiveHostViewTest, framesRefreshTheFiguresAndThePartsFollowNewShotsAndSizes)
+{
+    for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom}) {
+        SCOPED_TRACE(trainingHudLayoutName(hud).toStdString());
+        resizeTo(QSize(1920, 1080));
+        SteelArenaScreen *screen = openWithShots(hud);
+        ReactiveHostView &view = screen->view();
+        const bool corner = hud == TrainingHudLayout::overlay;
+        QWidget *panel = corner ? static_cast<QWidget *>(view.controlsBar()) : view.dashboard();
+        const auto shownTime = [&] {
+            return corner ? view.hud()->elapsedText() : view.dashboard()->timeTile()->valueText();
+        };
+        const QString before = shownTime();
+        frame(*screen, 0.5);
+        const QString elapsed = formatFixed(screen->state().model().elapsed(), 2);
+        EXPECT_NE(shownTime(), before);
+        EXPECT_EQ(shownTime(), corner ? elapsed : elapsed + QStringLiteral(" s"));
+
+        const int hudHeight = view.hud()->height();
+        tap(*screen, QPointF(5, view.height() / 2.0));
+        frame(*screen, 0.1);
+        if (corner) {
+            EXPECT_GT(view.hud()->height(), hudHeight);
+            EXPECT_EQ(view.hud()->geometry().size(), view.hud()->size());
+        }
+
+        for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+            resizeTo(size);
+            frame(*screen, 0.02);
+            ASSERT_FALSE(view.compact());
+            EXPECT_EQ(panel->geometry().bottom(), view.height() - 23) << "22 above the bottom";
+            EXPECT_EQ(panel->width(), view.width() - 88);
+            if (corner)
+                EXPECT_EQ(view.hud()->geometry().right(), view.width() - 31) << "30 from the right";
+            expectNothingOverlaps(view, QStringLiteral("%1 wide").arg(size.width()));
+        }
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+TEST_F(ReactiveHostViewTest, compactLayoutBelow900Pixels)
+{
+    storeSettings(TrainingHudLayout::bottom);
+    resizeTo(QSize(800, 600));
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    ASSERT_TRUE(view.compact());
+    EXPECT_FALSE(view.header()->breadcrumb()->isVisible());
+    EXPECT_FALSE(view.header()->category()->isVisible());
+    EXPECT_TRUE(view.header()->laserIconButton()->isVisible());
+    EXPECT_FALSE(view.header()->laserTextButton()->isVisible());
+    EXPECT_FALSE(view.statusPanel()->isVisible());
+    EXPECT_FALSE(view.dashboard()->splitTile()->isVisible());
+    EXPECT_FALSE(view.dashboard()->historyButton()->isVisible());
+    EXPECT_GT(view.dashboard()->startButton()->y(), view.dashboard()->timeTile()->y())
+        << "pause and START take their own row";
+    screenshot(view, QStringLiteral("reactive_host_800_dashboard_awaiting"));
+
+    resizeTo(QSize(1280, 720));
+    EXPECT_FALSE(view.compact());
+    EXPECT_TRUE(view.header()->breadcrumb()->isVisible());
+    EXPECT_EQ(view.header()->category()->text(), QStringLiteral("STEEL"));
+    EXPECT_TRUE(view.statusPanel()->isVisible());
+    EXPECT_TRUE(view.dashboard()->splitTile()->isVisible());
+    EXPECT_TRUE(view.dashboard()->historyButton()->isVisible());
+}
+
+TEST_F(ReactiveHostViewTest, compactControlsCarryTheStartStatusAndTheMessageLineTheFailure)
+{
+    storeSettings(TrainingHudLayout::overlay);
+    resizeTo(QSize(800, 600));
+    player.answer(QStringLiteral("beep"), ChannelReply::error(QStringLiteral("gone")));
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    EXPECT_EQ(view.controlsBar()->startStatus()->text(), localizedLiteral(QStringLiteral("GOTOWY DO STARTU")));
+    EXPECT_FALSE(view.messageLine()->isVisible());
+
+    QTest::mouseClick(view.startButton(), Qt::LeftButton);
+    settle();
+    timers->advance(std::chrono::seconds(30));
+    settle();
+    ASSERT_EQ(screen->state().startController().phase(), TimerStartPhase::error);
+    EXPECT_TRUE(view.messageLine()->isVisible());
+    EXPECT_EQ(view.messageLine()->text(), TimerStartController::failureText()) << "shown as written";
+    EXPECT_EQ(view.startButton()->text(), localizedLiteral(QStringLiteral("START SERII")));
+    screenshot(view, QStringLiteral("reactive_host_800_failed_start"));
+}
+
+TEST_F(ReactiveHostViewTest, wideStatusPanelFollowsTheRun)
+{
+    storeSettings(TrainingHudLayout::overlay);
+    resizeTo(QSize(1920, 1080));
+    player.answer(QStringLiteral("beep"), ChannelReply::error(QStringLiteral("gone")));
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    EXPECT_EQ(view.statusFirstLine()->text(), localizedLiteral(QStringLiteral("GOTOWY DO STARTU")));
+    EXPECT_TRUE(view.briefing()->isVisible());
+    screenshot(view, QStringLiteral("reactive_host_1920_overlay_awaiting"));
+
+    QTest::mouseClick(view.startButton(), Qt::LeftButton);
+    settle();
+    timers->advance(std::chrono::seconds(30));
+    settle();
+    EXPECT_EQ(view.statusFirstLine()->text(), localizedLiteral(QStringLiteral("SPRAWDŹ DŹWIĘK")));
+    EXPECT_EQ(view.statusSecondLine()->text(), localizedLiteral(TimerStartController::failureText()));
+    EXPECT_EQ(view.startButton()->text(), localizedLiteral(QStringLiteral("START SERII")));
+    screenshot(view, QStringLiteral("reactive_host_1920_failed_start"));
+
+    // Into the demonstration, then a live series to its end.
+    QTest::mouseClick(view.controlsBar()->demonstrationButton(), Qt::LeftButton);
+    frame(*screen, 2.0);
+    EXPECT_EQ(view.controlsBar()->demonstrationButton()->text(), localizedLiteral(QStringLiteral("Przejdź do treningu")));
+    EXPECT_EQ(view.statusFirstLine()->text(), localizedLiteral(QStringLiteral("POKAZ AUTOMATYCZNY")));
+    EXPECT_EQ(view.hud()->modeText(), localizedLiteral(QStringLiteral("DEMO")));
+    screenshot(view, QStringLiteral("reactive_host_1920_demonstration"));
+
+    player.answer(QStringLiteral("beep"), ChannelReply::success(true));
+    startSeries(*screen);
+    frame(*screen, 0.5);
+    EXPECT_EQ(view.hud()->modeText(), localizedLiteral(QStringLiteral("TRENING")));
+    EXPECT_EQ(view.statusFirstLine()->text(), localizedLiteral(QStringLiteral("TRAF WSZYSTKIE CELE")));
+    screenshot(view, QStringLiteral("reactive_host_1920_live"));
+    for (int plate = 0; plate < 6; ++plate) {
+        tap(*screen, plateCentre(*screen, plate));
+        frame(*screen, 0.25);
+    }
+    settle();
+    shell.overlays().closeAll(); // the statistics that open on completion
+    settle();
+    EXPECT_EQ(view.statusFirstLine()->text(), localizedLiteral(QStringLiteral("SERIA UKOŃCZONA")));
+    EXPECT_TRUE(view.statusSecondLine()->text().contains(QStringLiteral(" s  •  100% ")));
+    EXPECT_EQ(view.statusFirstLine()->property("complete"), QVariant(true)) << "large and teal";
+    screenshot(view, QStringLiteral("reactive_host_1920_complete"));
+}
+
+TEST_F(ReactiveHostViewTest, screenshotsOfEveryResultsPlacement)
+{
+    for (const QSize size : {QSize(1920, 1080), QSize(800, 600)}) {
+        for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom,
+                                            TrainingHudLayout::hidden}) {
+            resizeTo(size);
+            SteelArenaScreen *screen = openWithShots(hud);
+            screenshot(screen->view(), QStringLiteral("reactive_host_%1_%2_running")
+                                           .arg(size.width())
+                                           .arg(trainingHudLayoutName(hud)));
+            shell.navigator().popToHome();
+            closeRemovedPages();
+        }
+    }
+}
+
+TEST_F(ReactiveHostViewTest, theGuideCoversTheSceneUntilItsButtonCloses)
+{
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    QToolButton *help = view.header()->helpButton();
+    EXPECT_EQ(help->toolTip(), localizedLiteral(QStringLiteral("Jak korzystać")));
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_TRUE(view.guide()->isVisible());
+    EXPECT_EQ(view.guide()->geometry(), view.rect());
+    const QString run = screen->state().model().id();
+    QTest::mouseClick(view.guide(), Qt::LeftButton, Qt::NoModifier, view.startButton()->mapTo(&view, QPoint(5, 5)));
+    EXPECT_EQ(screen->state().model().id(), run) << "the veil takes the press";
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("reactive_host_guide"));
+    QTest::mouseClick(view.guide()->backButton(), Qt::LeftButton);
+    EXPECT_FALSE(view.guide()->isVisible());
+    EXPECT_FALSE(screen->state().guideOpen());
+}
+
+TEST_F(ReactiveHostViewTest, eachPainterLayerRepaintsInsideItsOwnPalette)
+{
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    EXPECT_EQ(view.environmentPalette()->child(), view.environmentLayer());
+    EXPECT_EQ(view.targetsPalette()->child(), view.targetsLayer());
+    EXPECT_EQ(view.environmentPalette()->geometry(), view.rect());
+    EXPECT_EQ(view.targetsPalette()->geometry(), view.rect());
+}
+
+TEST_F(ReactiveHostViewTest, runningFramesMakeNoWidgets)
+{
+    for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom}) {
+        SCOPED_TRACE(trainingHudLayoutName(hud).toStdString());
+        SteelArenaScreen *screen = openWithShots(hud);
+        frame(*screen, 0.02);
+        const qsizetype before = shell.findChildren<QObject *>().size();
+        for (int i = 0; i < 300; ++i) {
+            if (i % 40 == 0)
+                tap(*screen, QPointF(5 + i, 300));
+            frame(*screen, 0.016);
+        }
+        EXPECT_EQ(screen->state().model().shots().size(), 2u + 8u);
+        EXPECT_EQ(shell.findChildren<QObject *>().size(), before);
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(ReactiveHostViewTest, aNewLanguageIsShownWithoutNewWidgets)
+{
+    storeSettings(TrainingHudLayout::bottom);
+    LanguageNotifier &language = AppLanguage::selected();
+    const QLocale before = language.value();
+    language.setValue(QLocale(QLocale::Polish));
+    const auto restore = qScopeGuard([&] { language.setValue(before); });
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    ReactiveHostView &view = screen->view();
+    EXPECT_EQ(view.startButton()->text(), QStringLiteral("START SERII"));
+    EXPECT_EQ(view.dashboard()->timeTile()->labelText(), QStringLiteral("CZAS SERII"));
+    const qsizetype widgets = view.findChildren<QWidget *>().size();
+
+    language.setValue(QLocale(QLocale::English));
+    EXPECT_EQ(view.startButton()->text(), localizedLiteral(QStringLiteral("START SERII")));
+    EXPECT_NE(view.startButton()->text(), QStringLiteral("START SERII"));
+    EXPECT_EQ(view.dashboard()->timeTile()->labelText(), localizedLiteral(QStringLiteral("CZAS SERII")));
+    EXPECT_NE(view.dashboard()->timeTile()->labelText(), QStringLiteral("CZAS SERII"));
+    EXPECT_EQ(view.header()->helpButton()->toolTip(), localizedLiteral(QStringLiteral("Jak korzystać")));
+    EXPECT_EQ(view.findChildren<QWidget *>().size(), widgets);
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(ReactiveHostViewTest, aFailedSaveOffersItsRetryInEitherBottomPanel)
+{
+    for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom}) {
+        SCOPED_TRACE(trainingHudLayoutName(hud).toStdString());
+        storeSettings(hud);
+        SteelArenaScreen *screen = open(hostTestDefinition());
+        ReactiveHostView &view = screen->view();
+        ArenaHistory &history = screen->state().history();
+        frame(*screen, 0.1);
+        startSeries(*screen);
+        frame(*screen, 0.5);
+        {
+            const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+            tap(*screen, plateCentre(*screen, 0)); // the run is stored after each shot
+            ASSERT_TRUE(test::waitFor([&history] { return history.error().has_value(); }, 20000));
+        }
+        const QString error = *history.error();
+        if (hud == TrainingHudLayout::overlay) {
+            QPushButton *retry = view.controlsBar()->historyRetryButton();
+            ASSERT_TRUE(retry->isVisible());
+            EXPECT_EQ(retry->text(), error);
+            QTest::mouseClick(retry, Qt::LeftButton);
+        } else {
+            QToolButton *status = view.dashboard()->saveStatus();
+            EXPECT_EQ(status->toolTip(), error) << "as the history wrote it";
+            QTest::mouseClick(status, Qt::LeftButton);
+            EXPECT_FALSE(screen->state().statisticsOpen()) << "with an error the icon retries";
+        }
+        ASSERT_TRUE(test::waitFor([&history] { return !history.error() && !history.saving(); }, 20000));
+        settle();
+        EXPECT_FALSE(view.controlsBar()->historyRetryButton()->isVisible());
+        EXPECT_EQ(view.dashboard()->saveStatus()->toolTip(),
+                  localizedLiteral(QStringLiteral("Automatyczny zapis treningów")));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(ReactiveHostViewTest, throughThePaletteTheTargetsStillMoveOverTheKeptBackground)
+{
+    SteelArenaScreen *screen = open(hostTestDefinition());
+    CameraCalibration::instance().visuals().setPaletteEnabled(true);
+    settle();
+    ReactiveHostView &view = screen->view();
+    ASSERT_TRUE(view.targetsPalette()->recolouring());
+    frame(*screen, 0.1);
+    startSeries(*screen);
+    frame(*screen, 0.5);
+    const QPoint plate = plateCentre(*screen, 3).toPoint();
+    const QColor standing = test::pixelAt(test::renderWidget(view), plate);
+    tap(*screen, plateCentre(*screen, 3));
+    frame(*screen, 0.1);
+    settle();
+    const QColor fallen = test::pixelAt(test::renderWidget(view), plate);
+    EXPECT_NE(standing, fallen) << "a repaint of the targets is filtered again, not taken from the last frame";
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,351 @@
+// The stage's top bar as shown on the projection stage in a window: its two layouts around 1040 px, that a tap on
+// it is no shot, what its buttons and stage selector call, and the scenario information dialog behind INFO.
+#include "stage_view/stage_top_bar.h"
+
+#include "calibration/camera_calibration.h"
+#include "home/built_in_catalogues.h"
+#include "l10n/app_language.h"
+#include "platform/app_shell.h"
+#include "platform/navigator.h"
+#include "platform/overlay_host.h"
+#include "stage_view/calibration_status_badge_view.h"
+#include "stage_view/projection_stage_view.h"
+#include "stage_view/scenario_info_dialog.h"
+#include "stage_view/stage_logo_view.h"
+
+#include "support/widget_probe.h"
+#include "training/scoped_app_theme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+struct Calls {
+    QList<QPointF> shots;
+    QList<int> openedStages;
+    int scenes = 0;
+    int panelOpens = 0;
+    int panelCloses = 0;
+    int zooms = 0;
+    int timers = 0;
+    int lasers = 0;
+    int histories = 0;
+};
+
+class StageTopBarTest : public ::testing::Test {
+protected:
+    // The bar is shown in the program's look, as on the home screen.
+    test::ScopedAppTheme theme;
+
+    StageTopBarTest() { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
+    ~StageTopBarTest() override
+    {
+        shell.reset();
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+
+    // The stage in a window with dialogs; `shortCuts` off leaves it without a home screen's short-cuts.
+    void build(QSize size, bool shortCuts = true)
+    {
+        ProjectionStageView::Callbacks callbacks;
+        callbacks.onStartTraining = [] {};
+        callbacks.onStopTraining = [] {};
+        callbacks.onResetTraining = [] {};
+        callbacks.onShootAt = [this](QPointF point, QSizeF) { calls.shots.append(point); };
+        callbacks.onOpenScenario = [this](int index) { calls.openedStages.append(index); };
+        callbacks.onOpenTrainingCenter = [this] { ++calls.scenes; };
+        callbacks.onOpenProjectionPanel = [this] { ++calls.panelOpens; };
+        callbacks.onCloseProjectionPanel = [this] { ++calls.panelCloses; };
+        if (shortCuts) {
+            callbacks.onOpenTargetZoom = [this] { ++calls.zooms; };
+            callbacks.onOpenTimerSettings = [this] { ++calls.timers; };
+            callbacks.onToggleLaserTuning = [this] { ++calls.lasers; };
+            callbacks.onOpenResults = [this] { ++calls.histories; };
+        }
+        shell = std::make_unique<AppShell>();
+        stage = new ProjectionStageView(std::move(callbacks), shell.get(), &calibration);
+        shell->navigator().setHomePage(stage);
+        shell->resize(size);
+        stage->refresh(data);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        ASSERT_EQ(stage->size(), size);
+    }
+
+    static ProjectionStageView::Data stageData()
+    {
+        ProjectionStageView::Data data;
+        data.stageConfigurations = builtInStages();
+        data.selectedStageIndex = 4; // Bill Drill
+        data.inputs.scenario = builtInStages().at(4);
+        data.stageName = data.inputs.scenario.name;
+        data.inputs.targetTypes = builtInTargetTypes();
+        data.inputs.distanceOptions = shootingDistances();
+        data.inputs.stageTargets = data.inputs.scenario.targets;
+        data.background = builtInBackgrounds().at(0);
+        data.inputs.running = true;
+        return data;
+    }
+
+    StageTopBar &bar() const { return *stage->topBar(); }
+    QRect inBar(QWidget *child) const { return QRect(child->mapTo(&bar(), QPoint()), child->size()); }
+
+    QWidget *infoDialog() const
+    {
+        return shell->overlays().findChild<QWidget *>(QStringLiteral("scenarioInfoDialog"));
+    }
+
+    CameraCalibration calibration;
+    Calls calls;
+    ProjectionStageView::Data data = stageData();
+    std::unique_ptr<AppShell> shell;
+    ProjectionStageView *stage = nullptr;
+};
+
+TEST_F(StageTopBarTest, belowTenFortyPixelsTheBarHasTwoRowsOf120PixelsAndFromThereOneRowOf76)
+{
+    build({1039, 720});
+    EXPECT_TRUE(bar().isNarrow());
+    EXPECT_EQ(bar().geometry(), QRect(0, 0, 1039, 120));
+    // First row: logo and short-cuts; second row: the selector, SCENY and PANEL, all inside the bar.
+    const int firstRowBottom = inBar(bar().logo()).bottom();
+    for (QWidget *second : {static_cast<QWidget *>(bar().selector()), static_cast<QWidget *>(bar().scenesButton()),
+                            static_cast<QWidget *>(bar().panelButton())}) {
+        EXPECT_GT(inBar(second).top(), firstRowBottom) << second->objectName().toStdString();
+        EXPECT_LT(inBar(second).bottom(), 120);
+    }
+    EXPECT_EQ(inBar(bar().logo()).width(), 180);
+    EXPECT_TRUE(bar().laserIconButton()->isVisible());
+    EXPECT_FALSE(bar().laserTextButton()->isVisible());
+    EXPECT_LT(inBar(bar().zoomButton()).bottom(), inBar(bar().selector()).top());
+    EXPECT_EQ(inBar(bar().badge()).right(), 1039 - 18 - 1);
+    // The short-cuts stand side by side, none over another.
+    const QList<QWidget *> row = {bar().zoomButton(), bar().timerButton(), bar().laserIconButton(),
+                                  bar().historyButton(), bar().infoButton(), bar().badge()};
+    for (qsizetype i = 1; i < row.size(); ++i)
+        EXPECT_GT(inBar(row.at(i)).left(), inBar(row.at(i - 1)).right()) << i;
+    EXPECT_EQ(inBar(bar().panelButton()).right(), 1039 - 18 - 1);
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("stage_top_bar_narrow"));
+
+    shell->resize(1040, 720);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar().isNarrow());
+    EXPECT_EQ(bar().geometry(), QRect(0, 0, 1040, 76));
+    for (QWidget *child : bar().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !qobject_cast<QMenu *>(child))
+            EXPECT_LT(inBar(child).bottom(), 76) << child->objectName().toStdString();
+    }
+    EXPECT_FALSE(bar().laserIconButton()->isVisible());
+    EXPECT_TRUE(bar().laserTextButton()->isVisible());
+    EXPECT_EQ(inBar(bar().zoomButton()).top(), 17);
+    // Both button rows and the selector fit side by side: the logo gives up width for it.
+    QRect selector = inBar(bar().selector());
+    EXPECT_GE(selector.width(), 200);
+    EXPECT_GT(selector.left(), inBar(bar().panelButton()).right());
+    EXPECT_LT(selector.right(), inBar(bar().zoomButton()).left());
+    EXPECT_LT(inBar(bar().logo()).width(), 250);
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("stage_top_bar_1040"));
+
+    // With room, the logo is 250 px and the selector centred, at least 360 px from both edges.
+    shell->resize(1920, 720);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inBar(bar().logo()).width(), 250);
+    EXPECT_EQ(inBar(bar().scenesButton()).left(), 18 + 250 + 14);
+    selector = inBar(bar().selector());
+    EXPECT_EQ(selector.left() + selector.right() + 1, 1920);
+    EXPECT_GE(selector.left(), 360);
+    EXPECT_GT(selector.left(), inBar(bar().panelButton()).right());
+}
+
+TEST_F(StageTopBarTest, aClickOnTheNarrowBarIsNoShotWhileTheSamePointUnderTheWideBarIs)
+{
+    build({1039, 720});
+    test::clickThroughWindow(*stage, {1039 / 2, 100});
+    EXPECT_TRUE(calls.shots.isEmpty());
+    ASSERT_NE(bar().selectorMenu(), nullptr) << "the click went to the selector under it";
+    EXPECT_TRUE(bar().selectorMenu()->isVisible());
+    bar().selectorMenu()->close();
+
+    shell->resize(1600, 720);
+    QCoreApplication::processEvents();
+    test::clickThroughWindow(*stage, {800, 100});
+    ASSERT_EQ(calls.shots.size(), 1);
+    EXPECT_NEAR(calls.shots.at(0).y(), 100.0 / 720, 1e-9);
+}
+
+TEST_F(StageTopBarTest, buttonsCallTheirActionsAndPanelTogglesByTheStagesPanelState)
+{
+    build({1600, 900});
+    QTest::mouseClick(bar().scenesButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.scenes, 1);
+    QTest::mouseClick(bar().panelButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.panelOpens, 1);
+    data.panelOpen = true;
+    stage->refresh(data);
+    QTest::mouseClick(bar().panelButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.panelCloses, 1);
+    EXPECT_EQ(calls.panelOpens, 1);
+
+    QTest::mouseClick(bar().zoomButton(), Qt::LeftButton);
+    QTest::mouseClick(bar().timerButton(), Qt::LeftButton);
+    QTest::mouseClick(bar().laserTextButton(), Qt::LeftButton);
+    QTest::mouseClick(bar().historyButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.zooms, 1);
+    EXPECT_EQ(calls.timers, 1);
+    EXPECT_EQ(calls.lasers, 1);
+    EXPECT_EQ(calls.histories, 1);
+    EXPECT_EQ(bar().zoomButton()->toolTip(), QStringLiteral("Przybliż / oddal cele"));
+    EXPECT_EQ(bar().laserIconButton()->toolTip(), QString::fromUtf8("LASER — strojenie detekcji"));
+    EXPECT_TRUE(calls.shots.isEmpty());
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("stage_top_bar_wide"));
+}
+
+TEST_F(StageTopBarTest, shortCutsAreDisabledWithoutAHomeScreenAndTooltipsFollowTheLanguage)
+{
+    build({1600, 900}, false);
+    for (QWidget *button : {static_cast<QWidget *>(bar().zoomButton()), static_cast<QWidget *>(bar().timerButton()),
+                            static_cast<QWidget *>(bar().laserIconButton()),
+                            static_cast<QWidget *>(bar().laserTextButton()),
+                            static_cast<QWidget *>(bar().historyButton())})
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(bar().infoButton()->isEnabled());
+    QTest::mouseClick(bar().historyButton(), Qt::LeftButton);
+    EXPECT_EQ(calls.histories, 0);
+
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_NE(bar().zoomButton()->toolTip(), QStringLiteral("Przybliż / oddal cele"));
+    EXPECT_FALSE(bar().zoomButton()->toolTip().isEmpty());
+    EXPECT_TRUE(bar().scenesButton()->text().endsWith(QStringLiteral("SCENES")))
+        << bar().scenesButton()->text().toStdString();
+}
+
+TEST_F(StageTopBarTest, theSelectorShowsTheSelectedStageAndItsMenuOpensAStage)
+{
+    build({1600, 900});
+    EXPECT_EQ(bar().selector()->face(), QStringLiteral("SCENARIUSZ: BILL DRILL"));
+    EXPECT_EQ(bar().selector()->toolTip(), QStringLiteral("Wybierz scenariusz"));
+
+    QTest::mouseClick(bar().selector(), Qt::LeftButton);
+    QMenu *menu = bar().selectorMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction *> entries = menu->actions();
+    ASSERT_EQ(entries.size(), builtInStages().size());
+    for (int i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries.at(i)->data().toInt(), i);
+        EXPECT_EQ(entries.at(i)->isChecked(), i == 4) << i;
+        EXPECT_EQ(static_cast<QWidgetAction *>(entries.at(i))->defaultWidget()->height(), 48);
+    }
+    test::saveScreenshot(menu->grab().toImage(), QStringLiteral("stage_top_bar_menu"));
+    // A click on an entry chooses it and closes the menu.
+    QWidget *seventh = static_cast<QWidgetAction *>(entries.at(6))->defaultWidget();
+    QTest::mouseClick(seventh, Qt::LeftButton, {}, seventh->rect().center());
+    EXPECT_EQ(calls.openedStages, QList<int>{6});
+    EXPECT_FALSE(menu->isVisible());
+
+    // Out of range: the last stage is shown and marked.
+    data.selectedStageIndex = 99;
+    stage->refresh(data);
+    EXPECT_EQ(bar().selector()->face(), QStringLiteral("SCENARIUSZ: VEHICLE ESCAPE"));
+    bar().openSelectorMenu();
+    EXPECT_TRUE(bar().selectorMenu()->actions().constLast()->isChecked());
+    bar().selectorMenu()->close();
+
+    // An empty library shows the stage's own name and marks nothing.
+    data.stageConfigurations.clear();
+    data.stageName = QStringLiteral("Mój stage");
+    stage->refresh(data);
+    EXPECT_EQ(bar().selector()->face(), QStringLiteral("SCENARIUSZ: MÓJ STAGE"));
+    bar().openSelectorMenu();
+    EXPECT_TRUE(bar().selectorMenu()->actions().isEmpty());
+    bar().selectorMenu()->close();
+}
+
+TEST_F(StageTopBarTest, theSelectorFaceUsesTheLanguageAndTheShownName)
+{
+    StageConfiguration own;
+    own.name = QStringLiteral("Hala 3");
+    const QList<StageConfiguration> stages = {builtInStages().at(13), own};
+    EXPECT_EQ(stageSelectorFace(QString(), 0, stages), QStringLiteral("SCENARIUSZ: AUTO SYTUACYJNE"));
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_TRUE(stageSelectorFace(QString(), 0, stages).startsWith(QStringLiteral("SCENARIO: ")));
+    EXPECT_NE(stageSelectorFace(QString(), 0, stages), QStringLiteral("SCENARIO: AUTO SYTUACYJNE"))
+        << "a built-in stage's name is translated";
+    EXPECT_EQ(stageSelectorFace(QString(), 1, stages), QStringLiteral("SCENARIO: HALA 3"));
+    EXPECT_EQ(stageSelectorFace(QStringLiteral("x"), -5, stages), stageSelectorFace(QString(), 0, stages));
+}
+
+TEST_F(StageTopBarTest, infoShowsTheStagesGoalAndSettingsInAFrostedDialogThatCloses)
+{
+    data.inputs.scenario.description = QStringLiteral("hala / tarcza 7 m");
+    build({1280, 800});
+    QTest::mouseClick(bar().infoButton(), Qt::LeftButton);
+    QWidget *dialog = infoDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->width(), 560);
+    const QRect onWindow(dialog->mapTo(shell.get(), QPoint()), dialog->size());
+    EXPECT_TRUE(shell->rect().adjusted(28, 28, -28, -28).contains(onWindow));
+
+    const auto *goal = dialog->findChild<ScenarioInfoSection *>(QStringLiteral("scenarioInfoGoal"));
+    const auto *settings = dialog->findChild<ScenarioInfoSection *>(QStringLiteral("scenarioInfoSettings"));
+    ASSERT_TRUE(goal && settings);
+    EXPECT_EQ(goal->shownTitle(), QStringLiteral("CEL SCENY"));
+    EXPECT_EQ(goal->shownLines(),
+              QStringList({QString::fromUtf8("Cel: sześć szybkich strzałów w jedną tarczę przy kontroli rozrzutu "
+                                             "i tempa."),
+                           QString::fromUtf8("Co zrobić: ") + QString::fromUtf8(
+                               "oddaj %1 kontrolowanych strzałów i oceniaj skupienie oraz wynik")
+                                                                   .arg(data.inputs.scenario.shotLimit),
+                           QStringLiteral("Opis sceny: hala / tarcza 7 m.")}));
+    EXPECT_EQ(settings->shownLines().value(1), QString::fromUtf8("Tło: ") + data.background.name);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("scenarioInfoTitle"))->toolTip(),
+              QStringLiteral("Bill Drill"));
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("scenario_info_dialog"));
+
+    QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("scenarioInfoClose")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->overlays().count(), 0);
+}
+
+TEST_F(StageTopBarTest, theDialogTranslatesTheGoalOnlyForAStageWithoutInstructions)
+{
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    data.inputs.scenario.instructions = QStringLiteral("  ");
+    build({1280, 800});
+    QTest::mouseClick(bar().infoButton(), Qt::LeftButton);
+    const auto *goal = infoDialog()->findChild<ScenarioInfoSection *>(QStringLiteral("scenarioInfoGoal"));
+    const auto *settings = infoDialog()->findChild<ScenarioInfoSection *>(QStringLiteral("scenarioInfoSettings"));
+    EXPECT_TRUE(goal->shownLines().value(0).startsWith(QStringLiteral("Cel: ")));
+    EXPECT_TRUE(goal->shownLines().value(1).startsWith(QString::fromUtf8("Co zrobić: ")));
+    EXPECT_TRUE(settings->shownLines().value(0).startsWith(QStringLiteral("Category: "))) << "always translated";
+    shell->overlays().closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(infoDialog(), nullptr);
+
+    data.inputs.scenario.instructions.clear();
+    stage->refresh(data);
+    QTest::mouseClick(bar().infoButton(), Qt::LeftButton);
+    const auto *translated = infoDialog()->findChild<ScenarioInfoSection *>(QStringLiteral("scenarioInfoGoal"));
+    EXPECT_TRUE(translated->shownLines().value(0).startsWith(QStringLiteral("Goal: ")));
+    EXPECT_TRUE(translated->shownLines().value(1).startsWith(QStringLiteral("What to do: ")));
+}
+
+TEST_F(StageTopBarTest, aLowWindowScrollsTheDialogInsteadOfOverflowing)
+{
+    build({1100, 420});
+    QTest::mouseClick(bar().infoButton(), Qt::LeftButton);
+    QWidget *dialog = infoDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_LE(dialog->height(), 420 - 56);
+}
+
+} // namespace
+} // namespace velkor
