@@ -17,4 +17,6 @@ private:
     using SceneSettingsStore::SceneSettingsStore;
 };
 
+static_assert(FileStore<DrillStore>);
+
 } // namespace velkor

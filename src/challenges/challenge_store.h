@@ -17,4 +17,6 @@ private:
     using SceneSettingsStore::SceneSettingsStore;
 };
 
+static_assert(FileStore<ChallengeStore>);
+
 } // namespace velkor

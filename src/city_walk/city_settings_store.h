@@ -18,4 +18,6 @@ private:
     using SceneSettingsStore::SceneSettingsStore;
 };
 
+static_assert(FileStore<CitySettingsStore>);
+
 } // namespace velkor

@@ -22,4 +22,6 @@ private:
     using SceneSettingsStore::SceneSettingsStore;
 };
 
+static_assert(FileStore<ClaySettingsStore>);
+
 } // namespace velkor

@@ -18,11 +18,10 @@ public:
     // A store of the patrol's settings record over another file of the same folder (the journey routes').
     static PatrolStore named(const QString &fileName);
 
-    // The store's current settings: what a load gives without a file.
-    const PatrolSettings &settings() const { return current(); }
-
 private:
     using SceneSettingsStore::SceneSettingsStore;
 };
+
+static_assert(FileStore<PatrolStore>);
 
 } // namespace velkor

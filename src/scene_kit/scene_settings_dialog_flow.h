@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace velkor {
@@ -31,7 +32,9 @@ QCoro::Task<> saveSceneSettings(SceneSettingsStore<Settings> store, Json data,
                                 std::shared_ptr<std::optional<Settings>> result)
 {
     Settings settings = store.format().fromJson(data);
-    co_await store.save(settings);
+    const WriteResult written = co_await store.save(settings);
+    if (!written)
+        throw std::runtime_error(toUtf8(written.error)); // the dialog shows its failure text and stays open
     *result = std::move(settings);
 }
 } // namespace detail

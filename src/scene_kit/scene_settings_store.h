@@ -6,7 +6,8 @@
 //   read, is not a JSON object or fails the reader fails the load (FormatError with the record's message): the
 //   scene does not open with settings it did not ask for, and the file stays as it is.
 // - save: the record is first checked by its own reader (toJson, then fromJson); then written through a temporary
-//   sibling and a rename. Any failure leaves the old file as it was.
+//   sibling and a rename. Any failure leaves the old file as it was, and the result tells it: a record the reader
+//   refuses fails with the reader's text and writes nothing.
 // - fallback: stores of scenes that keep their settings ("keepsSaved") start from the defaults and take the
 //   settings of every successful save, so that a later load without a file gives the last saved; the others give
 //   their constant default.
@@ -15,6 +16,7 @@
 // load sees every save asked before it. Copies of a store share one state, so a dialog's copy that saves updates
 // the screen's store.
 
+#include "platform/file_store.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/write_chain.h"
@@ -27,7 +29,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace velkor {
@@ -50,6 +51,9 @@ enum class SceneSettingsFallback {
 template <typename Settings>
 class SceneSettingsStore {
 public:
+    using Value = Settings;
+    using Loaded = Settings;
+
     SceneSettingsStore(SceneSettingsFormat<Settings> format, Settings defaults, SceneSettingsFallback fallback)
         : m_state(std::make_shared<State>(State{std::move(format), std::move(defaults), fallback, QString()}))
     {
@@ -63,9 +67,9 @@ public:
     const Settings &current() const { return m_state->current; }
 
     QCoro::Task<Settings> load() const { return loadQueued(m_state); }
-    // Completes when the file holds `settings`; throws FormatError when the reader refuses them (nothing is
-    // written then) and std::runtime_error when the file cannot be written.
-    QCoro::Task<> save(Settings settings) const { return saveQueued(m_state, std::move(settings)); }
+    // Completes when the file holds `settings`, or with the failure: the reader's text when it refuses
+    // them (nothing is written then), the write's error when the file cannot be written.
+    QCoro::Task<WriteResult> save(Settings settings) const { return saveQueued(m_state, std::move(settings)); }
 
 private:
     struct State {
@@ -102,20 +106,23 @@ private:
         co_return state->format.fromJson(*outcome->object);
     }
 
-    static QCoro::Task<> saveQueued(std::shared_ptr<State> state, Settings settings)
+    static QCoro::Task<WriteResult> saveQueued(std::shared_ptr<State> state, Settings settings)
     {
         const Json object = state->format.toJson(settings);
-        state->format.fromJson(object); // a record its own reader refuses is never written
+        try {
+            state->format.fromJson(object); // a record its own reader refuses is never written
+        } catch (const FormatError &refused) {
+            co_return WriteResult::failure(refused.userText());
+        }
         const QByteArray bytes = state->format.compact ? toCompactJsonBytes(object) : toIndentedJsonBytes(object);
         WriteChain::Job job = [file = state->file, bytes, reads = state->format.fromJson] {
             return writeSceneSettingsFile(file, bytes, [&reads](const Json &present) { reads(present); });
         };
         QCoro::Task<WriteResult> writing = writeChainForFile(state->file).run(std::move(job));
         const WriteResult written = co_await writing;
-        if (!written)
-            throw std::runtime_error(toUtf8(written.error));
-        if (state->fallback == SceneSettingsFallback::keepsSaved)
+        if (written && state->fallback == SceneSettingsFallback::keepsSaved)
             state->current = std::move(settings);
+        co_return written;
     }
 
     std::shared_ptr<State> m_state;

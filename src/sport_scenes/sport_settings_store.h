@@ -19,4 +19,6 @@ private:
     using SceneSettingsStore::SceneSettingsStore;
 };
 
+static_assert(FileStore<SportSettingsStore>);
+
 } // namespace velkor

@@ -136,7 +136,7 @@ protected:
 
     static void writeSettings(DrillKind kind, const DrillSettings &settings)
     {
-        test::await(DrillStore::local(kind).save(settings));
+        ASSERT_TRUE(test::await(DrillStore::local(kind).save(settings)).ok);
     }
 
     std::atomic<int> decodes{0};

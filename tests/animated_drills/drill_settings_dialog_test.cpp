@@ -161,7 +161,7 @@ TEST_F(DrillSettingsDialogTest, tunnelSaveKeepsTheRoundTimeItWasOpenedWith)
 TEST_F(DrillSettingsDialogTest, aFailedSaveShowsTheMessageGivesTheControlsBackAndCancelGivesNothing)
 {
     store = DrillStore::local(DrillKind::biathlon);
-    test::await(store.save(DrillSettings::defaults()));
+    ASSERT_TRUE(test::await(store.save(DrillSettings::defaults())).ok);
     const QByteArray before = readBytes(store.file());
 
     for (const AtomicWriteStep step : {AtomicWriteStep::createFolders, AtomicWriteStep::openTemporary,

@@ -115,7 +115,7 @@ TEST(DrillStore, withoutAFileGivesTheDefaultsAndWritesNothingUntilASave)
     EXPECT_FALSE(QFileInfo::exists(store.file()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(store.file()).absolutePath()));
 
-    await(store.save(DrillSettings::defaults()));
+    ASSERT_TRUE(await(store.save(DrillSettings::defaults())).ok);
     const std::optional<Json> written = tryParseJson(readBytes(store.file()));
     ASSERT_TRUE(written);
     EXPECT_EQ(test::keyKinds(*written), "rounds:int limit:real travel:real hold:real size:real snow random voice volume:real rule ");
@@ -132,7 +132,7 @@ TEST(DrillStore, eachKindHasItsFileAndASaveBecomesWhatALaterLoadWithoutAFileGive
     DrillSettings saved;
     saved.rounds = 12;
     saved.snow = false;
-    await(store.save(saved));
+    ASSERT_TRUE(await(store.save(saved)).ok);
     EXPECT_EQ(await(DrillStore::local(DrillKind::biathlon).load()), saved);
     EXPECT_EQ(screenCopy.current(), saved);
 
@@ -150,7 +150,7 @@ TEST(DrillStore, anExtraKeyLoadsAndIsGoneAfterTheNextSave)
     writeBytes(store.file(), QByteArray::fromStdString(toIndentedJson(object)));
     const DrillSettings loaded = await(store.load());
     EXPECT_EQ(loaded.rounds, 7);
-    await(store.save(loaded));
+    ASSERT_TRUE(await(store.save(loaded)).ok);
     EXPECT_FALSE(readBytes(store.file()).contains("legacy"));
     EXPECT_EQ(await(store.load()), loaded);
 }
@@ -181,7 +181,7 @@ TEST(DrillStore, aFailedSaveAtAnyStepKeepsTheOldFileByteForByte)
                                        AtomicWriteStep::write, AtomicWriteStep::flush, AtomicWriteStep::rename}) {
         SCOPED_TRACE(int(step));
         ScopedAtomicWriteFault fault(step);
-        EXPECT_THROW(await(store.save(changed)), std::runtime_error);
+        EXPECT_FALSE(await(store.save(changed)).ok);
         EXPECT_EQ(readBytes(store.file()), validFile);
         EXPECT_EQ(store.current(), DrillSettings::defaults());
     }
@@ -194,7 +194,7 @@ TEST(DrillStore, aRecordItsReaderRefusesIsNeverWritten)
     const DrillStore store = DrillStore::local(DrillKind::command);
     DrillSettings bad;
     bad.limit = 90;
-    EXPECT_THROW(await(store.save(bad)), FormatError);
+    EXPECT_EQ(await(store.save(bad)).error, store.format().formatMessage);
     EXPECT_FALSE(QFileInfo::exists(store.file()));
     EXPECT_EQ(store.current(), DrillSettings::defaults());
 }
@@ -229,7 +229,7 @@ TEST_F(DrillStoreWithoutHome, theFileLiesUnderTheCurrentFolderWhenHomeIsUnsetOrE
     // An empty HOME would put the file at the root ("/Documents/Velkor/..."): it counts as unset.
     qputenv("HOME", QByteArray());
     EXPECT_EQ(DrillStore::local(DrillKind::tunnel).file(), expected);
-    await(DrillStore::local(DrillKind::tunnel).save(DrillSettings::defaults()));
+    ASSERT_TRUE(await(DrillStore::local(DrillKind::tunnel).save(DrillSettings::defaults())).ok);
     EXPECT_TRUE(QFileInfo::exists(expected));
 }
 

@@ -199,7 +199,7 @@ TEST_F(ChallengeScreenTest, aRefusedSettingsFileFailsTheLoadAndRetryReadsItAgain
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać sceny."));
     ChallengeSettings fixed;
     fixed.length = 4;
-    test::await(ChallengeStore::local(ChallengeKind::memory).save(fixed));
+    ASSERT_TRUE(test::await(ChallengeStore::local(ChallengeKind::memory).save(fixed)).ok);
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
     ReactiveTrainingScreen *host = openHost(screen);
     ASSERT_NE(host, nullptr);
@@ -212,7 +212,7 @@ TEST_F(ChallengeScreenTest, theStatusBoxReadsTheStartTheStageAndTheEnd)
 {
     ChallengeSettings settings;
     settings.limit = 10;
-    test::await(ChallengeStore::local(ChallengeKind::field).save(settings));
+    ASSERT_TRUE(test::await(ChallengeStore::local(ChallengeKind::field).save(settings)).ok);
     ReactiveTrainingScreen *host = openHost(push(ChallengeKind::field));
     ASSERT_NE(host, nullptr);
     auto *box = host->findChild<ChallengeStatusBoxView *>();
@@ -330,7 +330,7 @@ TEST_F(ChallengeScreenTest, everyKindRunsAtFullHd)
 TEST_F(ChallengeScreenTest, previewCardsShowTheFirstPanelLitAndTheLeftmostPlateRaised)
 {
     for (const ChallengeKind kind : allChallengeKinds)
-        test::await(ChallengeStore::local(kind).save(ChallengeSettings{}));
+        ASSERT_TRUE(test::await(ChallengeStore::local(kind).save(ChallengeSettings{})).ok);
     const QSize size(480, 270);
     for (const ChallengeKind kind : allChallengeKinds) {
         SCOPED_TRACE(challengeKindName(kind).toStdString());

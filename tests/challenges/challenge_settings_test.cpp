@@ -110,7 +110,7 @@ TEST(ChallengeStore, withoutAFileGivesTheDefaultsEvenAfterASave)
     ChallengeSettings saved;
     saved.length = 3;
     saved.random = false;
-    await(store.save(saved));
+    ASSERT_TRUE(await(store.save(saved)).ok);
     EXPECT_EQ(await(ChallengeStore::local(ChallengeKind::memory).load()), saved);
     const std::optional<Json> written = tryParseJson(readBytes(store.file()));
     ASSERT_TRUE(written);
@@ -145,11 +145,11 @@ TEST(ChallengeStore, aFailedOrRefusedSaveKeepsTheOldFile)
                                        AtomicWriteStep::write, AtomicWriteStep::flush, AtomicWriteStep::rename}) {
         SCOPED_TRACE(int(step));
         ScopedAtomicWriteFault fault(step);
-        EXPECT_THROW(await(store.save(changed)), std::runtime_error);
+        EXPECT_FALSE(await(store.save(changed)).ok);
         EXPECT_EQ(readBytes(store.file()), validFile);
     }
     changed.length = 7;
-    EXPECT_THROW(await(store.save(changed)), FormatError);
+    EXPECT_EQ(await(store.save(changed)).error, store.format().formatMessage);
     EXPECT_EQ(readBytes(store.file()), validFile);
     const QStringList left = QDir(QFileInfo(store.file()).absolutePath()).entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{QStringLiteral("challenge_field_settings.json")});

@@ -193,7 +193,7 @@ TEST_F(CitySettingsDialogTest, theFieldOfTheOtherModeIsNeitherReadNorChecked)
 
 TEST_F(CitySettingsDialogTest, savingLocksTheDialogAndAFailedWriteOffersARetry)
 {
-    test::await(store.save(CitySessionSettings{}));
+    ASSERT_TRUE(test::await(store.save(CitySessionSettings{})).ok);
     const QByteArray before = readBytes(store.file());
     CitySettingsDialog *dialog = open();
     type(dialog->shotsField(), QStringLiteral("50"));

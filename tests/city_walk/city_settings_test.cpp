@@ -99,11 +99,11 @@ TEST_F(CitySettingsStoreTest, noFileGivesThirtyShotsAndSavesReadBackInKeyOrder)
     EXPECT_TRUE(store.file().endsWith(QStringLiteral("/Documents/Velkor/city_walk_settings.json")));
     EXPECT_EQ(await(store.load()), CitySessionSettings{});
 
-    await(store.save(CitySessionSettings{}));
+    ASSERT_TRUE(await(store.save(CitySessionSettings{})).ok);
     EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"mode":"shots","shots":30,"minutes":3.0})"));
 
     const CitySessionSettings changed{CitySessionMode::time, 12, 2.5};
-    await(store.save(changed));
+    ASSERT_TRUE(await(store.save(changed)).ok);
     EXPECT_EQ(await(CitySettingsStore::local().load()), changed);
 
     // A constant default: deleting the file brings the defaults back, not the last save.
@@ -127,18 +127,18 @@ TEST_F(CitySettingsStoreTest, aRefusedFileFailsTheLoadAndStaysAsItWas)
 
 TEST_F(CitySettingsStoreTest, aFailedOrRefusedSaveKeepsTheOldFile)
 {
-    await(store.save(CitySessionSettings{}));
+    ASSERT_TRUE(await(store.save(CitySessionSettings{})).ok);
     const QByteArray before = readBytes(store.file());
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        EXPECT_THROW(await(store.save({CitySessionMode::shots, 60, 3.0})), std::runtime_error);
+        EXPECT_FALSE(await(store.save({CitySessionMode::shots, 60, 3.0})).ok);
     }
     EXPECT_EQ(readBytes(store.file()), before);
 
     for (const CitySessionSettings &refused :
          {CitySessionSettings{CitySessionMode::shots, 0, 3.0},
           CitySessionSettings{CitySessionMode::time, 30, std::numeric_limits<double>::quiet_NaN()}}) {
-        EXPECT_THROW(await(store.save(refused)), FormatError);
+        EXPECT_EQ(await(store.save(refused)).error, store.format().formatMessage);
         EXPECT_EQ(readBytes(store.file()), before);
     }
 }

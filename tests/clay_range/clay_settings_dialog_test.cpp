@@ -207,7 +207,7 @@ TEST_F(ClaySettingsDialogTest, aNumberItCannotReadKeepsTheDialogOpenAndWritesNot
 
 TEST_F(ClaySettingsDialogTest, savingLocksTheDialogAndAFailedWriteKeepsTheOldFile)
 {
-    test::await(store.save(ClaySettings{}));
+    ASSERT_TRUE(test::await(store.save(ClaySettings{})).ok);
     const QByteArray before = readBytes(store.file());
     ClaySettingsDialog *dialog = open();
     type(dialog->numberField(QStringLiteral("count")), QStringLiteral("30"));

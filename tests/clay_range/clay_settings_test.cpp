@@ -91,7 +91,7 @@ TEST(ClaySettingsStore, fileHoldsTheElevenKeysInOrderAndReadsBack)
     QFile::remove(store.file());
     EXPECT_EQ(await(store.load()), ClaySettings{});
 
-    await(store.save(ClaySettings{}));
+    ASSERT_TRUE(await(store.save(ClaySettings{})).ok);
     EXPECT_EQ(readBytes(store.file()),
               QByteArray(R"({"mode":"targets","count":25,"minutes":3.0,"randomDelay":false,"interval":3.0,)"
                          R"("minInterval":2.0,"maxInterval":5.0,"speed":1.0,"clayScale":1.0,"direction":"random",)"
@@ -102,7 +102,7 @@ TEST(ClaySettingsStore, fileHoldsTheElevenKeysInOrderAndReadsBack)
     changed.minutes = 2.5;
     changed.direction = ClayDirection::away;
     changed.pairs = true;
-    await(store.save(changed));
+    ASSERT_TRUE(await(store.save(changed)).ok);
     EXPECT_EQ(await(ClaySettingsStore::local().load()), changed);
     QFile::remove(store.file());
 }
@@ -126,19 +126,19 @@ TEST(ClaySettingsStore, aRefusedFileFailsTheLoadAndStaysAsItWas)
 TEST(ClaySettingsStore, aFailedOrRefusedSaveKeepsTheOldFile)
 {
     const ClaySettingsStore store = ClaySettingsStore::local();
-    await(store.save(ClaySettings{}));
+    ASSERT_TRUE(await(store.save(ClaySettings{})).ok);
     const QByteArray before = readBytes(store.file());
     ClaySettings changed;
     changed.count = 60;
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        EXPECT_THROW(await(store.save(changed)), std::runtime_error);
+        EXPECT_FALSE(await(store.save(changed)).ok);
     }
     EXPECT_EQ(readBytes(store.file()), before);
 
     ClaySettings refused;
     refused.speed = 2.0;
-    EXPECT_THROW(await(store.save(refused)), FormatError);
+    EXPECT_EQ(await(store.save(refused)).error, store.format().formatMessage);
     EXPECT_EQ(readBytes(store.file()), before);
     QFile::remove(store.file());
 }

@@ -93,7 +93,7 @@ TEST_F(ForestPatrolScreenTest, aRunWalksTheForestAndTheStatusLineCountsTheMetres
 {
     PatrolSettings slowOpponents;
     slowOpponents.reaction = 12;
-    test::await(PatrolStore::local().save(slowOpponents));
+    ASSERT_TRUE(test::await(PatrolStore::local().save(slowOpponents)).ok);
     ReactiveTrainingScreen *host = openHost(push());
     ASSERT_NE(host, nullptr);
     PatrolModel &model = modelOf(*host);

@@ -221,7 +221,7 @@ TEST_F(PatrolSettingsDialogTest, equalGapsSaveAndAShortestGapAboveTheLongestDoes
     EXPECT_EQ(saved->opponents, 1);
     EXPECT_FALSE(saved->sway);
     EXPECT_TRUE(readBytes(store.file()).contains("\"opponents\": 1,"));
-    EXPECT_EQ(store.settings(), *saved);
+    EXPECT_EQ(store.current(), *saved);
 }
 
 TEST_F(PatrolSettingsDialogTest, minutesTypedBeforeSwitchingToShotsAreDroppedAndTheOpeningMinutesSaved)
@@ -255,7 +255,7 @@ TEST_F(PatrolSettingsDialogTest, minutesTypedBeforeSwitchingToShotsAreDroppedAnd
 
 TEST_F(PatrolSettingsDialogTest, aFailedWriteKeepsTheDialogOpenWithItsValuesAndTheFileAsItWas)
 {
-    test::await(store.save(PatrolSettings{}));
+    ASSERT_TRUE(test::await(store.save(PatrolSettings{})).ok);
     const QByteArray before = readBytes(store.file());
     PatrolSettingsDialog *dialog = open();
     type(dialog->minutesField(), QStringLiteral("4"));

@@ -122,8 +122,8 @@ TEST_F(PatrolStoreTest, withoutAFileGivesTheDefaultsThenWhatItLastSaved)
 
     const PatrolStore dialogCopy = store;
     const PatrolSettings saved = PatrolSettings::fromJson(validObject());
-    await(dialogCopy.save(saved));
-    EXPECT_EQ(store.settings(), saved);
+    ASSERT_TRUE(await(dialogCopy.save(saved)).ok);
+    EXPECT_EQ(store.current(), saved);
     EXPECT_EQ(await(PatrolStore::local().load()), saved);
     EXPECT_TRUE(readBytes(store.file()).contains("\"gapMin\": 2.0"));
 
@@ -157,13 +157,13 @@ TEST_F(PatrolStoreTest, aRefusedRecordOrAFailedWriteKeepsTheFileAndTheCurrentSet
     PatrolSettings bad;
     bad.gapMin = 7;
     bad.gapMax = 6;
-    EXPECT_THROW(await(store.save(bad)), FormatError);
+    EXPECT_EQ(await(store.save(bad)).error, store.format().formatMessage);
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        EXPECT_THROW(await(store.save(PatrolSettings{})), std::runtime_error);
+        EXPECT_FALSE(await(store.save(PatrolSettings{})).ok);
     }
     EXPECT_EQ(readBytes(store.file()), validFile);
-    EXPECT_EQ(store.settings(), PatrolSettings{});
+    EXPECT_EQ(store.current(), PatrolSettings{});
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(JourneyStore, eachRouteKeepsItsOwnFileInTheScenesFolderAndStartsFromThePatr
 
     PatrolSettings changed;
     changed.shots = 12;
-    test::await(journeyStore(JourneyKind::port).save(changed));
+    ASSERT_TRUE(test::await(journeyStore(JourneyKind::port).save(changed)).ok);
     EXPECT_EQ(test::await(journeyStore(JourneyKind::port).load()), changed);
     EXPECT_EQ(test::await(journeyStore(JourneyKind::garage).load()), PatrolSettings{}) << "other routes unchanged";
 }

@@ -49,7 +49,7 @@ SceneSettingsFormat<Walk> walkFormat(bool compact)
 TEST(SceneSettingsStore, aConstantDefaultStoreKeepsNothingOfItsSavesAndWritesCompactWhenAsked)
 {
     const SceneSettingsStore<Walk> store(walkFormat(true), Walk{}, SceneSettingsFallback::constantDefault);
-    await(store.save(Walk{7}));
+    ASSERT_TRUE(await(store.save(Walk{7})).ok);
     EXPECT_EQ(test::readBytes(store.file()), QByteArray("{\"walkers\":7}"));
     EXPECT_EQ(await(store.load()), Walk{7});
     EXPECT_EQ(store.current(), Walk{});

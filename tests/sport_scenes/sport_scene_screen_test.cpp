@@ -148,7 +148,7 @@ TEST_F(SportSceneScreenTest, theSportingKindRunsClaysFromItsOwnSettingsFileAndKe
 {
     ClaySettings settings;
     settings.direction = ClayDirection::left;
-    test::await(SportSceneScreen::sportingClayStore().save(settings));
+    ASSERT_TRUE(test::await(SportSceneScreen::sportingClayStore().save(settings)).ok);
     SportSceneScreen *screen = push(SportKind::sporting);
     ReactiveTrainingScreen *host = openHost(screen);
     ASSERT_NE(host, nullptr);

@@ -196,7 +196,7 @@ TEST_F(SportSettingsDialogTest, randomOrderDisablesTheOrderFieldAndKeepsItsText)
 TEST_F(SportSettingsDialogTest, duelLevelIsSavedAndAFailedWriteShowsTheMessage)
 {
     SportSettingsDialog *dialog = open(SportKind::duel);
-    test::await(store.save(SportSettings{}));
+    ASSERT_TRUE(test::await(store.save(SportSettings{})).ok);
     const QByteArray before = readBytes(store.file());
     QComboBox *level = dialog->findChild<QComboBox *>();
     level->setFocus();

@@ -27,7 +27,7 @@ TEST(SportSettingsStore, eachKindHasItsCompactFileThatReadsBack)
                                           + QStringLiteral("_settings.json")));
         QFile::remove(store.file());
         EXPECT_EQ(await(store.load()), SportSettings{});
-        await(store.save(SportSettings{}));
+        ASSERT_TRUE(await(store.save(SportSettings{})).ok);
         EXPECT_EQ(readBytes(store.file()),
                   QByteArray(R"({"speed":1.0,"size":1.0,"limit":60.0,"delayMin":0.4,"delayMax":1.2,"exposure":2.5,)"
                              R"("randomOrder":false,"order":[0,1,2,3,4,5],"difficulty":"adaptive"})"));
@@ -40,7 +40,7 @@ TEST(SportSettingsStore, eachKindHasItsCompactFileThatReadsBack)
     changed.randomOrder = true;
     changed.order = {2, 0, 4, 1, 5, 3};
     changed.difficulty = SportDifficulty::medium;
-    await(store.save(changed));
+    ASSERT_TRUE(await(store.save(changed)).ok);
     EXPECT_EQ(await(SportSettingsStore::local(SportKind::mechanical).load()), changed);
     EXPECT_TRUE(readBytes(store.file()).contains(R"("limit":120.0)"));
     // Kinds keep apart.
@@ -71,26 +71,33 @@ TEST(SportSettingsStore, aRefusedFileFailsTheLoadAndStaysAsItWas)
     QFile::remove(store.file());
 }
 
+// The error of a save that failed, or "<saved>".
+QString refusedSave(const SportSettingsStore &store, const SportSettings &settings)
+{
+    const WriteResult written = await(store.save(settings));
+    return written ? QStringLiteral("<saved>") : written.error;
+}
+
 TEST(SportSettingsStore, aFailedOrRefusedSaveKeepsTheOldFile)
 {
     const SportSettingsStore store = SportSettingsStore::local(SportKind::duel);
-    await(store.save(SportSettings{}));
+    ASSERT_TRUE(await(store.save(SportSettings{})).ok);
     const QByteArray before = readBytes(store.file());
     SportSettings changed;
     changed.speed = 2;
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        EXPECT_THROW(await(store.save(changed)), std::runtime_error);
+        EXPECT_FALSE(await(store.save(changed)).ok);
     }
     EXPECT_EQ(readBytes(store.file()), before);
 
     SportSettings refused;
     refused.order = {0, 0, 1, 2, 3, 4};
-    EXPECT_THROW(await(store.save(refused)), FormatError);
+    EXPECT_EQ(refusedSave(store, refused), test::formatRefusal([&] { SportSettings::fromJson(refused.toJson()); }));
     refused = {};
     refused.delayMin = 2;
     refused.delayMax = 1;
-    EXPECT_THROW(await(store.save(refused)), FormatError);
+    EXPECT_EQ(refusedSave(store, refused), test::formatRefusal([&] { SportSettings::fromJson(refused.toJson()); }));
     EXPECT_EQ(readBytes(store.file()), before);
     QFile::remove(store.file());
 }
