@@ -44,7 +44,7 @@ int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 cou
             tellSaving();
         current = store_writer::historyVersion(base + index);
         const QFuture<void> historySaved = history.persist();
-        const WriteResult profilesSaved = QCoro::waitFor(profiles.write(store_writer::profilesVersion(base + index)));
+        const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
         while (!historySaved.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);

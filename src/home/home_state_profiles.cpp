@@ -85,14 +85,14 @@ QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
     QPointer<HomeRecordKeeper> self(this);
     // An add or an import that lands while the file is read is newer than the file: the load then leaves it.
     const QList<ShooterProfile> before = m_records.shooterProfiles;
-    QCoro::Task<ShooterProfilesFile::Reading> loading = ShooterProfilesFile(shooterProfilesFile()).load();
-    const ShooterProfilesFile::Reading reading = co_await loading;
+    QCoro::Task<QList<ShooterProfile>> loading = ShooterProfilesFile(shooterProfilesFile()).load();
+    QList<ShooterProfile> loaded = co_await loading;
     if (!self || !self->mounted() || self->m_records.shooterProfiles != before)
         co_return;
-    if (reading.status != ShooterProfilesFile::Reading::Status::ok || reading.profiles.isEmpty())
-        co_return; // the default profile stays
+    if (loaded.isEmpty())
+        co_return; // no file, an unusable one or an empty list: the default profile stays
     HomeRecords &records = self->m_records;
-    records.shooterProfiles = reading.profiles;
+    records.shooterProfiles = std::move(loaded);
     records.selectedShooterIndex =
         std::clamp(records.selectedShooterIndex, 0, static_cast<int>(records.shooterProfiles.size()) - 1);
     self->update();
@@ -101,7 +101,7 @@ QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
 QCoro::Task<WriteResult> HomeRecordKeeper::persistShooterProfiles()
 {
     QPointer<HomeRecordKeeper> self(this);
-    QCoro::Task<WriteResult> writing = ShooterProfilesFile(shooterProfilesFile()).write(m_records.shooterProfiles);
+    QCoro::Task<WriteResult> writing = ShooterProfilesFile(shooterProfilesFile()).save(m_records.shooterProfiles);
     const WriteResult result = co_await writing;
     if (!result.ok) {
         qWarning("Shooter profiles not written: %s", qUtf8Printable(result.error));

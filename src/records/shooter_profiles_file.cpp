@@ -56,7 +56,7 @@ ShooterProfilesFile::Reading read(const QString &path)
 
 ShooterProfilesFile::ShooterProfilesFile(QString path) : m_path(std::move(path)) {}
 
-QCoro::Task<ShooterProfilesFile::Reading> ShooterProfilesFile::load() const
+QCoro::Task<QList<ShooterProfile>> ShooterProfilesFile::load() const
 {
     auto outcome = std::make_shared<std::optional<Reading>>();
     WriteChain::Job job = [path = m_path, outcome] {
@@ -65,17 +65,14 @@ QCoro::Task<ShooterProfilesFile::Reading> ShooterProfilesFile::load() const
     };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<WriteResult> reading = writeChainForFile(m_path).run(std::move(job));
-    const WriteResult result = co_await reading;
-    if (!*outcome) {
-        Reading failed;
-        failed.status = Reading::Status::unusable;
-        failed.error = result.error;
-        co_return failed;
-    }
-    co_return std::move(**outcome);
+    co_await reading;
+    // A read that threw gives no profiles, as a missing or unusable file does.
+    if (!*outcome)
+        co_return QList<ShooterProfile>();
+    co_return std::move((*outcome)->profiles);
 }
 
-QCoro::Task<WriteResult> ShooterProfilesFile::write(const QList<ShooterProfile> &profiles) const
+QCoro::Task<WriteResult> ShooterProfilesFile::save(QList<ShooterProfile> profiles) const
 {
     WriteChain::Job job = [path = m_path, bytes = serialize(profiles)] { return writeNow(path, bytes); };
     return writeChainForFile(m_path).run(std::move(job));

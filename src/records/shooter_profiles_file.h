@@ -14,6 +14,7 @@
 // drop.
 
 #include "platform/atomic_file.h"
+#include "platform/file_store.h"
 #include "records/shooter_profile.h"
 
 #include <QByteArray>
@@ -26,6 +27,8 @@ namespace velkor {
 
 class ShooterProfilesFile {
 public:
+    // What the file reads as. Its caller shows nothing of the status, so load() gives the profiles alone; the
+    // status decides whether a write moves the file aside.
     struct Reading {
         enum class Status {
             missing,  // nothing at the path
@@ -41,18 +44,23 @@ public:
         bool keepAside() const { return status == Status::unusable || skippedEntries > 0; }
     };
 
+    using Value = QList<ShooterProfile>;
+    using Loaded = Value;
+
     static constexpr const char *fileName = "shooter_profiles.json";
 
     explicit ShooterProfilesFile(QString path);
 
     const QString &path() const { return m_path; }
 
-    // Reads the file after the writes queued before this call.
-    QCoro::Task<Reading> load() const;
+    // The profiles the file holds, read after the saves queued before this call; none when the file is missing
+    // or cannot be used.
+    QCoro::Task<QList<ShooterProfile>> load() const;
     // Writes `profiles` as the whole file. The bytes are made here, so the list of this moment is what lands.
-    QCoro::Task<WriteResult> write(const QList<ShooterProfile> &profiles) const;
+    QCoro::Task<WriteResult> save(QList<ShooterProfile> profiles) const;
 
-    // ---- the file work, blocking -----------------------------------------------------------------------------
+    // ---- the file work, blocking: the jobs of load() and save() ---------------------------------------------------
+    // No caller on the window thread; tests read the file with readNow at once, after the saves they awaited.
 
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
@@ -66,5 +74,7 @@ public:
 private:
     QString m_path;
 };
+
+static_assert(FileStore<ShooterProfilesFile>);
 
 } // namespace velkor

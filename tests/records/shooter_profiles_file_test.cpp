@@ -62,9 +62,11 @@ TEST(ShooterProfilesFile, loadKeepsTheProfilesWithAnIdOfAnArrayAndNothingOfAnyth
         QFile::remove(profilesPath());
         if (c.content)
             test::writeBytes(profilesPath(), QByteArray(c.content));
-        const ShooterProfilesFile::Reading reading = test::await(ShooterProfilesFile(profilesPath()).load());
+        // The status is the reading's, which load() runs as its job.
+        const ShooterProfilesFile::Reading reading = ShooterProfilesFile::readNow(profilesPath());
         EXPECT_EQ(reading.status, c.status);
         EXPECT_EQ(namesOf(reading.profiles), c.names);
+        EXPECT_EQ(namesOf(test::await(ShooterProfilesFile(profilesPath()).load())), c.names);
     }
 }
 
@@ -98,12 +100,12 @@ TEST(ShooterProfilesFile, aListOfMoreProfilesThanTheFileCouldHoldIsRefusedAsItIs
 TEST(ShooterProfilesFile, writesATwoSpaceArrayInListOrderThatLoadsBack)
 {
     const QList<ShooterProfile> profiles = {ShooterProfile::defaultProfile(), profile("2", "Ola")};
-    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write(profiles)).ok) << "creates the folders too";
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).save(profiles)).ok) << "creates the folders too";
     const QByteArray bytes = test::readBytes(profilesPath());
     EXPECT_TRUE(bytes.startsWith("[\n  {\n    \"id\": \"default\",\n    \"name\": \"Strzelec\",\n    \"club\": \"\",\n"))
         << bytes.toStdString();
     EXPECT_EQ(bytes, ShooterProfilesFile::serialize(profiles));
-    EXPECT_EQ(test::await(ShooterProfilesFile(profilesPath()).load()).profiles, profiles);
+    EXPECT_EQ(test::await(ShooterProfilesFile(profilesPath()).load()), profiles);
 }
 
 TEST(ShooterProfilesFile, writesLandInTheOrderTheyWereAsked)
@@ -113,19 +115,19 @@ TEST(ShooterProfilesFile, writesLandInTheOrderTheyWereAsked)
     std::vector<std::shared_ptr<bool>> writes;
     for (int count = 2; count <= 6; ++count) {
         profiles.append(profile(QString::number(count), QStringLiteral("Strzelec %1").arg(count)));
-        writes.push_back(test::start(file.write(profiles)));
+        writes.push_back(test::start(file.save(profiles)));
     }
     test::settle();
     for (const auto &done : writes)
         EXPECT_TRUE(*done);
-    EXPECT_EQ(test::await(file.load()).profiles, profiles);
+    EXPECT_EQ(test::await(file.load()), profiles);
 }
 
 TEST(ShooterProfilesFile, anUnusableFileIsKeptAsideBeforeItIsWrittenOver)
 {
     const QByteArray damaged = R"([{"id":"1","name":"Ala"},{"id":2,"name":"Ola"}])";
     test::writeBytes(profilesPath(), damaged);
-    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write({profile("3", "Ewa")})).ok);
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).save({profile("3", "Ewa")})).ok);
 
     const QDir folder = QFileInfo(profilesPath()).dir();
     const QStringList kept = folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files);
@@ -134,7 +136,7 @@ TEST(ShooterProfilesFile, anUnusableFileIsKeptAsideBeforeItIsWrittenOver)
     EXPECT_EQ(namesOf(ShooterProfilesFile::readNow(profilesPath()).profiles), QStringList{"Ewa"});
 
     // A readable file is simply replaced.
-    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write({profile("4", "Iza")})).ok);
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).save({profile("4", "Iza")})).ok);
     EXPECT_EQ(folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files).size(), 1);
 }
 
@@ -157,13 +159,13 @@ TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWritt
         SCOPED_TRACE(c.name);
         folder.removeRecursively();
         test::writeBytes(profilesPath(), c.content);
-        const ShooterProfilesFile::Reading reading = test::await(ShooterProfilesFile(profilesPath()).load());
+        const ShooterProfilesFile::Reading reading = ShooterProfilesFile::readNow(profilesPath());
         EXPECT_EQ(reading.status, Status::ok);
         EXPECT_EQ(namesOf(reading.profiles), QStringList{"Ala"});
         EXPECT_EQ(reading.skippedEntries, c.skipped);
         EXPECT_EQ(reading.keepAside(), c.skipped > 0);
 
-        ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write(reading.profiles)).ok);
+        ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).save(reading.profiles)).ok);
         const QStringList kept = folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files);
         ASSERT_EQ(kept.size(), c.skipped > 0 ? 1 : 0);
         if (!kept.isEmpty())
@@ -175,15 +177,15 @@ TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWritt
 TEST(ShooterProfilesFile, aFailedWriteLeavesTheOldFileWhole)
 {
     const QList<ShooterProfile> old = {profile("1", "Ala")};
-    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).write(old)).ok);
+    ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).save(old)).ok);
     for (AtomicWriteStep step : {AtomicWriteStep::write, AtomicWriteStep::flush, AtomicWriteStep::rename}) {
         ScopedAtomicWriteFault fault(step);
-        const WriteResult result = test::await(ShooterProfilesFile(profilesPath()).write({profile("2", "Ola")}));
+        const WriteResult result = test::await(ShooterProfilesFile(profilesPath()).save({profile("2", "Ola")}));
         EXPECT_FALSE(result.ok);
     }
     // A list larger than the reader takes is not written: the next start would refuse the file.
     const QList<ShooterProfile> tooLarge = {profile("1", QString(int(file_size_limit::shooterProfiles), u'x'))};
-    EXPECT_FALSE(test::await(ShooterProfilesFile(profilesPath()).write(tooLarge)).ok);
+    EXPECT_FALSE(test::await(ShooterProfilesFile(profilesPath()).save(tooLarge)).ok);
     EXPECT_EQ(test::readBytes(profilesPath()), ShooterProfilesFile::serialize(old));
     EXPECT_EQ(QFileInfo(profilesPath()).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
               QStringList());
