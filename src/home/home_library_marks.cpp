@@ -61,15 +61,21 @@ QCoro::Task<> HomeStageLibrary::toggleReviewMark(QString key)
     if (m_library.libraryTransferBusy)
         co_return;
     const QPointer<HomeStageLibrary> self(this);
-    QCoro::Task<ReviewMarksStore::Toggled> toggling = reviewMarksStore().toggle(std::move(key));
-    ReviewMarksStore::Toggled toggled = co_await toggling;
+    // Set, or cleared when the marks hold it once the saves queued before have landed: two quick toggles of one
+    // key come back to where they started.
+    QSet<QString> marks = reviewMarksStore().expectedMarks();
+    if (!marks.remove(key))
+        marks.insert(key);
+    QCoro::Task<WriteResult> saving = reviewMarksStore().save(std::move(marks));
+    const WriteResult saved = co_await saving;
     if (!self)
         co_return;
-    if (!toggled.result) {
+    if (!saved) {
         m_notices.shortMessage(localizedLiteral(marksWriteFailedText), marksMessageMs);
         co_return;
     }
-    m_library.sceneReviewMarks = std::move(toggled.marks);
+    // What the file holds now.
+    m_library.sceneReviewMarks = reviewMarksStore().marks();
     // Every favourite now follows the marks, the built-in stages' own flags included.
     ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
     update();

@@ -78,8 +78,8 @@ public:
     QCoro::Task<> toggleStageFavorite(int index);
     // Adds `key` to the marks or removes it (toggleReviewMark, not awaited).
     void toggleSceneReview(const QString &key);
-    // Writes the toggled mark through the marks store, off the window thread; the marks and favourites follow
-    // once it has landed. A failed write changes nothing and shows its message.
+    // Saves the marks with `key` toggled through the marks store, off the window thread; the marks and favourites
+    // follow once it has landed. A failed write changes nothing and shows its message.
     QCoro::Task<> toggleReviewMark(QString key);
     static const QString marksWriteFailedText;
 

@@ -16,8 +16,7 @@ namespace velkor {
 struct ReviewMarksStore::State {
     struct Queued {
         std::uint64_t id = 0;
-        QString key;
-        bool present = false;
+        Change change;
     };
 
     QString path;
@@ -25,15 +24,13 @@ struct ReviewMarksStore::State {
     std::vector<Queued> queued;
     std::uint64_t nextId = 0;
 
-    // The marks once every toggle queued has landed.
+    // The marks once every save queued has landed.
     QSet<QString> expected() const
     {
         QSet<QString> result = marks;
-        for (const Queued &toggle : queued) {
-            if (toggle.present)
-                result.insert(toggle.key);
-            else
-                result.remove(toggle.key);
+        for (const Queued &save : queued) {
+            result.unite(save.change.set);
+            result.subtract(save.change.cleared);
         }
         return result;
     }
@@ -49,6 +46,16 @@ ReviewMarksStore::~ReviewMarksStore() = default;
 const QString &ReviewMarksStore::path() const
 {
     return m_state->path;
+}
+
+const QSet<QString> &ReviewMarksStore::marks() const
+{
+    return m_state->marks;
+}
+
+QSet<QString> ReviewMarksStore::expectedMarks() const
+{
+    return m_state->expected();
 }
 
 QCoro::Task<ReviewMarksFile::Reading> ReviewMarksStore::load()
@@ -73,24 +80,24 @@ QCoro::Task<ReviewMarksFile::Reading> ReviewMarksStore::load()
     co_return std::move(**outcome);
 }
 
-QCoro::Task<ReviewMarksStore::Toggled> ReviewMarksStore::toggle(QString key)
+QCoro::Task<WriteResult> ReviewMarksStore::save(QSet<QString> marks)
 {
     const std::shared_ptr<State> state = m_state;
     const QSet<QString> expected = state->expected();
-    const bool present = !expected.contains(key);
+    Change change{marks - expected, expected - marks};
     const std::uint64_t id = state->nextId++;
-    state->queued.push_back({id, key, present});
+    state->queued.push_back({id, change});
 
     auto written = std::make_shared<QSet<QString>>();
-    WriteChain::Job job = [path = state->path, key, present, expected, written] {
-        return setNow(path, key, present, expected, *written);
+    WriteChain::Job job = [path = state->path, change = std::move(change), expected, written] {
+        return setNow(path, change, expected, *written);
     };
     QCoro::Task<WriteResult> writing = writeChainForFile(state->path).run(std::move(job));
     const WriteResult result = co_await writing;
     std::erase_if(state->queued, [id](const State::Queued &queued) { return queued.id == id; });
     if (result)
         state->marks = std::move(*written);
-    co_return Toggled{result, state->marks};
+    co_return result;
 }
 
 ReviewMarksFile::Reading ReviewMarksStore::readNow(const QString &path)
@@ -99,18 +106,16 @@ ReviewMarksFile::Reading ReviewMarksStore::readNow(const QString &path)
     return ReviewMarksFile::read(path);
 }
 
-WriteResult ReviewMarksStore::setNow(const QString &path, const QString &key, bool present,
-                                     const QSet<QString> &fallback, QSet<QString> &written)
+WriteResult ReviewMarksStore::setNow(const QString &path, const Change &change, const QSet<QString> &fallback,
+                                     QSet<QString> &written)
 {
     using Status = ReviewMarksFile::Reading::Status;
     const ReviewMarksFile::Reading current = ReviewMarksFile::read(path);
     QSet<QString> marks = current.status == Status::ok ? current.marks : fallback;
-    if (present)
-        marks.insert(key);
-    else
-        marks.remove(key);
+    marks.unite(change.set);
+    marks.subtract(change.cleared);
     // The reader refuses a larger file, or one of more values than it builds for a file of that size limit, and
-    // every mark with it: the toggle fails and the file stays as it was.
+    // every mark with it: the save fails and the file stays as it was.
     if (std::size_t(marks.size()) > ReviewMarksFile::maxMarks()) {
         return WriteResult::failure(QStringLiteral("%1 would hold %2 marks, more than its reader takes")
                                         .arg(path)

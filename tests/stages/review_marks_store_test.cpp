@@ -44,6 +44,23 @@ QStringList temporaries()
     return besideTheMarks().filter(QStringLiteral(".tmp"));
 }
 
+struct Toggled {
+    WriteResult result;
+    QSet<QString> marks; // what the store holds once the save has ended
+};
+
+// A toggle as the home screen makes one: the marks with `key` set, or cleared when the saves queued before leave
+// it set.
+QCoro::Task<Toggled> toggle(ReviewMarksStore &store, QString key)
+{
+    QSet<QString> marks = store.expectedMarks();
+    if (!marks.remove(key))
+        marks.insert(key);
+    QCoro::Task<WriteResult> saving = store.save(std::move(marks));
+    const WriteResult result = co_await saving;
+    co_return Toggled{result, store.marks()};
+}
+
 TEST(ReviewMarksStore, aFileItCannotUseIsKeptAsideBeforeTheFirstToggleWritesOverIt)
 {
     struct Case {
@@ -89,7 +106,7 @@ TEST(ReviewMarksStore, aFileItCannotUseIsKeptAsideBeforeTheFirstToggleWritesOver
 
         ReviewMarksStore store(path);
         EXPECT_EQ(test::await(store.load()).status, c.loaded);
-        const ReviewMarksStore::Toggled toggled = test::await(store.toggle(QStringLiteral("builtin:-1")));
+        const Toggled toggled = test::await(toggle(store, QStringLiteral("builtin:-1")));
         ASSERT_TRUE(toggled.result) << toggled.result.error.toStdString();
         EXPECT_EQ(toggled.marks, c.written);
         EXPECT_EQ(ReviewMarksFile::read(path).marks, c.written);
@@ -109,13 +126,13 @@ TEST(ReviewMarksStore, aFileThatBreaksAfterTheLoadIsKeptAsideAndTheMarksHeldAreW
     ASSERT_EQ(test::await(store.load()).marks, (QSet<QString>{"saved:A", "saved:B"}));
 
     test::writeBytes(path, "uszkodzony");
-    EXPECT_TRUE(test::await(store.toggle(QStringLiteral("saved:C"))).result);
+    EXPECT_TRUE(test::await(toggle(store, QStringLiteral("saved:C"))).result);
     EXPECT_EQ(test::readBytes(path), R"(["saved:A","saved:B","saved:C"])");
     ASSERT_EQ(setAside().size(), 1);
 
     // A missing file starts from the marks held as well.
     QFile::remove(path);
-    EXPECT_TRUE(test::await(store.toggle(QStringLiteral("saved:A"))).result);
+    EXPECT_TRUE(test::await(toggle(store, QStringLiteral("saved:A"))).result);
     EXPECT_EQ(test::readBytes(path), R"(["saved:B","saved:C"])");
 }
 
@@ -129,7 +146,7 @@ TEST(ReviewMarksStore, togglesQueuedOneAfterAnotherAllLand)
     // Asked before any of them has landed: a key toggled twice comes back, the others are kept.
     std::vector<std::shared_ptr<bool>> done;
     for (const char *key : {"saved:B", "builtin:-3", "saved:B", "saved:A", "builtin:-4"})
-        done.push_back(test::start(store.toggle(QString::fromUtf8(key))));
+        done.push_back(test::start(toggle(store, QString::fromUtf8(key))));
     test::settle();
     for (const std::shared_ptr<bool> &finished : done)
         EXPECT_TRUE(*finished);
@@ -138,7 +155,7 @@ TEST(ReviewMarksStore, togglesQueuedOneAfterAnotherAllLand)
 
     // Another copy of the program marks a stage meanwhile: the next toggle keeps its mark.
     test::writeBytes(path, R"(["builtin:-3","builtin:-4","saved:Inna"])");
-    const ReviewMarksStore::Toggled toggled = test::await(store.toggle(QStringLiteral("builtin:-3")));
+    const Toggled toggled = test::await(toggle(store, QStringLiteral("builtin:-3")));
     EXPECT_EQ(toggled.marks, (QSet<QString>{"builtin:-4", "saved:Inna"}));
     EXPECT_EQ(test::readBytes(path), R"(["builtin:-4","saved:Inna"])");
 }
@@ -151,14 +168,14 @@ TEST(ReviewMarksStore, aFailedToggleChangesNothingAndTheNextOneStartsFromTheMark
     test::await(store.load());
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        const ReviewMarksStore::Toggled failed = test::await(store.toggle(QStringLiteral("saved:B")));
+        const Toggled failed = test::await(toggle(store, QStringLiteral("saved:B")));
         EXPECT_FALSE(failed.result);
         EXPECT_EQ(failed.marks, QSet<QString>{"saved:A"});
     }
     EXPECT_EQ(test::readBytes(path), R"(["saved:A"])");
     EXPECT_TRUE(temporaries().isEmpty());
     // The failed toggle is not counted: toggling the same key again sets it.
-    EXPECT_EQ(test::await(store.toggle(QStringLiteral("saved:B"))).marks, (QSet<QString>{"saved:A", "saved:B"}));
+    EXPECT_EQ(test::await(toggle(store, QStringLiteral("saved:B"))).marks, (QSet<QString>{"saved:A", "saved:B"}));
 }
 
 // The reader refuses a marks file larger than a settings file, or of more values than it builds for one, and
@@ -181,7 +198,7 @@ TEST(ReviewMarksStore, aToggleTheReaderWouldRefuseFailsAndLeavesTheFile)
 
         // Refused only when the file was read: one the reader refused would be kept aside and written anew.
         QSet<QString> written;
-        const WriteResult refused = ReviewMarksStore::setNow(path, QStringLiteral("saved:B"), true, {}, written);
+        const WriteResult refused = ReviewMarksStore::setNow(path, {{QStringLiteral("saved:B")}, {}}, {}, written);
         EXPECT_FALSE(refused);
         EXPECT_TRUE(written.isEmpty());
         EXPECT_EQ(test::readBytes(path), before);
@@ -193,10 +210,10 @@ TEST(ReviewMarksStore, aToggleTheReaderWouldRefuseFailsAndLeavesTheFile)
     test::writeBytes(path, ReviewMarksFile::encode(longMark));
     ReviewMarksStore store(path);
     ASSERT_EQ(test::await(store.load()).status, Status::ok);
-    const ReviewMarksStore::Toggled refused = test::await(store.toggle(QStringLiteral("saved:B")));
+    const Toggled refused = test::await(toggle(store, QStringLiteral("saved:B")));
     EXPECT_FALSE(refused.result);
     EXPECT_EQ(refused.marks, longMark);
-    const ReviewMarksStore::Toggled cleared = test::await(store.toggle(QStringLiteral("a")));
+    const Toggled cleared = test::await(toggle(store, QStringLiteral("a")));
     ASSERT_TRUE(cleared.result) << cleared.result.error.toStdString();
     EXPECT_EQ(ReviewMarksFile::read(path).marks, longMark - QSet<QString>{QStringLiteral("a")});
 }
@@ -205,7 +222,7 @@ TEST(ReviewMarksStore, aToggleOfAStoreDestroyedWhileItWaitsStillLands)
 {
     const QString path = ReviewMarksFile::localPath();
     auto store = std::make_unique<ReviewMarksStore>(path);
-    const std::shared_ptr<bool> done = test::start(store->toggle(QStringLiteral("builtin:-2")));
+    const std::shared_ptr<bool> done = test::start(store->save({QStringLiteral("builtin:-2")}));
     store.reset();
     test::settle();
     EXPECT_TRUE(*done);
@@ -219,7 +236,7 @@ TEST(ReviewMarksStoreChild, DISABLED_toggleUntilKilled)
         GTEST_SKIP();
     ReviewMarksStore store(ReviewMarksFile::localPath());
     test::await(store.load());
-    test::await(store.toggle(QStringLiteral("saved:Przerwana")), 60000);
+    test::await(toggle(store, QStringLiteral("saved:Przerwana")), 60000);
 }
 
 TEST(ReviewMarksStore, theTemporariesOfKilledTogglesAreGoneAtTheNextLoad)
