@@ -8,6 +8,7 @@
 #include "sharing/scene_package_codec.h"
 #include "stages/review_marks_store.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 namespace velkor {
@@ -34,13 +35,21 @@ QString HomeStageLibrary::sceneReviewFile()
 HomeStageLibrary::HomeStageLibrary(HomeShared &shared, HomeNotices &notices)
     : HomeConcern(shared), m_notices(notices), m_library(HomeLibrary::builtIn())
 {
+    m_libraryTakenIn.start();
 }
 
 StageLibraryStore &HomeStageLibrary::stageLibraryStore()
 {
+    // The store belongs to this state: it asks for the base only while the state lives.
     if (!m_stageLibraryStore)
-        m_stageLibraryStore = std::make_unique<StageLibraryStore>(stageStorageFile());
+        m_stageLibraryStore = std::make_unique<StageLibraryStore>(stageStorageFile(), [this] { return libraryBase(); });
     return *m_stageLibraryStore;
+}
+
+StageLibraryBase HomeStageLibrary::libraryBase() const
+{
+    return {builtInBackgrounds(), m_library.targetTypes, builtInStages(), m_library.distanceOptions.size(),
+            m_library.sceneReviewMarks};
 }
 
 ReviewMarksStore &HomeStageLibrary::reviewMarksStore()
@@ -69,15 +78,15 @@ QCoro::Task<> HomeStageLibrary::loadSavedStageConfigurations()
     // The image folders of scene imports killed part way: nothing refers to them.
     runDetached(ScenePackageCodec::removeInstallLeftovers(stageStorageDirectoryPath()),
                 QStringLiteral("removeInstallLeftovers"));
-    StageLibraryBase base{builtInBackgrounds(), m_library.targetTypes, builtInStages(),
-                          m_library.distanceOptions.size(), m_library.sceneReviewMarks};
     QPointer<HomeStageLibrary> self(this);
-    StageLibraryStore::TakeIn takeIn = [self, marks = base.marks](const StageLibraryLoad &load) {
-        if (self)
-            self->takeInStageLibrary(load, marks);
-    };
-    QCoro::Task<> loading = stageLibraryStore().load(std::move(base), std::move(takeIn));
-    co_await loading;
+    // The marks the load merges with (libraryBase), asked for as it starts.
+    const QSet<QString> marksWhenRead = m_library.sceneReviewMarks;
+    QCoro::Task<StageLibraryLoad> loading = stageLibraryStore().load();
+    const StageLibraryLoad load = co_await loading;
+    if (!self)
+        co_return;
+    takeInStageLibrary(load, marksWhenRead);
+    m_libraryTakenIn.finish();
 }
 
 void HomeStageLibrary::takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead)
@@ -112,16 +121,31 @@ StageLibraryLists HomeStageLibrary::libraryLists() const
     return {m_library.backgrounds, m_library.targetTypes, m_library.stageConfigurations};
 }
 
-QCoro::Task<WriteResult> HomeStageLibrary::writeStageConfigurations(StageLibraryStore::ListsSource lists)
+QCoro::Task<WriteResult> HomeStageLibrary::writeStageConfigurations(ListsSource lists)
 {
-    return stageLibraryStore().write(std::move(lists));
+    QPointer<HomeStageLibrary> self(this);
+    if (!m_libraryTakenIn.future().isFinished()) {
+        ++m_writesAwaitingLoad;
+        QFuture<void> takenIn = m_libraryTakenIn.future();
+        co_await takenIn;
+        if (!self)
+            co_return WriteResult::failure(QStringLiteral("the stage library was closed before it was read"));
+        --m_writesAwaitingLoad;
+    }
+    QCoro::Task<WriteResult> writing = stageLibraryStore().save(lists());
+    co_return co_await writing;
+}
+
+int HomeStageLibrary::pendingLibraryWrites() const
+{
+    return m_writesAwaitingLoad + (m_stageLibraryStore ? m_stageLibraryStore->pendingWrites() : 0);
 }
 
 QCoro::Task<WriteResult> HomeStageLibrary::persistSavedStageConfigurations()
 {
     // A newer write carries the same lists or later ones: its own outcome is the one to tell.
     const FlowTicket ticket = m_libraryPersists.start(this);
-    // The store belongs to this state: it asks for the lists only while the state lives.
+    // Asked for only while the state lives.
     QCoro::Task<WriteResult> writing = writeStageConfigurations([this] { return libraryLists(); });
     const WriteResult result = co_await writing;
     if (!result && ticket.isCurrent())

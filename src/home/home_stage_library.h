@@ -12,9 +12,11 @@
 #include "stages/stage_library_store.h"
 
 #include <QCoroTask>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,9 +59,15 @@ public:
     static QString stageStorageDirectoryPath();
     static QString stageStorageFile();
     static QString sceneReviewFile();
-    // Writes the lists `lists` gives as the library file, after the first library load has been taken in; leaves
-    // the state's lists alone (the caller takes its lists in on success).
-    QCoro::Task<WriteResult> writeStageConfigurations(StageLibraryStore::ListsSource lists);
+    // Gives the lists to write; called on the owner's thread, only while the library lives.
+    using ListsSource = std::function<StageLibraryLists()>;
+    // Writes the lists `lists` gives as the library file. Asked for before the first library load has been taken
+    // in, it waits for it and only then asks for its lists, so that it writes the stored stages along with its
+    // own instead of a library of the built-in stages alone. Leaves the state's lists alone (the caller takes its
+    // lists in on success).
+    QCoro::Task<WriteResult> writeStageConfigurations(ListsSource lists);
+    // Writes of the library asked for whose outcome has not come yet, those waiting for the first load counted.
+    int pendingLibraryWrites() const;
     // Writes the state's own backgrounds, target types and stages. A failure is reported to the write failure
     // handler with a retry, unless a newer write of the state's lists was asked for meanwhile.
     QCoro::Task<WriteResult> persistSavedStageConfigurations();
@@ -103,11 +111,17 @@ private:
     friend class TrainerHomeStateProbe;
 
     void takeInStageLibrary(const StageLibraryLoad &load, const QSet<QString> &marksWhenRead);
+    // What the library file is merged onto: the built-in lists, the target types and the marks of this moment.
+    StageLibraryBase libraryBase() const;
 
     HomeNotices &m_notices;
     HomeLibrary m_library;
-    // Declared after the fields its lists sources read, so destroyed before them; the writes already on its chain
-    // land as it goes.
+    // Finished once the first library load has been taken in; the library's writes wait for it. Destroyed with
+    // the library, which ends the wait of writes still waiting: they fail.
+    QPromise<void> m_libraryTakenIn;
+    int m_writesAwaitingLoad = 0;
+    // Declared after the fields its base source reads, so destroyed before them; the writes already on the file's
+    // chain land without it.
     std::unique_ptr<StageLibraryStore> m_stageLibraryStore;
     std::unique_ptr<ReviewMarksStore> m_reviewMarksStore;
     // Every write of the library's own lists takes a number; only the newest reports its failure.

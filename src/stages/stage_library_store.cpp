@@ -1,20 +1,21 @@
 #include "stages/stage_library_store.h"
 
 #include "platform/async_flow.h"
+#include "platform/file_write_chain.h"
 #include "platform/time_format.h"
+#include "platform/write_chain.h"
 
 #include <QtGlobal>
 
-#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace velkor {
 
-// One load or write that a caller awaits.
+// One save that a caller awaits.
 struct StageLibraryStore::Outcome : Settlement {
-    bool isWrite = false;
     WriteResult result;
 };
 
@@ -22,12 +23,12 @@ struct StageLibraryStore::Outcome : Settlement {
 // Touched on the owner's thread only; the jobs get paths, bytes and the move-aside switch.
 struct StageLibraryStore::State {
     struct WaitingWrite {
-        ListsSource source;
+        StageLibraryLists lists;
         std::shared_ptr<Outcome> outcome;
     };
 
     QString file;
-    WriteChain *chain = nullptr; // the store's own: completions run only while it lives
+    BaseSource base;
     bool loaded = false;
     std::vector<WaitingWrite> waiting; // asked for before the first load ended, in order
     std::vector<std::shared_ptr<Outcome>> outstanding;
@@ -58,7 +59,7 @@ void StageLibraryStore::queueWrite(const std::shared_ptr<State> &state, const St
         }
         return StageLibraryFile::write(file, bytes);
     };
-    state->chain->enqueue(std::move(job), [state, outcome](const WriteResult &result) {
+    writeChainForFile(state->file).enqueue(std::move(job), [state, outcome](const WriteResult &result) {
         if (!result)
             qWarning("Stage library not written: %s", qUtf8Printable(result.error));
         state->finish(outcome, result);
@@ -74,24 +75,23 @@ void StageLibraryStore::loadEnded(const std::shared_ptr<State> &state, const Sta
     state->loaded = true;
     std::vector<State::WaitingWrite> writes = std::exchange(state->waiting, {});
     for (State::WaitingWrite &write : writes)
-        queueWrite(state, write.source(), std::move(write.outcome));
+        queueWrite(state, write.lists, std::move(write.outcome));
 }
 
-StageLibraryStore::StageLibraryStore(QString file) : m_state(std::make_shared<State>())
+StageLibraryStore::StageLibraryStore(QString file, BaseSource base) : m_state(std::make_shared<State>())
 {
     m_state->file = std::move(file);
-    m_state->chain = &m_chain;
+    m_state->base = std::move(base);
 }
 
 StageLibraryStore::~StageLibraryStore()
 {
-    // Waiting callers resume on a later turn, with the store gone; the writes on the chain land as it goes.
-    m_state->waiting.clear();
-    const std::vector<std::shared_ptr<Outcome>> outstanding = std::exchange(m_state->outstanding, {});
-    for (const std::shared_ptr<Outcome> &outcome : outstanding) {
-        outcome->result = WriteResult::failure(QStringLiteral("the stage library store was closed"));
-        outcome->settle();
-    }
+    // Waiting callers resume on a later turn, with the store gone; the saves on the chain land and tell their
+    // own outcome.
+    const std::vector<State::WaitingWrite> waiting = std::exchange(m_state->waiting, {});
+    for (const State::WaitingWrite &write : waiting)
+        m_state->finish(write.outcome, WriteResult::failure(QStringLiteral("the stage library store was closed")));
+    m_state->base = nullptr;
 }
 
 const QString &StageLibraryStore::file() const
@@ -99,12 +99,11 @@ const QString &StageLibraryStore::file() const
     return m_state->file;
 }
 
-QCoro::Task<> StageLibraryStore::load(StageLibraryBase base, TakeIn takeIn)
+QCoro::Task<StageLibraryLoad> StageLibraryStore::load()
 {
-    auto outcome = std::make_shared<Outcome>();
-    m_state->outstanding.push_back(outcome);
+    const std::shared_ptr<State> state = m_state;
     auto reading = std::make_shared<StageLibraryLoad>();
-    WriteChain::Job job = [file = m_state->file, base = std::move(base), reading] {
+    WriteChain::Job job = [file = state->file, base = state->base ? state->base() : StageLibraryBase{}, reading] {
         try {
             StageLibraryFile::removeLeftoverTemporaries(file, currentMicrosecondsSinceEpoch());
             *reading = StageLibraryFile::read(file, base);
@@ -114,27 +113,22 @@ QCoro::Task<> StageLibraryStore::load(StageLibraryBase base, TakeIn takeIn)
         }
         return WriteResult::success();
     };
-    WriteChain::Completion whenRead = [state = m_state, reading, takeIn = std::move(takeIn),
-                                       outcome](const WriteResult &) {
-        if (takeIn)
-            takeIn(*reading);
-        loadEnded(state, *reading);
-        state->finish(outcome, WriteResult::success());
-    };
-    m_chain.enqueue(std::move(job), std::move(whenRead));
-    SettlementAwaiter ended{outcome};
-    co_await ended;
+    // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<WriteResult> read = writeChainForFile(state->file).run(std::move(job));
+    co_await read;
+    loadEnded(state, *reading);
+    co_return std::move(*reading);
 }
 
-QCoro::Task<WriteResult> StageLibraryStore::write(ListsSource source)
+QCoro::Task<WriteResult> StageLibraryStore::save(StageLibraryLists lists)
 {
+    const std::shared_ptr<State> state = m_state;
     auto outcome = std::make_shared<Outcome>();
-    outcome->isWrite = true;
-    m_state->outstanding.push_back(outcome);
-    if (m_state->loaded)
-        queueWrite(m_state, source(), outcome);
+    state->outstanding.push_back(outcome);
+    if (state->loaded)
+        queueWrite(state, lists, outcome);
     else
-        m_state->waiting.push_back({std::move(source), outcome});
+        state->waiting.push_back({std::move(lists), outcome});
     SettlementAwaiter written{outcome};
     co_await written;
     co_return outcome->result;
@@ -147,8 +141,7 @@ bool StageLibraryStore::loaded() const
 
 int StageLibraryStore::pendingWrites() const
 {
-    return static_cast<int>(std::count_if(m_state->outstanding.begin(), m_state->outstanding.end(),
-                                          [](const std::shared_ptr<Outcome> &outcome) { return outcome->isWrite; }));
+    return static_cast<int>(m_state->outstanding.size());
 }
 
 } // namespace velkor

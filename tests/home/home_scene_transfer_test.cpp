@@ -471,7 +471,7 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     // The package is installed against the built-in lists; its write waits for the load.
     files->queueAnswer(path);
     const auto importing = test::start(late.sceneTransfer().importTrainingLibrary());
-    ASSERT_TRUE(test::waitFor([&late] { return late.library.stageLibraryStore().pendingWrites() == 1; }, 10000));
+    ASSERT_TRUE(test::waitFor([&late] { return late.library.pendingLibraryWrites() == 1; }, 10000));
     test::settle();
     ASSERT_FALSE(*importing);
     ASSERT_EQ(sceneFolders().size(), 1);

@@ -25,10 +25,10 @@ TEST(StageLibraryStoreChild, DISABLED_writeUntilKilled)
 {
     if (!test::holdWritesForKill())
         GTEST_SKIP();
-    StageLibraryStore store(StageLibraryFile::localPath());
-    test::await(store.load(test::builtInBase(), {}));
+    StageLibraryStore store(StageLibraryFile::localPath(), [] { return test::builtInBase(); });
+    test::await(store.load());
     const StageLibraryLists lists{builtInBackgrounds(), builtInTargetTypes(), builtInStages()};
-    test::await(store.write([lists] { return lists; }), 60000);
+    test::await(store.save(lists), 60000);
 }
 
 TEST(StageLibraryStore, aWriteKilledBeforeItsRenameLeavesNothingAfterTheNextLoad)
@@ -41,8 +41,8 @@ TEST(StageLibraryStore, aWriteKilledBeforeItsRenameLeavesNothingAfterTheNextLoad
     ASSERT_FALSE(filesBesideTheKilledLibrary().filter(QStringLiteral(".tmp")).isEmpty());
 
     // At once, not a minute later.
-    StageLibraryStore store(path);
-    test::await(store.load(test::builtInBase(), {}));
+    StageLibraryStore store(path, [] { return test::builtInBase(); });
+    test::await(store.load());
     EXPECT_EQ(filesBesideTheKilledLibrary(), QStringList{StageLibraryFile::fileName});
     EXPECT_EQ(test::readBytes(path), stored);
 }

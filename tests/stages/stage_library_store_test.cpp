@@ -1,5 +1,5 @@
-// The stage library store: writes wait for the first load and take their lists after it, a damaged file is kept
-// aside before it is written over, and a store that goes leaves no caller waiting.
+// The stage library store: saves wait for the first load, a damaged file is kept aside before it is written over,
+// and a store that goes leaves no caller waiting.
 
 #include "qstring_print.h"
 #include "stage_library_test_support.h"
@@ -43,37 +43,33 @@ QStringList filesBesideTheLibrary()
     return QDir(StoragePaths::homeDocumentsFolder()).entryList(QDir::Files);
 }
 
-TEST(StageLibraryStore, aWriteAskedForBeforeTheLoadTakesItsListsAfterTheLoadWasTakenIn)
+// What the home screen's library makes of a save asked for before its load, the lists built only once the load
+// has been taken in, is its own (HomeLibraryStorage.savesMadeBeforeTheLibraryIsReadKeepEveryStoredStage).
+TEST(StageLibraryStore, aSaveAskedForBeforeTheFirstLoadWaitsForIt)
 {
     const QString path = StageLibraryFile::localPath();
     test::writeBytes(path, toCompactJsonBytes(Json::array({storedStage("Zapisana")})));
-    StageLibraryStore store(path);
-    QStringList order;
-    StageLibraryLists lists = builtInLists(); // what the home screen holds
+    StageLibraryStore store(path, [] { return builtInBase(); });
+    StageLibraryLists lists = builtInLists();
+    lists.stages.append(StageConfiguration::fromJson(storedStage("Zapisana")));
+    lists.stages.append(StageConfiguration::fromJson(storedStage("Nowa")));
 
     auto written = std::make_shared<std::optional<WriteResult>>();
-    [](StageLibraryStore &store, StageLibraryLists &lists, QStringList &order,
+    [](StageLibraryStore &store, StageLibraryLists lists,
        std::shared_ptr<std::optional<WriteResult>> written) -> QCoro::Task<> {
-        QCoro::Task<WriteResult> writing = store.write([&lists, &order] {
-            order.append("lists");
-            StageLibraryLists withNew = lists;
-            withNew.stages.append(StageConfiguration::fromJson(storedStage("Nowa")));
-            return withNew;
-        });
+        QCoro::Task<WriteResult> writing = store.save(std::move(lists));
         *written = co_await writing;
-    }(store, lists, order, written);
+    }(store, lists, written);
     test::settle();
     EXPECT_FALSE(store.loaded());
-    EXPECT_TRUE(order.isEmpty());
+    EXPECT_FALSE(written->has_value());
     EXPECT_EQ(store.pendingWrites(), 1);
     EXPECT_EQ(storedStageNames(path), QStringList{"Zapisana"});
 
-    test::await(store.load(builtInBase(), [&](const StageLibraryLoad &load) {
-        order.append("takeIn");
-        lists.stages = *load.stages;
-    }));
+    const StageLibraryLoad load = test::await(store.load());
+    ASSERT_TRUE(load.stages);
+    EXPECT_EQ(stageNames(*load.stages).mid(19), QStringList{"Zapisana"}) << "read before the save landed";
     test::settle();
-    EXPECT_EQ(order, QStringList({"takeIn", "lists"}));
     ASSERT_TRUE(written->has_value());
     EXPECT_TRUE(**written);
     EXPECT_EQ(store.pendingWrites(), 0);
@@ -82,8 +78,8 @@ TEST(StageLibraryStore, aWriteAskedForBeforeTheLoadTakesItsListsAfterTheLoadWasT
     EXPECT_EQ(names.mid(19), QStringList({"Zapisana", "Nowa"}));
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
 
-    // Once loaded, a write goes straight on.
-    const WriteResult again = test::await(store.write([] { return builtInLists(); }));
+    // Once loaded, a save goes straight on.
+    const WriteResult again = test::await(store.save(builtInLists()));
     EXPECT_TRUE(again);
     EXPECT_EQ(storedStageNames(path).size(), 19);
 }
@@ -116,13 +112,11 @@ TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
         for (const QString &file : filesBesideTheLibrary())
             QFile::remove(StoragePaths::join(StoragePaths::homeDocumentsFolder(), file));
         test::writeBytes(path, c.file);
-        StageLibraryStore store(path);
-        bool takenIn = false;
-        test::await(store.load(builtInBase(), [&](const StageLibraryLoad &load) { takenIn = load.damaged; }));
-        EXPECT_TRUE(takenIn);
+        StageLibraryStore store(path, [] { return builtInBase(); });
+        EXPECT_TRUE(test::await(store.load()).damaged);
 
-        EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
-        EXPECT_TRUE(test::await(store.write([] { return builtInLists(); })));
+        EXPECT_TRUE(test::await(store.save(builtInLists())));
+        EXPECT_TRUE(test::await(store.save(builtInLists())));
         const QStringList files = filesBesideTheLibrary();
         ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString(); // one copy kept aside, however many writes
         const QString keptAside = files[0] == "stage_configurations.json" ? files[1] : files[0];
@@ -135,52 +129,45 @@ TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
 TEST(StageLibraryStore, aFailedWriteKeepsTheFileAndTheNextOneWrites)
 {
     const QString path = StageLibraryFile::localPath();
-    StageLibraryStore store(path);
-    test::await(store.load(builtInBase(), {}));
-    ASSERT_TRUE(test::await(store.write([] { return builtInLists(); })));
+    StageLibraryStore store(path, [] { return builtInBase(); });
+    test::await(store.load());
+    ASSERT_TRUE(test::await(store.save(builtInLists())));
     const QByteArray before = test::readBytes(path);
 
     StageLibraryLists fewer = builtInLists();
     fewer.stages.removeLast();
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        const WriteResult failed = test::await(store.write([fewer] { return fewer; }));
+        const WriteResult failed = test::await(store.save(fewer));
         EXPECT_FALSE(failed);
         EXPECT_FALSE(failed.error.isEmpty());
     }
     EXPECT_EQ(test::readBytes(path), before);
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
-    EXPECT_TRUE(test::await(store.write([fewer] { return fewer; })));
+    EXPECT_TRUE(test::await(store.save(fewer)));
     EXPECT_EQ(storedStageNames(path).size(), 18);
 }
 
 TEST(StageLibraryStore, aStoreThatGoesLeavesNoCallerWaitingAndLandsWhatWasQueued)
 {
     const QString path = StageLibraryFile::localPath();
+    const QString other = StoragePaths::join(StoragePaths::homeDocumentsFolder(), "other.json");
     auto queued = std::make_shared<bool>(false);
     auto waiting = std::make_shared<bool>(false);
-    bool waitingSourceCalled = false;
     {
-        StageLibraryStore store(path);
-        test::await(store.load(builtInBase(), {}));
-        // Not settled: the write is on the chain as the store goes.
-        queued = test::start([](StageLibraryStore &store) -> QCoro::Task<WriteResult> {
-            return store.write([] { return builtInLists(); });
-        }(store));
+        StageLibraryStore store(path, [] { return builtInBase(); });
+        test::await(store.load());
+        // Not settled: the save is on the chain as the store goes.
+        queued = test::start(store.save(builtInLists()));
 
-        StageLibraryStore unloaded(StoragePaths::join(StoragePaths::homeDocumentsFolder(), "other.json"));
-        waiting = test::start([](StageLibraryStore &store, bool &called) -> QCoro::Task<WriteResult> {
-            return store.write([&called] {
-                called = true;
-                return builtInLists();
-            });
-        }(unloaded, waitingSourceCalled));
+        StageLibraryStore unloaded(other, [] { return builtInBase(); });
+        waiting = test::start(unloaded.save(builtInLists()));
     }
     test::settle();
     EXPECT_TRUE(*queued);
     EXPECT_TRUE(*waiting);
-    EXPECT_FALSE(waitingSourceCalled);
-    EXPECT_EQ(storedStageNames(path).size(), 19); // the queued write landed
+    EXPECT_FALSE(QFile::exists(other)) << "a save that waited for a load is dropped";
+    EXPECT_EQ(storedStageNames(path).size(), 19); // the queued save landed
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
 }
 
