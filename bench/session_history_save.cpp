@@ -6,19 +6,20 @@
 // the file renamed into place, with the peak of the resident set above what the process held before the save.
 // Both should grow with the file's bytes, not faster.
 #include "home/trainer_home_state.h"
+#include "platform/write_chain.h"
 #include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFuture>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace velkor {
 
@@ -35,13 +36,6 @@ public:
 };
 
 namespace {
-
-class BenchHomeState : public TrainerHomeState {
-public:
-    using TrainerHomeState::TrainerHomeState;
-    using TrainerHomeState::loadSessionHistory;
-    using TrainerHomeState::saveFinishedSession;
-};
 
 SessionRecord pastRun(int index)
 {
@@ -92,10 +86,10 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
-    BenchHomeState state;
+    TrainerHomeState state;
     {
         // The first load finds no file; the writes may run from now on.
-        auto loading = state.loadSessionHistory();
+        auto loading = state.recordKeeper().loadSessionHistory();
         for (int turn = 0; turn < 20; ++turn) {
             WriteChain::finishAll(std::chrono::milliseconds(200));
             QCoreApplication::processEvents();
@@ -110,7 +104,7 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
     for (auto _ : bench) {
         t += 0.4;
         const auto started = std::chrono::steady_clock::now();
-        state.saveFinishedSession(t, true);
+        state.runControl().storeRunRecord(t, true);
         const auto ended = std::chrono::steady_clock::now();
         bench.SetIterationTime(std::chrono::duration<double>(ended - started).count());
         waitForWrites(state);
@@ -139,10 +133,17 @@ QList<SessionRecord> historyOf(int megabytes)
 
 QCoro::Task<> loadInto(SessionHistoryFile &file, std::shared_ptr<QList<SessionRecord>> records, bool &loaded)
 {
-    co_await file.load([records](const SessionHistoryFile::Reading &reading) {
-        *records = SessionHistoryFile::merged(reading.records, *records);
-    });
+    QCoro::Task<SessionHistoryFile::Reading> loading = file.load();
+    const SessionHistoryFile::Reading reading = co_await loading;
+    *records = SessionHistoryFile::merged(reading.records, *records);
     loaded = true;
+}
+
+QCoro::Task<> saveInto(SessionHistoryFile &file, QList<SessionRecord> records, bool &saved)
+{
+    QCoro::Task<WriteResult> saving = file.save(std::move(records));
+    co_await saving;
+    saved = true;
 }
 
 void runOneSaveIntoStoredHistory(benchmark::State &bench)
@@ -159,7 +160,7 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
     }
     auto records = std::make_shared<QList<SessionRecord>>();
     {
-        SessionHistoryFile file(path, [records] { return *records; });
+        SessionHistoryFile file(path);
         bool loaded = false;
         QCoro::Task<> loading = loadInto(file, records, loaded);
         while (!loaded) {
@@ -178,8 +179,9 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
             const double before = bench::residentMegabytes();
             bench::resetPeakResident();
             const auto started = std::chrono::steady_clock::now();
-            QFuture<void> saved = file.persist();
-            while (!saved.isFinished()) {
+            bool saved = false;
+            QCoro::Task<> saving = saveInto(file, *records, saved);
+            while (!saved) {
                 WriteChain::finishAll(std::chrono::milliseconds(50));
                 QCoreApplication::processEvents();
             }

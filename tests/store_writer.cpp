@@ -19,6 +19,7 @@
 #include <QCoroTask>
 
 #include <cstdio>
+#include <memory>
 
 using namespace velkor;
 
@@ -35,20 +36,23 @@ void tellSaving()
 int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 count)
 {
     const ShooterProfilesFile profiles(files.profilesFile());
-    QList<SessionRecord> current;
-    SessionHistoryFile history(files.historyFile(), [&current] { return current; });
-    QCoro::waitFor(history.load({}));
+    SessionHistoryFile history(files.historyFile());
+    QCoro::waitFor(history.load());
     bool failed = false;
     for (qint64 index = 0; count == 0 || index < count; ++index) {
         if (index == 1)
             tellSaving();
-        current = store_writer::historyVersion(base + index);
-        const QFuture<void> historySaved = history.persist();
+        auto historySaved = std::make_shared<bool>(false);
+        [](SessionHistoryFile &history, QList<SessionRecord> records, std::shared_ptr<bool> saved) -> QCoro::Task<> {
+            QCoro::Task<WriteResult> saving = history.save(std::move(records));
+            co_await saving;
+            *saved = true;
+        }(history, store_writer::historyVersion(base + index), historySaved);
         const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
-        while (!historySaved.isFinished() && !deadline.hasExpired())
+        while (!*historySaved && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        if (!historySaved.isFinished() || !profilesSaved.ok) {
+        if (!*historySaved || !profilesSaved.ok) {
             failed = true;
             std::fprintf(stderr, "save %lld failed: %s\n", static_cast<long long>(base + index),
                          qPrintable(profilesSaved.error));

@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 #include <QFuture>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -53,9 +54,10 @@ public:
     // Keeps a record the run made, with the selected shooter's name, as the newest of the history (in place of
     // an earlier one of the same id), and writes the history.
     void keepRunRecord(SessionRecord record) override;
-    // Asks for one write of the history file at the end of its chain; the future finishes when that write has
-    // ended, written or failed, and never carries an error.
-    QFuture<void> persistSessionHistory();
+    // Writes the history in memory as the history file, after the writes asked for before. Asked for before the
+    // first load has been taken in, it waits for it and writes the list of that moment, so that it never writes
+    // over the records stored there. A failure is shown with a retry; the records stay in memory either way.
+    QCoro::Task<WriteResult> persistSessionHistory();
 
     // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
     // Each export writes a new file stamped with the time into the documents folder (the CSV of every stored shot,
@@ -110,8 +112,10 @@ private:
     Links m_links;
     HomeRecords m_records;
     QFuture<void> m_historyLoaded;
-    // Declared after the records its writes read, so destroyed before them; the writes on its chain land as it
-    // goes.
+    // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with
+    // the records, which ends the wait of writes still waiting: they write nothing.
+    QPromise<void> m_historyTakenIn;
+    // Its writes carry their records; the saves waiting behind a running one land as one write as it goes.
     std::unique_ptr<SessionHistoryFile> m_historyFile;
 };
 

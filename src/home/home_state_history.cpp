@@ -6,8 +6,10 @@
 #include "home/home_notices.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/async_flow.h"
 #include "platform/storage_paths.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 #include <algorithm>
@@ -17,6 +19,7 @@ namespace velkor {
 HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, Links links)
     : HomeConcern(shared), m_notices(notices), m_links(std::move(links))
 {
+    m_historyTakenIn.start();
 }
 
 HomeRecordKeeper::~HomeRecordKeeper() = default;
@@ -36,12 +39,8 @@ ShooterProfile HomeRecordKeeper::selectedShooter() const
 
 SessionHistoryFile &HomeRecordKeeper::historyFile()
 {
-    if (!m_historyFile) {
-        // The list is replaced as a whole, never changed in place: a step's copy of it is a reference count.
-        m_historyFile =
-            std::make_unique<SessionHistoryFile>(sessionStorageFile(), [this] { return m_records.sessions; });
-        m_historyFile->setFailureHandler([this](const WriteResult &) { reportHistoryWriteFailure(); });
-    }
+    if (!m_historyFile)
+        m_historyFile = std::make_unique<SessionHistoryFile>(sessionStorageFile());
     return *m_historyFile;
 }
 
@@ -50,24 +49,37 @@ void HomeRecordKeeper::keepRunRecord(SessionRecord record)
     record.shooterName = selectedShooter().name;
     m_records.sessions = SessionHistoryFile::withRecordFirst(record, m_records.sessions);
     update();
-    persistSessionHistory();
+    runDetached(persistSessionHistory(), QStringLiteral("persistSessionHistory"));
 }
 
-QFuture<void> HomeRecordKeeper::persistSessionHistory()
+QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
 {
-    return historyFile().persist();
+    QPointer<HomeRecordKeeper> self(this);
+    if (!m_historyTakenIn.future().isFinished()) {
+        QFuture<void> takenIn = m_historyTakenIn.future();
+        co_await takenIn;
+        if (!self)
+            co_return WriteResult::failure(QStringLiteral("the records were closed before the history was read"));
+    }
+    // The list is replaced as a whole, never changed in place: the save's copy of it is a reference count.
+    QCoro::Task<WriteResult> saving = historyFile().save(m_records.sessions);
+    const WriteResult result = co_await saving;
+    if (!result && self)
+        self->reportHistoryWriteFailure();
+    co_return result;
 }
 
 QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
 {
     QPointer<HomeRecordKeeper> self(this);
-    SessionHistoryFile::Merge merge = [self](const SessionHistoryFile::Reading &reading) {
-        if (self && self->mounted())
-            self->takeInSessionHistory(reading);
-    };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<bool> loading = historyFile().load(std::move(merge));
-    co_await loading;
+    QCoro::Task<SessionHistoryFile::Reading> loading = historyFile().load();
+    const SessionHistoryFile::Reading reading = co_await loading;
+    if (!self)
+        co_return;
+    if (mounted())
+        takeInSessionHistory(reading);
+    m_historyTakenIn.finish();
 }
 
 void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &reading)
@@ -89,7 +101,8 @@ void HomeRecordKeeper::reportHistoryWriteFailure()
     m_shared.hooks.stickyMessage(localizedLiteral(SessionHistoryFile::writeFailedText),
                                  SessionHistoryFile::retryActionLabel, [self] {
                                      if (self)
-                                         self->persistSessionHistory();
+                                         runDetached(self->persistSessionHistory(),
+                                                     QStringLiteral("persistSessionHistory"));
                                  });
 }
 

@@ -223,7 +223,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     co_await profilesWritten;
     if (!self)
         co_return;
-    QFuture<void> historyWritten = self->persistSessionHistory();
+    QCoro::Task<WriteResult> historyWritten = self->persistSessionHistory();
     co_await historyWritten;
 }
 

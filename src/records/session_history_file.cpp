@@ -1,11 +1,13 @@
 #include "records/session_history_file.h"
 
+#include "platform/async_flow.h"
+#include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
+#include "platform/write_chain.h"
 #include "records/session_record_budget.h"
 
 #include <QHash>
-#include <QPromise>
 
 #include <algorithm>
 #include <deque>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -32,88 +35,101 @@ enum class LoadState { notStarted, reading, done, failed };
 // What the store knows, shared with the completions of its queued work. Touched on the owner's thread only; the
 // jobs on the worker get the path, the records and the move-aside switch by value.
 struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
+    // One save a caller awaits.
+    struct Outcome : Settlement {
+        WriteResult result;
+    };
+    struct Step {
+        QList<SessionRecord> records;
+        std::shared_ptr<Outcome> outcome;
+    };
+
     QString path;
-    Snapshot snapshot;
-    FailureHandler onFailure;
     LoadState load = LoadState::notStarted;
     // Set by a load that found what the records do not keep; cleared by the first write that lands.
     bool moveAsideFirst = false;
-    // Steps asked for and not started, in order, each with the promise its caller holds.
-    std::deque<std::shared_ptr<QPromise<void>>> waiting;
+    // Saves asked for and not started, in order.
+    std::deque<Step> waiting;
     bool stepRunning = false;
-    WriteChain *chain = nullptr; // cleared when the store goes
+    bool closed = false; // the store is gone: no further step starts
     // The records' texts as last read or written: touched only by the chain's jobs.
     std::shared_ptr<SessionHistoryTexts> texts = std::make_shared<SessionHistoryTexts>();
 
     int pending() const { return static_cast<int>(waiting.size()) + (stepRunning ? 1 : 0); }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
 
-    // Starts the next step when none runs and the first load has been taken in.
+    WriteChain::Job writeJob(QList<SessionRecord> records, bool moveAside) const
+    {
+        return [path = path, records = std::move(records), moveAside, texts = texts] {
+            return SessionHistoryFile::writeFromTexts(path, records, moveAside, maxFileBytes, *texts);
+        };
+    }
+
+    // Starts the next step when none runs and the first load has ended.
     void startNextStep()
     {
-        while (!stepRunning && !waiting.empty() && chain && loadEnded()) {
-            std::shared_ptr<QPromise<void>> promise = std::move(waiting.front());
+        while (!stepRunning && !waiting.empty() && !closed && loadEnded()) {
+            Step step = std::move(waiting.front());
             waiting.pop_front();
             if (load == LoadState::failed) {
                 // Writing now could replace records the load never saw.
-                finishStep(*promise, WriteResult::failure(QStringLiteral("the session history was not loaded")));
+                finishStep(*step.outcome, WriteResult::failure(QStringLiteral("the session history was not loaded")));
                 continue;
             }
             stepRunning = true;
             const bool moveAside = moveAsideFirst;
-            WriteChain::Job job = [path = path, records = snapshot ? snapshot() : QList<SessionRecord>(), moveAside,
-                                   texts = texts] {
-                return SessionHistoryFile::writeFromTexts(path, records, moveAside, maxFileBytes, *texts);
-            };
-            chain->enqueue(std::move(job), [self = shared_from_this(), promise, moveAside](const WriteResult &result) {
-                self->stepRunning = false;
-                if (result.ok && moveAside)
-                    self->moveAsideFirst = false;
-                self->finishStep(*promise, result);
-                self->startNextStep();
-            });
+            writeChainForFile(path).enqueue(
+                writeJob(std::move(step.records), moveAside),
+                [self = shared_from_this(), outcome = step.outcome, moveAside](const WriteResult &result) {
+                    self->stepRunning = false;
+                    if (result.ok && moveAside)
+                        self->moveAsideFirst = false;
+                    self->finishStep(*outcome, result);
+                    self->startNextStep();
+                });
         }
     }
 
-    void finishStep(QPromise<void> &promise, const WriteResult &result)
+    static void finishStep(Outcome &outcome, const WriteResult &result)
     {
-        if (!result.ok) {
+        if (!result.ok)
             qWarning("Session history not written: %s", qUtf8Printable(result.error));
-            if (onFailure)
-                onFailure(result);
-        }
-        promise.finish();
+        outcome.result = result;
+        outcome.settle();
     }
 };
 
-SessionHistoryFile::SessionHistoryFile(QString path, Snapshot snapshot, QObject *parent)
-    : QObject(parent), m_state(std::make_shared<State>())
+SessionHistoryFile::SessionHistoryFile(QString path) : m_state(std::make_shared<State>())
 {
     m_state->path = std::move(path);
-    m_state->snapshot = std::move(snapshot);
-    m_state->chain = &m_chain;
 }
 
 SessionHistoryFile::~SessionHistoryFile()
 {
     State &state = *m_state;
-    if (!state.waiting.empty() && state.load == LoadState::done && state.snapshot) {
-        m_chain.enqueue([path = state.path, records = state.snapshot(), moveAside = state.moveAsideFirst,
-                         texts = state.texts] { return writeFromTexts(path, records, moveAside, maxFileBytes, *texts); });
+    state.closed = true;
+    std::deque<State::Step> waiting = std::exchange(state.waiting, {});
+    if (waiting.empty())
+        return;
+    if (state.load != LoadState::done) {
+        for (State::Step &step : waiting)
+            State::finishStep(*step.outcome, WriteResult::failure(QStringLiteral("the session history was closed")));
+        return;
     }
-    state.waiting.clear(); // their promises end cancelled
-    m_state->chain = nullptr;
-    m_state->onFailure = nullptr;
+    // Each save holds the whole history: the newest holds everything the others would have written.
+    std::vector<std::shared_ptr<State::Outcome>> outcomes;
+    for (const State::Step &step : waiting)
+        outcomes.push_back(step.outcome);
+    writeChainForFile(state.path).enqueue(state.writeJob(std::move(waiting.back().records), state.moveAsideFirst),
+                                          [outcomes](const WriteResult &result) {
+                                              for (const std::shared_ptr<State::Outcome> &outcome : outcomes)
+                                                  State::finishStep(*outcome, result);
+                                          });
 }
 
 const QString &SessionHistoryFile::path() const
 {
     return m_state->path;
-}
-
-void SessionHistoryFile::setFailureHandler(FailureHandler handler)
-{
-    m_state->onFailure = std::move(handler);
 }
 
 bool SessionHistoryFile::loaded() const
@@ -126,46 +142,50 @@ int SessionHistoryFile::pendingWrites() const
     return m_state->pending();
 }
 
-QCoro::Task<bool> SessionHistoryFile::load(Merge merge)
+QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
 {
     const std::shared_ptr<State> state = m_state;
-    if (state->load != LoadState::notStarted)
-        co_return state->load == LoadState::done;
-    state->load = LoadState::reading;
+    const bool first = state->load == LoadState::notStarted;
+    if (first)
+        state->load = LoadState::reading;
 
-    struct Outcome {
-        std::optional<Reading> reading;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    WriteChain::Job job = [path = state->path, outcome, texts = state->texts] {
-        outcome->reading = readKeepingTexts(path, texts.get()); // a throw leaves it empty: the load failed
+    auto outcome = std::make_shared<std::optional<Reading>>();
+    // Only the first load keeps the texts the saves copy from.
+    WriteChain::Job job = [path = state->path, outcome, texts = first ? state->texts : nullptr] {
+        *outcome = readKeepingTexts(path, texts.get()); // a throw leaves it empty: the read failed
         return WriteResult::success();
     };
-    // Resumed by the chain on this thread; a chain destroyed first never resumes it, and nothing is touched.
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<WriteResult> reading = m_chain.run(std::move(job));
-    co_await reading;
+    QCoro::Task<WriteResult> reading = writeChainForFile(state->path).run(std::move(job));
+    const WriteResult ran = co_await reading;
 
-    if (!outcome->reading) {
-        state->load = LoadState::failed;
-    } else {
-        state->moveAsideFirst = outcome->reading->keepAside();
-        if (merge)
-            merge(*outcome->reading);
-        state->load = LoadState::done;
+    if (first) {
+        if (*outcome) {
+            state->moveAsideFirst = (*outcome)->keepAside();
+            state->load = LoadState::done;
+        } else {
+            state->load = LoadState::failed;
+        }
+        state->startNextStep();
     }
-    state->startNextStep();
-    co_return state->load == LoadState::done;
+    if (!*outcome) {
+        Reading failed;
+        failed.status = Reading::Status::unusable;
+        failed.error = ran.error;
+        co_return failed;
+    }
+    co_return std::move(**outcome);
 }
 
-QFuture<void> SessionHistoryFile::persist()
+QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> records)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    m_state->waiting.push_back(std::move(promise));
-    m_state->startNextStep();
-    return future;
+    const std::shared_ptr<State> state = m_state;
+    auto outcome = std::make_shared<State::Outcome>();
+    state->waiting.push_back({std::move(records), outcome});
+    state->startNextStep();
+    SettlementAwaiter written{outcome};
+    co_await written;
+    co_return outcome->result;
 }
 
 SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)

@@ -1,13 +1,15 @@
 #pragma once
 
-// The session history file: one compact JSON array of the stage run records, newest first, written whole after
+// The session history file: one compact JSON array of the stage run records, newest first, written whole by
 // every save through a temporary file and a rename.
 //
-// Writes are steps on one chain: each runs after the one before it has ended, written or failed, and the first
-// waits for the first load to be taken in, so that a save made while the file is still being read never writes
-// over the records stored there. A step takes the records when it starts (the owner's list of that moment, a
-// cheap copy of an implicitly shared list); turning them into bytes and writing them happens on the chain's
-// worker, so a long history costs the window thread nothing per save.
+// Loads and saves are jobs of the file's write chain (writeChainForFile). Saves are steps: each runs after the one
+// before it has ended, written or failed, and the first waits for the first load, which decides whether the file
+// is kept aside before it is first written over. A save writes the records it was given, a cheap copy of an
+// implicitly shared list; turning them into bytes and writing them happens on the chain's worker, so a long
+// history costs the window thread nothing per save. A caller that merges the stored records into its own list
+// waits for its load to be taken in before it saves that list (HomeRecordKeeper does), so that no save writes
+// over the records stored there.
 //
 // A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
@@ -28,31 +30,27 @@
 // the file's bytes. The kept texts are the last written file's bytes, held once.
 
 #include "platform/atomic_file.h"
-#include "platform/write_chain.h"
+#include "platform/file_store.h"
 #include "records/session_history_texts.h"
 #include "records/session_record.h"
 
-#include <QFuture>
+#include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <QCoroTask>
 
-#include <functional>
 #include <memory>
 
 namespace velkor {
 
-class SessionHistoryFile : public QObject {
-    Q_OBJECT
-
+class SessionHistoryFile {
 public:
     struct Reading {
         enum class Status {
             missing,  // nothing at the path
             ok,       // an array was read
-            unusable, // unreadable, not JSON or not an array: nothing of it is used
+            unusable, // unreadable, not JSON or not an array, or the read itself failed: nothing of it is used
         };
         Status status = Status::missing;
         QList<SessionRecord> records; // the readable records with at least one shot, in file order
@@ -64,12 +62,9 @@ public:
         bool keepAside() const { return status == Status::unusable || damagedRecords > 0 || leftOut > 0; }
     };
 
-    // The records to write, newest first, asked for on the owner's thread when a write step starts.
-    using Snapshot = std::function<QList<SessionRecord>()>;
-    // Takes in what the first load read, on the owner's thread, before any write step runs.
-    using Merge = std::function<void(const Reading &reading)>;
-    // Told on the owner's thread of every write step that failed.
-    using FailureHandler = std::function<void(const WriteResult &result)>;
+    using Value = QList<SessionRecord>;
+    // The reading tells more than the records: damaged records are told to the user.
+    using Loaded = Reading;
 
     static constexpr const char *fileName = "session_history.json";
     // The user's texts: a failed write with its retry action, and a load that had to leave records out.
@@ -80,27 +75,30 @@ public:
     // the memory, and a write that would pass it is refused.
     static constexpr qint64 maxFileBytes = file_size_limit::sessionHistory;
 
-    SessionHistoryFile(QString path, Snapshot snapshot, QObject *parent = nullptr);
-    // Steps still waiting behind a running one are written as one last write of the snapshot of this moment,
-    // which holds everything they would have written; it lands before the destructor returns.
-    ~SessionHistoryFile() override;
+    explicit SessionHistoryFile(QString path);
+    // Saves still waiting behind a running one are written as one last write of the newest of them, which holds
+    // everything they would have written; it lands on the file's chain, and their callers get its outcome. Saves
+    // waiting for the first load fail.
+    ~SessionHistoryFile();
+    SessionHistoryFile(const SessionHistoryFile &) = delete;
+    SessionHistoryFile &operator=(const SessionHistoryFile &) = delete;
 
     const QString &path() const;
-    void setFailureHandler(FailureHandler handler);
 
-    // The first load: reads the file on the worker, hands the reading to `merge`, then lets the write steps run.
-    // Gives false when the read itself failed; every write step fails then, and the file is left as it is. Once
-    // only: a later call reads nothing and gives whether the first one has been taken in by then.
-    QCoro::Task<bool> load(Merge merge);
-    // Asks for one write step at the end of the chain. The future finishes when the step has ended, written or
-    // failed; it never carries an error.
-    QFuture<void> persist();
+    // Reads the file after the saves queued before. The first load lets the saves run: they fail, leaving the file
+    // as it is, when the read itself failed (an unusable reading carrying why). A later load reads the file again
+    // and changes nothing of the saves.
+    QCoro::Task<Reading> load();
+    // Writes `records`, newest first, as the whole file: one step at the end of the chain. Completes with its
+    // outcome; a failure is logged.
+    QCoro::Task<WriteResult> save(QList<SessionRecord> records);
 
     bool loaded() const;
-    // Write steps asked for that have not ended, the running one counted.
+    // Saves asked for that have not ended, the running one counted.
     int pendingWrites() const;
 
-    // ---- the file work, blocking -----------------------------------------------------------------------------
+    // ---- the file work, blocking: the jobs of load() and save() ---------------------------------------------------
+    // No caller on the window thread; tests and benchmarks read and write the file with these at once.
 
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
@@ -124,8 +122,8 @@ private:
                                       qint64 maxBytes, SessionHistoryTexts &texts);
 
     std::shared_ptr<State> m_state;
-    // Last member: destroyed first, so that the writes still queued land before the store is gone.
-    WriteChain m_chain;
 };
+
+static_assert(FileStore<SessionHistoryFile>);
 
 } // namespace velkor

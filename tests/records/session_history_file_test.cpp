@@ -1,5 +1,5 @@
-// The session history file on its own: what a load reads and merges, that writes wait for the first load and take
-// the list of the moment they start, the retry after a failed write, and a damaged file kept aside.
+// The session history file on its own: what a load reads and merges, that writes wait for the first load and land
+// in the order asked, the retry after a failed write, and a damaged file kept aside.
 
 #include "qstring_print.h"
 #include "platform/atomic_file.h"
@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -73,23 +76,55 @@ QStringList asideFiles(const QString &path)
     return QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}, QDir::Files);
 }
 
+// Counts the renames of atomic writes, each the landing of one write.
+class RenameCount {
+public:
+    RenameCount()
+        : m_spy([this](AtomicWriteStep step, const QString &) {
+              if (step == AtomicWriteStep::rename)
+                  ++m_renames;
+              return false;
+          })
+    {
+    }
+    int operator()() const { return m_renames; }
+
+private:
+    std::atomic<int> m_renames = 0;
+    ScopedAtomicWriteFault m_spy; // last: its hook uses the count
+};
+
 class SessionHistoryFileTest : public ::testing::Test {
 protected:
     QString path = StoragePaths::join(test::testHome(), QStringLiteral("Documents/Velkor/session_history.json"));
     QList<SessionRecord> inMemory;
-    int snapshots = 0;
-    std::unique_ptr<SessionHistoryFile> file = std::make_unique<SessionHistoryFile>(path, [this] {
-        ++snapshots;
-        return inMemory;
-    });
+    std::unique_ptr<SessionHistoryFile> file = std::make_unique<SessionHistoryFile>(path);
+    // The outcomes of the saves save() asked for, as they end.
+    std::vector<WriteResult> outcomes;
 
     // The first load, merging what it read into `inMemory`.
     void load()
     {
-        ASSERT_TRUE(test::await(file->load([this](const SessionHistoryFile::Reading &reading) {
-            if (reading.status == SessionHistoryFile::Reading::Status::ok)
-                inMemory = SessionHistoryFile::merged(reading.records, inMemory);
-        })));
+        const SessionHistoryFile::Reading reading = test::await(file->load());
+        ASSERT_TRUE(file->loaded());
+        if (reading.status == SessionHistoryFile::Reading::Status::ok)
+            inMemory = SessionHistoryFile::merged(reading.records, inMemory);
+    }
+
+    // Saves `inMemory` as it is now, without waiting for the write.
+    void save()
+    {
+        [](SessionHistoryFile &file, QList<SessionRecord> records,
+           std::vector<WriteResult> &outcomes) -> QCoro::Task<> {
+            QCoro::Task<WriteResult> saving = file.save(std::move(records));
+            outcomes.push_back(co_await saving);
+        }(*file, inMemory, outcomes);
+    }
+
+    int failures() const
+    {
+        return static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(),
+                                              [](const WriteResult &result) { return !result.ok; }));
     }
 };
 
@@ -178,16 +213,13 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
 
     // A large file takes its time on a build without optimisation: waited for without the usual limits.
     constexpr int patience = 120'000;
-    ASSERT_TRUE(test::await(file->load([this](const SessionHistoryFile::Reading &reading) {
-        inMemory = SessionHistoryFile::merged(reading.records, inMemory);
-    }), patience));
+    const SessionHistoryFile::Reading reading = test::await(file->load(), patience);
+    ASSERT_TRUE(file->loaded());
+    inMemory = SessionHistoryFile::merged(reading.records, inMemory);
     ASSERT_EQ(inMemory.size(), stored);
     inMemory = SessionHistoryFile::withRecordFirst(record("new", 200), inMemory);
-    bool failed = false;
-    file->setFailureHandler([&](const WriteResult &) { failed = true; });
-    const QFuture<void> written = file->persist();
-    ASSERT_TRUE(test::waitFor([&] { return written.isFinished(); }, patience));
-    EXPECT_FALSE(failed);
+    const WriteResult written = test::await(file->save(inMemory), patience);
+    EXPECT_TRUE(written.ok);
     // Every stored record is written back behind the new one.
     const QByteArray rewritten = test::readBytes(path);
     EXPECT_TRUE(rewritten.startsWith("[{\"id\":\"new\"")) << rewritten.left(40).constData();
@@ -222,24 +254,27 @@ TEST(SessionHistoryMerge, theRecordInMemoryWinsAndTheNewestComesFirst)
     EXPECT_EQ(merged[2].finishedAt.microsecondsSinceEpoch, 150'000'000) << "a later stored record of an id wins";
 }
 
-TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndTakeTheListOfTheMomentTheyStart)
+// That the list a caller saves before its load holds the stored records is the caller's to see to
+// (HomeStateHistoryTest.aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords).
+TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWereAsked)
 {
     test::writeBytes(path, fileOf({record("stored", 100)}));
+    const RenameCount renames;
     inMemory = {record("new", 200)};
-    QFuture<void> first = file->persist();
+    const std::shared_ptr<bool> first = test::start(file->save(inMemory));
     test::settle();
-    EXPECT_FALSE(first.isFinished());
-    EXPECT_EQ(snapshots, 0) << "no write step before the first load";
+    EXPECT_FALSE(*first);
+    EXPECT_EQ(renames(), 0) << "no write step before the first load";
     EXPECT_EQ(idsInFile(path), QStringList{"stored"});
 
     load();
-    // The first step runs now; the second waits behind it and takes the list when it starts, not when asked.
-    QFuture<void> second = file->persist();
+    // The first step runs now; the second waits behind it and lands after it.
     inMemory = SessionHistoryFile::withRecordFirst(record("newer", 300), inMemory);
+    const std::shared_ptr<bool> second = test::start(file->save(inMemory));
     test::settle();
-    EXPECT_TRUE(first.isFinished());
-    EXPECT_TRUE(second.isFinished());
-    EXPECT_EQ(snapshots, 2) << "each call writes once";
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*second);
+    EXPECT_EQ(renames(), 2) << "each call writes once";
     EXPECT_EQ(idsInFile(path), (QStringList{"newer", "new", "stored"}));
     EXPECT_EQ(file->pendingWrites(), 0);
 }
@@ -248,25 +283,21 @@ TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCur
 {
     test::writeBytes(path, fileOf({record("stored", 100)}));
     const QByteArray before = test::readBytes(path);
-    int failures = 0;
-    file->setFailureHandler([&](const WriteResult &result) {
-        EXPECT_FALSE(result.ok);
-        ++failures;
-    });
     load();
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
         inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-        file->persist();
-        file->persist();
+        save();
+        save();
         test::settle();
     }
-    EXPECT_EQ(failures, 2) << "a failure does not stop the chain";
+    EXPECT_EQ(failures(), 2) << "a failure does not stop the chain";
     EXPECT_EQ(test::readBytes(path), before);
 
-    file->persist();
+    save();
     test::settle();
-    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(failures(), 2);
     EXPECT_EQ(idsInFile(path), (QStringList{"run", "stored"}));
 }
 
@@ -295,19 +326,17 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
         const QByteArray stored = "[" + jsonOf(record("good", 100)) + "," + c.other + "]";
         test::writeBytes(path, stored);
         inMemory.clear();
-        file = std::make_unique<SessionHistoryFile>(path, [this] { return inMemory; });
-        SessionHistoryFile::Reading seen;
-        ASSERT_TRUE(test::await(file->load([&](const SessionHistoryFile::Reading &reading) {
-            seen = reading;
-            inMemory = SessionHistoryFile::merged(reading.records, inMemory);
-        })));
+        file = std::make_unique<SessionHistoryFile>(path);
+        const SessionHistoryFile::Reading seen = test::await(file->load());
+        ASSERT_TRUE(file->loaded());
+        inMemory = SessionHistoryFile::merged(seen.records, inMemory);
         EXPECT_EQ(seen.damagedRecords, c.damaged);
         EXPECT_EQ(seen.leftOut, c.leftOut);
         EXPECT_EQ(idsOf(inMemory), c.loaded);
 
         inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-        file->persist();
-        file->persist();
+        save();
+        save();
         test::settle();
         const QStringList aside = asideFiles(path);
         ASSERT_EQ(aside.size(), 1) << "moved aside once, before the first write only";
@@ -319,12 +348,18 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
 TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
 {
     load();
+    const RenameCount renames;
     inMemory = {record("a", 100)};
-    file->persist();
-    file->persist();
+    save();
+    save();
     inMemory = {record("b", 200), record("a", 100)};
+    save();
     file.reset();
+    test::settle();
     EXPECT_EQ(idsInFile(path), (QStringList{"b", "a"}));
+    EXPECT_EQ(renames(), 2) << "the running write, then the newest of those waiting";
+    EXPECT_EQ(failures(), 0);
+    EXPECT_EQ(outcomes.size(), 3u) << "every caller gets an outcome";
 }
 
 // A save writes the bytes the compact writer gives for the whole list, and copies the text of each stored record
@@ -350,7 +385,7 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
     changed.score = 99;
     inMemory[1] = changed;
     inMemory = SessionHistoryFile::withRecordFirst(record("run", 200, 2), inMemory);
-    file->persist();
+    save();
     test::settle();
 
     Json whole = Json::array();
@@ -362,7 +397,7 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
 
     // The texts the save wrote serve the next one.
     inMemory.removeFirst();
-    file->persist();
+    save();
     test::settle();
     EXPECT_EQ(test::readBytes(path), "[" + storedText + "," + compact(changed) + "," + compact(spaced) + "]");
     EXPECT_EQ(SessionHistoryFile::serialize(inMemory),
