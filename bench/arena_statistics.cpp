@@ -55,8 +55,13 @@ void openDialogWith500Sessions(benchmark::State &state)
     for (int i = 0; i < 500; ++i)
         ArenaHistory::writeSession(folder.path(), runOf(i, 20));
     ArenaHistory history(folder.path());
-    const QFuture<void> load = history.load();
-    while (!load.isFinished()) {
+    bool loaded = false;
+    [](ArenaHistory &history, bool &loaded) -> QCoro::Task<> {
+        QCoro::Task<std::vector<ArenaSession>> loading = history.load();
+        co_await loading;
+        loaded = true;
+    }(history, loaded);
+    while (!loaded) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }

@@ -26,9 +26,16 @@ ArenaSession runOfShots(int shotCount)
                                      QStringLiteral("active"));
 }
 
-void waitForWrite(const QFuture<void> &written)
+// Runs the store's task on to its end.
+template <typename T>
+void waitForWrite(QCoro::Task<T> written)
 {
-    while (!written.isFinished())
+    bool ended = false;
+    [](QCoro::Task<T> written, bool &ended) -> QCoro::Task<> {
+        co_await written;
+        ended = true;
+    }(std::move(written), ended);
+    while (!ended)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
@@ -42,9 +49,9 @@ void sessionSaveOnTheWindowThread(benchmark::State &state)
     waitForWrite(history.load());
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const QFuture<void> written = history.save(session);
+        QCoro::Task<WriteResult> written = history.save(session);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        waitForWrite(written);
+        waitForWrite(std::move(written));
         if (history.error())
             state.SkipWithError("write failed");
     }

@@ -8,6 +8,7 @@
 // A plain executable rather than a test binary run again: it starts in a fraction of the time, so a test can
 // kill about a hundred of them in a few seconds.
 #include "store_writer_versions.h"
+#include "platform/file_store.h"
 #include "support/wait_limits.h"
 
 #include "scene_framework/arena_history.h"
@@ -31,6 +32,15 @@ void tellSaving()
     std::fflush(stdout);
 }
 
+// A save through the store's face, run on by itself; `saved` turns true once it has ended.
+template <FileStore Store>
+QCoro::Task<> saveInTheBackground(Store &store, typename Store::Value value, std::shared_ptr<bool> saved)
+{
+    QCoro::Task<WriteResult> saving = store.save(std::move(value));
+    co_await saving;
+    *saved = true;
+}
+
 // The profiles and the history as the home screen writes them: the profiles through their file's chain, the
 // history through its store, each save awaited before the next.
 int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 count)
@@ -43,11 +53,7 @@ int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 cou
         if (index == 1)
             tellSaving();
         auto historySaved = std::make_shared<bool>(false);
-        [](SessionHistoryFile &history, QList<SessionRecord> records, std::shared_ptr<bool> saved) -> QCoro::Task<> {
-            QCoro::Task<WriteResult> saving = history.save(std::move(records));
-            co_await saving;
-            *saved = true;
-        }(history, store_writer::historyVersion(base + index), historySaved);
+        saveInTheBackground(history, store_writer::historyVersion(base + index), historySaved);
         const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
         while (!*historySaved && !deadline.hasExpired())
@@ -84,12 +90,13 @@ int main(int argc, char **argv)
     for (qint64 index = 0; count == 0 || index < count; ++index) {
         if (index == 1)
             tellSaving();
-        const QFuture<void> saved = history.save(store_writer::sessionVersion(base + index));
+        auto saved = std::make_shared<bool>(false);
+        saveInTheBackground(history, store_writer::sessionVersion(base + index), saved);
         const WriteResult timerSaved = QCoro::waitFor(timer.save(store_writer::timerVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
-        while (!saved.isFinished() && !deadline.hasExpired())
+        while (!*saved && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        if (!saved.isFinished() || history.error() || !timerSaved.ok) {
+        if (!*saved || history.error() || !timerSaved.ok) {
             failed = true;
             std::fprintf(stderr, "save %lld failed: %s %s\n", static_cast<long long>(base + index),
                          qPrintable(history.error().value_or(QString())), qPrintable(timerSaved.error));

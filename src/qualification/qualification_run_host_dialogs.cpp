@@ -174,7 +174,7 @@ QCoro::Task<> QualificationRunHost::showHistory()
     QPointer<QualificationRunHost> self(this);
     m_busy = true;
     emit changed();
-    QFuture<void> loading = m_history->load();
+    QCoro::Task<std::vector<ArenaSession>> loading = m_history->load();
     co_await loading;
     if (!self || m_closed)
         co_return;

@@ -99,7 +99,7 @@ QCoro::Task<SceneSessionsScan> loadSceneSessions(QString parent, SceneHistoryFac
         try {
             history = makeHistory(folder);
             disposal.emplace(*history);
-            QFuture<void> loading = history->load();
+            QCoro::Task<std::vector<ArenaSession>> loading = history->load();
             co_await loading;
         } catch (...) {
             // A store that could not be made or loaded ends the scan with what the folders before it gave.

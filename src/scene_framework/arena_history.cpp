@@ -74,6 +74,15 @@ struct ArenaHistory::State {
 
     bool saving() const { return writesInFlight > 0 && error != writeErrorText; }
 
+    std::vector<ArenaSession> newestFirst() const
+    {
+        std::vector<ArenaSession> result = sessions;
+        std::stable_sort(result.begin(), result.end(), [](const ArenaSession &a, const ArenaSession &b) {
+            return a.startedAt().microsecondsSinceEpoch > b.startedAt().microsecondsSinceEpoch;
+        });
+        return result;
+    }
+
     void notify()
     {
         if (owner && !disposed)
@@ -153,7 +162,15 @@ const QString &ArenaHistory::directory() const
     return m_state->directory;
 }
 
-QFuture<void> ArenaHistory::load()
+QCoro::Task<std::vector<ArenaSession>> ArenaHistory::load()
+{
+    const std::shared_ptr<State> state = m_state;
+    QFuture<void> loading = startLoad();
+    co_await loading;
+    co_return state->newestFirst();
+}
+
+QFuture<void> ArenaHistory::startLoad()
 {
     State &state = *m_state;
     if (state.loadFuture)
@@ -192,12 +209,12 @@ QFuture<void> ArenaHistory::load()
     return *state.loadFuture;
 }
 
-QFuture<void> ArenaHistory::save(const ArenaSession &session)
+QCoro::Task<WriteResult> ArenaHistory::save(ArenaSession session)
 {
     const auto demoShot = std::find_if(session.shots().begin(), session.shots().end(),
                                        [](const ArenaShot &shot) { return shot.source == QLatin1String("demo"); });
     if (!session.hasResults() || demoShot != session.shots().end())
-        return QtFuture::makeReadyFuture();
+        co_return WriteResult::success();
 
     State &state = *m_state;
     // A session the reader would refuse would vanish from the history at the next load; its id is also its
@@ -220,16 +237,23 @@ QFuture<void> ArenaHistory::save(const ArenaSession &session)
         state.put(session);
         state.error = unstorableText;
         state.notify();
-        return QtFuture::makeReadyFuture();
+        co_return WriteResult::failure(*refusal);
     }
 
     state.put(session);
-    QFuture<void> written = queueWrite(session);
+    // Stays a failure should the store go before the write ends.
+    auto outcome = std::make_shared<WriteResult>(WriteResult::failure(QStringLiteral("the history was closed")));
+    QFuture<void> written = queueWrite(session, outcome);
     state.notify();
-    return written;
+    try {
+        co_await written;
+    } catch (...) {
+        // The write tells its outcome through `outcome`.
+    }
+    co_return *outcome;
 }
 
-QFuture<void> ArenaHistory::queueWrite(const ArenaSession &session)
+QFuture<void> ArenaHistory::queueWrite(const ArenaSession &session, std::shared_ptr<WriteResult> outcome)
 {
     State &state = *m_state;
     const std::uint64_t serial = state.markPending(session.id());
@@ -241,7 +265,10 @@ QFuture<void> ArenaHistory::queueWrite(const ArenaSession &session)
     // The bytes are made here, so the newest save is the one that lands last.
     WriteChain::Job job = [path = sessionFilePath(state.directory, session.id()),
                            bytes = toCompactJsonBytes(session.toJson())] { return writeFileAtomically(path, bytes); };
-    m_writeChain.enqueue(std::move(job), [shared = m_state, id = session.id(), serial, promise](const WriteResult &result) {
+    m_writeChain.enqueue(std::move(job), [shared = m_state, id = session.id(), serial, promise,
+                                          outcome](const WriteResult &result) {
+        if (outcome)
+            *outcome = result;
         shared->written(id, serial, result);
         promise->finish();
     });
@@ -262,7 +289,7 @@ QCoro::Task<> ArenaHistory::retryWrites(std::shared_ptr<QPromise<void>> promise)
     QPointer<ArenaHistory> self(this);
     const std::shared_ptr<State> state = m_state;
     if (!state->loaded) {
-        QFuture<void> loading = load();
+        QFuture<void> loading = startLoad();
         try {
             co_await loading;
         } catch (...) {
@@ -295,11 +322,7 @@ QCoro::Task<> ArenaHistory::retryWrites(std::shared_ptr<QPromise<void>> promise)
 
 std::vector<ArenaSession> ArenaHistory::sessions() const
 {
-    std::vector<ArenaSession> result = m_state->sessions;
-    std::stable_sort(result.begin(), result.end(), [](const ArenaSession &a, const ArenaSession &b) {
-        return a.startedAt().microsecondsSinceEpoch > b.startedAt().microsecondsSinceEpoch;
-    });
-    return result;
+    return m_state->newestFirst();
 }
 
 bool ArenaHistory::loaded() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_store.h"
 #include "platform/write_chain.h"
 #include "scene_framework/arena_session.h"
 
@@ -25,6 +26,11 @@ class ArenaHistory : public QObject {
     Q_OBJECT
 
 public:
+    // One session is what a save writes; a load gives the folder's sessions, what it could not read kept in
+    // unreadableFiles() and error().
+    using Value = ArenaSession;
+    using Loaded = std::vector<ArenaSession>;
+
     // What a folder read gives: the sessions in listing order (file name order) and the count of files that
     // could not be read. `failed` means the folder itself could not be tested or listed.
     struct FolderReading {
@@ -54,12 +60,14 @@ public:
 
     const QString &directory() const;
 
-    // Reads the folder once; later calls give the same load unless the last one failed.
-    QFuture<void> load();
-    // Queues a run with results (and no demonstration shot) for writing; gives its write. A run the reader would
-    // refuse is kept in memory with unstorableText and not written; that, and anything else, gives a finished
-    // future.
-    QFuture<void> save(const ArenaSession &session);
+    // Reads the folder once and gives every known session, newest start first; later calls wait for the same
+    // read unless the last one failed. A read that threw (not a folder that could not be listed, which is
+    // error()) throws here.
+    QCoro::Task<std::vector<ArenaSession>> load();
+    // Queues a run with results (and no demonstration shot) for writing and completes with its write's outcome.
+    // A run the reader would refuse is kept in memory with unstorableText and not written: a failure at once. A
+    // run without results, or with a demonstration shot, is not stored: a success at once, nothing to write.
+    QCoro::Task<WriteResult> save(ArenaSession session);
     // Loads again when never loaded, then writes every pending session.
     QFuture<void> retry();
 
@@ -89,12 +97,17 @@ signals:
 private:
     struct State;
 
-    QFuture<void> queueWrite(const ArenaSession &session);
+    // The memoised read of the folder.
+    QFuture<void> startLoad();
+    // The future finishes when the write has ended; `outcome`, when given, gets its result.
+    QFuture<void> queueWrite(const ArenaSession &session, std::shared_ptr<WriteResult> outcome = {});
     QCoro::Task<> retryWrites(std::shared_ptr<QPromise<void>> promise);
 
     std::shared_ptr<State> m_state;
     // Last member: destroyed first, so the jobs still queued land before the store is gone.
     WriteChain m_writeChain;
 };
+
+static_assert(FileStore<ArenaHistory>);
 
 } // namespace velkor

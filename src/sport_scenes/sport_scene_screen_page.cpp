@@ -105,7 +105,8 @@ QCoro::Task<ReactiveSceneDefinition> loadSportScene(SportLoadSources sources)
 {
     const QImage picture = co_await sources.backdrops->load(sources.kind);
     try {
-        co_await sources.history->load();
+        QCoro::Task<std::vector<ArenaSession>> loading = sources.history->load();
+        co_await loading;
     } catch (...) {
         // An unreadable history keeps its own error and retry in the host; the scene runs without it.
     }

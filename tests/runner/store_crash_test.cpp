@@ -8,6 +8,7 @@
 #include "scene_framework/arena_history.h"
 #include "store_writer_versions.h"
 #include "support/child_process.h"
+#include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/wait_limits.h"
@@ -127,8 +128,8 @@ Check checkFiles(const Files &files)
     }
 
     ArenaHistory next(files.sessions());
-    const QFuture<void> loading = next.load();
-    EXPECT_TRUE(test::waitFor([&] { return loading.isFinished(); }, 20000));
+    const std::shared_ptr<bool> loading = test::start(next.load());
+    EXPECT_TRUE(test::waitFor([&] { return *loading; }, 20000));
     EXPECT_EQ(next.unreadableFiles(), 0);
     EXPECT_EQ(next.sessions().size(), check.sessionVersion ? 1u : 0u);
     const QStringList temporaries = QStringList{QStringLiteral("*.tmp")};

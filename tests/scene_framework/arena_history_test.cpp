@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/storage_paths.h"
+#include "support/task_runner.h"
 #include "support/wait_limits.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,6 +68,28 @@ void wait(const QFuture<void> &future)
     ASSERT_TRUE(test::waitFor([&] { return future.isFinished(); }, 20000));
 }
 
+// A task started with test::start.
+void wait(const std::shared_ptr<bool> &done)
+{
+    ASSERT_TRUE(test::waitFor([&] { return *done; }, 20000));
+}
+
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    return test::await(std::move(task), 20000);
+}
+
+// The outcome of a save that ended without waiting for anything; none while it waits.
+std::optional<WriteResult> outcomeAtOnce(QCoro::Task<WriteResult> task)
+{
+    auto outcome = std::make_shared<std::optional<WriteResult>>();
+    [](QCoro::Task<WriteResult> task, std::shared_ptr<std::optional<WriteResult>> outcome) -> QCoro::Task<> {
+        *outcome = co_await task;
+    }(std::move(task), outcome);
+    return *outcome;
+}
+
 void writeText(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -88,12 +113,17 @@ QStringList tmpFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
 }
 
-QStringList sceneNames(const ArenaHistory &history)
+QStringList sceneNames(const std::vector<ArenaSession> &sessions)
 {
     QStringList names;
-    for (const ArenaSession &session : history.sessions())
+    for (const ArenaSession &session : sessions)
         names << session.id() + u':' + session.sceneName();
     return names;
+}
+
+QStringList sceneNames(const ArenaHistory &history)
+{
+    return sceneNames(history.sessions());
 }
 
 class ArenaHistoryTest : public ::testing::Test {
@@ -120,12 +150,13 @@ TEST_F(ArenaHistoryTest, loadReadsSessionFilesAndCountsTheUnreadableOnes)
 
     ArenaHistory history(folder());
     QSignalSpy changes(&history, &ArenaHistory::changed);
-    wait(history.load());
+    const std::vector<ArenaSession> loaded = wait(history.load());
 
     EXPECT_TRUE(history.loaded());
     EXPECT_FALSE(history.error());
     EXPECT_EQ(history.unreadableFiles(), 4);
     EXPECT_EQ(sceneNames(history), (QStringList{"b:Steel Arena", "a:Steel Arena"}));
+    EXPECT_EQ(sceneNames(loaded), sceneNames(history)) << "the load gives the sessions, newest first";
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("/broken.json")), "{\"version\":1,") << "unreadable files stay as they are";
 }
@@ -144,8 +175,7 @@ TEST_F(ArenaHistoryTest, firstListedFileOfAnIdWins)
 TEST_F(ArenaHistoryTest, loadIsMemoised)
 {
     ArenaHistory history(folder());
-    const QFuture<void> first = history.load();
-    wait(first);
+    wait(history.load());
     ASSERT_TRUE(QDir().mkpath(folder()));
     writeText(folder() + QStringLiteral("/late.json"), sessionBytes(run("late")));
     wait(history.load());
@@ -162,7 +192,7 @@ TEST_F(ArenaHistoryTest, missingFolderLoadsEmptyAndTheFirstSaveCreatesIt)
 
     const ArenaSession session = run("1700000000000000_3");
     QSignalSpy changes(&history, &ArenaHistory::changed);
-    const QFuture<void> written = history.save(session);
+    const std::shared_ptr<bool> written = test::start(history.save(session));
     EXPECT_TRUE(history.saving());
     EXPECT_EQ(changes.count(), 1) << "queueing a save notifies at once";
     wait(written);
@@ -179,10 +209,12 @@ TEST_F(ArenaHistoryTest, runsWithoutResultsOrWithDemonstrationShotsAreNotStored)
     ArenaHistory history(folder());
     QSignalSpy changes(&history, &ArenaHistory::changed);
     const ArenaSession empty({.id = QStringLiteral("empty"), .status = QStringLiteral("active")});
-    const QFuture<void> a = history.save(empty);
-    const QFuture<void> b = history.save(run("demo", 1, "Steel Arena", "demo"));
-    EXPECT_TRUE(a.isFinished());
-    EXPECT_TRUE(b.isFinished());
+    const std::optional<WriteResult> a = outcomeAtOnce(history.save(empty));
+    const std::optional<WriteResult> b = outcomeAtOnce(history.save(run("demo", 1, "Steel Arena", "demo")));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(a->ok) << "nothing to write";
+    EXPECT_TRUE(b->ok);
     QTest::qWait(20);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_TRUE(history.sessions().empty());
@@ -195,8 +227,9 @@ TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseStaysInMemoryButIsNeverWrit
     ArenaHistory history(folder());
     QSignalSpy changes(&history, &ArenaHistory::changed);
     for (const char *id : {"../escape", "Run", ""}) {
-        const QFuture<void> saved = history.save(run(id));
-        EXPECT_TRUE(saved.isFinished()) << id;
+        const std::optional<WriteResult> saved = outcomeAtOnce(history.save(run(id)));
+        ASSERT_TRUE(saved) << id;
+        EXPECT_FALSE(saved->ok) << id;
     }
     QTest::qWait(20);
     EXPECT_EQ(sceneNames(history), (QStringList{"../escape:Steel Arena", "Run:Steel Arena", ":Steel Arena"}));
@@ -223,8 +256,9 @@ TEST_F(ArenaHistoryTest, aSessionIsWrittenOnlyWhenItsReaderTakesItBack)
         ArenaHistory history(folder());
         wait(history.save(run("1700000000000000_1", 5, large)));
         EXPECT_FALSE(history.error());
-        const QFuture<void> refused = history.save(run("1700000000000000_2", 6, tooLarge));
-        EXPECT_TRUE(refused.isFinished());
+        const std::optional<WriteResult> refused = outcomeAtOnce(history.save(run("1700000000000000_2", 6, tooLarge)));
+        ASSERT_TRUE(refused);
+        EXPECT_FALSE(refused->ok);
         EXPECT_EQ(history.error(), ArenaHistory::unstorableText);
         EXPECT_EQ(history.sessions().size(), 2u) << "the refused run stays on screen";
     }
@@ -240,10 +274,10 @@ TEST_F(ArenaHistoryTest, aSessionIsWrittenOnlyWhenItsReaderTakesItBack)
 TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)
 {
     ArenaHistory history(folder());
-    const QFuture<void> first = history.save(run("r1", 1, "Pierwsza"));
-    const QFuture<void> second = history.save(run("r1", 1, "Druga"));
+    const std::shared_ptr<bool> first = test::start(history.save(run("r1", 1, "Pierwsza")));
+    const std::shared_ptr<bool> second = test::start(history.save(run("r1", 1, "Druga")));
     wait(second);
-    EXPECT_TRUE(first.isFinished());
+    EXPECT_TRUE(*first);
     EXPECT_FALSE(history.saving());
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"r1.json"});
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("/r1.json")), sessionBytes(run("r1", 1, "Druga")));
@@ -254,9 +288,9 @@ TEST_F(ArenaHistoryTest, aSaveMadeDuringTheWriteOfItsIdLandsLastAndStaysPendingU
 {
     ArenaHistory history(folder());
     FirstRenameHold hold;
-    const QFuture<void> older = history.save(run("r1", 1, "Starsza"));
+    const std::shared_ptr<bool> older = test::start(history.save(run("r1", 1, "Starsza")));
     ASSERT_TRUE(hold.waitUntilHolding());
-    const QFuture<void> newer = history.save(run("r1", 1, "Nowsza"));
+    const std::shared_ptr<bool> newer = test::start(history.save(run("r1", 1, "Nowsza")));
     hold.release();
     wait(older);
     wait(newer);
@@ -277,8 +311,8 @@ TEST_F(ArenaHistoryTest, filesAreReadAndWrittenOffTheStoresThread)
         return false;
     });
     ArenaHistory history(folder());
-    const QFuture<void> loading = history.load();
-    const QFuture<void> saved = history.save(run("b", 2));
+    const std::shared_ptr<bool> loading = test::start(history.load());
+    const std::shared_ptr<bool> saved = test::start(history.save(run("b", 2)));
     EXPECT_TRUE(history.saving());
     wait(loading);
     wait(saved);
@@ -380,9 +414,9 @@ TEST_F(ArenaHistoryTest, sessionSavedDuringTheLoadIsKeptOverItsFile)
     writeText(folder() + QStringLiteral("/x.json"), sessionBytes(run("x", 10, "Z pliku")));
     writeText(folder() + QStringLiteral("/old.json"), sessionBytes(run("old", 5)));
     ArenaHistory history(folder());
-    const QFuture<void> loading = history.load();
-    const QFuture<void> saved = history.save(run("x", 10, "Z pamięci"));
-    const QFuture<void> newest = history.save(run("new", 20));
+    const std::shared_ptr<bool> loading = test::start(history.load());
+    const std::shared_ptr<bool> saved = test::start(history.save(run("x", 10, "Z pamięci")));
+    const std::shared_ptr<bool> newest = test::start(history.save(run("new", 20)));
     wait(loading);
     wait(saved);
     wait(newest);

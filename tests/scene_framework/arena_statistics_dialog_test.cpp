@@ -11,6 +11,7 @@
 #include "scene_framework/arena_statistics_history_view.h"
 #include "statistics_fixtures.h"
 #include "steel_arena/steel_arena_model.h"
+#include "support/task_runner.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/history_calendar_filter_view.h"
@@ -39,6 +40,12 @@ namespace {
 void wait(const QFuture<void> &future)
 {
     ASSERT_TRUE(test::waitFor([&] { return future.isFinished(); }, 20000));
+}
+
+template <typename T>
+void wait(QCoro::Task<T> task)
+{
+    test::await(std::move(task), 20000);
 }
 
 std::vector<ArenaSession> everyMode()
@@ -287,13 +294,12 @@ TEST_F(ArenaStatisticsDialogTest, saveStatusFollowsTheStore)
     ArenaStatisticsDialog *dialog = openDialog(model, *history, true);
     ASSERT_TRUE(dialog);
 
-    QFuture<void> write;
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        write = history->save(test::steelSession());
+        const std::shared_ptr<bool> write = test::start(history->save(test::steelSession()));
         EXPECT_EQ(dialog->statusText()->text(), QStringLiteral("Zapisywanie…")) << "while the write is queued";
         EXPECT_FALSE(dialog->statusWarns());
-        wait(write);
+        ASSERT_TRUE(test::waitFor([&] { return *write; }, 20000));
     }
     EXPECT_TRUE(dialog->statusWarns());
     EXPECT_EQ(dialog->statusText()->text(), ArenaHistory::writeErrorText);
