@@ -73,7 +73,7 @@ QCoro::Task<> HomeStageBuilder::saveCurrentStageConfiguration()
     const QString sceneKey = homeSceneKeyOf(name);
     bool stored = false;
     try {
-        QCoro::Task<WriteResult> zooming = m_zoom.store().save(sceneKey, targetZoom());
+        QCoro::Task<WriteResult> zooming = m_zoom.store().forKey(sceneKey).save(targetZoom());
         const WriteResult zoom = co_await zooming;
         if (!self)
             co_return;

@@ -87,7 +87,7 @@ QualificationRunHost::QualificationRunHost(QualificationScreenArguments argument
         m_audio, m_seams.timers ? m_seams.timers : OneShotTimers::system());
     connect(m_startController.get(), &TimerStartController::changed, this, &QualificationRunHost::changed);
     connect(m_history.get(), &ArenaHistory::changed, this, &QualificationRunHost::changed);
-    m_zoomStore = std::make_shared<TargetZoomStore>(TargetZoomStore::forTimer(m_settingsStore));
+    m_zoomStore = std::make_shared<TargetZoomStore>(TargetZoomStore::forTimer(m_settingsStore, storageKey));
 
     m_ticker = std::make_unique<FrameTicker>(nullptr, m_seams.frameClock, m_seams.frameInterval);
     connect(m_ticker.get(), &FrameTicker::frame, this, &QualificationRunHost::onFrame);
@@ -135,10 +135,10 @@ QCoro::Task<> QualificationRunHost::load()
         if (!self || self->m_closed)
             co_return;
         self->m_settings = loaded;
-        co_await zoom->load();
+        const double scale = co_await zoom->load();
         if (!self || self->m_closed)
             co_return;
-        self->m_targetScale = zoom->value(storageKey);
+        self->m_targetScale = scale;
     } catch (...) {
         if (!self || self->m_closed)
             co_return;

@@ -112,7 +112,8 @@ QString ReactiveHostState::laserSceneKey() const
 TargetZoomStore &ReactiveHostState::zoomStore()
 {
     if (!m_zoomStore)
-        m_zoomStore = std::make_shared<TargetZoomStore>(TargetZoomStore::forTimer(m_settingsStore));
+        m_zoomStore =
+            std::make_shared<TargetZoomStore>(TargetZoomStore::forTimer(m_settingsStore, m_definition.storageKey));
     return *m_zoomStore;
 }
 
@@ -124,9 +125,9 @@ QCoro::Task<> ReactiveHostState::loadSettings()
     const std::shared_ptr<TargetZoomStore> zoom = m_zoomStore;
     try {
         const TrainingTimerSettings loaded = co_await store.load();
-        co_await zoom->load();
+        const double scale = co_await zoom->load();
         if (self && !self->m_closed) {
-            self->model().changeTargetScale(zoom->value(self->m_definition.storageKey));
+            self->model().changeTargetScale(scale);
             self->m_settings = loaded;
         }
     } catch (...) {

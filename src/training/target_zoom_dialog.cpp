@@ -52,7 +52,7 @@ QCoro::Task<> saveScale(QPointer<TargetZoomDialog> dialog, std::shared_ptr<Targe
 {
     bool ok = false;
     try {
-        ok = (co_await store->save(key, scale)).ok;
+        ok = (co_await store->forKey(key).save(scale)).ok;
     } catch (...) {
         ok = false;
     }

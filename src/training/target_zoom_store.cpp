@@ -22,6 +22,13 @@ Entries::iterator findKey(Entries &values, const QString &key)
     return std::find_if(values.begin(), values.end(), [&key](const auto &entry) { return entry.first == key; });
 }
 
+// The scale of `key`, 1.0 when it has none.
+double valueIn(const Entries &values, const QString &key)
+{
+    const auto found = std::find_if(values.begin(), values.end(), [&key](const auto &entry) { return entry.first == key; });
+    return found == values.end() ? 1.0 : found->second;
+}
+
 void put(Entries &values, const QString &key, double scale)
 {
     // A key met again keeps its first place and takes the last value, as a decoded map would.
@@ -67,9 +74,19 @@ struct TargetZoomStore::State {
     Entries values;
 };
 
-TargetZoomStore::TargetZoomStore(QString file) : m_state(std::make_shared<State>())
+TargetZoomStore::TargetZoomStore(QString file, QString key) : m_state(std::make_shared<State>()), m_key(std::move(key))
 {
     m_state->file = std::move(file);
+}
+
+TargetZoomStore::TargetZoomStore(std::shared_ptr<State> state, QString key)
+    : m_state(std::move(state)), m_key(std::move(key))
+{
+}
+
+TargetZoomStore TargetZoomStore::forKey(QString key) const
+{
+    return TargetZoomStore(m_state, std::move(key));
 }
 
 QString TargetZoomStore::fileBesideTimer(const TimerSettingsStore &timerStore)
@@ -77,9 +94,9 @@ QString TargetZoomStore::fileBesideTimer(const TimerSettingsStore &timerStore)
     return StoragePaths::join(QFileInfo(timerStore.file()).path(), QString::fromLatin1(fileName));
 }
 
-TargetZoomStore TargetZoomStore::forTimer(const TimerSettingsStore &timerStore)
+TargetZoomStore TargetZoomStore::forTimer(const TimerSettingsStore &timerStore, QString key)
 {
-    return TargetZoomStore(fileBesideTimer(timerStore));
+    return TargetZoomStore(fileBesideTimer(timerStore), std::move(key));
 }
 
 const QString &TargetZoomStore::file() const
@@ -94,9 +111,7 @@ const std::vector<TargetZoomStore::Entry> &TargetZoomStore::values() const
 
 double TargetZoomStore::value(const QString &key) const
 {
-    const Entries &values = m_state->values;
-    const auto found = std::find_if(values.begin(), values.end(), [&key](const auto &entry) { return entry.first == key; });
-    return found == values.end() ? 1.0 : found->second;
+    return valueIn(m_state->values, key);
 }
 
 double TargetZoomStore::normalize(double scale)
@@ -106,23 +121,26 @@ double TargetZoomStore::normalize(double scale)
     return std::clamp(scale, minimumScale, maximumScale);
 }
 
-QCoro::Task<> TargetZoomStore::load()
+QCoro::Task<double> TargetZoomStore::load()
 {
-    // Only the shared state is used after the wait: the store may be destroyed meanwhile.
+    // Only the shared state and copies are used after the wait: the store may be destroyed meanwhile.
     const std::shared_ptr<State> state = m_state;
+    const QString key = m_key;
     QCoro::Task<KeyedJsonFile::Content> reading = KeyedJsonFile(state->file).read(writeChainForFile(state->file));
     const KeyedJsonFile::Content content = co_await reading;
     if (content.broken())
         throw loadFailure(content);
-    if (!content.ok())
-        co_return;
-    bool damaged = false;
-    state->values = entriesOf(content.members, damaged);
+    if (content.ok()) {
+        bool damaged = false;
+        state->values = entriesOf(content.members, damaged);
+    }
+    co_return valueIn(state->values, key);
 }
 
-QCoro::Task<WriteResult> TargetZoomStore::save(QString key, double scale)
+QCoro::Task<WriteResult> TargetZoomStore::save(double scale)
 {
     const std::shared_ptr<State> state = m_state;
+    const QString key = m_key;
     // What the job wrote, handed back to this thread.
     auto written = std::make_shared<Entries>();
     KeyedJsonFile::Change change = [key, scale = normalize(scale), held = state->values,

@@ -17,10 +17,13 @@ TimerSettingsStore TimerSettingsStore::local()
         StoragePaths::join(StoragePaths::sceneDocumentsFolder(), QString::fromLatin1(fileName)));
 }
 
-TrainingTimerSettings TimerSettingsStore::loadNow() const
+namespace {
+
+// The file work of a load, run by a job of the file's chain.
+TrainingTimerSettings readTimerSettings(const QString &file)
 {
-    removeLeftoverTemporaries(m_file); // what a killed write left behind
-    const FileReadResult read = readFile(m_file);
+    removeLeftoverTemporaries(file); // what a killed write left behind
+    const FileReadResult read = readFile(file);
     switch (read.status) {
     case FileReadResult::Status::missing:
         return defaultTrainingTimerSettings;
@@ -33,21 +36,19 @@ TrainingTimerSettings TimerSettingsStore::loadNow() const
     return TrainingTimerSettings::fromJson(object);
 }
 
-namespace {
-
-WriteResult writeSettings(const TimerSettingsStore &store, const TrainingTimerSettings &settings)
+WriteResult writeTimerSettings(const QString &file, const TrainingTimerSettings &settings)
 {
     bool readable = true;
     try {
-        store.loadNow();
+        readTimerSettings(file);
     } catch (const FormatError &) {
         readable = false;
     }
-    return replaceUnreadableAndWrite(store.file(), !readable, toCompactJsonBytes(settings.toJson()));
+    return replaceUnreadableAndWrite(file, !readable, toCompactJsonBytes(settings.toJson()));
 }
 
-// A free coroutine holding its own copy of the store, so callers may await a temporary store's load().
-QCoro::Task<TrainingTimerSettings> loadQueued(TimerSettingsStore store)
+// A free coroutine holding its own copy of the path, so callers may await a temporary store's load().
+QCoro::Task<TrainingTimerSettings> loadQueued(QString file)
 {
     // Filled by the job on the chain's worker; a failure travels back as an exception to rethrow here.
     struct Outcome {
@@ -55,15 +56,15 @@ QCoro::Task<TrainingTimerSettings> loadQueued(TimerSettingsStore store)
         std::exception_ptr failure;
     };
     auto outcome = std::make_shared<Outcome>();
-    WriteChain::Job job = [store, outcome] {
+    WriteChain::Job job = [file, outcome] {
         try {
-            outcome->settings = store.loadNow();
+            outcome->settings = readTimerSettings(file);
         } catch (...) {
             outcome->failure = std::current_exception();
         }
         return WriteResult::success();
     };
-    QCoro::Task<WriteResult> reading = writeChainForFile(store.file()).run(std::move(job));
+    QCoro::Task<WriteResult> reading = writeChainForFile(file).run(std::move(job));
     const WriteResult ran = co_await reading;
     if (!ran)
         throw FormatError(QStringLiteral("Nie można odczytać ustawień timera: %1").arg(ran.error));
@@ -76,13 +77,13 @@ QCoro::Task<TrainingTimerSettings> loadQueued(TimerSettingsStore store)
 
 QCoro::Task<TrainingTimerSettings> TimerSettingsStore::load() const
 {
-    return loadQueued(*this);
+    return loadQueued(m_file);
 }
 
 QCoro::Task<WriteResult> TimerSettingsStore::save(TrainingTimerSettings settings) const
 {
     // The job holds its own copies: it runs on the chain's worker, possibly after this store has gone.
-    WriteChain::Job job = [store = *this, settings] { return writeSettings(store, settings); };
+    WriteChain::Job job = [file = m_file, settings] { return writeTimerSettings(file, settings); };
     return writeChainForFile(m_file).run(std::move(job));
 }
 

@@ -6,6 +6,7 @@
 // thread, in the order they were asked, and a load sees every save asked before it.
 
 #include "platform/atomic_file.h"
+#include "platform/file_store.h"
 #include "training/training_timer_settings.h"
 
 #include <QCoroTask>
@@ -15,6 +16,9 @@ namespace velkor {
 
 class TimerSettingsStore {
 public:
+    using Value = TrainingTimerSettings;
+    using Loaded = TrainingTimerSettings;
+
     static constexpr auto fileName = "training_timer_settings.json";
 
     explicit TimerSettingsStore(QString file);
@@ -27,8 +31,6 @@ public:
     // The stored settings, or the defaults when there is no file. Throws FormatError when the file cannot
     // be read, is not a JSON object, or holds a value of the wrong type; the caller keeps what it had.
     QCoro::Task<TrainingTimerSettings> load() const;
-    // The same read at once, on this thread, without waiting for queued saves.
-    TrainingTimerSettings loadNow() const;
 
     // Writes the compact JSON form through a temporary sibling and a rename. On failure the file keeps its
     // previous content and the result carries the error. A file that no longer reads is moved aside first
@@ -38,5 +40,7 @@ public:
 private:
     QString m_file;
 };
+
+static_assert(FileStore<TimerSettingsStore>);
 
 } // namespace velkor

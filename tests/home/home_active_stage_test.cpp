@@ -115,7 +115,7 @@ TEST_F(HomeActiveStage, movingTargetsNeedTheSwitchAndTheFeature)
 
 TEST_F(HomeActiveStage, theTargetScaleShowsTheDistanceAtRealSizeTimesTheZoom)
 {
-    EXPECT_TRUE(test::await(state.targetZoom().store().save("legacy:IPSC Short", 1.25)));
+    EXPECT_TRUE(test::await(state.targetZoom().store().forKey("legacy:IPSC Short").save(1.25)));
     EXPECT_EQ(state.stageBuilder().targetZoom(), 1.25);
 
     // 100 in diagonal, shooter at 5 m, target at 15 m (distance index 10).

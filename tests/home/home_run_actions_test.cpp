@@ -138,7 +138,7 @@ TEST_F(HomeRunActions, currentRunSummaryWithoutShotsShowsTheRecordsAndWithShotsT
 TEST_F(HomeRunActions, targetZoomResetsTheRunOnlyForAChangedValue)
 {
     const QString key = state->stageBuilder().zoomSceneKey();
-    await(state->targetZoom().store().save(key, 1.2));
+    await(state->targetZoom().store().forKey(key).save(1.2));
     const struct {
         const char *name;
         std::optional<double> scale; // none: cancelled

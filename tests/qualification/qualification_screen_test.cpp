@@ -61,7 +61,7 @@ TEST_F(QualificationScreen, startWithAnUncalibratedDistanceCalibratesFirstThenRu
     QTest::mouseClick(calibration->applyButton(), Qt::LeftButton);
     settle();
 
-    EXPECT_TRUE(store.loadNow().distanceCalibrated) << "the calibration is saved";
+    EXPECT_TRUE(test::await(store.load()).distanceCalibrated) << "the calibration is saved";
     EXPECT_FALSE(host.busy());
     EXPECT_EQ(host.model()->phase(), QualificationPhase::briefing);
     EXPECT_TRUE(statuses.contains(QStringLiteral("STRZELEC GOTÓW?")));
@@ -151,8 +151,8 @@ TEST_F(QualificationScreen, aBoardTooLargeForTheSceneRefusesStartAndSaysSo)
 {
     // Scale 1.25 at 3 yd on 1280x720.
     storeSettings(storedSettings());
-    TargetZoomStore zoom = TargetZoomStore::forTimer(store);
-    ASSERT_TRUE(test::await(zoom.save(QualificationRunHost::storageKey, 1.25)).ok);
+    TargetZoomStore zoom = TargetZoomStore::forTimer(store, QualificationRunHost::storageKey);
+    ASSERT_TRUE(test::await(zoom.save(1.25)).ok);
     FbiQualificationScreen *screen = open();
     QualificationRunHost &host = screen->host();
     ASSERT_EQ(host.targetScale(), 1.25);

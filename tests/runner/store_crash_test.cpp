@@ -120,7 +120,7 @@ Check checkFiles(const Files &files)
     if (!timerBytes.isEmpty()) {
         check.timerPresent = true;
         try {
-            const TrainingTimerSettings stored = TimerSettingsStore(files.timerFile()).loadNow();
+            const TrainingTimerSettings stored = test::await(TimerSettingsStore(files.timerFile()).load());
             EXPECT_EQ(timerBytes, toCompactJsonBytes(timerVersion(qint64(stored.frequency) - 2000).toJson()));
         } catch (const FormatError &error) {
             ADD_FAILURE() << "timer settings do not read: " << error.userText().toStdString();

@@ -518,7 +518,7 @@ TEST_F(ReactiveHost, theShotSoundSwitchSavesTheSettings)
     ASSERT_TRUE(state.settings().shotSound);
     test::await(state.toggleShotSound());
     EXPECT_FALSE(state.settings().shotSound);
-    EXPECT_FALSE(TimerSettingsStore::local().loadNow().shotSound);
+    EXPECT_FALSE(test::await(TimerSettingsStore::local().load()).shotSound);
 
     // A store whose folder is a file: the save fails and the setting stays.
     const QString blocker = QFileInfo(TimerSettingsStore::local().file()).absolutePath() + QStringLiteral("/blocker");

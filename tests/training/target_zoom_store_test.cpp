@@ -92,10 +92,10 @@ TEST(TargetZoomStore, loadSkipsNonNumbersAndClampsTheRest)
 TEST(TargetZoomStore, saveKeepsTheOrderInWhichKeysWereFirstStored)
 {
     TargetZoomStore store = storeBesideTimer();
-    ASSERT_TRUE(await(store.save(QStringLiteral("legacy:Zeta"), 1.2)));
-    ASSERT_TRUE(await(store.save(QStringLiteral("rotor_challenge_sessions"), 0.3)));
-    ASSERT_TRUE(await(store.save(QStringLiteral("fbi_2019_sessions"), std::nan(""))));
-    ASSERT_TRUE(await(store.save(QStringLiteral("legacy:Zeta"), 0.9))); // keeps its first place
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("legacy:Zeta")).save(1.2)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("rotor_challenge_sessions")).save(0.3)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("fbi_2019_sessions")).save(std::nan(""))));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("legacy:Zeta")).save(0.9))); // keeps its first place
 
     EXPECT_EQ(readBytes(store.file()),
               QByteArray(R"({"legacy:Zeta":0.9,"rotor_challenge_sessions":0.5,"fbi_2019_sessions":1.0})"));
@@ -111,29 +111,29 @@ TEST(TargetZoomStore, saveMergesWithWhatAnotherWriterStored)
 {
     TargetZoomStore first = storeBesideTimer();
     TargetZoomStore second(first.file());
-    ASSERT_TRUE(await(first.save(QStringLiteral("a"), 0.8)));
-    ASSERT_TRUE(await(second.save(QStringLiteral("b"), 1.1)));
+    ASSERT_TRUE(await(first.forKey(QStringLiteral("a")).save(0.8)));
+    ASSERT_TRUE(await(second.forKey(QStringLiteral("b")).save(1.1)));
     EXPECT_EQ(readBytes(first.file()), QByteArray(R"({"a":0.8,"b":1.1})"));
 }
 
 TEST(TargetZoomStore, deletedFileIsWrittenBackWithEveryValueInMemory)
 {
     TargetZoomStore store = storeBesideTimer();
-    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.8)));
-    ASSERT_TRUE(await(store.save(QStringLiteral("b"), 1.2)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("a")).save(0.8)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("b")).save(1.2)));
     ASSERT_TRUE(QFile::remove(store.file()));
 
     await(store.load());
     EXPECT_EQ(store.value(QStringLiteral("a")), 0.8);
 
-    ASSERT_TRUE(await(store.save(QStringLiteral("c"), 0.6)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("c")).save(0.6)));
     EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"a":0.8,"b":1.2,"c":0.6})"));
 }
 
 TEST(TargetZoomStore, corruptFileFailsTheLoadAndKeepsTheValues)
 {
     TargetZoomStore store = storeBesideTimer();
-    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.8)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("a")).save(0.8)));
     for (const QByteArray bytes : {QByteArray("{\"a\":"), QByteArray("[0.9]"), QByteArray("1.2"), QByteArray("")}) {
         SCOPED_TRACE(bytes.toStdString());
         writeBytes(store.file(), bytes);
@@ -145,10 +145,10 @@ TEST(TargetZoomStore, corruptFileFailsTheLoadAndKeepsTheValues)
 TEST(TargetZoomStore, corruptFileIsMovedAsideAndDoesNotBlockTheNextSave)
 {
     TargetZoomStore store = storeBesideTimer();
-    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.8)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("a")).save(0.8)));
     writeBytes(store.file(), "{not json");
 
-    const WriteResult result = await(store.save(QStringLiteral("b"), 1.3));
+    const WriteResult result = await(store.forKey(QStringLiteral("b")).save(1.3));
     ASSERT_TRUE(result) << result.error.toStdString();
     EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"a":0.8,"b":1.3})"));
     const QStringList aside = movedAside(store.file());
@@ -156,17 +156,17 @@ TEST(TargetZoomStore, corruptFileIsMovedAsideAndDoesNotBlockTheNextSave)
     EXPECT_EQ(readBytes(QFileInfo(store.file()).path() + u'/' + aside.first()), QByteArray("{not json"));
 
     // Later saves go on normally.
-    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.7)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("a")).save(0.7)));
     EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"a":0.7,"b":1.3})"));
 }
 
 TEST(TargetZoomStore, failedWriteKeepsFileAndValues)
 {
     TargetZoomStore store = storeBesideTimer();
-    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.8)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("a")).save(0.8)));
     for (const AtomicWriteStep step : {AtomicWriteStep::write, AtomicWriteStep::rename}) {
         const ScopedAtomicWriteFault fault(step);
-        const WriteResult result = await(store.save(QStringLiteral("a"), 1.4));
+        const WriteResult result = await(store.forKey(QStringLiteral("a")).save(1.4));
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.isEmpty());
     }
@@ -182,14 +182,14 @@ TEST(TargetZoomStore, memberThatIsNotANumberIsKeptAsideNotDroppedSilently)
     await(store.load());
     EXPECT_EQ(store.value(QStringLiteral("a")), 0.8);
 
-    ASSERT_TRUE(await(store.save(QStringLiteral("d"), 1.2)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("d")).save(1.2)));
     EXPECT_EQ(readBytes(store.file()), QByteArray(R"({"a":0.8,"d":1.2})"));
     const QStringList aside = movedAside(store.file());
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(QFileInfo(store.file()).path() + u'/' + aside.first()), damaged);
 
     // The file now reads whole: the next save moves nothing.
-    ASSERT_TRUE(await(store.save(QStringLiteral("a"), 0.9)));
+    ASSERT_TRUE(await(store.forKey(QStringLiteral("a")).save(0.9)));
     EXPECT_EQ(movedAside(store.file()).size(), 1);
 }
 
@@ -198,7 +198,7 @@ TEST(TargetZoomStore, storeDestroyedWhileItsCallsWaitStillLandsTheSave)
     auto doomed = std::make_unique<TargetZoomStore>(storeBesideTimer());
     writeBytes(doomed->file(), R"({"a":0.8})");
     auto loaded = test::start(doomed->load());
-    auto saved = test::start(doomed->save(QStringLiteral("b"), 0.6));
+    auto saved = test::start(doomed->forKey(QStringLiteral("b")).save(0.6));
     const QString file = doomed->file();
     doomed.reset();
 
@@ -210,10 +210,24 @@ TEST(TargetZoomStore, loadWaitsForASaveAskedBeforeIt)
 {
     TargetZoomStore store = storeBesideTimer();
     TargetZoomStore other(store.file());
-    auto saved = test::start(other.save(QStringLiteral("a"), 0.7));
+    auto saved = test::start(other.forKey(QStringLiteral("a")).save(0.7));
     await(store.load());
     EXPECT_TRUE(*saved);
     EXPECT_EQ(store.value(QStringLiteral("a")), 0.7);
+}
+
+TEST(TargetZoomStore, loadGivesItsKeysFactorFromTheFileOrFromTheFactorsHeldWhenTheFileIsGone)
+{
+    TargetZoomStore store = storeBesideTimer();
+    writeBytes(store.file(), R"({"a":0.8,"b":"big"})");
+    EXPECT_EQ(await(store.forKey(QStringLiteral("a")).load()), 0.8);
+    EXPECT_EQ(await(store.forKey(QStringLiteral("b")).load()), 1.0) << "not a number";
+    EXPECT_EQ(await(store.forKey(QStringLiteral("c")).load()), 1.0) << "no member";
+
+    ASSERT_TRUE(QFile::remove(store.file()));
+    const TargetZoomStore a = store.forKey(QStringLiteral("a"));
+    EXPECT_EQ(await(TargetZoomStore(a).load()), 0.8) << "a copy shares the factors held";
+    EXPECT_EQ(await(TargetZoomStore(store.file(), QStringLiteral("a")).load()), 1.0) << "a new store holds none";
 }
 
 } // namespace

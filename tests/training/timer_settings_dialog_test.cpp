@@ -83,7 +83,7 @@ TEST_F(TimerSettingsDialogTest, voiceOffHidesTheCommandVolumeAndKeepsItsValue)
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->voice);
     EXPECT_EQ(saved->voiceVolume, 0.45);
-    EXPECT_EQ(store.loadNow(), *saved);
+    EXPECT_EQ(test::await(store.load()), *saved);
 }
 
 TEST_F(TimerSettingsDialogTest, delayKindShowsRangeOrFixedSliderAndKeepsBoth)
@@ -321,7 +321,7 @@ TEST_F(TimerSettingsDialogTest, saveWritesTheSettingsAndReturnsThem)
     const auto saved = resultOf(future);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->hud, TrainingHudLayout::bottom);
-    EXPECT_EQ(store.loadNow(), *saved);
+    EXPECT_EQ(test::await(store.load()), *saved);
 }
 
 TEST_F(TimerSettingsDialogTest, failedSaveKeepsTheDialogOpenWithItsMessage)
