@@ -7,6 +7,7 @@
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
 #include "platform/overlay_host.h"
+#include "support/task_result.h"
 #include "support/widget_probe.h"
 #include "support/wait_limits.h"
 
@@ -45,9 +46,9 @@ protected:
 
     OverlayHost &host() const { return shell->overlays(); }
 
-    // The finished value of `future`; fails the test when it does not finish.
-    template <typename T>
-    T resultOf(QFuture<T> future)
+    // The finished value of `future` (a QFuture or a TaskResult); fails the test when it does not finish.
+    template <typename Future>
+    auto resultOf(const Future &future)
     {
         if (!test::waitFor([&future] { return future.isFinished(); }, 5000))
             throw std::runtime_error("the dialog did not close");
