@@ -435,7 +435,7 @@ QCoro::Task<> CalibrationRun::saveSceneBrightness()
     const SceneVisualSettings values = m_visuals.active();
     if (const std::optional<QString> &scene = m_visuals.activeSceneKey()) {
         const QPointer<CalibrationRun> self(this);
-        const WriteResult written = co_await m_visuals.visualSettingsStore().update(*scene, values);
+        const WriteResult written = co_await m_visuals.visualSettingsStore(*scene).save(values);
         if (self && !written)
             showStatus(QStringLiteral("Nie udało się zapisać ustawień sceny."));
         co_return;

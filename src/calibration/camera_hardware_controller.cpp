@@ -90,11 +90,10 @@ CameraHardwareController::Invoke CameraHardwareController::channelInvoke(MethodC
     };
 }
 
-CameraHardwareController::CameraHardwareController(Invoke invoke, std::unique_ptr<CameraHardwareSettingsStore> store,
-                                                   QObject *parent)
+CameraHardwareController::CameraHardwareController(Invoke invoke, QString settingsFile, QObject *parent)
     : QObject(parent)
     , m_invoke(invoke ? std::move(invoke) : channelInvoke(MethodChannel(channelName)))
-    , m_store(store ? std::move(store) : std::make_unique<CameraHardwareSettingsStore>())
+    , m_settingsFile(std::move(settingsFile))
     , m_onGeometryChanged([] { CameraCalibration::instance().run().invalidate(geometryReason); })
     , m_status(chooseCamera)
 {
@@ -293,10 +292,13 @@ QCoro::Task<> CameraHardwareController::run(Request request)
             if (after && valueBefore && after->value != *valueBefore && m_onGeometryChanged)
                 m_onGeometryChanged();
         } else if (request.sceneKey) {
-            QCoro::Task<> saving = m_store->save(request.deviceId, *request.sceneKey, remembered());
-            co_await saving;
+            const CameraHardwareSettingsStore scene(request.deviceId, *request.sceneKey, {}, m_settingsFile);
+            QCoro::Task<WriteResult> saving = scene.save(remembered());
+            const WriteResult saved = co_await saving;
             if (!self)
                 co_return;
+            if (!saved)
+                throw std::runtime_error(saved.error.toStdString());
         }
     } catch (const MethodNotImplemented &) {
         failure = Failure::notImplemented;
@@ -329,7 +331,8 @@ QCoro::Task<> CameraHardwareController::run(Request request)
 QCoro::Task<> CameraHardwareController::restore(Request request)
 {
     QPointer<CameraHardwareController> self(this);
-    QCoro::Task<CameraHardwareValues> reading = m_store->settings(request.deviceId, request.sceneKey, remembered());
+    const CameraHardwareSettingsStore scene(request.deviceId, request.sceneKey, remembered(), m_settingsFile);
+    QCoro::Task<CameraHardwareValues> reading = scene.load();
     CameraHardwareValues values = co_await reading;
     if (!self)
         co_return;

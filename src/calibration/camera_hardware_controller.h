@@ -44,15 +44,13 @@ public:
     // Calls of `channel`.
     static Invoke channelInvoke(MethodChannel channel);
 
-    // A separate controller (tests): without `invoke` it calls the program's channel, without `store` it uses the
-    // settings file in its default place.
-    explicit CameraHardwareController(Invoke invoke = {}, std::unique_ptr<CameraHardwareSettingsStore> store = {},
-                                      QObject *parent = nullptr);
+    // A separate controller (tests): without `invoke` it calls the program's channel, without `settingsFile` it
+    // keeps the values in the settings file in its default place.
+    explicit CameraHardwareController(Invoke invoke = {}, QString settingsFile = {}, QObject *parent = nullptr);
     ~CameraHardwareController() override;
 
     // What a changed geometry property (zoom) does; by default it invalidates the calibration.
     void setOnGeometryChanged(std::function<void()> reaction) { m_onGeometryChanged = std::move(reaction); }
-    CameraHardwareSettingsStore &store() { return *m_store; }
 
     const std::optional<QString> &deviceId() const { return m_deviceId; }
     const std::optional<QString> &sceneKey() const { return m_sceneKey; }
@@ -117,7 +115,7 @@ private:
     void notify() { emit changed(); }
 
     Invoke m_invoke;
-    std::unique_ptr<CameraHardwareSettingsStore> m_store;
+    QString m_settingsFile; // empty: the default one
     std::function<void()> m_onGeometryChanged;
     std::optional<QString> m_deviceId;
     std::optional<QString> m_sceneKey;

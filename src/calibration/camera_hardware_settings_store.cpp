@@ -55,14 +55,6 @@ Json objectMember(const Json &parent, const std::string &key, KeyedJsonFile::Con
     return *member;
 }
 
-QCoro::Task<> runChange(WriteChain &writes, QString path, KeyedJsonFile::Change change)
-{
-    QCoro::Task<WriteResult> written = KeyedJsonFile(std::move(path)).change(writes, std::move(change));
-    const WriteResult result = co_await written;
-    if (!result)
-        throw std::runtime_error(toUtf8(result.error));
-}
-
 } // namespace
 
 QString CameraHardwareSettingsStore::defaultFile()
@@ -70,8 +62,10 @@ QString CameraHardwareSettingsStore::defaultFile()
     return StoragePaths::join(StoragePaths::calibrationFolder(), QStringLiteral("camera_hardware_settings.json"));
 }
 
-CameraHardwareSettingsStore::CameraHardwareSettingsStore(QString file)
-    : m_file(std::move(file))
+CameraHardwareSettingsStore::CameraHardwareSettingsStore(QString deviceId, std::optional<QString> sceneKey,
+                                                         CameraHardwareValues cameraNow, QString file)
+    : m_deviceId(std::move(deviceId)), m_sceneKey(std::move(sceneKey)), m_cameraNow(std::move(cameraNow)),
+      m_file(std::move(file))
 {
 }
 
@@ -85,13 +79,12 @@ WriteChain &CameraHardwareSettingsStore::writes() const
     return writeChainForFile(file());
 }
 
-QCoro::Task<CameraHardwareValues> CameraHardwareSettingsStore::settings(QString deviceId,
-                                                                          std::optional<QString> sceneKey,
-                                                                          CameraHardwareValues current)
+QCoro::Task<CameraHardwareValues> CameraHardwareSettingsStore::load() const
 {
     // Filled by the job; the store itself is not used after the wait, as it may be destroyed meanwhile.
     auto result = std::make_shared<CameraHardwareValues>();
-    KeyedJsonFile::Change change = [deviceId, sceneKey, current, result](KeyedJsonFile::Content &content) {
+    KeyedJsonFile::Change change = [deviceId = m_deviceId, sceneKey = m_sceneKey, current = m_cameraNow,
+                                    result](KeyedJsonFile::Content &content) {
         const std::string device = toUtf8(deviceId);
         Json entry = objectMember(content.members, device, content);
         if (!entry.contains("baseline"))
@@ -101,21 +94,28 @@ QCoro::Task<CameraHardwareValues> CameraHardwareSettingsStore::settings(QString 
         *result = scene && scene->is_object() ? valuesOf(scene) : valuesOf(findMember(entry, "baseline"));
         content.members[device] = std::move(entry);
     };
-    co_await runChange(writes(), file(), std::move(change));
+    QCoro::Task<WriteResult> written = KeyedJsonFile(file()).change(writes(), std::move(change));
+    const WriteResult outcome = co_await written;
+    if (!outcome)
+        throw std::runtime_error(toUtf8(outcome.error));
     co_return *result;
 }
 
-QCoro::Task<> CameraHardwareSettingsStore::save(QString deviceId, QString sceneKey, CameraHardwareValues current)
+QCoro::Task<WriteResult> CameraHardwareSettingsStore::save(CameraHardwareValues values) const
 {
-    KeyedJsonFile::Change change = [deviceId, sceneKey, current](KeyedJsonFile::Content &content) {
+    if (!m_sceneKey)
+        co_return WriteResult::failure(QStringLiteral("no scene to store camera values for"));
+    KeyedJsonFile::Change change = [deviceId = m_deviceId, sceneKey = *m_sceneKey,
+                                    values = std::move(values)](KeyedJsonFile::Content &content) {
         const std::string device = toUtf8(deviceId);
         Json entry = objectMember(content.members, device, content);
         Json scenes = objectMember(entry, "scenes", content);
-        scenes[toUtf8(sceneKey)] = valuesObject(current);
+        scenes[toUtf8(sceneKey)] = valuesObject(values);
         entry["scenes"] = std::move(scenes);
         content.members[device] = std::move(entry);
     };
-    co_await runChange(writes(), file(), std::move(change));
+    QCoro::Task<WriteResult> written = KeyedJsonFile(file()).change(writes(), std::move(change));
+    co_return co_await written;
 }
 
 } // namespace velkor

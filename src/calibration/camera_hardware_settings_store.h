@@ -10,6 +10,9 @@
 // written, is moved aside ("<name>.bad-<stamp>") and the operation goes on with what could be read, so that one
 // broken file never blocks the camera.
 
+#include "platform/atomic_file.h"
+#include "platform/file_store.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -27,18 +30,24 @@ using CameraHardwareValues = QList<std::pair<QString, std::int64_t>>;
 
 class CameraHardwareSettingsStore {
 public:
+    using Value = CameraHardwareValues;
+    using Loaded = CameraHardwareValues;
+
     // The settings file, looked up on every call.
     static QString defaultFile();
-    // `file` replaces the default location (tests).
-    explicit CameraHardwareSettingsStore(QString file = {});
 
-    // The values to restore on `deviceId` for `sceneKey`: the scene's stored values, else the camera's baseline.
-    // The first call for a camera records `current` as its baseline. Throws when the file cannot be written.
-    QCoro::Task<CameraHardwareValues> settings(QString deviceId, std::optional<QString> sceneKey,
-                                               CameraHardwareValues current);
-    // Stores `current` as the scene's values on `deviceId`. Throws when the file cannot be written.
-    // Neither uses the store after its wait: the store may be destroyed meanwhile.
-    QCoro::Task<> save(QString deviceId, QString sceneKey, CameraHardwareValues current);
+    // The values of camera `deviceId` for `sceneKey`, or without a scene the camera's baseline. `cameraNow` is
+    // what the camera holds now: the first load for a camera records it as the baseline, in the same job as the
+    // read, so that no second load can record another. `file` replaces the default location (tests).
+    CameraHardwareSettingsStore(QString deviceId, std::optional<QString> sceneKey, CameraHardwareValues cameraNow = {},
+                                QString file = {});
+
+    // The values to restore: the scene's stored values, else the camera's baseline (recording it first when the
+    // camera has none). Throws when the file cannot be written.
+    QCoro::Task<CameraHardwareValues> load() const;
+    // Stores `values` as the scene's values on the camera. A store without a scene refuses: only the first load
+    // records a baseline. Neither uses the store after its wait: the store may be destroyed meanwhile.
+    QCoro::Task<WriteResult> save(CameraHardwareValues values) const;
 
     // The file's write chain, shared by every store object on the file and living as long as the process.
     WriteChain &writes() const;
@@ -46,7 +55,12 @@ public:
 private:
     QString file() const;
 
+    QString m_deviceId;
+    std::optional<QString> m_sceneKey;
+    CameraHardwareValues m_cameraNow;
     QString m_file;
 };
+
+static_assert(FileStore<CameraHardwareSettingsStore>);
 
 } // namespace velkor

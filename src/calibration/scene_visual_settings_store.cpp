@@ -6,7 +6,10 @@
 
 namespace velkor {
 
-SceneVisualSettingsStore::SceneVisualSettingsStore(QString file) : m_file(std::move(file)) {}
+SceneVisualSettingsStore::SceneVisualSettingsStore(QString sceneKey, QString file)
+    : m_sceneKey(std::move(sceneKey)), m_file(std::move(file))
+{
+}
 
 QString SceneVisualSettingsStore::defaultFile()
 {
@@ -23,9 +26,10 @@ WriteChain &SceneVisualSettingsStore::writeChain() const
     return writeChainForFile(file());
 }
 
-QCoro::Task<std::optional<SceneVisualSettings>> SceneVisualSettingsStore::load(QString sceneKey)
+QCoro::Task<std::optional<SceneVisualSettings>> SceneVisualSettingsStore::load() const
 {
     // Nothing of the store is used after the wait: it may be destroyed meanwhile.
+    const QString sceneKey = m_sceneKey;
     QCoro::Task<KeyedJsonFile::Content> reading = KeyedJsonFile(file()).read(writeChain());
     const KeyedJsonFile::Content content = co_await reading;
     const Json *entry = content.member(sceneKey);
@@ -34,18 +38,12 @@ QCoro::Task<std::optional<SceneVisualSettings>> SceneVisualSettingsStore::load(Q
     co_return SceneVisualSettings::fromJson(*entry);
 }
 
-QCoro::Task<WriteResult> SceneVisualSettingsStore::update(QString sceneKey,
-                                                          std::optional<SceneVisualSettings> settings)
+QCoro::Task<WriteResult> SceneVisualSettingsStore::save(std::optional<SceneVisualSettings> settings) const
 {
     const KeyedJsonFile target(file());
     if (!settings)
-        return target.remove(writeChain(), std::move(sceneKey));
-    return target.set(writeChain(), std::move(sceneKey), settings->toJson());
-}
-
-QCoro::Task<WriteResult> SceneVisualSettingsStore::remove(QString sceneKey)
-{
-    return update(std::move(sceneKey), std::nullopt);
+        return target.remove(writeChain(), m_sceneKey);
+    return target.set(writeChain(), m_sceneKey, settings->toJson());
 }
 
 } // namespace velkor

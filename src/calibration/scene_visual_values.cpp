@@ -51,7 +51,7 @@ QCoro::Task<> SceneVisualValues::activateSceneVisual(std::optional<QString> scen
     m_activeSceneKey = sceneKey;
     std::optional<SceneVisualSettings> settings;
     if (sceneKey)
-        settings = co_await m_store.load(*sceneKey);
+        settings = co_await visualSettingsStore(*sceneKey).load();
     if (!activation.isCurrent())
         co_return; // a newer activation owns the values now, or the values are gone
     apply(settings.value_or(m_profile));
@@ -60,7 +60,7 @@ QCoro::Task<> SceneVisualValues::activateSceneVisual(std::optional<QString> scen
 
 QCoro::Task<WriteResult> SceneVisualValues::saveVisualSettingsForScene(QString sceneKey)
 {
-    return m_store.update(std::move(sceneKey), m_active);
+    return visualSettingsStore(std::move(sceneKey)).save(m_active);
 }
 
 QCoro::Task<> SceneVisualValues::sendFilterStrength(double strength)

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace velkor {
 
@@ -45,7 +46,11 @@ public:
     const SceneVisualSettings &profileValues() const { return m_profile; }
     const std::optional<QString> &activeSceneKey() const { return m_activeSceneKey; }
     quint64 visualGeneration() const { return m_activations.current(); }
-    SceneVisualSettingsStore &visualSettingsStore() { return m_store; }
+    // The store of `sceneKey`'s visual values.
+    static SceneVisualSettingsStore visualSettingsStore(QString sceneKey)
+    {
+        return SceneVisualSettingsStore(std::move(sceneKey));
+    }
 
     void setPaletteEnabled(bool enabled);
     // Clamped to 0.2..1; not saved.
@@ -77,7 +82,6 @@ private:
     SceneVisualSettings m_profile;
     std::optional<QString> m_activeSceneKey;
     Generation m_activations;
-    SceneVisualSettingsStore m_store;
 };
 
 } // namespace velkor

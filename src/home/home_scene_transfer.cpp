@@ -13,6 +13,7 @@
 #include "home/home_stage_library.h"
 
 #include "calibration/camera_calibration.h"
+#include "calibration/scene_visual_settings_store.h"
 #include "l10n/translated_literals.h"
 #include "platform/file_dialogs.h"
 #include "sharing/scene_package_codec.h"
@@ -83,12 +84,11 @@ std::shared_ptr<SceneTransferPrompts> transferPrompts(const std::shared_ptr<Scen
 }
 
 // Removes what an import installed; failures are ignored, the import has failed already.
-QCoro::Task<> rollBackImport(SceneVisualSettingsStore *visualStore, std::optional<QString> storedKey,
-                             QString imageFolder)
+QCoro::Task<> rollBackImport(std::optional<QString> storedKey, QString imageFolder)
 {
-    if (visualStore && storedKey) {
+    if (storedKey) {
         try {
-            QCoro::Task<WriteResult> removing = visualStore->remove(*storedKey);
+            QCoro::Task<WriteResult> removing = SceneVisualSettingsStore(*storedKey).save(std::nullopt);
             co_await removing;
         } catch (...) {
         }
@@ -123,8 +123,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
     const auto gone = [&self] { return !self || !self->mounted(); };
     std::shared_ptr<FileDialogs> files =
         services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
-    SceneVisualSettingsStore *visualStore =
-        services().calibration ? &services().calibration->visuals().visualSettingsStore() : nullptr;
+    const bool keepsVisuals = services().calibration != nullptr; // without it the home keeps no visual values
 
     QCoro::Task<std::optional<QString>> choosing = files->openFile(OpenFileRequest(sceneFiles()));
     const std::optional<QString> file = co_await choosing;
@@ -163,9 +162,9 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         if (!self)
             throw std::runtime_error("the home screen closed during the import");
 
-        if (package.visualSettings && visualStore) {
+        if (package.visualSettings && keepsVisuals) {
             storedKey = st::sceneKey(*chosen);
-            QCoro::Task<WriteResult> storing = visualStore->update(*storedKey, package.visualSettings);
+            QCoro::Task<WriteResult> storing = SceneVisualSettingsStore(*storedKey).save(package.visualSettings);
             if (const WriteResult stored = co_await storing; !stored)
                 throw std::runtime_error(stored.error.toStdString());
             if (!self)
@@ -196,7 +195,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
     } catch (...) {
         failure = QString::fromUtf8(st::importFailedText);
     }
-    QCoro::Task<> rollingBack = rollBackImport(visualStore, storedKey, imageFolder);
+    QCoro::Task<> rollingBack = rollBackImport(storedKey, imageFolder);
     co_await rollingBack;
     if (self)
         self->m_notices.transferMessage(failure);
@@ -214,8 +213,7 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     });
     std::shared_ptr<FileDialogs> files =
         services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
-    SceneVisualSettingsStore *visualStore =
-        services().calibration ? &services().calibration->visuals().visualSettingsStore() : nullptr;
+    const bool keepsVisuals = services().calibration != nullptr;
 
     const QList<StageConfiguration> &stages = m_library.library().stageConfigurations;
     if (stages.isEmpty())
@@ -247,8 +245,9 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     QString outcome;
     try {
         std::optional<SceneVisualSettings> settings;
-        if (visualStore) {
-            QCoro::Task<std::optional<SceneVisualSettings>> loading = visualStore->load(st::sceneKey(stageName));
+        if (keepsVisuals) {
+            QCoro::Task<std::optional<SceneVisualSettings>> loading =
+                SceneVisualSettingsStore(st::sceneKey(stageName)).load();
             settings = co_await loading;
         }
         if (!self)

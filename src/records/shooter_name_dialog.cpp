@@ -2,14 +2,13 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "training/dialog_parts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,7 +18,7 @@ namespace {
 
 class ShooterNameDialog : public QFrame {
 public:
-    ShooterNameDialog(OverlayHost &host, const QString &proposal) : m_host(&host)
+    explicit ShooterNameDialog(const QString &proposal)
     {
         setObjectName(QStringLiteral("shooterNameDialog"));
         dialog_parts::styleCard(*this);
@@ -61,9 +60,10 @@ public:
         column->addSpacing(6);
         column->addLayout(actions);
 
-        connect(m_cancel, &QPushButton::clicked, this, [this] { finish(QVariant()); });
-        connect(m_add, &QPushButton::clicked, this, [this] { finish(m_field->text()); });
-        connect(m_field, &QLineEdit::returnPressed, this, [this] { finish(m_field->text()); });
+        // A text, empty or not, is an answer; a dismissal closes with no value at all.
+        connect(m_cancel, &QPushButton::clicked, this, [this] { endModal(*this); });
+        connect(m_add, &QPushButton::clicked, this, [this] { endModal(*this, m_field->text()); });
+        connect(m_field, &QLineEdit::returnPressed, this, [this] { endModal(*this, m_field->text()); });
         connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { retranslate(); });
         retranslate();
     }
@@ -77,13 +77,6 @@ private:
         m_add->setText(localizedLiteral(QStringLiteral("DODAJ")));
     }
 
-    void finish(const QVariant &result)
-    {
-        if (OverlayHost *host = m_host.data())
-            host->close(this, result);
-    }
-
-    QPointer<OverlayHost> m_host;
     QLineEdit *m_field;
     QPushButton *m_cancel;
     QPushButton *m_add;
@@ -91,15 +84,12 @@ private:
 
 } // namespace
 
-QFuture<std::optional<QString>> askForShooterName(OverlayHost &host, const QString &proposal)
+QCoro::Task<std::optional<QString>> askForShooterName(OverlayHost &host, QString proposal)
 {
-    auto *dialog = new ShooterNameDialog(host, proposal);
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog->field()->setFocus(Qt::OtherFocusReason);
-    return closed.then([](const QVariant &result) {
-        // A text, empty or not, is an answer; a dismissal closes with no value at all.
-        return result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt;
-    });
+    auto *dialog = new ShooterNameDialog(proposal);
+    ModalDialogOptions options;
+    options.focus = dialog->field();
+    co_return co_await askModal<QString>(host, dialog, options);
 }
 
 } // namespace velkor

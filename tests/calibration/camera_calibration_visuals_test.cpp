@@ -22,7 +22,10 @@ protected:
     void SetUp() override { controller = makeController(camera); }
     void TearDown() override { settle(); }
 
-    SceneVisualSettingsStore &store() { return controller->visuals().visualSettingsStore(); }
+    SceneVisualSettingsStore store(const QString &sceneKey)
+    {
+        return controller->visuals().visualSettingsStore(sceneKey);
+    }
     std::vector<double> strengthsSent() const
     {
         std::vector<double> sent;
@@ -76,7 +79,7 @@ TEST_F(SceneVisuals, savingForTheActiveSceneGoesToTheStore)
     controller->visuals().setSceneBrightness(0.45);
     controller->visuals().setPaletteEnabled(false);
     await(controller->saveSceneBrightness());
-    EXPECT_EQ(await(store().load("legacy:Stal")), (SceneVisualSettings{0.5, 0.45, false}));
+    EXPECT_EQ(await(store("legacy:Stal").load()), (SceneVisualSettings{0.5, 0.45, false}));
     EXPECT_FALSE(QFile::exists(CalibrationRun::profileFile()));
 
     ScopedAtomicWriteFault fault(AtomicWriteStep::write);
@@ -183,7 +186,7 @@ TEST_F(SceneVisuals, aSceneWithoutStoredValuesTakesTheProfilesOnes)
 
 TEST_F(SceneVisuals, storedValuesOfTheSceneWinAndNoSceneMeansTheProfile)
 {
-    ASSERT_TRUE(await(store().update("legacy:A", SceneVisualSettings{0.8, 0.4, false})).ok);
+    ASSERT_TRUE(await(store("legacy:A").save(SceneVisualSettings{0.8, 0.4, false})).ok);
     QSignalSpy palette(&controller->visuals(), &SceneVisualValues::paletteEnabledChanged);
     await(controller->visuals().activateSceneVisual(QString("legacy:A")));
     EXPECT_EQ(controller->visuals().sceneBrightness(), 0.4);
@@ -200,10 +203,10 @@ TEST_F(SceneVisuals, storedValuesOfTheSceneWinAndNoSceneMeansTheProfile)
 
 TEST_F(SceneVisuals, theLaterOfTwoActivationsWins)
 {
-    ASSERT_TRUE(await(store().update("A", SceneVisualSettings{0.9, 0.3, false})).ok);
-    ASSERT_TRUE(await(store().update("B", SceneVisualSettings{0.1, 0.8, true})).ok);
+    ASSERT_TRUE(await(store("A").save(SceneVisualSettings{0.9, 0.3, false})).ok);
+    ASSERT_TRUE(await(store("B").save(SceneVisualSettings{0.1, 0.8, true})).ok);
     // A write is queued, so both activations wait for the store and read after B has started.
-    auto pending = start(store().update("C", SceneVisualSettings{0.5, 0.5, true}));
+    auto pending = start(store("C").save(SceneVisualSettings{0.5, 0.5, true}));
     auto a = start(controller->visuals().activateSceneVisual(QString("A")));
     EXPECT_EQ(controller->visuals().activeSceneKey(), QString("A")); // at once
     auto b = start(controller->visuals().activateSceneVisual(QString("B")));
@@ -230,7 +233,7 @@ TEST_F(SceneVisuals, savingForASceneStoresTheActiveValuesAndPassesAFailureOn)
 {
     controller->visuals().setSceneBrightness(0.55);
     EXPECT_TRUE(await(controller->visuals().saveVisualSettingsForScene("legacy:Nowa")).ok);
-    EXPECT_EQ(await(store().load("legacy:Nowa")), (SceneVisualSettings{0.5, 0.55, true}));
+    EXPECT_EQ(await(store("legacy:Nowa").load()), (SceneVisualSettings{0.5, 0.55, true}));
 
     ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
     const WriteResult failed = await(controller->visuals().saveVisualSettingsForScene("legacy:Inna"));

@@ -35,10 +35,16 @@ void writeText(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The store of a camera's values for a scene (none: its baseline), given what the camera holds now.
+CameraHardwareSettingsStore store(const QString &deviceId, std::optional<QString> sceneKey,
+                                  CameraHardwareValues cameraNow = {})
+{
+    return CameraHardwareSettingsStore(deviceId, std::move(sceneKey), std::move(cameraNow));
+}
+
 class CameraHardwareSettings : public ::testing::Test {
 protected:
     QString path = CameraHardwareSettingsStore::defaultFile();
-    CameraHardwareSettingsStore store;
 };
 
 TEST_F(CameraHardwareSettings, fileLivesInTheCalibrationFolder)
@@ -49,17 +55,17 @@ TEST_F(CameraHardwareSettings, fileLivesInTheCalibrationFolder)
 TEST_F(CameraHardwareSettings, firstReadRecordsTheBaselineAndScenesFallBackToIt)
 {
     const CameraHardwareValues current{{"exposureMode", 2}, {"gain", 40}};
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), current)), current);
+    EXPECT_EQ(await(store(webcam, QStringLiteral("arena"), current).load()), current);
     EXPECT_EQ(fileBytes(path), R"j({"USB Camera (/dev/video0)":{"baseline":{"exposureMode":2,"gain":40}}})j");
 
     // The baseline stays what it was first; a scene without values gets it back.
     const CameraHardwareValues later{{"gain", 90}};
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), later)), current);
-    EXPECT_EQ(await(store.settings(webcam, std::nullopt, later)), current);
+    EXPECT_EQ(await(store(webcam, QStringLiteral("arena"), later).load()), current);
+    EXPECT_EQ(await(store(webcam, std::nullopt, later).load()), current);
 
-    await(store.save(webcam, QStringLiteral("arena"), later));
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), current)), later);
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("range"), later)), current);
+    ASSERT_TRUE(await(store(webcam, QStringLiteral("arena")).save(later)).ok);
+    EXPECT_EQ(await(store(webcam, QStringLiteral("arena"), current).load()), later);
+    EXPECT_EQ(await(store(webcam, QStringLiteral("range"), later).load()), current);
     EXPECT_EQ(fileBytes(path), R"j({"USB Camera (/dev/video0)":{"baseline":{"exposureMode":2,"gain":40},)j"
                                R"j("scenes":{"arena":{"gain":90}}}})j");
 }
@@ -69,7 +75,7 @@ TEST_F(CameraHardwareSettings, keysItDoesNotKnowAreWrittenBackUnchanged)
     writeText(path, R"j({"note":[1,2.5,"x"],"USB Camera (/dev/video0)":{"serial":"A1","baseline":{"gain":5},)j"
                     R"j("scenes":{"arena":{"gain":7,"label":"x","focus":2.0,"zoom":1.5},"old":{"gain":1}}},)j"
                     R"j("Other (/dev/video4)":{"baseline":"broken"}})j");
-    await(store.save(webcam, QStringLiteral("arena"), {{"gain", 8}}));
+    ASSERT_TRUE(await(store(webcam, QStringLiteral("arena")).save({{"gain", 8}})).ok);
     EXPECT_EQ(fileBytes(path),
               R"j({"note":[1,2.5,"x"],"USB Camera (/dev/video0)":{"serial":"A1","baseline":{"gain":5},)j"
               R"j("scenes":{"arena":{"gain":8},"old":{"gain":1}}},"Other (/dev/video4)":{"baseline":"broken"}})j");
@@ -78,8 +84,8 @@ TEST_F(CameraHardwareSettings, keysItDoesNotKnowAreWrittenBackUnchanged)
                     R"j("scenes":{"arena":{"gain":7,"label":"x","focus":2.0,"zoom":1.5,"nested":{"a":1}}}},)j"
                     R"j("Other (/dev/video4)":{"baseline":"broken"}})j");
     const CameraHardwareValues expected{{"gain", 7}, {"focus", 2}};
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), {})), expected);
-    EXPECT_TRUE(await(store.settings(QStringLiteral("Other (/dev/video4)"), std::nullopt, {{"gain", 3}})).isEmpty());
+    EXPECT_EQ(await(store(webcam, QStringLiteral("arena"), {}).load()), expected);
+    EXPECT_TRUE(await(store(QStringLiteral("Other (/dev/video4)"), std::nullopt, {{"gain", 3}}).load()).isEmpty());
 }
 
 TEST_F(CameraHardwareSettings, brokenFileOrEntryIsKeptAsideAndTheOperationGoesOn)
@@ -112,9 +118,9 @@ TEST_F(CameraHardwareSettings, brokenFileOrEntryIsKeptAsideAndTheOperationGoesOn
             QFile::remove(folder + "/" + name);
         writeText(path, c.content);
         if (c.save)
-            await(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}}));
+            ASSERT_TRUE(await(store(webcam, QStringLiteral("arena")).save({{"gain", 1}})).ok);
         else
-            EXPECT_EQ(await(store.settings(webcam, std::nullopt, {{"gain", 1}})), (CameraHardwareValues{{"gain", 1}}));
+            EXPECT_EQ(await(store(webcam, std::nullopt, {{"gain", 1}}).load()), (CameraHardwareValues{{"gain", 1}}));
         EXPECT_EQ(fileBytes(path), c.written);
         const QStringList kept = QDir(folder).entryList({"camera_hardware_settings.json.bad-*"});
         ASSERT_EQ(kept.size(), 1);
@@ -127,7 +133,7 @@ TEST_F(CameraHardwareSettings, aSceneEntryItOnlyReadsIsNotReplaced)
     // Reading falls back to the baseline past a scene entry that is not an object, and keeps it as it is.
     const QByteArray content = R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":4},"scenes":{"arena":[1]}}})j";
     writeText(path, content);
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), {{"gain", 1}})),
+    EXPECT_EQ(await(store(webcam, QStringLiteral("arena"), {{"gain", 1}}).load()),
               (CameraHardwareValues{{"gain", 4}}));
     EXPECT_EQ(fileBytes(path), content);
     EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({"camera_hardware_settings.json.bad-*"}).isEmpty());
@@ -135,10 +141,12 @@ TEST_F(CameraHardwareSettings, aSceneEntryItOnlyReadsIsNotReplaced)
 
 TEST_F(CameraHardwareSettings, operationsAskedBeforeTheStoreIsDestroyedStillLand)
 {
-    auto doomed = std::make_unique<CameraHardwareSettingsStore>();
-    auto read = test::start(doomed->settings(webcam, QStringLiteral("arena"), {{"gain", 2}}));
-    auto saved = test::start(doomed->save(webcam, QStringLiteral("arena"), {{"gain", 3}}));
-    doomed.reset();
+    auto reading = std::make_unique<CameraHardwareSettingsStore>(store(webcam, QStringLiteral("arena"), {{"gain", 2}}));
+    auto saving = std::make_unique<CameraHardwareSettingsStore>(store(webcam, QStringLiteral("arena")));
+    auto read = test::start(reading->load());
+    auto saved = test::start(saving->save({{"gain", 3}}));
+    reading.reset();
+    saving.reset();
     ASSERT_TRUE(test::waitFor([&] { return *read && *saved; }, 10000));
     EXPECT_EQ(fileBytes(path),
               R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":2},"scenes":{"arena":{"gain":3}}}})j");
@@ -146,23 +154,23 @@ TEST_F(CameraHardwareSettings, operationsAskedBeforeTheStoreIsDestroyedStillLand
 
 TEST_F(CameraHardwareSettings, failedWriteKeepsTheFileAndDoesNotStopTheNext)
 {
-    await(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}}));
+    ASSERT_TRUE(await(store(webcam, QStringLiteral("arena")).save({{"gain", 1}})).ok);
     const QByteArray before = fileBytes(path);
     {
         const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        EXPECT_THROW(await(store.save(webcam, QStringLiteral("arena"), {{"gain", 2}})), std::runtime_error);
+        EXPECT_FALSE(await(store(webcam, QStringLiteral("arena")).save({{"gain", 2}})).ok);
     }
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
-    await(store.save(webcam, QStringLiteral("arena"), {{"gain", 3}}));
-    EXPECT_EQ(await(store.settings(webcam, QStringLiteral("arena"), {})), (CameraHardwareValues{{"gain", 3}}));
+    ASSERT_TRUE(await(store(webcam, QStringLiteral("arena")).save({{"gain", 3}})).ok);
+    EXPECT_EQ(await(store(webcam, QStringLiteral("arena"), {}).load()), (CameraHardwareValues{{"gain", 3}}));
 }
 
 TEST_F(CameraHardwareSettings, updatesRunInTheOrderTheyWereAsked)
 {
-    auto first = test::start(store.save(webcam, QStringLiteral("arena"), {{"gain", 1}}));
-    auto second = test::start(store.save(webcam, QStringLiteral("range"), {{"gain", 2}}));
-    auto third = test::start(store.save(webcam, QStringLiteral("arena"), {{"gain", 3}}));
+    auto first = test::start(store(webcam, QStringLiteral("arena")).save({{"gain", 1}}));
+    auto second = test::start(store(webcam, QStringLiteral("range")).save({{"gain", 2}}));
+    auto third = test::start(store(webcam, QStringLiteral("arena")).save({{"gain", 3}}));
     ASSERT_TRUE(test::waitFor([&] { return *first && *second && *third; }, 10000));
     EXPECT_EQ(fileBytes(path), R"j({"USB Camera (/dev/video0)":{"scenes":{"arena":{"gain":3},"range":{"gain":2}}}})j");
 }

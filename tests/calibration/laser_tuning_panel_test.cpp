@@ -228,7 +228,7 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     EXPECT_DOUBLE_EQ(calibration->visuals().sceneBrightness(), 0.7);
     EXPECT_EQ(panel->brightnessLabel()->text(), "Jasność: 70%");
     // A key press is a whole change: it is kept for the scene at once.
-    const auto kept = await(calibration->visuals().visualSettingsStore().load(QStringLiteral("legacy:Stage A")));
+    const auto kept = await(calibration->visuals().visualSettingsStore(QStringLiteral("legacy:Stage A")).load());
     ASSERT_TRUE(kept.has_value());
     EXPECT_DOUBLE_EQ(kept->brightness, 0.7);
 

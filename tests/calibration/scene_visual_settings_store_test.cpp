@@ -20,7 +20,9 @@ namespace {
 
 class SceneVisualSettingsStoreTest : public ::testing::Test {
 protected:
-    QString file() const { return store.file(); }
+    // The store of one scene's entry in the user's file.
+    static SceneVisualSettingsStore store(const QString &sceneKey) { return SceneVisualSettingsStore(sceneKey); }
+    static QString file() { return SceneVisualSettingsStore::defaultFile(); }
     QByteArray content() const { return readFileBytes(file()).value_or(QByteArray("<missing>")); }
     void writeContent(const QByteArray &bytes)
     {
@@ -33,8 +35,6 @@ protected:
     {
         return QDir(QFileInfo(file()).path()).entryList(QDir::Files, QDir::Name);
     }
-
-    SceneVisualSettingsStore store;
 };
 
 TEST_F(SceneVisualSettingsStoreTest, livesBesideTheCalibrationProfile)
@@ -44,28 +44,28 @@ TEST_F(SceneVisualSettingsStoreTest, livesBesideTheCalibrationProfile)
 
 TEST_F(SceneVisualSettingsStoreTest, missingFileOrEntryLoadsNothing)
 {
-    EXPECT_FALSE(await(store.load("legacy:Stage")).has_value());
+    EXPECT_FALSE(await(store("legacy:Stage").load()).has_value());
     writeContent(R"({"legacy:Other":{"filterStrength":0.3,"brightness":0.8}})");
-    EXPECT_FALSE(await(store.load("legacy:Stage")).has_value());
-    EXPECT_EQ(await(store.load("legacy:Other")), (SceneVisualSettings{0.3, 0.8, true}));
+    EXPECT_FALSE(await(store("legacy:Stage").load()).has_value());
+    EXPECT_EQ(await(store("legacy:Other").load()), (SceneVisualSettings{0.3, 0.8, true}));
 }
 
 TEST_F(SceneVisualSettingsStoreTest, invalidEntryLoadsNothingAndLeavesTheOthersReadable)
 {
     writeContent(R"({"a":{"filterStrength":0.3,"brightness":0.1},"b":{"filterStrength":0.4,"brightness":0.9}})");
-    EXPECT_FALSE(await(store.load("a")).has_value());
-    EXPECT_EQ(await(store.load("b")), (SceneVisualSettings{0.4, 0.9, true}));
+    EXPECT_FALSE(await(store("a").load()).has_value());
+    EXPECT_EQ(await(store("b").load()), (SceneVisualSettings{0.4, 0.9, true}));
 }
 
 TEST_F(SceneVisualSettingsStoreTest, writesKeepEntryOrderAndReplaceInPlace)
 {
-    ASSERT_TRUE(await(store.update("legacy:A", SceneVisualSettings{0.1, 0.5, true})).ok);
-    ASSERT_TRUE(await(store.update("training:B", SceneVisualSettings{0.2, 0.6, false})).ok);
-    ASSERT_TRUE(await(store.update("legacy:A", SceneVisualSettings{0.9, 1.0, false})).ok);
+    ASSERT_TRUE(await(store("legacy:A").save(SceneVisualSettings{0.1, 0.5, true})).ok);
+    ASSERT_TRUE(await(store("training:B").save(SceneVisualSettings{0.2, 0.6, false})).ok);
+    ASSERT_TRUE(await(store("legacy:A").save(SceneVisualSettings{0.9, 1.0, false})).ok);
     EXPECT_EQ(content(), R"({"legacy:A":{"filterStrength":0.9,"brightness":1.0,"paletteEnabled":false},)"
                          R"("training:B":{"filterStrength":0.2,"brightness":0.6,"paletteEnabled":false}})");
 
-    ASSERT_TRUE(await(store.remove("legacy:A")).ok);
+    ASSERT_TRUE(await(store("legacy:A").save(std::nullopt)).ok);
     EXPECT_EQ(content(), R"({"training:B":{"filterStrength":0.2,"brightness":0.6,"paletteEnabled":false}})");
     EXPECT_EQ(siblings(), QStringList{"scene_visual_settings.json"}); // no temporary file left behind
 }
@@ -73,10 +73,10 @@ TEST_F(SceneVisualSettingsStoreTest, writesKeepEntryOrderAndReplaceInPlace)
 TEST_F(SceneVisualSettingsStoreTest, writesQueuedTogetherAllSurviveAndALoadWaitsForThem)
 {
     // Not awaited one by one: each write reads the file the previous one left.
-    auto first = test::start(store.update("a", SceneVisualSettings{0.1, 0.5, true}));
-    auto second = test::start(store.update("b", SceneVisualSettings{0.2, 0.6, true}));
-    auto third = test::start(store.remove("a"));
-    const auto loaded = await(store.load("b"));
+    auto first = test::start(store("a").save(SceneVisualSettings{0.1, 0.5, true}));
+    auto second = test::start(store("b").save(SceneVisualSettings{0.2, 0.6, true}));
+    auto third = test::start(store("a").save(std::nullopt));
+    const auto loaded = await(store("b").load());
     EXPECT_TRUE(*first && *second && *third);
     EXPECT_EQ(loaded, (SceneVisualSettings{0.2, 0.6, true}));
     EXPECT_EQ(content(), R"({"b":{"filterStrength":0.2,"brightness":0.6,"paletteEnabled":true}})");
@@ -84,7 +84,7 @@ TEST_F(SceneVisualSettingsStoreTest, writesQueuedTogetherAllSurviveAndALoadWaits
 
 TEST_F(SceneVisualSettingsStoreTest, deletingAnAbsentKeyStillWritesTheFile)
 {
-    ASSERT_TRUE(await(store.remove("nothing")).ok);
+    ASSERT_TRUE(await(store("nothing").save(std::nullopt)).ok);
     EXPECT_EQ(content(), "{}");
 }
 
@@ -92,10 +92,10 @@ TEST_F(SceneVisualSettingsStoreTest, malformedFileIsMovedAsideBeforeTheFirstWrit
 {
     for (const QByteArray &bad : {QByteArray(R"([{"filterStrength":0.3}])"), QByteArray("{not json")}) {
         writeContent(bad);
-        EXPECT_FALSE(await(store.load("a")).has_value()); // reads as empty
+        EXPECT_FALSE(await(store("a").load()).has_value()); // reads as empty
         EXPECT_EQ(content(), bad);                       // and a load changes nothing
 
-        ASSERT_TRUE(await(store.update("a", SceneVisualSettings{0.3, 0.8, true})).ok);
+        ASSERT_TRUE(await(store("a").save(SceneVisualSettings{0.3, 0.8, true})).ok);
         EXPECT_EQ(content(), R"({"a":{"filterStrength":0.3,"brightness":0.8,"paletteEnabled":true}})");
         // The old bytes are kept under another name rather than lost.
         QStringList kept;
@@ -111,30 +111,30 @@ TEST_F(SceneVisualSettingsStoreTest, malformedFileIsMovedAsideBeforeTheFirstWrit
 
 TEST_F(SceneVisualSettingsStoreTest, failedWriteKeepsTheOldFileAndTheNextWriteStillRuns)
 {
-    ASSERT_TRUE(await(store.update("a", SceneVisualSettings{0.1, 0.5, true})).ok);
+    ASSERT_TRUE(await(store("a").save(SceneVisualSettings{0.1, 0.5, true})).ok);
     const QByteArray before = content();
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        const WriteResult failed = await(store.update("a", SceneVisualSettings{0.9, 0.9, true}));
+        const WriteResult failed = await(store("a").save(SceneVisualSettings{0.9, 0.9, true}));
         EXPECT_FALSE(failed.ok);
         EXPECT_FALSE(failed.error.isEmpty());
     }
     EXPECT_EQ(content(), before);
-    ASSERT_TRUE(await(store.update("b", SceneVisualSettings{0.2, 0.6, true})).ok);
-    EXPECT_EQ(await(store.load("a")), (SceneVisualSettings{0.1, 0.5, true}));
-    EXPECT_EQ(await(store.load("b")), (SceneVisualSettings{0.2, 0.6, true}));
+    ASSERT_TRUE(await(store("b").save(SceneVisualSettings{0.2, 0.6, true})).ok);
+    EXPECT_EQ(await(store("a").load()), (SceneVisualSettings{0.1, 0.5, true}));
+    EXPECT_EQ(await(store("b").load()), (SceneVisualSettings{0.2, 0.6, true}));
 }
 
 TEST_F(SceneVisualSettingsStoreTest, storeDestroyedWhileItsCallsWaitLandsTheWritesAndAnswersTheLoad)
 {
-    auto doomed = std::make_unique<SceneVisualSettingsStore>();
-    auto written = test::start(doomed->update("a", SceneVisualSettings{0.3, 0.8, true}));
+    auto doomed = std::make_unique<SceneVisualSettingsStore>("a");
+    auto written = test::start(doomed->save(SceneVisualSettings{0.3, 0.8, true}));
     auto loaded = std::make_shared<std::optional<SceneVisualSettings>>();
     auto loading = [](QCoro::Task<std::optional<SceneVisualSettings>> task,
                       std::shared_ptr<std::optional<SceneVisualSettings>> into) -> QCoro::Task<> {
         *into = co_await task;
     };
-    auto done = test::start(loading(doomed->load("a"), loaded));
+    auto done = test::start(loading(doomed->load(), loaded));
     doomed.reset();
 
     ASSERT_TRUE(test::waitFor([&] { return *written && *done; }, 10000));
@@ -145,9 +145,9 @@ TEST_F(SceneVisualSettingsStoreTest, storeDestroyedWhileItsCallsWaitLandsTheWrit
 TEST_F(SceneVisualSettingsStoreTest, storesOnOneFileShareTheirQueue)
 {
     // Two store objects on one file: a load through one waits for a write queued through the other.
-    SceneVisualSettingsStore other;
-    auto written = test::start(other.update("a", SceneVisualSettings{0.3, 0.8, true}));
-    EXPECT_EQ(await(store.load("a")), (SceneVisualSettings{0.3, 0.8, true}));
+    SceneVisualSettingsStore other("a");
+    auto written = test::start(other.save(SceneVisualSettings{0.3, 0.8, true}));
+    EXPECT_EQ(await(store("a").load()), (SceneVisualSettings{0.3, 0.8, true}));
     EXPECT_TRUE(*written);
 }
 

@@ -122,8 +122,9 @@ protected:
     // The controller takes a scene's strength only through the scene's stored visual values.
     void activateStrength(double strength, bool palette = true)
     {
-        ASSERT_TRUE(await(controller->visuals().visualSettingsStore().update("scene", SceneVisualSettings{strength, 0.65, palette}))
-                        .ok);
+        ASSERT_TRUE(
+            await(controller->visuals().visualSettingsStore("scene").save(SceneVisualSettings{strength, 0.65, palette}))
+                .ok);
         await(controller->visuals().activateSceneVisual(QString("scene")));
         ASSERT_EQ(controller->visuals().filterStrength(), strength);
     }

@@ -122,10 +122,13 @@ protected:
     }
 
     HomeLibrary &library() { return TrainerHomeStateProbe::library(*state); }
-    SceneVisualSettingsStore &visualStore() { return services.calibration.visuals().visualSettingsStore(); }
+    SceneVisualSettingsStore visualStore(const QString &sceneKey)
+    {
+        return services.calibration.visuals().visualSettingsStore(sceneKey);
+    }
     std::optional<SceneVisualSettings> storedSettings(const QString &stageName)
     {
-        return test::await(visualStore().load(st::sceneKey(stageName)));
+        return test::await(visualStore(st::sceneKey(stageName)).load());
     }
 
     // A library stage of the user's own: a copy of the first built-in stage under `name`; its index.
@@ -198,7 +201,7 @@ TEST_F(HomeSceneTransfer, anExportedStageImportsAsANewStageWithItsOwnPicturesAnd
     start();
     const int own = addStageWithOwnPictures(QStringLiteral("Poranek"));
     const SceneVisualSettings dim{0.3, 0.4, false};
-    ASSERT_TRUE(test::await(visualStore().update(st::sceneKey("Poranek"), dim)));
+    ASSERT_TRUE(test::await(visualStore(st::sceneKey("Poranek")).save(dim)));
     TrainerHomeStateProbe::builder(*state).selectedStageIndex = 2;
 
     const QString path = packagePath("poranek.vkscene");
@@ -359,7 +362,7 @@ TEST_F(HomeSceneTransfer, aPackageThatFailsToReadOrInstallLeavesNothingBehind)
 {
     start();
     const int own = addStageWithOwnPictures(QStringLiteral("Poranek"));
-    ASSERT_TRUE(test::await(visualStore().update(st::sceneKey("Poranek"), SceneVisualSettings{0.3, 0.4, false})));
+    ASSERT_TRUE(test::await(visualStore(st::sceneKey("Poranek")).save(SceneVisualSettings{0.3, 0.4, false})));
     const QString path = packagePath("poranek.vkscene");
     exportStage(own, path);
     const QString unsupported = packagePath("dystans.vkscene");
@@ -391,7 +394,7 @@ TEST_F(HomeSceneTransfer, aFailedLibraryWriteRemovesTheInstalledFolderAndVisualS
 {
     start();
     const int own = addStageWithOwnPictures(QStringLiteral("Poranek"));
-    ASSERT_TRUE(test::await(visualStore().update(st::sceneKey("Poranek"), SceneVisualSettings{0.3, 0.4, false})));
+    ASSERT_TRUE(test::await(visualStore(st::sceneKey("Poranek")).save(SceneVisualSettings{0.3, 0.4, false})));
     const QString path = packagePath("poranek.vkscene");
     exportStage(own, path);
     ASSERT_TRUE(test::await(state->stageLibrary().persistSavedStageConfigurations()));

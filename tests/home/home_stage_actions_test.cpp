@@ -154,8 +154,8 @@ TEST_F(HomeStageActions, saveAddsTheActiveStageSelectedWithItsSceneSettingsStore
         tryParseJson(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(),
                                                         QString::fromLatin1(TargetZoomStore::fileName))));
     ASSERT_TRUE(zooms && zooms->contains("legacy:Rozgrzewka"));
-    SceneVisualSettingsStore visuals;
-    EXPECT_TRUE(test::await(visuals.load(QStringLiteral("legacy:Rozgrzewka"))).has_value());
+    SceneVisualSettingsStore visuals(QStringLiteral("legacy:Rozgrzewka"));
+    EXPECT_TRUE(test::await(visuals.load()).has_value());
     const qsizetype closed = log->indexOf("closeLaserTuning");
     ASSERT_GE(closed, 0);
     EXPECT_EQ(log->indexOf("activateLaserTuning legacy:Rozgrzewka"), closed + 1);
