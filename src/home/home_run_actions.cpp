@@ -32,7 +32,7 @@ QCoro::Task<> HomeRunControl::openResults()
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
-    QFuture<void> closed = showStageRecords(*host, name, records, [self](const SessionRecord &record) {
+    QCoro::Task<> closed = showStageRecords(*host, name, records, [self](const SessionRecord &record) {
         if (self)
             self->m_records.showSceneSession(record);
     });

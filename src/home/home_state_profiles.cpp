@@ -158,7 +158,7 @@ QCoro::Task<std::optional<QString>> HomeRecordKeeper::askForSimpleName(QString p
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return std::nullopt;
-    QFuture<std::optional<QString>> answer = askForShooterName(*host, proposal);
+    QCoro::Task<std::optional<QString>> answer = askForShooterName(*host, proposal);
     co_return co_await answer;
 }
 

@@ -1,13 +1,12 @@
 #include "records/scene_session_dialog.h"
 
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "scene_framework/arena_session_details_view.h"
 #include "training/dialog_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,7 +21,7 @@ constexpr double heightShare = 0.85;
 
 class SceneSessionDialog : public QFrame {
 public:
-    SceneSessionDialog(OverlayHost &host, const ArenaSession &session) : m_host(&host)
+    SceneSessionDialog(const OverlayHost &host, const ArenaSession &session)
     {
         setObjectName(QStringLiteral("sceneSessionDialog"));
         dialog_parts::styleCard(*this);
@@ -41,10 +40,7 @@ public:
         close->setText(QStringLiteral("✕"));
         close->setToolTip(localizedLiteral(QStringLiteral("Zamknij szczegóły")));
         close->setCursor(Qt::PointingHandCursor);
-        connect(close, &QToolButton::clicked, this, [this] {
-            if (OverlayHost *overlays = m_host.data())
-                overlays->close(this);
-        });
+        connect(close, &QToolButton::clicked, this, [this] { endModal(*this); });
         auto *details = new ArenaSessionDetails(session, false, false, this);
         details->setObjectName(QStringLiteral("sceneSessionDetails"));
 
@@ -57,17 +53,14 @@ public:
         column->addLayout(header);
         column->addWidget(details, 1);
     }
-
-private:
-    QPointer<OverlayHost> m_host;
 };
 
 } // namespace
 
-QFuture<void> showSceneSessionDetails(OverlayHost &host, const ArenaSession &session)
+QCoro::Task<> showSceneSessionDetails(OverlayHost &host, const ArenaSession &session)
 {
-    QFuture<QVariant> closed = host.showModal(new SceneSessionDialog(host, session));
-    return closed.then([](const QVariant &) {});
+    auto *dialog = new SceneSessionDialog(host, session);
+    co_await showModalUntilClosed(host, dialog);
 }
 
 } // namespace velkor

@@ -7,13 +7,13 @@
 
 #include "scene_framework/arena_session.h"
 
-#include <QFuture>
+#include <QCoroTask>
 
 namespace velkor {
 
 class OverlayHost;
 
 // Finishes when the dialog closes.
-QFuture<void> showSceneSessionDetails(OverlayHost &host, const ArenaSession &session);
+QCoro::Task<> showSceneSessionDetails(OverlayHost &host, const ArenaSession &session);
 
 } // namespace velkor

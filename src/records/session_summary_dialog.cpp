@@ -2,7 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "records/session_summary.h"
 #include "training/dialog_parts.h"
 
@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -78,10 +77,7 @@ public:
         close->setText(QStringLiteral("✕"));
         close->setToolTip(localizedLiteral(QStringLiteral("Zamknij")));
         close->setCursor(Qt::PointingHandCursor);
-        connect(close, &QToolButton::clicked, this, [this] {
-            if (OverlayHost *host = m_host.data())
-                host->close(this);
-        });
+        connect(close, &QToolButton::clicked, this, [this] { endModal(*this); });
 
         auto *text = new QLabel(summary.firstLine + QLatin1Char('\n') + summary.secondLine, this);
         text->setObjectName(QStringLiteral("sessionSummaryText"));
@@ -124,21 +120,14 @@ public:
         column->addWidget(text);
         column->addWidget(table, 1);
     }
-
-    void setHost(OverlayHost &host) { m_host = &host; }
-
-private:
-    QPointer<OverlayHost> m_host;
 };
 
 } // namespace
 
-QFuture<void> showSessionSummary(OverlayHost &host, const SessionRecord &record)
+QCoro::Task<> showSessionSummary(OverlayHost &host, const SessionRecord &record)
 {
     auto *dialog = new SessionSummaryDialog(record, AppLanguage::selected().isPolish());
-    dialog->setHost(host);
-    QFuture<QVariant> closed = host.showModal(dialog);
-    return closed.then([](const QVariant &) {});
+    co_await showModalUntilClosed(host, dialog);
 }
 
 } // namespace velkor

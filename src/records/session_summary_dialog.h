@@ -10,13 +10,13 @@
 
 #include "records/session_record.h"
 
-#include <QFuture>
+#include <QCoroTask>
 
 namespace velkor {
 
 class OverlayHost;
 
 // Shows the summary of `record` over `host`, its words in the current language; finishes when it closes.
-QFuture<void> showSessionSummary(OverlayHost &host, const SessionRecord &record);
+QCoro::Task<> showSessionSummary(OverlayHost &host, const SessionRecord &record);
 
 } // namespace velkor

@@ -6,7 +6,7 @@
 // The widget itself is private to the dialog's file; tests reach its parts by their object names:
 // "shooterNameDialog", "shooterNameField" (a QLineEdit), "shooterNameCancel" and "shooterNameAdd".
 
-#include <QFuture>
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -17,6 +17,6 @@ class OverlayHost;
 
 // Shows the dialog over `host`. Finishes with the field's text when "DODAJ" is pressed or the field is submitted
 // with Enter; with nothing when "ANULUJ" is pressed or the dialog is closed in any other way.
-QFuture<std::optional<QString>> askForShooterName(OverlayHost &host, const QString &proposal);
+QCoro::Task<std::optional<QString>> askForShooterName(OverlayHost &host, QString proposal);
 
 } // namespace velkor

@@ -3,7 +3,7 @@
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "platform/time_format.h"
 #include "records/calendar_session.h"
 #include "training/dialog_parts.h"
@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,10 +96,7 @@ public:
         close->setText(QStringLiteral("✕"));
         close->setToolTip(localizedLiteral(QStringLiteral("Zamknij")));
         close->setCursor(Qt::PointingHandCursor);
-        connect(close, &QToolButton::clicked, this, [this] {
-            if (OverlayHost *host = m_host.data())
-                host->close(this);
-        });
+        connect(close, &QToolButton::clicked, this, [this] { endModal(*this); });
         auto *header = new QHBoxLayout;
         header->addWidget(title, 1);
         header->addWidget(close, 0, Qt::AlignTop);
@@ -140,11 +136,6 @@ public:
         scroll->setWidget(list);
         column->addWidget(scroll, 1);
     }
-
-    void setHost(OverlayHost &host) { m_host = &host; }
-
-private:
-    QPointer<OverlayHost> m_host;
 };
 
 } // namespace
@@ -158,12 +149,11 @@ QString stageRecordDetail(const SessionRecord &record, bool polish)
         + formatFixed(record.totalTime, 2) + QStringLiteral(" s · ") + localizedLiteral(sessionStatusLabel(record));
 }
 
-QFuture<void> showStageRecords(OverlayHost &host, const QString &stageName, const QList<SessionRecord> &records,
+QCoro::Task<> showStageRecords(OverlayHost &host, const QString &stageName, const QList<SessionRecord> &records,
                                std::function<void(const SessionRecord &)> openRecord)
 {
     auto *dialog = new StageRecordsDialog(stageName, records, AppLanguage::selected().isPolish(), std::move(openRecord));
-    dialog->setHost(host);
-    return host.showModal(dialog).then([](const QVariant &) {});
+    co_await showModalUntilClosed(host, dialog);
 }
 
 } // namespace velkor

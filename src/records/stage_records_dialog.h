@@ -10,7 +10,7 @@
 
 #include "records/session_record.h"
 
-#include <QFuture>
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -26,7 +26,7 @@ QString stageRecordDetail(const SessionRecord &record, bool polish);
 
 // Shows the runs `records` (in the order given) of the stage `stageName` (shown as given) over `host`; `openRecord`
 // runs for a clicked row. Finishes when the dialog closes.
-QFuture<void> showStageRecords(OverlayHost &host, const QString &stageName, const QList<SessionRecord> &records,
+QCoro::Task<> showStageRecords(OverlayHost &host, const QString &stageName, const QList<SessionRecord> &records,
                                std::function<void(const SessionRecord &)> openRecord);
 
 } // namespace velkor

@@ -4,6 +4,7 @@
 #include "qstring_print.h"
 #include "records/session_summary_dialog.h"
 #include "records_dialog_fixture.h"
+#include "support/task_result.h"
 #include "support/wait_limits.h"
 
 #include <QHeaderView>
@@ -69,7 +70,7 @@ class SessionSummaryDialogTest : public test::RecordsDialogTest {};
 TEST_F(SessionSummaryDialogTest, showsTheRunItsNumbersAndEveryShot)
 {
     const SessionRecord record = runOf(12);
-    QFuture<void> closed = showSessionSummary(host(), record);
+    test::TaskResult<void> closed = showSessionSummary(host(), record);
     QCoreApplication::processEvents();
 
     ASSERT_TRUE(child<QWidget *>("sessionSummaryDialog"));
@@ -102,7 +103,7 @@ TEST_F(SessionSummaryDialogTest, showsTheRunItsNumbersAndEveryShot)
 TEST_F(SessionSummaryDialogTest, aLongRunStaysWithinItsLimitsAndScrolls)
 {
     shell->resize(1400, 1000);
-    QFuture<void> closed = showSessionSummary(host(), runOf(60));
+    test::TaskResult<void> closed = showSessionSummary(host(), runOf(60));
     QCoreApplication::processEvents();
     QWidget *dialog = host().topContent();
     EXPECT_LE(dialog->height(), 700);

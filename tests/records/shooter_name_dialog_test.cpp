@@ -3,6 +3,7 @@
 #include "qstring_print.h"
 #include "records/shooter_name_dialog.h"
 #include "records_dialog_fixture.h"
+#include "support/task_result.h"
 #include "support/wait_limits.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace {
 
 class ShooterNameDialogTest : public test::RecordsDialogTest {
 protected:
-    std::optional<QString> answerOf(QFuture<std::optional<QString>> future)
+    std::optional<QString> answerOf(const test::TaskResult<std::optional<QString>> &future)
     {
         EXPECT_TRUE(test::waitFor([&] { return future.isFinished(); }, 5000));
         return future.isFinished() ? future.result() : std::optional<QString>(QStringLiteral("<still open>"));
@@ -26,7 +27,7 @@ protected:
 
 TEST_F(ShooterNameDialogTest, opensWithTheProposalFocusedAndAddGivesTheTextAsEntered)
 {
-    QFuture<std::optional<QString>> answer = askForShooterName(host(), QStringLiteral("Strzelec 2"));
+    test::TaskResult<std::optional<QString>> answer = askForShooterName(host(), QStringLiteral("Strzelec 2"));
     QCoreApplication::processEvents();
     auto *field = child<QLineEdit *>("shooterNameField");
     ASSERT_TRUE(field);
@@ -71,7 +72,7 @@ TEST_F(ShooterNameDialogTest, eachWayOfClosingGivesItsAnswer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFuture<std::optional<QString>> answer = askForShooterName(host(), QStringLiteral("Strzelec 3"));
+        test::TaskResult<std::optional<QString>> answer = askForShooterName(host(), QStringLiteral("Strzelec 3"));
         QCoreApplication::processEvents();
         ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
         c.close();

@@ -5,6 +5,7 @@
 #include "qstring_print.h"
 #include "records/stage_records_dialog.h"
 #include "records_dialog_fixture.h"
+#include "support/task_result.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -68,7 +69,7 @@ TEST_F(StageRecordsDialogTest, listsTheRunsInTheirOrderAndOpensTheClickedOne)
     QStringList opened;
     const QList<SessionRecord> records{record("2026-12-14T10:05:00.000", 12, 8.4, "complete"),
                                        record("2026-12-13T18:00:00.000", 4, 3.1, "interrupted")};
-    QFuture<void> closed = showStageRecords(host(), QStringLiteral("IPSC Short"), records,
+    test::TaskResult<void> closed = showStageRecords(host(), QStringLiteral("IPSC Short"), records,
                                             [&](const SessionRecord &chosen) { opened.append(chosen.id); });
     QCoreApplication::processEvents();
 
@@ -95,7 +96,7 @@ TEST_F(StageRecordsDialogTest, listsTheRunsInTheirOrderAndOpensTheClickedOne)
 TEST_F(StageRecordsDialogTest, withoutRunsSaysSoUnderTheHeaderAndKeepsTheWordHistoriaInEnglish)
 {
     test::LanguageScope english(QLocale::English);
-    QFuture<void> closed = showStageRecords(host(), QStringLiteral("Bill Drill"), {}, {});
+    test::TaskResult<void> closed = showStageRecords(host(), QStringLiteral("Bill Drill"), {}, {});
     QCoreApplication::processEvents();
 
     EXPECT_EQ(child<QLabel *>("stageRecordsTitle")->text(), "HISTORIA • Bill Drill");
