@@ -95,7 +95,7 @@ void LaserPresetPicker::choose(int index)
 QCoro::Task<> LaserPresetPicker::loadProfiles()
 {
     QPointer<LaserPresetPicker> self(this);
-    const LaserPresetStore::LoadResult result = co_await LaserPresetStore::load();
+    const LaserPresetStore::LoadResult result = co_await LaserPresetStore().load();
     if (!self)
         co_return; // the picker has gone: nothing to show
     using Status = LaserPresetStore::LoadResult::Status;
@@ -138,7 +138,7 @@ QCoro::Task<> LaserPresetPicker::savePreset()
 
     LaserPresetList written = m_presets;
     written.push_back(preset);
-    const WriteResult result = co_await LaserPresetStore::save(std::move(written));
+    const WriteResult result = co_await LaserPresetStore().save(std::move(written));
     if (!self)
         co_return; // the write has finished; there is nothing left to show it on
     if (result.ok) {

@@ -1,5 +1,6 @@
 #include "calibration/laser_preset_store.h"
 
+#include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
@@ -55,7 +56,9 @@ WriteResult writePresets(const QString &file, const Json &content)
 
 } // namespace
 
-QString LaserPresetStore::file()
+LaserPresetStore::LaserPresetStore(QString file) : m_file(std::move(file)) {}
+
+QString LaserPresetStore::defaultFile()
 {
     return StoragePaths::join(StoragePaths::laserTuningFolder(), QString::fromLatin1(fileName));
 }
@@ -66,14 +69,17 @@ LaserPresetList LaserPresetStore::builtInPresets()
             LaserDetectionSettings::brightProjector()};
 }
 
-WriteChain &LaserPresetStore::writes()
+QString LaserPresetStore::file() const
 {
-    // Leaked on purpose: a preset write queued while the program closes still runs to its end.
-    static auto *chain = new WriteChain;
-    return *chain;
+    return m_file.isEmpty() ? defaultFile() : m_file;
 }
 
-QCoro::Task<LaserPresetStore::LoadResult> LaserPresetStore::load()
+WriteChain &LaserPresetStore::writeChain() const
+{
+    return writeChainForFile(file());
+}
+
+QCoro::Task<LaserPresetStore::LoadResult> LaserPresetStore::load() const
 {
     // Read by a job of the chain: after the writes queued before, off this thread.
     auto result = std::make_shared<LoadResult>();
@@ -81,7 +87,7 @@ QCoro::Task<LaserPresetStore::LoadResult> LaserPresetStore::load()
         *result = readPresets(target);
         return WriteResult::success();
     };
-    QCoro::Task<WriteResult> reading = writes().run(std::move(job));
+    QCoro::Task<WriteResult> reading = writeChain().run(std::move(job));
     const WriteResult ran = co_await reading;
     if (!ran)
         result->status = LoadResult::Status::failed;
@@ -107,7 +113,7 @@ bool LaserPresetStore::containsName(const LaserPresetList &presets, const QStrin
                        [&name](const LaserDetectionSettingsPtr &entry) { return entry->profileName == name; });
 }
 
-QCoro::Task<WriteResult> LaserPresetStore::save(LaserPresetList presets)
+QCoro::Task<WriteResult> LaserPresetStore::save(LaserPresetList presets) const
 {
     Json profiles = Json::array();
     for (const LaserDetectionSettingsPtr &preset : presets)
@@ -117,7 +123,7 @@ QCoro::Task<WriteResult> LaserPresetStore::save(LaserPresetList presets)
     // The job holds its own copies: it runs on the chain's worker, possibly after the caller has gone.
     const QString target = file();
     WriteChain::Job job = [target, content] { return writePresets(target, content); };
-    return writes().run(std::move(job));
+    return writeChain().run(std::move(job));
 }
 
 } // namespace velkor

@@ -6,6 +6,7 @@
 
 #include "calibration/laser_detection_settings.h"
 #include "platform/atomic_file.h"
+#include "platform/file_store.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,14 +21,24 @@ using LaserPresetList = std::vector<LaserDetectionSettingsPtr>;
 
 class LaserPresetStore {
 public:
+    using Value = LaserPresetList;
+
     static constexpr auto fileName = "laser_profiles.json";
 
     // The file in the laser tuning folder, looked up afresh on every call.
-    static QString file();
+    static QString defaultFile();
 
     // "Czerwony laser / indoor", "… / outdoor", "… / projektor jasny": the shared built-in instances, in this order.
     static LaserPresetList builtInPresets();
 
+    // Merges `stored` into `presets` one by one: a preset whose name exactly matches an entry (case-sensitive)
+    // replaces the first such entry in place; any other is added at the end.
+    static void merge(LaserPresetList &presets, const LaserPresetList &stored);
+
+    // Whether `presets` holds one named exactly `name`.
+    static bool containsName(const LaserPresetList &presets, const QString &name);
+
+    // What a load read: the picker tells a file it could not read from one of another shape.
     struct LoadResult {
         enum class Status {
             missing, // no file
@@ -38,23 +49,28 @@ public:
         Status status = Status::missing;
         LaserPresetList presets;
     };
+    using Loaded = LoadResult;
+
+    // Without a file the store uses the user's file, looked up afresh on every call.
+    explicit LaserPresetStore(QString file = {});
+
+    QString file() const;
+
     // Waits for queued writes, then reads the file (a job of the write chain, off this thread).
-    static QCoro::Task<LoadResult> load();
-
-    // Merges `stored` into `presets` one by one: a preset whose name exactly matches an entry (case-sensitive)
-    // replaces the first such entry in place; any other is added at the end.
-    static void merge(LaserPresetList &presets, const LaserPresetList &stored);
-
-    // Whether `presets` holds one named exactly `name`.
-    static bool containsName(const LaserPresetList &presets, const QString &name);
+    QCoro::Task<LoadResult> load() const;
 
     // Queues a write of `presets` as the whole file. An existing file that does not read as {"profiles": [...]},
     // or holds an element that is not a preset object, is moved aside first, so that nothing the picker could
     // not read is lost to this write.
-    static QCoro::Task<WriteResult> save(LaserPresetList presets);
+    QCoro::Task<WriteResult> save(LaserPresetList presets) const;
 
-    // The queue of preset writes.
-    static WriteChain &writes();
+    // The file's write chain, shared by every store object on the file and living as long as the process.
+    WriteChain &writeChain() const;
+
+private:
+    QString m_file;
 };
+
+static_assert(FileStore<LaserPresetStore>);
 
 } // namespace velkor

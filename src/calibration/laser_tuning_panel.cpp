@@ -6,6 +6,7 @@
 #include "calibration/camera_lighting_indicator.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
+#include "calibration/laser_tuning_activation.h"
 #include "calibration/laser_tuning_diagnostic_panel.h"
 #include "calibration/laser_tuning_sample_view.h"
 #include "calibration/laser_tuning_section_view.h"
@@ -354,8 +355,8 @@ QCoro::Task<> LaserTuningPanel::save()
     LaserDetectionRuntime &runtime = m_runtime; // outlives the panel
     const QString sceneKey = m_sceneKey;
 
-    const WriteResult result = co_await LaserTuningStore::update(sceneKey, stored);
-    if (result.ok && LaserTuningStore::activeSceneKey() == sceneKey)
+    const WriteResult result = co_await LaserTuningStore(sceneKey).save(stored);
+    if (result.ok && LaserTuningActivation::activeSceneKey() == sceneKey)
         runtime.setSettings(stored);
     if (!self)
         co_return; // closed meanwhile: the file is written, nothing is left to show

@@ -39,7 +39,7 @@ struct HomeServices {
     CameraCalibration *calibration = nullptr;
     CameraHardwareController *hardware = nullptr;
     LaserDetectionRuntime *laser = nullptr;
-    // Makes a scene's laser tuning active (LaserTuningStore::activate in the program).
+    // Makes a scene's laser tuning active (LaserTuningActivation::activate in the program).
     std::function<QCoro::Task<>(std::optional<QString> sceneKey)> activateLaserTuning;
     // Where the run reads time and plays sounds; tests put their own in.
     FrameTicker::Clock runClock;            // monotonic nanoseconds; none: a steady clock

@@ -3,7 +3,7 @@
 #include "calibration/camera_calibration.h"
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/laser_detection_runtime.h"
-#include "calibration/laser_tuning_store.h"
+#include "calibration/laser_tuning_activation.h"
 #include "home/built_in_catalogues.h"
 #include "platform/storage_paths.h"
 #include "platform/time_format.h"
@@ -34,7 +34,7 @@ HomeServices HomeServices::program()
     services.hardware = &CameraHardwareController::instance();
     services.laser = &LaserDetectionRuntime::instance();
     services.activateLaserTuning = [](std::optional<QString> sceneKey) {
-        return LaserTuningStore::activate(std::move(sceneKey));
+        return LaserTuningActivation::activate(std::move(sceneKey));
     };
     return services;
 }

@@ -1,6 +1,6 @@
 #include "qualification/qualification_run_host.h"
 
-#include "calibration/laser_tuning_store.h"
+#include "calibration/laser_tuning_activation.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
@@ -79,8 +79,8 @@ QualificationRunHost::QualificationRunHost(QualificationScreenArguments argument
         m_seams.frameClock = steadyNanos;
     m_clockOrigin = m_seams.frameClock();
 
-    m_previousLaserSceneKey = LaserTuningStore::activeSceneKey();
-    LaserTuningStore::activate(laserSceneKey);
+    m_previousLaserSceneKey = LaserTuningActivation::activeSceneKey();
+    LaserTuningActivation::activate(laserSceneKey);
 
     m_history = ArenaHistory::local(storageKey);
     m_startController = std::make_unique<TimerStartController>(
@@ -100,7 +100,7 @@ QualificationRunHost::~QualificationRunHost()
 {
     closeLaserTuning();
     m_closed = true;
-    LaserTuningStore::activate(m_previousLaserSceneKey);
+    LaserTuningActivation::activate(m_previousLaserSceneKey);
     m_shotRegistration.release();
     m_ticker->disconnect(this);
     m_ticker->stop();

@@ -1,6 +1,6 @@
 #include "scene_framework/reactive_host_state.h"
 
-#include "calibration/laser_tuning_store.h"
+#include "calibration/laser_tuning_activation.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
@@ -47,8 +47,8 @@ ReactiveHostState::ReactiveHostState(ReactiveSceneDefinition definition, Reactiv
       m_sceneKey(newViewKey("scene")),
       m_startKey(newViewKey("start"))
 {
-    m_previousLaserSceneKey = LaserTuningStore::activeSceneKey();
-    LaserTuningStore::activate(laserSceneKey());
+    m_previousLaserSceneKey = LaserTuningActivation::activeSceneKey();
+    LaserTuningActivation::activate(laserSceneKey());
 
     if (arguments.history) {
         m_history = arguments.history;
@@ -82,7 +82,7 @@ ReactiveHostState::~ReactiveHostState()
 {
     m_closed = true;
     closeLaserTuning();
-    LaserTuningStore::activate(m_previousLaserSceneKey);
+    LaserTuningActivation::activate(m_previousLaserSceneKey);
     saveCurrent(true);
 
     m_startController->disconnect(this);

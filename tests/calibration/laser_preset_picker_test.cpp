@@ -74,7 +74,7 @@ const QStringList builtInNames{"Czerwony laser / indoor", "Czerwony laser / outd
 class LaserPresetPickerTest : public ::testing::Test {
 protected:
     void SetUp() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
-    void TearDown() override { await(LaserPresetStore::writes().untilIdle()); }
+    void TearDown() override { await(LaserPresetStore().writeChain().untilIdle()); }
 
     std::unique_ptr<LaserPresetPicker> makePicker()
     {
@@ -89,12 +89,12 @@ protected:
     }
     static void writeFile(const QByteArray &bytes)
     {
-        QDir().mkpath(QFileInfo(LaserPresetStore::file()).path());
-        QFile out(LaserPresetStore::file());
+        QDir().mkpath(QFileInfo(LaserPresetStore::defaultFile()).path());
+        QFile out(LaserPresetStore::defaultFile());
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
-    static QByteArray fileBytes() { return readFileBytes(LaserPresetStore::file()).value_or("<missing>"); }
+    static QByteArray fileBytes() { return readFileBytes(LaserPresetStore::defaultFile()).value_or("<missing>"); }
     void saveAs(LaserPresetPicker &picker, const std::optional<QString> &name)
     {
         askedNames->push_back(name);
@@ -214,7 +214,7 @@ TEST_F(LaserPresetPickerTest, controlsAreDisabledWhileAWriteRunsAndAFailedWriteA
 {
     auto picker = makePicker();
     auto released = std::make_shared<std::atomic<bool>>(false);
-    LaserPresetStore::writes().enqueue([released] { return holdChain(released); });
+    LaserPresetStore().writeChain().enqueue([released] { return holdChain(released); });
 
     askedNames->push_back(QStringLiteral("Wieczór"));
     QTest::mouseClick(picker->saveButton(), Qt::LeftButton);
@@ -243,13 +243,13 @@ TEST_F(LaserPresetPickerTest, aPickerClosedDuringItsWriteLetsTheWriteFinish)
 {
     auto picker = makePicker();
     auto released = std::make_shared<std::atomic<bool>>(false);
-    LaserPresetStore::writes().enqueue([released] { return holdChain(released); });
+    LaserPresetStore().writeChain().enqueue([released] { return holdChain(released); });
     askedNames->push_back(QStringLiteral("Późno"));
     QTest::mouseClick(picker->saveButton(), Qt::LeftButton);
     settle();
     picker.reset();
     *released = true;
-    await(LaserPresetStore::writes().untilIdle());
+    await(LaserPresetStore().writeChain().untilIdle());
     settle();
     EXPECT_TRUE(fileBytes().contains("Późno"));
 }

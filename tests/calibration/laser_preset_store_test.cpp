@@ -31,15 +31,15 @@ QStringList names(const LaserPresetList &presets)
 
 void writeContent(const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(LaserPresetStore::file()).path());
-    QFile out(LaserPresetStore::file());
+    QDir().mkpath(QFileInfo(LaserPresetStore::defaultFile()).path());
+    QFile out(LaserPresetStore::defaultFile());
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
 }
 
 QByteArray content()
 {
-    return readFileBytes(LaserPresetStore::file()).value_or(QByteArray("<missing>"));
+    return readFileBytes(LaserPresetStore::defaultFile()).value_or(QByteArray("<missing>"));
 }
 
 TEST(LaserPresetStore, builtInsAreTheSharedInstancesInPickerOrder)
@@ -48,7 +48,8 @@ TEST(LaserPresetStore, builtInsAreTheSharedInstancesInPickerOrder)
     EXPECT_EQ(names(builtIns),
               (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor", "Czerwony laser / projektor jasny"}));
     EXPECT_EQ(builtIns[1], LaserDetectionSettings::outdoor());
-    EXPECT_EQ(LaserPresetStore::file(), QDir::cleanPath(qEnvironmentVariable("HOME")) + "/.velkor/laser_profiles.json");
+    EXPECT_EQ(LaserPresetStore::defaultFile(),
+              QDir::cleanPath(qEnvironmentVariable("HOME")) + "/.velkor/laser_profiles.json");
 }
 
 TEST(LaserPresetStore, mergeReplacesByExactNameInPlaceAndAppendsTheRest)
@@ -86,10 +87,10 @@ TEST(LaserPresetStore, loadTellsMissingBrokenAndOtherShapesApart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(LaserPresetStore::file());
+        QFile::remove(LaserPresetStore::defaultFile());
         if (c.bytes)
             writeContent(*c.bytes);
-        const auto result = await(LaserPresetStore::load());
+        const auto result = await(LaserPresetStore().load());
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(names(result.presets), c.presets);
     }
@@ -99,14 +100,14 @@ TEST(LaserPresetStore, savedListRoundTripsAsIndentedProfiles)
 {
     LaserPresetList presets = LaserPresetStore::builtInPresets();
     presets.push_back(named("Strzelnica", 12));
-    ASSERT_TRUE(await(LaserPresetStore::save(presets)).ok);
+    ASSERT_TRUE(await(LaserPresetStore().save(presets)).ok);
 
     const QByteArray bytes = content();
     EXPECT_TRUE(bytes.startsWith("{\n  \"profiles\": [\n    {\n      \"name\": \"Czerwony laser / indoor\",\n"));
     EXPECT_FALSE(bytes.endsWith('\n'));
     EXPECT_TRUE(bytes.contains("\"minArea\": 12,"));
 
-    const auto loaded = await(LaserPresetStore::load());
+    const auto loaded = await(LaserPresetStore().load());
     ASSERT_EQ(loaded.status, Status::loaded);
     EXPECT_EQ(names(loaded.presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
                                                   "Czerwony laser / projektor jasny", "Strzelnica"}));
@@ -116,15 +117,15 @@ TEST(LaserPresetStore, savedListRoundTripsAsIndentedProfiles)
 TEST(LaserPresetStore, unreadableFileIsKeptAsideAndAFailedWriteKeepsTheOldFile)
 {
     writeContent("{ not json");
-    ASSERT_TRUE(await(LaserPresetStore::save({named("A")})).ok);
+    ASSERT_TRUE(await(LaserPresetStore().save({named("A")})).ok);
     const QStringList aside =
-        QDir(QFileInfo(LaserPresetStore::file()).path()).entryList({"laser_profiles.json.bad-*"});
+        QDir(QFileInfo(LaserPresetStore::defaultFile()).path()).entryList({"laser_profiles.json.bad-*"});
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFileBytes(QFileInfo(LaserPresetStore::file()).path() + "/" + aside.first()), "{ not json");
+    EXPECT_EQ(readFileBytes(QFileInfo(LaserPresetStore::defaultFile()).path() + "/" + aside.first()), "{ not json");
 
     const QByteArray before = content();
     ScopedAtomicWriteFault fault(AtomicWriteStep::write);
-    EXPECT_FALSE(await(LaserPresetStore::save({named("A"), named("B")})).ok);
+    EXPECT_FALSE(await(LaserPresetStore().save({named("A"), named("B")})).ok);
     EXPECT_EQ(content(), before);
 }
 
@@ -133,31 +134,31 @@ TEST(LaserPresetStore, entryThatIsNotAPresetIsKeptAsideBeforeTheListIsWritten)
     // The picker offers what it could read; the entry it skipped survives in the file kept aside.
     const QByteArray original = R"({"profiles": ["Nowy", {"name": "Nowy", "minArea": 9}]})";
     writeContent(original);
-    const auto loaded = await(LaserPresetStore::load());
+    const auto loaded = await(LaserPresetStore().load());
     ASSERT_EQ(loaded.status, Status::loaded);
-    ASSERT_TRUE(await(LaserPresetStore::save(loaded.presets)).ok);
+    ASSERT_TRUE(await(LaserPresetStore().save(loaded.presets)).ok);
 
-    const QString folder = QFileInfo(LaserPresetStore::file()).path();
+    const QString folder = QFileInfo(LaserPresetStore::defaultFile()).path();
     const QStringList aside = QDir(folder).entryList({"laser_profiles.json.bad-*"});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFileBytes(folder + "/" + aside.first()), original);
-    EXPECT_EQ(names(await(LaserPresetStore::load()).presets), QStringList{"Nowy"});
+    EXPECT_EQ(names(await(LaserPresetStore().load()).presets), QStringList{"Nowy"});
 
     // A file that reads whole is simply replaced.
-    ASSERT_TRUE(await(LaserPresetStore::save({named("A")})).ok);
+    ASSERT_TRUE(await(LaserPresetStore().save({named("A")})).ok);
     EXPECT_EQ(QDir(folder).entryList({"laser_profiles.json.bad-*"}).size(), 1);
 }
 
 TEST(LaserPresetStore, loadRemovesTheTemporaryOfAKilledWrite)
 {
     writeContent(R"({"profiles": []})");
-    QFile leftover(LaserPresetStore::file() + ".tmp");
+    QFile leftover(LaserPresetStore::defaultFile() + ".tmp");
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write(R"({"profiles": [)");
     leftover.close();
 
-    EXPECT_EQ(await(LaserPresetStore::load()).status, Status::loaded);
-    EXPECT_EQ(QDir(QFileInfo(LaserPresetStore::file()).path()).entryList(QDir::Files),
+    EXPECT_EQ(await(LaserPresetStore().load()).status, Status::loaded);
+    EXPECT_EQ(QDir(QFileInfo(LaserPresetStore::defaultFile()).path()).entryList(QDir::Files),
               QStringList{"laser_profiles.json"});
 }
 

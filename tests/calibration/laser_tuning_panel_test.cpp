@@ -6,6 +6,7 @@
 #include "calibration/camera_system_texts.h"
 #include "calibration/laser_detection_runtime.h"
 #include "calibration/laser_preset_picker.h"
+#include "calibration/laser_tuning_activation.h"
 #include "calibration/laser_tuning_diagnostic_panel.h"
 #include "calibration/laser_tuning_sample_view.h"
 #include "calibration/laser_tuning_section_view.h"
@@ -81,7 +82,7 @@ protected:
     void SetUp() override
     {
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-        LaserTuningStore::runtime() = &runtime;
+        LaserTuningActivation::runtime() = &runtime;
         calibration = makeController(camera);
     }
     void TearDown() override
@@ -89,7 +90,7 @@ protected:
         panel.reset();
         await(LaserTuningStore::writes().untilIdle());
         settle();
-        LaserTuningStore::runtime() = nullptr;
+        LaserTuningActivation::runtime() = nullptr;
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
     }
 
@@ -115,7 +116,7 @@ protected:
     }
     static void activateScene(const QString &key)
     {
-        await(LaserTuningStore::activate(key));
+        await(LaserTuningActivation::activate(key));
     }
 
     ScriptedCamera camera;
@@ -306,7 +307,7 @@ TEST_F(LaserTuningPanelTest, saveForTheActiveSceneStoresAndMakesTheSavedProfileT
     EXPECT_EQ(panel->messageLabel()->text(), "Zapisano dla tej sceny.");
     EXPECT_EQ(runtime.settings()->profileName, "Moje strojenie");
     EXPECT_EQ(runtime.settings()->minArea, 5);
-    const LaserDetectionSettingsPtr stored = await(LaserTuningStore::load("legacy:Stage A"));
+    const LaserDetectionSettingsPtr stored = await(LaserTuningStore("legacy:Stage A").load());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->profileName, "Moje strojenie");
     EXPECT_EQ(stored->minArea, 5);
@@ -331,11 +332,11 @@ TEST_F(LaserTuningPanelTest, saveForAnotherSceneLeavesTheLiveProfileAlone)
     EXPECT_EQ(runtime.settings(), live);
     EXPECT_EQ(runtime.settings()->profileName, "Czerwony laser / indoor");
     EXPECT_EQ(changes.count(), 0);
-    const LaserDetectionSettingsPtr stored = await(LaserTuningStore::load("legacy:Stage A"));
+    const LaserDetectionSettingsPtr stored = await(LaserTuningStore("legacy:Stage A").load());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->profileName, "Moje strojenie");
     EXPECT_EQ(stored->minArea, 5);
-    EXPECT_FALSE(await(LaserTuningStore::load("legacy:Other")));
+    EXPECT_FALSE(await(LaserTuningStore("legacy:Other").load()));
 }
 
 TEST_F(LaserTuningPanelTest, failedSaveKeepsTheEditsLiveAndTheStoredProfileUnchanged)
@@ -367,7 +368,7 @@ TEST_F(LaserTuningPanelTest, aPanelClosedDuringItsSaveStillStores)
     panel.reset();
     await(LaserTuningStore::writes().untilIdle());
     settle();
-    EXPECT_TRUE(await(LaserTuningStore::load("legacy:Stage A")));
+    EXPECT_TRUE(await(LaserTuningStore("legacy:Stage A").load()));
     EXPECT_EQ(runtime.settings()->profileName, "Moje strojenie");
 }
 

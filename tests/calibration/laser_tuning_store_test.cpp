@@ -1,6 +1,7 @@
 #include "calibration/laser_tuning_store.h"
 
 #include "calibration/laser_detection_runtime.h"
+#include "calibration/laser_tuning_activation.h"
 #include "calibration_flow_support.h"
 #include "platform/async_flow.h"
 #include "platform/atomic_file.h"
@@ -52,22 +53,22 @@ class LaserTuningStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LaserTuningStore::runtime() = &runtime;
-        savedVisual = LaserTuningStore::visualActivation();
-        savedHardware = LaserTuningStore::hardwareActivation();
-        LaserTuningStore::visualActivation() = [keys = visualKeys](std::optional<QString> key) {
+        LaserTuningActivation::runtime() = &runtime;
+        savedVisual = LaserTuningActivation::visualActivation();
+        savedHardware = LaserTuningActivation::hardwareActivation();
+        LaserTuningActivation::visualActivation() = [keys = visualKeys](std::optional<QString> key) {
             return recordActivation(keys, std::move(key));
         };
-        LaserTuningStore::hardwareActivation() = [keys = hardwareKeys](std::optional<QString> key) {
+        LaserTuningActivation::hardwareActivation() = [keys = hardwareKeys](std::optional<QString> key) {
             return recordActivation(keys, std::move(key));
         };
     }
     void TearDown() override
     {
         await(LaserTuningStore::writes().untilIdle());
-        LaserTuningStore::runtime() = nullptr;
-        LaserTuningStore::visualActivation() = savedVisual;
-        LaserTuningStore::hardwareActivation() = savedHardware;
+        LaserTuningActivation::runtime() = nullptr;
+        LaserTuningActivation::visualActivation() = savedVisual;
+        LaserTuningActivation::hardwareActivation() = savedHardware;
     }
 
     static QString file() { return LaserTuningStore::file(); }
@@ -88,8 +89,8 @@ protected:
     LaserDetectionRuntime runtime;
     std::shared_ptr<Keys> visualKeys = std::make_shared<Keys>();
     std::shared_ptr<Keys> hardwareKeys = std::make_shared<Keys>();
-    LaserTuningStore::SceneActivation savedVisual;
-    LaserTuningStore::SceneActivation savedHardware;
+    LaserTuningActivation::SceneActivation savedVisual;
+    LaserTuningActivation::SceneActivation savedHardware;
 };
 
 // ---- the file ------------------------------------------------------------------------------------------------------
@@ -108,12 +109,12 @@ TEST_F(LaserTuningStoreTest, fileLiesUnderHomeAndAnEmptyHomeMeansTheCurrentFolde
 TEST_F(LaserTuningStoreTest, savesKeepFirstAppearanceOrderInTwoSpaceJsonWithWholeNumbers)
 {
     // Started together, not awaited one by one: each write must see the one before it.
-    auto first = test::start(LaserTuningStore::update("legacy:A", profile(5)));
-    auto second = test::start(LaserTuningStore::update("legacy:B", profile(6)));
+    auto first = test::start(LaserTuningStore("legacy:A").save(profile(5)));
+    auto second = test::start(LaserTuningStore("legacy:B").save(profile(6)));
     await(LaserTuningStore::writes().untilIdle());
     settle();
     ASSERT_TRUE(*first && *second);
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:A", profile(7.4))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:A").save(profile(7.4))).ok);
 
     const QByteArray expected = "{\n"
                                 "  \"legacy:A\": {\n"
@@ -142,7 +143,7 @@ TEST_F(LaserTuningStoreTest, savesKeepFirstAppearanceOrderInTwoSpaceJsonWithWhol
     EXPECT_EQ(content(), expected);
     EXPECT_EQ(siblings(), QStringList{"laser_tuning_scenes.json"}); // no temporary file left behind
 
-    const LaserDetectionSettingsPtr loaded = await(LaserTuningStore::load("legacy:B"));
+    const LaserDetectionSettingsPtr loaded = await(LaserTuningStore("legacy:B").load());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->minArea, 6);
     EXPECT_EQ(loaded->profileName, "Moje strojenie");
@@ -150,12 +151,12 @@ TEST_F(LaserTuningStoreTest, savesKeepFirstAppearanceOrderInTwoSpaceJsonWithWhol
 
 TEST_F(LaserTuningStoreTest, loadReadsOnlyObjectMembersAndToleratesTheirValues)
 {
-    EXPECT_FALSE(await(LaserTuningStore::load("legacy:A"))) << "no file";
+    EXPECT_FALSE(await(LaserTuningStore("legacy:A").load())) << "no file";
 
     writeContent(R"({"legacy:A": 12, "legacy:B": {"minArea": "big", "maxArea": 99999, "name": "X"}})");
-    EXPECT_FALSE(await(LaserTuningStore::load("legacy:A"))) << "a number is no profile";
-    EXPECT_FALSE(await(LaserTuningStore::load("legacy:C"))) << "missing member";
-    const LaserDetectionSettingsPtr b = await(LaserTuningStore::load("legacy:B"));
+    EXPECT_FALSE(await(LaserTuningStore("legacy:A").load())) << "a number is no profile";
+    EXPECT_FALSE(await(LaserTuningStore("legacy:C").load())) << "missing member";
+    const LaserDetectionSettingsPtr b = await(LaserTuningStore("legacy:B").load());
     ASSERT_TRUE(b);
     EXPECT_EQ(b->profileName, "X");
     EXPECT_EQ(b->minArea, 4);    // wrong type: default
@@ -176,11 +177,11 @@ TEST_F(LaserTuningStoreTest, malformedFileReadsAsEmptyAndIsMovedAsideBeforeASave
         SCOPED_TRACE(c.name);
         QDir(QFileInfo(file()).path()).removeRecursively();
         writeContent(c.bytes);
-        EXPECT_FALSE(await(LaserTuningStore::load("legacy:A")));
+        EXPECT_FALSE(await(LaserTuningStore("legacy:A").load()));
 
-        ASSERT_TRUE(await(LaserTuningStore::update("legacy:B", profile(8))).ok);
+        ASSERT_TRUE(await(LaserTuningStore("legacy:B").save(profile(8))).ok);
         EXPECT_EQ(parseJson(content()).value->size(), 1u);
-        EXPECT_TRUE(await(LaserTuningStore::load("legacy:B")));
+        EXPECT_TRUE(await(LaserTuningStore("legacy:B").load()));
 
         // The damaged file is kept whole beside the new one.
         const QStringList aside = QDir(QFileInfo(file()).path()).entryList({"laser_tuning_scenes.json.bad-*"});
@@ -191,18 +192,18 @@ TEST_F(LaserTuningStoreTest, malformedFileReadsAsEmptyAndIsMovedAsideBeforeASave
 
 TEST_F(LaserTuningStoreTest, failedWriteKeepsTheFileAndLaterWritesStillRun)
 {
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:A", profile(5))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:A").save(profile(5))).ok);
     const QByteArray before = content();
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        const WriteResult failed = await(LaserTuningStore::update("legacy:B", profile(6)));
+        const WriteResult failed = await(LaserTuningStore("legacy:B").save(profile(6)));
         EXPECT_FALSE(failed.ok);
         EXPECT_FALSE(failed.error.isEmpty());
     }
     EXPECT_EQ(content(), before);
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:C", profile(7))).ok);
-    EXPECT_TRUE(await(LaserTuningStore::load("legacy:C")));
-    EXPECT_FALSE(await(LaserTuningStore::load("legacy:B")));
+    ASSERT_TRUE(await(LaserTuningStore("legacy:C").save(profile(7))).ok);
+    EXPECT_TRUE(await(LaserTuningStore("legacy:C").load()));
+    EXPECT_FALSE(await(LaserTuningStore("legacy:B").load()));
 }
 
 TEST_F(LaserTuningStoreTest, flushesBeforeTheRename)
@@ -212,7 +213,7 @@ TEST_F(LaserTuningStoreTest, flushesBeforeTheRename)
         steps.push_back(step);
         return false;
     });
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:A", profile(5))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:A").save(profile(5))).ok);
     EXPECT_NE(std::find(steps.begin(), steps.end(), AtomicWriteStep::flush), steps.end());
 }
 
@@ -220,14 +221,14 @@ TEST_F(LaserTuningStoreTest, flushesBeforeTheRename)
 
 TEST_F(LaserTuningStoreTest, onlyTheLastOfSeveralActivationsInOneStepIsApplied)
 {
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:A", profile(11))).ok);
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:B", profile(22))).ok);
-    const quint64 before = LaserTuningStore::generation();
+    ASSERT_TRUE(await(LaserTuningStore("legacy:A").save(profile(11))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:B").save(profile(22))).ok);
+    const quint64 before = LaserTuningActivation::generation();
 
-    auto a = test::start(LaserTuningStore::activate(QStringLiteral("legacy:A")));
-    auto b = test::start(LaserTuningStore::activate(QStringLiteral("legacy:B")));
-    EXPECT_EQ(LaserTuningStore::activeSceneKey(), "legacy:B"); // set before the caller goes on
-    EXPECT_EQ(LaserTuningStore::generation(), before + 2);
+    auto a = test::start(LaserTuningActivation::activate(QStringLiteral("legacy:A")));
+    auto b = test::start(LaserTuningActivation::activate(QStringLiteral("legacy:B")));
+    EXPECT_EQ(LaserTuningActivation::activeSceneKey(), "legacy:B"); // set before the caller goes on
+    EXPECT_EQ(LaserTuningActivation::generation(), before + 2);
     EXPECT_TRUE(visualKeys->empty()); // the work itself waits for the next turn
 
     // The stored profile is read by a job of the write chain: wait for it, not for a number of turns.
@@ -239,12 +240,12 @@ TEST_F(LaserTuningStoreTest, onlyTheLastOfSeveralActivationsInOneStepIsApplied)
 
 TEST_F(LaserTuningStoreTest, sceneDefaultIsSetFirstThenTheStoredProfile)
 {
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:A", profile(11))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:A").save(profile(11))).ok);
     runtime.setSettings(profile(99));
 
     std::vector<LaserDetectionSettingsPtr> seen;
     QObject::connect(&runtime, &LaserDetectionRuntime::settingsChanged, [&] { seen.push_back(runtime.settings()); });
-    await(LaserTuningStore::activate(QStringLiteral("legacy:A")));
+    await(LaserTuningActivation::activate(QStringLiteral("legacy:A")));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], LaserDetectionSettings::indoor());
     EXPECT_EQ(seen[1]->minArea, 11);
@@ -266,27 +267,27 @@ TEST_F(LaserTuningStoreTest, sceneWithoutEntryGetsItsDefault)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.value_or("<absent>").toStdString());
         runtime.setSettings(profile(99));
-        await(LaserTuningStore::activate(c.key));
+        await(LaserTuningActivation::activate(c.key));
         EXPECT_EQ(runtime.settings(), c.expected);
         EXPECT_EQ(visualKeys->back(), c.key);
         EXPECT_EQ(hardwareKeys->back(), c.key);
-        EXPECT_EQ(LaserTuningStore::activeSceneKey(), c.key);
+        EXPECT_EQ(LaserTuningActivation::activeSceneKey(), c.key);
     }
 }
 
 TEST_F(LaserTuningStoreTest, activationOvertakenDuringItsReadLeavesItsDefaultUntilTheNewerOneSetsItsOwn)
 {
-    ASSERT_TRUE(await(LaserTuningStore::update("training:precision_lab_sessions", profile(11))).ok);
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:B", profile(22))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("training:precision_lab_sessions").save(profile(11))).ok);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:B").save(profile(22))).ok);
     std::vector<LaserDetectionSettingsPtr> seen;
     QObject::connect(&runtime, &LaserDetectionRuntime::settingsChanged, [&] { seen.push_back(runtime.settings()); });
 
     auto released = std::make_shared<std::atomic<bool>>(false);
     LaserTuningStore::writes().enqueue([released] { return holdChain(released); });
-    auto a = test::start(LaserTuningStore::activate(QStringLiteral("training:precision_lab_sessions")));
+    auto a = test::start(LaserTuningActivation::activate(QStringLiteral("training:precision_lab_sessions")));
     settle();
     EXPECT_EQ(runtime.settings(), LaserDetectionSettings::precisionLab()); // A's default, its read still held
-    auto b = test::start(LaserTuningStore::activate(QStringLiteral("legacy:B")));
+    auto b = test::start(LaserTuningActivation::activate(QStringLiteral("legacy:B")));
     settle();
     EXPECT_EQ(runtime.settings(), LaserDetectionSettings::indoor());
 
@@ -299,9 +300,9 @@ TEST_F(LaserTuningStoreTest, activationOvertakenDuringItsReadLeavesItsDefaultUnt
 
 TEST_F(LaserTuningStoreTest, failedSceneActivationFailsActivateAfterTheProfileIsSet)
 {
-    ASSERT_TRUE(await(LaserTuningStore::update("legacy:A", profile(11))).ok);
-    LaserTuningStore::hardwareActivation() = failingActivation;
-    EXPECT_THROW(await(LaserTuningStore::activate(QStringLiteral("legacy:A"))), std::runtime_error);
+    ASSERT_TRUE(await(LaserTuningStore("legacy:A").save(profile(11))).ok);
+    LaserTuningActivation::hardwareActivation() = failingActivation;
+    EXPECT_THROW(await(LaserTuningActivation::activate(QStringLiteral("legacy:A"))), std::runtime_error);
     EXPECT_EQ(runtime.settings()->minArea, 11);
     EXPECT_EQ(*visualKeys, Keys{QStringLiteral("legacy:A")});
 }

@@ -8,7 +8,7 @@
 #include "calibration/camera_service.h"
 #include "calibration/laser_tuning_panel.h"
 #include "calibration/laser_tuning_station_panel.h"
-#include "calibration/laser_tuning_store.h"
+#include "calibration/laser_tuning_activation.h"
 #include "calibration/platform_camera_channel.h"
 #include "home/home_equipment.h"
 #include "home_panel/camera_config_card.h"
@@ -52,7 +52,7 @@ protected:
             std::move(capture), [] { return QList<DisplayInfo>{}; }, [this] { return serviceNowMs; });
         channel = std::make_unique<PlatformCameraChannel>(*service);
         home = std::make_unique<test::HomeServices>(HomeCameraPort::of(*channel));
-        LaserTuningStore::runtime() = &home->laser;
+        LaserTuningActivation::runtime() = &home->laser;
         TrainerHomeState::Services services = home->services();
         services.calibration = calibration.get();
         state = std::make_unique<TrainerHomeState>(std::move(services));
@@ -84,7 +84,7 @@ protected:
         if (state)
             state->dispose();
         test::settle();
-        LaserTuningStore::runtime() = nullptr;
+        LaserTuningActivation::runtime() = nullptr;
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
     }
 

@@ -5,7 +5,7 @@
 // player and the shot sound answer at once and count their calls.
 
 #include "calibration/camera_calibration.h"
-#include "calibration/laser_tuning_store.h"
+#include "calibration/laser_tuning_activation.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/json_io.h"

@@ -45,7 +45,7 @@ TEST_F(QualificationScreen, startWithAnUncalibratedDistanceCalibratesFirstThenRu
     storeSettings(settings);
     FbiQualificationScreen *screen = open();
     QualificationRunHost &host = screen->host();
-    EXPECT_EQ(LaserTuningStore::activeSceneKey(), QualificationRunHost::laserSceneKey);
+    EXPECT_EQ(LaserTuningActivation::activeSceneKey(), QualificationRunHost::laserSceneKey);
 
     QStringList statuses;
     QObject::connect(&host.startController(), &TimerStartController::changed, &host,
@@ -290,7 +290,7 @@ TEST_F(QualificationScreen, aResizeDuringTheCourseInterruptsItButBeforeTheFirstS
 
 TEST_F(QualificationScreen, closingMidStageStoresTheRunInterruptedAndGivesTheLaserKeyAndHandlerBack)
 {
-    LaserTuningStore::activate(QStringLiteral("legacy:Probe"));
+    LaserTuningActivation::activate(QStringLiteral("legacy:Probe"));
     settle();
     struct LowerReceiver : LaserShotReceiver {
         bool called = false;
@@ -308,7 +308,7 @@ TEST_F(QualificationScreen, closingMidStageStoresTheRunInterruptedAndGivesTheLas
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["status"], "interrupted");
     EXPECT_NEAR(stored[0]["course"]["stages"][0]["duration"].get<double>(), 2.5, 1e-6);
-    EXPECT_EQ(LaserTuningStore::activeSceneKey(), QStringLiteral("legacy:Probe"));
+    EXPECT_EQ(LaserTuningActivation::activeSceneKey(), QStringLiteral("legacy:Probe"));
     shell.laserShots().deliver(LaserShot{QPointF(0.5, 0.5), std::nullopt});
     EXPECT_TRUE(lowerReceiver.called) << "only the screen's own entry was removed";
 }

@@ -1,7 +1,7 @@
 #include "scene_framework/reactive_host_state.h"
 
 #include "calibration/laser_tuning_panel.h"
-#include "calibration/laser_tuning_store.h"
+#include "calibration/laser_tuning_activation.h"
 #include "calibration/scene_visual_values.h"
 #include "calibration/training_projection_palette_view.h"
 #include "l10n/translated_literals.h"
@@ -69,13 +69,13 @@ protected:
 
 TEST_F(ReactiveHost, opensAwaitingAManualStartAndClosingStoresTheInterruptedRun)
 {
-    LaserTuningStore::activate(QStringLiteral("legacy:Probe"));
+    LaserTuningActivation::activate(QStringLiteral("legacy:Probe"));
     settle();
     SteelArenaScreen *screen = open(hostTestDefinition());
     ReactiveHostState &state = screen->state();
     ArenaModel &model = state.model();
 
-    EXPECT_EQ(LaserTuningStore::activeSceneKey(), QStringLiteral("training:host_test_sessions"));
+    EXPECT_EQ(LaserTuningActivation::activeSceneKey(), QStringLiteral("training:host_test_sessions"));
     EXPECT_EQ(state.previousLaserSceneKey(), QStringLiteral("legacy:Probe"));
     EXPECT_TRUE(model.awaitSignal());
     EXPECT_FALSE(model.demonstration());
@@ -105,7 +105,7 @@ TEST_F(ReactiveHost, opensAwaitingAManualStartAndClosingStoresTheInterruptedRun)
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["status"], "interrupted");
     EXPECT_EQ((*stored)["shots"].size(), 2u);
-    EXPECT_EQ(LaserTuningStore::activeSceneKey(), QStringLiteral("legacy:Probe")) << "the previous key is back";
+    EXPECT_EQ(LaserTuningActivation::activeSceneKey(), QStringLiteral("legacy:Probe")) << "the previous key is back";
     EXPECT_EQ(shell.laserShots().newest(), nullptr);
 }
 
