@@ -1,10 +1,13 @@
 #include "l10n/app_language.h"
 
-#include "platform/atomic_file.h"
+#include "platform/async_flow.h"
+#include "platform/file_write_chain.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 
 #include <QStringDecoder>
+
+#include <memory>
 
 namespace velkor {
 
@@ -23,6 +26,35 @@ QLocale realSystemLocale()
         return preferred.isEmpty() ? QLocale::system() : QLocale(preferred.first());
     }();
     return locale;
+}
+
+// The file work of a load: the stored language, or `fallback` (the system default, taken on the window thread).
+QLocale readLanguageChoice(const QString &file, const QLocale &fallback)
+{
+    // A temporary left by a write that was killed.
+    removeLeftoverTemporaries(file);
+    std::optional<QString> content;
+    const FileReadResult read = readFile(file);
+    if (read.ok()) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(read.bytes);
+        // Bytes that are not UTF-8 count as no stored choice.
+        if (!decoder.hasError())
+            content = text.trimmed();
+    }
+    if (content == QLatin1String("pl"))
+        return QLocale(QLocale::Polish);
+    if (content == QLatin1String("en"))
+        return QLocale(QLocale::English);
+    return fallback;
+}
+
+// Hands a save's outcome to whoever asked for it.
+QCoro::Task<> reportWrite(QCoro::Task<WriteResult> writing, std::function<void(const WriteResult &)> done)
+{
+    const WriteResult written = co_await writing;
+    if (done)
+        done(written);
 }
 
 } // namespace
@@ -70,51 +102,58 @@ LanguageNotifier &AppLanguage::selected()
     return *notifier;
 }
 
-QString AppLanguage::file()
+void AppLanguage::applyStoredChoice()
 {
-    return StoragePaths::join(StoragePaths::languageFolder(), QStringLiteral("language.txt"));
-}
-
-void AppLanguage::load()
-{
-    // A temporary left by a write that was killed.
-    removeLeftoverTemporaries(file());
-    std::optional<QString> content;
-    const FileReadResult read = readFile(file());
-    if (read.ok()) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(read.bytes);
-        // Bytes that are not UTF-8 count as no stored choice.
-        if (!decoder.hasError())
-            content = text.trimmed();
-    }
-    if (content == QLatin1String("pl"))
-        selected().setValue(QLocale(QLocale::Polish));
-    else if (content == QLatin1String("en"))
-        selected().setValue(QLocale(QLocale::English));
-    else
-        selected().setValue(initialLocale());
+    // Read here, not by a job of the chain: no event loop runs yet to deliver a load's outcome.
+    selected().setValue(readLanguageChoice(LanguageStore::defaultFile(), initialLocale()));
 }
 
 void AppLanguage::choose(const QLocale &locale, std::function<void(const WriteResult &)> done)
 {
     // The language switches before anything is written; nobody waits for the file.
     selected().setValue(locale);
-    const QString path = file();
-    const QByteArray code = selected().languageCode().toUtf8();
-    writes().enqueue([path, code] { return writeFileAtomically(path, code); }, std::move(done));
-}
-
-WriteChain &AppLanguage::writes()
-{
-    // Lives as long as the process; the program's quit path lands what it still holds (WriteChain::finishAll).
-    static WriteChain *chain = new WriteChain;
-    return *chain;
+    runDetached(reportWrite(LanguageStore().save(locale), std::move(done)), QStringLiteral("language choice"));
 }
 
 void AppLanguage::setSystemLocaleForTesting(std::optional<QLocale> locale)
 {
     systemLocaleOverride() = std::move(locale);
+}
+
+QString LanguageStore::defaultFile()
+{
+    return StoragePaths::join(StoragePaths::languageFolder(), QStringLiteral("language.txt"));
+}
+
+LanguageStore::LanguageStore(QString file) : m_file(std::move(file)) {}
+
+QString LanguageStore::file() const
+{
+    return m_file.isEmpty() ? defaultFile() : m_file;
+}
+
+WriteChain &LanguageStore::writeChain() const
+{
+    return writeChainForFile(file());
+}
+
+QCoro::Task<QLocale> LanguageStore::load() const
+{
+    // Filled by the job; the store itself is not used after the wait, as it may be destroyed meanwhile.
+    auto stored = std::make_shared<QLocale>();
+    WriteChain::Job job = [path = file(), fallback = AppLanguage::initialLocale(), stored] {
+        *stored = readLanguageChoice(path, fallback);
+        return WriteResult::success();
+    };
+    QCoro::Task<WriteResult> reading = writeChain().run(std::move(job));
+    co_await reading;
+    co_return *stored;
+}
+
+QCoro::Task<WriteResult> LanguageStore::save(QLocale locale) const
+{
+    const QByteArray code = languageOnly(locale).language() == QLocale::Polish ? "pl" : "en";
+    return writeChain().run([path = file(), code] { return writeFileAtomically(path, code); });
 }
 
 } // namespace velkor

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("velkor"));
     velkor::applyAppTheme(app);
     // The saved language is known before the first text is laid out.
-    velkor::AppLanguage::load();
+    velkor::AppLanguage::applyStoredChoice();
 
     // Held until the process ends, after the last queued write has landed. When the lock cannot be made at all
     // the program still starts: refusing would lock the user out over a file that only guards against a race.

@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/write_chain.h"
 #include "qstring_print.h"
+#include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/wait_limits.h"
 
@@ -37,7 +38,7 @@ protected:
 
     bool temporaryFileLeft() const { return QFile::exists(languageFile() + QStringLiteral(".tmp")); }
 
-    void waitForWrites() { ASSERT_TRUE(test::waitFor([] { return AppLanguage::writes().isIdle(); })); }
+    void waitForWrites() { ASSERT_TRUE(test::waitFor([] { return LanguageStore().writeChain().isIdle(); })); }
 };
 
 TEST_F(AppLanguageTest, loadReadsTheStoredCodeElseTheSystemDefault)
@@ -66,10 +67,10 @@ TEST_F(AppLanguageTest, loadReadsTheStoredCodeElseTheSystemDefault)
         if (c.content)
             writeLanguageFile(*c.content);
         AppLanguage::setSystemLocaleForTesting(QLocale(QLocale::Polish, QLocale::Poland));
-        AppLanguage::load();
+        AppLanguage::applyStoredChoice();
         EXPECT_EQ(AppLanguage::selected().value().language(), c.onPolishSystem) << c.name << " on a Polish system";
         AppLanguage::setSystemLocaleForTesting(QLocale(QLocale::German, QLocale::Germany));
-        AppLanguage::load();
+        AppLanguage::applyStoredChoice();
         EXPECT_EQ(AppLanguage::selected().value().language(), c.onGermanSystem) << c.name << " on a German system";
     }
 }
@@ -80,7 +81,7 @@ TEST_F(AppLanguageTest, unreadableFileGivesTheSystemDefault)
     QDir().mkpath(languageFile());
     AppLanguage::setSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     AppLanguage::selected().setValue(QLocale(QLocale::Polish));
-    AppLanguage::load();
+    AppLanguage::applyStoredChoice();
     EXPECT_TRUE(AppLanguage::selected().isEnglish());
 }
 
@@ -105,9 +106,9 @@ TEST_F(AppLanguageTest, fileFollowsTheEnvironmentChain)
     const QString profile = test::testHome() + QStringLiteral("/profile");
     qputenv("APPDATA", appData.toUtf8());
     qputenv("USERPROFILE", profile.toUtf8());
-    EXPECT_EQ(AppLanguage::file(), appData + QStringLiteral("/.velkor/language.txt"));
+    EXPECT_EQ(LanguageStore::defaultFile(), appData + QStringLiteral("/.velkor/language.txt"));
     qunsetenv("APPDATA");
-    EXPECT_EQ(AppLanguage::file(), profile + QStringLiteral("/.velkor/language.txt"));
+    EXPECT_EQ(LanguageStore::defaultFile(), profile + QStringLiteral("/.velkor/language.txt"));
 
     // The file is looked up afresh on every use: a choice lands where the variables point now.
     AppLanguage::choose(QLocale(QLocale::English));
@@ -119,7 +120,7 @@ TEST_F(AppLanguageTest, fileFollowsTheEnvironmentChain)
     // Without any of the variables the file lives under the current folder.
     qunsetenv("USERPROFILE");
     qunsetenv("HOME");
-    EXPECT_EQ(AppLanguage::file(), QDir::currentPath() + QStringLiteral("/.velkor/language.txt"));
+    EXPECT_EQ(LanguageStore::defaultFile(), QDir::currentPath() + QStringLiteral("/.velkor/language.txt"));
 }
 
 TEST_F(AppLanguageTest, chooseSwitchesAtOnceAndWritesTheBareCode)
@@ -163,7 +164,7 @@ TEST_F(AppLanguageTest, quickSuccessiveChoicesLeaveTheLastOne)
 
     // And the next start reads that choice back.
     AppLanguage::selected().setValue(QLocale(QLocale::English));
-    AppLanguage::load();
+    AppLanguage::applyStoredChoice();
     EXPECT_TRUE(AppLanguage::selected().isPolish());
 }
 
@@ -192,6 +193,22 @@ TEST_F(AppLanguageTest, failedWriteKeepsTheOldFileAndTheNewLanguage)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(outcome->ok);
     EXPECT_EQ(languageFileBytes(), QByteArray("en"));
+}
+
+TEST_F(AppLanguageTest, storeLoadGivesTheChoiceSavedBeforeItElseTheSystemDefault)
+{
+    AppLanguage::setSystemLocaleForTesting(QLocale(QLocale::German, QLocale::Germany));
+    const LanguageStore store;
+    EXPECT_EQ(test::await(store.load()), QLocale(QLocale::English)) << "no file";
+
+    auto saved = test::start(store.save(QLocale(QLocale::Polish, QLocale::Poland)));
+    EXPECT_EQ(test::await(store.load()), QLocale(QLocale::Polish)) << "the save asked before it has landed";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(languageFileBytes(), QByteArray("pl"));
+
+    writeLanguageFile("de");
+    AppLanguage::setSystemLocaleForTesting(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(test::await(store.load()), QLocale(QLocale::Polish)) << "another code gives the system default";
 }
 
 } // namespace

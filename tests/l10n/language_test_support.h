@@ -16,7 +16,7 @@ protected:
     void SetUp() override { AppLanguage::selected().setValue(QLocale(QLocale::Polish)); }
     void TearDown() override
     {
-        EXPECT_TRUE(test::waitFor([] { return AppLanguage::writes().isIdle(); }));
+        EXPECT_TRUE(test::waitFor([] { return LanguageStore().writeChain().isIdle(); }));
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
         AppLanguage::setSystemLocaleForTesting(std::nullopt);
     }
