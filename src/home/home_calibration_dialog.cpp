@@ -1,7 +1,7 @@
 #include "home/home_calibration_dialog.h"
 
 #include "calibration/camera_calibration_panel.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,7 +38,8 @@ public:
 
 void showHomeCalibrationDialog(OverlayHost &host, CameraCalibration &calibration)
 {
-    host.showModal(new CalibrationDialog(host, calibration));
+    auto *dialog = new CalibrationDialog(host, calibration);
+    runDetached(showModalUntilClosed(host, dialog), QStringLiteral("calibration dialog"));
 }
 
 } // namespace velkor

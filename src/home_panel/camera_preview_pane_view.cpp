@@ -5,7 +5,7 @@
 #include "home_panel/settings_card_parts.h"
 #include "platform/app_shell.h"
 #include "platform/line_icon_painter.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 
 #include <QVBoxLayout>
 
@@ -58,7 +58,7 @@ QWidget *CameraPreviewPane::openEnlarged()
     if (host == nullptr)
         return nullptr;
     auto *dialog = new CameraPreviewDialog(m_permission, m_camera.has_value(), window()->size(), m_service);
-    host->showModal(dialog);
+    runDetached(showModalUntilClosed(*host, dialog), QStringLiteral("enlarged camera preview"));
     return dialog;
 }
 

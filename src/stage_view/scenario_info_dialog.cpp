@@ -3,14 +3,13 @@
 #include "home_panel/frosted_panel.h"
 #include "l10n/translated_literals.h"
 #include "platform/line_icon_painter.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "stage_view/scenario_briefing.h"
 #include "targets/displayed_stage_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,9 +78,8 @@ public:
 
 class ScenarioInfoDialog : public QWidget {
 public:
-    ScenarioInfoDialog(OverlayHost &host, const StageConfiguration &stage, const StageBackground &background,
+    ScenarioInfoDialog(const OverlayHost &host, const StageConfiguration &stage, const StageBackground &background,
                        const QList<TargetTypeDefinition> &targetTypes)
-        : m_host(&host)
     {
         setObjectName(QStringLiteral("scenarioInfoDialog"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -99,10 +97,7 @@ public:
         close->setAutoRaise(true);
         close->setCursor(Qt::PointingHandCursor);
         close->setToolTip(localizedLiteral(QStringLiteral("Zamknij")));
-        connect(close, &QToolButton::clicked, this, [this] {
-            if (OverlayHost *overlays = m_host.data())
-                overlays->close(this);
-        });
+        connect(close, &QToolButton::clicked, this, [this] { endModal(*this); });
         auto *header = new QHBoxLayout;
         header->setSpacing(10);
         header->addWidget(icon);
@@ -153,9 +148,6 @@ public:
         outer->addWidget(panel);
         setMaximumSize(panelWidth, std::max(0, host.height() - 2 * edgeMargin));
     }
-
-private:
-    QPointer<OverlayHost> m_host;
 };
 
 } // namespace
@@ -202,13 +194,13 @@ void ScenarioInfoSection::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
-QFuture<void> showScenarioInfo(OverlayHost &host, const StageConfiguration &stage, const StageBackground &background,
+QCoro::Task<> showScenarioInfo(OverlayHost &host, const StageConfiguration &stage, const StageBackground &background,
                                const QList<TargetTypeDefinition> &targetTypes)
 {
-    ModalOptions options;
+    auto *dialog = new ScenarioInfoDialog(host, stage, background, targetTypes);
+    ModalDialogOptions options;
     options.scrimColor = Qt::transparent;
-    QFuture<QVariant> closed = host.showModal(new ScenarioInfoDialog(host, stage, background, targetTypes), options);
-    return closed.then([](const QVariant &) {});
+    co_await showModalUntilClosed(host, dialog, options);
 }
 
 } // namespace velkor

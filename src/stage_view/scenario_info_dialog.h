@@ -11,8 +11,8 @@
 #include "targets/stage_configuration.h"
 #include "targets/target_type_definition.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QList>
 #include <QStringList>
 
@@ -36,7 +36,7 @@ protected:
 };
 
 // Finishes when the dialog closes.
-QFuture<void> showScenarioInfo(OverlayHost &host, const StageConfiguration &stage, const StageBackground &background,
+QCoro::Task<> showScenarioInfo(OverlayHost &host, const StageConfiguration &stage, const StageBackground &background,
                                const QList<TargetTypeDefinition> &targetTypes);
 
 } // namespace velkor

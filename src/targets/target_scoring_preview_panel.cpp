@@ -1,7 +1,7 @@
 #include "targets/target_scoring_preview_panel.h"
 
 #include "l10n/tr_text_view.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "targets/active_target_view.h"
 #include "targets/target_alpha_mask.h"
 #include "targets/target_scoring_engine.h"
@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -143,16 +142,13 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
     refresh();
 }
 
-QFuture<QVariant> TargetScoringPreview::open(OverlayHost &host, TargetTypeDefinition targetType, GongDefinition gong)
+QCoro::Task<> TargetScoringPreview::open(OverlayHost &host, TargetTypeDefinition targetType, GongDefinition gong)
 {
     auto *dialog = new TargetScoringPreview(std::move(targetType), std::move(gong));
     dialog->setFixedHeight(std::max(200, int(std::round(host.height() * heightFraction))));
-    QPointer<OverlayHost> hostGuard(&host);
-    connect(dialog, &TargetScoringPreview::closeRequested, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    return host.showModal(dialog);
+    ModalDialogOptions options;
+    options.dismissOn(&TargetScoringPreview::closeRequested);
+    co_await showModalUntilClosed(host, dialog, options);
 }
 
 void TargetScoringPreview::loadFinished()

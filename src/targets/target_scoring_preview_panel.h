@@ -7,8 +7,8 @@
 #include "targets/gong_definition.h"
 #include "targets/target_type_definition.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QFutureWatcher>
 #include <QPointF>
 #include <QString>
@@ -38,7 +38,7 @@ public:
 
     // Shows the dialog as an in-window modal over `host`, 720 wide and 0.88 of the host's height; finishes when
     // it closes.
-    static QFuture<QVariant> open(OverlayHost &host, TargetTypeDefinition targetType, GongDefinition gong);
+    static QCoro::Task<> open(OverlayHost &host, TargetTypeDefinition targetType, GongDefinition gong);
 
     const TargetTypeDefinition &targetType() const { return m_targetType; }
     const GongDefinition &gong() const { return m_gong; }

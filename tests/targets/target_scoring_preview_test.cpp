@@ -2,6 +2,7 @@
 
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
+#include "support/task_result.h"
 #include "support/test_environment.h"
 #include "target_view_fixtures.h"
 #include "targets/active_target_view.h"
@@ -147,7 +148,8 @@ TEST_F(ScoringPreview, opensAsAnInWindowModalAndClosesByItsButton)
     shell.resize(1000, 800);
     shell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
-    QFuture<QVariant> closed = TargetScoringPreview::open(shell.overlays(), targetTypeOf(TargetKind::steel), gongOf(12));
+    test::TaskResult<void> closed =
+        TargetScoringPreview::open(shell.overlays(), targetTypeOf(TargetKind::steel), gongOf(12));
     ASSERT_EQ(shell.overlays().count(), 1);
     auto *preview = qobject_cast<TargetScoringPreview *>(shell.overlays().topContent());
     ASSERT_NE(preview, nullptr);
