@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "stages/custom_target_prompts.h"
 #include "stages/image_name_dialog.h"
 #include "stages/target_zone_painter.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoroFuture>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -622,28 +621,17 @@ void CustomTargetEditorDialog::refreshTexts()
     rebuildRows();
 }
 
-QFuture<std::optional<TargetTypeDefinition>> showCustomTargetEditor(OverlayHost &host,
-                                                                    const TargetTypeDefinition &definition)
+QCoro::Task<std::optional<TargetTypeDefinition>> showCustomTargetEditor(OverlayHost &host,
+                                                                        const TargetTypeDefinition &definition)
 {
     auto *dialog = new CustomTargetEditorDialog(definition);
     dialog->setFixedHeight(std::max(320, static_cast<int>(host.height() * 0.9)));
-    auto result = std::make_shared<std::optional<TargetTypeDefinition>>();
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &CustomTargetEditorDialog::saved, dialog,
-                     [dialog, hostGuard, result](const TargetTypeDefinition &type) {
-                         *result = type;
-                         if (hostGuard)
-                             hostGuard->close(dialog);
-                     });
-    QObject::connect(dialog, &CustomTargetEditorDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
+    ModalDialogOptions options;
+    options.answerOn(&CustomTargetEditorDialog::saved);
+    options.dismissOn(&CustomTargetEditorDialog::cancelled);
     // A click beside the editor would throw away every zone drawn: only the buttons and Escape close it.
-    ModalOptions options;
     options.dismissOnScrimClick = false;
-    QFuture<QVariant> closed = host.showModal(dialog, options);
-    return closed.then([result](const QVariant &) { return *result; });
+    co_return co_await askModal<TargetTypeDefinition>(host, dialog, options);
 }
 
 // ---- the prompts over the window's dialogs ------------------------------------------------------------------------
@@ -658,7 +646,7 @@ public:
     {
         if (!m_host)
             co_return std::nullopt;
-        QFuture<std::optional<QString>> answered = showImageNameDialog(*m_host, kind, suggestion);
+        QCoro::Task<std::optional<QString>> answered = showImageNameDialog(*m_host, kind, suggestion);
         co_return co_await answered;
     }
 
@@ -666,7 +654,7 @@ public:
     {
         if (!m_host)
             co_return std::nullopt;
-        QFuture<std::optional<TargetTypeDefinition>> edited = showCustomTargetEditor(*m_host, type);
+        QCoro::Task<std::optional<TargetTypeDefinition>> edited = showCustomTargetEditor(*m_host, type);
         co_return co_await edited;
     }
 

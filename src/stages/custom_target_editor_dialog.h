@@ -7,8 +7,8 @@
 
 #include "stages/custom_target_editor_model.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QImage>
 #include <QWidget>
 
@@ -146,7 +146,7 @@ private:
 
 // Shows the editor over `host`, 90 % of its height; completes with the saved type, or nothing when it was closed,
 // cancelled or dismissed with Escape. A click beside it does not close it.
-QFuture<std::optional<TargetTypeDefinition>> showCustomTargetEditor(OverlayHost &host,
-                                                                    const TargetTypeDefinition &definition);
+QCoro::Task<std::optional<TargetTypeDefinition>> showCustomTargetEditor(OverlayHost &host,
+                                                                        const TargetTypeDefinition &definition);
 
 } // namespace velkor

@@ -77,8 +77,8 @@ void ImageNameDialog::refresh()
     m_add->setText(localizedLiteral(QStringLiteral("DODAJ")));
 }
 
-QFuture<std::optional<QString>> showImageNameDialog(OverlayHost &host, LibraryImageKind kind,
-                                                    const QString &suggestion)
+QCoro::Task<std::optional<QString>> showImageNameDialog(OverlayHost &host, LibraryImageKind kind,
+                                                        const QString &suggestion)
 {
     return showNameDialog(host, new ImageNameDialog(kind, suggestion));
 }

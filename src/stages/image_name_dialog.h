@@ -6,8 +6,8 @@
 
 #include "stages/library_image_import.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -51,7 +51,7 @@ private:
 };
 
 // Shows the dialog over `host` with the field focused; completes with the trimmed name, or nothing when cancelled.
-QFuture<std::optional<QString>> showImageNameDialog(OverlayHost &host, LibraryImageKind kind,
-                                                    const QString &suggestion);
+QCoro::Task<std::optional<QString>> showImageNameDialog(OverlayHost &host, LibraryImageKind kind,
+                                                        const QString &suggestion);
 
 } // namespace velkor

@@ -8,7 +8,6 @@
 #include "stages/name_dialog_flow.h"
 #include "training/dialog_parts.h"
 
-#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,7 +59,7 @@ void StageNameDialog::refresh()
     m_save->setText(localizedLiteral(QStringLiteral("ZAPISZ")));
 }
 
-QFuture<std::optional<QString>> showStageNameDialog(OverlayHost &host, const QString &initialName)
+QCoro::Task<std::optional<QString>> showStageNameDialog(OverlayHost &host, const QString &initialName)
 {
     return showNameDialog(host, new StageNameDialog(initialName));
 }
@@ -72,7 +71,7 @@ QCoro::Task<std::optional<QString>> askOver(QPointer<QWidget> page, QString init
     OverlayHost *host = page ? overlayHostOf(page) : nullptr;
     if (!host)
         co_return std::nullopt;
-    QFuture<std::optional<QString>> answered = showStageNameDialog(*host, initialName);
+    QCoro::Task<std::optional<QString>> answered = showStageNameDialog(*host, initialName);
     co_return co_await answered;
 }
 

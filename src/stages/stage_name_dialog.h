@@ -6,7 +6,6 @@
 
 #include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QString>
 
 #include <functional>
@@ -48,7 +47,7 @@ private:
 
 // Shows the dialog over `host` with the field focused. Completes with the entered text, or with nothing when the
 // user cancelled.
-QFuture<std::optional<QString>> showStageNameDialog(OverlayHost &host, const QString &initialName);
+QCoro::Task<std::optional<QString>> showStageNameDialog(OverlayHost &host, const QString &initialName);
 
 // The name question of the home state over the overlay host that `page` lies in; nothing (a cancel) while the
 // page lies in none or is gone.

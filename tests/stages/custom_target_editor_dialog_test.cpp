@@ -102,7 +102,7 @@ protected:
         return titles;
     }
 
-    QFuture<std::optional<TargetTypeDefinition>> result;
+    test::TaskResult<std::optional<TargetTypeDefinition>> result;
     CustomTargetEditorDialog *dialog = nullptr;
 };
 
@@ -248,7 +248,8 @@ TEST_F(ImageNameDialogTest, aBlankNameKeepsTheDialogOpenAndAskForOne)
     };
     for (const Case &c : {Case{LibraryImageKind::target, QStringLiteral("Podaj nazwę celu.")},
                           Case{LibraryImageKind::background, QStringLiteral("Podaj nazwę tła.")}}) {
-        QFuture<std::optional<QString>> answer = showImageNameDialog(host(), c.kind, QStringLiteral("Club Range"));
+        test::TaskResult<std::optional<QString>> answer =
+            showImageNameDialog(host(), c.kind, QStringLiteral("Club Range"));
         auto *dialog = qobject_cast<ImageNameDialog *>(host().topContent());
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->nameField()->text(), "Club Range");
@@ -265,7 +266,7 @@ TEST_F(ImageNameDialogTest, aBlankNameKeepsTheDialogOpenAndAskForOne)
 
 TEST_F(ImageNameDialogTest, showsTheTextsOfItsKindAndCancelsWithNothing)
 {
-    QFuture<std::optional<QString>> answer =
+    test::TaskResult<std::optional<QString>> answer =
         showImageNameDialog(host(), LibraryImageKind::background, QStringLiteral("Moje tło"));
     auto *dialog = qobject_cast<ImageNameDialog *>(host().topContent());
     ASSERT_TRUE(dialog);

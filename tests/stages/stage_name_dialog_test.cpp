@@ -28,7 +28,7 @@ protected:
         return dialog;
     }
 
-    QFuture<std::optional<QString>> future;
+    test::TaskResult<std::optional<QString>> future;
 };
 
 TEST_F(StageNameDialogTest, showsTheProposedNameFocusedWithItsLabelHintAndActions)
