@@ -29,7 +29,7 @@ QCoro::Task<std::optional<StageConfiguration>> HomeStageBuilder::askForEditedSce
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return std::nullopt;
-    QFuture<std::optional<StageConfiguration>> editing =
+    QCoro::Task<std::optional<StageConfiguration>> editing =
         openSceneEditor(*host, std::move(stage), types, distances, selected);
     co_return co_await editing;
 }

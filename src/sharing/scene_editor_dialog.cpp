@@ -2,7 +2,7 @@
 
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "training/dialog_parts.h"
 #include "platform/widget_wheel_guard.h"
 
@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -19,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace velkor {
 
@@ -367,38 +365,28 @@ void SceneEditorDialog::rebuildTargetSection()
     m_sectionLayout->addWidget(m_section);
 }
 
-QFuture<std::optional<StageConfiguration>> SceneEditorDialog::open(OverlayHost &host, StageConfiguration stage,
-                                                                   QList<TargetTypeDefinition> targetTypes,
-                                                                   QList<double> distanceOptions, int selectedIndex)
+QCoro::Task<std::optional<StageConfiguration>> SceneEditorDialog::open(OverlayHost &host, StageConfiguration stage,
+                                                                       QList<TargetTypeDefinition> targetTypes,
+                                                                       QList<double> distanceOptions, int selectedIndex)
 {
     auto *dialog = new SceneEditorDialog(std::move(stage), std::move(targetTypes), std::move(distanceOptions),
                                          selectedIndex);
-    auto result = std::make_shared<std::optional<StageConfiguration>>();
-    QPointer<OverlayHost> hostGuard(&host);
     if (auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("sceneEditorContent")))
         scroll->setFixedHeight(static_cast<int>(host.height() * heightFraction));
-    QObject::connect(dialog, &SceneEditorDialog::applied, dialog,
-                     [dialog, hostGuard, result](const StageConfiguration &edited) {
-                         *result = edited;
-                         if (hostGuard)
-                             hostGuard->close(dialog);
-                     });
-    QObject::connect(dialog, &SceneEditorDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::keepClearOfEdges(*dialog);
-    return closed.then([result](const QVariant &) { return *result; });
+    ModalDialogOptions options;
+    options.answerOn(&SceneEditorDialog::applied);
+    options.dismissOn(&SceneEditorDialog::cancelled);
+    options.keepClearOfEdges = true;
+    co_return co_await askModal<StageConfiguration>(host, dialog, options);
 }
 
 } // namespace velkor
 
 namespace velkor {
 
-QFuture<std::optional<StageConfiguration>> openSceneEditor(OverlayHost &host, StageConfiguration stage,
-                                                           QList<TargetTypeDefinition> targetTypes,
-                                                           QList<double> distanceOptions, int selectedIndex)
+QCoro::Task<std::optional<StageConfiguration>> openSceneEditor(OverlayHost &host, StageConfiguration stage,
+                                                               QList<TargetTypeDefinition> targetTypes,
+                                                               QList<double> distanceOptions, int selectedIndex)
 {
     return SceneEditorDialog::open(host, std::move(stage), std::move(targetTypes), std::move(distanceOptions),
                                    selectedIndex);

@@ -10,8 +10,8 @@
 #include "targets/stage_configuration.h"
 #include "targets/target_type_definition.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -66,9 +66,9 @@ public:
                       int selectedIndex, QWidget *parent = nullptr);
 
     // Shows the dialog over `host`; completes with the edited stage, or nothing when cancelled or dismissed.
-    static QFuture<std::optional<StageConfiguration>> open(OverlayHost &host, StageConfiguration stage,
-                                                           QList<TargetTypeDefinition> targetTypes,
-                                                           QList<double> distanceOptions, int selectedIndex);
+    static QCoro::Task<std::optional<StageConfiguration>> open(OverlayHost &host, StageConfiguration stage,
+                                                               QList<TargetTypeDefinition> targetTypes,
+                                                               QList<double> distanceOptions, int selectedIndex);
 
     const SceneEditorDraft &draft() const { return m_draft; }
     // The edited stage as "ZASTOSUJ ZMIANY" gives it.

@@ -5,7 +5,7 @@
 #include "targets/stage_configuration.h"
 #include "targets/target_type_definition.h"
 
-#include <QFuture>
+#include <QCoroTask>
 #include <QList>
 
 #include <optional>
@@ -15,8 +15,8 @@ namespace velkor {
 class OverlayHost;
 
 // Shows the scene editor over `host` (SceneEditorDialog::open); the edited stage, or nothing when cancelled.
-QFuture<std::optional<StageConfiguration>> openSceneEditor(OverlayHost &host, StageConfiguration stage,
-                                                           QList<TargetTypeDefinition> targetTypes,
-                                                           QList<double> distanceOptions, int selectedIndex);
+QCoro::Task<std::optional<StageConfiguration>> openSceneEditor(OverlayHost &host, StageConfiguration stage,
+                                                               QList<TargetTypeDefinition> targetTypes,
+                                                               QList<double> distanceOptions, int selectedIndex);
 
 } // namespace velkor

@@ -4,13 +4,12 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/eliding_picker.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "sharing/scene_transfer_texts.h"
 #include "stages/free_stage_name.h"
 #include "training/dialog_parts.h"
 
 #include <QComboBox>
-#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,22 +44,17 @@ void addActionRow(QVBoxLayout &column, QPushButton *cancel, QPushButton *confirm
     column.addLayout(actions);
 }
 
-// Shows `dialog` as a modal of `host` until it confirms (closing with its value) or cancels.
-template <typename Dialog, typename Value>
-QFuture<QVariant> showUntilAnswered(OverlayHost &host, Dialog *dialog)
+// How a transfer dialog is shown: it confirms with its value or cancels, clear of the window's edges, with
+// `focus` focused.
+template <typename Dialog>
+ModalDialogOptions answeredOrCancelled(QWidget *focus)
 {
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &Dialog::confirmed, dialog, [dialog, hostGuard](Value value) {
-        if (hostGuard)
-            hostGuard->close(dialog, QVariant::fromValue(value));
-    });
-    QObject::connect(dialog, &Dialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::keepClearOfEdges(*dialog);
-    return closed;
+    ModalDialogOptions options;
+    options.answerOn(&Dialog::confirmed);
+    options.dismissOn(&Dialog::cancelled);
+    options.keepClearOfEdges = true;
+    options.focus = focus;
+    return options;
 }
 
 } // namespace
@@ -123,13 +117,9 @@ void SceneImportDialog::refresh()
 QCoro::Task<std::optional<QString>> SceneImportDialog::ask(OverlayHost &host, ImportNameRequest request)
 {
     auto *dialog = new SceneImportDialog(std::move(request));
-    QFuture<QVariant> closed = showUntilAnswered<SceneImportDialog, const QString &>(host, dialog);
-    dialog->m_field->setFocus();
     dialog->m_field->selectAll();
-    const QVariant result = co_await closed;
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toString();
+    const ModalDialogOptions options = answeredOrCancelled<SceneImportDialog>(dialog->m_field);
+    co_return co_await askModal<QString>(host, dialog, options);
 }
 
 // ---- export ------------------------------------------------------------------------------------------------------
@@ -175,12 +165,8 @@ void SceneExportDialog::refresh()
 QCoro::Task<std::optional<int>> SceneExportDialog::ask(OverlayHost &host, ExportStageRequest request)
 {
     auto *dialog = new SceneExportDialog(std::move(request));
-    QFuture<QVariant> closed = showUntilAnswered<SceneExportDialog, int>(host, dialog);
-    dialog->m_stages->setFocus();
-    const QVariant result = co_await closed;
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toInt();
+    const ModalDialogOptions options = answeredOrCancelled<SceneExportDialog>(dialog->m_stages);
+    co_return co_await askModal<int>(host, dialog, options);
 }
 
 // ---- the home state's questions ----------------------------------------------------------------------------------

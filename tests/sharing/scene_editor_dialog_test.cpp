@@ -56,7 +56,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QFuture<std::optional<StageConfiguration>> future;
+    test::TaskResult<std::optional<StageConfiguration>> future;
 };
 
 TEST_F(SceneEditorDialogTest, opensOnTheStageAndGivesTheEditedStageBack)
