@@ -56,8 +56,8 @@ DrillSettingsDialog::DrillSettingsDialog(DrillKind kind, const DrillSettings &se
     finishColumn(QStringLiteral("Zapis przygotowuje nowy trening. Rozpocznij przyciskiem START."));
 }
 
-QFuture<std::optional<DrillSettings>> showDrillSettings(OverlayHost &host, DrillKind kind,
-                                                        const DrillSettings &settings, const DrillStore &store)
+QCoro::Task<std::optional<DrillSettings>> showDrillSettings(OverlayHost &host, DrillKind kind,
+                                                            const DrillSettings &settings, const DrillStore &store)
 {
     return showSceneSettingsDialog<DrillSettings>(host, new DrillSettingsDialog(kind, settings), store);
 }
@@ -66,7 +66,7 @@ QFuture<std::function<void()>> openDrillSettings(QWidget *screen, DrillKind kind
                                                  const DrillStore &store,
                                                  std::function<void(const DrillSettings &)> replace)
 {
-    const std::function<QFuture<std::optional<DrillSettings>>(OverlayHost &)> show =
+    const std::function<QCoro::Task<std::optional<DrillSettings>>(OverlayHost &)> show =
         [kind, present, store](OverlayHost &host) { return showDrillSettings(host, kind, present, store); };
     return openSceneSettings<DrillSettings>(screen, show, std::move(replace));
 }

@@ -8,6 +8,7 @@
 #include "animated_drills/drill_store.h"
 #include "scene_kit/scene_settings_dialog.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 #include <functional>
@@ -25,8 +26,8 @@ public:
 };
 
 // Completes with the saved settings, or with nothing.
-QFuture<std::optional<DrillSettings>> showDrillSettings(OverlayHost &host, DrillKind kind,
-                                                        const DrillSettings &settings, const DrillStore &store);
+QCoro::Task<std::optional<DrillSettings>> showDrillSettings(OverlayHost &host, DrillKind kind,
+                                                            const DrillSettings &settings, const DrillStore &store);
 
 // The drill's openSettings: the dialog over `screen` with the model's present settings; the apply callback hands
 // the saved ones to `replace`.

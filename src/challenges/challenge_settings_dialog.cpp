@@ -66,9 +66,9 @@ ChallengeSettingsDialog::ChallengeSettingsDialog(ChallengeKind kind, const Chall
     finishColumn(QStringLiteral("Zapis przygotowuje nową serię. START uruchomi wspólny głos i sygnał timera."));
 }
 
-QFuture<std::optional<ChallengeSettings>> showChallengeSettings(OverlayHost &host, ChallengeKind kind,
-                                                                const ChallengeSettings &settings,
-                                                                const ChallengeStore &store)
+QCoro::Task<std::optional<ChallengeSettings>> showChallengeSettings(OverlayHost &host, ChallengeKind kind,
+                                                                    const ChallengeSettings &settings,
+                                                                    const ChallengeStore &store)
 {
     return showSceneSettingsDialog<ChallengeSettings>(host, new ChallengeSettingsDialog(kind, settings), store);
 }
@@ -77,7 +77,7 @@ QFuture<std::function<void()>> openChallengeSettings(QWidget *screen, ChallengeK
                                                      const ChallengeSettings &present, const ChallengeStore &store,
                                                      std::function<void(const ChallengeSettings &)> replace)
 {
-    const std::function<QFuture<std::optional<ChallengeSettings>>(OverlayHost &)> show =
+    const std::function<QCoro::Task<std::optional<ChallengeSettings>>(OverlayHost &)> show =
         [kind, present, store](OverlayHost &host) { return showChallengeSettings(host, kind, present, store); };
     return openSceneSettings<ChallengeSettings>(screen, show, std::move(replace));
 }

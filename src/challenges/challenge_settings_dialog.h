@@ -9,6 +9,7 @@
 #include "challenges/challenge_store.h"
 #include "scene_kit/scene_settings_dialog.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 #include <functional>
@@ -28,9 +29,9 @@ public:
 };
 
 // Completes with the saved settings, or with nothing.
-QFuture<std::optional<ChallengeSettings>> showChallengeSettings(OverlayHost &host, ChallengeKind kind,
-                                                                const ChallengeSettings &settings,
-                                                                const ChallengeStore &store);
+QCoro::Task<std::optional<ChallengeSettings>> showChallengeSettings(OverlayHost &host, ChallengeKind kind,
+                                                                    const ChallengeSettings &settings,
+                                                                    const ChallengeStore &store);
 
 // The challenge's openSettings: the dialog over `screen` with the model's present settings; the apply callback
 // hands the saved ones to `replace`.

@@ -110,8 +110,8 @@ std::optional<QString> CitySettingsDialog::readFields()
     return std::nullopt;
 }
 
-QFuture<std::optional<CitySessionSettings>> showCitySettings(OverlayHost &host, const CitySessionSettings &settings,
-                                                             const CitySettingsStore &store)
+QCoro::Task<std::optional<CitySessionSettings>> showCitySettings(OverlayHost &host, const CitySessionSettings &settings,
+                                                                 const CitySettingsStore &store)
 {
     return showSceneSettingsDialog<CitySessionSettings>(host, new CitySettingsDialog(settings), store,
                                                         QString::fromUtf8(CitySettingsDialog::saveFailure));
@@ -121,7 +121,7 @@ QFuture<std::function<void()>> openCitySettings(QWidget *screen, const CitySessi
                                                 const CitySettingsStore &store,
                                                 std::function<void(const CitySessionSettings &)> replace)
 {
-    const std::function<QFuture<std::optional<CitySessionSettings>>(OverlayHost &)> show =
+    const std::function<QCoro::Task<std::optional<CitySessionSettings>>(OverlayHost &)> show =
         [present, store](OverlayHost &host) { return showCitySettings(host, present, store); };
     return openSceneSettings<CitySessionSettings>(screen, show, std::move(replace));
 }

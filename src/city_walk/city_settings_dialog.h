@@ -8,6 +8,7 @@
 #include "city_walk/city_settings_store.h"
 #include "scene_kit/scene_settings_dialog.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 #include <functional>
@@ -49,8 +50,8 @@ private:
 };
 
 // Completes with the saved settings, or with nothing.
-QFuture<std::optional<CitySessionSettings>> showCitySettings(OverlayHost &host, const CitySessionSettings &settings,
-                                                             const CitySettingsStore &store);
+QCoro::Task<std::optional<CitySessionSettings>> showCitySettings(OverlayHost &host, const CitySessionSettings &settings,
+                                                                 const CitySettingsStore &store);
 
 // The city scene's openSettings: the dialog over `screen` with the model's present settings; the apply callback
 // hands the saved ones to `replace`.

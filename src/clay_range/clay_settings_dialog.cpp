@@ -181,8 +181,8 @@ std::optional<QString> ClaySettingsDialog::readFields()
     return std::nullopt;
 }
 
-QFuture<std::optional<ClaySettings>> showClaySettings(OverlayHost &host, const QString &title,
-                                                      const ClaySettings &settings, const ClaySettingsStore &store)
+QCoro::Task<std::optional<ClaySettings>> showClaySettings(OverlayHost &host, const QString &title,
+                                                          const ClaySettings &settings, const ClaySettingsStore &store)
 {
     return showSceneSettingsDialog<ClaySettings>(host, new ClaySettingsDialog(title, settings), store);
 }
@@ -191,7 +191,7 @@ QFuture<std::function<void()>> openClaySettings(QWidget *screen, const QString &
                                                 const ClaySettingsStore &store,
                                                 std::function<void(const ClaySettings &)> replace)
 {
-    const std::function<QFuture<std::optional<ClaySettings>>(OverlayHost &)> show =
+    const std::function<QCoro::Task<std::optional<ClaySettings>>(OverlayHost &)> show =
         [title, present, store](OverlayHost &host) { return showClaySettings(host, title, present, store); };
     return openSceneSettings<ClaySettings>(screen, show, std::move(replace));
 }

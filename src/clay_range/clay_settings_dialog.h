@@ -8,6 +8,7 @@
 #include "clay_range/clay_settings_store.h"
 #include "scene_kit/scene_settings_dialog.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 #include <array>
@@ -52,8 +53,8 @@ private:
 };
 
 // Completes with the saved settings, or with nothing.
-QFuture<std::optional<ClaySettings>> showClaySettings(OverlayHost &host, const QString &title,
-                                                      const ClaySettings &settings, const ClaySettingsStore &store);
+QCoro::Task<std::optional<ClaySettings>> showClaySettings(OverlayHost &host, const QString &title,
+                                                          const ClaySettings &settings, const ClaySettingsStore &store);
 
 // A clay scene's openSettings: the dialog over `screen` with the model's present settings; the apply callback
 // hands the saved ones to `replace`.

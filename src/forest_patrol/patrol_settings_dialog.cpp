@@ -143,9 +143,9 @@ std::optional<QString> PatrolSettingsDialog::readFields()
     return std::nullopt;
 }
 
-QFuture<std::optional<PatrolSettings>> showPatrolSettings(OverlayHost &host, const PatrolSettings &settings,
-                                                          const PatrolStore &store, bool rangeRoute,
-                                                          const QString &sceneName)
+QCoro::Task<std::optional<PatrolSettings>> showPatrolSettings(OverlayHost &host, const PatrolSettings &settings,
+                                                              const PatrolStore &store, bool rangeRoute,
+                                                              const QString &sceneName)
 {
     return showSceneSettingsDialog<PatrolSettings>(host, new PatrolSettingsDialog(settings, rangeRoute, sceneName),
                                                    store);
@@ -156,7 +156,7 @@ QFuture<std::function<void()>> openPatrolSettings(QWidget *screen, const PatrolS
                                                   std::function<void(const PatrolSettings &)> replace, bool rangeRoute,
                                                   const QString &sceneName)
 {
-    const std::function<QFuture<std::optional<PatrolSettings>>(OverlayHost &)> show =
+    const std::function<QCoro::Task<std::optional<PatrolSettings>>(OverlayHost &)> show =
         [present, store, rangeRoute, sceneName](OverlayHost &host) {
             return showPatrolSettings(host, present, store, rangeRoute, sceneName);
         };

@@ -9,6 +9,7 @@
 #include "forest_patrol/patrol_store.h"
 #include "scene_kit/scene_settings_dialog.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 #include <functional>
@@ -55,10 +56,9 @@ private:
 };
 
 // Completes with the saved settings, or with nothing.
-QFuture<std::optional<PatrolSettings>> showPatrolSettings(OverlayHost &host, const PatrolSettings &settings,
-                                                          const PatrolStore &store, bool rangeRoute = false,
-                                                          const QString &sceneName =
-                                                              QString::fromUtf8(PatrolSettingsDialog::patrolSceneName));
+QCoro::Task<std::optional<PatrolSettings>> showPatrolSettings(
+    OverlayHost &host, const PatrolSettings &settings, const PatrolStore &store, bool rangeRoute = false,
+    const QString &sceneName = QString::fromUtf8(PatrolSettingsDialog::patrolSceneName));
 
 // A patrol or journey scene's openSettings: the dialog over `screen` with the model's present settings; the apply
 // callback hands the saved ones to `replace`.

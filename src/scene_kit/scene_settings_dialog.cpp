@@ -40,27 +40,6 @@ double cleanStep(double value)
 
 } // namespace
 
-struct SceneSettingsSaveAccess {
-    static void finished(SceneSettingsDialog &dialog, bool ok) { dialog.saveFinished(ok); }
-};
-
-namespace {
-
-// Free, holding its own copies: the dialog may be gone when the save ends.
-QCoro::Task<> runSave(QPointer<SceneSettingsDialog> dialog, SceneSettingsDialog::SaveAction action, Json data)
-{
-    bool ok = true;
-    try {
-        co_await action(std::move(data));
-    } catch (...) {
-        ok = false;
-    }
-    if (dialog)
-        SceneSettingsSaveAccess::finished(*dialog, ok);
-}
-
-} // namespace
-
 SceneSettingsDialog::SceneSettingsDialog(const QString &title, Json data, int columnWidth, QWidget *parent)
     : QFrame(parent), m_data(std::move(data)), m_columnWidth(columnWidth)
 {
@@ -265,8 +244,23 @@ void SceneSettingsDialog::save()
     // The error line keeps its text until the outcome replaces it.
     m_saving = true;
     refresh();
-    runDetached(runSave(QPointer<SceneSettingsDialog>(this), m_saveAction, m_data),
-                QStringLiteral("scene settings save"));
+    runDetached(runSave(), QStringLiteral("scene settings save"));
+}
+
+QCoro::Task<> SceneSettingsDialog::runSave()
+{
+    QPointer<SceneSettingsDialog> self(this);
+    // Copies: the dialog may be gone when the save ends.
+    const SaveAction action = m_saveAction;
+    Json data = m_data;
+    bool ok = true;
+    try {
+        co_await action(std::move(data));
+    } catch (...) {
+        ok = false;
+    }
+    if (self)
+        saveFinished(ok);
 }
 
 void SceneSettingsDialog::saveFinished(bool ok)

@@ -104,9 +104,8 @@ signals:
     void cancelRequested();
 
 private:
-    friend struct SceneSettingsSaveAccess;
-
     void addRow(QWidget *row);
+    QCoro::Task<> runSave();
     void saveFinished(bool ok);
     void refresh();
 

@@ -9,14 +9,13 @@
 //   dialog, and after the callback saves the interrupted run and waits for a new start signal.
 
 #include "platform/app_shell.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "scene_kit/scene_settings_dialog.h"
 #include "scene_kit/scene_settings_store.h"
-#include "training/dialog_parts.h"
 
+#include <QCoroTask>
 #include <QFuture>
-#include <QPointer>
-#include <QVariant>
+#include <QPromise>
 
 #include <functional>
 #include <memory>
@@ -41,43 +40,52 @@ QCoro::Task<> saveSceneSettings(SceneSettingsStore<Settings> store, Json data,
 
 // Takes `dialog` over to `host` (which deletes it after it closes). `failureLiteral` is shown when a save fails.
 template <typename Settings>
-QFuture<std::optional<Settings>> showSceneSettingsDialog(
+QCoro::Task<std::optional<Settings>> showSceneSettingsDialog(
     OverlayHost &host, SceneSettingsDialog *dialog, SceneSettingsStore<Settings> store,
-    const QString &failureLiteral = QStringLiteral("Nie udało się zapisać ustawień."))
+    QString failureLiteral = QStringLiteral("Nie udało się zapisać ustawień."))
 {
-    auto result = std::make_shared<std::optional<Settings>>();
+    auto saved = std::make_shared<std::optional<Settings>>();
     dialog->setSaveAction(
-        [store, result](Json data) { return detail::saveSceneSettings<Settings>(store, std::move(data), result); },
+        [store, saved](Json data) { return detail::saveSceneSettings<Settings>(store, std::move(data), saved); },
         failureLiteral);
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &SceneSettingsDialog::saved, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QObject::connect(dialog, &SceneSettingsDialog::cancelRequested, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::holdWhileBusy(*dialog, [dialog] { return dialog->isSaving(); });
-    dialog_parts::keepClearOfEdges(*dialog);
-    return closed.then([result](const QVariant &) { return *result; });
+    ModalDialogOptions options;
+    options.answerOn(&SceneSettingsDialog::saved, [saved] { return **saved; });
+    options.dismissOn(&SceneSettingsDialog::cancelRequested);
+    options.holdWhile = [dialog] { return dialog->isSaving(); };
+    options.keepClearOfEdges = true;
+    co_return co_await askModal<Settings>(host, dialog, options);
 }
+
+namespace detail {
+// Hands what `asking` completes with to `answered` as the callback of a scene definition's openSettings.
+template <typename Settings>
+QCoro::Task<> answerSceneSettings(QCoro::Task<std::optional<Settings>> asking,
+                                  std::function<void(const Settings &)> replace,
+                                  std::shared_ptr<QPromise<std::function<void()>>> answered)
+{
+    const std::optional<Settings> saved = co_await asking;
+    if (saved)
+        answered->addResult(std::function<void()>([replace, settings = *saved] { replace(settings); }));
+    else
+        answered->addResult(std::function<void()>());
+    answered->finish();
+}
+} // namespace detail
 
 // `show` puts the scene's dialog over the host; `replace` gives the model the saved settings.
 template <typename Settings>
 QFuture<std::function<void()>> openSceneSettings(
-    QWidget *screen, const std::function<QFuture<std::optional<Settings>>(OverlayHost &host)> &show,
+    QWidget *screen, const std::function<QCoro::Task<std::optional<Settings>>(OverlayHost &host)> &show,
     std::function<void(const Settings &)> replace)
 {
     OverlayHost *host = overlayHostOf(screen);
     if (host == nullptr)
         return QtFuture::makeReadyFuture(std::function<void()>());
-    return show(*host).then([replace = std::move(replace)](const std::optional<Settings> &saved) {
-        if (!saved)
-            return std::function<void()>();
-        return std::function<void()>([replace, settings = *saved] { replace(settings); });
-    });
+    auto answered = std::make_shared<QPromise<std::function<void()>>>();
+    answered->start();
+    QFuture<std::function<void()>> callback = answered->future();
+    detail::answerSceneSettings<Settings>(show(*host), std::move(replace), answered);
+    return callback;
 }
 
 } // namespace velkor

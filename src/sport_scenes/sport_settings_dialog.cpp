@@ -129,8 +129,9 @@ std::optional<QString> SportSettingsDialog::readOrder()
     return std::nullopt;
 }
 
-QFuture<std::optional<SportSettings>> showSportSettings(OverlayHost &host, SportKind kind,
-                                                        const SportSettings &settings, const SportSettingsStore &store)
+QCoro::Task<std::optional<SportSettings>> showSportSettings(OverlayHost &host, SportKind kind,
+                                                            const SportSettings &settings,
+                                                            const SportSettingsStore &store)
 {
     return showSceneSettingsDialog<SportSettings>(host, new SportSettingsDialog(kind, settings), store, failure());
 }
@@ -139,7 +140,7 @@ QFuture<std::function<void()>> openSportSettings(QWidget *screen, SportKind kind
                                                  const SportSettingsStore &store,
                                                  std::function<void(const SportSettings &)> replace)
 {
-    const std::function<QFuture<std::optional<SportSettings>>(OverlayHost &)> show =
+    const std::function<QCoro::Task<std::optional<SportSettings>>(OverlayHost &)> show =
         [kind, present, store](OverlayHost &host) { return showSportSettings(host, kind, present, store); };
     return openSceneSettings<SportSettings>(screen, show, std::move(replace));
 }

@@ -11,6 +11,7 @@
 #include "sport_scenes/sport_settings.h"
 #include "sport_scenes/sport_settings_store.h"
 
+#include <QCoroTask>
 #include <QFuture>
 
 #include <functional>
@@ -53,8 +54,9 @@ private:
 };
 
 // Completes with the saved settings, or with nothing.
-QFuture<std::optional<SportSettings>> showSportSettings(OverlayHost &host, SportKind kind,
-                                                        const SportSettings &settings, const SportSettingsStore &store);
+QCoro::Task<std::optional<SportSettings>> showSportSettings(OverlayHost &host, SportKind kind,
+                                                            const SportSettings &settings,
+                                                            const SportSettingsStore &store);
 
 // A sport scene's openSettings: the dialog over `screen` with the model's present settings; the apply callback
 // hands the saved ones to `replace`.

@@ -63,7 +63,7 @@ protected:
     }
 
     DrillStore store = DrillStore::local(DrillKind::biathlon);
-    QFuture<std::optional<DrillSettings>> future;
+    test::TaskResult<std::optional<DrillSettings>> future;
 };
 
 TEST_F(DrillSettingsDialogTest, eachKindShowsItsOwnControls)

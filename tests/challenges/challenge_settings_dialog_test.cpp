@@ -47,7 +47,7 @@ protected:
     }
 
     ChallengeStore store = ChallengeStore::local(ChallengeKind::field);
-    QFuture<std::optional<ChallengeSettings>> future;
+    test::TaskResult<std::optional<ChallengeSettings>> future;
 };
 
 TEST_F(ChallengeSettingsDialogTest, eachKindShowsItsOwnRows)

@@ -63,7 +63,7 @@ protected:
     }
 
     CitySettingsStore store = CitySettingsStore::local();
-    QFuture<std::optional<CitySessionSettings>> future;
+    test::TaskResult<std::optional<CitySessionSettings>> future;
 };
 
 TEST_F(CitySettingsDialogTest, opensOnTheShotsFieldAndSwitchingModesKeepsBothTexts)

@@ -66,7 +66,7 @@ protected:
     }
 
     ClaySettingsStore store = ClaySettingsStore::local();
-    QFuture<std::optional<ClaySettings>> future;
+    test::TaskResult<std::optional<ClaySettings>> future;
 };
 
 TEST_F(ClaySettingsDialogTest, opensWithTheSettingsAsCommaNumbersAndShowsTheFieldsOfTheChoices)

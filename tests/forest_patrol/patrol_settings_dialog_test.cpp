@@ -95,7 +95,7 @@ protected:
     }
 
     PatrolStore store = PatrolStore::local();
-    QFuture<std::optional<PatrolSettings>> future;
+    test::TaskResult<std::optional<PatrolSettings>> future;
 };
 
 TEST_F(PatrolSettingsDialogTest, opensOnTheMinutesFieldWithTheSettingsItWasGivenAndKeepsBothTexts)

@@ -75,7 +75,7 @@ TEST_F(SceneSettingsDialogCheckTest, aTextFieldTheSceneRefusesShowsItsMessageAnd
         dialog->setValue(QStringLiteral("walkers"), walkers);
         return std::nullopt;
     });
-    const QFuture<std::optional<Walk>> future = showSceneSettingsDialog<Walk>(host(), dialog, store);
+    const test::TaskResult<std::optional<Walk>> future = showSceneSettingsDialog<Walk>(host(), dialog, store);
 
     field->setFocus();
     field->selectAll();

@@ -59,7 +59,7 @@ protected:
     }
 
     SportSettingsStore store = SportSettingsStore::local(SportKind::mechanical);
-    QFuture<std::optional<SportSettings>> future;
+    test::TaskResult<std::optional<SportSettings>> future;
 };
 
 TEST_F(SportSettingsDialogTest, eachKindShowsItsOwnControls)
