@@ -28,7 +28,7 @@ QCoro::Task<> HomeRunControl::openTimerSettings()
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
-    QFuture<std::optional<TrainingTimerSettings>> asking =
+    QCoro::Task<std::optional<TrainingTimerSettings>> asking =
         showTimerSettings(*host, m_run.timerSettings, timerStore(), trainingAudio(), m_runTimers.timers());
     const std::optional<TrainingTimerSettings> chosen = co_await asking;
     if (!self || !mounted() || !chosen)
@@ -50,7 +50,7 @@ QCoro::Task<> HomeRunControl::openTargetZoom()
     OverlayHost *host = m_shared.dialogHost();
     if (!host)
         co_return;
-    QFuture<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_zoom.sharedStore(), current);
+    QCoro::Task<std::optional<double>> asking = showTargetZoom(*host, sceneKey, m_zoom.sharedStore(), current);
     const std::optional<double> chosen = co_await asking;
     // The next run draws its targets at the new scale from the start.
     if (self && mounted() && chosen && *chosen != current)

@@ -69,7 +69,7 @@ QCoro::Task<> QualificationRunHost::calibrate()
     m_startController->cancel();
     m_busy = true;
     emit changed();
-    QFuture<std::optional<TrainingTimerSettings>> dialog = showDistanceCalibration(*host, m_settings);
+    QCoro::Task<std::optional<TrainingTimerSettings>> dialog = showDistanceCalibration(*host, m_settings);
     const std::optional<TrainingTimerSettings> chosen = co_await dialog;
     if (!self || m_closed)
         co_return;
@@ -106,7 +106,7 @@ QCoro::Task<> QualificationRunHost::openSettings()
     m_busy = true;
     emit changed();
     const std::shared_ptr<OneShotTimers> timers = m_seams.timers ? m_seams.timers : OneShotTimers::system();
-    QFuture<std::optional<TrainingTimerSettings>> dialog =
+    QCoro::Task<std::optional<TrainingTimerSettings>> dialog =
         showTimerSettings(*host, m_settings, m_settingsStore, m_audio, timers);
     const std::optional<TrainingTimerSettings> chosen = co_await dialog;
     if (!self || m_closed)
@@ -129,7 +129,7 @@ QCoro::Task<> QualificationRunHost::zoom()
     m_startController->cancel();
     m_busy = true;
     emit changed();
-    QFuture<std::optional<double>> dialog = showTargetZoom(*host, storageKey, m_zoomStore, m_targetScale, true);
+    QCoro::Task<std::optional<double>> dialog = showTargetZoom(*host, storageKey, m_zoomStore, m_targetScale, true);
     const std::optional<double> scale = co_await dialog;
     if (!self || m_closed)
         co_return;

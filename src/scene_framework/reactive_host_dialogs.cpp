@@ -63,7 +63,7 @@ QCoro::Task<> ReactiveHostState::showSettings()
     emit stateChanged();
     // Arguments made before the wait: temporaries inside a co_await expression are not safe with every compiler.
     const std::shared_ptr<OneShotTimers> timers = m_seams.timers ? m_seams.timers : OneShotTimers::system();
-    QFuture<std::optional<TrainingTimerSettings>> dialog =
+    QCoro::Task<std::optional<TrainingTimerSettings>> dialog =
         showTimerSettings(*host, m_settings, m_settingsStore, m_audio, timers);
     const std::optional<TrainingTimerSettings> chosen = co_await dialog;
     if (!self)
@@ -136,7 +136,7 @@ QCoro::Task<> ReactiveHostState::showTargetScale()
     m_dialogOpen = true;
     emit stateChanged();
     zoomStore();
-    QFuture<std::optional<double>> dialog =
+    QCoro::Task<std::optional<double>> dialog =
         showTargetZoom(*host, m_definition.storageKey, m_zoomStore, model().targetScale());
     const std::optional<double> scale = co_await dialog;
     if (!self)

@@ -4,16 +4,14 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "training/dialog_parts.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <memory>
 
 namespace velkor {
 
@@ -132,25 +130,15 @@ void DistanceCalibrationDialog::refresh()
     showMessages();
 }
 
-QFuture<std::optional<TrainingTimerSettings>> showDistanceCalibration(OverlayHost &host,
-                                                                      const TrainingTimerSettings &settings)
+QCoro::Task<std::optional<TrainingTimerSettings>> showDistanceCalibration(OverlayHost &host,
+                                                                          const TrainingTimerSettings &settings)
 {
     auto *dialog = new DistanceCalibrationDialog(settings);
-    auto result = std::make_shared<std::optional<TrainingTimerSettings>>();
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &DistanceCalibrationDialog::applied, dialog,
-                     [dialog, hostGuard, result](const TrainingTimerSettings &changed) {
-                         *result = changed;
-                         if (hostGuard)
-                             hostGuard->close(dialog);
-                     });
-    QObject::connect(dialog, &DistanceCalibrationDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::keepClearOfEdges(*dialog);
-    return closed.then([result](const QVariant &) { return *result; });
+    ModalDialogOptions options;
+    options.answerOn(&DistanceCalibrationDialog::applied);
+    options.dismissOn(&DistanceCalibrationDialog::cancelled);
+    options.keepClearOfEdges = true;
+    co_return co_await askModal<TrainingTimerSettings>(host, dialog, options);
 }
 
 } // namespace velkor

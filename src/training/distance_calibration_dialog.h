@@ -6,8 +6,8 @@
 
 #include "training/training_timer_settings.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -72,7 +72,7 @@ private:
 };
 
 // Shows the dialog over `host`. Completes with the changed settings, or with nothing when cancelled.
-QFuture<std::optional<TrainingTimerSettings>> showDistanceCalibration(OverlayHost &host,
-                                                                      const TrainingTimerSettings &settings);
+QCoro::Task<std::optional<TrainingTimerSettings>> showDistanceCalibration(OverlayHost &host,
+                                                                          const TrainingTimerSettings &settings);
 
 } // namespace velkor

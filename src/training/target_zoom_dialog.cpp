@@ -4,7 +4,7 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "training/dialog_parts.h"
 #include "training/target_zoom_store.h"
 #include "platform/widget_wheel_guard.h"
@@ -36,28 +36,6 @@ double withoutNoise(double scale)
 QString percentText(double scale)
 {
     return QString::number(percentFromFraction(scale)) + u'%';
-}
-
-} // namespace
-
-struct TargetZoomSaveAccess {
-    static void finished(TargetZoomDialog &dialog, bool ok) { dialog.saveFinished(ok); }
-};
-
-namespace {
-
-// A free coroutine holding what it needs, since the dialog may be gone when the write finishes.
-QCoro::Task<> saveScale(QPointer<TargetZoomDialog> dialog, std::shared_ptr<TargetZoomStore> store, QString key,
-                        double scale)
-{
-    bool ok = false;
-    try {
-        ok = (co_await store->forKey(key).save(scale)).ok;
-    } catch (...) {
-        ok = false;
-    }
-    if (dialog)
-        TargetZoomSaveAccess::finished(*dialog, ok);
 }
 
 } // namespace
@@ -144,7 +122,24 @@ void TargetZoomDialog::save()
     m_saving = true;
     m_error.clear();
     refresh();
-    saveScale(QPointer<TargetZoomDialog>(this), m_store, m_sceneKey, m_scale);
+    writeScale();
+}
+
+QCoro::Task<> TargetZoomDialog::writeScale()
+{
+    QPointer<TargetZoomDialog> self(this);
+    // Copies: the dialog may be gone when the write finishes.
+    const std::shared_ptr<TargetZoomStore> store = m_store;
+    const QString key = m_sceneKey;
+    const double scale = m_scale;
+    bool ok = false;
+    try {
+        ok = (co_await store->forKey(key).save(scale)).ok;
+    } catch (...) {
+        ok = false;
+    }
+    if (self)
+        saveFinished(ok);
 }
 
 void TargetZoomDialog::saveFinished(bool ok)
@@ -177,27 +172,17 @@ void TargetZoomDialog::refresh()
     m_refreshing = false;
 }
 
-QFuture<std::optional<double>> showTargetZoom(OverlayHost &host, const QString &sceneKey,
-                                              std::shared_ptr<TargetZoomStore> store, double currentScale,
-                                              bool qualification)
+QCoro::Task<std::optional<double>> showTargetZoom(OverlayHost &host, const QString &sceneKey,
+                                                  std::shared_ptr<TargetZoomStore> store, double currentScale,
+                                                  bool qualification)
 {
     auto *dialog = new TargetZoomDialog(std::move(store), sceneKey, currentScale, qualification);
-    auto result = std::make_shared<std::optional<double>>();
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &TargetZoomDialog::applied, dialog, [dialog, hostGuard, result](double scale) {
-        *result = scale;
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QObject::connect(dialog, &TargetZoomDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    ModalOptions options;
+    ModalDialogOptions options;
+    options.answerOn(&TargetZoomDialog::applied);
+    options.dismissOn(&TargetZoomDialog::cancelled);
     options.dismissOnScrimClick = false;
-    QFuture<QVariant> closed = host.showModal(dialog, options);
-    dialog_parts::holdWhileBusy(*dialog, [dialog] { return dialog->isSaving(); });
-    return closed.then([result](const QVariant &) { return *result; });
+    options.holdWhile = [dialog] { return dialog->isSaving(); };
+    co_return co_await askModal<double>(host, dialog, options);
 }
 
 } // namespace velkor

@@ -3,8 +3,8 @@
 // The dialog in which the user changes the target zoom of the current scene and saves it. Shown as an
 // in-window modal: a click beside it does not close it, and while it saves neither does Escape.
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QString>
 
 #include <memory>
@@ -56,7 +56,7 @@ signals:
     void cancelled();
 
 private:
-    friend struct TargetZoomSaveAccess;
+    QCoro::Task<> writeScale();
     void saveFinished(bool ok);
     void refresh();
 
@@ -80,8 +80,8 @@ private:
 
 // Shows the dialog over `host`. Completes with the saved scale, or with nothing when the user cancelled
 // (nothing is written then).
-QFuture<std::optional<double>> showTargetZoom(OverlayHost &host, const QString &sceneKey,
-                                              std::shared_ptr<TargetZoomStore> store, double currentScale,
-                                              bool qualification = false);
+QCoro::Task<std::optional<double>> showTargetZoom(OverlayHost &host, const QString &sceneKey,
+                                                  std::shared_ptr<TargetZoomStore> store, double currentScale,
+                                                  bool qualification = false);
 
 } // namespace velkor

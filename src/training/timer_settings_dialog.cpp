@@ -7,7 +7,7 @@
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "training/dialog_parts.h"
 #include "training/distance_calibration_dialog.h"
 #include "training/range_slider.h"
@@ -117,30 +117,6 @@ double TimerSettingsDialog::SliderRow::valueAt(int position) const
 {
     return m_minimum + position * (m_maximum - m_minimum) / m_steps;
 }
-
-// ---- saving -------------------------------------------------------------------------------------------------
-
-struct TimerSettingsSaveAccess {
-    static void finished(TimerSettingsDialog &dialog, bool ok) { dialog.saveFinished(ok); }
-};
-
-namespace {
-
-// Free, holding its own copies: the dialog may be gone when the write finishes.
-QCoro::Task<> saveSettings(QPointer<TimerSettingsDialog> dialog, TimerSettingsStore store,
-                           TrainingTimerSettings settings)
-{
-    bool ok = false;
-    try {
-        ok = (co_await store.save(settings)).ok;
-    } catch (...) {
-        ok = false;
-    }
-    if (dialog)
-        TimerSettingsSaveAccess::finished(*dialog, ok);
-}
-
-} // namespace
 
 // ---- the dialog ---------------------------------------------------------------------------------------------
 
@@ -420,18 +396,18 @@ void TimerSettingsDialog::updateValue(const TrainingTimerSettings &settings)
     refresh();
 }
 
-void TimerSettingsDialog::openDistanceCalibration()
+QCoro::Task<> TimerSettingsDialog::openDistanceCalibration()
 {
     preview().cancel();
     OverlayHost *host = overlayHostOf(this);
     if (!host)
-        return;
+        co_return;
     QPointer<TimerSettingsDialog> self(this);
     QPointer<OverlayHost> hostGuard(host);
-    showDistanceCalibration(*host, m_value).then([self, hostGuard](const std::optional<TrainingTimerSettings> &result) {
-        if (result && self && hostGuard && hostGuard->isShowing(self))
-            self->updateValue(*result);
-    });
+    QCoro::Task<std::optional<TrainingTimerSettings>> asking = showDistanceCalibration(*host, m_value);
+    const std::optional<TrainingTimerSettings> result = co_await asking;
+    if (result && self && hostGuard && hostGuard->isShowing(self))
+        updateValue(*result);
 }
 
 void TimerSettingsDialog::save()
@@ -442,7 +418,23 @@ void TimerSettingsDialog::save()
     m_saving = true;
     m_error.clear();
     refresh();
-    saveSettings(QPointer<TimerSettingsDialog>(this), m_store, m_value);
+    writeValue();
+}
+
+QCoro::Task<> TimerSettingsDialog::writeValue()
+{
+    QPointer<TimerSettingsDialog> self(this);
+    // Copies: the dialog may be gone when the write finishes.
+    const TimerSettingsStore store = m_store;
+    const TrainingTimerSettings settings = m_value;
+    bool ok = false;
+    try {
+        ok = (co_await store.save(settings)).ok;
+    } catch (...) {
+        ok = false;
+    }
+    if (self)
+        saveFinished(ok);
 }
 
 void TimerSettingsDialog::saveFinished(bool ok)
@@ -548,34 +540,21 @@ void TimerSettingsDialog::refreshTestBlock()
     m_testStatus->setVisible(!status.isEmpty());
 }
 
-QFuture<std::optional<TrainingTimerSettings>> showTimerSettings(OverlayHost &host,
-                                                                const TrainingTimerSettings &settings,
-                                                                const TimerSettingsStore &store,
-                                                                const NativeTimerAudio &audio,
-                                                                std::shared_ptr<OneShotTimers> timers)
+QCoro::Task<std::optional<TrainingTimerSettings>> showTimerSettings(OverlayHost &host,
+                                                                    const TrainingTimerSettings &settings,
+                                                                    const TimerSettingsStore &store,
+                                                                    const NativeTimerAudio &audio,
+                                                                    std::shared_ptr<OneShotTimers> timers)
 {
     auto *dialog = new TimerSettingsDialog(settings, store, audio, std::move(timers));
-    auto result = std::make_shared<std::optional<TrainingTimerSettings>>();
-    QPointer<OverlayHost> hostGuard(&host);
-    QObject::connect(dialog, &TimerSettingsDialog::saved, dialog,
-                     [dialog, hostGuard, result](const TrainingTimerSettings &saved) {
-                         *result = saved;
-                         if (hostGuard)
-                             hostGuard->close(dialog);
-                     });
-    QObject::connect(dialog, &TimerSettingsDialog::closeRequested, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog_parts::holdWhileBusy(*dialog, [dialog] { return dialog->isSaving(); });
-    dialog_parts::keepClearOfEdges(*dialog);
-    QPointer<TimerSettingsDialog> dialogGuard(dialog);
-    return closed.then([result, dialogGuard](const QVariant &) {
-        if (dialogGuard)
-            dialogGuard->disposePreview();
-        return *result;
-    });
+    ModalDialogOptions options;
+    options.answerOn(&TimerSettingsDialog::saved);
+    options.dismissOn(&TimerSettingsDialog::closeRequested);
+    options.holdWhile = [dialog] { return dialog->isSaving(); };
+    options.keepClearOfEdges = true;
+    // A test of the start sequence stops as the dialog closes, not only once it is deleted.
+    options.whenClosed = [dialog] { dialog->disposePreview(); };
+    co_return co_await askModal<TrainingTimerSettings>(host, dialog, options);
 }
 
 } // namespace velkor

@@ -10,8 +10,8 @@
 #include "training/timer_settings_store.h"
 #include "training/training_timer_settings.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
 #include <QPointer>
 #include <QString>
 
@@ -74,7 +74,7 @@ public:
     // Writes the edited value; on success `saved` follows, on failure the dialog shows its message.
     void save();
     // Stops a test and opens the distance calibration dialog over the same overlay host.
-    void openDistanceCalibration();
+    QCoro::Task<> openDistanceCalibration();
     // The dialog's own start controller, created on first use.
     TimerStartController &preview();
     // Disposes the start controller, which cancels a test in progress; done as soon as the dialog closes,
@@ -112,7 +112,7 @@ signals:
     void closeRequested();
 
 private:
-    friend struct TimerSettingsSaveAccess;
+    QCoro::Task<> writeValue();
     void saveFinished(bool ok);
     void refresh();
     void refreshTestBlock();
@@ -156,7 +156,7 @@ private:
 
 // Shows the dialog over `host`. Completes with the saved settings, or with nothing when it was closed
 // without saving (close button, a click beside it, Escape); nothing is written then.
-QFuture<std::optional<TrainingTimerSettings>> showTimerSettings(
+QCoro::Task<std::optional<TrainingTimerSettings>> showTimerSettings(
     OverlayHost &host, const TrainingTimerSettings &settings, const TimerSettingsStore &store,
     const NativeTimerAudio &audio = NativeTimerAudio(),
     std::shared_ptr<OneShotTimers> timers = OneShotTimers::system());

@@ -70,7 +70,7 @@ protected:
         return dialog;
     }
 
-    QFuture<std::optional<TrainingTimerSettings>> future;
+    test::TaskResult<std::optional<TrainingTimerSettings>> future;
 };
 
 TEST_F(DistanceCalibrationDialogTest, fieldsStartWithTheStoredMeasurements)

@@ -36,7 +36,7 @@ protected:
         return dialog;
     }
 
-    QFuture<std::optional<double>> future;
+    test::TaskResult<std::optional<double>> future;
 };
 
 TEST_F(TargetZoomDialogTest, buttonsStepByFivePercentAndStopAtTheEnds)

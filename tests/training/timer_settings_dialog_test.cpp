@@ -65,7 +65,7 @@ protected:
     test::FakeChannel player{registry, QString::fromLatin1(NativeTimerAudio::channelName)};
     std::shared_ptr<test::FakeOneShotTimers> timers = std::make_shared<test::FakeOneShotTimers>();
     TimerSettingsStore store = TimerSettingsStore::local();
-    QFuture<std::optional<TrainingTimerSettings>> future;
+    test::TaskResult<std::optional<TrainingTimerSettings>> future;
 };
 
 TEST_F(TimerSettingsDialogTest, voiceOffHidesTheCommandVolumeAndKeepsItsValue)
