@@ -4,12 +4,10 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 
-#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,21 +77,11 @@ void LaserPresetNameDialog::refresh()
 QCoro::Task<std::optional<QString>> LaserPresetNameDialog::ask(OverlayHost &host)
 {
     auto *dialog = new LaserPresetNameDialog;
-    QPointer<OverlayHost> hostGuard(&host);
-    connect(dialog, &LaserPresetNameDialog::confirmed, dialog, [dialog, hostGuard](const QString &name) {
-        if (hostGuard)
-            hostGuard->close(dialog, name);
-    });
-    connect(dialog, &LaserPresetNameDialog::cancelled, dialog, [dialog, hostGuard] {
-        if (hostGuard)
-            hostGuard->close(dialog);
-    });
-    QFuture<QVariant> closed = host.showModal(dialog);
-    dialog->m_field->setFocus();
-    const QVariant result = co_await closed;
-    if (!result.isValid())
-        co_return std::nullopt;
-    co_return result.toString();
+    ModalDialogOptions options;
+    options.answerOn(&LaserPresetNameDialog::confirmed);
+    options.dismissOn(&LaserPresetNameDialog::cancelled);
+    options.focus = dialog->m_field;
+    co_return co_await askModal<QString>(host, dialog, options);
 }
 
 } // namespace velkor

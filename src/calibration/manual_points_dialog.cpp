@@ -1,9 +1,8 @@
 #include "calibration/manual_points_dialog.h"
 
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 
-#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -189,20 +188,13 @@ QCoro::Task<std::optional<std::vector<QPointF>>> pickMarkerCentres(QPointer<Over
     auto *dialog = new ManualPointsDialog(image, points, imageSize);
     dialog->setFixedSize(ManualPointsDialog::dialogWidth,
                          std::max(0, std::min(host->height() - 60, ManualPointsDialog::maximumHeight)));
-    QObject::connect(dialog, &ManualPointsDialog::confirmed, host, [host, dialog](const QList<QPointF> &picked) {
-        if (host)
-            host->close(dialog, QVariant::fromValue(picked));
-    });
-    QObject::connect(dialog, &ManualPointsDialog::cancelled, host, [host, dialog] {
-        if (host)
-            host->close(dialog);
-    });
-    QFuture<QVariant> closed = host->showModal(dialog);
-    const QVariant result = co_await closed;
-    if (result.metaType() != QMetaType::fromType<QList<QPointF>>())
+    ModalDialogOptions options;
+    options.answerOn(&ManualPointsDialog::confirmed);
+    options.dismissOn(&ManualPointsDialog::cancelled);
+    const std::optional<QList<QPointF>> picked = co_await askModal<QList<QPointF>>(*host, dialog, options);
+    if (!picked)
         co_return std::nullopt;
-    const QList<QPointF> picked = result.value<QList<QPointF>>();
-    co_return std::vector<QPointF>(picked.begin(), picked.end());
+    co_return std::vector<QPointF>(picked->begin(), picked->end());
 }
 
 } // namespace velkor

@@ -2,7 +2,7 @@
 
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "qualification/qualification_course_map.h"
 #include "qualification/qualification_report_dialog.h"
 #include "scene_framework/arena_history.h"
@@ -91,18 +91,18 @@ void QualificationHistoryDialog::rebuild()
     }
 }
 
-QFuture<QVariant> QualificationHistoryDialog::open(OverlayHost &overlays, ArenaHistory &history)
+QCoro::Task<> QualificationHistoryDialog::open(OverlayHost &overlays, ArenaHistory &history)
 {
     auto *dialog = new QualificationHistoryDialog(history);
-    QObject::connect(dialog, &QualificationHistoryDialog::closeRequested, &overlays,
-                     [&overlays, dialog] { overlays.close(dialog); });
     QObject::connect(dialog, &QualificationHistoryDialog::sessionChosen, &overlays,
                      [&overlays, &history](int row) {
                          const std::vector<ArenaSession> sessions = newestFirst(history);
                          if (row >= 0 && row < static_cast<int>(sessions.size()))
                              QualificationReport::open(overlays, sessions[static_cast<size_t>(row)]);
                      });
-    return overlays.showModal(dialog);
+    ModalDialogOptions options;
+    options.dismissOn(&QualificationHistoryDialog::closeRequested);
+    co_await showModalUntilClosed(overlays, dialog, options);
 }
 
 } // namespace velkor

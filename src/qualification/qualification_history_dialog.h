@@ -2,9 +2,8 @@
 
 // The history of qualification runs, newest first, each opening its summary. Rebuilds whenever the history changes.
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
-#include <QVariant>
 
 class QListWidget;
 class QPushButton;
@@ -27,8 +26,8 @@ class QualificationHistoryDialog : public QFrame {
 public:
     explicit QualificationHistoryDialog(ArenaHistory &history, QWidget *parent = nullptr);
 
-    // Shows the dialog as a modal; the future ends when it closes.
-    static QFuture<QVariant> open(OverlayHost &overlays, ArenaHistory &history);
+    // Shows the dialog as a modal; completes when it closes.
+    static QCoro::Task<> open(OverlayHost &overlays, ArenaHistory &history);
 
     QSize sizeHint() const override { return {650, 450}; }
 

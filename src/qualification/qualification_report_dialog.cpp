@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "qualification/qualification_report_texts.h"
 #include "qualification/qualification_stage_row_view.h"
 #include "scene_framework/statistics_dialog_header.h"
@@ -134,15 +134,15 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
     refreshConfirmation();
 }
 
-QFuture<QVariant> QualificationReport::open(OverlayHost &overlays, ArenaSession session,
-                                            std::function<void(bool)> onConfirm)
+QCoro::Task<> QualificationReport::open(OverlayHost &overlays, ArenaSession session,
+                                        std::function<void(bool)> onConfirm)
 {
     auto *report = new QualificationReport(std::move(session), std::move(onConfirm));
-    QObject::connect(report, &QualificationReport::closeRequested, &overlays,
-                     [&overlays, report] { overlays.close(report); });
-    QFuture<QVariant> closed = overlays.showModal(report);
-    dialog_parts::keepClearOfEdges(*report, windowMargin);
-    return closed;
+    ModalDialogOptions options;
+    options.dismissOn(&QualificationReport::closeRequested);
+    options.keepClearOfEdges = true;
+    options.edgeMargin = windowMargin;
+    co_await showModalUntilClosed(overlays, report, options);
 }
 
 QSize QualificationReport::sizeHint() const

@@ -7,9 +7,8 @@
 #include "qualification/qualification_course_map.h"
 #include "scene_framework/arena_session.h"
 
+#include <QCoroTask>
 #include <QFrame>
-#include <QFuture>
-#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -34,9 +33,8 @@ public:
     // `onConfirm` gets each new value of the procedures' confirmation; without it the box cannot be changed.
     QualificationReport(ArenaSession session, std::function<void(bool)> onConfirm = {}, QWidget *parent = nullptr);
 
-    // Shows the summary as a modal over the window's pages; the future ends when it closes.
-    static QFuture<QVariant> open(OverlayHost &overlays, ArenaSession session,
-                                  std::function<void(bool)> onConfirm = {});
+    // Shows the summary as a modal over the window's pages; completes when it closes.
+    static QCoro::Task<> open(OverlayHost &overlays, ArenaSession session, std::function<void(bool)> onConfirm = {});
 
     const ArenaSession &session() const { return m_session; }
     const QualificationCourseMap &course() const { return m_course; }

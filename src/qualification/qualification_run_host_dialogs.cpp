@@ -158,7 +158,7 @@ QCoro::Task<> QualificationRunHost::report(ArenaSession session, bool confirm)
             self->save();
         };
     }
-    QFuture<QVariant> dialog = QualificationReport::open(*host, std::move(session), std::move(onConfirm));
+    QCoro::Task<> dialog = QualificationReport::open(*host, std::move(session), std::move(onConfirm));
     co_await dialog;
     if (!self || m_closed)
         co_return;
@@ -178,7 +178,7 @@ QCoro::Task<> QualificationRunHost::showHistory()
     co_await loading;
     if (!self || m_closed)
         co_return;
-    QFuture<QVariant> dialog = QualificationHistoryDialog::open(*host, *m_history);
+    QCoro::Task<> dialog = QualificationHistoryDialog::open(*host, *m_history);
     co_await dialog;
     if (!self || m_closed)
         co_return;

@@ -3,7 +3,7 @@
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/line_icon_painter.h"
-#include "platform/overlay_host.h"
+#include "platform/modal_dialog.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
 #include "scene_framework/arena_session_details_view.h"
@@ -101,13 +101,13 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHisto
     retranslate();
 }
 
-QFuture<QVariant> ArenaStatisticsDialog::open(OverlayHost &overlays, const ArenaModel &model,
-                                              ArenaHistory &history, bool showHistory)
+QCoro::Task<> ArenaStatisticsDialog::open(OverlayHost &overlays, const ArenaModel &model, ArenaHistory &history,
+                                          bool showHistory)
 {
     auto *dialog = new ArenaStatisticsDialog(model, history, showHistory);
-    QObject::connect(dialog, &ArenaStatisticsDialog::closeRequested, &overlays,
-                     [&overlays, dialog] { overlays.close(dialog); });
-    return overlays.showModal(dialog);
+    ModalDialogOptions options;
+    options.dismissOn(&ArenaStatisticsDialog::closeRequested);
+    co_await showModalUntilClosed(overlays, dialog, options);
 }
 
 QSize ArenaStatisticsDialog::sizeHint() const

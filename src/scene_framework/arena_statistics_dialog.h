@@ -2,9 +2,8 @@
 
 #include "scene_framework/arena_history.h"
 
-#include <QFuture>
+#include <QCoroTask>
 #include <QPointer>
-#include <QVariant>
 #include <QWidget>
 
 class QLabel;
@@ -32,9 +31,9 @@ public:
 
     ArenaStatisticsDialog(const ArenaModel &model, ArenaHistory &history, bool showHistory, QWidget *parent = nullptr);
 
-    // Shows the dialog as a modal overlay; the future ends when it closes (without a result).
-    static QFuture<QVariant> open(OverlayHost &overlays, const ArenaModel &model, ArenaHistory &history,
-                                  bool showHistory);
+    // Shows the dialog as a modal overlay; completes when it closes (without a result).
+    static QCoro::Task<> open(OverlayHost &overlays, const ArenaModel &model, ArenaHistory &history,
+                              bool showHistory);
 
     QSize sizeHint() const override;
 

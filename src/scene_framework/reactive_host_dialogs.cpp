@@ -43,7 +43,7 @@ QCoro::Task<> ReactiveHostState::showStatistics(bool showHistory)
     m_statisticsOpen = true;
     emit stateChanged();
     saveCurrent(); // the dialog shows the run as it is stored now
-    QFuture<QVariant> dialog = ArenaStatisticsDialog::open(*host, model(), *m_history, showHistory);
+    QCoro::Task<> dialog = ArenaStatisticsDialog::open(*host, model(), *m_history, showHistory);
     co_await dialog;
     if (!self)
         co_return;

@@ -8,6 +8,7 @@
 #include "qualification/qualification_stage_picture_view.h"
 #include "qualification/qualification_stage_row_view.h"
 #include "qualification_fixtures.h"
+#include "support/task_result.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
 #include "support/wait_limits.h"
@@ -76,7 +77,7 @@ protected:
 
     test::ScopedAppTheme theme;
     AppShell shell;
-    QFuture<QVariant> closed;
+    test::TaskResult<void> closed;
 };
 
 TEST_F(QualificationReportTest, aCompleteCourseWithAnExtraShotIsOutsideTheStandard)

@@ -11,6 +11,7 @@
 #include "scene_framework/arena_statistics_history_view.h"
 #include "statistics_fixtures.h"
 #include "steel_arena/steel_arena_model.h"
+#include "support/task_result.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -32,6 +33,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using namespace velkor;
 
@@ -108,7 +111,7 @@ protected:
     test::ScopedAppTheme theme;
     QTemporaryDir root;
     AppShell shell;
-    QFuture<QVariant> result;
+    test::TaskResult<void> result;
 };
 
 // A model whose run has two shots, paused with the dialog open.
@@ -152,7 +155,9 @@ TEST_F(ArenaStatisticsDialogTest, currentRunTabShowsTheRunningSessionPausedAndCl
 
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitFor([&] { return result.isFinished(); }));
-    EXPECT_FALSE(result.result().isValid());
+    // Without a result: the dialog's flow has none to give.
+    using Answer = decltype(ArenaStatisticsDialog::open(shell.overlays(), model, *history, false))::value_type;
+    static_assert(std::is_void_v<Answer>);
     EXPECT_EQ(shell.overlays().count(), 0);
 }
 
