@@ -4,61 +4,9 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace velkor::dialog_parts {
-
-namespace {
-
-// Keeps a modal dialog `margin` pixels clear of the top and bottom of the frame it is centred in.
-class HeightLimit : public QObject {
-public:
-    HeightLimit(QWidget &dialog, int margin) : QObject(&dialog), m_dialog(dialog), m_margin(margin) {}
-
-    void apply(const QWidget &frame) { m_dialog.setMaximumHeight(std::max(120, frame.height() - 2 * m_margin)); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Runs before the frame lays its dialog out for the new size.
-        if (event->type() == QEvent::Resize)
-            apply(*static_cast<QWidget *>(watched));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget &m_dialog;
-    int m_margin;
-};
-
-class BusyGuard : public QObject {
-public:
-    BusyGuard(std::function<bool()> busy, QObject *parent) : QObject(parent), m_busy(std::move(busy)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_busy())
-            return QObject::eventFilter(watched, event);
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            return static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return true; // the frame only sees clicks that landed beside the dialog
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    std::function<bool()> m_busy;
-};
-
-} // namespace
 
 void styleCard(QFrame &card)
 {
@@ -169,24 +117,6 @@ bool FittingScrollArea::eventFilter(QObject *watched, QEvent *event)
     if (watched == widget() && event->type() == QEvent::LayoutRequest)
         updateGeometry(); // the content grew or shrank: let the dialog take its new height
     return QScrollArea::eventFilter(watched, event);
-}
-
-void keepClearOfEdges(QWidget &dialog, int margin)
-{
-    QWidget *frame = dialog.parentWidget();
-    if (!frame)
-        return;
-    auto *limit = new HeightLimit(dialog, margin);
-    limit->apply(*frame);
-    frame->installEventFilter(limit);
-}
-
-void holdWhileBusy(QWidget &dialog, std::function<bool()> busy)
-{
-    QWidget *frame = dialog.parentWidget();
-    if (!frame)
-        return;
-    frame->installEventFilter(new BusyGuard(std::move(busy), &dialog));
 }
 
 } // namespace velkor::dialog_parts

@@ -1,12 +1,9 @@
 #pragma once
 
-// Building blocks shared by the training dialogs: the card they sit on, their text styles, and the guard
-// that keeps a modal dialog open while it saves.
+// Building blocks shared by the training dialogs: the card they sit on and their text styles.
 
 #include <QScrollArea>
 #include <QString>
-
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -50,14 +47,6 @@ public:
 private:
     int m_contentWidth;
 };
-
-// Once `dialog` is shown in an OverlayHost modal, keeps it `margin` pixels clear of the window's top and
-// bottom edges; a dialog taller than that scrolls its content. Call after showModal.
-void keepClearOfEdges(QWidget &dialog, int margin = 24);
-
-// Once `dialog` is shown in an OverlayHost modal, Escape and clicks beside it are swallowed while `busy()`
-// holds, so that a save in progress is not abandoned halfway. Call after showModal.
-void holdWhileBusy(QWidget &dialog, std::function<bool()> busy);
 
 } // namespace dialog_parts
 } // namespace velkor
