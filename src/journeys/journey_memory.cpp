@@ -1,23 +1,12 @@
 #include "journeys/journey_memory.h"
 
+#include "platform/file_write_chain.h"
 #include "platform/keyed_json_file.h"
-#include "platform/write_chain.h"
 
 #include <memory>
 #include <stdexcept>
 
 namespace velkor {
-
-namespace {
-
-WriteChain &reservations()
-{
-    // Lives as long as the process; the program's quit path lands what it still holds (WriteChain::finishAll).
-    static WriteChain *chain = new WriteChain;
-    return *chain;
-}
-
-} // namespace
 
 JourneyMemory::JourneyMemory(QString file, std::mt19937 random) : m_file(std::move(file)), m_random(random) {}
 
@@ -40,7 +29,7 @@ QCoro::Task<JourneyMemory::Reservation> JourneyMemory::reserve(JourneyKind kind)
             *chosen = any;
         content.members[key] = *chosen;
     };
-    QCoro::Task<WriteResult> writing = KeyedJsonFile(m_file).change(reservations(), std::move(change));
+    QCoro::Task<WriteResult> writing = KeyedJsonFile(m_file).change(writeChainForFile(m_file), std::move(change));
     // Nothing of `this` is touched after the wait: the memory may be gone by then.
     const WriteResult written = co_await std::move(writing);
     if (!written)

@@ -4,10 +4,12 @@
 // differently. One small JSON object shared by all six routes ({"factory":2,"night":0}), read and rewritten by every
 // reservation; keys it does not know are written back as they were.
 //
-// Reservations of the whole process run one after another on one chain, so none reads the file while another
-// writes it, and a failed one does not hold up the next. The memory is only a hint for variety: a file that is not
-// JSON or not an object is moved aside ("<name>.bad-<stamp>") and the reservation goes on from an empty memory; a
-// file that cannot be read at all, or a failed write, fails the reservation.
+// Reservations run one after another on the file's write chain, so none reads the file while another writes it,
+// and a failed one does not hold up the next. A reservation reads the route's last variant and writes the next one
+// in one job of the chain, which is why it is an operation of its own and not a load followed by a save: two
+// openings asked for back to back must never both read the same last variant. The memory is only a hint for
+// variety: a file that is not JSON or not an object is moved aside ("<name>.bad-<stamp>") and the reservation goes
+// on from an empty memory; a file that cannot be read at all, or a failed write, fails the reservation.
 
 #include "journeys/journey_kind.h"
 
