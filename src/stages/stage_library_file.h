@@ -19,6 +19,8 @@
 // Reading merges the file onto the built-in stages: a built-in stage keeps its built-in content (its stored copy
 // matches it by name), a stored stage named like an earlier one in any letter case is dropped, and so is one
 // named "NATURA" in any case. Favourites come from the marks file alone; the stored "favorite" is not read.
+//
+// The file's store is StageLibraryStore: the blocking read and write here are its jobs, run on the file's chain.
 
 #include "platform/atomic_file.h"
 #include "targets/stage_background.h"
