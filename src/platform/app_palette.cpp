@@ -1,0 +1,111 @@
+#include "platform/app_palette.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace velkor {
+
+namespace {
+
+// Every role by its name, for style sheets; a role missing here cannot be named in a sheet.
+constexpr std::pair<QStringView, QColor> rolesByName[] = {
+    {u"accent", AppPalette::accent},
+    {u"accentHover", AppPalette::accentHover},
+    {u"accentLight", AppPalette::accentLight},
+    {u"accentMuted", AppPalette::accentMuted},
+    {u"onAccent", AppPalette::onAccent},
+    {u"onAccentDeep", AppPalette::onAccentDeep},
+    {u"text", AppPalette::text},
+    {u"lightText", AppPalette::lightText},
+    {u"softText", AppPalette::softText},
+    {u"paleText", AppPalette::paleText},
+    {u"mutedText", AppPalette::mutedText},
+    {u"faintText", AppPalette::faintText},
+    {u"dimText", AppPalette::dimText},
+    {u"disabledText", AppPalette::disabledText},
+    {u"page", AppPalette::page},
+    {u"panel", AppPalette::panel},
+    {u"line", AppPalette::line},
+    {u"raised", AppPalette::raised},
+    {u"field", AppPalette::field},
+    {u"controlLine", AppPalette::controlLine},
+    {u"divider", AppPalette::divider},
+    {u"gridLine", AppPalette::gridLine},
+    {u"disabledFill", AppPalette::disabledFill},
+    {u"danger", AppPalette::danger},
+    {u"dangerHover", AppPalette::dangerHover},
+    {u"dangerDisabled", AppPalette::dangerDisabled},
+    {u"dangerFaded", AppPalette::dangerFaded},
+    {u"onDangerFaded", AppPalette::onDangerFaded},
+    {u"error", AppPalette::error},
+    {u"warning", AppPalette::warning},
+    {u"caution", AppPalette::caution},
+    {u"attention", AppPalette::attention},
+    {u"alert", AppPalette::alert},
+    {u"sceneError", AppPalette::sceneError},
+    {u"success", AppPalette::success},
+    {u"successSoft", AppPalette::successSoft},
+    {u"info", AppPalette::info},
+    {u"teal", AppPalette::teal},
+    {u"tealMuted", AppPalette::tealMuted},
+    {u"mint", AppPalette::mint},
+    {u"mintShade", AppPalette::mintShade},
+    {u"onBright", AppPalette::onBright},
+    {u"hitMark", AppPalette::hitMark},
+    {u"highlight", AppPalette::highlight},
+    {u"neutral", AppPalette::neutral},
+    {u"hudBackdrop", AppPalette::hudBackdrop},
+    {u"hudShade", AppPalette::hudShade},
+    {u"hudEdge", AppPalette::hudEdge},
+    {u"hudButton", AppPalette::hudButton},
+    {u"hudPanel", AppPalette::hudPanel},
+    {u"hint", AppPalette::hint},
+    {u"pictureGround", AppPalette::pictureGround},
+    {u"centrePage", AppPalette::centrePage},
+    {u"centreBar", AppPalette::centreBar},
+    {u"shade", AppPalette::shade},
+    {u"themePage", AppPalette::themePage},
+    {u"themeSurface", AppPalette::themeSurface},
+    {u"themeRaised", AppPalette::themeRaised},
+    {u"themeHover", AppPalette::themeHover},
+    {u"themeMessageBar", AppPalette::themeMessageBar},
+    {u"themeOutline", AppPalette::themeOutline},
+    {u"themeText", AppPalette::themeText},
+    {u"themeMuted", AppPalette::themeMuted},
+    {u"themeOnHighlight", AppPalette::themeOnHighlight},
+    {u"themeDisabledText", AppPalette::themeDisabledText},
+    {u"themeDisabledLine", AppPalette::themeDisabledLine},
+    {u"projectionRing", AppPalette::projectionRing},
+    {u"projectionButton", AppPalette::projectionButton},
+};
+
+} // namespace
+
+QString AppPalette::css(const QColor &colour, int alpha)
+{
+    if (alpha >= 255)
+        return colour.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(std::max(alpha, 0));
+}
+
+QColor AppPalette::withAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(std::clamp(alpha, 0, 255));
+    return colour;
+}
+
+std::optional<QColor> AppPalette::role(QStringView name)
+{
+    const auto found = std::find_if(std::begin(rolesByName), std::end(rolesByName),
+                                    [name](const auto &entry) { return entry.first == name; });
+    if (found == std::end(rolesByName))
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace velkor

@@ -1,0 +1,25 @@
+#pragma once
+
+// Style sheets made of the palette's roles (app_palette.h). A sheet names its colours as "@role", or
+// "@role/alpha" for the role at an alpha of 0..255:
+//     AppStyle::sheet(u"QPushButton { color: @text; border: 1px solid @accent/120; }")
+// and the pieces that recur across screens have a function of their own.
+
+#include <QColor>
+#include <QString>
+#include <QStringView>
+
+namespace velkor {
+
+struct AppStyle {
+    // `pattern` with each "@role" and "@role/alpha" replaced by its colour. A name that is no role is a
+    // mistake of the caller: it stops a debug build and stays as written otherwise.
+    static QString sheet(QStringView pattern);
+
+    // "color: #rrggbb;", the whole sheet of a label in one colour.
+    static QString textColour(const QColor &colour);
+    // The rounded panel of the cards and dialogs, for the frame named `objectName`.
+    static QString cardFrame(QStringView objectName, int radius = 12);
+};
+
+} // namespace velkor
