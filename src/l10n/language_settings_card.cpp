@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
+#include "platform/app_style.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -33,12 +34,12 @@ LanguageSettingsCard::LanguageSettingsCard(QWidget *parent)
 {
     setObjectName(QStringLiteral("languageSettingsCard"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral(
-        "#languageSettingsCard { border: 1px solid rgba(255,255,255,40); border-radius: 10px; }"
+    setStyleSheet(AppStyle::sheet(
+        u"#languageSettingsCard { border: 1px solid rgba(255,255,255,40); border-radius: 10px; }"
         "#languagePolish, #languageEnglish { padding: 6px 14px; border: 1px solid rgba(255,255,255,70); }"
         "#languagePolish { border-top-left-radius: 8px; border-bottom-left-radius: 8px; }"
         "#languageEnglish { border-top-right-radius: 8px; border-bottom-right-radius: 8px; border-left: none; }"
-        "#languagePolish:checked, #languageEnglish:checked { background: #d4a23e; color: #1a1a1a; }"));
+        "#languagePolish:checked, #languageEnglish:checked { background: @accent; color: @onAccent; }"));
 
     QFont titleFont = m_title->font();
     titleFont.setBold(true);

@@ -2,6 +2,8 @@
 
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 #include "records/records_card_parts.h"
 
@@ -27,11 +29,11 @@ CoachMetricTile::CoachMetricTile(const QString &label, const QString &value, QWi
 {
     setObjectName(QStringLiteral("coachMetric"));
     setFixedWidth(tileWidth);
-    setStyleSheet(QStringLiteral("#coachMetric { background: #232a33; border-radius: 8px; }"));
+    setStyleSheet(AppStyle::sheet(u"#coachMetric { background: @raised; border-radius: 8px; }"));
     m_label = new TrText(label, this);
     m_label->setOverflow(TextOverflow::ellipsis);
     m_label->setMaxLines(1);
-    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px;"));
+    m_label->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px;"));
     m_value = new ElidedLabel(value, this);
     m_value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     auto *column = new QVBoxLayout(this);
@@ -65,7 +67,7 @@ CoachSummaryCard::CoachSummaryCard(const SessionTrainingAnalysis &analysis, QWid
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         auto *check = new QLabel(QStringLiteral("✓"), this);
-        check->setStyleSheet(QStringLiteral("color: #66bb6a; font-weight: bold;"));
+        check->setStyleSheet(AppStyle::sheet(u"color: @successSoft; font-weight: bold;"));
         auto *observation = new QLabel(text, this);
         observation->setWordWrap(true);
         row->addWidget(check, 0, Qt::AlignTop);
@@ -76,14 +78,14 @@ CoachSummaryCard::CoachSummaryCard(const SessionTrainingAnalysis &analysis, QWid
 
     auto *divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #2c333c;"));
+    divider->setStyleSheet(AppStyle::sheet(u"background: @divider;"));
     column->addWidget(divider);
 
     m_grouping = new QLabel(analysis.grouping, this);
     m_grouping->setWordWrap(true);
     column->addWidget(m_grouping);
     m_comparisons = new ElidedLabel(analysis.comparisons.join(QStringLiteral("  |  ")), this);
-    m_comparisons->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_comparisons->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     column->addWidget(m_comparisons);
 
     m_recommendation = new QLabel(recommendationLine(analysis.recommendation), this);

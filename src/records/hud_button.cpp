@@ -1,6 +1,7 @@
 #include "records/hud_button.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 
 #include <QPushButton>
 #include <QVariant>
@@ -24,9 +25,9 @@ QPushButton *hudButton(const QString &icon, const QString &label, std::function<
     button->setProperty("hudLabel", label);
     button->setFixedHeight(42);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:rgba(20,24,28,200);color:white;border-radius:6px;"
-                                         "border:1px solid rgba(255,255,255,60);padding:0 14px;font-weight:900;"
-                                         "font-size:13px}"));
+    button->setStyleSheet(AppStyle::sheet(u"QPushButton{background:@hudButton/200;color:white;border-radius:6px;"
+                                          "border:1px solid rgba(255,255,255,60);padding:0 14px;font-weight:900;"
+                                          "font-size:13px}"));
     button->setEnabled(static_cast<bool>(action));
     QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
         if (action)

@@ -1,6 +1,8 @@
 #include "records/local_ranking_card.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "records/record_figures.h"
 #include "records/records_card_parts.h"
 
@@ -20,7 +22,7 @@ LocalRankingCard::LocalRankingCard(const QList<SessionRecord> &sessions, QWidget
     if (ranking.isEmpty()) {
         auto *empty = new TrText(QStringLiteral("Brak zapisanych wyników."), this);
         empty->setObjectName(QStringLiteral("localRankingEmpty"));
-        empty->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+        empty->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
         column->addWidget(empty);
         m_texts << QStringList{empty->text()};
         return;
@@ -32,7 +34,7 @@ LocalRankingCard::LocalRankingCard(const QList<SessionRecord> &sessions, QWidget
     for (int i = 0; i < std::min<int>(shownRows, static_cast<int>(ranking.size())); ++i) {
         const QStringList texts = localRankingRow(i + 1, ranking[i]);
         auto *rank = new QLabel(texts[0], this);
-        rank->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: bold;"));
+        rank->setStyleSheet(AppStyle::sheet(u"color: @accent; font-weight: bold;"));
         auto *name = new ElidedLabel(texts[1], this);
         name->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
         auto *score = new QLabel(texts[2], this);

@@ -1,5 +1,7 @@
 #include "records/progress_chart_card.h"
 
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 #include "records/records_card_parts.h"
 #include "records/training_coach.h"
@@ -59,7 +61,7 @@ ProgressLine::ProgressLine(const ProgressSeries &series, SparklinePaint paint, Q
 
     m_label = new QLabel(series.label, this);
     m_label->setFixedWidth(88);
-    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     m_sparkline = new SparklineView(kept, std::move(paint), this);
     m_sparkline->setFixedHeight(28);
     m_value = new QLabel(formatFixed(newest, 2) + series.unit, this);

@@ -1,6 +1,8 @@
 #include "records/records_card_parts.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,9 +18,7 @@ namespace records_card {
 TrText *frame(QFrame &card, const QString &titleLiteral)
 {
     card.setAutoFillBackground(true);
-    card.setStyleSheet(QStringLiteral("#%1 { background: #1b2129; border: 1px solid #38414d; border-radius: 12px; }"
-                                      " QLabel { color: #e8edf2; }")
-                           .arg(card.objectName()));
+    card.setStyleSheet(AppStyle::cardFrame(card.objectName()) + AppStyle::sheet(u" QLabel { color: @text; }"));
     auto *column = new QVBoxLayout(&card);
     column->setContentsMargins(14, 12, 14, 14);
     column->setSpacing(8);
@@ -37,9 +37,9 @@ QIcon standardIcon(QStyle::StandardPixmap icon)
 void styleOutlined(QPushButton &button)
 {
     button.setCursor(Qt::PointingHandCursor);
-    button.setStyleSheet(QStringLiteral("QPushButton { color: #e8edf2; background: transparent;"
-                                        " border: 1px solid #4a5563; border-radius: 8px; padding: 0 12px; }"
-                                        " QPushButton:hover { background: rgba(255,255,255,14); }"));
+    button.setStyleSheet(AppStyle::sheet(u"QPushButton { color: @text; background: transparent;"
+                                         " border: 1px solid @controlLine; border-radius: 8px; padding: 0 12px; }"
+                                         " QPushButton:hover { background: rgba(255,255,255,14); }"));
 }
 
 } // namespace records_card
@@ -64,7 +64,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 InfoRow::InfoRow(const QString &label, const QString &value, QWidget *parent)
     : QWidget(parent), m_label(new TrText(label, this)), m_value(new TrText(value, this))
 {
-    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     m_value->setStyleSheet(QStringLiteral("font-weight: bold;"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *row = new QHBoxLayout(this);

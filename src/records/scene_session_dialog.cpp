@@ -1,6 +1,7 @@
 #include "records/scene_session_dialog.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 #include "scene_framework/arena_session_details_view.h"
 #include "training/dialog_parts.h"
@@ -26,15 +27,15 @@ public:
         setObjectName(QStringLiteral("sceneSessionDialog"));
         dialog_parts::styleCard(*this);
         setStyleSheet(styleSheet()
-                      + QStringLiteral(" QToolButton { color: #e8edf2; background: transparent; border: none;"
-                                       " font-size: 18px; padding: 2px 8px; }"
-                                       " QToolButton:hover { background: rgba(255,255,255,18); }"));
+                      + AppStyle::sheet(u" QToolButton { color: @text; background: transparent; border: none;"
+                                        " font-size: 18px; padding: 2px 8px; }"
+                                        " QToolButton:hover { background: rgba(255,255,255,18); }"));
         // The window may be narrower than the dialog's width; the host never shows it past the window's edges.
         setFixedSize(std::min(dialogWidth, host.width()), static_cast<int>(host.height() * heightShare));
 
         auto *title = new QLabel(session.sceneName(), this);
         title->setObjectName(QStringLiteral("sceneSessionTitle"));
-        title->setStyleSheet(QStringLiteral("color: #e8edf2; font-weight: bold; font-size: 18px;"));
+        title->setStyleSheet(AppStyle::sheet(u"color: @text; font-weight: bold; font-size: 18px;"));
         auto *close = new QToolButton(this);
         close->setObjectName(QStringLiteral("sceneSessionClose"));
         close->setText(QStringLiteral("✕"));

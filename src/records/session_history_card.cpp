@@ -4,7 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_shell.h"
+#include "platform/app_style.h"
 #include "platform/overlay_host.h"
 #include "platform/shared_load.h"
 #include "records/records_card_parts.h"
@@ -70,13 +72,13 @@ SessionHistoryCard::SessionHistoryCard(Inputs inputs, QWidget *parent) : QFrame(
         QStringLiteral("Wybierz dzień z oznaczeniem treningu. Kliknij sesję, aby otworzyć wyniki i tabelę strzałów."),
         this);
     m_hint->setWordWrap(true);
-    m_hint->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_hint->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     column->addWidget(m_hint);
 
     m_noticeLabel = new QLabel(this);
     m_noticeLabel->setObjectName(QStringLiteral("sessionHistoryNotice"));
     m_noticeLabel->setWordWrap(true);
-    m_noticeLabel->setStyleSheet(QStringLiteral("color: #ffb74d;"));
+    m_noticeLabel->setStyleSheet(AppStyle::textColour(AppPalette::warning));
     column->addWidget(m_noticeLabel);
 
     m_progress = new QProgressBar(this);
@@ -108,7 +110,7 @@ SessionHistoryCard::SessionHistoryCard(Inputs inputs, QWidget *parent) : QFrame(
     m_empty = new QLabel(content);
     m_empty->setObjectName(QStringLiteral("sessionHistoryEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_empty->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(10, 0, 0, 0);
     contentColumn->addWidget(m_summary);

@@ -1,5 +1,7 @@
 #include "records/session_history_row_painter.h"
 
+#include "platform/app_palette.h"
+
 #include <QPainter>
 
 namespace velkor {
@@ -15,7 +17,7 @@ void SessionHistoryRowPainter::paint(QPainter *painter, const QStyleOptionViewIt
         font.setPixelSize(12);
         font.setBold(true);
         painter->setFont(font);
-        painter->setPen(QColor(0xd4, 0xa2, 0x3e));
+        painter->setPen(AppPalette::accent);
         painter->drawText(area.adjusted(8, 0, -8, -4), Qt::AlignLeft | Qt::AlignBottom,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -29,7 +31,7 @@ void SessionHistoryRowPainter::paint(QPainter *painter, const QStyleOptionViewIt
     const int chevronWidth = 28;
     font.setPixelSize(14);
     painter->setFont(font);
-    painter->setPen(QColor(0x9a, 0xa4, 0xb1));
+    painter->setPen(AppPalette::mutedText);
     painter->drawText(QRect(area.left() + 8, area.top(), clockWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
                       index.data(SessionHistoryListModel::clockRole).toString());
 
@@ -39,14 +41,14 @@ void SessionHistoryRowPainter::paint(QPainter *painter, const QStyleOptionViewIt
     QFont title = font;
     title.setBold(true);
     painter->setFont(title);
-    painter->setPen(QColor(0xe8, 0xed, 0xf2));
+    painter->setPen(AppPalette::text);
     const QFontMetrics titleMetrics(title);
     painter->drawText(QRect(text.left(), text.top(), text.width(), line), Qt::AlignVCenter | Qt::AlignLeft,
                       titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
     QFont small = font;
     small.setPixelSize(12);
     painter->setFont(small);
-    painter->setPen(QColor(0x9a, 0xa4, 0xb1));
+    painter->setPen(AppPalette::mutedText);
     const QFontMetrics smallMetrics(small);
     painter->drawText(
         QRect(text.left(), text.top() + line, text.width(), line), Qt::AlignVCenter | Qt::AlignLeft,
@@ -56,7 +58,7 @@ void SessionHistoryRowPainter::paint(QPainter *painter, const QStyleOptionViewIt
         smallMetrics.elidedText(index.data(SessionHistoryListModel::figuresRole).toString(), Qt::ElideRight, text.width()));
 
     // The chevron.
-    QPen pen(QColor(0x9a, 0xa4, 0xb1), 2);
+    QPen pen(AppPalette::mutedText, 2);
     pen.setCapStyle(Qt::RoundCap);
     painter->setPen(pen);
     const QPointF tip(area.right() - 12, area.center().y());

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 #include "records/session_summary.h"
 #include "training/dialog_parts.h"
@@ -50,16 +51,16 @@ public:
         setObjectName(QStringLiteral("sessionSummaryDialog"));
         dialog_parts::styleCard(*this);
         setStyleSheet(styleSheet()
-                      + QStringLiteral(" QLabel { color: #e8edf2; }"
-                                       " #sessionSummaryShooter { color: #9aa4b1; }"
-                                       " #sessionSummaryText { color: #e8edf2; }"
-                                       " QToolButton { color: #e8edf2; background: transparent; border: none;"
-                                       " font-size: 18px; padding: 2px 8px; }"
-                                       " QToolButton:hover { background: rgba(255,255,255,18); }"
-                                       " QTableWidget { background: #151a20; color: #e8edf2; gridline-color: #2c333c;"
-                                       " border: 1px solid #38414d; }"
-                                       " QHeaderView::section { background: #232a33; color: #d4a23e; border: none;"
-                                       " padding: 4px 8px; font-weight: bold; }"));
+                      + AppStyle::sheet(u" QLabel { color: @text; }"
+                                        " #sessionSummaryShooter { color: @mutedText; }"
+                                        " #sessionSummaryText { color: @text; }"
+                                        " QToolButton { color: @text; background: transparent; border: none;"
+                                        " font-size: 18px; padding: 2px 8px; }"
+                                        " QToolButton:hover { background: rgba(255,255,255,18); }"
+                                        " QTableWidget { background: @field; color: @text; gridline-color: @divider;"
+                                        " border: 1px solid @line; }"
+                                        " QHeaderView::section { background: @raised; color: @accent; border: none;"
+                                        " padding: 4px 8px; font-weight: bold; }"));
         setMaximumSize(widthLimit, heightLimit);
 
         const SessionSummary summary = SessionSummary::of(record, polish);

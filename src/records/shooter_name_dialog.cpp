@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 #include "training/dialog_parts.h"
 
@@ -23,11 +24,11 @@ public:
         setObjectName(QStringLiteral("shooterNameDialog"));
         dialog_parts::styleCard(*this);
         setStyleSheet(styleSheet()
-                      + QStringLiteral(" QLabel { color: #e8edf2; }"
-                                       " #shooterNameLabel { color: #9aa4b1; }"
-                                       " QLineEdit { background: #151a20; color: #e8edf2; border: 1px solid #4a5461;"
-                                       " border-radius: 4px; padding: 6px 8px; }"
-                                       " QLineEdit:focus { border-color: #e53935; }"));
+                      + AppStyle::sheet(u" QLabel { color: @text; }"
+                                        " #shooterNameLabel { color: @mutedText; }"
+                                        " QLineEdit { background: @field; color: @text; border: 1px solid @controlLine;"
+                                        " border-radius: 4px; padding: 6px 8px; }"
+                                        " QLineEdit:focus { border-color: @danger; }"));
         setFixedWidth(380);
 
         // The title and the field's label are shown as written: they are not entries of the literal table.

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "records/record_figures.h"
 #include "records/records_card_parts.h"
 
@@ -14,11 +15,11 @@ namespace velkor {
 
 namespace {
 
-const QString chipStyle = QStringLiteral(
-    "QPushButton { color: #e8edf2; background: #232a33; border: 1px solid #4a5563; border-radius: 14px;"
+const QString chipStyle = AppStyle::sheet(
+    u"QPushButton { color: @text; background: @raised; border: 1px solid @controlLine; border-radius: 14px;"
     " padding: 4px 12px; }"
-    " QPushButton:checked { background: #d4a23e; color: #11151a; border-color: #d4a23e; font-weight: bold; }"
-    " QPushButton:hover { border-color: #d4a23e; }");
+    " QPushButton:checked { background: @accent; color: @onBright; border-color: @accent; font-weight: bold; }"
+    " QPushButton:hover { border-color: @accent; }");
 
 void callIfSet(const std::function<void()> &callback)
 {

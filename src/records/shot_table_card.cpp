@@ -1,6 +1,8 @@
 #include "records/shot_table_card.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 #include "records/records_card_parts.h"
 
@@ -34,7 +36,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #2c333c;"));
+    line->setStyleSheet(AppStyle::sheet(u"background: @divider;"));
     return line;
 }
 
@@ -64,14 +66,14 @@ ShotTableText::ShotTableText(const QString &text, bool header, QWidget *parent)
     type.setPixelSize(11);
     type.setWeight(header ? QFont::Bold : QFont::Normal);
     setFont(type);
-    setStyleSheet(header ? QStringLiteral("color: #8a94a1;") : QStringLiteral("color: #e8edf2;"));
+    setStyleSheet(AppStyle::textColour(header ? AppPalette::faintText : AppPalette::text));
     setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 ShotTable::ShotTable(const QList<ShotRow> &rows, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("shotTable"));
-    setStyleSheet(QStringLiteral("#shotTable { border: 1px solid #38414d; border-radius: 8px; }"));
+    setStyleSheet(AppStyle::sheet(u"#shotTable { border: 1px solid @line; border-radius: 8px; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -80,7 +82,7 @@ ShotTable::ShotTable(const QList<ShotRow> &rows, QWidget *parent) : QFrame(paren
     if (rows.isEmpty()) {
         auto *empty = new TrText(QStringLiteral("Brak strzałów w bieżącej sesji"), this);
         empty->setObjectName(QStringLiteral("shotTableEmpty"));
-        empty->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px; padding: 8px;"));
+        empty->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px; padding: 8px;"));
         column->addWidget(divider(this));
         column->addWidget(empty);
         m_rows << empty;

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 #include "platform/modal_dialog.h"
 #include "platform/time_format.h"
@@ -75,13 +76,13 @@ public:
         setObjectName(QStringLiteral("stageRecordsDialog"));
         dialog_parts::styleCard(*this);
         setStyleSheet(styleSheet()
-                      + QStringLiteral(" QLabel { color: #e8edf2; }"
-                                       " #stageRecordsRowDetail, #stageRecordsRowChevron { color: #9aa4b1; }"
-                                       " #stageRecordsEmpty { color: #9aa4b1; }"
-                                       " QToolButton { color: #e8edf2; background: transparent; border: none;"
-                                       " font-size: 18px; padding: 2px 8px; }"
-                                       " QToolButton:hover { background: rgba(255,255,255,18); }"
-                                       " QScrollArea, #stageRecordsList { background: transparent; }"));
+                      + AppStyle::sheet(u" QLabel { color: @text; }"
+                                        " #stageRecordsRowDetail, #stageRecordsRowChevron { color: @mutedText; }"
+                                        " #stageRecordsEmpty { color: @mutedText; }"
+                                        " QToolButton { color: @text; background: transparent; border: none;"
+                                        " font-size: 18px; padding: 2px 8px; }"
+                                        " QToolButton:hover { background: rgba(255,255,255,18); }"
+                                        " QScrollArea, #stageRecordsList { background: transparent; }"));
         setFixedSize(dialogSize);
 
         // The word stays Polish in both languages; the stage's name is shown as stored.

@@ -2,6 +2,7 @@
 
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/line_icon_painter.h"
 #include "platform/wrap_row_layout.h"
 
@@ -17,8 +18,7 @@ SceneEditingTools::SceneEditingTools(std::optional<TargetKind> selectedKind, std
                                        "Zmiany zapisz jako nową scenę."),
                         this))
 {
-    const QColor iconColour(0xE8, 0xEE, 0xF2);
-    m_editScene->setIcon(line_icons::sliders(iconColour));
+    m_editScene->setIcon(line_icons::sliders(AppPalette::text));
     m_editScene->setCursor(Qt::PointingHandCursor);
     m_editScene->setEnabled(static_cast<bool>(editScene));
     connect(m_editScene, &QPushButton::clicked, this, [editScene] {
@@ -32,7 +32,7 @@ SceneEditingTools::SceneEditingTools(std::optional<TargetKind> selectedKind, std
     buttons->addWidget(m_editScene);
     if (selectedKind == TargetKind::customImage) {
         m_customZones = new QPushButton(localizedLiteral(QStringLiteral("STREFY WŁASNEJ TARCZY")), buttonRow);
-        m_customZones->setIcon(line_icons::target(iconColour));
+        m_customZones->setIcon(line_icons::target(AppPalette::text));
         m_customZones->setCursor(Qt::PointingHandCursor);
         m_customZones->setEnabled(static_cast<bool>(editCustomTarget));
         connect(m_customZones, &QPushButton::clicked, this, [editCustomTarget] {

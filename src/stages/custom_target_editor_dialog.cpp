@@ -4,6 +4,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 #include "stages/custom_target_prompts.h"
 #include "stages/image_name_dialog.h"
@@ -38,7 +40,6 @@ namespace {
 
 constexpr QRgb pictureBackground = 0xFF16262E;
 constexpr QRgb previewColour = 0xFF93D3C7;
-constexpr auto errorOrange = "#ff9800";
 
 const CustomZoneShape zoneShapes[] = {CustomZoneShape::rectangle, CustomZoneShape::ellipse, CustomZoneShape::polygon};
 const CustomZoneRole zoneRoles[] = {CustomZoneRole::score, CustomZoneRole::noShoot, CustomZoneRole::obstacle};
@@ -75,7 +76,7 @@ QLabel *plainLine(QWidget *parent, const QString &objectName)
 QLabel *fieldErrorLine(QWidget *parent)
 {
     QLabel *label = plainLine(parent, QString());
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(dialog_parts::errorColor)));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::error));
     label->hide();
     return label;
 }
@@ -138,7 +139,7 @@ void TargetZonePictureView::paintEvent(QPaintEvent *)
     if (box.isEmpty()) {
         painter.fillRect(rect(), QColor::fromRgba(pictureBackground));
         const std::optional<QString> &error = m_model.error();
-        painter.setPen(error ? QColor(QString::fromLatin1(errorOrange)) : QColor(Qt::white));
+        painter.setPen(error ? AppPalette::alert : QColor(Qt::white));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
                          error ? *error : QStringLiteral("Wczytywanie obrazu…"));
         return;
@@ -253,7 +254,7 @@ void CustomTargetEditorDialog::build()
     column->addLayout(tools);
 
     m_hint = plainLine(this, QStringLiteral("customTargetHint"));
-    m_hint->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_hint->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     column->addWidget(m_hint);
 
     auto *sides = new QHBoxLayout;
@@ -361,7 +362,7 @@ void CustomTargetEditorDialog::build()
     column->addLayout(sides, 1);
 
     m_error = plainLine(this, QStringLiteral("customTargetError"));
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(errorOrange)));
+    m_error->setStyleSheet(AppStyle::textColour(AppPalette::alert));
     column->addWidget(m_error);
 
     auto *actionsRow = new QHBoxLayout;
@@ -475,7 +476,7 @@ QWidget *CustomTargetEditorDialog::zoneRow(int index)
     auto *row = new QFrame;
     row->setObjectName(QStringLiteral("zoneRow"));
     const bool chosen = index == m_model.selectedZone();
-    row->setStyleSheet(chosen ? QStringLiteral("#zoneRow { background: rgba(117, 222, 208, 46); border-radius: 6px; }")
+    row->setStyleSheet(chosen ? AppStyle::sheet(u"#zoneRow { background: @highlight/46; border-radius: 6px; }")
                               : QString());
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(8, 4, 4, 4);
@@ -484,7 +485,7 @@ QWidget *CustomTargetEditorDialog::zoneRow(int index)
     title->setText(CustomTargetEditorModel::zoneTitle(index, zone));
     QLabel *subtitle = plainLine(row, QStringLiteral("zoneRowSubtitle"));
     subtitle->setText(CustomTargetEditorModel::zoneSubtitle(zone));
-    subtitle->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    subtitle->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);

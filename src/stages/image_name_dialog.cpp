@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/overlay_host.h"
 #include "stages/name_dialog_flow.h"
 #include "training/dialog_parts.h"
@@ -35,7 +37,7 @@ ImageNameDialog::ImageNameDialog(LibraryImageKind kind, const QString &suggestio
     // The notes are shown as written in both languages, so they are no TrText.
     m_note->setObjectName(QStringLiteral("imageNameNote"));
     m_note->setWordWrap(true);
-    m_note->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_note->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     m_note->setText(m_texts.note);
 
     auto *column = new QVBoxLayout(this);

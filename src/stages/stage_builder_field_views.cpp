@@ -2,7 +2,9 @@
 
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_shell.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/overlay_host.h"
 #include "stages/stage_builder_rules.h"
@@ -30,8 +32,6 @@ namespace texts = stage_builder_texts;
 
 namespace {
 
-const QColor textColour(0xE8, 0xEE, 0xF2);
-const QColor mutedColour(0x9A, 0xA4, 0xB1);
 
 QVBoxLayout *column(QWidget *owner, int spacing = 6)
 {
@@ -45,7 +45,7 @@ TrText *mutedText(const QString &literal, QWidget *parent)
 {
     auto *label = new TrText(literal, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     return label;
 }
 
@@ -95,7 +95,7 @@ FieldLabel::FieldLabel(const QString &caption, QWidget *parent) : QWidget(parent
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 0.9);
     m_label->setFont(font);
-    m_label->setStyleSheet(QStringLiteral("color: #d4a23e;"));
+    m_label->setStyleSheet(AppStyle::textColour(AppPalette::accent));
     column(this)->addWidget(m_label);
 }
 
@@ -168,11 +168,11 @@ void TickRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(3, height() / 2.0 - 8, 16, 16);
-    painter.setPen(QPen(m_ticked ? QColor(0xD4, 0xA2, 0x3E) : mutedColour, 1.6));
-    painter.setBrush(m_ticked ? QColor(0xD4, 0xA2, 0x3E) : Qt::transparent);
+    painter.setPen(QPen(m_ticked ? AppPalette::accent : AppPalette::mutedText, 1.6));
+    painter.setBrush(m_ticked ? AppPalette::accent : QColor(Qt::transparent));
     painter.drawRoundedRect(box, 3, 3);
     if (m_ticked) {
-        painter.setPen(QPen(QColor(0x1B, 0x21, 0x29), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(AppPalette::panel, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF tick[] = {box.topLeft() + QPointF(3.5, 8.5), box.topLeft() + QPointF(7, 12),
                                 box.topLeft() + QPointF(12.5, 4.5)};
         painter.drawPolyline(tick, 3);
@@ -253,7 +253,7 @@ TargetMetaRow::TargetMetaRow(const QString &label, const QString &value, QWidget
       m_valueText(value)
 {
     m_label->setFixedWidth(72);
-    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_value->setMinimumWidth(40);
     auto *row = new QHBoxLayout(this);
@@ -286,7 +286,7 @@ TargetHitboxRow::TargetHitboxRow(const TargetHitboxDefinition &hitbox, bool buil
     name->setFont(bold);
     auto *description = new QLabel(builtIn ? localizedLiteral(hitbox.description) : hitbox.description, this);
     description->setWordWrap(true);
-    description->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    description->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     auto *score = new QLabel(texts::hitboxScore(hitbox, builtIn), this);
     m_labels = {name, description, score};
     auto *row = new QHBoxLayout(this);
@@ -326,7 +326,7 @@ TargetTypeDetailsCard::TargetTypeDetailsCard(const TargetTypeDefinition &type, c
     m_scoring = new TargetMetaRow(QStringLiteral("Punktacja"),
                                   type.isAsset ? localizedLiteral(type.scoringModel) : type.scoringModel, this);
     auto *check = new QPushButton(localizedLiteral(QStringLiteral("Sprawdź tarczę")), this);
-    check->setIcon(line_icons::zoom(textColour));
+    check->setIcon(line_icons::zoom(AppPalette::text));
     check->setCursor(Qt::PointingHandCursor);
     m_check = check;
     connect(check, &QPushButton::clicked, this, [this, type, gong] {
@@ -401,7 +401,7 @@ TargetTypeSelectField::TargetTypeSelectField(const QList<TargetTypeDefinition> &
                                                                          gongs.size())];
     auto *description = new QLabel(texts::typeDescription(type), this);
     description->setWordWrap(true);
-    description->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    description->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     layout->addWidget(description);
     m_details = new TargetTypeDetailsCard(type, gong, this);
     layout->addWidget(m_details);
@@ -429,7 +429,7 @@ FeatureChecklist::FeatureChecklist(const QList<StageFeatureDefinition> &features
         m_rows.append(row);
         layout->addWidget(row);
     }
-    m_summary->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_summary->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);
 }
@@ -441,7 +441,7 @@ AudioVisualConfigField::AudioVisualConfigField(double hitMarkerDiameter, IndexCa
     : QWidget(parent)
 {
     auto *timer = new QPushButton(localizedLiteral(QStringLiteral("TIMER I WIDOK · TOVAN")), this);
-    timer->setIcon(line_icons::sliders(textColour));
+    timer->setIcon(line_icons::sliders(AppPalette::text));
     timer->setEnabled(static_cast<bool>(openTimerSettings));
     connect(timer, &QPushButton::clicked, this, [openTimerSettings] {
         if (openTimerSettings)

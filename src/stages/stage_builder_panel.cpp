@@ -2,6 +2,7 @@
 
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/line_icon_painter.h"
 #include "stages/stage_builder_field_views.h"
 #include "stages/stage_builder_rules.h"
@@ -20,7 +21,6 @@ namespace texts = stage_builder_texts;
 
 namespace {
 
-const QColor iconColour(0xE8, 0xEE, 0xF2);
 
 QPushButton *actionButton(const QString &literal, const QIcon &icon, std::function<void()> onPress, QWidget *parent,
                           bool filled = false)
@@ -75,9 +75,9 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
     QWidget *columnA = fixedColumn(columnAWidth, this, a);
     a->addWidget(new FieldLabel(QStringLiteral("Wygląd / tło strzelnicy"), columnA));
     a->addWidget(new SelectPreviewField(values.backgrounds, values.backgroundIndex, actions.selectBackground, columnA));
-    a->addWidget(actionButton(QStringLiteral("DODAJ TŁO Z PLIKU"), line_icons::target(iconColour),
+    a->addWidget(actionButton(QStringLiteral("DODAJ TŁO Z PLIKU"), line_icons::target(AppPalette::text),
                               actions.importBackgroundFromPath, columnA));
-    a->addWidget(actionButton(QStringLiteral("TIMER I WIDOK"), line_icons::timer(iconColour),
+    a->addWidget(actionButton(QStringLiteral("TIMER I WIDOK"), line_icons::timer(AppPalette::text),
                               actions.openTimerSettings, columnA),
                  0, Qt::AlignLeft);
     a->addWidget(new FieldLabel(QStringLiteral("Czas treningu / ekspozycja"), columnA));
@@ -99,9 +99,9 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
     m_placed = new StageTargetSelectField(values.placedTargets, values.targetTypes, values.distances,
                                           values.selectedTargetIndex, actions.selectStageTarget, columnA);
     a->addWidget(m_placed);
-    a->addWidget(actionButton(QStringLiteral("DODAJ CEL"), line_icons::target(iconColour), actions.addStageTarget,
+    a->addWidget(actionButton(QStringLiteral("DODAJ CEL"), line_icons::target(AppPalette::text), actions.addStageTarget,
                               columnA));
-    a->addWidget(actionButton(QStringLiteral("DODAJ CEL Z PLIKU"), line_icons::target(iconColour),
+    a->addWidget(actionButton(QStringLiteral("DODAJ CEL Z PLIKU"), line_icons::target(AppPalette::text),
                               actions.importTargetFromPath, columnA));
     m_distanceCaption = localizedLiteral(QStringLiteral("Dystans aktywnej tarczy")) + QStringLiteral(": ") +
                         QString::number(std::lround(values.activeDistanceMeters)) + QStringLiteral(" m");

@@ -1,5 +1,7 @@
 #include "stages/target_zone_painter.h"
 
+#include "platform/app_palette.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,11 +14,11 @@ QColor TargetZonePainter::roleColor(CustomZoneRole role)
 {
     switch (role) {
     case CustomZoneRole::score:
-        return QColor::fromRgba(0xFF75DED0);
+        return AppPalette::highlight;
     case CustomZoneRole::noShoot:
-        return QColor::fromRgba(0xFFFF9800);
+        return AppPalette::alert;
     case CustomZoneRole::obstacle:
-        return QColor::fromRgba(0xFF9E9E9E);
+        return AppPalette::neutral;
     }
     return Qt::white;
 }

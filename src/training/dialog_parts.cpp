@@ -1,6 +1,8 @@
 #include "training/dialog_parts.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,8 +13,7 @@ namespace velkor::dialog_parts {
 void styleCard(QFrame &card)
 {
     card.setAutoFillBackground(true);
-    card.setStyleSheet(QStringLiteral("#%1 { background: #1b2129; border: 1px solid #38414d; border-radius: 12px; }")
-                           .arg(card.objectName()));
+    card.setStyleSheet(AppStyle::cardFrame(card.objectName()));
 }
 
 TrText *title(const QString &literal, QWidget *parent)
@@ -34,7 +35,7 @@ TrText *sectionTitle(const QString &literal, QWidget *parent)
     font.setPointSizeF(font.pointSizeF() * 0.9);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #d4a23e;"));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::accent));
     return label;
 }
 
@@ -42,7 +43,7 @@ TrText *note(const QString &literal, QWidget *parent, bool small)
 {
     auto *label = new TrText(literal, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     if (small) {
         QFont font = label->font();
         font.setPointSizeF(font.pointSizeF() * 0.85);
@@ -55,7 +56,7 @@ TrText *errorLine(QWidget *parent)
 {
     auto *label = new TrText(QString(), parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(errorColor)));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::error));
     label->hide();
     return label;
 }
@@ -64,10 +65,10 @@ QPushButton *primaryButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #e53935; border: none; color: white; font-weight: bold; padding: 8px 18px; }"
-        "QPushButton:hover { background: #ef5350; }"
-        "QPushButton:disabled { background: #5c3331; color: #c9b5b4; }"));
+    button->setStyleSheet(AppStyle::sheet(
+        u"QPushButton { background: @danger; border: none; color: white; font-weight: bold; padding: 8px 18px; }"
+        u"QPushButton:hover { background: @dangerHover; }"
+        u"QPushButton:disabled { background: @dangerFaded; color: @onDangerFaded; }"));
     return button;
 }
 
@@ -75,10 +76,10 @@ QPushButton *textButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; color: #ff8a80; padding: 8px 12px; }"
-        "QPushButton:hover { background: rgba(255,255,255,18); }"
-        "QPushButton:disabled { color: #5c6570; }"));
+    button->setStyleSheet(AppStyle::sheet(
+        u"QPushButton { background: transparent; border: none; color: @error; padding: 8px 12px; }"
+        u"QPushButton:hover { background: rgba(255,255,255,18); }"
+        u"QPushButton:disabled { color: @disabledText; }"));
     return button;
 }
 
@@ -89,12 +90,12 @@ FittingScrollArea::FittingScrollArea(QWidget *content, int contentWidth, QWidget
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(content);
-    setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #4a5461; border-radius: 4px; min-height: 28px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    setStyleSheet(AppStyle::sheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+        u"QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+        u"QScrollBar::handle:vertical { background: @controlLine; border-radius: 4px; min-height: 28px; }"
+        u"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        u"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 QSize FittingScrollArea::sizeHint() const

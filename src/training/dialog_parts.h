@@ -16,9 +16,6 @@ class TrText;
 
 namespace dialog_parts {
 
-// The error text colour of the dialogs.
-inline constexpr auto errorColor = "#ff8a80";
-
 // Gives `card` the dialogs' rounded panel look (it must be a QFrame with an object name).
 void styleCard(QFrame &card);
 

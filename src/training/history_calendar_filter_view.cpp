@@ -2,6 +2,8 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -17,9 +19,6 @@ namespace velkor {
 
 namespace {
 
-const QColor gold(0xD4, 0xA2, 0x3E);
-const QColor teal(0x25, 0x41, 0x3F);
-const QColor mint(0x83, 0xE0, 0xC9);
 constexpr int cellGap = 3;
 constexpr double cellAspect = 1.25; // width ÷ height
 
@@ -29,7 +28,7 @@ QIcon chevronIcon(bool right)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0xE8, 0xEC, 0xF1), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(AppPalette::text, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const double tip = right ? 21 : 11;
     const double back = right ? 12 : 20;
     const QPointF points[] = {{back, 7}, {tip, 16}, {back, 25}};
@@ -73,11 +72,11 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(box, 6, 6);
         if (m_selected)
-            painter.fillPath(shape, gold);
+            painter.fillPath(shape, AppPalette::accent);
         else if (m_count > 0)
-            painter.fillPath(shape, teal);
+            painter.fillPath(shape, AppPalette::mintShade);
         if (m_today) {
-            painter.setPen(QPen(gold, 1.5));
+            painter.setPen(QPen(AppPalette::accent, 1.5));
             painter.drawPath(shape);
         }
         const QColor ink = m_selected ? QColor(Qt::black) : QColor(Qt::white);
@@ -89,7 +88,7 @@ protected:
         if (m_count > 0) {
             const double y = height() / 2.0 + 8;
             painter.setPen(Qt::NoPen);
-            painter.setBrush(m_selected ? QColor(Qt::black) : mint);
+            painter.setBrush(m_selected ? QColor(Qt::black) : AppPalette::mint);
             painter.drawEllipse(QPointF(width() / 2.0, y), 2, 2);
         }
     }
@@ -204,7 +203,7 @@ HistoryCalendarFilter::HistoryCalendarFilter(std::vector<Timestamp> dates, std::
         auto *label = new QLabel(this);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(pixelFont(11));
-        label->setStyleSheet(QStringLiteral("color: #9aa5b1;"));
+        label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
         weekdays->addWidget(label, 0, day - 1);
         weekdays->setColumnStretch(day - 1, 1);
         m_weekdays.push_back(label);
@@ -221,7 +220,7 @@ HistoryCalendarFilter::HistoryCalendarFilter(std::vector<Timestamp> dates, std::
     m_today->setFlat(true);
     for (QPushButton *button : {m_allDays, m_today}) {
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("color: #83e0c9; font-weight: bold;"));
+        button->setStyleSheet(AppStyle::sheet(u"color: @mint; font-weight: bold;"));
     }
     buttons->addWidget(m_allDays);
     buttons->addStretch(1);
@@ -232,7 +231,7 @@ HistoryCalendarFilter::HistoryCalendarFilter(std::vector<Timestamp> dates, std::
     m_footer->setFont(pixelFont(11));
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setWordWrap(true);
-    m_footer->setStyleSheet(QStringLiteral("color: #9aa5b1;"));
+    m_footer->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     column->addWidget(m_footer);
     column->addStretch(1);
 

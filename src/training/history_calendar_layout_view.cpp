@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "training/history_calendar_filter_view.h"
 
 #include <QPainter>
@@ -23,14 +24,13 @@ QIcon calendarIcon()
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x83, 0xE0, 0xC9);
-    painter.setPen(QPen(ink, 2.5));
+    painter.setPen(QPen(AppPalette::mint, 2.5));
     painter.drawRoundedRect(QRectF(5, 8, 26, 23), 4, 4);
     painter.drawLine(QPointF(5, 15), QPointF(31, 15));
     painter.drawLine(QPointF(12, 4), QPointF(12, 10));
     painter.drawLine(QPointF(24, 4), QPointF(24, 10));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
+    painter.setBrush(AppPalette::mint);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
             painter.drawRect(QRectF(10 + column * 6.5, 19 + row * 5.5, 3.5, 3));
@@ -55,7 +55,7 @@ HistoryCalendarLayout::HistoryCalendarLayout(HistoryCalendarFilter *calendar, QW
     m_divider = new QWidget(this);
     m_divider->setAutoFillBackground(true);
     QPalette dividerColour = m_divider->palette();
-    dividerColour.setColor(QPalette::Window, QColor(0x33, 0x3c, 0x47));
+    dividerColour.setColor(QPalette::Window, AppPalette::gridLine);
     m_divider->setPalette(dividerColour);
 
     m_tile = new QToolButton(this);
@@ -115,7 +115,7 @@ void HistoryCalendarLayout::paintEvent(QPaintEvent *)
     QPainterPath tile;
     const int tileBottom = tileHeight + (m_expanded ? m_box->height() + 8 : 0);
     tile.addRoundedRect(QRectF(0.5, 0.5, width() - 1.0, tileBottom - 1.0), 8, 8);
-    painter.fillPath(tile, QColor(0x1b, 0x21, 0x29));
+    painter.fillPath(tile, AppPalette::panel);
 }
 
 void HistoryCalendarLayout::arrange()

@@ -1,5 +1,6 @@
 #include "training/indoor_range_painter.h"
 
+#include "platform/app_palette.h"
 #include "training/indoor_range.h"
 
 #include <QLinearGradient>
@@ -29,9 +30,9 @@ QImage compose(const QImage &photo, QSize pixels, double devicePixelRatio)
     painter.drawImage(target, photo, coverSource(QSizeF(photo.size()), target.size()));
 
     QLinearGradient veil(target.topLeft(), target.bottomLeft());
-    veil.setColorAt(0, QColor(8, 16, 21, 154));
-    veil.setColorAt(0.45, QColor(8, 16, 21, 0));
-    veil.setColorAt(1, QColor(8, 16, 21, 96));
+    veil.setColorAt(0, AppPalette::withAlpha(AppPalette::hudBackdrop, 154));
+    veil.setColorAt(0.45, AppPalette::withAlpha(AppPalette::hudBackdrop, 0));
+    veil.setColorAt(1, AppPalette::withAlpha(AppPalette::hudBackdrop, 96));
     painter.fillRect(target, veil);
     painter.end();
     composed.setDevicePixelRatio(devicePixelRatio);

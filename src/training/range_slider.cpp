@@ -1,5 +1,6 @@
 #include "training/range_slider.h"
 
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 
 #include <QKeyEvent>
@@ -17,8 +18,6 @@ namespace {
 constexpr double handleRadius = 9.0;
 constexpr double sideMargin = handleRadius + 6.0;
 constexpr int labelSpace = 26; // room above the track for a dragged handle's label
-const QColor activeColor(0xe5, 0x39, 0x35);
-const QColor inactiveColor(0x38, 0x41, 0x4d);
 
 double clampOrMinimum(double value, double low, double high)
 {
@@ -202,11 +201,11 @@ void RangeSlider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
-    const QColor active = enabled ? activeColor : QColor(0x5c, 0x65, 0x70);
+    const QColor active = enabled ? AppPalette::danger : AppPalette::disabledText;
     const QRectF line = track();
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(inactiveColor);
+    painter.setBrush(AppPalette::line);
     painter.drawRoundedRect(line, 2, 2);
     painter.setBrush(active);
     painter.drawRect(QRectF(QPointF(xOf(m_lower), line.top()), QPointF(xOf(m_upper), line.bottom())));

@@ -1,6 +1,8 @@
 #include "training/scene_briefing_panel.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/app_theme.h"
 
 #include <QLabel>
@@ -36,8 +38,8 @@ SceneBriefing::SceneBriefing(const QString &text, QWidget *parent)
 {
     setObjectName(QStringLiteral("sceneBriefing"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#sceneBriefing { background: rgba(10, 14, 18, 215); border: 1px solid rgba(255, 255, 255, 38);"
+    setStyleSheet(AppStyle::sheet(
+        u"#sceneBriefing { background: @hudShade/215; border: 1px solid rgba(255, 255, 255, 38);"
         " border-radius: 14px; }"
         "#sceneBriefing QScrollArea, #sceneBriefing QScrollArea > QWidget > QWidget { background: transparent; }"
         "#sceneBriefing QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
@@ -49,11 +51,11 @@ SceneBriefing::SceneBriefing(const QString &text, QWidget *parent)
 
     auto *heading = new TrText(QStringLiteral("INSTRUKCJA • START RĘCZNY"));
     heading->setFont(briefingFont(12, true));
-    heading->setStyleSheet(QStringLiteral("color: #d4a23e;"));
+    heading->setStyleSheet(AppStyle::textColour(AppPalette::accent));
     heading->setWordWrap(true);
 
     m_body->setFont(briefingFont(13, false));
-    m_body->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
+    m_body->setStyleSheet(AppStyle::textColour(AppPalette::text));
     m_body->setTextFormat(Qt::RichText);
     m_body->setWordWrap(true);
 
@@ -61,7 +63,7 @@ SceneBriefing::SceneBriefing(const QString &text, QWidget *parent)
         "Gdy będziesz gotowy, kliknij START w scenie lub traf w niego skalibrowanym laserem. Komenda i bip pojawią się "
         "dopiero wtedy."));
     manualStart->setFont(briefingFont(12, false));
-    manualStart->setStyleSheet(QStringLiteral("color: rgba(232, 236, 241, 180);"));
+    manualStart->setStyleSheet(AppStyle::sheet(u"color: @text/180;"));
     manualStart->setWordWrap(true);
 
     auto *column = new QWidget;

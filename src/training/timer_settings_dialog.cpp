@@ -4,7 +4,9 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/training_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_shell.h"
+#include "platform/app_style.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
 #include "platform/modal_dialog.h"
@@ -93,7 +95,7 @@ TimerSettingsDialog::SliderRow::SliderRow(const QString &literal, double minimum
     installWheelGuard(m_slider);
     m_slider->setPageStep(1);
     m_slider->setTracking(true);
-    m_valueText->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: bold;"));
+    m_valueText->setStyleSheet(AppStyle::sheet(u"color: @accent; font-weight: bold;"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
@@ -129,14 +131,14 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
     setObjectName(QStringLiteral("timerSettingsDialog"));
     dialog_parts::styleCard(*this);
     setFixedWidth(dialogWidth);
-    setStyleSheet(styleSheet() + QStringLiteral(
-        "#fixedDelaySegment, #randomDelaySegment { padding: 7px 12px; border: 1px solid #4a5461;"
+    setStyleSheet(styleSheet() + AppStyle::sheet(
+        u"#fixedDelaySegment, #randomDelaySegment { padding: 7px 12px; border: 1px solid @controlLine;"
         " font-weight: bold; }"
         "#fixedDelaySegment { border-top-left-radius: 8px; border-bottom-left-radius: 8px;"
         " border-top-right-radius: 0; border-bottom-right-radius: 0; }"
         "#randomDelaySegment { border-top-right-radius: 8px; border-bottom-right-radius: 8px;"
         " border-top-left-radius: 0; border-bottom-left-radius: 0; border-left: none; }"
-        "#fixedDelaySegment:checked, #randomDelaySegment:checked { background: #d4a23e; color: #1a1a1a; }"
+        "#fixedDelaySegment:checked, #randomDelaySegment:checked { background: @accent; color: @onAccent; }"
         "#calibrationRow { text-align: left; padding: 10px 12px; border-radius: 8px; }"));
 
     auto *outer = new QVBoxLayout(this);
@@ -173,7 +175,7 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
         bold.setBold(true);
         title->setFont(bold);
         m_calibrationDetail = new QLabel(m_calibrationRow);
-        m_calibrationDetail->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+        m_calibrationDetail->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
         texts->addWidget(title);
         texts->addWidget(m_calibrationDetail);
         rowLayout->addLayout(texts, 1);
@@ -249,7 +251,7 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
     }
     m_testStatus = new QLabel(content);
     m_testStatus->setWordWrap(true);
-    m_testStatus->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: bold;"));
+    m_testStatus->setStyleSheet(AppStyle::sheet(u"color: @accent; font-weight: bold;"));
     column->addWidget(m_testStatus);
 
     // 13-17. Results on the scene.

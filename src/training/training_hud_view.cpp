@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "platform/number_format.h"
 
@@ -21,10 +22,7 @@ namespace velkor {
 
 namespace {
 
-const QColor lightText(0xE8, 0xEC, 0xF1);
-const QColor dimText(0xE8, 0xEC, 0xF1, 160);
-const QColor amber(0xD4, 0xA2, 0x3E);
-const QColor teal(0x73, 0xC9, 0xC3);
+const QColor dimText = AppPalette::withAlpha(AppPalette::text, 160);
 const QColor panelFill(0, 0, 0, 56); // black at 22 %
 const QColor dividerColour(0xFF, 0xFF, 0xFF, 40);
 
@@ -131,11 +129,11 @@ private:
             painter.setFont(bold);
             drawShadowed(painter, QPointF(2, baseline), texts.number, dimText);
             painter.setFont(plain);
-            drawShadowed(painter, QPointF(2 + numberWidth, baseline), texts.time, lightText);
+            drawShadowed(painter, QPointF(2 + numberWidth, baseline), texts.time, AppPalette::text);
             painter.setFont(bold);
             const double splitWidth = metrics.horizontalAdvance(texts.split);
             drawShadowed(painter, QPointF(width() - 4 - splitWidth, baseline), texts.split,
-                         m_shots[index].hit ? teal : amber);
+                         m_shots[index].hit ? AppPalette::teal : AppPalette::accent);
         }
         return rows;
     }
@@ -316,7 +314,7 @@ void TrainingHud::paintEvent(QPaintEvent *)
     const QFontMetricsF headMetrics(head);
     double baseline = metrics.inset + headMetrics.ascent();
     painter.setFont(head);
-    drawShadowed(painter, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")), amber);
+    drawShadowed(painter, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")), AppPalette::accent);
     const QString mode = modeText();
     painter.setFont(hudFont(metrics.headSize, false));
     drawShadowed(painter, QPointF(right - QFontMetricsF(painter.font()).horizontalAdvance(mode), baseline), mode,
@@ -328,7 +326,7 @@ void TrainingHud::paintEvent(QPaintEvent *)
     baseline = metrics.inset + lineHeight(head) + rowGap + timeMetrics.ascent();
     painter.setFont(time);
     const QString elapsed = elapsedText();
-    drawShadowed(painter, QPointF(left, baseline), elapsed, lightText);
+    drawShadowed(painter, QPointF(left, baseline), elapsed, AppPalette::text);
     painter.setFont(hudFont(metrics.unitSize, false));
     drawShadowed(painter, QPointF(left + timeMetrics.horizontalAdvance(elapsed), baseline), QStringLiteral(" s"),
                  dimText);
@@ -345,7 +343,7 @@ void TrainingHud::paintEvent(QPaintEvent *)
         const QString shownValue = rowValue(row);
         const double valueWidth = valueMetrics.horizontalAdvance(shownValue);
         painter.setFont(value);
-        drawShadowed(painter, QPointF(right - valueWidth, rowBaseline), shownValue, lightText);
+        drawShadowed(painter, QPointF(right - valueWidth, rowBaseline), shownValue, AppPalette::text);
         const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
         painter.setFont(label);
         drawShadowed(painter, QPointF(left, rowBaseline),
