@@ -4,6 +4,8 @@
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/app_theme.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
@@ -24,11 +26,6 @@
 namespace velkor {
 
 namespace {
-
-const QColor crossColor(158, 158, 158);
-const QColor ringColor(0x69, 0xf0, 0xae);
-const QColor testButtonColor(0x42, 0x42, 0x42);
-const QColor cancelButtonColor(0xe5, 0x39, 0x35);
 
 constexpr int edgeMargin = 16;
 constexpr int topLineMargin = 8;
@@ -70,10 +67,10 @@ QLabel *whiteLabel(QWidget *parent, double size, bool bold = false)
 QPushButton *textButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; color: #ff8a80; font-weight: bold; padding: 8px 12px; }"
-        "QPushButton:hover { background: rgba(255, 138, 128, 30); }"
-        "QPushButton:disabled { color: #7c8693; }"));
+    button->setStyleSheet(AppStyle::sheet(
+        u"QPushButton { background: transparent; border: none; color: @error; font-weight: bold; padding: 8px 12px; }"
+        u"QPushButton:hover { background: @error/30; }"
+        u"QPushButton:disabled { color: @dimText; }"));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -159,10 +156,10 @@ protected:
         if (calibration.hitTest().testMode()) {
             painter.setRenderHint(QPainter::Antialiasing);
             for (const QPointF &point : checkCrosses())
-                drawPlus(painter, QPointF(point.x() * w, point.y() * h), 30, crossColor);
+                drawPlus(painter, QPointF(point.x() * w, point.y() * h), 30, AppPalette::neutral);
             if (calibration.hitTest().testMarkerVisible() && calibration.hitTest().lastTestHit()) {
                 const QPointF hit = *calibration.hitTest().lastTestHit();
-                painter.setPen(QPen(ringColor, 3));
+                painter.setPen(QPen(AppPalette::projectionRing, 3));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(QPointF(hit.x() * w, hit.y() * h), 6.5, 6.5);
             }
@@ -302,10 +299,10 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, ViewKey
     connect(m_contrastButton, &QPushButton::clicked, this, [this] { m_calibration.hitTest().toggleContrastTest(); });
     m_brightnessLine = whiteLabel(m_controlColumn, 14);
     m_markerCheck = new QCheckBox(m_controlColumn);
-    m_markerCheck->setStyleSheet(QStringLiteral(
-        "QCheckBox { color: white; background: transparent; spacing: 8px; }"
-        "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid #c9d1da; border-radius: 3px; }"
-        "QCheckBox::indicator:checked { background: #69f0ae; border-color: #69f0ae; }"));
+    m_markerCheck->setStyleSheet(AppStyle::sheet(
+        u"QCheckBox { color: white; background: transparent; spacing: 8px; }"
+        u"QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid @softText; border-radius: 3px; }"
+        u"QCheckBox::indicator:checked { background: @projectionRing; border-color: @projectionRing; }"));
     m_markerCheck->setFont(pixelFont(14));
     connect(m_markerCheck, &QCheckBox::toggled, this,
             [this](bool checked) { m_calibration.hitTest().setTestMarkerVisible(checked); });
@@ -417,7 +414,7 @@ void CalibrationAppLayer::refresh()
 
     m_mainButton->setVisible(screen);
     m_mainButton->setText(test ? endTestText : cancelText);
-    m_mainButton->setStyleSheet(filledButtonStyle(test ? testButtonColor : cancelButtonColor));
+    m_mainButton->setStyleSheet(filledButtonStyle(test ? AppPalette::projectionButton : AppPalette::danger));
 
     const bool contrast = test && hitTest.contrastTest();
     m_contrastInstruction->setVisible(contrast);

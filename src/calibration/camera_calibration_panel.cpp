@@ -5,6 +5,8 @@
 #include "l10n/native_status.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
 #include "platform/overlay_host.h"
@@ -63,18 +65,18 @@ QPushButton *makeButton(QWidget *parent, const QString &style)
     return button;
 }
 
-const char *filledStyle = "QPushButton { background: #e53935; color: white; border: none; border-radius: 6px;"
-                          " padding: 10px 18px; font-weight: bold; }"
-                          "QPushButton:hover { background: #ef5350; }"
-                          "QPushButton:disabled { background: #3a2a2a; color: #7c8693; }";
-const char *outlinedStyle = "QPushButton { background: transparent; color: #ff8a80; border: 1px solid #5c6570;"
-                            " border-radius: 6px; padding: 10px 18px; font-weight: bold; }"
-                            "QPushButton:hover { background: rgba(255, 138, 128, 24); }"
-                            "QPushButton:disabled { color: #5c6570; border-color: #38414d; }";
-const char *textStyle = "QPushButton { background: transparent; color: #ff8a80; border: none; padding: 10px 12px;"
-                        " font-weight: bold; }"
-                        "QPushButton:hover { background: rgba(255, 138, 128, 24); }"
-                        "QPushButton:disabled { color: #5c6570; }";
+constexpr auto filledStyle = u"QPushButton { background: @danger; color: white; border: none; border-radius: 6px;"
+                             " padding: 10px 18px; font-weight: bold; }"
+                             "QPushButton:hover { background: @dangerHover; }"
+                             "QPushButton:disabled { background: @dangerDisabled; color: @dimText; }";
+constexpr auto outlinedStyle = u"QPushButton { background: transparent; color: @error; border: 1px solid @disabledText;"
+                               " border-radius: 6px; padding: 10px 18px; font-weight: bold; }"
+                               "QPushButton:hover { background: @error/24; }"
+                               "QPushButton:disabled { color: @disabledText; border-color: @line; }";
+constexpr auto textStyle = u"QPushButton { background: transparent; color: @error; border: none; padding: 10px 12px;"
+                           " font-weight: bold; }"
+                           "QPushButton:hover { background: @error/24; }"
+                           "QPushButton:disabled { color: @disabledText; }";
 
 QCoro::Task<std::optional<std::vector<QPointF>>> pickWithPanel(QPointer<CameraCalibrationPanel> panel,
                                                                QPointer<OverlayHost> overlays, QByteArray image,
@@ -93,8 +95,7 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
     : QFrame(parent), m_calibration(calibration), m_overlays(&overlays)
 {
     setObjectName(QStringLiteral("cameraCalibrationPanel"));
-    setStyleSheet(QStringLiteral("#cameraCalibrationPanel { background: #1b2129; border: 1px solid #38414d;"
-                                 " border-radius: 10px; }"));
+    setStyleSheet(AppStyle::cardFrame(u"cameraCalibrationPanel", 10));
 
     auto *title = new TrText(QStringLiteral("Kalibracja położenia ekranu"), this);
     QFont titleFont = title->font();
@@ -124,28 +125,28 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
     m_widthField->setFixedWidth(330);
     m_widthField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *widthHelp = new TrText(QStringLiteral("Opcjonalnie — do pokazania błędu w cm"), this);
-    widthHelp->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    widthHelp->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
 
     m_lensCheck = new QCheckBox(this);
     m_lensCheck->setChecked(m_lens);
-    m_lensCheck->setStyleSheet(QStringLiteral(
-        "QCheckBox { spacing: 8px; }"
-        "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid #9aa4b1; border-radius: 3px; }"
-        "QCheckBox::indicator:checked { background: #e53935; border-color: #e53935; }"
-        "QCheckBox::indicator:disabled { border-color: #38414d; }"));
+    m_lensCheck->setStyleSheet(AppStyle::sheet(
+        u"QCheckBox { spacing: 8px; }"
+        u"QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid @mutedText; border-radius: 3px; }"
+        u"QCheckBox::indicator:checked { background: @danger; border-color: @danger; }"
+        u"QCheckBox::indicator:disabled { border-color: @line; }"));
     connect(m_lensCheck, &QCheckBox::toggled, this, [this](bool checked) { m_lens = checked; });
     m_lensSubtitle = new TrText(QStringLiteral("Korekcja radialna dla obecnego ustawienia. Po zmianie kamery, "
                                                "obiektywu lub projekcji skalibruj ponownie."),
                                 this);
     m_lensSubtitle->setWordWrap(true);
-    m_lensSubtitle->setStyleSheet(QStringLiteral("color: #9aa4b1; margin-left: 24px;"));
+    m_lensSubtitle->setStyleSheet(AppStyle::sheet(u"color: @mutedText; margin-left: 24px;"));
 
-    m_calibrate = makeButton(this, QString::fromLatin1(filledStyle));
+    m_calibrate = makeButton(this, AppStyle::sheet(filledStyle));
     m_calibrate->setIcon(focusIcon());
-    m_profile = makeButton(this, QString::fromLatin1(outlinedStyle));
-    m_test = makeButton(this, QString::fromLatin1(outlinedStyle));
-    m_manual = makeButton(this, QString::fromLatin1(textStyle));
-    m_abort = makeButton(this, QString::fromLatin1(textStyle));
+    m_profile = makeButton(this, AppStyle::sheet(outlinedStyle));
+    m_test = makeButton(this, AppStyle::sheet(outlinedStyle));
+    m_manual = makeButton(this, AppStyle::sheet(textStyle));
+    m_abort = makeButton(this, AppStyle::sheet(textStyle));
     connect(m_calibrate, &QPushButton::clicked, this, [this] { startCalibration(false); });
     connect(m_manual, &QPushButton::clicked, this, [this] { startCalibration(false); });
     connect(m_profile, &QPushButton::clicked, this, [this] { startCalibration(true); });
@@ -156,7 +157,7 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
                                            "poruszeniu kamery użyj „Sprawdź zapisany profil”."),
                             this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    note->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
 
     auto *buttons = new WrapRowLayout(10);
     for (QWidget *button : {m_calibrate, m_profile, m_test, m_manual})

@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 #include "platform/time_format.h"
 
@@ -14,7 +16,7 @@
 
 namespace velkor {
 
-const QColor LightingRating::grey(145, 163, 173);
+const QColor LightingRating::grey = AppPalette::hint;
 const QColor LightingRating::red(244, 67, 54);
 const QColor LightingRating::amber(255, 193, 7);
 const QColor LightingRating::green(145, 220, 168);
@@ -142,11 +144,11 @@ CameraLightingIndicator::CameraLightingIndicator(CameraCalibration &calibration,
     headerFont.setPixelSize(12);
     headerFont.setBold(true);
     m_header->setFont(headerFont);
-    m_header->setStyleSheet(QStringLiteral("color: #c9d1da; letter-spacing: 1px;"));
+    m_header->setStyleSheet(AppStyle::sheet(u"color: @softText; letter-spacing: 1px;"));
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("lightingInfo"));
-    m_info->setPixmap(infoPixmap(QColor(0x9a, 0xa4, 0xb1), 14, devicePixelRatioF()));
+    m_info->setPixmap(infoPixmap(AppPalette::mutedText, 14, devicePixelRatioF()));
 
     m_icon = new QLabel(this);
     m_icon->setFixedSize(18, 18);
@@ -161,8 +163,8 @@ CameraLightingIndicator::CameraLightingIndicator(CameraCalibration &calibration,
         font.setPixelSize(12);
         line->setFont(font);
     }
-    m_detail->setStyleSheet(QStringLiteral("color: #c9d1da;"));
-    m_advice->setStyleSheet(QStringLiteral("color: #c9d1da;"));
+    m_detail->setStyleSheet(AppStyle::textColour(AppPalette::softText));
+    m_advice->setStyleSheet(AppStyle::textColour(AppPalette::softText));
 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
@@ -215,8 +217,8 @@ void CameraLightingIndicator::refresh()
     QColor border = m_rating.color;
     border.setAlphaF(0.5);
     // Restyling re-polishes every child, so only when the colour changed (the timer refreshes every second).
-    const QString boxStyle = QStringLiteral("#cameraLightingIndicator { background: #161b22;"
-                                            " border: 1px solid rgba(%1, %2, %3, %4); border-radius: 8px; }")
+    const QString boxStyle = AppStyle::sheet(u"#cameraLightingIndicator { background: @field;"
+                                             " border: 1px solid rgba(%1, %2, %3, %4); border-radius: 8px; }")
                                  .arg(border.red())
                                  .arg(border.green())
                                  .arg(border.blue())

@@ -5,6 +5,8 @@
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/async_flow.h"
 
 #include <QLabel>
@@ -23,7 +25,7 @@ QIcon recordingMark()
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xe5, 0x39, 0x35));
+    painter.setBrush(AppPalette::danger);
     painter.drawEllipse(QPointF(12, 12), 7, 7);
     return QIcon(pixmap);
 }
@@ -42,7 +44,7 @@ CameraDiagnosticControls::CameraDiagnosticControls(CameraCalibration &calibratio
     m_recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
     for (QLabel *line : {m_warning, m_shortcutHint, m_detectorStatus, m_rejectionsHint, m_recordingStatus})
         line->setWordWrap(true);
-    m_warning->setStyleSheet(QStringLiteral("color: #ffb74d;"));
+    m_warning->setStyleSheet(AppStyle::textColour(AppPalette::warning));
     for (QLabel *hint : {m_shortcutHint, m_rejectionsHint})
         hint->setForegroundRole(QPalette::PlaceholderText);
     m_recordingStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -18,6 +18,7 @@
 #include "l10n/native_status.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/async_flow.h"
 #include "platform/overlay_host.h"
 #include "platform/widget_wheel_guard.h"
@@ -140,7 +141,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     title->setFont(titleFont);
     QPalette accent = title->palette();
-    accent.setColor(QPalette::WindowText, QColor(0xff, 0x8a, 0x80));
+    accent.setColor(QPalette::WindowText, AppPalette::error);
     title->setPalette(accent);
     m_close->setObjectName(QStringLiteral("closeLaserTuning"));
     m_close->setAutoRaise(true);

@@ -1,6 +1,8 @@
 #include "calibration/manual_points_dialog.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 
 #include <QHBoxLayout>
@@ -17,7 +19,6 @@ namespace velkor {
 
 namespace {
 
-const QColor markColor(0x69, 0xf0, 0xae);
 constexpr double markSize = 12;
 
 // A plus sign as the icon font draws it in a square of `size`, its bars at least two pixels thick, with a thin dark
@@ -82,7 +83,7 @@ void SnapshotView::paintEvent(QPaintEvent *)
     // The marks belong to the snapshot and scale with it, like everything laid out in its pixels.
     const double scale = area.width() / m_imageSize.width();
     for (const QPointF &point : m_points)
-        drawPlus(painter, widgetPointOf(point), markSize * scale, markColor);
+        drawPlus(painter, widgetPointOf(point), markSize * scale, AppPalette::projectionRing);
 }
 
 void SnapshotView::mousePressEvent(QMouseEvent *event)
@@ -108,8 +109,7 @@ ManualPointsDialog::ManualPointsDialog(const QByteArray &image, const std::vecto
     : QFrame(parent), m_count(int(points.size()))
 {
     setObjectName(QStringLiteral("manualPointsDialog"));
-    setStyleSheet(QStringLiteral("#manualPointsDialog { background: #1b2129; border: 1px solid #38414d;"
-                                 " border-radius: 12px; }"));
+    setStyleSheet(AppStyle::cardFrame(u"manualPointsDialog"));
     setAutoFillBackground(false);
 
     m_prompt = new QLabel(this);
@@ -124,9 +124,9 @@ ManualPointsDialog::ManualPointsDialog(const QByteArray &image, const std::vecto
     m_cancel = new QPushButton(localizedLiteral(QStringLiteral("Anuluj")), this);
     m_undo = new QPushButton(localizedLiteral(QStringLiteral("Cofnij punkt")), this);
     m_confirm = new QPushButton(localizedLiteral(QStringLiteral("Zatwierdź")), this);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: #e53935; color: white; border: none;"
-                                            " font-weight: bold; } QPushButton:disabled { background: #3a2a2a;"
-                                            " color: #7c8693; }"));
+    m_confirm->setStyleSheet(AppStyle::sheet(u"QPushButton { background: @danger; color: white; border: none;"
+                                             " font-weight: bold; } QPushButton:disabled { background: @dangerDisabled;"
+                                             " color: @dimText; }"));
     connect(m_cancel, &QPushButton::clicked, this, &ManualPointsDialog::cancelled);
     connect(m_undo, &QPushButton::clicked, this, &ManualPointsDialog::undo);
     connect(m_confirm, &QPushButton::clicked, this, [this] {

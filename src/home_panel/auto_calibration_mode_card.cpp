@@ -3,6 +3,8 @@
 #include "home_panel/panel_menu_card.h"
 #include "home_panel/settings_card_parts.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 
 #include <QHBoxLayout>
@@ -22,7 +24,7 @@ AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
     auto *title = new TrText(QStringLiteral("Przypomnienie o kalibracji"), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #d4a23e;"));
+    title->setStyleSheet(AppStyle::sheet(u"font-weight: bold; font-size: 16px; color: @accent;"));
     column->addWidget(title);
 
     // Only the segment that is not selected changes anything; the home screen rebuilds the card with the new state.
@@ -34,7 +36,7 @@ AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
                 onSetAutoCalibrationEnabled(enabled);
         };
     };
-    const QColor ink(0xe8, 0xed, 0xf2);
+    const QColor ink = AppPalette::text;
     m_off = new TranslatedButton(QStringLiteral("Wyłączone"), line_icons::sliders(ink), choose(false), this);
     m_on = new TranslatedButton(QStringLiteral("Włączone"), line_icons::target(ink), choose(true), this);
     m_off->setObjectName(QStringLiteral("autoCalibrationOff"));
@@ -55,13 +57,14 @@ AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
     }
     // A selected segment is marked by its fill only.
     setStyleSheet(styleSheet() +
-                  QStringLiteral(" #autoCalibrationOff, #autoCalibrationOn { color: #e8edf2; background: transparent;"
-                                 " border: 1px solid rgba(255,255,255,70); padding: 0 12px; }"
-                                 " #autoCalibrationOff { border-top-left-radius: 8px; border-bottom-left-radius: 8px; }"
-                                 " #autoCalibrationOn { border-top-right-radius: 8px;"
-                                 " border-bottom-right-radius: 8px; border-left: none; }"
-                                 " #autoCalibrationOff:checked, #autoCalibrationOn:checked { background: #d4a23e;"
-                                 " color: #1a1a1a; }"));
+                  AppStyle::sheet(u" #autoCalibrationOff, #autoCalibrationOn { color: @text; background: transparent;"
+                                  " border: 1px solid rgba(255,255,255,70); padding: 0 12px; }"
+                                  " #autoCalibrationOff { border-top-left-radius: 8px;"
+                                  " border-bottom-left-radius: 8px; }"
+                                  " #autoCalibrationOn { border-top-right-radius: 8px;"
+                                  " border-bottom-right-radius: 8px; border-left: none; }"
+                                  " #autoCalibrationOff:checked, #autoCalibrationOn:checked { background: @accent;"
+                                  " color: @onAccent; }"));
     column->addLayout(row);
 
     m_reminder = new MenuCardInfoRow(

@@ -10,6 +10,8 @@
 #include "l10n/native_status.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/eliding_picker.h"
 #include "platform/line_icon_painter.h"
 #include "records/records_card_parts.h"
@@ -36,7 +38,7 @@ int clampedIndex(int index, qsizetype count)
 QLabel *greyLine(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     return label;
 }
 
@@ -79,7 +81,7 @@ CameraInfoRow::CameraInfoRow(const QString &label, const QString &value, QWidget
 {
     m_label->setOverflow(TextOverflow::ellipsis);
     m_value->setOverflow(TextOverflow::ellipsis);
-    m_label->setStyleSheet(QStringLiteral("color: #9aa4b1;"));
+    m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     m_value->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: bold;"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The label keeps its whole word while the row has room for it: a long value gives way and is cut instead.
@@ -101,7 +103,7 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
     setObjectName(QStringLiteral("cameraConfigCard"));
     setFixedWidth(cardWidth);
     TrText *title = records_card::frame(*this, QStringLiteral("Konfigurator kamery"));
-    title->setStyleSheet(QStringLiteral("color: #5aa7ff; font-weight: bold; font-size: 15px;"));
+    title->setStyleSheet(AppStyle::sheet(u"color: @info; font-weight: bold; font-size: 15px;"));
     auto *column = static_cast<QVBoxLayout *>(layout());
 
     const auto addRow = [&](const QString &label, const QString &value) {
@@ -114,7 +116,7 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
     if (const std::optional<QString> mode = actualModeLine(data.cameraStatus)) {
         m_actualMode = greyLine(*mode, this);
         m_actualMode->setObjectName(QStringLiteral("cameraActualMode"));
-        m_actualMode->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px;"));
+        m_actualMode->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px;"));
         column->addWidget(m_actualMode);
     }
     addRow(QStringLiteral("Uprawnienie"), permissionLabel(data.cameraPermission));
@@ -152,7 +154,7 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
         }
         m_frameRate = new QLabel(this);
         m_frameRate->setObjectName(QStringLiteral("cameraFrameRate"));
-        m_frameRate->setStyleSheet(QStringLiteral("color: #4ccb82; font-size: 11px;"));
+        m_frameRate->setStyleSheet(AppStyle::sheet(u"color: @success; font-size: 11px;"));
         column->addWidget(m_frameRate);
         connect(&m_runtime, &LaserDetectionRuntime::cameraFrameRateChanged, this, &CameraConfigCard::showFrameRate);
         connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraConfigCard::showFrameRate);
@@ -164,7 +166,7 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
 
     auto *hint = new TrText(QStringLiteral("Detekcję ustawisz przyciskiem LASER na górnym pasku."), this);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px;"));
+    hint->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px;"));
     column->addWidget(hint);
 
     m_lighting = new CameraLightingIndicator(calibration, {}, this);
@@ -172,10 +174,10 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_refresh = new SmallConfigButton(QStringLiteral("ODŚWIEŻ"), line_icons::refresh(QColor(0xd4, 0xa2, 0x3e)),
+    m_refresh = new SmallConfigButton(QStringLiteral("ODŚWIEŻ"), line_icons::refresh(AppPalette::accent),
                                       std::move(callbacks.onRefreshCameraDevices), this);
     m_refresh->setObjectName(QStringLiteral("cameraRefresh"));
-    m_permission = new SmallConfigButton(QStringLiteral("ZEZWÓL"), line_icons::camera(QColor(0xd4, 0xa2, 0x3e)),
+    m_permission = new SmallConfigButton(QStringLiteral("ZEZWÓL"), line_icons::camera(AppPalette::accent),
                                          std::move(callbacks.onRequestCameraPermission), this);
     m_permission->setObjectName(QStringLiteral("cameraPermission"));
     buttons->addWidget(m_refresh, 1);

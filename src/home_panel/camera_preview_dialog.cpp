@@ -2,7 +2,9 @@
 
 #include "home_panel/camera_preview_view.h"
 #include "home_panel/settings_card_parts.h"
+#include "platform/app_palette.h"
 #include "platform/app_shell.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/overlay_host.h"
 
@@ -18,7 +20,7 @@ CameraPreviewDialog::CameraPreviewDialog(const QString &cameraPermission, bool h
 {
     setObjectName(QStringLiteral("cameraPreviewDialog"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#cameraPreviewDialog { background: #07090c; border-radius: 14px; }"));
+    setStyleSheet(AppStyle::sheet(u"#cameraPreviewDialog { background: @themePage; border-radius: 14px; }"));
     const QSize content = contentSizeFor(windowSize);
     m_preview->setFixedSize(content);
     auto *fill = new QVBoxLayout(this);
@@ -26,7 +28,7 @@ CameraPreviewDialog::CameraPreviewDialog(const QString &cameraPermission, bool h
     fill->addWidget(m_preview);
     setFixedSize(content + QSize(2 * inset, 2 * inset));
 
-    m_close = new TranslatedButton(QStringLiteral("ZAMKNIJ PODGLĄD"), line_icons::close(QColor(0x1a, 0x1a, 0x1a)),
+    m_close = new TranslatedButton(QStringLiteral("ZAMKNIJ PODGLĄD"), line_icons::close(AppPalette::onAccent),
                                    [this] {
                                        if (OverlayHost *host = overlayHostOf(this); host && host->isShowing(this))
                                            host->close(this);
@@ -37,9 +39,9 @@ CameraPreviewDialog::CameraPreviewDialog(const QString &cameraPermission, bool h
     m_close->setObjectName(QStringLiteral("cameraPreviewClose"));
     m_close->setIconSize(QSize(16, 16));
     m_close->setFixedHeight(36);
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: #1a1a1a; background: #d4a23e; border: none;"
-                                          " border-radius: 8px; padding: 0 14px; font-weight: bold; }"
-                                          " QPushButton:hover { background: #e0b257; }"));
+    m_close->setStyleSheet(AppStyle::sheet(u"QPushButton { color: @onAccent; background: @accent; border: none;"
+                                           " border-radius: 8px; padding: 0 14px; font-weight: bold; }"
+                                           " QPushButton:hover { background: @accentHover; }"));
     m_close->adjustSize();
     m_close->move(content.width() - 12 - m_close->width(), 12);
 }

@@ -3,7 +3,9 @@
 #include "home_panel/camera_preview_dialog.h"
 #include "home_panel/camera_preview_view.h"
 #include "home_panel/settings_card_parts.h"
+#include "platform/app_palette.h"
 #include "platform/app_shell.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/modal_dialog.h"
 
@@ -25,15 +27,15 @@ CameraPreviewPane::CameraPreviewPane(std::optional<CameraDeviceInfo> camera, con
     fill->addWidget(m_preview);
 
     if (m_permission == QStringLiteral("authorized") && m_camera) {
-        m_enlarge = new TranslatedButton(QStringLiteral("POWIĘKSZ"), line_icons::enlarge(QColor(0xe8, 0xed, 0xf2)),
+        m_enlarge = new TranslatedButton(QStringLiteral("POWIĘKSZ"), line_icons::enlarge(AppPalette::text),
                                          [this] { openEnlarged(); }, this);
         m_enlarge->setObjectName(QStringLiteral("cameraPreviewEnlarge"));
         m_enlarge->setIconSize(QSize(14, 14));
         m_enlarge->setFixedHeight(28);
-        m_enlarge->setStyleSheet(QStringLiteral("QPushButton { color: #e8edf2; background: rgba(90,167,255,70);"
-                                                " border: none; border-radius: 8px; padding: 0 10px;"
-                                                " font-size: 11px; font-weight: bold; }"
-                                                " QPushButton:hover { background: rgba(90,167,255,110); }"));
+        m_enlarge->setStyleSheet(AppStyle::sheet(u"QPushButton { color: @text; background: @info/70;"
+                                                 " border: none; border-radius: 8px; padding: 0 10px;"
+                                                 " font-size: 11px; font-weight: bold; }"
+                                                 " QPushButton:hover { background: @info/110; }"));
         m_enlarge->raise();
     }
 }

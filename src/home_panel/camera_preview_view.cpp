@@ -2,6 +2,8 @@
 
 #include "calibration/camera_service.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 
 #include <QLabel>
@@ -13,7 +15,6 @@ namespace velkor {
 
 namespace {
 
-const QColor previewBlue(0x5a, 0xa7, 0xff);
 
 } // namespace
 
@@ -54,12 +55,12 @@ CameraPreviewView::CameraPreviewView(const QString &cameraPermission, bool hasCa
       m_message(new TrText(QString(), m_placeholder))
 {
     setObjectName(QStringLiteral("cameraPreviewView"));
-    m_icon->setPixmap(line_icons::cameraOff(previewBlue).pixmap(34, 34));
+    m_icon->setPixmap(line_icons::cameraOff(AppPalette::info).pixmap(34, 34));
     m_icon->setAlignment(Qt::AlignCenter);
     m_message->setObjectName(QStringLiteral("cameraPreviewMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: #9aa4b1; font-weight: bold;"));
+    m_message->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-weight: bold;"));
     auto *column = new QVBoxLayout(m_placeholder);
     column->setContentsMargins(8, 8, 8, 8);
     column->addStretch(1);
@@ -146,7 +147,7 @@ void CameraPreviewView::paintEvent(QPaintEvent *)
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), 10, 10);
     painter.setClipPath(box);
-    painter.fillRect(rect(), QColor(0x0d, 0x11, 0x16));
+    painter.fillRect(rect(), AppPalette::shade);
     if (m_shown == Shown::live)
         paintMirroredPreview(painter, m_image, rect());
 }

@@ -1,12 +1,13 @@
 #include "home_panel/display_config_card.h"
 
+#include "platform/app_palette.h"
 #include "platform/number_format.h"
 
 namespace velkor {
 
 DisplayConfigCard::DisplayConfigCard(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus,
                                      int windowWidth, QWidget *parent)
-    : PanelMenuCard(preferredWidth, QStringLiteral("Ekrany"), QColor::fromRgba(0xFF5AA7FF),
+    : PanelMenuCard(preferredWidth, QStringLiteral("Ekrany"), AppPalette::info,
                     rowsFor(displays, displayStatus), windowWidth, parent)
 {
 }

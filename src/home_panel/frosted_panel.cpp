@@ -1,5 +1,7 @@
 #include "home_panel/frosted_panel.h"
 
+#include "platform/app_palette.h"
+
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -27,8 +29,9 @@ void FrostedPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // A solid panel's edge is the faint edge colour already laid over its fill: nothing beneath shows through it.
-    painter.setPen(QPen(QColor::fromRgba(m_opaque ? 0xFF18242A : 0x553A4B55), 1.0));
-    painter.setBrush(QColor::fromRgba(m_opaque ? 0xFF071014 : 0xCC071014));
+    painter.setPen(
+        QPen(m_opaque ? QColor::fromRgba(0xFF18242A) : AppPalette::withAlpha(AppPalette::hudEdge, 0x55), 1.0));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, m_opaque ? 0xFF : 0xCC));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

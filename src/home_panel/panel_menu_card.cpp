@@ -4,6 +4,8 @@
 #include "l10n/app_version.h"
 #include "l10n/translated_literals.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "records/records_card_parts.h"
 
 #include <QGridLayout>
@@ -20,8 +22,6 @@ namespace {
 
 constexpr int minimumCardWidth = 280;
 constexpr int windowAllowance = 144;
-const QString labelColour = QStringLiteral("#9aa4b1");
-const QString gold = QStringLiteral("#d4a23e");
 
 TrText *oneLineText(const QString &literal, QWidget *parent)
 {
@@ -58,7 +58,7 @@ PanelMenuCard::PanelMenuCard(double preferredWidth, const QString &title, QColor
         auto *line = new QHBoxLayout;
         line->setSpacing(10);
         TrText *label = oneLineText(row.label, this);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(labelColour));
+        label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
         auto *value = new ElidedLabel(row.value, this);
         value->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -79,7 +79,7 @@ int PanelMenuCard::widthFor(double preferredWidth, int windowWidth)
 MenuCardInfoRow::MenuCardInfoRow(const QString &label, const QString &value, QWidget *parent)
     : QWidget(parent), m_valueLiteral(value), m_label(oneLineText(label, this)), m_value(new ElidedLabel({}, this))
 {
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(labelColour));
+    m_label->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 12px;"));
     m_value->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 12px;"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *row = new QHBoxLayout(this);
@@ -108,7 +108,7 @@ InstructionCard::InstructionCard(const QString &title, const QStringList &lines,
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
     m_title = oneLineText(title, this);
-    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1;").arg(gold));
+    m_title->setStyleSheet(AppStyle::sheet(u"font-weight: bold; font-size: 16px; color: @accent;"));
     column->addWidget(m_title);
 
     auto *grid = new QGridLayout;
@@ -120,11 +120,11 @@ InstructionCard::InstructionCard(const QString &title, const QStringList &lines,
     for (int i = 0; i < lines.size(); ++i) {
         auto *number = new QLabel(QString::number(i + 1) + QLatin1Char('.'), this);
         number->setFixedWidth(22);
-        number->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(gold));
+        number->setStyleSheet(AppStyle::sheet(u"color: @accent; font-weight: bold;"));
         number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto *text = new TrText(lines.at(i), this);
         text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("color: #d5dbe1;"));
+        text->setStyleSheet(AppStyle::textColour(AppPalette::lightText));
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(number, i, 0, Qt::AlignTop);
         grid->addWidget(text, i, 1, Qt::AlignTop);

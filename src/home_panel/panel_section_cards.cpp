@@ -4,6 +4,7 @@
 #include "home_panel/panel_text_sections.h"
 #include "home_panel/sparkline_painter.h"
 #include "l10n/app_language.h"
+#include "platform/app_palette.h"
 #include "records/coach_summary_card.h"
 #include "records/local_ranking_card.h"
 #include "records/progress_chart_card.h"
@@ -76,7 +77,7 @@ PanelMenuCard *lastSessionCard(const PanelHistoryInputs &inputs, int windowWidth
 {
     // The shot list runs newest first: its first entry carries the last split.
     const double lastSplit = inputs.shotRows.isEmpty() ? 0.0 : inputs.shotRows.first().split;
-    return new PanelMenuCard(345, QStringLiteral("Ostatnia sesja"), QColor::fromRgba(0xFF4CCB82),
+    return new PanelMenuCard(345, QStringLiteral("Ostatnia sesja"), AppPalette::success,
                              {{QStringLiteral("Czas"), QString::number(inputs.elapsedSeconds, 'f', 2)},
                               {QStringLiteral("Punkty"), QString::number(inputs.score)},
                               {QStringLiteral("Strzały"), QString::number(inputs.shotRows.size())},

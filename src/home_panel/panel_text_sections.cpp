@@ -1,6 +1,7 @@
 #include "home_panel/panel_text_sections.h"
 
 #include "calibration/camera_system_texts.h"
+#include "platform/app_palette.h"
 
 namespace velkor {
 
@@ -154,7 +155,7 @@ const ContactCardContent &contactCard()
     static const ContactCardContent card{
         520,
         QStringLiteral("Dane firmy"),
-        QColor::fromRgba(0xFFD4A23E),
+        AppPalette::accent,
         {{QStringLiteral("Oprogramowanie"), QStringLiteral("Wersja 1.0.5 (11)")},
          {QStringLiteral("Firma"), QStringLiteral("Velkor")},
          {QStringLiteral("WWW"), QStringLiteral("www.example.com")},

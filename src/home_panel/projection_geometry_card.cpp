@@ -2,6 +2,7 @@
 
 #include "home_panel/panel_menu_card.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 #include "stages/stage_builder_field_views.h"
 
@@ -36,7 +37,7 @@ ProjectionGeometryCard::ProjectionGeometryCard(Data data, Callbacks callbacks, Q
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
     auto *title = new TrText(QStringLiteral("Projekcja i skala"), this);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #d4a23e;"));
+    title->setStyleSheet(AppStyle::sheet(u"font-weight: bold; font-size: 16px; color: @accent;"));
     column->addWidget(title);
 
     std::function<void(int)> diagonalStep;

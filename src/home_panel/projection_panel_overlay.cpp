@@ -6,6 +6,8 @@
 #include "l10n/app_language.h"
 #include "l10n/app_version.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/wrap_row_layout.h"
 #include "records/hud_button.h"
 #include "records/records_card_parts.h"
@@ -35,7 +37,6 @@ constexpr int menuTopGap = 10;
 constexpr int menuBottomGap = 24;
 constexpr int markerTopGap = 10;
 constexpr int cardGap = 14;
-const QColor gold = QColor::fromRgba(0xFFD4A23E);
 
 struct SectionTexts {
     const char16_t *menuPl;
@@ -104,7 +105,7 @@ void PanelMenuButton::paintEvent(QPaintEvent *)
     QFont iconFont = font();
     iconFont.setPixelSize(20);
     painter.setFont(iconFont);
-    painter.setPen(gold);
+    painter.setPen(AppPalette::accent);
     painter.drawText(QRect(8, 0, 28, height()), Qt::AlignCenter, m_icon);
     QFont labelFont = font();
     labelFont.setPixelSize(15);
@@ -130,9 +131,9 @@ ProjectionPanelOverlay::ProjectionPanelOverlay(Callbacks callbacks, QWidget *par
     m_closePanel->setObjectName(QStringLiteral("closePanelButton"));
     m_closePanel->setCursor(Qt::PointingHandCursor);
     m_closePanel->setEnabled(static_cast<bool>(m_callbacks.onCloseProjectionPanel));
-    m_closePanel->setStyleSheet(QStringLiteral("QPushButton { color: #d4a23e; background: transparent; border: none;"
-                                               " text-align: left; font-size: 24px; font-weight: 900;"
-                                               " padding: 4px 8px; } QPushButton:hover { color: #f0c060; }"));
+    m_closePanel->setStyleSheet(AppStyle::sheet(u"QPushButton { color: @accent; background: transparent; border: none;"
+                                                " text-align: left; font-size: 24px; font-weight: 900;"
+                                                " padding: 4px 8px; } QPushButton:hover { color: @accentLight; }"));
     connect(m_closePanel, &QPushButton::clicked, this, [this] {
         if (m_callbacks.onCloseProjectionPanel)
             m_callbacks.onCloseProjectionPanel();
@@ -172,7 +173,7 @@ ProjectionPanelOverlay::ProjectionPanelOverlay(Callbacks callbacks, QWidget *par
     column->addLayout(header);
     m_version = new QLabel(m_content);
     m_version->setObjectName(QStringLiteral("panelVersion"));
-    m_version->setStyleSheet(QStringLiteral("color: #8d96a0; font-size: 11px;"));
+    m_version->setStyleSheet(AppStyle::sheet(u"color: @faintText; font-size: 11px;"));
     column->addWidget(m_version);
     column->addStretch(1);
 
@@ -201,21 +202,21 @@ ProjectionPanelOverlay::ProjectionPanelOverlay(Callbacks callbacks, QWidget *par
     m_marker->setFixedHeight(42);
     m_marker->setCursor(Qt::PointingHandCursor);
     m_marker->setEnabled(static_cast<bool>(m_callbacks.onShowProjectionSectionWindow));
-    m_marker->setStyleSheet(QStringLiteral("QPushButton { background: rgba(12, 16, 20, 235); color: #d4a23e;"
-                                           " border: 1px solid #d4a23e; border-radius: 8px; padding: 0 18px;"
-                                           " font-weight: 900; font-size: 14px; }"));
+    m_marker->setStyleSheet(AppStyle::sheet(u"QPushButton { background: @shade/235; color: @accent;"
+                                            " border: 1px solid @accent; border-radius: 8px; padding: 0 18px;"
+                                            " font-weight: 900; font-size: 14px; }"));
     {
         QPixmap eye(18, 18);
         eye.fill(Qt::transparent);
         QPainter painter(&eye);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(gold, 1.6));
+        painter.setPen(QPen(AppPalette::accent, 1.6));
         QPainterPath lid;
         lid.moveTo(1.5, 9);
         lid.quadTo(9, 1, 16.5, 9);
         lid.quadTo(9, 17, 1.5, 9);
         painter.drawPath(lid);
-        painter.setBrush(gold);
+        painter.setBrush(AppPalette::accent);
         painter.drawEllipse(QPointF(9, 9), 2.6, 2.6);
         m_marker->setIcon(QIcon(eye));
         m_marker->setIconSize(QSize(18, 18));

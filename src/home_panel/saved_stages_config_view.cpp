@@ -4,6 +4,8 @@
 #include "home_panel/stage_thumbnail_view.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/wrap_row_layout.h"
 #include "records/records_card_parts.h"
 #include "targets/displayed_stage_text.h"
@@ -18,7 +20,6 @@ namespace velkor {
 
 namespace {
 
-const QString gold = QStringLiteral("#d4a23e");
 const QString green = QStringLiteral("#2e9c5e");
 
 void connectAction(QAbstractButton *button, std::function<void()> action)
@@ -38,11 +39,11 @@ QPushButton *filledButton(const QString &literal, const QIcon &icon, bool goldFi
     auto *button = new QPushButton(icon, localizedLiteral(literal), parent);
     button->setObjectName(literal);
     button->setMinimumHeight(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-                                         " padding: 0 14px; font-weight: 900; }"
-                                         " QPushButton:disabled { background: #3a4048; color: #7d8590; }")
-                              .arg(goldFill ? gold : green, goldFill ? QStringLiteral("#12100a")
-                                                                     : QStringLiteral("white")));
+    button->setStyleSheet(AppStyle::sheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                                          " padding: 0 14px; font-weight: 900; }"
+                                          " QPushButton:disabled { background: #3a4048; color: @dimText; }")
+                              .arg(goldFill ? AppPalette::css(AppPalette::accent) : green,
+                                   goldFill ? AppPalette::css(AppPalette::onAccentDeep) : QStringLiteral("white")));
     connectAction(button, std::move(action));
     return button;
 }
@@ -80,9 +81,9 @@ QuickStartScenarioCard::QuickStartScenarioCard(const StageConfiguration &stage, 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_name = oneLine(displayedStageName(stage), QStringLiteral("color: white; font-weight: bold;"), this);
-    m_summary = oneLine(quickStartSummaryLine(stage, targetType), QStringLiteral("color: #aab3bd; font-size: 12px;"),
-                        this);
-    m_limits = oneLine(quickStartLimitsLine(stage), QStringLiteral("color: %1; font-size: 12px;").arg(gold), this);
+    m_summary = oneLine(quickStartSummaryLine(stage, targetType),
+                        AppStyle::sheet(u"color: @paleText; font-size: 12px;"), this);
+    m_limits = oneLine(quickStartLimitsLine(stage), AppStyle::sheet(u"color: @accent; font-size: 12px;"), this);
     texts->addWidget(m_name);
     texts->addWidget(m_summary);
     texts->addWidget(m_limits);
@@ -109,17 +110,17 @@ SavedStageTile::SavedStageTile(const StageConfiguration &stage, const SavedStage
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_name = oneLine(displayedStageName(stage), QStringLiteral("color: white; font-weight: bold;"), this);
-    m_description = oneLine(displayedStageDescription(stage), QStringLiteral("color: #8d96a0; font-size: 12px;"),
+    m_description = oneLine(displayedStageDescription(stage), AppStyle::sheet(u"color: @faintText; font-size: 12px;"),
                             this);
     auto *badgeRow = new QHBoxLayout;
     badgeRow->setSpacing(8);
     m_badge = new QLabel(localizedLiteral(stage.category), this);
     m_badge->setObjectName(QStringLiteral("categoryBadge"));
-    m_badge->setStyleSheet(QStringLiteral("#categoryBadge { color: #e8edf2; background: rgba(255,255,255,22);"
-                                          " border-radius: 6px; padding: 1px 7px; font-size: 11px;"
-                                          " font-weight: bold; }"));
+    m_badge->setStyleSheet(AppStyle::sheet(u"#categoryBadge { color: @text; background: rgba(255,255,255,22);"
+                                           " border-radius: 6px; padding: 1px 7px; font-size: 11px;"
+                                           " font-weight: bold; }"));
     m_badge->setVisible(!stage.category.trimmed().isEmpty());
-    m_detail = oneLine(savedStageDetailLine(entries), QStringLiteral("color: %1; font-size: 12px;").arg(gold), this);
+    m_detail = oneLine(savedStageDetailLine(entries), AppStyle::sheet(u"color: @accent; font-size: 12px;"), this);
     badgeRow->addWidget(m_badge);
     badgeRow->addWidget(m_detail, 1);
     texts->addWidget(m_name);
@@ -136,7 +137,7 @@ SavedStageTile::SavedStageTile(const StageConfiguration &stage, const SavedStage
     m_favourite->setText(stage.favorite ? QStringLiteral("★") : QStringLiteral("☆"));
     m_favourite->setToolTip(localizedLiteral(stage.favorite ? QStringLiteral("Usuń z ulubionych")
                                                             : QStringLiteral("Dodaj do ulubionych")));
-    m_favourite->setStyleSheet(square.arg(gold));
+    m_favourite->setStyleSheet(square.arg(AppPalette::css(AppPalette::accent)));
     connectAction(m_favourite, std::move(onToggleFavorite));
     row->addWidget(m_favourite);
 
@@ -199,7 +200,7 @@ SavedStagesConfig::SavedStagesConfig(Inputs inputs, int windowWidth, QWidget *pa
                                            "ze strony Brenwick."),
                             this);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #8d96a0; font-size: 11px;"));
+    hint->setStyleSheet(AppStyle::sheet(u"color: @faintText; font-size: 11px;"));
     column->addWidget(hint);
 
     m_listing.filter = SavedStagesListing::allFilter();
@@ -232,7 +233,7 @@ void SavedStagesConfig::rebuildList()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *quickTitle = new TrText(QStringLiteral("Szybki start"), m_rows);
-    quickTitle->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(gold));
+    quickTitle->setStyleSheet(AppStyle::sheet(u"color: @accent; font-weight: bold;"));
     column->addWidget(quickTitle);
     for (int index : m_listing.quickStart) {
         const StageConfiguration &stage = stages.at(index);
@@ -254,12 +255,12 @@ void SavedStagesConfig::rebuildList()
         chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setMinimumHeight(30);
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: #12100a; border: none;"
-                                                      " border-radius: 15px; padding: 0 12px; font-weight: bold; }")
-                                           .arg(gold)
-                                     : QStringLiteral("QPushButton { background: transparent; color: #e8edf2;"
-                                                      " border: 1px solid #4a5563; border-radius: 15px;"
-                                                      " padding: 0 12px; font-weight: bold; }"));
+        chip->setStyleSheet(selected ? AppStyle::sheet(u"QPushButton { background: @accent; color: @onAccentDeep;"
+                                                       " border: none; border-radius: 15px; padding: 0 12px;"
+                                                       " font-weight: bold; }")
+                                     : AppStyle::sheet(u"QPushButton { background: transparent; color: @text;"
+                                                       " border: 1px solid @controlLine; border-radius: 15px;"
+                                                       " padding: 0 12px; font-weight: bold; }"));
         connect(chip, &QPushButton::clicked, this, [this, value] { selectFilter(value); });
         chipRow->addWidget(chip);
         m_chips.append(chip);
@@ -282,7 +283,7 @@ void SavedStagesConfig::rebuildList()
     }
     if (m_tiles.isEmpty()) {
         m_empty = new TrText(QStringLiteral("Brak scenariuszy w tej kategorii."), m_rows);
-        m_empty->setStyleSheet(QStringLiteral("color: #8d96a0;"));
+        m_empty->setStyleSheet(AppStyle::textColour(AppPalette::faintText));
         column->addWidget(m_empty);
     }
     // Shown at once: a widget added to a shown parent would wait for the event loop.

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -48,10 +49,10 @@ SmallConfigButton::SmallConfigButton(const QString &literal, const QIcon &icon, 
     setIconSize(QSize(16, 16));
     setMinimumWidth(60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPushButton { color: #d4a23e; background: transparent; font-weight: bold;"
-                                 " border: 1px solid #d4a23e; border-radius: 8px; padding: 0 8px; }"
-                                 " QPushButton:hover { background: rgba(212,162,62,28); }"
-                                 " QPushButton:disabled { color: #6b5a36; border-color: #6b5a36; }"));
+    setStyleSheet(AppStyle::sheet(u"QPushButton { color: @accent; background: transparent; font-weight: bold;"
+                                  " border: 1px solid @accent; border-radius: 8px; padding: 0 8px; }"
+                                  " QPushButton:hover { background: @accent/28; }"
+                                  " QPushButton:disabled { color: @accentMuted; border-color: @accentMuted; }"));
 }
 
 } // namespace velkor

@@ -3,6 +3,8 @@
 #include "home_panel/settings_card_parts.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
 
@@ -44,8 +46,7 @@ SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks,
     setObjectName(QStringLiteral("sharedTimerSettingsCard"));
     setFixedWidth(cardWidth);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#sharedTimerSettingsCard { background: #1b2129; border: 1px solid #38414d;"
-                                 " border-radius: 12px; } QLabel { color: #e8edf2; }"));
+    setStyleSheet(AppStyle::cardFrame(u"sharedTimerSettingsCard") + AppStyle::sheet(u" QLabel { color: @text; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(8);
@@ -61,24 +62,23 @@ SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks,
         column->addWidget(line);
     }
 
-    const QColor ink(0xe8, 0xed, 0xf2);
-    m_zoom = new TranslatedButton(QStringLiteral("PRZYBLIŻ / ODDAL CELE"), line_icons::zoom(ink),
+    m_zoom = new TranslatedButton(QStringLiteral("PRZYBLIŻ / ODDAL CELE"), line_icons::zoom(AppPalette::text),
                                   std::move(callbacks.onOpenTargetZoom), this);
     m_timer = new TranslatedButton(QStringLiteral("USTAWIENIA TIMERA I WIDOKU"),
-                                   line_icons::sliders(QColor(0x1a, 0x1a, 0x1a)),
+                                   line_icons::sliders(AppPalette::onAccent),
                                    std::move(callbacks.onOpenTimerSettings), this);
-    m_laser = new TranslatedButton(QStringLiteral("STROJENIE LASERA NA SCENIE"), line_icons::laser(ink),
+    m_laser = new TranslatedButton(QStringLiteral("STROJENIE LASERA NA SCENIE"), line_icons::laser(AppPalette::text),
                                    std::move(callbacks.onToggleLaserTuning), this);
-    const QString outlined = QStringLiteral(
-        "QPushButton { color: #e8edf2; background: transparent; border: 1px solid #4a5563; border-radius: 8px;"
+    const QString outlined = AppStyle::sheet(
+        u"QPushButton { color: @text; background: transparent; border: 1px solid @controlLine; border-radius: 8px;"
         " padding: 0 12px; font-weight: bold; } QPushButton:hover { background: rgba(255,255,255,14); }"
-        " QPushButton:disabled { color: #5d6673; border-color: #333b45; }");
+        " QPushButton:disabled { color: @disabledText; border-color: @disabledFill; }");
     m_zoom->setStyleSheet(outlined);
     m_laser->setStyleSheet(outlined);
-    m_timer->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1a1a1a; background: #d4a23e; border: none; border-radius: 8px; padding: 0 12px;"
-        " font-weight: bold; } QPushButton:hover { background: #e0b257; }"
-        " QPushButton:disabled { color: #5d6673; background: #333b45; }"));
+    m_timer->setStyleSheet(AppStyle::sheet(
+        u"QPushButton { color: @onAccent; background: @accent; border: none; border-radius: 8px; padding: 0 12px;"
+        " font-weight: bold; } QPushButton:hover { background: @accentHover; }"
+        " QPushButton:disabled { color: @disabledText; background: @disabledFill; }"));
     for (TranslatedButton *button : {m_zoom, m_timer, m_laser}) {
         button->setFixedHeight(40);
         button->setIconSize(QSize(18, 18));
@@ -88,7 +88,7 @@ SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks,
 
     auto *note = new TrText(QStringLiteral("Wspólne ustawienia dla wszystkich scen."), this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #9aa4b1; font-size: 11px;"));
+    note->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px;"));
     column->addWidget(note);
 
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &SharedTimerSettingsCard::showLines);

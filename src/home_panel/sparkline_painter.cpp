@@ -1,5 +1,7 @@
 #include "home_panel/sparkline_painter.h"
 
+#include "platform/app_palette.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
@@ -9,8 +11,7 @@ namespace velkor {
 
 namespace {
 
-const QColor baselineColour = QColor::fromRgba(0x333A4B55);
-const QColor lineColour = QColor::fromRgba(0xFFD4A23E);
+const QColor baselineColour = AppPalette::withAlpha(AppPalette::hudEdge, 0x33);
 
 } // namespace
 
@@ -45,7 +46,7 @@ void SparklinePainter::paint(QPainter &painter, QSizeF size) const
 
     const QList<QPointF> line = points(values, size);
     if (!line.isEmpty()) {
-        QPen pen(lineColour, 2);
+        QPen pen(AppPalette::accent, 2);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

@@ -1,5 +1,6 @@
 #include "home_panel/stage_thumbnail_view.h"
 
+#include "platform/app_palette.h"
 #include "targets/stage_picture_source.h"
 
 #include <QHash>
@@ -70,7 +71,7 @@ void StageThumbnailView::paintEvent(QPaintEvent *)
     box.addRoundedRect(QRectF(rect()), 8, 8);
     painter.setClipPath(box);
     if (m_picture.isNull())
-        painter.fillRect(rect(), QColor::fromRgba(0xFF101820));
+        painter.fillRect(rect(), AppPalette::pictureGround);
     else
         painter.drawImage(rect(), m_picture);
 }

@@ -3,6 +3,7 @@
 #include "home_panel/frosted_panel.h"
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -53,8 +54,8 @@ AutoCalibrationPrompt::AutoCalibrationPrompt(std::function<void()> onStart, std:
     m_cancel = new QPushButton(body);
     m_cancel->setObjectName(QStringLiteral("calibrationPromptCancel"));
     m_cancel->setFixedSize(160, 54);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid "
-                                           "rgba(58, 75, 85, 85); border-radius: 8px; font-weight: 900; }"));
+    m_cancel->setStyleSheet(AppStyle::sheet(u"QPushButton { background: transparent; color: white; border: 1px solid "
+                                            "@hudEdge/85; border-radius: 8px; font-weight: 900; }"));
     buttons->addStretch();
     buttons->addWidget(m_start);
     buttons->addWidget(m_cancel);

@@ -4,6 +4,7 @@
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "platform/line_icon_painter.h"
 
@@ -56,9 +57,9 @@ QColor calibrationBadgeColour(CalibrationBadgeState state)
 {
     switch (state) {
     case CalibrationBadgeState::ok:
-        return QColor::fromRgba(0xFF4CCB82);
+        return AppPalette::success;
     case CalibrationBadgeState::running:
-        return QColor::fromRgba(0xFFE8BB69);
+        return AppPalette::attention;
     case CalibrationBadgeState::missing:
         break;
     }
@@ -105,7 +106,7 @@ void CalibrationStatusBadge::paintEvent(QPaintEvent *)
     QColor border = colour;
     border.setAlphaF(0.55f);
     painter.setPen(QPen(border, 1.0));
-    painter.setBrush(QColor::fromRgba(0xBB071014));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0xBB));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
     const QIcon icon = m_state == CalibrationBadgeState::ok ? line_icons::target(colour) : line_icons::zoom(colour);

@@ -1,5 +1,6 @@
 #include "stage_view/placed_stage_target.h"
 
+#include "platform/app_palette.h"
 #include "targets/bullet_hole_painter.h"
 #include "targets/distance_badge_painter.h"
 #include "targets/target_scoring_engine.h"
@@ -13,9 +14,9 @@ namespace velkor {
 
 namespace {
 
-const QColor frameSelected = QColor::fromRgba(0xFFD4A23E);
-const QColor frameIdle = QColor::fromRgba(0x8891A3AD);
-const QColor handleFill = QColor::fromRgba(0xCCD4A23E);
+const QColor frameSelected = AppPalette::accent;
+const QColor frameIdle = AppPalette::withAlpha(AppPalette::hint, 0x88);
+const QColor handleFill = AppPalette::withAlpha(AppPalette::accent, 0xCC);
 const QColor handleBorder = QColor::fromRgba(0xFF050B0F);
 
 template <typename T>

@@ -2,6 +2,8 @@
 
 #include "home_panel/frosted_panel.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/modal_dialog.h"
 #include "stage_view/scenario_briefing.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr int panelWidth = 560;
 constexpr int panelMargin = 18;
 constexpr int edgeMargin = 28;
-const QColor amber = QColor::fromRgba(0xFFD4A23E);
 
 const QString noteLiteral = QStringLiteral("Gotowe sceny są przykładami. Możesz je uruchomić od razu albo zmienić "
                                            "w zakładce BUDOWANIE i zapisać jako własny stage.");
@@ -86,7 +87,7 @@ public:
 
         auto *inner = new QWidget;
         auto *icon = new QLabel(inner);
-        icon->setPixmap(line_icons::help(amber).pixmap(24, 24));
+        icon->setPixmap(line_icons::help(AppPalette::accent).pixmap(24, 24));
         auto *title = new ElidedLabel(displayedStageName(stage), inner);
         title->setObjectName(QStringLiteral("scenarioInfoTitle"));
         title->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: 900;"));
@@ -117,7 +118,7 @@ public:
         auto *settings = new ScenarioInfoSection(QStringLiteral("Ustawienia"),
                                                  scenarioSettingsLines(stage, background, targetTypes), true, column);
         settings->setObjectName(QStringLiteral("scenarioInfoSettings"));
-        QLabel *note = textLine(localizedLiteral(noteLiteral), QStringLiteral("color: #A9B4BA; font-size: 12px;"),
+        QLabel *note = textLine(localizedLiteral(noteLiteral), AppStyle::sheet(u"color: @paleText; font-size: 12px;"),
                                 column);
         note->setObjectName(QStringLiteral("scenarioInfoNote"));
         lines->addWidget(goal);
@@ -160,12 +161,12 @@ ScenarioInfoSection::ScenarioInfoSection(const QString &title, const QStringList
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
     QLabel *heading = textLine(localizedLiteral(title).toUpper(),
-                               QStringLiteral("color: #D4A23E; font-size: 12px; font-weight: 900;"), this);
+                               AppStyle::sheet(u"color: @accent; font-size: 12px; font-weight: 900;"), this);
     heading->setObjectName(QStringLiteral("sectionTitle"));
     column->addWidget(heading);
     for (const QString &line : lines) {
         QLabel *shown = textLine(scenarioInfoLine(line, translate),
-                                 QStringLiteral("color: #E6ECEF; font-size: 14px;"), this);
+                                 AppStyle::sheet(u"color: @text; font-size: 14px;"), this);
         shown->setObjectName(QStringLiteral("sectionLine"));
         column->addWidget(shown);
     }
@@ -189,8 +190,8 @@ void ScenarioInfoSection::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(0x333A4B55), 1.0));
-    painter.setBrush(QColor::fromRgba(0x99071014));
+    painter.setPen(QPen(AppPalette::withAlpha(AppPalette::hudEdge, 0x33), 1.0));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0x99));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -2,6 +2,8 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 
 #include <QHBoxLayout>
@@ -13,9 +15,9 @@ namespace velkor {
 
 namespace {
 
-const QString buttonStyle = QStringLiteral(
-    "QPushButton, QToolButton { background: rgba(10, 23, 30, 200); color: white; border: 1px solid "
-    "rgba(58, 75, 85, 85); border-radius: 8px; font-weight: 800; padding: 8px 12px; }"
+const QString buttonStyle = AppStyle::sheet(
+    u"QPushButton, QToolButton { background: rgba(10, 23, 30, 200); color: white; border: 1px solid "
+    "@hudEdge/85; border-radius: 8px; font-weight: 800; padding: 8px 12px; }"
     "QPushButton:disabled, QToolButton:disabled { color: #5d6b72; }");
 
 void connectAction(QAbstractButton *button, std::function<void()> action)
@@ -62,8 +64,8 @@ void ProjectionControlButton::setRunning(bool running)
         return;
     m_running = running;
     setText(running ? QStringLiteral("STOP") : QStringLiteral("START"));
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid rgba(58, 75, 85, 85); "
-                                 "border-radius: 8px; font-size: 18px; font-weight: 900; }")
+    setStyleSheet(AppStyle::sheet(u"QPushButton { background: %1; color: white; border: 1px solid @hudEdge/85; "
+                                  "border-radius: 8px; font-size: 18px; font-weight: 900; }")
                       .arg(running ? QStringLiteral("rgba(141, 18, 21, 204)") : QStringLiteral("rgba(10, 122, 61, 204)")));
 }
 
@@ -75,11 +77,11 @@ SceneControlBar::SceneControlBar(Actions actions, QWidget *parent) : QWidget(par
     row->setSpacing(12);
 
     m_label = new QLabel(this);
-    m_label->setStyleSheet(QStringLiteral("color: #75ded0; font-weight: 900; background: transparent;"));
+    m_label->setStyleSheet(AppStyle::sheet(u"color: @highlight; font-weight: 900; background: transparent;"));
     row->addWidget(m_label);
     row->addStretch();
 
-    const QColor iconColour = QColor::fromRgba(0xFFD4A23E);
+    const QColor iconColour = AppPalette::accent;
     m_splits = new QPushButton(line_icons::timer(iconColour), QString(), this);
     m_splits->setStyleSheet(buttonStyle);
     connectAction(m_splits, std::move(actions.openCurrentRunResults));

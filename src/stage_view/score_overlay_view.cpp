@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/training_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "training/training_hud_view.h"
 
@@ -23,9 +25,9 @@ QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::f
     button->setIconSize({20, 20});
     button->setFixedSize(36, 36);
     button->setProperty("tooltipLiteral", tooltipLiteral);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(7, 16, 20, 187); border: 1px solid "
-                                         "rgba(58, 75, 85, 85); border-radius: 8px; }"
-                                         "QToolButton:disabled { background: rgba(7, 16, 20, 90); }"));
+    button->setStyleSheet(AppStyle::sheet(u"QToolButton { background: @hudBackdrop/187; border: 1px solid "
+                                          "@hudEdge/85; border-radius: 8px; }"
+                                          "QToolButton:disabled { background: @hudBackdrop/90; }"));
     button->setEnabled(static_cast<bool>(action));
     QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
         if (action)
@@ -81,11 +83,11 @@ ScoreOverlay::ScoreOverlay(Actions actions, QWidget *parent) : QWidget(parent)
     m_scoreLine = new QLabel(this);
     m_scoreLine->setObjectName(QStringLiteral("scoreOverlayScore"));
     m_scoreLine->setWordWrap(true);
-    m_scoreLine->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 800; background: "
-                                              "rgba(7, 16, 20, 187); border-radius: 8px; padding: 6px 10px;"));
+    m_scoreLine->setStyleSheet(AppStyle::sheet(u"color: white; font-size: 15px; font-weight: 800; background: "
+                                               "@hudBackdrop/187; border-radius: 8px; padding: 6px 10px;"));
     column->addWidget(m_scoreLine);
 
-    const QColor iconColour = QColor::fromRgba(0xFFD4A23E);
+    const QColor iconColour = AppPalette::accent;
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();

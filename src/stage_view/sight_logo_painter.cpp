@@ -1,15 +1,13 @@
 #include "stage_view/sight_logo_painter.h"
 
+#include "platform/app_palette.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 
 namespace {
-
-const QColor gold = QColor::fromRgba(0xFFD4A23E);
-const QColor blue = QColor::fromRgba(0xFF5AA7FF);
-const QColor dark = QColor::fromRgba(0xFF071014);
 
 QPen roundPen(const QColor &colour, double width)
 {
@@ -29,7 +27,7 @@ void SightLogoPainter::paint(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
 
-    const QPen goldPen = roundPen(gold, 2.2);
+    const QPen goldPen = roundPen(AppPalette::accent, 2.2);
     painter.setPen(goldPen);
     painter.drawEllipse(c, 0.34 * w, 0.34 * w);
 
@@ -46,13 +44,13 @@ void SightLogoPainter::paint(QPainter &painter, QSizeF size)
     painter.drawLine(QPointF(1, h / 2), QPointF(7, h / 2));
     painter.drawLine(QPointF(w - 1, h / 2), QPointF(w - 7, h / 2));
 
-    painter.setPen(roundPen(dark, 2.6));
+    painter.setPen(roundPen(AppPalette::hudBackdrop, 2.6));
     painter.drawLine(QPointF(0.18 * w, 0.82 * h), QPointF(0.82 * w, 0.18 * h));
-    painter.setPen(roundPen(blue, 1.7));
+    painter.setPen(roundPen(AppPalette::info, 1.7));
     painter.drawLine(QPointF(0.2 * w, 0.8 * h), QPointF(0.8 * w, 0.2 * h));
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(gold);
+    painter.setBrush(AppPalette::accent);
     painter.drawEllipse(c, 2.8, 2.8);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "stage_view/stage_logo_view.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
 #include "stage_view/sight_logo_painter.h"
 
 #include <QHBoxLayout>
@@ -32,10 +33,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-        fill.setColorAt(0, QColor::fromRgba(0x38D4A23E));
+        fill.setColorAt(0, AppPalette::withAlpha(AppPalette::accent, 0x38));
         fill.setColorAt(1, QColor::fromRgba(0x2235C6B4));
         painter.setBrush(fill);
-        painter.setPen(QPen(QColor::fromRgba(0x8CD4A23E), 1));
+        painter.setPen(QPen(AppPalette::withAlpha(AppPalette::accent, 0x8C), 1));
         painter.drawRoundedRect(tile, 8, 8);
 
         const double offset = (tileSide - logoSide) / 2.0;

@@ -2,6 +2,8 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "records/hud_button.h"
 #include "stage_view/calibration_status_badge_view.h"
@@ -20,7 +22,6 @@ namespace velkor {
 
 namespace {
 
-const QColor amber = QColor::fromRgba(0xFFD4A23E);
 constexpr int sideMargin = 18;
 constexpr int controlHeight = 42;
 constexpr int buttonGap = 6;
@@ -41,9 +42,9 @@ QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::f
     button->setFixedSize(controlHeight, controlHeight);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("tooltipLiteral", tooltipLiteral);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(20, 24, 28, 200); border: 1px solid "
-                                         "rgba(255, 255, 255, 60); border-radius: 6px; }"
-                                         "QToolButton:disabled { background: rgba(20, 24, 28, 90); }"));
+    button->setStyleSheet(AppStyle::sheet(u"QToolButton { background: @hudButton/200; border: 1px solid "
+                                          "rgba(255, 255, 255, 60); border-radius: 6px; }"
+                                          "QToolButton:disabled { background: @hudButton/90; }"));
     button->setEnabled(static_cast<bool>(action));
     QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
         if (action)
@@ -75,12 +76,12 @@ protected:
         if (underMouse())
             painter.fillRect(rect(), QColor(255, 255, 255, 24));
         const QPointF mark(22, height() / 2.0);
-        painter.setPen(QPen(m_selected ? amber : QColor(170, 180, 186), 1.6));
+        painter.setPen(QPen(m_selected ? AppPalette::accent : AppPalette::paleText, 1.6));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(mark, 8, 8);
         if (m_selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(amber);
+            painter.setBrush(AppPalette::accent);
             painter.drawEllipse(mark, 4.5, 4.5);
         }
         const int left = 42;
@@ -165,12 +166,12 @@ void StageSelectorButton::paintEvent(QPaintEvent *)
     const QString shown = metrics.elidedText(m_face, Qt::ElideRight, room);
     const int textWidth = metrics.horizontalAdvance(shown);
     const int left = (width() - textWidth - 6 - arrowWidth) / 2;
-    painter.setPen(amber);
+    painter.setPen(AppPalette::accent);
     painter.drawText(QRect(left, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     const double ax = left + textWidth + 6;
     const double ay = height() / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(amber);
+    painter.setBrush(AppPalette::accent);
     painter.drawPolygon(QPolygonF({QPointF(ax, ay - 3), QPointF(ax + 10, ay - 3), QPointF(ax + 5, ay + 3)}));
 }
 
@@ -185,10 +186,10 @@ StageTopBar::StageTopBar(Actions actions, QWidget *parent, CameraCalibration *ca
                         m_actions.openTargetZoom, this);
     m_timer = iconButton(line_icons::timer(Qt::white), QStringLiteral("Timer i widok"), m_actions.openTimerSettings,
                          this);
-    m_laserIcon = iconButton(line_icons::laser(amber), QStringLiteral("LASER — strojenie detekcji"),
+    m_laserIcon = iconButton(line_icons::laser(AppPalette::accent), QStringLiteral("LASER — strojenie detekcji"),
                              m_actions.toggleLaserTuning, this);
     m_laserText = hudButton(QString(), QStringLiteral("LASER"), m_actions.toggleLaserTuning, this);
-    m_laserText->setIcon(line_icons::laser(amber));
+    m_laserText->setIcon(line_icons::laser(AppPalette::accent));
     m_laserText->setIconSize({18, 18});
     m_history = iconButton(line_icons::history(Qt::white), QStringLiteral("Historia tej sceny"),
                            m_actions.openResults, this);
@@ -233,8 +234,8 @@ QMenu *StageTopBar::buildSelectorMenu()
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("stageSelectorMenu"));
         // Scrolling keeps a long library in one column instead of more columns off the screen.
-        m_menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; background: rgb(12, 18, 22); "
-                                             "border: 1px solid rgba(212, 162, 62, 140); padding: 4px 0; }"));
+        m_menu->setStyleSheet(AppStyle::sheet(u"QMenu { menu-scrollable: 1; background: @shade; "
+                                              "border: 1px solid @accent/140; padding: 4px 0; }"));
     }
     m_menu->clear();
     const int selected = m_inputs.stages.isEmpty() ? -1 : selectedIndex();
@@ -330,7 +331,7 @@ void StageTopBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(0xCC020608));
-    painter.fillRect(QRect(0, height() - 1, width(), 1), amber);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), AppPalette::accent);
 }
 
 } // namespace velkor

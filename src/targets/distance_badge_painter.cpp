@@ -1,5 +1,6 @@
 #include "targets/distance_badge_painter.h"
 
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "platform/number_format.h"
 
@@ -19,13 +20,13 @@ void paintDistanceBadge(QPainter &painter, const QRectF &plate, const QString &t
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xCC071014));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0xCC));
     painter.drawRoundedRect(plate, 4, 4);
     QFont font(QString::fromLatin1(appFontFamily()));
     font.setPixelSize(16);
     font.setWeight(QFont::Black);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgba(0xFFD4A23E));
+    painter.setPen(AppPalette::accent);
     painter.drawText(plate, Qt::AlignCenter, text);
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "targets/obstacle_target_painter.h"
 
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "targets/target_materials.h"
 
@@ -35,7 +36,7 @@ void ObstacleTargetPainter::paint(QPainter &painter, QSizeF size) const
     painter.fillPath(panelPath, wood);
     painter.strokePath(panelPath, QPen(QColor::fromRgba(0xFF9CAAB0), 3));
 
-    QPen plank(QColor::fromRgba(0x553A4B55), 2);
+    QPen plank(AppPalette::withAlpha(AppPalette::hudEdge, 0x55), 2);
     plank.setCapStyle(Qt::FlatCap);
     painter.setPen(plank);
     for (int i = 1; i <= 5; ++i) {
@@ -49,7 +50,7 @@ void ObstacleTargetPainter::paint(QPainter &painter, QSizeF size) const
 
     painter.save();
     painter.setClipPath(panelPath, Qt::IntersectClip);
-    QPen stripe(QColor::fromRgba(0xBBD4A23E), 5);
+    QPen stripe(AppPalette::withAlpha(AppPalette::accent, 0xBB), 5);
     stripe.setCapStyle(Qt::SquareCap);
     painter.setPen(stripe);
     for (double t = panel.left() - panel.height(); t < panel.right(); t += 34)
@@ -59,13 +60,13 @@ void ObstacleTargetPainter::paint(QPainter &painter, QSizeF size) const
     const double plateWidth = 0.62 * panel.width();
     const QRectF plate(panel.center().x() - plateWidth / 2, panel.top() + 0.42 * panel.height() - 17, plateWidth, 34);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xBB071014));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0xBB));
     painter.drawRoundedRect(plate, 4, 4);
     QFont font(QString::fromLatin1(appFontFamily()));
     font.setPixelSize(13);
     font.setWeight(QFont::Black);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgba(0xFFD4A23E));
+    painter.setPen(AppPalette::accent);
     painter.drawText(plate, Qt::AlignCenter, QStringLiteral("COVER"));
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "targets/silhouette_target_painter.h"
 
+#include "platform/app_palette.h"
 #include "targets/target_materials.h"
 
 #include <QPainter>
@@ -30,9 +31,9 @@ void SilhouetteTargetPainter::paint(QPainter &painter, QSizeF size) const
 
     const QPointF centre(0.5 * w, 0.5 * h);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(0x66D4A23E), 2));
+    painter.setPen(QPen(AppPalette::withAlpha(AppPalette::accent, 0x66), 2));
     painter.drawEllipse(centre, 0.18 * w, 0.18 * w);
-    QPen cross(QColor::fromRgba(0x99D4A23E), 2);
+    QPen cross(AppPalette::withAlpha(AppPalette::accent, 0x99), 2);
     cross.setCapStyle(Qt::FlatCap);
     painter.setPen(cross);
     painter.drawLine(centre - QPointF(18, 0), centre + QPointF(18, 0));

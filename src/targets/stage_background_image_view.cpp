@@ -1,6 +1,7 @@
 #include "targets/stage_background_image_view.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "targets/stage_picture_source.h"
 
@@ -28,12 +29,12 @@ void StageBackgroundImage::paintEvent(QPaintEvent *)
     }
     if (m_background.isAsset)
         return;
-    painter.fillRect(rect(), QColor::fromRgba(0xFF101820));
+    painter.fillRect(rect(), AppPalette::pictureGround);
     QFont font(QString::fromLatin1(appFontFamily()));
     font.setPixelSize(16);
     font.setWeight(QFont::ExtraBold);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgba(0xFF91A3AD));
+    painter.setPen(AppPalette::hint);
     painter.drawText(rect(), Qt::AlignCenter, localizedLiteral(missingFileLiteral()));
 }
 

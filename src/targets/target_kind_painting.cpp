@@ -1,5 +1,6 @@
 #include "targets/target_kind_painting.h"
 
+#include "platform/app_palette.h"
 #include "platform/color_matrix_filter.h"
 #include "platform/image_blur.h"
 #include "targets/mounted_target_painter.h"
@@ -19,7 +20,6 @@ namespace velkor {
 
 namespace {
 
-const QColor accent = QColor::fromRgba(0xFFD4A23E);
 
 // The TS-9 sheet is stretched to 255 × 300. Its drop shadow: offset (2, 3), blur 4 (a Gaussian of sigma
 // 0.58 × 4 + 0.5), rendered at two pixels per layout unit.
@@ -135,7 +135,8 @@ void paintCustomImage(QPainter &painter, QSizeF box, const TargetTypeDefinition 
     const QImage picture = pictures.picture(path);
     if (picture.isNull()) {
         const double s = brokenImageSymbolSize;
-        paintBrokenImageSymbol(painter, QRectF(box.width() / 2 - s / 2, box.height() / 2 - s / 2, s, s), accent);
+        paintBrokenImageSymbol(painter, QRectF(box.width() / 2 - s / 2, box.height() / 2 - s / 2, s, s),
+                               AppPalette::accent);
         return;
     }
     drawFitted(painter, picture, box);

@@ -1,6 +1,7 @@
 #include "targets/target_scoring_preview_panel.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 #include "targets/active_target_view.h"
 #include "targets/target_alpha_mask.h"
@@ -77,11 +78,11 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
     : QFrame(parent), m_targetType(std::move(targetType)), m_gong(std::move(gong))
 {
     setObjectName(QStringLiteral("targetScoringPreview"));
-    setStyleSheet(QStringLiteral("#targetScoringPreview { background: #0E171C; border: 1px solid #2A3A42;"
-                                 " border-radius: 14px; }"
-                                 "#targetScoringPreview QLabel { color: #E6EDF0; }"
-                                 "#targetScoringPreview QLabel#previewNote { color: #91A3AD; }"
-                                 "#targetScoringPreview QToolButton { color: #E6EDF0; font-size: 18px; }"));
+    setStyleSheet(AppStyle::sheet(u"#targetScoringPreview { background: #0E171C; border: 1px solid #2A3A42;"
+                                  " border-radius: 14px; }"
+                                  "#targetScoringPreview QLabel { color: @text; }"
+                                  "#targetScoringPreview QLabel#previewNote { color: @hint; }"
+                                  "#targetScoringPreview QToolButton { color: @text; font-size: 18px; }"));
     setFixedWidth(dialogWidth);
 
     auto *title = new QLabel(m_targetType.name, this); // the type's name as stored
@@ -112,7 +113,7 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
     statusFont.setPixelSize(20);
     statusFont.setBold(true);
     m_status->setFont(statusFont);
-    m_status->setStyleSheet(QStringLiteral("QLabel { color: #D4A23E; }"));
+    m_status->setStyleSheet(AppStyle::sheet(u"QLabel { color: @accent; }"));
     m_status->setAlignment(Qt::AlignCenter);
 
     auto *note = new TrText(

@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,13 +31,13 @@ SceneUnavailablePageView::SceneUnavailablePageView(QString sceneName, std::funct
     name->setStyleSheet(QStringLiteral("color:white;font-size:30px;font-weight:900"));
     m_message = new TrText(unavailableText, this);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral("color:#C8D0D6;font-size:16px"));
+    m_message->setStyleSheet(AppStyle::sheet(u"color:@softText;font-size:16px"));
     m_back = new QPushButton(this);
     m_back->setObjectName(QStringLiteral("backToCentre"));
     m_back->setFixedHeight(42);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setStyleSheet(QStringLiteral("QPushButton{background:#D4A23E;color:#12100A;border-radius:6px;"
-                                         "font-weight:900;font-size:13px;border:none;padding:0 18px}"));
+    m_back->setStyleSheet(AppStyle::sheet(u"QPushButton{background:@accent;color:@onAccentDeep;border-radius:6px;"
+                                          "font-weight:900;font-size:13px;border:none;padding:0 18px}"));
     connect(m_back, &QPushButton::clicked, this, [this] {
         if (m_onBack)
             m_onBack();
@@ -64,8 +66,8 @@ void SceneUnavailablePageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(14, 18, 22));
-    shade.setColorAt(1, QColor(6, 8, 10));
+    shade.setColorAt(0, AppPalette::shade);
+    shade.setColorAt(1, AppPalette::centrePage);
     painter.fillRect(rect(), shade);
 }
 

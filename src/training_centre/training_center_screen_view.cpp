@@ -1,6 +1,8 @@
 #include "training_centre/training_center_screen_view.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/app_theme.h"
 #include "targets/displayed_stage_text.h"
 #include "targets/stage_picture_source.h"
@@ -32,8 +34,8 @@ constexpr int cardGap = 16;
 
 QString amberButtonStyle()
 {
-    return QStringLiteral("QPushButton{background:#D4A23E;color:#12100A;border-radius:6px;font-weight:900;"
-                          "font-size:13px;border:none;padding:0 16px}");
+    return AppStyle::sheet(u"QPushButton{background:@accent;color:@onAccentDeep;border-radius:6px;font-weight:900;"
+                           "font-size:13px;border:none;padding:0 16px}");
 }
 
 } // namespace
@@ -212,11 +214,11 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
     auto *title = new QLabel(localizedLiteral(QStringLiteral("Centrum treningu")), header);
     title->setStyleSheet(QStringLiteral("color:white;font-size:30px;font-weight:900"));
     auto *version = new QLabel(inputs.versionText, header);
-    version->setStyleSheet(QStringLiteral("color:#9AA6AE;font-size:13px"));
+    version->setStyleSheet(AppStyle::sheet(u"color:@mutedText;font-size:13px"));
     m_intro = new QPushButton(QStringLiteral("▶  ") + localizedLiteral(QStringLiteral("Obejrzyj intro")), header);
     m_intro->setFlat(true);
-    m_intro->setStyleSheet(QStringLiteral("QPushButton{color:#D4A23E;font-weight:700;border:none}"
-                                          "QPushButton:disabled{color:#5A6268}"));
+    m_intro->setStyleSheet(AppStyle::sheet(u"QPushButton{color:@accent;font-weight:700;border:none}"
+                                           "QPushButton:disabled{color:#5A6268}"));
     m_intro->setEnabled(static_cast<bool>(m_actions.replayIntro));
     connect(m_intro, &QPushButton::clicked, this, [this] {
         if (m_actions.replayIntro)
@@ -231,23 +233,23 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
         localizedLiteral(QStringLiteral("Wybierz scenę, poznaj zasady i rozpocznij trening przyciskiem START.")),
         header);
     lead->setWordWrap(true);
-    lead->setStyleSheet(QStringLiteral("color:#C8D0D6;font-size:14px"));
+    lead->setStyleSheet(AppStyle::sheet(u"color:@softText;font-size:14px"));
     headerColumn->addWidget(lead);
 
     auto *strip = new QWidget(header);
     strip->setObjectName(QStringLiteral("activeScenarioStrip"));
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("#activeScenarioStrip{background:rgba(14,18,22,210);border-radius:8px;"
-                                        "border:1px solid rgba(255,255,255,40)}"));
+    strip->setStyleSheet(AppStyle::sheet(u"#activeScenarioStrip{background:@shade/210;border-radius:8px;"
+                                         "border:1px solid rgba(255,255,255,40)}"));
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(14, 10, 14, 10);
     stripRow->setSpacing(12);
     auto *stripIcon = new QLabel(QStringLiteral("☰"), strip);
-    stripIcon->setStyleSheet(QStringLiteral("color:#D4A23E;font-size:22px;border:none"));
+    stripIcon->setStyleSheet(AppStyle::sheet(u"color:@accent;font-size:22px;border:none"));
     auto *stripTexts = new QVBoxLayout;
     stripTexts->setSpacing(2);
     auto *stripLabel = new QLabel(localizedLiteral(QStringLiteral("AKTYWNA SCENA")), strip);
-    stripLabel->setStyleSheet(QStringLiteral("color:#9AA6AE;font-size:11px;font-weight:700;border:none"));
+    stripLabel->setStyleSheet(AppStyle::sheet(u"color:@mutedText;font-size:11px;font-weight:700;border:none"));
     m_stripName = new QLabel(strip);
     m_stripName->setStyleSheet(QStringLiteral("color:white;font-size:16px;font-weight:800;border:none"));
     m_stripName->setMinimumWidth(40);
@@ -274,7 +276,7 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
 
     m_empty = new QLabel(localizedLiteral(QStringLiteral("Brak scen w wybranej kategorii")), body);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color:#9AA6AE;font-size:16px;font-weight:700"));
+    m_empty->setStyleSheet(AppStyle::sheet(u"color:@mutedText;font-size:16px;font-weight:700"));
     m_empty->setMinimumHeight(160);
     column->addWidget(m_empty);
 
@@ -378,12 +380,12 @@ void TrainingCenterScreen::rebuildChips()
     for (QPushButton *chip : std::as_const(m_chips)) {
         const bool selected = chip->objectName() == m_model.filter();
         chip->setProperty("selected", selected);
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton{background:#D4A23E;color:#12100A;border:1px solid "
-                                                      "#D4A23E;border-radius:19px;padding:0 14px;font-weight:900;"
-                                                      "font-size:12px}")
-                                     : QStringLiteral("QPushButton{background:rgba(20,24,28,190);color:white;"
-                                                      "border:1px solid rgba(255,255,255,60);border-radius:19px;"
-                                                      "padding:0 14px;font-weight:900;font-size:12px}"));
+        chip->setStyleSheet(selected ? AppStyle::sheet(u"QPushButton{background:@accent;color:@onAccentDeep;"
+                                                       "border:1px solid @accent;border-radius:19px;padding:0 14px;"
+                                                       "font-weight:900;font-size:12px}")
+                                     : AppStyle::sheet(u"QPushButton{background:@hudButton/190;color:white;"
+                                                       "border:1px solid rgba(255,255,255,60);border-radius:19px;"
+                                                       "padding:0 14px;font-weight:900;font-size:12px}"));
     }
 }
 
@@ -420,19 +422,19 @@ void TrainingCenterScreen::resizeEvent(QResizeEvent *)
 void TrainingCenterScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(6, 8, 10));
+    painter.fillRect(rect(), AppPalette::centrePage);
     if (!m_pageBackground.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(fittedPictureRect(m_pageBackground.size(), QRectF(rect()), PictureFit::cover),
                           m_pageBackground);
     }
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(6, 8, 10, 200));
-    shade.setColorAt(1, QColor(6, 8, 10, 245));
+    shade.setColorAt(0, AppPalette::withAlpha(AppPalette::centrePage, 200));
+    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::centrePage, 245));
     painter.fillRect(rect(), shade);
     QRadialGradient glow(QPointF(width() * 0.85, height() * 0.1), std::max(width(), height()) * 0.6);
-    glow.setColorAt(0, QColor(0xD4, 0xA2, 0x3E, 40));
-    glow.setColorAt(1, QColor(0xD4, 0xA2, 0x3E, 0));
+    glow.setColorAt(0, AppPalette::withAlpha(AppPalette::accent, 40));
+    glow.setColorAt(1, AppPalette::withAlpha(AppPalette::accent, 0));
     painter.fillRect(rect(), glow);
 }
 

@@ -2,6 +2,7 @@
 
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "records/hud_button.h"
 
@@ -54,8 +55,8 @@ struct CalibrationPillLook {
 CalibrationPillLook calibrationPillLook(bool ready)
 {
     if (ready)
-        return {QStringLiteral("✔"), QStringLiteral("gotowa"), QColor::fromRgb(0x4C, 0xCB, 0x82)};
-    return {QStringLiteral("◎"), QStringLiteral("wymagana"), QColor::fromRgb(0xD4, 0xA2, 0x3E)};
+        return {QStringLiteral("✔"), QStringLiteral("gotowa"), AppPalette::success};
+    return {QStringLiteral("◎"), QStringLiteral("wymagana"), AppPalette::accent};
 }
 
 } // namespace
@@ -105,7 +106,7 @@ void TrainingStatusPill::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QColor(255, 255, 255, 50));
-    painter.setBrush(QColor(14, 18, 22, 200));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::shade, 200));
     painter.drawRoundedRect(box, 8, 8);
     painter.setFont(barFont(16, QFont::Bold));
     painter.setPen(m_color);
@@ -226,8 +227,8 @@ void TrainingCenterTopBar::arrange()
 void TrainingCenterTopBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(8, 10, 12, 225));
-    painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xD4, 0xA2, 0x3E, 170));
+    painter.fillRect(rect(), AppPalette::withAlpha(AppPalette::centreBar, 225));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), AppPalette::withAlpha(AppPalette::accent, 170));
 }
 
 } // namespace velkor

@@ -1,6 +1,8 @@
 #include "training_centre/training_scenario_card.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/app_theme.h"
 #include "targets/target_picture.h"
 
@@ -17,8 +19,6 @@ namespace velkor {
 
 namespace {
 
-const QColor amber = QColor::fromRgb(0xD4, 0xA2, 0x3E);
-const QColor green = QColor::fromRgb(0x4C, 0xCB, 0x82);
 
 QFont cardFont(int pixels, QFont::Weight weight)
 {
@@ -43,18 +43,18 @@ TrainingScenarioCard::TrainingScenarioCard(Contents contents, std::function<void
     m_toggle->setToolTip(localizedLiteral(m_contents.reviewed ? QStringLiteral("Sprawdzone — kliknij, aby odznaczyć")
                                                               : QStringLiteral("Oznacz scenę jako sprawdzoną")));
     m_toggle->setStyleSheet(m_contents.reviewed
-                                ? QStringLiteral("QToolButton{background:#4CCB82;color:#10161A;border-radius:6px;"
-                                                 "font-weight:900;font-size:18px;border:none}")
-                                : QStringLiteral("QToolButton{background:rgba(10,14,18,200);border-radius:6px;"
-                                                 "border:1px solid rgba(255,255,255,150)}"));
+                                ? AppStyle::sheet(u"QToolButton{background:@success;color:@onBright;border-radius:6px;"
+                                                  "font-weight:900;font-size:18px;border:none}")
+                                : AppStyle::sheet(u"QToolButton{background:@hudShade/200;border-radius:6px;"
+                                                  "border:1px solid rgba(255,255,255,150)}"));
     connect(m_toggle, &QToolButton::clicked, this, [onToggleReview] {
         if (onToggleReview)
             onToggleReview();
     });
     m_open->setCursor(Qt::PointingHandCursor);
     m_open->setFixedHeight(34);
-    m_open->setStyleSheet(QStringLiteral("QPushButton{background:#D4A23E;color:#12100A;border-radius:6px;"
-                                         "font-weight:900;font-size:13px;border:none}"));
+    m_open->setStyleSheet(AppStyle::sheet(u"QPushButton{background:@accent;color:@onAccentDeep;border-radius:6px;"
+                                          "font-weight:900;font-size:13px;border:none}"));
     connect(m_open, &QPushButton::clicked, this, [onOpen] {
         if (onOpen)
             onOpen();
@@ -74,7 +74,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
     QPainterPath shape;
     shape.addRoundedRect(card, 8, 8);
-    painter.fillPath(shape, QColor(16, 20, 24, 235));
+    painter.fillPath(shape, AppPalette::withAlpha(AppPalette::hudPanel, 235));
 
     painter.save();
     painter.setClipPath(shape);
@@ -89,7 +89,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     }
     QLinearGradient shade(pictureArea.topLeft(), pictureArea.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 30));
-    shade.setColorAt(1, QColor(8, 10, 12, 235));
+    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::centreBar, 235));
     painter.fillRect(pictureArea, shade);
 
     // Category badge.
@@ -98,15 +98,15 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     const int badgeWidth = QFontMetrics(badgeFont, this).horizontalAdvance(category) + 20;
     const QRectF badge(pictureArea.left() + 14, pictureArea.top() + 14, badgeWidth, 28);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(amber);
+    painter.setBrush(AppPalette::accent);
     painter.drawRoundedRect(badge, 6, 6);
     painter.setFont(badgeFont);
-    painter.setPen(QColor(18, 16, 10));
+    painter.setPen(AppPalette::onAccentDeep);
     painter.drawText(badge, Qt::AlignCenter, category);
 
     if (m_contents.reviewed) {
         painter.setFont(cardFont(22, QFont::Black));
-        painter.setPen(amber);
+        painter.setPen(AppPalette::accent);
         painter.drawText(QRectF(card.right() - 54 - 22, pictureArea.top() + 14, 22, 22), Qt::AlignCenter,
                          QStringLiteral("★"));
     }
@@ -127,7 +127,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
                      nameMetrics.elidedText(m_contents.name, Qt::ElideRight, int(textWidth)));
     painter.setFont(descriptionFont);
-    painter.setPen(QColor(210, 218, 224));
+    painter.setPen(AppPalette::lightText);
     painter.drawText(descriptionBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                      descriptionMetrics.elidedText(m_contents.description, Qt::ElideRight, int(textWidth * 2 - 20)));
 
@@ -146,7 +146,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
         const qreal chipWidth = std::min<qreal>(wanted, room);
         const QRectF chip(x, chipTop, chipWidth, 28);
         painter.setPen(QColor(255, 255, 255, 40));
-        painter.setBrush(QColor(10, 12, 14, 220));
+        painter.setBrush(AppPalette::withAlpha(AppPalette::centreBar, 220));
         painter.drawRoundedRect(chip, 6, 6);
         painter.setPen(QColor(226, 232, 236));
         painter.drawText(chip.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine,
@@ -156,7 +156,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     painter.restore();
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(m_contents.selected ? QPen(amber, 1.4) : QPen(QColor(255, 255, 255, 50), 1.0));
+    painter.setPen(m_contents.selected ? QPen(AppPalette::accent, 1.4) : QPen(QColor(255, 255, 255, 50), 1.0));
     painter.drawPath(shape);
 }
 
