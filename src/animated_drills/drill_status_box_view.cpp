@@ -3,6 +3,7 @@
 #include "animated_drills/drill_model.h"
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,7 @@ DrillStatusBoxView::DrillStatusBoxView(DrillModel &model, QWidget *parent)
     font.setPixelSize(16);
     font.setBold(true);
     m_error->setFont(font);
-    m_error->setStyleSheet(QStringLiteral("color: #ff9d3c; background: transparent;"));
+    m_error->setStyleSheet(AppStyle::sheet(u"color: @sceneError; background: transparent;"));
     m_retry->setObjectName(QStringLiteral("drillRetryCommand"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFlat(true);

@@ -3,6 +3,7 @@
 #include "forest_motion/forest_model.h"
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "platform/number_format.h"
 
 #include <QFrame>
@@ -25,10 +26,10 @@ QToolButton *speedButton(QWidget *parent, const QString &name, const QString &te
     button->setText(text);
     button->setFixedSize(28, 28);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { color: #e8ecf1; background: transparent; border: none; font-size: 18px; font-weight: 700; }"
+    button->setStyleSheet(AppStyle::sheet(
+        u"QToolButton { color: @text; background: transparent; border: none; font-size: 18px; font-weight: 700; }"
         "QToolButton:hover { background: rgba(255,255,255,25); border-radius: 6px; }"
-        "QToolButton:disabled { color: rgba(232,236,241,60); }"));
+        "QToolButton:disabled { color: @text/60; }"));
     return button;
 }
 
@@ -47,8 +48,8 @@ ForestControls::ForestControls(ForestModel &model, std::function<void()> endRun,
     row->setSpacing(2);
     m_speed = new QLabel(m_box);
     m_speed->setObjectName(QStringLiteral("forestControlsSpeed"));
-    m_speed->setStyleSheet(QStringLiteral("color: #e8bb69; font-size: 12px; font-weight: 700;"
-                                          " background: transparent; border: none;"));
+    m_speed->setStyleSheet(AppStyle::sheet(u"color: @attention; font-size: 12px; font-weight: 700;"
+                                           " background: transparent; border: none;"));
     m_slower = speedButton(m_box, QStringLiteral("forestControlsSlower"), QStringLiteral("−"));
     m_faster = speedButton(m_box, QStringLiteral("forestControlsFaster"), QStringLiteral("+"));
     row->addWidget(m_speed);

@@ -1,6 +1,7 @@
 #include "forest_motion/forest_targets_painter.h"
 
 #include "forest_motion/forest_model.h"
+#include "platform/app_palette.h"
 #include "targets/target_materials.h"
 
 #include <QLinearGradient>
@@ -252,7 +253,7 @@ void ForestTargetsPainter::paintRings(QPainter &painter)
         const double alpha = std::clamp(1 - age, 0.0, 1.0);
         if (alpha <= 0)
             continue;
-        QColor ring = QColor::fromRgba(marker.hit ? 0xFF73D8C4 : 0xFFE8BB69);
+        QColor ring = marker.hit ? AppPalette::hitMark : AppPalette::attention;
         ring.setAlphaF(static_cast<float>(alpha));
         painter.setPen(QPen(ring, 2));
         const double radius = 6 + 25 * std::max(0.0, age);

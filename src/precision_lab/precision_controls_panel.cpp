@@ -1,5 +1,6 @@
 #include "precision_lab/precision_controls_panel.h"
 
+#include "platform/app_style.h"
 #include "precision_lab/precision_controls_factory.h"
 
 #include "l10n/app_language.h"
@@ -29,7 +30,7 @@ QLabel *line(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: rgba(232,236,241,220); font-size: 12px;"));
+    label->setStyleSheet(AppStyle::sheet(u"color: @text/220; font-size: 12px;"));
     return label;
 }
 
@@ -40,10 +41,10 @@ QToolButton *exposureButton(QWidget *parent, const QString &name, const QString 
     button->setText(text);
     button->setFixedSize(34, 30);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { color: #e8ecf1; background: rgba(255,255,255,30); border: 1px solid rgba(255,255,255,60);"
+    button->setStyleSheet(AppStyle::sheet(
+        u"QToolButton { color: @text; background: rgba(255,255,255,30); border: 1px solid rgba(255,255,255,60);"
         " border-radius: 8px; font-size: 16px; font-weight: 700; }"
-        "QToolButton:disabled { color: rgba(232,236,241,70); border-color: rgba(255,255,255,25); }"));
+        "QToolButton:disabled { color: @text/70; border-color: rgba(255,255,255,25); }"));
     return button;
 }
 
@@ -146,8 +147,8 @@ void PrecisionControls::place()
     const int panelWidth = m_compact ? 180 : 250;
     const int padding = m_compact ? 12 : 18;
     m_panel->layout()->setContentsMargins(padding, padding, padding, padding);
-    m_panel->setStyleSheet(QStringLiteral("#precisionControlsPanel { background: rgba(8,16,21,190);"
-                                          " border-radius: 12px; }"));
+    m_panel->setStyleSheet(AppStyle::sheet(u"#precisionControlsPanel { background: @hudBackdrop/190;"
+                                           " border-radius: 12px; }"));
     m_total->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: 800; font-size: %1pt;")
                                .arg(m_compact ? 18 : 30));
     m_panel->setFixedWidth(panelWidth);

@@ -4,6 +4,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/modal_dialog.h"
 #include "qualification/qualification_report_texts.h"
 #include "qualification/qualification_stage_row_view.h"
@@ -24,16 +26,13 @@ namespace velkor {
 
 namespace {
 
-const QColor textColour(0xE8, 0xEC, 0xF1);
 const QColor passColour(0x7B, 0xD8, 0x8F);
-const QColor failColour(0xFF, 0x8A, 0x80);
-const QColor openColour(0xF2, 0xA6, 0x3B);
 
-QLabel *line(QWidget *parent, const char *style)
+QLabel *line(QWidget *parent, QStringView style)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QString::fromLatin1(style));
+    label->setStyleSheet(AppStyle::sheet(style));
     return label;
 }
 
@@ -41,7 +40,7 @@ QFrame *separator(QWidget *parent)
 {
     auto *rule = new QFrame(parent);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #2c343e;"));
+    rule->setStyleSheet(AppStyle::sheet(u"background: @divider;"));
     return rule;
 }
 
@@ -62,8 +61,8 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
 
     auto *header = new QHBoxLayout;
     m_title = new TrText(QStringLiteral("FBI 2019 • PODSUMOWANIE"), this);
-    statistics_dialog_header::styleTitle(*m_title, textColour);
-    m_close = statistics_dialog_header::closeButton(this, textColour);
+    statistics_dialog_header::styleTitle(*m_title, AppPalette::text);
+    m_close = statistics_dialog_header::closeButton(this, AppPalette::text);
     header->addWidget(m_title, 1);
     header->addWidget(m_close);
     outer->addLayout(header);
@@ -73,11 +72,11 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
     column->setContentsMargins(0, 0, 6, 0);
     column->setSpacing(8);
 
-    m_total = line(content, "color: #e8ecf1; font-size: 40px; font-weight: bold;");
-    m_verdict = line(content, "font-size: 17px; font-weight: bold;");
-    m_shotLine = line(content, "color: #c9d1d9;");
-    m_setup = line(content, "color: #c9d1d9;");
-    m_source = line(content, "color: #c9d1d9;");
+    m_total = line(content, u"color: @text; font-size: 40px; font-weight: bold;");
+    m_verdict = line(content, u"font-size: 17px; font-weight: bold;");
+    m_shotLine = line(content, u"color: @softText;");
+    m_setup = line(content, u"color: @softText;");
+    m_source = line(content, u"color: @softText;");
     column->addWidget(m_total);
     column->addWidget(m_verdict);
     column->addWidget(m_shotLine);
@@ -92,14 +91,14 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
             m_confirmBox = new QCheckBox(content);
             m_confirmBox->setChecked(m_confirmed);
             m_confirmBox->setEnabled(static_cast<bool>(m_onConfirm));
-            m_confirmBox->setStyleSheet(QStringLiteral(
-                "QCheckBox { color: #e8ecf1; font-weight: bold; spacing: 10px; }"
-                "QCheckBox:disabled { color: #9aa5b1; }"
-                "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #9aa5b1; border-radius: 3px;"
-                " background: #11161c; }"
-                "QCheckBox::indicator:checked { background: #73c9c3; border-color: #73c9c3; }"
-                "QCheckBox::indicator:disabled { border-color: #5c6570; }"
-                "QCheckBox::indicator:checked:disabled { background: #4a7f7b; border-color: #4a7f7b; }"));
+            m_confirmBox->setStyleSheet(AppStyle::sheet(
+                u"QCheckBox { color: @text; font-weight: bold; spacing: 10px; }"
+                u"QCheckBox:disabled { color: @mutedText; }"
+                u"QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid @mutedText; border-radius: 3px;"
+                u" background: @page; }"
+                u"QCheckBox::indicator:checked { background: @teal; border-color: @teal; }"
+                u"QCheckBox::indicator:disabled { border-color: @disabledText; }"
+                u"QCheckBox::indicator:checked:disabled { background: @tealMuted; border-color: @tealMuted; }"));
             m_confirmNote = dialog_parts::note(
                 QStringLiteral("Ręce, start z kabury / gotowości, przeładowanie i pozycje. Laser ich nie rozpoznaje."),
                 content, true);
@@ -114,7 +113,7 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
         if (!m_course.practice) {
             m_unconfirmed = new TrText(QStringLiteral("Procedury pozostają niepotwierdzone."), content);
             m_unconfirmed->setWordWrap(true);
-            m_unconfirmed->setStyleSheet(QStringLiteral("color: #f2a63b;"));
+            m_unconfirmed->setStyleSheet(AppStyle::textColour(AppPalette::caution));
             column->addWidget(m_unconfirmed);
         }
         column->addWidget(separator(content));
@@ -174,9 +173,9 @@ void QualificationReport::refreshTexts()
     m_total->setText(qualificationReportTotal(catalogue, m_session, m_course));
     m_verdict->setText(qualificationReportVerdict(catalogue, m_session, m_course));
     const bool complete = m_session.status() == QLatin1String("complete");
-    const QColor verdictColour = !complete                                         ? openColour
+    const QColor verdictColour = !complete                                         ? AppPalette::caution
                                  : qualificationReportPassed(m_session, m_course) ? passColour
-                                                                                  : failColour;
+                                                                                  : AppPalette::error;
     m_verdict->setStyleSheet(
         QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(verdictColour.name()));
     m_shotLine->setText(qualificationReportShotLine(catalogue, m_session, m_course));

@@ -1,6 +1,8 @@
 #include "qualification/qualification_stage_row_view.h"
 
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "qualification/qualification_report_texts.h"
 #include "qualification/qualification_stage_picture_view.h"
 
@@ -35,10 +37,10 @@ private:
     std::function<void()> m_toggle;
 };
 
-QLabel *styledLabel(const QString &text, const char *style, QWidget *parent)
+QLabel *styledLabel(const QString &text, QStringView style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QString::fromLatin1(style));
+    label->setStyleSheet(AppStyle::sheet(style));
     return label;
 }
 
@@ -48,13 +50,13 @@ QWidget *shotLineView(const QualificationShotLine &line, bool extra, QWidget *pa
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *number = styledLabel(line.number, "color: #9aa5b1; font-size: 12px; font-weight: bold;", row);
+    auto *number = styledLabel(line.number, u"color: @mutedText; font-size: 12px; font-weight: bold;", row);
     number->setMinimumWidth(30);
     layout->addWidget(number);
-    layout->addWidget(styledLabel(line.timing, "color: #c9d1d9; font-size: 12px;", row), 1);
+    layout->addWidget(styledLabel(line.timing, u"color: @softText; font-size: 12px;", row), 1);
     layout->addWidget(styledLabel(line.result,
-                                  extra ? "color: #f2a63b; font-size: 12px; font-weight: bold;"
-                                        : "color: #e8ecf1; font-size: 12px; font-weight: bold;",
+                                  extra ? u"color: @caution; font-size: 12px; font-weight: bold;"
+                                        : u"color: @text; font-size: 12px; font-weight: bold;",
                                   row));
     return row;
 }
@@ -66,7 +68,7 @@ QualificationStageRowView::QualificationStageRowView(QualificationStageSummary s
     , m_stage(std::move(stage))
 {
     setObjectName(QStringLiteral("qualificationStageRow"));
-    setStyleSheet(QStringLiteral("#qualificationStageRow { border-bottom: 1px solid #2c343e; }"));
+    setStyleSheet(AppStyle::sheet(u"#qualificationStageRow { border-bottom: 1px solid @divider; }"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 6, 0, 6);
     m_column->setSpacing(6);
@@ -76,12 +78,12 @@ QualificationStageRowView::QualificationStageRowView(QualificationStageSummary s
     headerRow->setContentsMargins(4, 2, 4, 2);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = styledLabel(qualificationStageTitle(m_stage), "color: #e8ecf1; font-weight: bold; font-size: 14px;",
+    m_title = styledLabel(qualificationStageTitle(m_stage), u"color: @text; font-weight: bold; font-size: 14px;",
                           m_header);
-    m_subtitle = styledLabel(qualificationStageSubtitle(m_stage), "color: #9aa5b1; font-size: 12px;", m_header);
+    m_subtitle = styledLabel(qualificationStageSubtitle(m_stage), u"color: @mutedText; font-size: 12px;", m_header);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
-    m_arrow = styledLabel(QStringLiteral("▸"), "color: #9aa5b1; font-size: 16px;", m_header);
+    m_arrow = styledLabel(QStringLiteral("▸"), u"color: @mutedText; font-size: 16px;", m_header);
     headerRow->addLayout(texts, 1);
     headerRow->addWidget(m_arrow);
     m_column->addWidget(m_header);
@@ -105,7 +107,7 @@ void QualificationStageRowView::buildDetails()
     column->setContentsMargins(8, 0, 8, 4);
     column->setSpacing(6);
 
-    auto *instruction = styledLabel(m_stage.instruction, "color: #c9d1d9;", m_details);
+    auto *instruction = styledLabel(m_stage.instruction, u"color: @softText;", m_details);
     instruction->setWordWrap(true);
     column->addWidget(instruction);
 
@@ -114,7 +116,7 @@ void QualificationStageRowView::buildDetails()
 
     if (m_stage.shots.empty()) {
         auto *none = new TrText(QStringLiteral("Brak strzałów w tej serii."), m_details);
-        none->setStyleSheet(QStringLiteral("color: #9aa5b1;"));
+        none->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
         column->addWidget(none);
     }
     for (const ArenaShot &shot : m_stage.shots) {

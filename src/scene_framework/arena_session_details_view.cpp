@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/wrap_row_layout.h"
 #include "scene_framework/arena_session_figures.h"
 #include "scene_framework/arena_shot_table_view.h"
@@ -27,20 +29,20 @@ const char *const ringNote =
 const char *const splitNote = "Split = odstęp od poprzedniego strzału, także po pudle. Pierwszy strzał liczony od startu.";
 const char *const emptyText = "Po pierwszym strzale zobaczysz czas i pełną listę splitów.";
 
-QLabel *label(const QString &text, int pixels, const char *colour, QWidget *parent, bool bold = false)
+QLabel *label(const QString &text, int pixels, const QColor &colour, QWidget *parent, bool bold = false)
 {
     auto *result = new QLabel(text, parent);
     QFont font = result->font();
     font.setPixelSize(pixels);
     font.setBold(bold);
     result->setFont(font);
-    result->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    result->setStyleSheet(AppStyle::textColour(colour));
     return result;
 }
 
 QLabel *note(const char *literal, QWidget *parent)
 {
-    QLabel *result = label(localizedLiteral(QString::fromUtf8(literal)), 12, "#9aa5b1", parent);
+    QLabel *result = label(localizedLiteral(QString::fromUtf8(literal)), 12, AppPalette::mutedText, parent);
     result->setWordWrap(true);
     return result;
 }
@@ -50,12 +52,13 @@ QWidget *tile(const ArenaMetricTile &metric, QWidget *parent)
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("metricTile"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#metricTile { background: #1b2129; border: 1px solid #2c343e; border-radius: 8px; }"));
+    box->setStyleSheet(
+        AppStyle::sheet(u"#metricTile { background: @panel; border: 1px solid @divider; border-radius: 8px; }"));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
-    column->addWidget(label(localizedLiteral(metric.caption), 10, "#9aa5b1", box, true));
-    column->addWidget(label(metric.value, 19, "#e8ecf1", box, true));
+    column->addWidget(label(localizedLiteral(metric.caption), 10, AppPalette::mutedText, box, true));
+    column->addWidget(label(metric.value, 19, AppPalette::text, box, true));
     box->setFixedSize(std::max(150, box->sizeHint().width()), 60);
     return box;
 }
@@ -74,11 +77,11 @@ QWidget *textTable(const ArenaDetailsTable &table, QWidget *parent)
     cells->setHorizontalSpacing(24);
     cells->setVerticalSpacing(6);
     for (std::size_t column = 0; column < table.columns.size(); ++column)
-        cells->addWidget(label(localizedLiteral(table.columns[column]), 11, "#9aa5b1", grid, true), 0,
+        cells->addWidget(label(localizedLiteral(table.columns[column]), 11, AppPalette::mutedText, grid, true), 0,
                          static_cast<int>(column));
     for (std::size_t row = 0; row < table.rows.size(); ++row)
         for (std::size_t column = 0; column < table.rows[row].size(); ++column)
-            cells->addWidget(label(table.rows[row][column], 13, "#e8ecf1", grid), static_cast<int>(row) + 1,
+            cells->addWidget(label(table.rows[row][column], 13, AppPalette::text, grid), static_cast<int>(row) + 1,
                              static_cast<int>(column));
     cells->setColumnStretch(static_cast<int>(table.columns.size()), 1);
     scroller->setWidget(grid);
@@ -142,7 +145,7 @@ void ArenaSessionDetails::rebuild()
     column->setSpacing(14);
 
     if (!m_session.hasResults()) {
-        m_empty = label(localizedLiteral(QString::fromUtf8(emptyText)), 15, "#9aa5b1", content);
+        m_empty = label(localizedLiteral(QString::fromUtf8(emptyText)), 15, AppPalette::mutedText, content);
         m_empty->setAlignment(Qt::AlignCenter);
         m_empty->setWordWrap(true);
         column->addWidget(m_empty, 1);
@@ -150,7 +153,8 @@ void ArenaSessionDetails::rebuild()
         return;
     }
 
-    m_caption = label(arenaDetailsCaption(catalogue, m_session, m_live, m_demonstration), 12, "#83e0c9", content, true);
+    m_caption = label(arenaDetailsCaption(catalogue, m_session, m_live, m_demonstration), 12, AppPalette::mint, content,
+                      true);
     m_caption->setWordWrap(true);
     column->addWidget(m_caption);
 
@@ -166,7 +170,7 @@ void ArenaSessionDetails::rebuild()
     if (const std::optional<ArenaDetailsTable> stages = arenaStageTable(catalogue, m_session))
         column->addWidget(textTable(*stages, content));
     if (const std::optional<QString> sequence = arenaMemorySequence(catalogue, m_session))
-        column->addWidget(label(*sequence, 14, "#e8ecf1", content, true));
+        column->addWidget(label(*sequence, 14, AppPalette::text, content, true));
 
     if (m_session.precision()) {
         if (!m_session.group().empty()) {

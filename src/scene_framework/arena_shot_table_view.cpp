@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "scene_framework/arena_statistics_texts.h"
 
 #include <QPaintEvent>
@@ -13,12 +14,7 @@ namespace velkor {
 
 namespace {
 
-const QColor hitColour(0x73, 0xC9, 0xC3);
-const QColor missColour(0xE8, 0xBB, 0x69);
-const QColor textColour(0xE8, 0xEC, 0xF1);
-const QColor captionColour(0x9A, 0xA5, 0xB1);
 const QColor shade(255, 255, 255, 10);
-const QColor dividerColour(0x33, 0x3C, 0x47);
 constexpr int columnWeights[5] = {1, 2, 2, 1, 1};
 constexpr int weightSum = 7;
 constexpr int sidePadding = 12;
@@ -110,9 +106,9 @@ void ArenaShotTableView::paintEvent(QPaintEvent *event)
         font.setLetterSpacing(QFont::AbsoluteSpacing, row.header ? 0.8 : 0);
         painter.setFont(font);
         for (int column = 0; column < 5; ++column) {
-            QColor colour = row.header ? captionColour : textColour;
+            QColor colour = row.header ? AppPalette::mutedText : AppPalette::text;
             if (!row.header && column == 4)
-                colour = row.hit ? hitColour : missColour;
+                colour = row.hit ? AppPalette::teal : AppPalette::attention;
             painter.setPen(colour);
             const QRect cell(edges[column], top, edges[column + 1] - edges[column] - 6, height);
             painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
@@ -123,7 +119,7 @@ void ArenaShotTableView::paintEvent(QPaintEvent *event)
     const QRect exposed = event->rect();
     if (exposed.top() < headerHeight + 1) {
         drawRow(ShotTableRow::columnHeader(), 0, headerHeight);
-        painter.fillRect(QRect(0, headerHeight, width(), 1), dividerColour);
+        painter.fillRect(QRect(0, headerHeight, width(), 1), AppPalette::gridLine);
     }
     if (rowCount() == 0)
         return;

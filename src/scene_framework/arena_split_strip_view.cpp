@@ -1,6 +1,7 @@
 #include "scene_framework/arena_split_strip_view.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "scene_framework/arena_statistics_texts.h"
 
 #include <QHelpEvent>
@@ -15,9 +16,6 @@ namespace velkor {
 
 namespace {
 
-const QColor hitColour(0x73, 0xC9, 0xC3);
-const QColor missColour(0xE8, 0xBB, 0x69);
-const QColor labelColour(0x9A, 0xA5, 0xB1);
 constexpr int timeRow = 18;  // the split's text above the bar area
 constexpr int barArea = 40;  // the tallest bar
 constexpr int barWidth = 22;
@@ -85,7 +83,7 @@ void ArenaSplitStripView::paintEvent(QPaintEvent *event)
     const int lastNumber = std::min(static_cast<int>(shots.size()), event->rect().right() / slotWidth + 2);
     for (int number = firstNumber; number <= lastNumber; ++number) {
         const ArenaShot &shot = shots[static_cast<std::size_t>(number - 1)];
-        const QColor colour = shot.target ? hitColour : missColour;
+        const QColor colour = shot.target ? AppPalette::teal : AppPalette::attention;
         const double slotLeft = (number - 2) * slotWidth;
         painter.setFont(timeFont);
         painter.setPen(colour);
@@ -94,7 +92,7 @@ void ArenaSplitStripView::paintEvent(QPaintEvent *event)
         bar.addRoundedRect(barRect(number), 3, 3);
         painter.fillPath(bar, colour);
         painter.setFont(labelFont);
-        painter.setPen(labelColour);
+        painter.setPen(AppPalette::mutedText);
         const double labelTop = timeRow + gap + barArea + gap;
         painter.drawText(QRectF(slotLeft, labelTop, slotWidth, stripHeight - labelTop), Qt::AlignHCenter | Qt::AlignTop,
                          QString::number(number - 1) + QStringLiteral(" → ") + QString::number(number));

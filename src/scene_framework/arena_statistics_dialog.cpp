@@ -2,6 +2,8 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/modal_dialog.h"
 #include "scene_framework/arena_history.h"
@@ -24,11 +26,6 @@ namespace velkor {
 
 namespace {
 
-const QColor textColour(0xE8, 0xEC, 0xF1);
-const QColor mutedColour(0x9A, 0xA5, 0xB1);
-const QColor warningColour(0xF2, 0xA6, 0x3B);
-const QColor panelColour(0x12, 0x16, 0x1C);
-const QColor borderColour(0x2C, 0x34, 0x3E);
 
 } // namespace
 
@@ -44,10 +41,10 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHisto
 
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(line_icons::timer(QColor(0x83, 0xE0, 0xC9)).pixmap(24, 24));
+    icon->setPixmap(line_icons::timer(AppPalette::mint).pixmap(24, 24));
     m_title = new QLabel(this);
-    statistics_dialog_header::styleTitle(*m_title, textColour);
-    m_close = statistics_dialog_header::closeButton(this, textColour);
+    statistics_dialog_header::styleTitle(*m_title, AppPalette::text);
+    m_close = statistics_dialog_header::closeButton(this, AppPalette::text);
     header->addWidget(icon);
     header->addSpacing(6);
     header->addWidget(m_title, 1);
@@ -59,10 +56,10 @@ ArenaStatisticsDialog::ArenaStatisticsDialog(const ArenaModel &model, ArenaHisto
     m_tabs->addTab(QString());
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 8px 18px; color: #9aa5b1; font-weight: bold; background: transparent; border: none; "
-        "border-bottom: 2px solid transparent; }"
-        "QTabBar::tab:selected { color: #e8ecf1; border-bottom: 2px solid #73c9c3; }"));
+    m_tabs->setStyleSheet(AppStyle::sheet(
+        u"QTabBar::tab { padding: 8px 18px; color: @mutedText; font-weight: bold; background: transparent;"
+        " border: none; border-bottom: 2px solid transparent; }"
+        "QTabBar::tab:selected { color: @text; border-bottom: 2px solid @teal; }"));
     column->addWidget(m_tabs);
 
     m_pages = new QStackedWidget(this);
@@ -123,8 +120,8 @@ void ArenaStatisticsDialog::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(panel, panelColour);
-    painter.setPen(QPen(borderColour, 1));
+    painter.fillPath(panel, AppPalette::page);
+    painter.setPen(QPen(AppPalette::divider, 1));
     painter.drawPath(panel);
 }
 
@@ -153,8 +150,8 @@ void ArenaStatisticsDialog::refreshStatus()
         text = localizedLiteral(
             QStringLiteral("Automatyczny zapis strzałów treningowych • pokaz DEMO nie jest zapisywany"));
     m_statusText->setText(text);
-    m_statusText->setStyleSheet(QStringLiteral("color: %1;").arg((m_warns ? warningColour : mutedColour).name()));
-    const QIcon icon = m_warns ? line_icons::warning(warningColour) : line_icons::save(mutedColour);
+    m_statusText->setStyleSheet(AppStyle::textColour(m_warns ? AppPalette::caution : AppPalette::mutedText));
+    const QIcon icon = m_warns ? line_icons::warning(AppPalette::caution) : line_icons::save(AppPalette::mutedText);
     m_statusIcon->setPixmap(icon.pixmap(18, 18));
     m_retry->setVisible(m_warns && m_history->canRetry());
 }

@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/eliding_picker.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_session_details_view.h"
@@ -42,7 +44,7 @@ QLabel *centredText(QWidget *parent)
     QFont font = label->font();
     font.setPixelSize(15);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #9aa5b1;"));
+    label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     return label;
 }
 
@@ -59,11 +61,11 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(option.rect).adjusted(6, 3, -6, -3);
         if (option.state & QStyle::State_Selected) {
-            painter->setPen(QPen(QColor(0x73, 0xC9, 0xC3), 1));
-            painter->setBrush(QColor(0x25, 0x41, 0x3F));
+            painter->setPen(QPen(AppPalette::teal, 1));
+            painter->setBrush(AppPalette::mintShade);
         } else {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0x1b, 0x21, 0x29));
+            painter->setBrush(AppPalette::panel);
         }
         painter->drawRoundedRect(box, 8, 8);
 
@@ -72,13 +74,13 @@ public:
         title.setPixelSize(13);
         title.setBold(true);
         painter->setFont(title);
-        painter->setPen(QColor(0xE8, 0xEC, 0xF1));
+        painter->setPen(AppPalette::text);
         painter->drawText(QRectF(text.left(), text.top(), text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(Qt::DisplayRole).toString());
         QFont small = option.font;
         small.setPixelSize(11);
         painter->setFont(small);
-        painter->setPen(QColor(0x9A, 0xA5, 0xB1));
+        painter->setPen(AppPalette::mutedText);
         const QStringList lines = index.data(detailsRole).toString().split(u'\n');
         const QFontMetrics metrics(small);
         for (int line = 0; line < lines.size() && line < 2; ++line) {
@@ -208,7 +210,7 @@ void ArenaStatisticsHistoryView::refresh()
         day->arranged = [this] { arrangeDay(); };
         m_day = day;
         m_summary = new QLabel(m_day);
-        m_summary->setStyleSheet(QStringLiteral("color: #e8ecf1; font-weight: bold;"));
+        m_summary->setStyleSheet(AppStyle::sheet(u"color: @text; font-weight: bold;"));
         m_list = new QListWidget(m_day);
         m_list->setItemDelegate(new SessionEntryDelegate(m_list));
         m_list->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
@@ -18,7 +20,6 @@
 namespace velkor {
 
 namespace {
-const QColor light(0xE8, 0xEC, 0xF1);
 constexpr int gap = 10;
 constexpr int padding = 12;
 } // namespace
@@ -26,16 +27,16 @@ constexpr int padding = 12;
 namespace host_style {
 QString textButton()
 {
-    return QStringLiteral(
-        "QPushButton { color: #e8ecf1; background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
+    return AppStyle::sheet(
+        u"QPushButton { color: @text; background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
         " border-radius: 8px; padding: 0 12px; min-height: 36px; font-size: 12px; font-weight: 700;"
         " letter-spacing: 1px; }"
         "QPushButton:hover { background: rgba(255,255,255,34); }");
 }
 QString modeButton()
 {
-    return textButton() + QStringLiteral(
-        "QPushButton:checked { color: #10151c; background: #73c9c3; border-color: #73c9c3; }");
+    return textButton() + AppStyle::sheet(
+        u"QPushButton:checked { color: @onBright; background: @teal; border-color: @teal; }");
 }
 QString iconButton()
 {
@@ -46,8 +47,8 @@ QString iconButton()
 }
 QString startButton()
 {
-    return QStringLiteral(
-        "QPushButton { background: #d4a23e; color: #10151c; border: none; border-radius: 10px; padding: 0 22px;"
+    return AppStyle::sheet(
+        u"QPushButton { background: @accent; color: @onBright; border: none; border-radius: 10px; padding: 0 22px;"
         " min-height: 42px; min-width: 150px; font-weight: 800; font-size: 14px; letter-spacing: 2px; }"
         "QPushButton:disabled { background: #4a5361; color: #9aa3ad; }");
 }
@@ -86,9 +87,9 @@ void HostRunControls::refresh(const ReactiveHostState &state)
                                                    : QStringLiteral("Pauza")));
     if (pause->property("kind") != QVariant(kind)) {
         pause->setProperty("kind", kind);
-        pause->setIcon(kind == 0   ? line_icons::close(light)
-                       : kind == 1 ? line_icons::play(light)
-                                   : line_icons::pause(light));
+        pause->setIcon(kind == 0   ? line_icons::close(AppPalette::text)
+                       : kind == 1 ? line_icons::play(AppPalette::text)
+                                   : line_icons::pause(AppPalette::text));
     }
 }
 
@@ -114,8 +115,8 @@ void HostModeSwitch::refresh(const ReactiveHostState &state)
     indicator->setText(QStringLiteral("● ") + localizedLiteral(demonstration ? QStringLiteral("DEMO")
                                                                               : QStringLiteral("TRENING")));
     // A new style sheet polishes the label again: set only when the mode changed.
-    const QString style = demonstration ? QStringLiteral("color: #d4a23e; font-weight: 700; letter-spacing: 2px;")
-                                        : QStringLiteral("color: #73c9c3; font-weight: 700; letter-spacing: 2px;");
+    const QString style = AppStyle::sheet(demonstration ? u"color: @accent; font-weight: 700; letter-spacing: 2px;"
+                                                        : u"color: @teal; font-weight: 700; letter-spacing: 2px;");
     if (indicator->styleSheet() != style)
         indicator->setStyleSheet(style);
     toggle->setText(localizedLiteral(demonstration ? QStringLiteral("Przejdź do treningu")
@@ -150,27 +151,27 @@ ReactiveHostControlsBar::ReactiveHostControlsBar(ReactiveHostState &state, QWidg
         m_motion = modeButton(m_state.definition().motionModeLabel, true);
     }
     m_times->setObjectName(QStringLiteral("reactiveHostTimes"));
-    m_times->setIcon(line_icons::timer(light));
+    m_times->setIcon(line_icons::timer(AppPalette::text));
     m_times->setCursor(Qt::PointingHandCursor);
     m_times->setFocusPolicy(Qt::NoFocus);
     m_times->setStyleSheet(host_style::textButton());
     connect(m_times, &QPushButton::clicked, this, [this] { m_state.showStatistics(); });
     m_history->setObjectName(QStringLiteral("reactiveHostHistory"));
-    m_history->setIcon(line_icons::history(light));
+    m_history->setIcon(line_icons::history(AppPalette::text));
     m_history->setIconSize(QSize(18, 18));
     m_history->setCursor(Qt::PointingHandCursor);
     m_history->setFocusPolicy(Qt::NoFocus);
     m_history->setStyleSheet(host_style::iconButton());
     connect(m_history, &QToolButton::clicked, this, [this] { m_state.showStatistics(true); });
     m_startStatus->setObjectName(QStringLiteral("reactiveHostStartStatus"));
-    m_startStatus->setStyleSheet(QStringLiteral("color: #d4a23e; font-weight: 700; letter-spacing: 1px;"));
+    m_startStatus->setStyleSheet(AppStyle::sheet(u"color: @accent; font-weight: 700; letter-spacing: 1px;"));
     m_message->setObjectName(QStringLiteral("reactiveHostControlsMessage"));
-    m_message->setStyleSheet(QStringLiteral("color: #d4a23e;"));
+    m_message->setStyleSheet(AppStyle::textColour(AppPalette::accent));
     m_retry->setObjectName(QStringLiteral("reactiveHostHistoryRetry"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFocusPolicy(Qt::NoFocus);
     m_retry->setStyleSheet(host_style::textButton() +
-                           QStringLiteral("QPushButton { color: #d4a23e; border-color: rgba(212,162,62,140); }"));
+                           AppStyle::sheet(u"QPushButton { color: @accent; border-color: @accent/140; }"));
     connect(m_retry, &QPushButton::clicked, this, [this] { m_state.history().retry(); });
     refresh();
 }
@@ -300,7 +301,7 @@ void ReactiveHostControlsBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(255, 255, 255, 28));
-    painter.setBrush(QColor(8, 16, 21, 200));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 200));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

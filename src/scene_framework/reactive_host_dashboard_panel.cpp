@@ -1,6 +1,8 @@
 #include "scene_framework/reactive_host_dashboard_panel.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/app_theme.h"
 #include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
@@ -22,24 +24,18 @@
 
 namespace velkor {
 
-namespace {
-const QColor light(0xE8, 0xEC, 0xF1);
-const QColor amber(0xD4, 0xA2, 0x3E);
-const QColor teal(0x73, 0xC9, 0xC3);
-} // namespace
-
 HostMetricTile::HostMetricTile(const QString &labelLiteral, QWidget *parent)
     : QWidget(parent), m_label(new QLabel(this)), m_value(new QLabel(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_label->setStyleSheet(QStringLiteral("color: rgba(232,236,241,150); font-size: 10px; letter-spacing: 2px;"));
+    m_label->setStyleSheet(AppStyle::sheet(u"color: @text/150; font-size: 10px; letter-spacing: 2px;"));
     QFont digits(QString::fromLatin1(appFontFamily()));
     digits.setPixelSize(26);
     digits.setBold(true);
     m_value->setFont(digits);
-    m_value->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
+    m_value->setStyleSheet(AppStyle::textColour(AppPalette::text));
     m_value->setTextFormat(Qt::PlainText);
     column->addWidget(m_label);
     column->addWidget(m_value);
@@ -95,7 +91,7 @@ void HostProgressView::paintEvent(QPaintEvent *)
     if (m_continuous) {
         painter.setBrush(QColor(255, 255, 255, 30));
         painter.drawRoundedRect(whole, 3, 3);
-        painter.setBrush(teal);
+        painter.setBrush(AppPalette::teal);
         painter.drawRoundedRect(QRectF(0, 0, whole.width() * std::clamp(m_fraction, 0.0, 1.0), whole.height()), 3, 3);
         return;
     }
@@ -105,7 +101,7 @@ void HostProgressView::paintEvent(QPaintEvent *)
     const double spacing = 4;
     const double w = (whole.width() - spacing * (count - 1)) / count;
     for (int i = 0; i < count; ++i) {
-        painter.setBrush(m_lit[std::size_t(i)] ? teal : QColor(255, 255, 255, 30));
+        painter.setBrush(m_lit[std::size_t(i)] ? AppPalette::teal : QColor(255, 255, 255, 30));
         painter.drawRoundedRect(QRectF(i * (w + spacing), 0, w, whole.height()), 3, 3);
     }
 }
@@ -148,7 +144,7 @@ ReactiveHostDashboardPanel::ReactiveHostDashboardPanel(ReactiveHostState &state,
     row->addWidget(m_motionSwitch);
     row->addStretch(1);
     m_times->setObjectName(QStringLiteral("reactiveHostTimes"));
-    m_times->setIcon(line_icons::timer(light));
+    m_times->setIcon(line_icons::timer(AppPalette::text));
     m_times->setCursor(Qt::PointingHandCursor);
     m_times->setFocusPolicy(Qt::NoFocus);
     m_times->setStyleSheet(host_style::textButton());
@@ -256,7 +252,8 @@ void ReactiveHostDashboardPanel::refresh()
                                       : localizedLiteral(m_state.definition().motionModeLabel));
     if (m_motionSwitch->property("moving") != QVariant(moving)) {
         m_motionSwitch->setProperty("moving", moving);
-        m_motionSwitch->setIcon(moving ? line_icons::twoWayArrow(light) : line_icons::flatLine(light));
+        m_motionSwitch->setIcon(moving ? line_icons::twoWayArrow(AppPalette::text)
+                                       : line_icons::flatLine(AppPalette::text));
     }
     m_times->setText(localizedLiteral(QStringLiteral("TIMER / SPLITY")));
     m_historyButton->setText(localizedLiteral(QStringLiteral("HISTORIA")));
@@ -267,7 +264,7 @@ void ReactiveHostDashboardPanel::refreshHistory()
     const ArenaHistory &history = m_state.history();
     if (const std::optional<QString> error = history.error()) {
         m_saveTurn.stop();
-        m_saveStatus->setIcon(line_icons::warning(amber));
+        m_saveStatus->setIcon(line_icons::warning(AppPalette::accent));
         m_saveStatus->setToolTip(*error); // as the history wrote it
         return;
     }
@@ -280,14 +277,14 @@ void ReactiveHostDashboardPanel::refreshHistory()
         return;
     }
     m_saveTurn.stop();
-    m_saveStatus->setIcon(line_icons::save(teal));
+    m_saveStatus->setIcon(line_icons::save(AppPalette::teal));
     m_saveStatus->setToolTip(localizedLiteral(QStringLiteral("Automatyczny zapis treningów")));
 }
 
 void ReactiveHostDashboardPanel::turnSaveIcon()
 {
     m_turn = m_turn >= 1 ? 0 : m_turn + 0.08;
-    m_saveStatus->setIcon(line_icons::saving(teal, m_turn));
+    m_saveStatus->setIcon(line_icons::saving(AppPalette::teal, m_turn));
 }
 
 int ReactiveHostDashboardPanel::heightForWidth(int) const
@@ -300,7 +297,7 @@ void ReactiveHostDashboardPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(255, 255, 255, 28));
-    painter.setBrush(QColor(8, 16, 21, 205));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 205));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

@@ -1,6 +1,8 @@
 #include "scene_framework/reactive_host_guide_overlay.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "scene_framework/arena_display_texts.h"
 #include "scene_framework/reactive_host_controls_bar.h"
 #include "scene_framework/reactive_host_state.h"
@@ -25,9 +27,9 @@ ReactiveHostGuideOverlay::ReactiveHostGuideOverlay(ReactiveHostState &state, QWi
     auto *inner = new QVBoxLayout(column);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(16);
-    m_title->setStyleSheet(QStringLiteral("color: #d4a23e; font-size: 30px; font-weight: 800; letter-spacing: 2px;"));
+    m_title->setStyleSheet(AppStyle::sheet(u"color: @accent; font-size: 30px; font-weight: 800; letter-spacing: 2px;"));
     m_title->setWordWrap(true);
-    m_body->setStyleSheet(QStringLiteral("color: #e8ecf1; font-size: 14px;"));
+    m_body->setStyleSheet(AppStyle::sheet(u"color: @text; font-size: 14px;"));
     m_body->setWordWrap(true);
     m_body->setTextFormat(Qt::PlainText);
     auto *scroll = new QScrollArea;
@@ -58,7 +60,7 @@ void ReactiveHostGuideOverlay::refresh()
 
 void ReactiveHostGuideOverlay::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(4, 8, 12, 225));
+    QPainter(this).fillRect(rect(), AppPalette::withAlpha(AppPalette::centrePage, 225));
 }
 
 void ReactiveHostGuideOverlay::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,8 @@
 #include "scene_framework/reactive_host_header_bar.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "scene_framework/reactive_host_state.h"
 
@@ -13,8 +15,6 @@
 namespace velkor {
 
 namespace {
-const QColor iconColour(0xE8, 0xEC, 0xF1);
-const QColor amber(0xD4, 0xA2, 0x3E);
 
 const QString buttonStyle = QStringLiteral(
     "QToolButton { background: rgba(255,255,255,14); border: 1px solid rgba(255,255,255,30); border-radius: 8px; }"
@@ -32,16 +32,16 @@ ReactiveHostHeaderBar::ReactiveHostHeaderBar(ReactiveHostState &state, QWidget *
     row->setSpacing(10);
 
     m_back = iconButton(QStringLiteral("headerBack"));
-    m_back->setIcon(line_icons::back(iconColour));
+    m_back->setIcon(line_icons::back(AppPalette::text));
     connect(m_back, &QToolButton::clicked, this, [this] { m_state.leave(); });
     row->addWidget(m_back);
 
     m_mark = new QLabel(this);
-    m_mark->setPixmap(line_icons::target(amber).pixmap(26, 26));
+    m_mark->setPixmap(line_icons::target(AppPalette::accent).pixmap(26, 26));
     row->addWidget(m_mark);
 
     m_product = new QLabel(QStringLiteral("Velkor"), this);
-    m_product->setStyleSheet(QStringLiteral("color: #e8ecf1; font-size: 17px; font-weight: 700;"));
+    m_product->setStyleSheet(AppStyle::sheet(u"color: @text; font-size: 17px; font-weight: 700;"));
     row->addWidget(m_product);
     m_separator = new QWidget(this);
     m_separator->setFixedSize(1, 22);
@@ -49,29 +49,29 @@ ReactiveHostHeaderBar::ReactiveHostHeaderBar(ReactiveHostState &state, QWidget *
     row->addWidget(m_separator);
     m_breadcrumb = new QLabel(m_state.definition().breadcrumb, this);
     m_breadcrumb->setObjectName(QStringLiteral("headerBreadcrumb"));
-    m_breadcrumb->setStyleSheet(QStringLiteral("color: rgba(232,236,241,150); font-size: 12px; letter-spacing: 2px;"));
+    m_breadcrumb->setStyleSheet(AppStyle::sheet(u"color: @text/150; font-size: 12px; letter-spacing: 2px;"));
     row->addWidget(m_breadcrumb, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
     m_zoom = iconButton(QStringLiteral("headerZoom"));
-    m_zoom->setIcon(line_icons::zoom(iconColour));
+    m_zoom->setIcon(line_icons::zoom(AppPalette::text));
     connect(m_zoom, &QToolButton::clicked, this, [this] { m_state.showTargetScale(); });
     row->addWidget(m_zoom);
 
     if (m_state.scene().openSettings) {
         m_sceneSettings = iconButton(QStringLiteral("headerSceneSettings"));
-        m_sceneSettings->setIcon(line_icons::timer(iconColour));
+        m_sceneSettings->setIcon(line_icons::timer(AppPalette::text));
         connect(m_sceneSettings, &QToolButton::clicked, this, [this] { m_state.showSceneSettings(); });
         row->addWidget(m_sceneSettings);
     }
 
     m_timerSettings = iconButton(QStringLiteral("headerTimerSettings"));
-    m_timerSettings->setIcon(line_icons::sliders(iconColour));
+    m_timerSettings->setIcon(line_icons::sliders(AppPalette::text));
     connect(m_timerSettings, &QToolButton::clicked, this, [this] { m_state.showSettings(); });
     row->addWidget(m_timerSettings);
 
     m_laserIcon = iconButton(QStringLiteral("headerLaserIcon"));
-    m_laserIcon->setIcon(line_icons::laser(iconColour));
+    m_laserIcon->setIcon(line_icons::laser(AppPalette::text));
     connect(m_laserIcon, &QToolButton::clicked, this, [this] { m_state.toggleLaserTuning(); });
     row->addWidget(m_laserIcon);
     m_laserText = new QPushButton(QStringLiteral("LASER"), this);
@@ -79,21 +79,21 @@ ReactiveHostHeaderBar::ReactiveHostHeaderBar(ReactiveHostState &state, QWidget *
     m_laserText->setCursor(Qt::PointingHandCursor);
     m_laserText->setFocusPolicy(Qt::NoFocus);
     m_laserText->setFixedHeight(36);
-    m_laserText->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #d4a23e; background: rgba(212,162,62,26); border: 1px solid rgba(212,162,62,120);"
+    m_laserText->setStyleSheet(AppStyle::sheet(
+        u"QPushButton { color: @accent; background: @accent/26; border: 1px solid @accent/120;"
         " border-radius: 8px; padding: 0 14px; font-weight: 700; letter-spacing: 2px; }"));
     connect(m_laserText, &QPushButton::clicked, this, [this] { m_state.toggleLaserTuning(); });
     row->addWidget(m_laserText);
 
     m_history = iconButton(QStringLiteral("headerHistory"));
-    m_history->setIcon(line_icons::history(iconColour));
+    m_history->setIcon(line_icons::history(AppPalette::text));
     connect(m_history, &QToolButton::clicked, this, [this] { m_state.showStatistics(true); });
     row->addWidget(m_history);
 
     m_category = new QLabel(m_state.definition().category, this);
     m_category->setObjectName(QStringLiteral("headerCategory"));
-    m_category->setStyleSheet(QStringLiteral(
-        "color: #73c9c3; border: 1px solid rgba(115,201,195,120); border-radius: 6px; padding: 4px 10px;"
+    m_category->setStyleSheet(AppStyle::sheet(
+        u"color: @teal; border: 1px solid @teal/120; border-radius: 6px; padding: 4px 10px;"
         " font-size: 11px; font-weight: 700; letter-spacing: 2px;"));
     row->addWidget(m_category, 0, Qt::AlignVCenter);
 
@@ -102,7 +102,7 @@ ReactiveHostHeaderBar::ReactiveHostHeaderBar(ReactiveHostState &state, QWidget *
     row->addWidget(m_sound);
 
     m_help = iconButton(QStringLiteral("headerHelp"));
-    m_help->setIcon(line_icons::help(iconColour));
+    m_help->setIcon(line_icons::help(AppPalette::text));
     connect(m_help, &QToolButton::clicked, this, [this] { m_state.openGuide(); });
     row->addWidget(m_help);
 
@@ -151,7 +151,8 @@ void ReactiveHostHeaderBar::refresh()
                                                    : QStringLiteral("Włącz dźwięki strzałów")));
     if (m_sound->property("shotSound") != QVariant(shotSound)) {
         m_sound->setProperty("shotSound", shotSound);
-        m_sound->setIcon(shotSound ? line_icons::speaker(iconColour) : line_icons::speakerMuted(iconColour));
+        m_sound->setIcon(shotSound ? line_icons::speaker(AppPalette::text)
+                                   : line_icons::speakerMuted(AppPalette::text));
     }
     m_help->setToolTip(localizedLiteral(QStringLiteral("Jak korzystać")));
 }
@@ -160,8 +161,8 @@ void ReactiveHostHeaderBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(8, 16, 21, 220));
-    shade.setColorAt(1, QColor(8, 16, 21, 150));
+    shade.setColorAt(0, AppPalette::withAlpha(AppPalette::hudBackdrop, 220));
+    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::hudBackdrop, 150));
     painter.fillRect(rect(), shade);
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(255, 255, 255, 24));
 }

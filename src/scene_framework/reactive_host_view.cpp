@@ -4,6 +4,7 @@
 #include "l10n/app_language.h"
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "scene_framework/arena_display_texts.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
@@ -93,11 +94,11 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
     m_tagline = passiveLabel(m_titleBlock, QStringLiteral("reactiveHostTagline"),
-                             QStringLiteral("color: rgba(232,236,241,130); font-size: 11px;"));
+                             AppStyle::sheet(u"color: @text/130; font-size: 11px;"));
     m_tagline->setText(QStringLiteral("P R E C I S I O N   /   M O T I O N   /   R E A C T I O N"));
     m_title = passiveLabel(m_titleBlock, QStringLiteral("reactiveHostTitle"), QString());
     m_subtitle = passiveLabel(m_titleBlock, QStringLiteral("reactiveHostSubtitle"),
-                              QStringLiteral("color: rgba(232,236,241,190); font-size: 14px;"));
+                              AppStyle::sheet(u"color: @text/190; font-size: 14px;"));
     titleColumn->addWidget(m_tagline);
     titleColumn->addWidget(m_title);
     titleColumn->addWidget(m_subtitle);
@@ -115,7 +116,7 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     statusColumn->setSpacing(4);
     m_statusFirst = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatus"), QString());
     m_statusSecond = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatusHint"),
-                                  QStringLiteral("color: rgba(232,236,241,200); font-size: 12pt;"));
+                                  AppStyle::sheet(u"color: @text/200; font-size: 12pt;"));
     m_statusFirst->setAlignment(Qt::AlignHCenter);
     m_statusSecond->setAlignment(Qt::AlignHCenter);
     statusColumn->addWidget(m_statusFirst);
@@ -127,8 +128,8 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
 
     // 10: message line of the compact layout.
     m_messageLine = passiveLabel(this, QStringLiteral("reactiveHostMessageLine"),
-                                 QStringLiteral("color: #d4a23e; background: rgba(8,16,21,190); border-radius: 8px;"
-                                                " padding: 6px 10px;"));
+                                 AppStyle::sheet(u"color: @accent; background: @hudBackdrop/190; border-radius: 8px;"
+                                                 " padding: 6px 10px;"));
     m_messageLine->setWordWrap(true);
 
     // 11: guide.
@@ -173,8 +174,8 @@ void ReactiveHostView::refreshAll()
 {
     const ReactiveSceneDefinition &definition = m_state.definition();
     setTextIfChanged(m_title, localizedLiteral(definition.title));
-    const QString titleStyle = m_compact ? QStringLiteral("color: #e8ecf1; font-size: 30pt; font-weight: 800;")
-                                         : QStringLiteral("color: #e8ecf1; font-size: 44pt; font-weight: 800;");
+    const QString titleStyle = AppStyle::sheet(m_compact ? u"color: @text; font-size: 30pt; font-weight: 800;"
+                                                         : u"color: @text; font-size: 44pt; font-weight: 800;");
     if (m_title->styleSheet() != titleStyle)
         m_title->setStyleSheet(titleStyle);
     setTextIfChanged(m_subtitle, localizedLiteral(definition.subtitle));
@@ -309,9 +310,9 @@ void ReactiveHostView::refreshStatus()
         const ReactiveStatusLines lines = reactiveStatusLines(&AppLocalizations::of(), facts);
         if (m_statusFirst->property("complete") != QVariant(lines.complete)) {
             m_statusFirst->setProperty("complete", lines.complete);
-            m_statusFirst->setStyleSheet(
-                lines.complete ? QStringLiteral("color: #73c9c3; font-size: 28pt; font-weight: 800; letter-spacing: 2px;")
-                               : QStringLiteral("color: #d4a23e; font-size: 12pt; font-weight: 700; letter-spacing: 2px;"));
+            m_statusFirst->setStyleSheet(AppStyle::sheet(
+                lines.complete ? u"color: @teal; font-size: 28pt; font-weight: 800; letter-spacing: 2px;"
+                               : u"color: @accent; font-size: 12pt; font-weight: 700; letter-spacing: 2px;"));
         }
         setTextIfChanged(m_statusFirst, lines.first);
         setTextIfChanged(m_statusSecond, lines.second);

@@ -1,5 +1,7 @@
 #include "scene_framework/shot_group_plot_view.h"
 
+#include "platform/app_palette.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -11,9 +13,7 @@ namespace {
 
 const QColor ringColour(0x5B, 0x6B, 0x75);
 const QColor axisColour(0x3E, 0x4A, 0x54);
-const QColor hitDot(0xE8, 0xBB, 0x69);
 const QColor missDot(0xBB, 0xC7, 0xCD);
-const QColor centreCross(0x73, 0xD8, 0xC4);
 constexpr double margin = 1.15; // room around the target's edge and the outermost shot
 
 } // namespace
@@ -53,7 +53,7 @@ void ShotGroupPlot::paint(QPainter &painter, QSizeF size) const
     painter.setPen(Qt::NoPen);
     const std::vector<ArenaShot> group = m_session.group();
     for (const ArenaShot &shot : group) {
-        painter.setBrush(shot.target ? hitDot : missDot);
+        painter.setBrush(shot.target ? AppPalette::attention : missDot);
         painter.drawEllipse(frame.map(*shot.x, *shot.y), 3.5, 3.5);
     }
 
@@ -61,7 +61,7 @@ void ShotGroupPlot::paint(QPainter &painter, QSizeF size) const
     const std::optional<double> groupY = m_session.groupY();
     if (groupX && groupY) {
         const QPointF centre = frame.map(*groupX, *groupY);
-        painter.setPen(QPen(centreCross, 2));
+        painter.setPen(QPen(AppPalette::hitMark, 2));
         painter.drawLine(centre - QPointF(8, 0), centre + QPointF(8, 0));
         painter.drawLine(centre - QPointF(0, 8), centre + QPointF(0, 8));
     }

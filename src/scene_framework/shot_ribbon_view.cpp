@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "scene_framework/reactive_host_texts.h"
 
@@ -12,12 +13,9 @@
 namespace velkor {
 
 namespace {
-const QColor amber(0xD4, 0xA2, 0x3E);
-const QColor teal(0x73, 0xC9, 0xC3);
 const QColor cardFill(255, 255, 255, 18);
 const QColor cardEdge(255, 255, 255, 40);
-const QColor light(0xE8, 0xEC, 0xF1);
-const QColor dim(0xE8, 0xEC, 0xF1, 150);
+const QColor dim = AppPalette::withAlpha(AppPalette::text, 150);
 } // namespace
 
 ShotRibbonView::ShotRibbonView(std::function<void()> onCard, QWidget *parent)
@@ -108,9 +106,9 @@ void ShotRibbonView::drawCards(QPainter &painter)
         const QRect top(inner.left(), inner.top(), inner.width(), inner.height() / 2);
         const QRect bottom(inner.left(), top.bottom() + 1, inner.width(), inner.height() - top.height());
         painter.setFont(bold);
-        painter.setPen(light);
+        painter.setPen(AppPalette::text);
         painter.drawText(top, Qt::AlignVCenter | Qt::AlignLeft, texts.number);
-        painter.setPen(texts.amber ? amber : teal);
+        painter.setPen(texts.amber ? AppPalette::accent : AppPalette::teal);
         painter.drawText(top, Qt::AlignVCenter | Qt::AlignRight, texts.tag);
         painter.setFont(small);
         painter.setPen(dim);

@@ -2,6 +2,8 @@
 
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +15,6 @@
 namespace velkor {
 
 namespace {
-const QColor accent(0xD4, 0xA2, 0x3E);
 } // namespace
 
 // A turning arc, animated only while it is shown.
@@ -41,7 +42,7 @@ protected:
         const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
         painter.setPen(QPen(QColor(255, 255, 255, 40), 4));
         painter.drawEllipse(ring);
-        painter.setPen(QPen(accent, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(AppPalette::accent, 4, Qt::SolidLine, Qt::RoundCap));
         const double angle = m_turn->currentValue().toDouble();
         painter.drawArc(ring, static_cast<int>(-angle * 16), 100 * 16);
     }
@@ -61,11 +62,11 @@ SceneLoadingPage::SceneLoadingPage(const QString &title, const QString &retryLab
 {
     setObjectName(QStringLiteral("sceneLoadingPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#sceneLoadingPage { background: #12171d; }"
-                                 "#sceneLoadingTopBar { background: #1b2129; border-bottom: 1px solid #38414d; }"
-                                 "#sceneLoadingRetry { background: #d4a23e; color: #1a1a1a; font-weight: bold;"
-                                 " border: none; border-radius: 6px; padding: 8px 18px; }"
-                                 "#sceneLoadingRetry:hover { background: #e0b252; }"));
+    setStyleSheet(AppStyle::sheet(u"#sceneLoadingPage { background: @page; }"
+                                  "#sceneLoadingTopBar { background: @panel; border-bottom: 1px solid @line; }"
+                                  "#sceneLoadingRetry { background: @accent; color: @onAccent; font-weight: bold;"
+                                  " border: none; border-radius: 6px; padding: 8px 18px; }"
+                                  "#sceneLoadingRetry:hover { background: @accentHover; }"));
 
     auto *topBar = new QWidget;
     topBar->setObjectName(QStringLiteral("sceneLoadingTopBar"));
@@ -77,13 +78,13 @@ SceneLoadingPage::SceneLoadingPage(const QString &title, const QString &retryLab
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
+    m_title->setStyleSheet(AppStyle::textColour(AppPalette::text));
     barLayout->addWidget(m_title);
     barLayout->addStretch(1);
 
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #e8ecf1;"));
+    m_error->setStyleSheet(AppStyle::textColour(AppPalette::text));
     m_retry->setObjectName(QStringLiteral("sceneLoadingRetry"));
     m_retry->setCursor(Qt::PointingHandCursor);
     connect(m_retry, &QPushButton::clicked, this, [retry = std::move(retry)] {

@@ -3,6 +3,8 @@
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
+#include "platform/app_style.h"
 #include "platform/async_flow.h"
 #include "platform/number_format.h"
 #include "training/dialog_parts.h"
@@ -25,7 +27,6 @@ namespace velkor {
 
 namespace {
 
-constexpr auto errorOrange = "#ffa040";
 
 double numberIn(const Json &data, const QString &key)
 {
@@ -206,7 +207,7 @@ void SceneSettingsDialog::finishColumn(const QString &noteLiteral)
     addGap(12);
     addNote(noteLiteral);
     m_errorLine = dialog_parts::errorLine(m_column);
-    m_errorLine->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(errorOrange)));
+    m_errorLine->setStyleSheet(AppStyle::textColour(AppPalette::sceneError));
     m_columnLayout->addWidget(m_errorLine);
     m_columnLayout->addStretch(1);
     refresh();

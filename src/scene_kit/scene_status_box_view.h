@@ -6,6 +6,7 @@
 // goes on, and "KONIEC • <cleared>/<goal> CELÓW" once it is complete; all in the current language. It follows
 // every change of the model. Scenes give their own look, and may add rows under the line (a retry button).
 
+#include "platform/app_palette.h"
 #include "scene_framework/arena_model.h"
 
 #include <QColor>
@@ -23,7 +24,7 @@ class QVBoxLayout;
 namespace velkor {
 
 struct SceneStatusLook {
-    QColor background = QColor(0xb3101418);
+    QColor background = AppPalette::hudPanel;
     QColor border = QColor(0x33ffffff);
     QColor text = QColor(0xffffffff);
     int fontPixelSize = 22;
