@@ -46,13 +46,13 @@ TEST(AppPalette, everyRoleOfTheHeaderHasItsName)
     ASSERT_TRUE(header.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(header.readAll());
     static const QRegularExpression declaration(
-        QStringLiteral(R"(static constexpr QColor (\w+)\{0x(\w\w), 0x(\w\w), 0x(\w\w)\})"));
+        QStringLiteral(R"(static constexpr QColor (\w+) = paletteRgb\(0x(\w{6})\);)"));
     int roles = 0;
     for (const QRegularExpressionMatch &match : declaration.globalMatch(text)) {
         ++roles;
         const std::optional<QColor> colour = AppPalette::role(match.capturedView(1));
         ASSERT_TRUE(colour.has_value()) << match.captured(1).toStdString();
-        EXPECT_EQ(colour->name(), QStringLiteral("#") + match.captured(2) + match.captured(3) + match.captured(4))
+        EXPECT_EQ(colour->name(), QStringLiteral("#") + match.captured(2))
             << match.captured(1).toStdString();
     }
     EXPECT_GT(roles, 20);
