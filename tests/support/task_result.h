@@ -39,6 +39,15 @@ public:
         return *m_state->value;
     }
 
+    // Moves the value out of a task that has finished (its failure rethrown).
+    T take()
+    {
+        if (m_state->error)
+            std::rethrow_exception(m_state->error);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*m_state->value);
+    }
+
 private:
     static QCoro::Task<> watch(QCoro::Task<T> task, std::shared_ptr<State> state)
     {

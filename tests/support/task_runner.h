@@ -5,6 +5,7 @@
 // Their wait limits stretch with the build's wait factor (support/wait_limits.h).
 
 #include "platform/write_chain.h"
+#include "support/task_result.h"
 #include "support/wait_limits.h"
 
 #include <QAbstractEventDispatcher>
@@ -47,31 +48,11 @@ inline void settle()
 template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 10000)
 {
-    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
-    // Shared, so a task that finishes after a timeout writes into live storage.
-    auto result = std::make_shared<std::optional<Stored>>();
-    auto error = std::make_shared<std::exception_ptr>();
-    auto done = std::make_shared<bool>(false);
-    [](QCoro::Task<T> task, std::shared_ptr<std::optional<Stored>> result, std::shared_ptr<std::exception_ptr> error,
-       std::shared_ptr<bool> done) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                result->emplace(true);
-            } else {
-                result->emplace(co_await task);
-            }
-        } catch (...) {
-            *error = std::current_exception();
-        }
-        *done = true;
-    }(std::move(task), result, error, done);
-    if (!waitFor([done] { return *done; }, timeoutMs))
+    // The watcher shares its state, so a task that finishes after a timeout writes into live storage.
+    TaskResult<T> running(std::move(task));
+    if (!waitFor([&running] { return running.isFinished(); }, timeoutMs))
         throw std::runtime_error("task did not finish");
-    if (*error)
-        std::rethrow_exception(*error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(**result);
+    return running.take();
 }
 
 // Starts a task and lets it run on by itself; `done` turns true when it has finished (failures are dropped).
