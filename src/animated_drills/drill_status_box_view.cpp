@@ -39,7 +39,7 @@ DrillStatusBoxView::DrillStatusBoxView(DrillModel &model, QWidget *parent)
     m_retry->setObjectName(QStringLiteral("drillRetryCommand"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFlat(true);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: #ffffff; background: transparent; border: none; "
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; "
                                           "font-weight: bold; font-size: 15px; text-align: left; padding: 2px 0; }"));
     rows()->addWidget(m_error);
     rows()->addWidget(m_retry, 0, Qt::AlignLeft);

@@ -7,6 +7,7 @@
 #include "l10n/native_status.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_style.h"
 #include "platform/widget_wheel_guard.h"
 
 #include <QCheckBox>
@@ -283,8 +284,8 @@ CameraHardwarePanel::CameraHardwarePanel(CameraHardwareController &controller, C
 {
     setObjectName(QStringLiteral("cameraHardwarePanel"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#cameraHardwarePanel { border: 1px solid rgba(255,255,255,40); border-radius: 10px; }"
-                                 "#cameraHardwareWarning { color: #f0b429; }"));
+    setStyleSheet(AppStyle::sheet(u"#cameraHardwarePanel { border: 1px solid rgba(255,255,255,40); border-radius: 10px; }"
+                                  "#cameraHardwareWarning { color: @hardwareWarning; }"));
     QFont headerFont = m_header->font();
     headerFont.setBold(true);
     m_header->setFont(headerFont);

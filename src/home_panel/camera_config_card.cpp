@@ -82,7 +82,7 @@ CameraInfoRow::CameraInfoRow(const QString &label, const QString &value, QWidget
     m_label->setOverflow(TextOverflow::ellipsis);
     m_value->setOverflow(TextOverflow::ellipsis);
     m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
-    m_value->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: bold;"));
+    m_value->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The label keeps its whole word while the row has room for it: a long value gives way and is cut instead.
     m_label->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);

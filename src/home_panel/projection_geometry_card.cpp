@@ -64,7 +64,7 @@ ProjectionGeometryCard::ProjectionGeometryCard(Data data, Callbacks callbacks, Q
                                            "specjalne mają własną skalę."),
                             this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #c5ccd6; font-size: 11px;"));
+    note->setStyleSheet(AppStyle::sheet(u"color: @geometryNote; font-size: 11px;"));
     column->addWidget(note);
     m_laser = new MenuCardInfoRow(QStringLiteral("Laser"), QStringLiteral("czerwony"), this);
     column->addWidget(m_laser);

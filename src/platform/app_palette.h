@@ -119,6 +119,33 @@ struct AppPalette {
     static constexpr QColor projectionRing = paletteRgb(0x69f0ae);
     static constexpr QColor projectionButton = paletteRgb(0x424242);
 
+    // Colours one view uses alone, none a twin of a role above: the calibration prompt's gold button with its ink
+    // and disabled state; the disabled labels of the scene control bar, the training centre's intro link and the
+    // scene host's start button with its disabled fill; the target scoring preview's frame; the saved stages'
+    // green apply, grey disabled and red delete buttons; the centre's small print and the lines of its cards; the
+    // stage selector's detail line; the note under the projection geometry; the camera hardware warning; the laser
+    // tuning table's second row; the ground of a preview card before its picture.
+    static constexpr QColor promptGold = paletteRgb(0xe4b13c);
+    static constexpr QColor onPromptGold = paletteRgb(0x111414);
+    static constexpr QColor promptDisabled = paletteRgb(0x28343a);
+    static constexpr QColor promptDisabledText = paletteRgb(0x94a3aa);
+    static constexpr QColor controlBarDisabledText = paletteRgb(0x5d6b72);
+    static constexpr QColor introDisabledText = paletteRgb(0x5a6268);
+    static constexpr QColor hostStartDisabled = paletteRgb(0x4a5361);
+    static constexpr QColor hostStartDisabledText = paletteRgb(0x9aa3ad);
+    static constexpr QColor previewPanel = paletteRgb(0x0e171c);
+    static constexpr QColor previewEdge = paletteRgb(0x2a3a42);
+    static constexpr QColor applyFill = paletteRgb(0x2e9c5e);
+    static constexpr QColor buttonDisabledFill = paletteRgb(0x3a4048);
+    static constexpr QColor deleteFill = paletteRgb(0xe0524f);
+    static constexpr QColor centreSmallPrint = paletteRgb(0x96a0a8);
+    static constexpr QColor centreCardText = paletteRgb(0xe2e8ec);
+    static constexpr QColor selectorDetail = paletteRgb(0xa0aab0);
+    static constexpr QColor geometryNote = paletteRgb(0xc5ccd6);
+    static constexpr QColor hardwareWarning = paletteRgb(0xf0b429);
+    static constexpr QColor tuningAlternateRow = paletteRgb(0x1f262f);
+    static constexpr QColor previewGround = paletteRgb(0x10141a);
+
     // `colour` as a style-sheet value: "#rrggbb", or "rgba(r,g,b,a)" at an `alpha` below 255.
     static QString css(const QColor &colour, int alpha = 255);
     // `colour` at `alpha` (0..255), for painters.

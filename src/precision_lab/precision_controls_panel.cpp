@@ -149,7 +149,7 @@ void PrecisionControls::place()
     m_panel->layout()->setContentsMargins(padding, padding, padding, padding);
     m_panel->setStyleSheet(AppStyle::sheet(u"#precisionControlsPanel { background: @hudBackdrop/190;"
                                            " border-radius: 12px; }"));
-    m_total->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: 800; font-size: %1pt;")
+    m_total->setStyleSheet(QStringLiteral("color: white; font-weight: 800; font-size: %1pt;")
                                .arg(m_compact ? 18 : 30));
     m_panel->setFixedWidth(panelWidth);
     m_panel->adjustSize();

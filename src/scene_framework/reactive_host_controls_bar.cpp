@@ -50,7 +50,7 @@ QString startButton()
     return AppStyle::sheet(
         u"QPushButton { background: @accent; color: @onBright; border: none; border-radius: 10px; padding: 0 22px;"
         " min-height: 42px; min-width: 150px; font-weight: 800; font-size: 14px; letter-spacing: 2px; }"
-        "QPushButton:disabled { background: #4a5361; color: #9aa3ad; }");
+        "QPushButton:disabled { background: @hostStartDisabled; color: @hostStartDisabledText; }");
 }
 } // namespace host_style
 

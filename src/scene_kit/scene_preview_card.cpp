@@ -1,5 +1,6 @@
 #include "scene_kit/scene_preview_card.h"
 
+#include "platform/app_palette.h"
 #include "targets/target_picture.h"
 
 #include <QPainter>
@@ -40,7 +41,7 @@ void paintCard(QPainter &painter, const QRectF &box, const QImage &picture, cons
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(box, QColor(0xff10141a));
+    painter.fillRect(box, AppPalette::previewGround);
     if (!picture.isNull()) {
         painter.save();
         painter.setClipRect(box);

@@ -3,6 +3,7 @@
 #include "home_panel/frosted_panel.h"
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "platform/app_style.h"
 
 #include <QGridLayout>
@@ -37,9 +38,9 @@ AutoCalibrationPrompt::AutoCalibrationPrompt(std::function<void()> onStart, std:
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(0);
-    column->addWidget(heavyLabel(QStringLiteral("Kalibracja kamery"), 28, QStringLiteral("#ffffff"), body));
+    column->addWidget(heavyLabel(QStringLiteral("Kalibracja kamery"), 28, QStringLiteral("white"), body));
     column->addSpacing(18);
-    m_hint = heavyLabel(QString(), 18, QStringLiteral("#e4b13c"), body);
+    m_hint = heavyLabel(QString(), 18, AppPalette::css(AppPalette::promptGold), body);
     column->addWidget(m_hint);
     column->addSpacing(20);
 
@@ -48,9 +49,10 @@ AutoCalibrationPrompt::AutoCalibrationPrompt(std::function<void()> onStart, std:
     m_start = new QPushButton(QStringLiteral("START"), body);
     m_start->setObjectName(QStringLiteral("calibrationPromptStart"));
     m_start->setFixedSize(160, 54);
-    m_start->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #e4b13c; color: #111414; border: none; border-radius: 8px; font-weight: 900; }"
-        "QPushButton:disabled { background: #28343a; color: #94a3aa; }"));
+    m_start->setStyleSheet(AppStyle::sheet(
+        u"QPushButton { background: @promptGold; color: @onPromptGold; border: none; border-radius: 8px;"
+        " font-weight: 900; }"
+        "QPushButton:disabled { background: @promptDisabled; color: @promptDisabledText; }"));
     m_cancel = new QPushButton(body);
     m_cancel->setObjectName(QStringLiteral("calibrationPromptCancel"));
     m_cancel->setFixedSize(160, 54);

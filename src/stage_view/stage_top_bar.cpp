@@ -96,7 +96,7 @@ protected:
         QFont detailFont = font();
         detailFont.setPixelSize(11);
         painter.setFont(detailFont);
-        painter.setPen(QColor(160, 170, 176));
+        painter.setPen(AppPalette::selectorDetail);
         painter.drawText(QRect(left, 25, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(detailFont).elidedText(m_detail, Qt::ElideRight, textWidth));
     }

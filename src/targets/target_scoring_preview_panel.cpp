@@ -78,7 +78,7 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
     : QFrame(parent), m_targetType(std::move(targetType)), m_gong(std::move(gong))
 {
     setObjectName(QStringLiteral("targetScoringPreview"));
-    setStyleSheet(AppStyle::sheet(u"#targetScoringPreview { background: #0E171C; border: 1px solid #2A3A42;"
+    setStyleSheet(AppStyle::sheet(u"#targetScoringPreview { background: @previewPanel; border: 1px solid @previewEdge;"
                                   " border-radius: 14px; }"
                                   "#targetScoringPreview QLabel { color: @text; }"
                                   "#targetScoringPreview QLabel#previewNote { color: @hint; }"

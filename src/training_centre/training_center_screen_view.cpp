@@ -218,7 +218,7 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
     m_intro = new QPushButton(QStringLiteral("▶  ") + localizedLiteral(QStringLiteral("Obejrzyj intro")), header);
     m_intro->setFlat(true);
     m_intro->setStyleSheet(AppStyle::sheet(u"QPushButton{color:@accent;font-weight:700;border:none}"
-                                           "QPushButton:disabled{color:#5A6268}"));
+                                           "QPushButton:disabled{color:@introDisabledText}"));
     m_intro->setEnabled(static_cast<bool>(m_actions.replayIntro));
     connect(m_intro, &QPushButton::clicked, this, [this] {
         if (m_actions.replayIntro)

@@ -116,7 +116,7 @@ void TrainingStatusPill::paintEvent(QPaintEvent *)
     const QFont labelFont = barFont(10, QFont::Bold);
     const QFont valueFont = barFont(13, QFont::Bold);
     painter.setFont(labelFont);
-    painter.setPen(QColor(150, 160, 168));
+    painter.setPen(AppPalette::centreSmallPrint);
     painter.drawText(QRect(textLeft, 5, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(labelFont, this).elidedText(labelText(), Qt::ElideRight, textWidth));
     painter.setFont(valueFont);
@@ -129,9 +129,9 @@ TrainingCenterTopBar::TrainingCenterTopBar(Inputs inputs, QWidget *logo, QWidget
     : QWidget(parent),
       m_logo(logo),
       m_camera(new TrainingStatusPill(QStringLiteral("◉"), QStringLiteral("KAMERA"), inputs.cameraStatus,
-                                      QColor(150, 160, 168), this)),
+                                      AppPalette::centreSmallPrint, this)),
       m_display(new TrainingStatusPill(QStringLiteral("▭"), QStringLiteral("EKRAN"), inputs.displayStatus,
-                                       QColor(150, 160, 168), this)),
+                                       AppPalette::centreSmallPrint, this)),
       m_calibration(new TrainingStatusPill(calibrationPillLook(inputs.calibrationReady).icon,
                                            QStringLiteral("KALIBRACJA"),
                                            calibrationPillLook(inputs.calibrationReady).value,

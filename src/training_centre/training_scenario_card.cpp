@@ -148,7 +148,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
         painter.setPen(QColor(255, 255, 255, 40));
         painter.setBrush(AppPalette::withAlpha(AppPalette::centreBar, 220));
         painter.drawRoundedRect(chip, 6, 6);
-        painter.setPen(QColor(226, 232, 236));
+        painter.setPen(AppPalette::centreCardText);
         painter.drawText(chip.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine,
                          wanted <= room ? text : chipMetrics.elidedText(text, Qt::ElideRight, int(chipWidth - 16)));
         x += chipWidth + 8;
