@@ -1,5 +1,6 @@
 #include "calibration/laser_preset_store.h"
 
+#include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
@@ -82,16 +83,15 @@ WriteChain &LaserPresetStore::writeChain() const
 QCoro::Task<LaserPresetStore::LoadResult> LaserPresetStore::load() const
 {
     // Read by a job of the chain: after the writes queued before, off this thread.
-    auto result = std::make_shared<LoadResult>();
-    WriteChain::Job job = [target = file(), result] {
-        *result = readPresets(target);
-        return WriteResult::success();
-    };
-    QCoro::Task<WriteResult> reading = writeChain().run(std::move(job));
-    const WriteResult ran = co_await reading;
-    if (!ran)
-        result->status = LoadResult::Status::failed;
-    co_return std::move(*result);
+    QCoro::Task<ChainRead<LoadResult>> reading =
+        readOnChain<LoadResult>(writeChain(), [target = file()] { return readPresets(target); });
+    ChainRead<LoadResult> read = co_await reading;
+    if (!read.value) {
+        LoadResult failed;
+        failed.status = LoadResult::Status::failed;
+        co_return failed;
+    }
+    co_return std::move(*read.value);
 }
 
 void LaserPresetStore::merge(LaserPresetList &presets, const LaserPresetList &stored)

@@ -1,6 +1,7 @@
 #include "l10n/app_language.h"
 
 #include "platform/async_flow.h"
+#include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
@@ -139,15 +140,13 @@ WriteChain &LanguageStore::writeChain() const
 
 QCoro::Task<QLocale> LanguageStore::load() const
 {
-    // Filled by the job; the store itself is not used after the wait, as it may be destroyed meanwhile.
-    auto stored = std::make_shared<QLocale>();
-    WriteChain::Job job = [path = file(), fallback = AppLanguage::initialLocale(), stored] {
-        *stored = readLanguageChoice(path, fallback);
-        return WriteResult::success();
-    };
-    QCoro::Task<WriteResult> reading = writeChain().run(std::move(job));
-    co_await reading;
-    co_return *stored;
+    // The store itself is not used after the wait, as it may be destroyed meanwhile.
+    QCoro::Task<ChainRead<QLocale>> reading = readOnChain<QLocale>(
+        writeChain(), [path = file(), fallback = AppLanguage::initialLocale()] {
+            return readLanguageChoice(path, fallback);
+        });
+    const ChainRead<QLocale> read = co_await reading;
+    co_return read.value.value_or(QLocale());
 }
 
 QCoro::Task<WriteResult> LanguageStore::save(QLocale locale) const

@@ -1,5 +1,6 @@
 #include "platform/keyed_json_file.h"
 
+#include "platform/chain_read.h"
 #include "platform/write_chain.h"
 
 #include <memory>
@@ -11,21 +12,16 @@ namespace {
 
 QCoro::Task<KeyedJsonFile::Content> readAfterQueuedJobs(WriteChain &chain, KeyedJsonFile file)
 {
-    // The job fills a slot of its own: it runs on the chain's worker and may outlive this coroutine.
-    auto content = std::make_shared<KeyedJsonFile::Content>();
-    WriteChain::Job job = [file, content] {
-        *content = file.readNow();
-        return WriteResult::success();
-    };
-    QCoro::Task<WriteResult> reading = chain.run(std::move(job));
-    const WriteResult result = co_await reading;
-    if (!result) {
+    QCoro::Task<ChainRead<KeyedJsonFile::Content>> reading =
+        readOnChain<KeyedJsonFile::Content>(chain, [file] { return file.readNow(); });
+    ChainRead<KeyedJsonFile::Content> read = co_await reading;
+    if (!read.value) {
         KeyedJsonFile::Content failed;
         failed.status = KeyedJsonFile::Content::Status::unreadable;
-        failed.error = result.error;
+        failed.error = read.error;
         co_return failed;
     }
-    co_return std::move(*content);
+    co_return std::move(*read.value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "records/session_history_file.h"
 
 #include "platform/async_flow.h"
+#include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
@@ -149,32 +150,29 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
     if (first)
         state->load = LoadState::reading;
 
-    auto outcome = std::make_shared<std::optional<Reading>>();
-    // Only the first load keeps the texts the saves copy from.
-    WriteChain::Job job = [path = state->path, outcome, texts = first ? state->texts : nullptr] {
-        *outcome = readKeepingTexts(path, texts.get()); // a throw leaves it empty: the read failed
-        return WriteResult::success();
-    };
-    // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<WriteResult> reading = writeChainForFile(state->path).run(std::move(job));
-    const WriteResult ran = co_await reading;
+    // Only the first load keeps the texts the saves copy from. Made outside the co_await: GCC 12 destroys the
+    // temporaries of a co_await expression twice.
+    QCoro::Task<ChainRead<Reading>> reading = readOnChain<Reading>(
+        writeChainForFile(state->path),
+        [path = state->path, texts = first ? state->texts : nullptr] { return readKeepingTexts(path, texts.get()); });
+    ChainRead<Reading> read = co_await reading; // no value: the read threw
 
     if (first) {
-        if (*outcome) {
-            state->moveAsideFirst = (*outcome)->keepAside();
+        if (read.value) {
+            state->moveAsideFirst = read.value->keepAside();
             state->load = LoadState::done;
         } else {
             state->load = LoadState::failed;
         }
         state->startNextStep();
     }
-    if (!*outcome) {
+    if (!read.value) {
         Reading failed;
         failed.status = Reading::Status::unusable;
-        failed.error = ran.error;
+        failed.error = read.error;
         co_return failed;
     }
-    co_return std::move(**outcome);
+    co_return std::move(*read.value);
 }
 
 QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> records)

@@ -1,5 +1,6 @@
 #include "records/shooter_profiles_file.h"
 
+#include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_array_file.h"
 #include "platform/json_io.h"
@@ -58,18 +59,14 @@ ShooterProfilesFile::ShooterProfilesFile(QString path) : m_path(std::move(path))
 
 QCoro::Task<QList<ShooterProfile>> ShooterProfilesFile::load() const
 {
-    auto outcome = std::make_shared<std::optional<Reading>>();
-    WriteChain::Job job = [path = m_path, outcome] {
-        *outcome = readNow(path);
-        return WriteResult::success();
-    };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<WriteResult> reading = writeChainForFile(m_path).run(std::move(job));
-    co_await reading;
+    QCoro::Task<ChainRead<Reading>> reading =
+        readOnChain<Reading>(writeChainForFile(m_path), [path = m_path] { return readNow(path); });
+    ChainRead<Reading> read = co_await reading;
     // A read that threw gives no profiles, as a missing or unusable file does.
-    if (!*outcome)
+    if (!read.value)
         co_return QList<ShooterProfile>();
-    co_return std::move((*outcome)->profiles);
+    co_return std::move(read.value->profiles);
 }
 
 QCoro::Task<WriteResult> ShooterProfilesFile::save(QList<ShooterProfile> profiles) const

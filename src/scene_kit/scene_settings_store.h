@@ -16,6 +16,7 @@
 // load sees every save asked before it. Copies of a store share one state, so a dialog's copy that saves updates
 // the screen's store.
 
+#include "platform/chain_read.h"
 #include "platform/file_store.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_io.h"
@@ -82,28 +83,16 @@ private:
     // Free of the store: the jobs and the waits hold the state, so the store may go while they run.
     static QCoro::Task<Settings> loadQueued(std::shared_ptr<State> state)
     {
-        struct Outcome {
-            std::optional<Json> object;
-            std::exception_ptr failure;
-        };
-        auto outcome = std::make_shared<Outcome>();
-        WriteChain::Job job = [file = state->file, message = state->format.formatMessage, outcome] {
-            try {
-                outcome->object = readSceneSettingsObject(file, message);
-            } catch (...) {
-                outcome->failure = std::current_exception();
-            }
-            return WriteResult::success();
-        };
-        QCoro::Task<WriteResult> reading = writeChainForFile(state->file).run(std::move(job));
-        const WriteResult ran = co_await reading;
-        if (!ran)
-            throw FormatError(state->format.formatMessage);
-        if (outcome->failure)
-            std::rethrow_exception(outcome->failure);
-        if (!outcome->object)
+        QCoro::Task<ChainRead<std::optional<Json>>> reading = readOnChain<std::optional<Json>>(
+            writeChainForFile(state->file), [file = state->file, message = state->format.formatMessage] {
+                return readSceneSettingsObject(file, message);
+            });
+        ChainRead<std::optional<Json>> read = co_await reading;
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        if (!*read.value)
             co_return state->current;
-        co_return state->format.fromJson(*outcome->object);
+        co_return state->format.fromJson(**read.value);
     }
 
     static QCoro::Task<WriteResult> saveQueued(std::shared_ptr<State> state, Settings settings)

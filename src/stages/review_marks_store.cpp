@@ -1,5 +1,6 @@
 #include "stages/review_marks_store.h"
 
+#include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/write_chain.h"
@@ -61,23 +62,19 @@ QSet<QString> ReviewMarksStore::expectedMarks() const
 QCoro::Task<ReviewMarksFile::Reading> ReviewMarksStore::load()
 {
     const std::shared_ptr<State> state = m_state;
-    auto outcome = std::make_shared<std::optional<ReviewMarksFile::Reading>>();
-    WriteChain::Job job = [path = state->path, outcome] {
-        *outcome = readNow(path);
-        return WriteResult::success();
-    };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<WriteResult> reading = writeChainForFile(state->path).run(std::move(job));
-    const WriteResult result = co_await reading;
-    if (!*outcome) {
+    QCoro::Task<ChainRead<ReviewMarksFile::Reading>> reading = readOnChain<ReviewMarksFile::Reading>(
+        writeChainForFile(state->path), [path = state->path] { return readNow(path); });
+    ChainRead<ReviewMarksFile::Reading> read = co_await reading;
+    if (!read.value) {
         ReviewMarksFile::Reading failed;
         failed.status = ReviewMarksFile::Reading::Status::unusable;
-        failed.error = result.error;
+        failed.error = read.error;
         co_return failed;
     }
-    if ((*outcome)->status == ReviewMarksFile::Reading::Status::ok)
-        state->marks = (*outcome)->marks;
-    co_return std::move(**outcome);
+    if (read.value->status == ReviewMarksFile::Reading::Status::ok)
+        state->marks = read.value->marks;
+    co_return std::move(*read.value);
 }
 
 QCoro::Task<WriteResult> ReviewMarksStore::save(QSet<QString> marks)

@@ -1,5 +1,6 @@
 #include "training/timer_settings_store.h"
 
+#include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
@@ -50,27 +51,13 @@ WriteResult writeTimerSettings(const QString &file, const TrainingTimerSettings 
 // A free coroutine holding its own copy of the path, so callers may await a temporary store's load().
 QCoro::Task<TrainingTimerSettings> loadQueued(QString file)
 {
-    // Filled by the job on the chain's worker; a failure travels back as an exception to rethrow here.
-    struct Outcome {
-        TrainingTimerSettings settings;
-        std::exception_ptr failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    WriteChain::Job job = [file, outcome] {
-        try {
-            outcome->settings = readTimerSettings(file);
-        } catch (...) {
-            outcome->failure = std::current_exception();
-        }
-        return WriteResult::success();
-    };
-    QCoro::Task<WriteResult> reading = writeChainForFile(file).run(std::move(job));
-    const WriteResult ran = co_await reading;
-    if (!ran)
-        throw FormatError(QStringLiteral("Nie można odczytać ustawień timera: %1").arg(ran.error));
-    if (outcome->failure)
-        std::rethrow_exception(outcome->failure);
-    co_return outcome->settings;
+    // A failure of the read travels back as what it threw, rethrown here.
+    QCoro::Task<ChainRead<TrainingTimerSettings>> reading = readOnChain<TrainingTimerSettings>(
+        writeChainForFile(file), [file] { return readTimerSettings(file); });
+    ChainRead<TrainingTimerSettings> read = co_await reading;
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    co_return std::move(*read.value);
 }
 
 } // namespace
