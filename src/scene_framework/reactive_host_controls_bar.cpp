@@ -114,9 +114,12 @@ void HostModeSwitch::refresh(const ReactiveHostState &state)
     const bool demonstration = state.model().demonstration();
     indicator->setText(QStringLiteral("● ") + localizedLiteral(demonstration ? QStringLiteral("DEMO")
                                                                               : QStringLiteral("TRENING")));
-    // A new style sheet polishes the label again: set only when the mode changed.
-    const QString style = AppStyle::sheet(demonstration ? u"color: @accent; font-weight: 700; letter-spacing: 2px;"
-                                                        : u"color: @teal; font-weight: 700; letter-spacing: 2px;");
+    // A new style sheet polishes the label again: set only when the mode changed. Made once, as this runs on
+    // every change of the model.
+    static const QString demonstrationStyle =
+        AppStyle::sheet(u"color: @accent; font-weight: 700; letter-spacing: 2px;");
+    static const QString trainingStyle = AppStyle::sheet(u"color: @teal; font-weight: 700; letter-spacing: 2px;");
+    const QString &style = demonstration ? demonstrationStyle : trainingStyle;
     if (indicator->styleSheet() != style)
         indicator->setStyleSheet(style);
     toggle->setText(localizedLiteral(demonstration ? QStringLiteral("Przejdź do treningu")
