@@ -30,7 +30,7 @@ JsonArrayFileReading readJsonArrayFile(const QString &path, qint64 maxBytes, std
     const bool whole = forEachJsonArrayElement(
         text, maxElements,
         [&](std::string_view element) {
-            JsonParseResult parsed = parseJson(element, maxJsonNodesFor(qint64(element.size())));
+            JsonParseResult parsed = parseJson(element, maxJsonEntryNodes);
             if (!parsed.ok()) {
                 error = parsed.error;
                 return false;

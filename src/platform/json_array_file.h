@@ -5,6 +5,7 @@
 //
 // Each element is parsed on its own as the walk finds it, so the file never becomes one tree: a hostile list of
 // empty lists costs what the caller keeps of its elements, not some fifty bytes of tree for every three of text.
+// An element is refused past maxJsonEntryNodes values, so one element filling the file costs no more.
 
 #include "platform/json_io.h"
 

@@ -1,5 +1,6 @@
 #include "platform/json_io.h"
 
+#include "platform/freed_memory.h"
 #include "platform/number_format.h"
 
 #include <QLocale>
@@ -240,12 +241,121 @@ bool parseWith(TreeBuilder &builder, std::string_view utf8)
     return Json::sax_parse(utf8.begin(), utf8.end(), &builder);
 }
 
-} // namespace
+// Walks the parser's events keeping only the open containers' member counts and the number of values: parseJson's
+// limits without its tree. A number too large for a double passes, as parseJson reads it as infinite.
+class TextChecker final : public nlohmann::json_sax<Json> {
+public:
+    explicit TextChecker(std::size_t maxNodes = std::numeric_limits<std::size_t>::max()) : m_maxNodes(maxNodes) {}
 
-JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes)
+    const QString &error() const { return m_error; }
+    bool tooLarge() const { return m_tooLarge; }
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t &) override { return value(); }
+    bool string(string_t &) override { return value(); }
+    bool binary(binary_t &) override { return value(); }
+    bool start_object(std::size_t) override { return value() && open(); }
+    bool start_array(std::size_t) override { return value() && open(); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t &) override
+    {
+        if (++m_members.back() > maxJsonObjectMembers) {
+            m_error = QStringLiteral("JSON object with more than %1 members").arg(maxJsonObjectMembers);
+            return false;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override
+    {
+        m_overflowed = error.id == overflowErrorId;
+        m_error = QString::fromUtf8(error.what());
+        return false;
+    }
+
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    bool value()
+    {
+        if (++m_nodes > m_maxNodes) {
+            m_tooLarge = true;
+            m_error = QStringLiteral("JSON text with more than %1 values").arg(m_maxNodes);
+            return false;
+        }
+        return true;
+    }
+
+    bool open()
+    {
+        if (m_members.size() >= static_cast<std::size_t>(maxJsonDepth)) {
+            m_error = QStringLiteral("JSON nested deeper than %1 levels").arg(maxJsonDepth);
+            return false;
+        }
+        m_members.push_back(0);
+        return true;
+    }
+
+    bool close()
+    {
+        m_members.pop_back();
+        return true;
+    }
+
+    std::size_t m_maxNodes;
+    std::size_t m_nodes = 0;
+    std::vector<std::size_t> m_members;
+    QString m_error;
+    bool m_overflowed = false;
+    bool m_tooLarge = false;
+};
+
+
+// The parser takes a NUL byte for the end of the text and stops there: "[1]<NUL>junk" would pass for "[1]". In a
+// string a NUL must be escaped, so the byte belongs nowhere in JSON text.
+constexpr std::string_view nulInJsonText = "a NUL byte in JSON text";
+
+// A refused text at least this long may have built a tree worth handing back: one of many values is refused before
+// its tree is built, but one broken at its end is built up to there.
+constexpr std::size_t largeRefusedText = std::size_t(1) << 20;
+
+// Whether the text holds more than `maxNodes` values, counted without a tree. Only a text long enough to hold
+// them is counted, where the count is cheap beside the tree it may save: a hostile text is refused at the cost of
+// its walk, where building it up to the limit would take some ninety bytes of memory for every value.
+bool textHasMoreValuesThan(std::string_view utf8, std::size_t maxNodes)
+{
+    // The densest text ("[0,0]", two bytes a value and one over) holds at most half its bytes and one.
+    if (utf8.size() < 2 * maxNodes)
+        return false;
+    TextChecker counter(maxNodes);
+    if (Json::sax_parse(utf8.begin(), utf8.end(), &counter))
+        return false;
+    if (!counter.overflowed())
+        return counter.tooLarge();
+    // The numbers a double cannot hold stopped the walk: counted again with them read as infinite, as parsed.
+    const std::string text = findOverflowingNumbers(utf8).text;
+    TextChecker again(maxNodes);
+    return !Json::sax_parse(text.begin(), text.end(), &again) && again.tooLarge();
+}
+
+JsonParseResult parseTree(std::string_view utf8, std::size_t maxNodes)
 {
     JsonParseResult result;
+    if (utf8.find('\0') != std::string_view::npos) {
+        result.error = QString::fromLatin1(nulInJsonText.data(), qsizetype(nulInJsonText.size()));
+        return result;
+    }
     try {
+        if (textHasMoreValuesThan(utf8, maxNodes)) {
+            result.error = QStringLiteral("JSON text with more than %1 values").arg(maxNodes);
+            result.tooLarge = true;
+            return result;
+        }
         TreeBuilder builder(maxNodes);
         if (parseWith(builder, utf8)) {
             result.value = builder.takeRoot();
@@ -274,10 +384,27 @@ JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes)
     return result;
 }
 
+} // namespace
+
+JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes)
+{
+    JsonParseResult result = parseTree(utf8, maxNodes);
+    // The refused tree is gone by now, but its many small blocks would stay resident in the allocator's heaps.
+    if (!result.ok() && utf8.size() >= largeRefusedText)
+        returnFreedMemory();
+    return result;
+}
+
 std::size_t maxJsonNodesFor(std::int64_t textBytes)
 {
     const std::size_t tenth = textBytes > 0 ? static_cast<std::size_t>(textBytes / 10) : 0;
     return std::clamp(tenth, minJsonNodes, maxJsonNodes);
+}
+
+std::size_t maxJsonTreeNodesFor(std::int64_t capBytes)
+{
+    const std::size_t thirtieth = capBytes > 0 ? static_cast<std::size_t>(capBytes / 30) : 0;
+    return std::clamp(thirtieth, minJsonNodes, maxJsonNodes);
 }
 
 std::size_t countJsonValues(const Json &value)
@@ -290,70 +417,11 @@ std::size_t countJsonValues(const Json &value)
     return count;
 }
 
-namespace {
-
-// Walks the parser's events keeping only the open containers' member counts: parseJson's limits on nesting and
-// object size without its tree. A number too large for a double passes, as parseJson reads it as infinite.
-class TextChecker final : public nlohmann::json_sax<Json> {
-public:
-    const QString &error() const { return m_error; }
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t &) override { return true; }
-    bool string(string_t &) override { return true; }
-    bool binary(binary_t &) override { return true; }
-    bool start_object(std::size_t) override { return open(); }
-    bool start_array(std::size_t) override { return open(); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-
-    bool key(string_t &) override
-    {
-        if (++m_members.back() > maxJsonObjectMembers) {
-            m_error = QStringLiteral("JSON object with more than %1 members").arg(maxJsonObjectMembers);
-            return false;
-        }
-        return true;
-    }
-
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override
-    {
-        m_overflowed = error.id == overflowErrorId;
-        m_error = QString::fromUtf8(error.what());
-        return false;
-    }
-
-    bool overflowed() const { return m_overflowed; }
-
-private:
-    bool open()
-    {
-        if (m_members.size() >= static_cast<std::size_t>(maxJsonDepth)) {
-            m_error = QStringLiteral("JSON nested deeper than %1 levels").arg(maxJsonDepth);
-            return false;
-        }
-        m_members.push_back(0);
-        return true;
-    }
-
-    bool close()
-    {
-        m_members.pop_back();
-        return true;
-    }
-
-    std::vector<std::size_t> m_members;
-    QString m_error;
-    bool m_overflowed = false;
-};
-
-} // namespace
 
 QString jsonTextError(std::string_view utf8)
 {
+    if (utf8.find('\0') != std::string_view::npos)
+        return QString::fromLatin1(nulInJsonText.data(), qsizetype(nulInJsonText.size()));
     try {
         TextChecker checker;
         if (Json::sax_parse(utf8.begin(), utf8.end(), &checker))
@@ -377,14 +445,14 @@ JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes)
     return parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), maxNodes);
 }
 
-std::optional<Json> tryParseJson(const QByteArray &utf8)
+std::optional<Json> tryParseJson(const QByteArray &utf8, std::size_t maxNodes)
 {
-    return parseJson(utf8).value;
+    return parseJson(utf8, maxNodes).value;
 }
 
-Json parseJsonOrThrow(const QByteArray &utf8, const QString &userText)
+Json parseJsonOrThrow(const QByteArray &utf8, const QString &userText, std::size_t maxNodes)
 {
-    JsonParseResult result = parseJson(utf8);
+    JsonParseResult result = parseJson(utf8, maxNodes);
     if (!result.value)
         throw FormatError(userText);
     return std::move(*result.value);

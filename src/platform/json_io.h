@@ -66,24 +66,36 @@ inline constexpr std::size_t minJsonNodes = 100'000;
 // a hostile text ("[[],[],…]", three bytes and some fifty bytes of tree a value) is refused when its tree has
 // grown to a few times the bytes the store takes, not to a gigabyte.
 std::size_t maxJsonNodesFor(std::int64_t textBytes);
+// The value limit of a file read whole as one tree (settings, the calibration profile, a scene's session file),
+// from the file's size cap: one value per thirty bytes, at least minJsonNodes. Such files hold some ten values in
+// a kilobyte; a hostile one is refused with a tree of a few times its cap, where the limit of its bytes would let
+// it take some twenty times.
+std::size_t maxJsonTreeNodesFor(std::int64_t capBytes);
+// The value limit of one entry of a list read entry by entry (a profile, a mark, a session of a backup): what one
+// entry of ours holds is far below it, and one hostile entry filling its file builds a tree of a few megabytes
+// instead of some ten times its text.
+inline constexpr std::size_t maxJsonEntryNodes = minJsonNodes;
 // Every value of the tree, `value` itself included: what parseJson counts against its limit, so that a writer can
 // refuse what its reader would.
 std::size_t countJsonValues(const Json &value);
 
 // Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped. Text nested deeper than
 // maxJsonDepth arrays and objects, or with an object of more than maxJsonObjectMembers members, is refused like
-// text that is not JSON. Text with more than `maxNodes` values is refused as soon as the limit is passed, with
-// `tooLarge` set. A number too large for a double ("1e400") reads as an infinite real, which the tolerant
-// readers take as their default and the strict ones refuse, instead of failing the whole text.
+// text that is not JSON, and so is text holding a NUL byte anywhere. Text with more than `maxNodes` values is
+// refused with `tooLarge` set; a text long enough to hold that many has its values counted first, without a tree,
+// so that it is refused before any of it is built. The memory a refused text of a megabyte or more took is
+// handed back to the system (returnFreedMemory). A number too large for a double ("1e400") reads as an
+// infinite real, which the tolerant readers take as their default and the strict ones refuse, instead of failing
+// the whole text.
 JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes = maxJsonNodes);
 JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes = maxJsonNodes);
 // Whether the text is JSON that parseJson takes, checked without building it: memory grows with the nesting
 // only. Empty when it is; else why, for the log.
 QString jsonTextError(std::string_view utf8);
 // Shorthand for tolerant callers that only care whether it parsed.
-std::optional<Json> tryParseJson(const QByteArray &utf8);
+std::optional<Json> tryParseJson(const QByteArray &utf8, std::size_t maxNodes = maxJsonNodes);
 // For strict callers: the parsed value, or FormatError(userText) when the text is not JSON.
-Json parseJsonOrThrow(const QByteArray &utf8, const QString &userText);
+Json parseJsonOrThrow(const QByteArray &utf8, const QString &userText, std::size_t maxNodes = maxJsonNodes);
 
 // `{"a":1,"b":[2.0]}`: no spaces, no final line feed. Reals are written as formatShortestReal writes them, so
 // they always read back as reals ("4.0", "1000000000000000.0", "2.5e-7"); non-finite reals are written as null.

@@ -1,5 +1,7 @@
 #include "platform/json_text_split.h"
 
+#include "platform/json_io.h"
+
 #include <cstddef>
 
 namespace velkor {
@@ -38,9 +40,17 @@ std::size_t splitStringEnd(std::string_view text, std::size_t at)
     return splitNotFound;
 }
 
+bool isBarePartStart(char c)
+{
+    return c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // Just past the value that starts at `at`, or splitNotFound. A container ends where its brackets close, counted
-// outside strings and without recursion; a bare value (number, literal) runs to the next separator.
-std::size_t splitValueEnd(std::string_view text, std::size_t at)
+// outside strings and without recursion, and is refused (with `*refusal` set) when it nests deeper than
+// `maxDepth`; a bare value (number, literal) runs to the next separator. A bare part starts as a number or a
+// literal does, so that a byte order mark or other stray byte before a value is not skipped by the part's own
+// parse, and holds no NUL byte, which a parse would take for the end of its text.
+std::size_t splitValueEnd(std::string_view text, std::size_t at, std::size_t maxDepth, QString *refusal)
 {
     if (at >= text.size())
         return splitNotFound;
@@ -57,7 +67,10 @@ std::size_t splitValueEnd(std::string_view text, std::size_t at)
                     return splitNotFound;
                 --i;
             } else if (c == '{' || c == '[') {
-                ++depth;
+                if (++depth > maxDepth) {
+                    *refusal = QStringLiteral("JSON nested deeper than %1 levels").arg(maxJsonDepth);
+                    return splitNotFound;
+                }
             } else if (c == '}' || c == ']') {
                 if (--depth == 0)
                     return i + 1;
@@ -65,10 +78,22 @@ std::size_t splitValueEnd(std::string_view text, std::size_t at)
         }
         return splitNotFound;
     }
+    if (!isBarePartStart(first))
+        return splitNotFound;
     std::size_t end = at;
-    while (end < text.size() && !isJsonSpace(text[end]) && text[end] != ',' && text[end] != ']' && text[end] != '}')
+    while (end < text.size() && !isJsonSpace(text[end]) && text[end] != ',' && text[end] != ']' && text[end] != '}') {
+        if (text[end] == '\0')
+            return splitNotFound;
         ++end;
-    return end == at ? splitNotFound : end;
+    }
+    return end;
+}
+
+// How deep the parts of a container at `outerDepth` may nest: the file's own nesting counts, not the part's.
+std::size_t partDepthLimit(std::size_t outerDepth)
+{
+    const std::size_t containerDepth = outerDepth + 1;
+    return containerDepth < std::size_t(maxJsonDepth) ? std::size_t(maxJsonDepth) - containerDepth : 0;
 }
 
 bool refuseSplit(QString *error, const QString &why)
@@ -134,17 +159,24 @@ bool isCompactJsonText(std::string_view text)
 }
 
 bool forEachJsonArrayElement(std::string_view text, std::size_t maxElements, const JsonElementVisitor &take,
-                             QString *error)
+                             QString *error, std::size_t outerDepth)
 {
     std::size_t count = 0;
     bool stopped = false;
+    const std::size_t maxDepth = partDepthLimit(outerDepth);
     const bool whole = splitContainer(text, '[', ']', error, [&](std::size_t at) {
         if (++count > maxElements) {
             refuseSplit(error, QStringLiteral("a JSON array of more than %1 elements").arg(maxElements));
             stopped = true;
             return splitNotFound;
         }
-        const std::size_t end = splitValueEnd(text, at);
+        QString refusal;
+        const std::size_t end = splitValueEnd(text, at, maxDepth, &refusal);
+        if (!refusal.isEmpty()) {
+            refuseSplit(error, refusal);
+            stopped = true;
+            return splitNotFound;
+        }
         if (end != splitNotFound && !take(text.substr(at, end - at))) {
             stopped = true;
             return splitNotFound;
@@ -155,10 +187,11 @@ bool forEachJsonArrayElement(std::string_view text, std::size_t maxElements, con
 }
 
 bool forEachJsonObjectMember(std::string_view text, std::size_t maxMembers, const JsonMemberVisitor &take,
-                             QString *error)
+                             QString *error, std::size_t outerDepth)
 {
     std::size_t count = 0;
     bool stopped = false;
+    const std::size_t maxDepth = partDepthLimit(outerDepth);
     const bool whole = splitContainer(text, '{', '}', error, [&](std::size_t at) {
         if (++count > maxMembers) {
             refuseSplit(error, QStringLiteral("a JSON object of more than %1 members").arg(maxMembers));
@@ -174,7 +207,13 @@ bool forEachJsonObjectMember(std::string_view text, std::size_t maxMembers, cons
         if (valueAt >= text.size() || text[valueAt] != ':')
             return splitNotFound;
         valueAt = skipJsonSpace(text, valueAt + 1);
-        const std::size_t valueEnd = splitValueEnd(text, valueAt);
+        QString refusal;
+        const std::size_t valueEnd = splitValueEnd(text, valueAt, maxDepth, &refusal);
+        if (!refusal.isEmpty()) {
+            refuseSplit(error, refusal);
+            stopped = true;
+            return splitNotFound;
+        }
         if (valueEnd != splitNotFound
             && !take({text.substr(at, keyEnd - at), text.substr(valueAt, valueEnd - valueAt)})) {
             stopped = true;

@@ -37,12 +37,15 @@ using JsonElementVisitor = std::function<bool(std::string_view element)>;
 using JsonMemberVisitor = std::function<bool(const JsonMemberText &member)>;
 
 // Hands `take` the text of each element of the array that `text` holds, in order. False (with why, for the log)
-// when the text is not one array - another value, brackets that do not close, anything after the array - when
-// it holds more than `maxElements` elements, or when `take` stopped the walk.
+// when the text is not one array - another value, brackets that do not close, anything after the array, a
+// number or literal that starts with another byte or holds a NUL - when it holds more than `maxElements`
+// elements, when an element nests deeper than parseJson takes a whole file, or when `take` stopped the walk.
+// `outerDepth` is how many arrays and objects hold `text` in its file (0 for the file's own text): the depth
+// limit counts from the file, as a parse of the whole file would.
 bool forEachJsonArrayElement(std::string_view text, std::size_t maxElements, const JsonElementVisitor &take,
-                             QString *error = nullptr);
+                             QString *error = nullptr, std::size_t outerDepth = 0);
 // The same for the members of an object, in order, repeated keys included.
 bool forEachJsonObjectMember(std::string_view text, std::size_t maxMembers, const JsonMemberVisitor &take,
-                             QString *error = nullptr);
+                             QString *error = nullptr, std::size_t outerDepth = 0);
 
 } // namespace velkor

@@ -33,7 +33,7 @@ const Json *KeyedJsonFile::Content::member(const QString &key) const
 
 std::size_t KeyedJsonFile::maxValues()
 {
-    return maxJsonNodesFor(maxBytes / 3);
+    return maxJsonTreeNodesFor(maxBytes);
 }
 
 KeyedJsonFile::KeyedJsonFile(QString path, Layout layout)

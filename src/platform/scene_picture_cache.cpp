@@ -1,28 +1,13 @@
 #include "platform/scene_picture_cache.h"
 
+#include "platform/freed_memory.h"
+
 #include <QMutexLocker>
 #include <QSet>
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace velkor {
-
-namespace {
-
-// Picture buffers are large enough to be carved from the allocator's heaps once its mapping threshold has grown;
-// freed there, they stay resident until the heaps are trimmed.
-void returnFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 ScenePictureCache::ScenePictureCache(qint64 budgetBytes)
     : m_budget(budgetBytes)

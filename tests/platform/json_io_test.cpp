@@ -331,6 +331,30 @@ TEST(JsonParsingLimits, aListFileIsReadElementByElementAndStopsAtItsCount)
               QStringLiteral("a JSON array of more than 3 elements"));
 }
 
+// Each element is parsed with no more values allowed than one entry of a list holds, whatever the length of its
+// text: one element filling the file builds a tree of a few megabytes at most, and the list is unusable.
+TEST(JsonParsingLimits, oneElementOfMoreValuesThanAnEntryHoldsMakesTheListUnusable)
+{
+    const QString path = test::testHome() + QStringLiteral("/list.json");
+    // A list of one element: a list of ten-digit numbers, `values` values in all.
+    const auto oneElementOf = [](std::size_t values) {
+        QByteArray numbers;
+        for (std::size_t i = 1; i < values; ++i)
+            numbers += i == 1 ? "1000000000" : ",1000000000";
+        return "[[" + numbers + "]]";
+    };
+    for (const std::size_t values : {maxJsonEntryNodes, maxJsonEntryNodes + 1}) {
+        SCOPED_TRACE(values);
+        test::writeBytes(path, oneElementOf(values));
+        std::size_t taken = 0;
+        const JsonArrayFileReading reading =
+            readJsonArrayFile(path, file_size_limit::settings, 10, [&taken](Json &&) { ++taken; });
+        const bool fits = values <= maxJsonEntryNodes;
+        EXPECT_EQ(reading.status, fits ? JsonArrayFileReading::Status::ok : JsonArrayFileReading::Status::unusable);
+        EXPECT_EQ(taken, fits ? 1u : 0u);
+    }
+}
+
 // The check without a tree takes and refuses what parseJson does.
 TEST(JsonParsingLimits, theCheckWithoutATreeAgreesWithTheParse)
 {
@@ -346,6 +370,19 @@ TEST(JsonParsingLimits, theCheckWithoutATreeAgreesWithTheParse)
         members += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
     members += "}";
     EXPECT_FALSE(jsonTextError(members).isEmpty());
+}
+
+// The parser would take a NUL byte for the end of the text: "[1]<NUL>junk" would read as [1] and lose the rest
+// at the next write. A NUL belongs nowhere in JSON text, inside strings neither, and refuses it, checked or parsed.
+TEST(JsonParsingLimits, aNulByteAnywhereRefusesTheText)
+{
+    using namespace std::string_literals;
+    const std::string texts[] = {"[1]\0junk"s, "{\"fixed\":0.75\0}"s, "[1,\0 2]"s, "[\"a\0\"]"s, "\0[1]"s, "7\0"s};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseJson(text).ok());
+        EXPECT_FALSE(jsonTextError(text).isEmpty());
+    }
 }
 
 // Repeated keys keep their first place and take the last value, in small objects and in large ones alike.

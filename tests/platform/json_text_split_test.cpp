@@ -166,5 +166,62 @@ TEST(JsonTextSplit, theOpeningCharacterIsFoundPastAByteOrderMarkAndSpace)
     EXPECT_EQ(jsonTextOpening("null"), 'n');
 }
 
+// `depth` arrays, one inside the other, around nothing.
+std::string nestedArrayText(std::size_t depth)
+{
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// A reader that walks a file and parses each part on its own takes exactly what a parse of the whole file takes:
+// no byte the part's parse would skip (a byte order mark before a part, a NUL it takes for the end of its text),
+// and no nesting past the limit counted from the file. `outerDepth` walks the list found inside an object, as
+// the backup walks its "sessions"; the whole file is then that object.
+TEST(JsonTextSplit, theWalkAndAWholeParseAgree)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char *name;
+        std::string text;
+        std::size_t outerDepth = 0;
+    };
+    const std::vector<Case> cases = {
+        {"plain parts", R"([1, -2.5, true, null, "a", [], {"b": [3]}])"},
+        {"a byte order mark before the text", "\xEF\xBB\xBF[1]"},
+        {"a byte order mark before a string", "[\"a\",\xEF\xBB\xBF\"b\"]"},
+        {"a byte order mark before a number", "[\xEF\xBB\xBF" "1]"},
+        {"a byte order mark before a member's value", "{\"a\":\xEF\xBB\xBF" "1}"},
+        {"a stray byte before a literal", "[+1]"},
+        {"a NUL after a member's number", "{\"fixed\":0.75\0}"s},
+        {"a NUL inside a literal", "[tr\0ue]"s},
+        {"a NUL before the next part", "[1,\0 2]"s},
+        {"junk after a NUL after the list", "[1]\0junk"s},
+        {"a NUL inside a part's container", "[[1\0]]"s},
+        {"a part nested to the limit", "[" + nestedArrayText(127) + "]"},
+        {"a part nested past the limit", "[" + nestedArrayText(128) + "]"},
+        {"a member nested past the limit", "{\"a\":" + nestedArrayText(128) + "}"},
+        {"a list in an object, nested to the limit", "[" + nestedArrayText(126) + "]", 1},
+        {"a list in an object, nested past the limit", "[" + nestedArrayText(127) + "]", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parses = [](std::string_view part) { return parseJson(part).ok(); };
+        QString walkError;
+        const bool walked =
+            jsonTextOpening(c.text) == '{'
+                ? forEachJsonObjectMember(
+                      c.text, SIZE_MAX,
+                      [&](const JsonMemberText &member) { return parses(member.key) && parses(member.value); },
+                      &walkError, c.outerDepth)
+                : forEachJsonArrayElement(c.text, SIZE_MAX, parses, &walkError, c.outerDepth);
+        std::string whole = c.text;
+        for (std::size_t level = 0; level < c.outerDepth; ++level)
+            whole = "{\"k\":" + whole + "}";
+        const JsonParseResult parsed = parseJson(whole);
+        EXPECT_EQ(walked, parsed.ok()) << "walk: " << walkError.toStdString()
+                                       << " / whole: " << parsed.error.toStdString();
+        EXPECT_EQ(jsonTextError(whole).isEmpty(), parsed.ok());
+    }
+}
+
 } // namespace
 } // namespace velkor

@@ -22,4 +22,12 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray objectOfValues(std::size_t values)
+{
+    QByteArray text = "{\"a\":[";
+    for (std::size_t i = 2; i < values; ++i)
+        text += i == 2 ? "0" : ",0";
+    return text + "]}";
+}
+
 } // namespace velkor::test

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 namespace velkor::test {
 
 // Writes `bytes` to `path`, creating its folders; a failure fails the test.
@@ -12,5 +14,9 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 
 // The bytes at `path`, or empty when there is no readable file.
 QByteArray readBytes(const QString &path);
+
+// `{"a":[0,0,…]}` of `values` values in all, the object and its list counted: far more values a byte than any
+// file this program writes, for the value limits of the readers (`values` one past a limit is refused by it).
+QByteArray objectOfValues(std::size_t values);
 
 } // namespace velkor::test
