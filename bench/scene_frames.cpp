@@ -1,0 +1,297 @@
+// The whole frame of every scene at 1920×1080, as the window draws it during a live run: the page the training
+// centre opens, pushed on the window's navigator, its model moved on by a sixtieth of a second and the window
+// rendered with every layer the scene stacks (kept background, live targets, their palettes, the bars and the
+// results display). The projection stage is painted with a new hit landing on every frame, the qualification
+// screen with its stage clock running.
+//
+// Prints one row per scene: the median wall time of a frame and the median CPU time of the process over the same
+// frame (all threads, so that a layer spread over cores shows its whole cost), and the resident set once the scene
+// has closed again. On a busy machine the CPU column is the steadier one. The last lines give the resident set after
+// every scene was opened once and the highest it reached.
+//
+//     velkor_bench_scene_frames [--frames=N] [part of a scene's name ...]
+#include "calibration/camera_calibration.h"
+#include "parking/parking_scene_screen_page.h"
+#include "platform/app_shell.h"
+#include "platform/navigator.h"
+#include "scene_framework/arena_model.h"
+#include "scene_framework/reactive_host_screen.h"
+#include "scene_kit/reactive_scene_page.h"
+#include "stage_view/projection_stage_view.h"
+#include "training_centre/training_centre_page_openers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "support/busy_projection_stage.h"
+#include "support/resident_memory.h"
+#include "support/run_benchmarks.h"
+#include "support/running_qualification_screen.h"
+#include "support/wait_until.h"
+
+using namespace velkor;
+
+namespace {
+
+const QSize fullHd(1920, 1080);
+constexpr double frameSeconds = 1.0 / 60;
+
+// One scene's frames: each call draws the next one into `frame`.
+class SceneFrames {
+public:
+    virtual ~SceneFrames() = default;
+    // Why the scene could not be brought to a running frame; empty when it runs.
+    virtual QString failure() const = 0;
+    virtual void nextFrame(QImage &frame) = 0;
+};
+
+// A scene page that runs in the reactive host, pushed on a window of the projector's size. The run is live, in the
+// moving mode where the scene has one, a few seconds in (so that what comes out over time is out), with a hit
+// attempt at the middle and a miss in a corner; the host's own ticker is stopped and each frame moves the model on.
+class ReactivePageFrames : public SceneFrames {
+public:
+    explicit ReactivePageFrames(const std::function<QWidget *()> &makePage)
+    {
+        m_shell.resize(fullHd);
+        m_shell.show();
+        QWidget *page = makePage();
+        m_shell.navigator().push(page);
+        // A scene with pictures to wait for is a page that builds its host once they are there; the steel arena
+        // is the host itself.
+        const auto host = [page]() -> ReactiveTrainingScreen * {
+            if (auto *loader = qobject_cast<ReactiveScenePage *>(page))
+                return loader->host();
+            return qobject_cast<ReactiveTrainingScreen *>(page);
+        };
+        if (!bench::waitUntil([&host] { return host() && !host()->state().loading(); }, 30000)) {
+            m_failure = QStringLiteral("the scene did not load");
+            return;
+        }
+        QCoreApplication::processEvents();
+        m_host = host();
+        m_host->state().ticker().stop();
+        ArenaModel &model = m_host->state().model();
+        const QSizeF size = m_host->state().sceneSize();
+        model.reset({.awaitSignal = false, .demonstration = false, .motion = true});
+        for (double elapsed = 0; elapsed < 4.0; elapsed += frameSeconds)
+            model.advance(size, frameSeconds);
+        model.shoot(QPointF(size.width() / 2, size.height() / 2), size);
+        model.shoot(QPointF(4, size.height() - 4), size);
+        model.advance(size, frameSeconds);
+        QCoreApplication::processEvents();
+    }
+
+    ~ReactivePageFrames() override
+    {
+        m_shell.navigator().popToHome();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString failure() const override { return m_failure; }
+
+    void nextFrame(QImage &frame) override
+    {
+        m_host->state().model().advance(m_host->state().sceneSize(), frameSeconds);
+        m_shell.render(&frame);
+    }
+
+private:
+    AppShell m_shell;
+    ReactiveTrainingScreen *m_host = nullptr;
+    QString m_failure;
+};
+
+// The qualification screen running a stage: its clock moves by a millisecond a frame, so the stage keeps running.
+class QualificationFrames : public SceneFrames {
+public:
+    QualificationFrames() : m_running(fullHd) {}
+
+    QString failure() const override
+    {
+        return m_running.running() ? QString() : QStringLiteral("the stage does not run with five holes");
+    }
+
+    void nextFrame(QImage &frame) override
+    {
+        m_running.nanos += 1'000'000;
+        m_running.screen->host().advance();
+        m_running.screen->view().refresh();
+        m_running.screen->render(&frame);
+    }
+
+private:
+    bench::RunningQualificationScreen m_running;
+};
+
+// The projection stage of a busy run through the projection palette, a new hit landing on every frame.
+class StageFrames : public SceneFrames {
+public:
+    StageFrames() : m_stage({}, nullptr, &m_calibration), m_data(bench::busyStage())
+    {
+        m_calibration.visuals().setPaletteEnabled(true);
+        m_stage.resize(fullHd);
+        m_stage.refresh(m_data);
+    }
+
+    QString failure() const override { return {}; }
+
+    void nextFrame(QImage &frame) override
+    {
+        bench::landNewShot(m_data, m_shot++);
+        m_stage.refresh(m_data);
+        QPainter painter(&frame);
+        m_stage.paintStage(painter, QSizeF(fullHd));
+    }
+
+private:
+    CameraCalibration m_calibration;
+    ProjectionStageView m_stage;
+    ProjectionStageView::Data m_data;
+    int m_shot = 0;
+};
+
+struct SceneRow {
+    const char *name;
+    std::function<std::unique_ptr<SceneFrames>()> open;
+};
+
+// The page of the training centre's card `key`, as its open button builds it.
+std::function<std::unique_ptr<SceneFrames>()> centreCard(int key)
+{
+    return [key]() -> std::unique_ptr<SceneFrames> {
+        return std::make_unique<ReactivePageFrames>([key] {
+            return centreSceneOpener(key)->page({.laserReady = true, .audio = std::nullopt, .timerStore = std::nullopt});
+        });
+    };
+}
+
+std::function<std::unique_ptr<SceneFrames>()> parking(bool vehicleEscape)
+{
+    return [vehicleEscape]() -> std::unique_ptr<SceneFrames> {
+        return std::make_unique<ReactivePageFrames>([vehicleEscape] {
+            return new ParkingSceneScreen(vehicleEscape, true, std::nullopt, std::nullopt, QStringLiteral("parking"));
+        });
+    };
+}
+
+std::vector<SceneRow> sceneRows()
+{
+    return {
+        {"journey storm", centreCard(-26)},
+        {"journey port", centreCard(-22)},
+        {"journey garage", centreCard(-23)},
+        {"journey night", centreCard(-24)},
+        {"journey factory", centreCard(-21)},
+        {"journey range", centreCard(-25)},
+        {"forest patrol", centreCard(-20)},
+        {"city walk", centreCard(-7)},
+        {"forest motion", centreCard(-4)},
+        {"drill biathlon", centreCard(-17)},
+        {"drill tunnel", centreCard(-18)},
+        {"drill command", centreCard(-19)},
+        {"challenge field", centreCard(-14)},
+        {"challenge cascade", centreCard(-15)},
+        {"challenge memory", centreCard(-16)},
+        {"rotor challenge", centreCard(-5)},
+        {"parking", parking(false)},
+        {"parking vehicle escape", parking(true)},
+        {"sport texas", centreCard(-9)},
+        {"sport pendulum", centreCard(-10)},
+        {"sport sporting", centreCard(-11)},
+        {"sport mechanical", centreCard(-12)},
+        {"sport duel", centreCard(-13)},
+        {"dynamic sport", centreCard(-2)},
+        {"clay range", centreCard(-8)},
+        {"precision lab", centreCard(-3)},
+        {"qualification", [] { return std::unique_ptr<SceneFrames>(std::make_unique<QualificationFrames>()); }},
+        {"steel arena", centreCard(-1)},
+        {"projection stage, new shot each frame",
+         [] { return std::unique_ptr<SceneFrames>(std::make_unique<StageFrames>()); }},
+    };
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool selected(const char *name, const std::vector<QString> &filters)
+{
+    if (filters.empty())
+        return true;
+    return std::any_of(filters.begin(), filters.end(),
+                       [name](const QString &part) { return QString::fromUtf8(name).contains(part); });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::preferOffscreenPlatform();
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+
+    int frames = 120;
+    std::vector<QString> filters;
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(QLatin1String("--frames=")))
+            frames = std::max(1, argument.mid(9).toInt());
+        else
+            filters.push_back(argument);
+    }
+    constexpr int warmUpFrames = 10;
+
+    std::printf("%-40s %12s %12s %12s\n", "scene (1920x1080, whole frame)", "median ms", "median CPU", "rss_mb after");
+    QImage frame(fullHd, QImage::Format_ARGB32_Premultiplied);
+    for (const SceneRow &row : sceneRows()) {
+        if (!selected(row.name, filters))
+            continue;
+        std::unique_ptr<SceneFrames> scene = row.open();
+        if (!scene->failure().isEmpty()) {
+            std::printf("%-40s %s\n", row.name, qPrintable(scene->failure()));
+            continue;
+        }
+        for (int k = 0; k < warmUpFrames; ++k)
+            scene->nextFrame(frame);
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        QElapsedTimer clock;
+        for (int k = 0; k < frames; ++k) {
+            const double cpuBefore = processCpuSeconds();
+            clock.start();
+            scene->nextFrame(frame);
+            benchmark::DoNotOptimize(frame.constBits());
+            wall.push_back(double(clock.nsecsElapsed()) * 1e-6);
+            cpu.push_back((processCpuSeconds() - cpuBefore) * 1e3);
+        }
+        scene.reset();
+        std::printf("%-40s %12.2f %12.2f %12.1f\n", row.name, median(wall), median(cpu), bench::residentMegabytes());
+        std::fflush(stdout);
+    }
+    std::printf("resident after every scene: %.1f MB, highest: %.1f MB\n", bench::residentMegabytes(),
+                bench::peakResidentMegabytes());
+    return 0;
+}
