@@ -77,8 +77,10 @@ public:
         m_keepsSource = keeps;
         dropKept();
     }
-    void dropKept() { m_kept = Kept(); }
-    bool holdsKeptPicture() const { return !m_kept.image.isNull(); }
+    // The picture's pixels stay for the next grab: a new full-screen picture on every frame of a moving layer costs
+    // more (allocation, page faults) than drawing into the old one.
+    void dropKept() { m_kept.current = false; }
+    bool holdsKeptPicture() const { return m_kept.current; }
     void setArea(TrainingProjectionPalette::ChildArea area)
     {
         m_area = std::move(area);
@@ -96,22 +98,26 @@ protected:
             return;
         const Kept::Key key{painter->worldTransform(), painter->device()->devicePixelRatio(),
                             QSize(painter->device()->width(), painter->device()->height())};
-        if (!m_keepsSource || !(m_kept.key == key) || m_kept.image.isNull()) {
-            QPoint offset;
-            QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-            if (pixmap.isNull())
-                return;
-            QImage image = pixmap.toImage();
-            pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
-            m_filter.applyInPlace(image);
-            m_kept = Kept{key, offset, std::move(image)};
+        if (!m_keepsSource || !(m_kept.key == key) || !m_kept.current) {
+            if (!grabWhole(painter)) {
+                QPoint offset;
+                QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+                if (pixmap.isNull())
+                    return;
+                QImage image = pixmap.toImage();
+                pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
+                m_filter.applyInPlace(image);
+                m_kept = Kept{key, offset, std::move(image), true};
+            }
+            m_kept.key = key;
+            m_kept.current = true;
         }
         painter->save();
         painter->setWorldTransform(QTransform());
         painter->drawImage(m_kept.offset, m_kept.image);
         painter->restore();
         if (!m_keepsSource)
-            m_kept = Kept();
+            m_kept.current = false;
     }
 
     void sourceChanged(ChangeFlags flags) override
@@ -169,6 +175,30 @@ private:
         return true;
     }
 
+    // Grabs the whole child into the kept picture's own pixels (made anew only for a new size) and filters it
+    // there: what sourcePixmap() gives, without a new picture and a copy of it on every grab. False when the
+    // painter turns or scales, or the device has a fractional pixel ratio: sourcePixmap() does it then.
+    bool grabWhole(QPainter *painter)
+    {
+        const QTransform &world = painter->worldTransform();
+        const qreal ratio = painter->device()->devicePixelRatio();
+        if (!m_child || world.type() > QTransform::TxTranslate || ratio != std::round(ratio))
+            return false;
+        const QSize pixels = m_child->size() * ratio;
+        if (pixels.isEmpty())
+            return false;
+        if (m_kept.image.size() != pixels || m_kept.image.devicePixelRatio() != ratio
+            || m_kept.image.format() != QImage::Format_ARGB32_Premultiplied) {
+            m_kept.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_kept.image.setDevicePixelRatio(ratio);
+        }
+        m_kept.image.fill(Qt::transparent);
+        m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
+        m_filter.applyInPlace(m_kept.image);
+        m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
+        return true;
+    }
+
     struct Kept {
         struct Key {
             QTransform transform;
@@ -181,6 +211,7 @@ private:
         } key;
         QPoint offset;
         QImage image;
+        bool current = false; // the image shows the child as it is now
     };
 
     QPointer<QWidget> m_child;

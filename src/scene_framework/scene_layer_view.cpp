@@ -26,7 +26,9 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
 
 void SceneLayerView::invalidate()
 {
-    m_kept = QImage();
+    // The picture's pixels are kept for the next paint: a background that follows the model is invalidated on
+    // every frame, and a new full-screen picture each time costs more than painting into the old one.
+    m_keptCurrent = false;
     emit keptPictureDropped();
     update();
 }
@@ -72,9 +74,13 @@ void SceneLayerView::paintEvent(QPaintEvent *)
     }
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_kept.size() != pixels) {
+    if (m_kept.size() != pixels || m_kept.devicePixelRatio() != ratio) {
         m_kept = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_kept.setDevicePixelRatio(ratio);
+        m_keptCurrent = false;
+    }
+    if (!m_keptCurrent) {
+        m_keptCurrent = true;
         m_kept.fill(Qt::black);
         QPainter picture(&m_kept);
         picture.setRenderHint(QPainter::Antialiasing);

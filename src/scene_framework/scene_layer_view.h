@@ -38,7 +38,8 @@ public:
     // A left-button press on the layer, at its position in the layer.
     void setOnPress(std::function<void(QPointF)> onPress) { m_onPress = std::move(onPress); }
 
-    // The kept picture for the current size (null before the first paint) and how often it was painted.
+    // The kept picture for the current size (null before the first paint; after invalidate() the last one until
+    // the next paint) and how often it was painted.
     const QImage &keptPicture() const { return m_kept; }
     int paints() const { return m_paints; }
 
@@ -56,6 +57,7 @@ private:
     std::shared_ptr<ScenePainter> m_painter;
     std::function<void(QPointF)> m_onPress;
     QImage m_kept;
+    bool m_keptCurrent = false; // m_kept shows the painter's drawing as of now
     QRegion m_shownArea; // where the live layer shows its painter's drawing (as of the last refresh)
     int m_paints = 0;
 };
