@@ -67,9 +67,15 @@ void ParkingTargetsPainter::paintOpponent(QPainter &painter, QSizeF size)
                      ellipseAt(QPointF(b.center().x(), b.bottom() - 0.035 * b.height()), 0.5 * b.width(),
                                0.025 * b.height()),
                      {}, 4, shadow);
+    if (b != m_opponentBoard) {
+        m_opponent = StaticLayerPicture();
+        m_opponentBoard = b;
+    }
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(visibility, 1.0));
-    painter.drawImage(b, m_assets.opponent);
+    // The scaled picture's antialiased edges reach a pixel beyond the board.
+    m_opponent.paint(painter, size, b.adjusted(-1, -1, 1, 1),
+                     [this, b](QPainter &picture) { picture.drawImage(b, m_assets.opponent); });
     painter.restore();
     drawLabel(painter, QStringLiteral("PRZECIWNIK  •  +5"), QPointF(b.center().x(), b.top() - 8),
               QColor::fromRgba(0xFFFFC48A));

@@ -8,6 +8,7 @@
 
 #include "parking/parking_assets.h"
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/static_layer_picture.h"
 #include "scene_kit/walker_frame_painter.h"
 
 #include <QColor>
@@ -47,6 +48,10 @@ private:
     ParkingAssets m_assets;
     bool m_english;
     WalkerFramePainter m_walker;
+    // The opponent scaled onto its board, kept while the board stands where it stood: scaling the picture
+    // smoothly on every frame costs most of a frame.
+    StaticLayerPicture m_opponent;
+    QRectF m_opponentBoard;
     QStringList m_labels;
 };
 
