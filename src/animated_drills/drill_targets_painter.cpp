@@ -123,6 +123,43 @@ void DrillTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.restore();
 }
 
+std::optional<QRegion> DrillTargetsPainter::paintedArea(QSizeF size) const
+{
+    if (!m_model || size.isEmpty())
+        return QRegion();
+    if (m_model->kind() != DrillKind::command)
+        return std::nullopt;
+    const DrillModel &model = *m_model;
+    // A few pixels more all round take in antialiased edges, the steel's offset shadow and pictures rounded up
+    // to whole device pixels.
+    const auto covering = [](const QRectF &area) { return area.adjusted(-4, -4, 4, 4).toAlignedRect(); };
+    const double r = model.radius(size);
+    const double footY = 0.84 * size.height();
+    const double footWidth = 0.8 * r;
+    QRegion area;
+    for (int i = 0; i < DrillModel::panels; ++i) {
+        const QPointF c = model.center(i, size);
+        // The frame, 0.1 r outside the panel, with its blurred shadow (offset 0.08 r, 0.14 r; three sigmas of
+        // 0.18 r); the squeeze only narrows it.
+        const QRectF frame = model.panelRect(i, size).adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r);
+        area |= covering(frame.adjusted(-0.6 * r, -0.6 * r, 0.75 * r, 0.75 * r));
+        const double beamReach = std::max(0.11 * r, 3.0) / 2 + 4;
+        area |= covering(QRectF(QPointF(c.x() - beamReach, c.y()), QPointF(c.x() + beamReach, footY + 4)));
+        // The foot's bar and its blurred shadow (three widths wide, twelve pixels of blur all round).
+        area |= covering(QRectF(QPointF(c.x() - 1.5 * footWidth - 16, footY - 0.2 * footWidth - 16),
+                                QPointF(c.x() + 1.7 * footWidth + 16, footY + 0.4 * footWidth + 20)));
+    }
+    const double t = model.clock();
+    for (const ShotMarker &marker : model.markers()) {
+        const double age = t - marker.at;
+        if (age > markerAge)
+            continue;
+        const double reach = 4 + 22 * std::max(age, 0.0) + 2;
+        area |= covering(QRectF(marker.point.x() - reach, marker.point.y() - reach, 2 * reach, 2 * reach));
+    }
+    return area;
+}
+
 void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size) const
 {
     const DrillModel &model = *m_model;

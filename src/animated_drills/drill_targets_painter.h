@@ -36,6 +36,9 @@ public:
     explicit DrillTargetsPainter(const DrillModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The command drill's panels, each with its stand, foot and shadows, and the fresh markers; the other drills
+    // say nothing (anywhere).
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // The closed outline of symbol `index` (circle, triangle, square, star, diamond, cross) of size `size` about
     // `centre`.

@@ -5,6 +5,10 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
+
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,46 @@ TEST(DrillTargetsPainter, twoPaintsOfOneStateAreIdentical)
         backdrop.fill(QColor(0xff406080));
         DrillEnvironmentPainter environment(backdrop, *model);
         EXPECT_EQ(paintWith(environment), paintWith(environment));
+    }
+}
+
+// The host repaints (and recolours) only where the command drill's painter says it draws: a pixel drawn outside
+// would be left stale on the projector. Checked on fresh markers and while the panels turn between rounds.
+TEST(DrillTargetsPainter, theCommandDrillDrawsOnlyWhereItSaysItDraws)
+{
+    for (const QSizeF size : {screen, QSizeF(1280, 720)}) {
+        auto model = started(DrillKind::command);
+        DrillTargetsPainter painter(*model);
+        model->advance(size, 0.3);
+        model->shoot(QPointF(40, 40), size);
+        model->shoot(model->center(2, size), size);
+        model->advance(size, 0.1);
+        std::vector<double> moments;
+        for (int frame = 0; frame < 60 * 40 && moments.size() < 4; ++frame) {
+            if (frame == 0 || model->phase() == DrillPhase::between) {
+                moments.push_back(model->clock());
+                const QImage image = paintWith(painter, size);
+                const std::optional<QRegion> area = painter.paintedArea(size);
+                ASSERT_TRUE(area.has_value());
+                qint64 covered = 0;
+                for (const QRect &rect : *area)
+                    covered += qint64(rect.width()) * rect.height();
+                EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+                int outside = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+                }
+                EXPECT_EQ(outside, 0) << "at " << model->clock() << " s, " << size.width() << " wide";
+            }
+            model->advance(size, 1.0 / 30);
+        }
+        EXPECT_GE(moments.size(), 2u) << "the panels turned between rounds";
+    }
+    for (const DrillKind kind : {DrillKind::biathlon, DrillKind::tunnel}) {
+        auto model = started(kind);
+        EXPECT_EQ(DrillTargetsPainter(*model).paintedArea(screen), std::nullopt);
     }
 }
 
