@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -95,7 +96,11 @@ struct WriteChain::Worker : DrainableQueue {
     bool closing = false;
     bool exited = false;
     std::uint64_t jobsStarted = 0;
-    Clock::time_point jobStart; // of the running job
+    // Of the running job: when it started or last reported progress, the time of the bytes it said were ahead,
+    // and how many reports it made.
+    Clock::time_point jobProgressAt;
+    Clock::duration jobBytesTime{};
+    std::uint64_t progressReports = 0;
     WriteChain *owner = nullptr; // cleared under `mutex` before the chain goes
 
     bool drained() const { return queue.empty() && !running; }
@@ -106,26 +111,42 @@ struct WriteChain::Worker : DrainableQueue {
         return waitWhileJobsProgress(lock, limit, [this] { return drained() || exited; });
     }
 
-    // Waits until `done`, giving each job `limit` of its own running: false when one had run for the limit and
-    // had not ended. A job queued but not yet started is about to be: its limit counts from now.
+    // Waits until `done`, giving the running job `limit` after its start or its last progress, plus the time of
+    // the bytes it said were ahead: false when one had gone that long without progress and had not ended. A job
+    // queued but not yet started is about to be: its limit counts from now.
     template <typename Done>
     bool waitWhileJobsProgress(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds limit, Done done)
     {
         for (;;) {
             if (done())
                 return true;
-            const std::uint64_t seen = jobsStarted;
-            const Clock::time_point deadline = (running ? jobStart : Clock::now()) + limit;
-            settled.wait_until(lock, deadline, [&] { return done() || jobsStarted != seen; });
+            const std::uint64_t seenJobs = jobsStarted;
+            const std::uint64_t seenReports = progressReports;
+            const auto moved = [&] { return jobsStarted != seenJobs || progressReports != seenReports; };
+            const Clock::time_point deadline = running ? jobProgressAt + jobBytesTime + limit : Clock::now() + limit;
+            settled.wait_until(lock, deadline, [&] { return done() || moved(); });
             if (done())
                 return true;
-            if (jobsStarted == seen && running && Clock::now() >= deadline)
+            if (!moved() && running && Clock::now() >= deadline)
                 return false;
         }
     }
 
+    void noteProgress(std::int64_t bytesAhead)
+    {
+        {
+            std::lock_guard lock(mutex);
+            jobProgressAt = Clock::now();
+            const double seconds = double(std::max<std::int64_t>(bytesAhead, 0)) / double(slowestDiskBytesPerSecond);
+            jobBytesTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+            ++progressReports;
+        }
+        settled.notify_all();
+    }
+
     void loop()
     {
+        runningWorker = this;
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return !queue.empty() || closing; });
@@ -137,7 +158,8 @@ struct WriteChain::Worker : DrainableQueue {
             auto [ticket, job] = std::move(queue.front());
             queue.pop_front();
             running = true;
-            jobStart = Clock::now();
+            jobProgressAt = Clock::now();
+            jobBytesTime = {};
             ++jobsStarted;
             settled.notify_all(); // a waiter gives this job a limit of its own
             lock.unlock();
@@ -157,7 +179,12 @@ struct WriteChain::Worker : DrainableQueue {
                 settled.notify_all();
         }
     }
+
+    // The worker whose loop runs on this thread, for reportProgress.
+    static thread_local Worker *runningWorker;
 };
+
+thread_local WriteChain::Worker *WriteChain::Worker::runningWorker = nullptr;
 
 struct WriteChain::IdleWaiter {
     std::coroutine_handle<> handle;
@@ -193,7 +220,7 @@ WriteChain::~WriteChain()
     if (ended) {
         m_thread.join();
     } else {
-        qWarning("A write chain was destroyed with a write still running after %lld ms",
+        qWarning("A write chain was destroyed with a write that made no progress for %lld ms",
                  static_cast<long long>(finishLimit.count()));
         m_thread.detach();
     }
@@ -255,6 +282,12 @@ bool WriteChain::finishAll(std::chrono::milliseconds limit)
     for (const std::shared_ptr<DrainableQueue> &queue : queues)
         finished = queue->waitUntilDrained(limit) && finished;
     return finished;
+}
+
+void WriteChain::reportProgress(std::int64_t bytesAhead)
+{
+    if (Worker *worker = Worker::runningWorker)
+        worker->noteProgress(bytesAhead);
 }
 
 void WriteChain::deliver(std::uint64_t ticket, const WriteResult &result)

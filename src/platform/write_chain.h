@@ -31,10 +31,12 @@
 // stop the ones after it. A chain destroyed while a job runs waits for it and for every job still queued, so an
 // older version never lands after a newer one queued later on another chain; their completions are not called.
 //
-// Waiting for the writes (a destroyed chain, finishAll at quit) is bounded per write, not in all: each write that
-// is running is waited for until it has run for the limit, and the next one then gets the limit again. A long
-// history's write, or several writes queued behind one another, land however long they take together; only a
-// write stuck on its own (a disk that no longer answers) is given up on.
+// Waiting for the writes (a destroyed chain, finishAll at quit) is bounded by progress, not in all: a running job
+// is waited for until it has gone for the limit without reporting progress (reportProgress), and the next one then
+// gets the limit again. A job that says how many bytes it is about to read or write is given, on top, the time
+// those bytes take on the slowest disk still waited for, since a write or an fsync reports nothing while it runs.
+// A long history's write on a slow stick, or several writes queued behind one another, land however long they take
+// together; only a job stuck on its own (a disk that no longer answers) is given up on.
 
 #include "platform/atomic_file.h"
 
@@ -61,8 +63,11 @@ public:
     // Called on the owner's thread with the job's outcome.
     using Completion = std::function<void(const WriteResult &)>;
 
-    // How long one write may run before a destroyed chain, or finishAll at quit, stops waiting for it.
+    // How long a running job may go without progress before a destroyed chain, or finishAll at quit, stops
+    // waiting for it.
     static constexpr std::chrono::milliseconds finishLimit{30000};
+    // The slowest disk whose reads and writes are waited for: a USB 2 stick or a network folder is faster.
+    static constexpr std::int64_t slowestDiskBytesPerSecond = std::int64_t(1) << 20;
 
     explicit WriteChain(QObject *parent = nullptr);
     ~WriteChain() override;
@@ -84,10 +89,16 @@ public:
     // It does not resume through the chain, so awaiting it cannot outlive the chain's own memory.
     QCoro::Task<> untilIdle();
 
-    // Waits until every chain of the process has run the jobs queued on it, each job for at most `limit` of its
-    // own running. The program calls it on its way out; gives false when a write had run for the limit and was
-    // still running.
+    // Waits until every chain of the process has run the jobs queued on it, each job for at most `limit` after
+    // its start or its last progress (and the time of the bytes it said were ahead). The program calls it on its
+    // way out; gives false when a job had gone that long without progress and was still running.
     static bool finishAll(std::chrono::milliseconds limit = finishLimit);
+
+    // Called by a running job, on its chain's worker: the job is moving on, and is about to read or write
+    // `bytesAhead` more. A wait for it counts its limit again from now, plus the time of those bytes at
+    // slowestDiskBytesPerSecond. Does nothing on a thread that is no chain's worker (the blocking reads and writes
+    // tests and benchmarks make at once).
+    static void reportProgress(std::int64_t bytesAhead = 0);
 
 signals:
     // The last queued job has finished and its completion has been called.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -249,6 +250,45 @@ TEST(WriteChain, finishAllWaitsForEachRunningWriteUpToTheLimitOfItsOwn)
     }
     EXPECT_TRUE(WriteChain::finishAll(250ms)) << "no write ran for the limit";
     EXPECT_EQ(test::readBytes(path), "4");
+}
+
+// A long write on a slow disk is no stuck one: the quit waits for a job as long as it reports progress, and for
+// the time of the bytes it said were ahead (a write or an fsync reports nothing while it runs), and gives up on
+// one that stops moving.
+TEST(WriteChain, finishAllWaitsForAJobWhileItMakesProgressAndGivesUpWhenItStops)
+{
+    const std::chrono::milliseconds limit = test::waitLimit(100ms);
+    const QString path = test::testHome() + QStringLiteral("/slow-stick.json");
+    auto *processLived = new WriteChain; // deliberately leaked, like the stores that live as long as the process
+    // Runs for twelve quarters of the limit, reporting after each.
+    processLived->enqueue([limit] {
+        for (int quarter = 0; quarter < 12; ++quarter) {
+            std::this_thread::sleep_for(limit / 4);
+            WriteChain::reportProgress();
+        }
+        return WriteResult::success();
+    });
+    // Says half a second of bytes are ahead at the slowest disk, then is quiet for three limits.
+    processLived->enqueue([limit] {
+        WriteChain::reportProgress(WriteChain::slowestDiskBytesPerSecond / 2 + 1);
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(3 * limit, 400ms));
+        return WriteResult::success();
+    });
+    processLived->enqueue(writeVersion(path, 1));
+    EXPECT_TRUE(WriteChain::finishAll(limit)) << "a job that moves is never given up on";
+    EXPECT_EQ(test::readBytes(path), "1");
+
+    // A job that reported little and then stops moving is given up on at the limit.
+    Gate gate;
+    processLived->enqueue([held = gate.job(writeVersion(path, 2))] {
+        WriteChain::reportProgress(1024);
+        return held();
+    });
+    gate.waitUntilEntered();
+    EXPECT_FALSE(WriteChain::finishAll(20ms));
+    gate.release();
+    EXPECT_TRUE(WriteChain::finishAll());
+    EXPECT_EQ(test::readBytes(path), "2");
 }
 
 // ---- the program's way out ---------------------------------------------------------------------------------------
