@@ -5,7 +5,11 @@
 // The store's own cost: one save of a run into a history of 1, 16 and 64 MiB read from its file, from the ask to
 // the file renamed into place, with the peak of the resident set above what the process held before the save.
 // Both should grow with the file's bytes, not faster.
+//
+// The shots of a run ask for saves faster than a long history is written: how many writes reach the file for
+// twenty saves asked for back to back, and how many bytes they write.
 #include "home/trainer_home_state.h"
+#include "platform/atomic_file.h"
 #include "platform/write_chain.h"
 #include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
@@ -18,8 +22,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace velkor {
 
@@ -199,6 +205,67 @@ BENCHMARK(runOneSaveIntoStoredHistory)
     ->Arg(64)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// A live run's shots come faster than a long history is written: `saves` saves asked for back to back, each of
+// the whole history of about `megabytes` with the run one shot longer, as the shots of a run ask for them. Gives
+// the writes that reached the file and the bytes they wrote; the saves that wait behind a running write land as
+// one write of the newest.
+void shotSavesQueuedBehindARunningWrite(benchmark::State &bench)
+{
+    const int megabytes = static_cast<int>(bench.range(0));
+    const int saves = static_cast<int>(bench.range(1));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QString::fromLatin1(SessionHistoryFile::fileName));
+    if (const WriteResult written = SessionHistoryFile::writeNow(path, historyOf(megabytes), false); !written.ok) {
+        bench.SkipWithError(written.error.toStdString().c_str());
+        return;
+    }
+    std::atomic<int> writes = 0;
+    const ScopedAtomicWriteFault counter([&](AtomicWriteStep step, const QString &) {
+        if (step == AtomicWriteStep::rename)
+            ++writes;
+        return false;
+    });
+    auto records = std::make_shared<QList<SessionRecord>>();
+    SessionHistoryFile file(path);
+    bool loaded = false;
+    QCoro::Task<> loading = loadInto(file, records, loaded);
+    while (!loaded) {
+        WriteChain::finishAll(std::chrono::milliseconds(200));
+        QCoreApplication::processEvents();
+    }
+    SessionRecord run = pastRun(0);
+    run.id = QStringLiteral("2026-12-14T10:00:00.000");
+    run.status = QStringLiteral("active");
+    for (auto _ : bench) {
+        writes = 0;
+        int saved = 0;
+        std::vector<QCoro::Task<>> asked;
+        for (int shot = 0; shot < saves; ++shot) {
+            run.shots.append(run.shots.constFirst());
+            *records = SessionHistoryFile::withRecordFirst(run, *records);
+            asked.push_back([](SessionHistoryFile &file, QList<SessionRecord> records, int &saved) -> QCoro::Task<> {
+                QCoro::Task<WriteResult> saving = file.save(std::move(records));
+                co_await saving;
+                ++saved;
+            }(file, *records, saved));
+        }
+        while (saved < saves) {
+            WriteChain::finishAll(std::chrono::milliseconds(50));
+            QCoreApplication::processEvents();
+        }
+    }
+    // Each write is of the whole history, a run's few shots short of the file left at the end.
+    const double fileMegabytes = static_cast<double>(QFile(path).size()) / (1 << 20);
+    bench.counters["fileMB"] = fileMegabytes;
+    bench.counters["writes"] = writes.load();
+    bench.counters["writtenMB"] = writes * fileMegabytes;
+}
+BENCHMARK(shotSavesQueuedBehindARunningWrite)
+    ->Args({16, 20})
+    ->Args({64, 20})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,7 +56,9 @@ public:
     void keepRunRecord(SessionRecord record) override;
     // Writes the history in memory as the history file, after the writes asked for before. Asked for before the
     // first load has been taken in, it waits for it and writes the list of that moment, so that it never writes
-    // over the records stored there. A failure is shown with a retry; the records stay in memory either way.
+    // over the records stored there; should the records close first (the quit), the history file writes their
+    // list as it closes, merged onto what its read finds. A failure is shown with a retry; the records stay in
+    // memory either way.
     QCoro::Task<WriteResult> persistSessionHistory();
 
     // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
@@ -113,9 +115,13 @@ private:
     HomeRecords m_records;
     QFuture<void> m_historyLoaded;
     // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with
-    // the records, which ends the wait of writes still waiting: they write nothing.
+    // the records, which ends the wait of writes still waiting: the destructor has handed their list to the
+    // history file.
     QPromise<void> m_historyTakenIn;
-    // Its writes carry their records; the saves waiting behind a running one land as one write as it goes.
+    // A save waits for the first load to be taken in: should the records go first, the history file writes them
+    // as it closes.
+    bool m_saveWaitsForHistory = false;
+    // Its writes carry their records; the saves waiting behind a running one land as one write.
     std::unique_ptr<SessionHistoryFile> m_historyFile;
 };
 

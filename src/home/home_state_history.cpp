@@ -22,7 +22,13 @@ HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, Lin
     m_historyTakenIn.start();
 }
 
-HomeRecordKeeper::~HomeRecordKeeper() = default;
+HomeRecordKeeper::~HomeRecordKeeper()
+{
+    // A run kept while the history was still being read would go with the records: the history file writes it
+    // as it closes, merged onto what the read finds, the way takeInSessionHistory would have.
+    if (m_saveWaitsForHistory)
+        runDetached(historyFile().save(m_records.sessions), QStringLiteral("persistSessionHistory"));
+}
 
 QString HomeRecordKeeper::sessionStorageFile()
 {
@@ -56,10 +62,13 @@ QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
 {
     QPointer<HomeRecordKeeper> self(this);
     if (!m_historyTakenIn.future().isFinished()) {
+        m_saveWaitsForHistory = true;
         QFuture<void> takenIn = m_historyTakenIn.future();
         co_await takenIn;
         if (!self)
-            co_return WriteResult::failure(QStringLiteral("the records were closed before the history was read"));
+            co_return WriteResult::failure(QStringLiteral("the records closed before the history was read, and "
+                                                          "handed the save to the history file"));
+        m_saveWaitsForHistory = false;
     }
     // The list is replaced as a whole, never changed in place: the save's copy of it is a reference count.
     QCoro::Task<WriteResult> saving = historyFile().save(m_records.sessions);
@@ -77,8 +86,7 @@ QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
     const SessionHistoryFile::Reading reading = co_await loading;
     if (!self)
         co_return;
-    if (mounted())
-        takeInSessionHistory(reading);
+    takeInSessionHistory(reading);
     m_historyTakenIn.finish();
 }
 
@@ -86,7 +94,11 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
 {
     if (reading.status != SessionHistoryFile::Reading::Status::ok)
         return; // a missing or unusable file leaves the history in memory as it is
+    // Merged also once the home is gone: the saves held for this load write the list, which must keep the
+    // stored records.
     m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
+    if (!mounted())
+        return;
     update();
     if (reading.damagedRecords > 0)
         m_notices.loadNotice(localizedLiteral(SessionHistoryFile::damagedRecordsText));

@@ -8,7 +8,9 @@
 #include "platform/write_chain.h"
 #include "records/session_record_budget.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <deque>
@@ -31,6 +33,13 @@ namespace {
 
 enum class LoadState { notStarted, reading, done, failed };
 
+// How much of the file's text the reader walks between two reports of progress to the chain.
+constexpr std::size_t progressStep = std::size_t(4) << 20;
+
+// Every value of a record of the most shots: its object, eight plain members and the list of shots, and each
+// shot's object with its twelve members. One entry of the file is parsed with no more allowed, whatever its size.
+constexpr std::size_t maxRecordValues = 10 + 13 * std::size_t(SessionHistoryFile::maxShotsPerRecord);
+
 } // namespace
 
 // What the store knows, shared with the completions of its queued work. Touched on the owner's thread only; the
@@ -44,6 +53,14 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         QList<SessionRecord> records;
         std::shared_ptr<Outcome> outcome;
     };
+    using Outcomes = std::vector<std::shared_ptr<Outcome>>;
+    // What the first load's job read, for a store that closes before that load has ended: its last write merges
+    // onto it. Filled by that job and read by the closing one, both on the chain's worker, one after the other;
+    // dropped by the owner once the load has ended.
+    struct FirstRead {
+        bool ran = false;
+        std::optional<Reading> reading; // none when the read threw
+    };
 
     QString path;
     LoadState load = LoadState::notStarted;
@@ -51,12 +68,13 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     bool moveAsideFirst = false;
     // Saves asked for and not started, in order.
     std::deque<Step> waiting;
-    bool stepRunning = false;
-    bool closed = false; // the store is gone: no further step starts
+    int savesWriting = 0; // the saves the running write settles
+    bool closed = false;  // the store is gone: no further step starts
     // The records' texts as last read or written: touched only by the chain's jobs.
     std::shared_ptr<SessionHistoryTexts> texts = std::make_shared<SessionHistoryTexts>();
+    std::shared_ptr<FirstRead> firstRead = std::make_shared<FirstRead>();
 
-    int pending() const { return static_cast<int>(waiting.size()) + (stepRunning ? 1 : 0); }
+    int pending() const { return static_cast<int>(waiting.size()) + savesWriting; }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
 
     WriteChain::Job writeJob(QList<SessionRecord> records, bool moveAside) const
@@ -66,37 +84,66 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         };
     }
 
-    // Starts the next step when none runs and the first load has ended.
-    void startNextStep()
+    // The store closes before its first load has ended: once the file is read, `inMemory` is written merged onto
+    // what it holds, as the caller would have done with the load. No load asked for: the job reads the file.
+    WriteChain::Job mergeOntoFirstReadJob(QList<SessionRecord> inMemory) const
     {
-        while (!stepRunning && !waiting.empty() && !closed && loadEnded()) {
-            Step step = std::move(waiting.front());
-            waiting.pop_front();
-            if (load == LoadState::failed) {
-                // Writing now could replace records the load never saw.
-                finishStep(*step.outcome, WriteResult::failure(QStringLiteral("the session history was not loaded")));
-                continue;
-            }
-            stepRunning = true;
-            const bool moveAside = moveAsideFirst;
-            writeChainForFile(path).enqueue(
-                writeJob(std::move(step.records), moveAside),
-                [self = shared_from_this(), outcome = step.outcome, moveAside](const WriteResult &result) {
-                    self->stepRunning = false;
-                    if (result.ok && moveAside)
-                        self->moveAsideFirst = false;
-                    self->finishStep(*outcome, result);
-                    self->startNextStep();
-                });
-        }
+        return [path = path, inMemory = std::move(inMemory), texts = texts, firstRead = firstRead] {
+            const std::optional<Reading> reading =
+                firstRead->ran ? firstRead->reading : std::optional(readKeepingTexts(path, texts.get()));
+            if (!reading)
+                return WriteResult::failure(QStringLiteral("the session history was not loaded"));
+            const QList<SessionRecord> stored = reading->status == Reading::Status::ok ? reading->records
+                                                                                       : QList<SessionRecord>();
+            return SessionHistoryFile::writeFromTexts(path, merged(stored, inMemory), reading->keepAside(),
+                                                      maxFileBytes, *texts);
+        };
     }
 
-    static void finishStep(Outcome &outcome, const WriteResult &result)
+    // Each save holds the whole history: the newest waiting holds everything the others would have written, so
+    // one write of it settles them all.
+    Outcomes takeWaiting(QList<SessionRecord> &newest)
+    {
+        Outcomes outcomes;
+        for (const Step &step : waiting)
+            outcomes.push_back(step.outcome);
+        newest = std::move(waiting.back().records);
+        waiting.clear();
+        return outcomes;
+    }
+
+    // Starts the write of the newest waiting save when none runs and the first load has ended.
+    void startNextStep()
+    {
+        if (savesWriting > 0 || waiting.empty() || closed || !loadEnded())
+            return;
+        QList<SessionRecord> records;
+        const Outcomes outcomes = takeWaiting(records);
+        if (load == LoadState::failed) {
+            // Writing now could replace records the load never saw.
+            settle(outcomes, WriteResult::failure(QStringLiteral("the session history was not loaded")));
+            return;
+        }
+        savesWriting = static_cast<int>(outcomes.size());
+        const bool moveAside = moveAsideFirst;
+        writeChainForFile(path).enqueue(writeJob(std::move(records), moveAside),
+                                        [self = shared_from_this(), outcomes, moveAside](const WriteResult &result) {
+                                            self->savesWriting = 0;
+                                            if (result.ok && moveAside)
+                                                self->moveAsideFirst = false;
+                                            settle(outcomes, result);
+                                            self->startNextStep();
+                                        });
+    }
+
+    static void settle(const Outcomes &outcomes, const WriteResult &result)
     {
         if (!result.ok)
             qWarning("Session history not written: %s", qUtf8Printable(result.error));
-        outcome.result = result;
-        outcome.settle();
+        for (const std::shared_ptr<Outcome> &outcome : outcomes) {
+            outcome->result = result;
+            outcome->settle();
+        }
     }
 };
 
@@ -109,23 +156,14 @@ SessionHistoryFile::~SessionHistoryFile()
 {
     State &state = *m_state;
     state.closed = true;
-    std::deque<State::Step> waiting = std::exchange(state.waiting, {});
-    if (waiting.empty())
-        return;
-    if (state.load != LoadState::done) {
-        for (State::Step &step : waiting)
-            State::finishStep(*step.outcome, WriteResult::failure(QStringLiteral("the session history was closed")));
-        return;
-    }
-    // Each save holds the whole history: the newest holds everything the others would have written.
-    std::vector<std::shared_ptr<State::Outcome>> outcomes;
-    for (const State::Step &step : waiting)
-        outcomes.push_back(step.outcome);
-    writeChainForFile(state.path).enqueue(state.writeJob(std::move(waiting.back().records), state.moveAsideFirst),
-                                          [outcomes](const WriteResult &result) {
-                                              for (const std::shared_ptr<State::Outcome> &outcome : outcomes)
-                                                  State::finishStep(*outcome, result);
-                                          });
+    if (state.waiting.empty() || state.load == LoadState::failed)
+        return; // a failed load has settled every save already
+    QList<SessionRecord> records;
+    const State::Outcomes outcomes = state.takeWaiting(records);
+    WriteChain::Job job = state.load == LoadState::done ? state.writeJob(std::move(records), state.moveAsideFirst)
+                                                        : state.mergeOntoFirstReadJob(std::move(records));
+    writeChainForFile(state.path).enqueue(std::move(job),
+                                          [outcomes](const WriteResult &result) { State::settle(outcomes, result); });
 }
 
 const QString &SessionHistoryFile::path() const
@@ -150,14 +188,21 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
     if (first)
         state->load = LoadState::reading;
 
-    // Only the first load keeps the texts the saves copy from. Made outside the co_await: GCC 12 destroys the
-    // temporaries of a co_await expression twice.
+    // Only the first load keeps the texts the saves copy from, and what it read for a close that comes first.
+    // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<ChainRead<Reading>> reading = readOnChain<Reading>(
-        writeChainForFile(state->path),
-        [path = state->path, texts = first ? state->texts : nullptr] { return readKeepingTexts(path, texts.get()); });
+        writeChainForFile(state->path), [path = state->path, texts = first ? state->texts : nullptr,
+                                         firstRead = first ? state->firstRead : nullptr] {
+            if (!firstRead)
+                return readKeepingTexts(path, texts.get());
+            firstRead->ran = true;
+            firstRead->reading = readKeepingTexts(path, texts.get());
+            return *firstRead->reading;
+        });
     ChainRead<Reading> read = co_await reading; // no value: the read threw
 
     if (first) {
+        state->firstRead.reset(); // its job has run: only a close before now needs it
         if (read.value) {
             state->moveAsideFirst = read.value->keepAside();
             state->load = LoadState::done;
@@ -197,6 +242,7 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
     if (texts)
         texts->clear();
     Reading reading;
+    WriteChain::reportProgress(std::min(QFileInfo(path).size(), maxFileBytes)); // a larger file is refused unread
     const FileReadResult file = readFile(path, maxFileBytes);
     if (file.status == FileReadResult::Status::missing)
         return reading;
@@ -209,15 +255,23 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         texts->adopt(file.bytes);
     const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
     SessionRecordBudget budget(qint64(text.size()));
+    // Room for as many records as the text could hold: pages the list never fills are never touched, and it never
+    // holds its records twice over while it grows.
+    reading.records.reserve(std::min(budget.mostRecords(), SessionRecordBudget::maxEntriesIn(maxFileBytes)));
+    // The merge keeps one record of an id: the others of it are left out, and the file kept aside.
+    QSet<QString> ids;
     QString walkError;
+    std::size_t walkedSinceProgress = 0;
     const bool whole = forEachJsonArrayElement(
         text, static_cast<std::size_t>(SessionRecordBudget::maxEntriesIn(maxFileBytes)),
         [&](std::string_view element) {
-            if (!budget.takeEntry()) {
-                walkError = budget.refusal();
-                return false;
+            // A long history takes a while to parse: the quit's wait for the chain goes on while it moves.
+            walkedSinceProgress += element.size();
+            if (walkedSinceProgress >= progressStep) {
+                walkedSinceProgress = 0;
+                WriteChain::reportProgress();
             }
-            const JsonParseResult parsed = parseJson(element, maxJsonNodesFor(qint64(element.size())));
+            const JsonParseResult parsed = parseJson(element, maxRecordValues);
             if (!parsed.ok()) {
                 walkError = parsed.error;
                 return false;
@@ -230,18 +284,22 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
             }
             try {
                 SessionRecord record = SessionRecord::fromJson(*parsed.value);
-                if (!budget.takeShots(record.shots.size())) {
-                    walkError = budget.refusal();
-                    return false;
-                }
                 const Json *shots = findMember(*parsed.value, "shots");
                 const bool lostShots = shots && shots->is_array() && shots->size() != std::size_t(record.shots.size());
                 if (record.shots.isEmpty() || lostShots)
                     ++reading.leftOut;
                 if (record.shots.isEmpty())
                     return true;
+                if (!budget.takeRecord(record)) {
+                    walkError = budget.refusal();
+                    return false;
+                }
+                const qsizetype idsBefore = ids.size();
+                ids.insert(record.id);
+                if (ids.size() == idsBefore)
+                    ++reading.leftOut;
                 if (texts && !lostShots && isCompactJsonText(element))
-                    texts->remember(record, element);
+                    texts->remember(record.id, reading.records.size(), element);
                 reading.records.append(std::move(record));
             } catch (const std::exception &error) {
                 // One damaged record costs that record, not the history.
@@ -262,6 +320,8 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         return reading;
     }
     reading.status = Reading::Status::ok;
+    if (texts)
+        texts->keepRecords(reading.records);
     return reading;
 }
 
@@ -280,6 +340,13 @@ WriteResult SessionHistoryFile::writeNow(const QString &path, const QList<Sessio
 WriteResult SessionHistoryFile::writeFromTexts(const QString &path, const QList<SessionRecord> &records,
                                                bool moveAsideFirst, qint64 maxBytes, SessionHistoryTexts &texts)
 {
+    for (const SessionRecord &record : records) {
+        if (record.shots.size() > maxShotsPerRecord) {
+            return WriteResult::failure(QStringLiteral("a run of %1 shots, more than the %2 the reader takes")
+                                            .arg(record.shots.size())
+                                            .arg(maxShotsPerRecord));
+        }
+    }
     const SessionHistoryTexts::Array array = texts.arrayOf(records, maxBytes);
     if (array.tooLarge) {
         return WriteResult::failure(
@@ -287,6 +354,14 @@ WriteResult SessionHistoryFile::writeFromTexts(const QString &path, const QList<
                 .arg(array.size)
                 .arg(maxBytes));
     }
+    // The reader holds the records to the memory the file's bytes allow: a history it would refuse is not written.
+    SessionRecordBudget budget(array.size);
+    for (const SessionRecord &record : records) {
+        if (!budget.takeRecord(record))
+            return WriteResult::failure(QStringLiteral("the history's records would cost more memory than its reader "
+                                                       "allows for %1 bytes").arg(array.size));
+    }
+    WriteChain::reportProgress(array.bytes.size());
     return replaceUnreadableAndWrite(path, moveAsideFirst, array.bytes);
 }
 

@@ -7,21 +7,24 @@
 // before it has ended, written or failed, and the first waits for the first load, which decides whether the file
 // is kept aside before it is first written over. A save writes the records it was given, a cheap copy of an
 // implicitly shared list; turning them into bytes and writing them happens on the chain's worker, so a long
-// history costs the window thread nothing per save. A caller that merges the stored records into its own list
-// waits for its load to be taken in before it saves that list (HomeRecordKeeper does), so that no save writes
-// over the records stored there.
+// history costs the window thread nothing per save. Each save holds the whole history, so the saves that waited
+// behind a running one are written as one write of the newest of them, whose outcome they all get: a run that
+// saves after every shot costs one write in flight and one waiting, however fast the shots come. A caller that
+// merges the stored records into its own list waits for its load to be taken in before it saves that list
+// (HomeRecordKeeper does), so that no save writes over the records stored there.
 //
 // A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
 // the readable records of it are loaded all the same.
 //
-// A file from which the load left anything out - a record without shots, or a shot entry that is no object - is
+// A file from which the load left anything out - a record without shots, a shot entry that is no object, or a
+// record of an id another record of the file has (or of no id, like another), of which the merge keeps one - is
 // kept aside the same way, without the damaged-records notice: nothing of it was damaged.
 //
 // The file is read record by record (forEachJsonArrayElement), each record parsed as it is found, never as one
-// tree. A file with more entries than a history of its cap could hold, or whose entries hold more records and
-// shots than its bytes could as this program writes them, is refused as unusable: such a file would cost many
-// times its size in memory. No write makes the file larger than the reader takes: a history that outgrows
+// tree, and with no more values allowed than a record of maxShotsPerRecord holds. A file with more entries than a
+// history of its cap could hold, or whose records would cost more memory than its bytes allow
+// (SessionRecordBudget), is refused as unusable: such a file would cost many times its size in memory. No write makes the file larger than the reader takes: a history that outgrows
 // file_size_limit::sessionHistory stays in memory with the write failure message instead of being written as a
 // file the next start would refuse.
 //
@@ -55,7 +58,7 @@ public:
         Status status = Status::missing;
         QList<SessionRecord> records; // the readable records with at least one shot, in file order
         int damagedRecords = 0;       // entries that are no object, and objects the record reader refused
-        int leftOut = 0;              // records without shots, and records that lost a shot entry that is no object
+        int leftOut = 0; // records without shots, that lost a shot entry that is no object, or of an id seen before
         QString error;                // why, when unusable
 
         // The file holds something the records do not keep: it goes aside before it is written over.
@@ -74,11 +77,16 @@ public:
     // A history grows with every run; a file past this is refused unread (and kept aside) rather than filling
     // the memory, and a write that would pass it is refused.
     static constexpr qint64 maxFileBytes = file_size_limit::sessionHistory;
+    // The most shots of one run's record the reader takes (some twenty hours of a shot a second); a write of a
+    // record with more is refused, like a history past maxFileBytes.
+    static constexpr qsizetype maxShotsPerRecord = 75'000;
 
     explicit SessionHistoryFile(QString path);
-    // Saves still waiting behind a running one are written as one last write of the newest of them, which holds
-    // everything they would have written; it lands on the file's chain, and their callers get its outcome. Saves
-    // waiting for the first load fail.
+    // Saves still waiting are written as one last write of the newest of them, which lands on the file's chain
+    // (WriteChain::finishAll waits for it at quit); their callers get its outcome. When they wait for the first
+    // load (or no load was asked for), that write waits for the read and merges the newest onto what it found, the
+    // way a caller merges its load (merged()): a run saved while a long history was still being read is kept.
+    // Nothing is written after a read that failed.
     ~SessionHistoryFile();
     SessionHistoryFile(const SessionHistoryFile &) = delete;
     SessionHistoryFile &operator=(const SessionHistoryFile &) = delete;
@@ -89,12 +97,13 @@ public:
     // as it is, when the read itself failed (an unusable reading carrying why). A later load reads the file again
     // and changes nothing of the saves.
     QCoro::Task<Reading> load();
-    // Writes `records`, newest first, as the whole file: one step at the end of the chain. Completes with its
-    // outcome; a failure is logged.
+    // Writes `records`, newest first, as the whole file: one step at the end of the chain, or, when later saves
+    // are asked for before it starts, the write of the newest of them. Completes with the outcome of the write
+    // that carried it; a failure is logged.
     QCoro::Task<WriteResult> save(QList<SessionRecord> records);
 
     bool loaded() const;
-    // Saves asked for that have not ended, the running one counted.
+    // Saves asked for that have not ended, those the running write carries counted.
     int pendingWrites() const;
 
     // ---- the file work, blocking: the jobs of load() and save() ---------------------------------------------------
@@ -104,7 +113,7 @@ public:
     static Reading readNow(const QString &path);
     // The compact array of the records' JSON objects.
     static QByteArray serialize(const QList<SessionRecord> &records);
-    // Refuses, writing nothing, a history whose bytes pass `maxBytes`.
+    // Refuses, writing nothing, a history whose bytes pass `maxBytes` or with a record past maxShotsPerRecord.
     static WriteResult writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
                                 qint64 maxBytes = maxFileBytes);
     // `record` first, then every record of `earlier` of another id, in their order: a run's record replaces the

@@ -9,19 +9,26 @@ namespace velkor {
 void SessionHistoryTexts::adopt(const QByteArray &bytes)
 {
     m_byId.clear();
+    m_records.clear();
     m_bytes = bytes;
 }
 
-void SessionHistoryTexts::remember(const SessionRecord &record, std::string_view text)
+void SessionHistoryTexts::remember(const QString &id, qsizetype index, std::string_view text)
 {
     const qsizetype offset = text.data() - m_bytes.constData();
     Q_ASSERT(offset >= 0 && offset + qsizetype(text.size()) <= m_bytes.size());
-    m_byId.insert(record.id, {record, offset, static_cast<qsizetype>(text.size())});
+    m_byId.insert(id, {index, offset, static_cast<qsizetype>(text.size())});
+}
+
+void SessionHistoryTexts::keepRecords(const QList<SessionRecord> &records)
+{
+    m_records = records;
 }
 
 void SessionHistoryTexts::clear()
 {
     m_byId.clear();
+    m_records.clear();
     m_bytes.clear();
 }
 
@@ -40,7 +47,7 @@ SessionHistoryTexts::Array SessionHistoryTexts::arrayOf(const QList<SessionRecor
     array.size = 2 + (records.isEmpty() ? 0 : records.size() - 1);
     for (const SessionRecord &record : records) {
         const auto found = m_byId.constFind(record.id);
-        if (found != m_byId.cend() && found->record == record) {
+        if (found != m_byId.cend() && found->index < m_records.size() && m_records[found->index] == record) {
             parts.push_back({m_bytes.constData() + found->offset, found->length});
         } else {
             made.append(toCompactJsonBytes(record.toJson()));
@@ -61,11 +68,12 @@ SessionHistoryTexts::Array SessionHistoryTexts::arrayOf(const QList<SessionRecor
         if (i > 0)
             array.bytes.append(',');
         const Part &part = parts[static_cast<std::size_t>(i)];
-        byId.insert(records[i].id, {records[i], array.bytes.size(), part.length});
+        byId.insert(records[i].id, {i, array.bytes.size(), part.length});
         array.bytes.append(part.data, part.length);
     }
     array.bytes.append(']');
     m_byId = std::move(byId);
+    m_records = records;
     m_bytes = array.bytes;
     return array;
 }

@@ -6,7 +6,9 @@
 //
 // The texts are parts of one buffer - the file's bytes as last read, then the bytes of the last save - which is
 // kept in place of a copy per record. A text stands for a record only while the record is equal to the one it was
-// read or written as; an id whose record changed is turned into text again.
+// read or written as; an id whose record changed is turned into text again. Those records are kept as the list
+// they came in (a shared copy of the reader's or the saved list), with only an index per id beside them, so that
+// a long history's texts cost a few dozen bytes a record.
 //
 // Not safe to share between threads: the history's chain uses it from its jobs, which run one at a time.
 
@@ -32,8 +34,11 @@ public:
 
     // Starts over with `bytes` (the file as read) as the buffer; `remember` then takes parts of it.
     void adopt(const QByteArray &bytes);
-    // `text`, a part of the adopted buffer, is the compact text of `record`.
-    void remember(const SessionRecord &record, std::string_view text);
+    // `text`, a part of the adopted buffer, is the compact text of the record of `id` that will be at `index` of
+    // the list given to keepRecords.
+    void remember(const QString &id, qsizetype index, std::string_view text);
+    // The records read, whose indexes `remember` was given.
+    void keepRecords(const QList<SessionRecord> &records);
     void clear();
     qsizetype count() const { return m_byId.size(); }
 
@@ -43,12 +48,13 @@ public:
 
 private:
     struct Text {
-        SessionRecord record;
+        qsizetype index = 0; // of the record in m_records
         qsizetype offset = 0;
         qsizetype length = 0;
     };
 
     QByteArray m_bytes;
+    QList<SessionRecord> m_records;
     QHash<QString, Text> m_byId;
 };
 

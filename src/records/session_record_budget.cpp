@@ -3,6 +3,8 @@
 #include "platform/json_io.h"
 #include "records/session_record.h"
 
+#include <algorithm>
+
 namespace velkor {
 
 namespace {
@@ -39,11 +41,63 @@ qint64 shortestRecordText()
     return bytes;
 }
 
+// Room in memory for small files written by hand.
+constexpr qint64 handWrittenMemory = qint64(4) << 20;
+
+// A block of the heap as malloc hands it out for `bytes`: with its header, in steps of 16, at least 32.
+constexpr qint64 heapBlock(qint64 bytes)
+{
+    return std::max<qint64>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// A text as a record read from a file holds it: a block of its own with the array's header, UTF-16 and a
+// terminator. A default the reader left in place shares a literal, but is counted all the same.
+qint64 textMemory(const QString &text)
+{
+    return text.isEmpty() ? 0 : heapBlock(16 + 2 * (qint64(text.size()) + 1));
+}
+
+// Beside each record a reader keeps two entries of its id in hash tables (the index of its text, the ids seen),
+// counted twice for the moment a table is rebuilt larger.
+constexpr qint64 besideEachRecord = 2 * 2 * 40;
+
 } // namespace
 
 SessionRecordBudget::SessionRecordBudget(qint64 textBytes)
-    : m_textBytes(textBytes), m_entryBytes(shortestRecordText() - shortestShotText()), m_shotBytes(shortestShotText())
+    : m_textBytes(textBytes), m_entryBytes(shortestRecordText() - shortestShotText()), m_shotBytes(shortestShotText()),
+      m_memoryAllowed(textBytes * memoryPerTextByte + handWrittenMemory)
 {
+}
+
+qint64 SessionRecordBudget::memoryOf(const SessionRecord &record)
+{
+    qint64 bytes = qint64(sizeof(SessionRecord)) + besideEachRecord;
+    for (const QString *text : {&record.id, &record.status, &record.scenarioName, &record.shooterName})
+        bytes += textMemory(*text);
+    if (!record.shots.isEmpty())
+        bytes += heapBlock(16 + qint64(record.shots.size()) * qint64(sizeof(ShotRow)));
+    for (const ShotRow &shot : record.shots)
+        bytes += textMemory(shot.zone);
+    return bytes;
+}
+
+bool SessionRecordBudget::takeRecord(const SessionRecord &record)
+{
+    m_memoryTaken += memoryOf(record);
+    return m_memoryTaken <= m_memoryAllowed;
+}
+
+qint64 SessionRecordBudget::mostRecords() const
+{
+    static const qint64 least = [] {
+        SessionRecord record;
+        record.status.clear();
+        ShotRow shot;
+        shot.zone.clear();
+        record.shots.append(shot);
+        return memoryOf(record);
+    }();
+    return m_memoryAllowed / least + 1;
 }
 
 qint64 SessionRecordBudget::maxEntriesIn(qint64 fileBytes)

@@ -7,12 +7,15 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"
+#include "platform/file_write_chain.h"
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "platform/storage_paths.h"
+#include "platform/write_chain.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -20,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace velkor {
 namespace {
@@ -169,6 +175,35 @@ TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
     EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "older"}));
     EXPECT_EQ(sessions()[0].status, "active") << "the record in memory wins over the stored one";
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
+}
+
+// The window closes while a long history is still being read (a large file on a slow disk): the run saved after
+// its shot is written once the read has ended, merged onto the stored records.
+TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString runId = QStringLiteral("2026-12-14T11:30:00.000");
+    test::writeBytes(path, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+    // The read queues behind this job, as it would behind a disk that takes its time.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    writeChainForFile(path).enqueue([released] {
+        while (!*released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return WriteResult::success();
+    });
+    state->initState();
+    startRun(runId);
+    shoot(5, 1.0);
+    shoot(4, 2.0);
+    QCoreApplication::processEvents(); // not settle(): it would wait for the held chain
+    EXPECT_FALSE(state->recordKeeper().historyLoaded().isFinished());
+
+    state.reset(); // the quit
+    *released = true;
+    ASSERT_TRUE(WriteChain::finishAll());
+    const QList<SessionRecord> stored = recordsInFile();
+    ASSERT_EQ(idsOf(stored), (QStringList{runId, "older"}));
+    EXPECT_EQ(stored[0].shots.size(), 2);
 }
 
 TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurrentList)

@@ -3,14 +3,17 @@
 
 #include "qstring_print.h"
 #include "platform/atomic_file.h"
+#include "platform/file_write_chain.h"
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
+#include "platform/write_chain.h"
 #include "records/session_history_file.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/wait_limits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +22,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -92,6 +97,58 @@ public:
 private:
     std::atomic<int> m_renames = 0;
     ScopedAtomicWriteFault m_spy; // last: its hook uses the count
+};
+
+// Holds every atomic write at its start until let go, as a slow disk would, and counts the writes that land.
+class HeldWrites {
+public:
+    HeldWrites()
+        : m_hook([this](AtomicWriteStep step, const QString &) {
+              if (step == AtomicWriteStep::openTemporary) {
+                  m_entered = true;
+                  while (m_held)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              if (step == AtomicWriteStep::rename)
+                  ++m_landed;
+              return false;
+          })
+    {
+    }
+    ~HeldWrites() { m_held = false; }
+    HeldWrites(const HeldWrites &) = delete;
+    HeldWrites &operator=(const HeldWrites &) = delete;
+
+    void waitUntilEntered() const { ASSERT_TRUE(test::waitFor([this] { return m_entered.load(); }, 10000)); }
+    void release() { m_held = false; }
+    int landed() const { return m_landed; }
+
+private:
+    std::atomic<bool> m_held = true;
+    std::atomic<bool> m_entered = false;
+    std::atomic<int> m_landed = 0;
+    ScopedAtomicWriteFault m_hook; // last: its hook uses the fields above
+};
+
+// Holds the file's chain ahead of whatever is queued next (the first load's read), as a long read would.
+class HeldChain {
+public:
+    explicit HeldChain(const QString &path)
+    {
+        writeChainForFile(path).enqueue([released = m_released] {
+            while (!*released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return WriteResult::success();
+        });
+    }
+    ~HeldChain() { release(); }
+    HeldChain(const HeldChain &) = delete;
+    HeldChain &operator=(const HeldChain &) = delete;
+
+    void release() { *m_released = true; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_released = std::make_shared<std::atomic<bool>>(false);
 };
 
 class SessionHistoryFileTest : public ::testing::Test {
@@ -226,6 +283,23 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
     EXPECT_EQ(rewritten.count("\"id\":\"run-"), stored);
 }
 
+// One entry is parsed with no more values allowed than a record of the most shots holds, however large the entry:
+// such a record reads back, and a record of one shot more is never written.
+TEST_F(SessionHistoryFileTest, aRecordOfTheMostShotsReadsBackAndOneShotMoreIsNotWritten)
+{
+    SessionRecord longest = record("longest", 100, int(SessionHistoryFile::maxShotsPerRecord));
+    ASSERT_TRUE(SessionHistoryFile::writeNow(path, {longest}, false).ok);
+    const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+    ASSERT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok) << reading.error.toStdString();
+    ASSERT_EQ(reading.records.size(), 1);
+    EXPECT_EQ(reading.records[0].shots.size(), SessionHistoryFile::maxShotsPerRecord);
+
+    const QByteArray before = test::readBytes(path);
+    longest.shots.append(longest.shots.constLast());
+    EXPECT_FALSE(SessionHistoryFile::writeNow(path, {record("other", 50), longest}, false).ok);
+    EXPECT_EQ(test::readBytes(path), before);
+}
+
 TEST_F(SessionHistoryFileTest, aHistoryLargerThanItsReaderTakesIsNotWritten)
 {
     test::writeBytes(path, fileOf({record("stored", 100)}));
@@ -319,6 +393,9 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
         {"a damaged record", R"({"id":"bad","score":"12"})", 1, 0, {"good"}},
         {"a record without shots", jsonOf(record("empty", 50, 0)), 0, 1, {"good"}},
         {"a shot entry that is no object", lostShot, 0, 1, {"good", "lost"}},
+        // The merge keeps one record of an id, the later one in the file.
+        {"a record of an id seen before", jsonOf(record("good", 90)), 0, 1, {"good"}},
+        {"records without an id", jsonOf(record("", 60)) + "," + jsonOf(record("", 70, 2)), 0, 1, {"good", ""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,6 +437,88 @@ TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
     EXPECT_EQ(renames(), 2) << "the running write, then the newest of those waiting";
     EXPECT_EQ(failures(), 0);
     EXPECT_EQ(outcomes.size(), 3u) << "every caller gets an outcome";
+}
+
+// A run saves after every shot, each save holding the whole history: the saves asked for while a write runs land as
+// one write of the newest, whose outcome they all get, and a quit in the middle keeps the newest.
+TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNewest)
+{
+    load();
+    const auto saveRun = [this](const QString &id, int shots) {
+        inMemory = SessionHistoryFile::withRecordFirst(record(id, 100 + shots, shots), inMemory);
+        save();
+    };
+    {
+        HeldWrites held;
+        saveRun("run", 1);
+        held.waitUntilEntered();
+        for (int shots = 2; shots <= 21; ++shots)
+            saveRun("run", shots);
+        EXPECT_EQ(file->pendingWrites(), 21);
+        held.release();
+        ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 21u; }, 10000));
+        EXPECT_EQ(held.landed(), 2) << "the running write, then the newest of the twenty that waited";
+    }
+    EXPECT_EQ(failures(), 0);
+    EXPECT_EQ(file->pendingWrites(), 0);
+    SessionHistoryFile::Reading stored = SessionHistoryFile::readNow(path);
+    ASSERT_EQ(idsOf(stored.records), QStringList{"run"});
+    EXPECT_EQ(stored.records[0].shots.size(), 21);
+
+    // The quit: the store goes with saves waiting behind a running write.
+    {
+        HeldWrites held;
+        saveRun("next", 1);
+        held.waitUntilEntered();
+        for (int shots = 2; shots <= 6; ++shots)
+            saveRun("next", shots);
+        file.reset();
+        held.release();
+        EXPECT_TRUE(WriteChain::finishAll());
+        EXPECT_EQ(held.landed(), 2);
+    }
+    ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 27u; }, 10000)) << "every caller gets an outcome";
+    EXPECT_EQ(failures(), 0);
+    stored = SessionHistoryFile::readNow(path);
+    ASSERT_EQ(idsOf(stored.records), (QStringList{"next", "run"}));
+    EXPECT_EQ(stored.records[0].shots.size(), 6);
+}
+
+// The quit comes while a long history is still being read: the store's last write waits for the read and writes
+// the newest save merged onto what it found, the record in memory winning, and keeps aside a file the read left
+// something out of. With no load asked for at all, that write reads the file itself.
+TEST_F(SessionHistoryFileTest, aStoreClosedBeforeItsFirstLoadEndedWritesTheNewestSaveMergedOntoTheFile)
+{
+    const QByteArray storedBytes = "[" + jsonOf(record("stored", 100)) + "," + jsonOf(record("run", 50)) + "," +
+                                   jsonOf(record("empty", 40, 0)) + "]";
+    for (const bool loadAsked : {true, false}) {
+        SCOPED_TRACE(loadAsked ? "the first load on its way" : "no load asked for");
+        QDir(QFileInfo(path).path()).removeRecursively();
+        test::writeBytes(path, storedBytes);
+        file = std::make_unique<SessionHistoryFile>(path);
+        outcomes.clear();
+        {
+            HeldChain longRead(path);
+            if (loadAsked)
+                test::start(file->load());
+            inMemory = {record("run", 200, 2)};
+            save();
+            inMemory = {record("run", 200, 3)};
+            save();
+            QCoreApplication::processEvents(); // not settle(): it would wait for the held chain
+            EXPECT_TRUE(outcomes.empty()) << "nothing is written before the read";
+            file.reset();
+        }
+        ASSERT_TRUE(WriteChain::finishAll());
+        ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 2u; }, 10000));
+        EXPECT_EQ(failures(), 0);
+        const SessionHistoryFile::Reading stored = SessionHistoryFile::readNow(path);
+        ASSERT_EQ(idsOf(stored.records), (QStringList{"run", "stored"}));
+        EXPECT_EQ(stored.records[0].shots.size(), 3);
+        const QStringList aside = asideFiles(path);
+        ASSERT_EQ(aside.size(), 1) << "the record without shots is kept in the copy";
+        EXPECT_EQ(test::readBytes(StoragePaths::join(QFileInfo(path).path(), aside[0])), storedBytes);
+    }
 }
 
 // A save writes the bytes the compact writer gives for the whole list, and copies the text of each stored record
