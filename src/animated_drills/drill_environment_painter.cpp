@@ -52,21 +52,6 @@ void drawSnow(QPainter &painter, QSizeF size, double t)
     painter.setOpacity(1);
 }
 
-void drawLeaves(QPainter &painter, QSizeF size, double t)
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0x99808A3A));
-    for (int i = 0; i < 10; ++i) {
-        const double x = frac(0.237 * i + 0.012 * t) * size.width();
-        const double y = (std::fmod(0.193 * i + 0.015 * t, 0.5) + 0.2) * size.height();
-        painter.save();
-        painter.translate(x, y);
-        painter.rotate((i + t) * 180.0 / 3.14159265358979323846);
-        painter.drawEllipse(QRectF(-3, -1.1, 6, 2.2));
-        painter.restore();
-    }
-}
-
 } // namespace
 
 DrillEnvironmentPainter::DrillEnvironmentPainter(QImage picture, const DrillModel &model)
@@ -79,7 +64,8 @@ DrillEnvironmentPainter::DrillEnvironmentPainter(QImage picture, const DrillMode
 
 bool DrillEnvironmentPainter::followsModel() const
 {
-    return m_model && m_model->kind() != DrillKind::tunnel;
+    // The command drill's leaves drift over the ground in front of its panels: the targets layer draws them.
+    return m_model && m_model->kind() == DrillKind::biathlon;
 }
 
 void DrillEnvironmentPainter::paint(QPainter &painter, QSizeF size)
@@ -101,8 +87,6 @@ void DrillEnvironmentPainter::paint(QPainter &painter, QSizeF size)
             drawSnow(painter, size, t);
         break;
     case DrillKind::command:
-        drawLeaves(painter, size, t);
-        break;
     case DrillKind::tunnel:
         break;
     }

@@ -2,8 +2,10 @@
 
 // A drill's background: the kind's picture covering the scene under a light vertical shade, composed once per
 // canvas size, and over it what moves with the scene clock: two wind flags and, with snow on, falling snow for
-// the biathlon; drifting leaves for the command drill. The tunnel's hall stands still. Flags, snow and leaves
-// follow the model's clock, so they move while the scene awaits its signal and stand still while it is paused.
+// the biathlon. The tunnel's hall and the command drill's range stand still (the command drill's drifting leaves,
+// a few small spots, are drawn by its targets painter, so that the full-screen background is not painted again
+// on every frame for them). Flags and snow follow the model's clock, so they move while the scene awaits its
+// signal and stand still while it is paused.
 
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/covered_backdrop.h"

@@ -61,6 +61,35 @@ QPainterPath regular(QPointF centre, int n, double size, double innerFactor = 1.
     return path;
 }
 
+double frac(double value)
+{
+    return value - std::floor(value);
+}
+
+constexpr int leafCount = 10;
+
+// Where leaf `i` drifts at clock `t`.
+QPointF leafAt(int i, QSizeF size, double t)
+{
+    return {frac(0.237 * i + 0.012 * t) * size.width(), (std::fmod(0.193 * i + 0.015 * t, 0.5) + 0.2) * size.height()};
+}
+
+void drawLeaves(QPainter &painter, QSizeF size, double t)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0x99808A3A));
+    for (int i = 0; i < leafCount; ++i) {
+        const QPointF at = leafAt(i, size, t);
+        painter.save();
+        painter.translate(at);
+        painter.rotate((i + t) * 180.0 / pi);
+        painter.drawEllipse(QRectF(-3, -1.1, 6, 2.2));
+        painter.restore();
+    }
+    painter.restore();
+}
+
 } // namespace
 
 DrillTargetsPainter::DrillTargetsPainter(const DrillModel &model) : m_model(&model) {}
@@ -137,6 +166,8 @@ std::optional<QRegion> DrillTargetsPainter::paintedArea(QSizeF size) const
     const double footY = 0.84 * size.height();
     const double footWidth = 0.8 * r;
     QRegion area;
+    for (int i = 0; i < leafCount; ++i)
+        area |= covering(QRectF(leafAt(i, size, model.clock()) - QPointF(3, 3), QSizeF(6, 6)));
     for (int i = 0; i < DrillModel::panels; ++i) {
         const QPointF c = model.center(i, size);
         // The frame, 0.1 r outside the panel, with its blurred shadow (offset 0.08 r, 0.14 r; three sigmas of
@@ -272,6 +303,7 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size) const
 void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const
 {
     const DrillModel &model = *m_model;
+    drawLeaves(painter, size, model.clock());
     SportTargetsPainter &steel = material();
     const double r = model.radius(size);
     const double squeeze = model.phase() == DrillPhase::between

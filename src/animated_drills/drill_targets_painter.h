@@ -6,7 +6,8 @@
 //   shutter that slides down over it in 0.36 s, then a small dot at its centre;
 // - tunnel: the trolley high in the hall, its hanger and cross bar, the IPSC paper target with its floor shadow,
 //   and the hole of the round's last hit;
-// - command: six coloured panels with cream symbols on steel posts, turning edge-on between rounds.
+// - command: a few leaves drifting over the ground, then six coloured panels with cream symbols on steel posts,
+//   turning edge-on between rounds.
 // Markers are rings that grow and fade for 0.45 s. Steel parts and plate numbers are the sport scenes' steel,
 // through one shared sport painter made on first use.
 
@@ -36,8 +37,8 @@ public:
     explicit DrillTargetsPainter(const DrillModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
-    // The command drill's panels, each with its stand, foot and shadows, and the fresh markers; the other drills
-    // say nothing (anywhere).
+    // The command drill's leaves and panels, each panel with its stand, foot and shadows, and the fresh markers;
+    // the other drills say nothing (anywhere).
     std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // The closed outline of symbol `index` (circle, triangle, square, star, diamond, cross) of size `size` about

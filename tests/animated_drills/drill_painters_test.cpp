@@ -214,7 +214,7 @@ TEST(DrillTargetsPainter, symbolsAreClosedShapesOfTheirSize)
     EXPECT_NEAR(DrillTargetsPainter::symbol(1, c, 20).boundingRect().top(), 80, 1e-9) << "vertex 0 straight above";
 }
 
-TEST(DrillEnvironmentPainter, flagsAndSnowMoveWithTheClockAndTheTunnelStandsStill)
+TEST(DrillEnvironmentPainter, flagsAndSnowMoveWithTheClockAndTheTunnelAndCommandRangesStandStill)
 {
     QImage backdrop(640, 360, QImage::Format_ARGB32_Premultiplied);
     backdrop.fill(QColor(0xff406080));
@@ -226,15 +226,18 @@ TEST(DrillEnvironmentPainter, flagsAndSnowMoveWithTheClockAndTheTunnelStandsStil
     EXPECT_NE(paintWith(environment), before);
     saveScreenshot(paintWith(environment), QStringLiteral("drill_biathlon_environment"));
 
-    auto tunnel = started(DrillKind::tunnel);
-    DrillEnvironmentPainter hall(backdrop, *tunnel);
-    EXPECT_FALSE(hall.followsModel());
-    const QImage still = paintWith(hall);
-    tunnel->advance(screen, 0.5);
-    EXPECT_EQ(paintWith(hall), still);
-    // The picture covers the scene: no corner is left see-through.
-    EXPECT_EQ(qAlpha(still.pixel(0, 0)), 255);
-    EXPECT_EQ(qAlpha(still.pixel(1919, 1079)), 255);
+    // The command drill's leaves drift in its targets layer, which says where they are.
+    for (const DrillKind kind : {DrillKind::tunnel, DrillKind::command}) {
+        auto model = started(kind);
+        DrillEnvironmentPainter hall(backdrop, *model);
+        EXPECT_FALSE(hall.followsModel());
+        const QImage still = paintWith(hall);
+        model->advance(screen, 0.5);
+        EXPECT_EQ(paintWith(hall), still);
+        // The picture covers the scene: no corner is left see-through.
+        EXPECT_EQ(qAlpha(still.pixel(0, 0)), 255);
+        EXPECT_EQ(qAlpha(still.pixel(1919, 1079)), 255);
+    }
 }
 
 } // namespace
