@@ -9,6 +9,10 @@
 // has closed again. On a busy machine the CPU column is the steadier one. The last lines give the resident set after
 // every scene was opened once and the highest it reached.
 //
+// On a busy machine neither column is steady: under callgrind (valgrind --tool=callgrind --instr-atstart=no) each
+// row's measured frames are instrumented alone and dumped under the row's name, so that the instructions of a
+// frame (all threads) can be compared before and after a change.
+//
 //     velkor_bench_scene_frames [--frames=N] [part of a scene's name ...]
 #include "calibration/camera_calibration.h"
 #include "parking/parking_scene_screen_page.h"
@@ -27,6 +31,15 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -279,6 +292,8 @@ int main(int argc, char **argv)
         std::vector<double> wall;
         std::vector<double> cpu;
         QElapsedTimer clock;
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
         for (int k = 0; k < frames; ++k) {
             const double cpuBefore = processCpuSeconds();
             clock.start();
@@ -287,6 +302,8 @@ int main(int argc, char **argv)
             wall.push_back(double(clock.nsecsElapsed()) * 1e-6);
             cpu.push_back((processCpuSeconds() - cpuBefore) * 1e3);
         }
+        CALLGRIND_DUMP_STATS_AT(row.name);
+        CALLGRIND_STOP_INSTRUMENTATION;
         scene.reset();
         std::printf("%-40s %12.2f %12.2f %12.1f\n", row.name, median(wall), median(cpu), bench::residentMegabytes());
         std::fflush(stdout);
