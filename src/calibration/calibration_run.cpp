@@ -98,7 +98,7 @@ struct StoredProfile {
 std::optional<StoredProfile> storedProfileOf(const QByteArray &bytes, const SceneVisualSettings &current)
 {
     try {
-        std::optional<Json> parsed = tryParseJson(bytes);
+        std::optional<Json> parsed = tryParseJson(bytes, maxJsonTreeNodesFor(file_size_limit::settings));
         if (!parsed || !parsed->is_object())
             return std::nullopt;
         StoredProfile stored{std::move(*parsed), current};

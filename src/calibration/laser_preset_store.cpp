@@ -13,7 +13,14 @@ namespace velkor {
 
 namespace {
 
-// `damaged` (when given) tells whether a list element had to be skipped.
+// The most values the file's tree may hold: what the reader takes, and what the writer refuses to pass.
+std::size_t maxPresetFileValues()
+{
+    return maxJsonTreeNodesFor(file_size_limit::settings);
+}
+
+// `damaged` (when given) tells whether the file holds what the presets do not keep: a list element that had to
+// be skipped, or a member beside "profiles" (a newer program's, or one added by hand).
 LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nullptr)
 {
     using Status = LaserPresetStore::LoadResult::Status;
@@ -24,7 +31,7 @@ LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nu
         return result;
     std::optional<Json> parsed;
     if (read.ok())
-        parsed = tryParseJson(read.bytes);
+        parsed = tryParseJson(read.bytes, maxPresetFileValues());
     if (!parsed) {
         result.status = Status::failed;
         return result;
@@ -35,6 +42,8 @@ LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nu
         return result;
     }
     result.status = Status::loaded;
+    if (damaged && parsed->size() > 1)
+        *damaged = true;
     for (const Json &element : *profiles) {
         if (element.is_object())
             result.presets.push_back(LaserDetectionSettings::fromJson(element));
@@ -51,8 +60,18 @@ WriteResult writePresets(const QString &file, const Json &content)
     // entry that is not a preset) would otherwise lose what it held to this write.
     bool damaged = false;
     const Status existing = readPresets(file, &damaged).status;
+    // Nor is a file written that the reader would refuse: the presets in it would vanish at the next load.
+    if (const std::size_t values = countJsonValues(content); values > maxPresetFileValues()) {
+        return WriteResult::failure(QStringLiteral("%1 would hold %2 values, more than the %3 its reader takes")
+                                        .arg(file)
+                                        .arg(values)
+                                        .arg(maxPresetFileValues()));
+    }
+    const QByteArray bytes = toIndentedJsonBytes(content);
+    if (const WriteResult fits = checkWriteSize(file, bytes.size(), file_size_limit::settings); !fits)
+        return fits;
     return replaceUnreadableAndWrite(file, existing == Status::failed || existing == Status::ignored || damaged,
-                                     toIndentedJsonBytes(content));
+                                     bytes);
 }
 
 } // namespace

@@ -33,7 +33,8 @@ TrainingTimerSettings readTimerSettings(const QString &file)
     case FileReadResult::Status::ok:
         break;
     }
-    const Json object = parseJsonOrThrow(read.bytes, QStringLiteral("Plik ustawień timera nie jest poprawnym JSON."));
+    const Json object = parseJsonOrThrow(read.bytes, QStringLiteral("Plik ustawień timera nie jest poprawnym JSON."),
+                                         maxJsonTreeNodesFor(file_size_limit::settings));
     return TrainingTimerSettings::fromJson(object);
 }
 

@@ -5,6 +5,8 @@
 #include "calibration/platform_camera_channel.h"
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
+#include "platform/file_size_limits.h"
+#include "platform/json_io.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/wait_limits.h"
 
@@ -441,6 +443,14 @@ TEST_F(StoredProfile, badProfilesLoadAsNoProfileChangeNothingAndAreKeptAsideByTh
     noMapping.erase("mapping");
     rows.emplace_back("mappingMissing", toCompactJsonBytes(noMapping));
     rows.emplace_back("notJson", QByteArray("{\"version\":"));
+    // Read as one tree: one value past one per thirty bytes of the file's cap.
+    Json crowded = good;
+    const std::size_t zeros = maxJsonTreeNodesFor(file_size_limit::settings) - countJsonValues(good);
+    crowded["extra"] = Json::array();
+    for (std::size_t i = 0; i < zeros; ++i)
+        crowded["extra"].push_back(0);
+    ASSERT_EQ(countJsonValues(crowded), maxJsonTreeNodesFor(file_size_limit::settings) + 1);
+    rows.emplace_back("moreValuesThanAProfileHolds", toCompactJsonBytes(crowded));
     rows.emplace_back("list", QByteArray("[1,2]"));
 
     for (const auto &[name, bytes] : rows) {

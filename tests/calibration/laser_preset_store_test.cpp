@@ -2,7 +2,9 @@
 
 #include "calibration_flow_support.h"
 #include "platform/atomic_file.h"
+#include "platform/file_size_limits.h"
 #include "platform/json_io.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,24 +131,59 @@ TEST(LaserPresetStore, unreadableFileIsKeptAsideAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ(content(), before);
 }
 
-TEST(LaserPresetStore, entryThatIsNotAPresetIsKeptAsideBeforeTheListIsWritten)
+// The picker offers what it could read; what it could not keep - an entry it skipped, a member beside the list
+// (a newer program's, or one added by hand) - survives in the file kept aside.
+TEST(LaserPresetStore, whatThePickerCannotKeepIsKeptAsideBeforeTheListIsWritten)
 {
-    // The picker offers what it could read; the entry it skipped survives in the file kept aside.
-    const QByteArray original = R"({"profiles": ["Nowy", {"name": "Nowy", "minArea": 9}]})";
-    writeContent(original);
-    const auto loaded = await(LaserPresetStore().load());
-    ASSERT_EQ(loaded.status, Status::loaded);
-    ASSERT_TRUE(await(LaserPresetStore().save(loaded.presets)).ok);
-
+    const QByteArray originals[] = {
+        R"({"profiles": ["Nowy", {"name": "Nowy", "minArea": 9}]})",
+        R"({"profiles": [{"name": "Nowy", "minArea": 9}], "folders": [{"name": "Hala"}]})",
+        R"({"version": 2, "profiles": [{"name": "Nowy", "minArea": 9}]})",
+    };
     const QString folder = QFileInfo(LaserPresetStore::defaultFile()).path();
-    const QStringList aside = QDir(folder).entryList({"laser_profiles.json.bad-*"});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFileBytes(folder + "/" + aside.first()), original);
-    EXPECT_EQ(names(await(LaserPresetStore().load()).presets), QStringList{"Nowy"});
+    for (const QByteArray &original : originals) {
+        SCOPED_TRACE(original.toStdString());
+        for (const QString &kept : QDir(folder).entryList({"laser_profiles.json.bad-*"}))
+            ASSERT_TRUE(QFile::remove(folder + "/" + kept));
+        writeContent(original);
+        const auto loaded = await(LaserPresetStore().load());
+        ASSERT_EQ(loaded.status, Status::loaded);
+        EXPECT_EQ(names(loaded.presets), QStringList{"Nowy"});
+        ASSERT_TRUE(await(LaserPresetStore().save(loaded.presets)).ok);
 
-    // A file that reads whole is simply replaced.
+        const QStringList aside = QDir(folder).entryList({"laser_profiles.json.bad-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFileBytes(folder + "/" + aside.first()), original);
+        EXPECT_EQ(names(await(LaserPresetStore().load()).presets), QStringList{"Nowy"});
+
+        // A file that reads whole is simply replaced.
+        ASSERT_TRUE(await(LaserPresetStore().save({named("A")})).ok);
+        EXPECT_EQ(QDir(folder).entryList({"laser_profiles.json.bad-*"}).size(), 1);
+    }
+}
+
+// The file is read as one tree: past one value per thirty bytes of its cap it does not load (and is kept aside
+// by the next save), and a list of more presets than that is not written, as its next load would refuse it.
+TEST(LaserPresetStore, aFileOfMoreValuesThanSettingsHoldIsNeitherReadNorWritten)
+{
+    const std::size_t limit = maxJsonTreeNodesFor(file_size_limit::settings);
+    const auto listOfZeros = [](std::size_t values) {
+        return test::objectOfValues(values).replace("\"a\"", "\"profiles\"");
+    };
+    writeContent(listOfZeros(limit));
+    EXPECT_EQ(await(LaserPresetStore().load()).status, Status::loaded);
+    writeContent(listOfZeros(limit + 1));
+    EXPECT_EQ(await(LaserPresetStore().load()).status, Status::failed);
+
     ASSERT_TRUE(await(LaserPresetStore().save({named("A")})).ok);
-    EXPECT_EQ(QDir(folder).entryList({"laser_profiles.json.bad-*"}).size(), 1);
+    const QByteArray before = content();
+    // Ten values a preset: its object, its name and its eight numbers.
+    const LaserPresetList many(limit / 10, named("B"));
+    const WriteResult refused = await(LaserPresetStore().save(many));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(QString::number(limit))) << refused.error.toStdString();
+    EXPECT_EQ(content(), before);
+    EXPECT_TRUE(await(LaserPresetStore().save(LaserPresetList(limit / 10 - 1, named("B")))).ok);
 }
 
 TEST(LaserPresetStore, loadRemovesTheTemporaryOfAKilledWrite)

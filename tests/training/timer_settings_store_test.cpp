@@ -1,6 +1,8 @@
 #include "training/timer_settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_size_limits.h"
+#include "platform/json_io.h"
 #include "support/test_environment.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
@@ -61,6 +63,25 @@ TEST(TimerSettingsStore, unreadableContentFailsTheLoad)
         writeBytes(store.file(), bytes);
         EXPECT_THROW(await(store.load()), FormatError);
     }
+}
+
+// The file is read as one tree: past one value per thirty bytes of its cap it is refused before its tree grows to
+// many times its size, and kept aside by the next save like any file that does not load.
+TEST(TimerSettingsStore, aFileOfMoreValuesThanSettingsHoldFailsTheLoad)
+{
+    const TimerSettingsStore store = TimerSettingsStore::local();
+    const std::size_t limit = maxJsonTreeNodesFor(file_size_limit::settings);
+    writeBytes(store.file(), test::objectOfValues(limit));
+    EXPECT_EQ(await(store.load()), defaultTrainingTimerSettings);
+    const QByteArray tooMany = test::objectOfValues(limit + 1);
+    writeBytes(store.file(), tooMany);
+    EXPECT_THROW(await(store.load()), FormatError);
+
+    ASSERT_TRUE(await(store.save(defaultTrainingTimerSettings)).ok);
+    const QStringList kept = QDir(QFileInfo(store.file()).absolutePath())
+                                 .entryList({QStringLiteral("training_timer_settings.json.bad-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readBytes(QFileInfo(store.file()).absolutePath() + u'/' + kept.first()), tooMany);
 }
 
 TEST(TimerSettingsStore, folderInPlaceOfTheFileFailsTheLoad)
