@@ -225,11 +225,16 @@ QCoro::Task<WriteResult> ArenaHistory::save(ArenaSession session)
     } catch (const FormatError &failure) {
         refusal = failure.userText();
     }
-    // The reader also refuses a file past its cap.
-    if (const qsizetype bytes = refusal ? 0 : toCompactJsonBytes(session.toJson()).size();
-        bytes > file_size_limit::session) {
-        refusal =
-            QStringLiteral("%1 bytes, more than the %2 the reader takes").arg(bytes).arg(file_size_limit::session);
+    // The reader also refuses a file past its cap, or one of more values than its tree may hold.
+    if (!refusal) {
+        const Json json = session.toJson();
+        const std::size_t maxValues = maxJsonTreeNodesFor(file_size_limit::session);
+        if (const qsizetype bytes = toCompactJsonBytes(json).size(); bytes > file_size_limit::session) {
+            refusal =
+                QStringLiteral("%1 bytes, more than the %2 the reader takes").arg(bytes).arg(file_size_limit::session);
+        } else if (const std::size_t values = countJsonValues(json); values > maxValues) {
+            refusal = QStringLiteral("%1 values, more than the %2 the reader takes").arg(values).arg(maxValues);
+        }
     }
     if (refusal) {
         qWarning("Arena session %s kept in memory only, its record would not read back: %s",
@@ -396,7 +401,7 @@ ArenaHistory::FolderReading ArenaHistory::readFolder(const QString &directory)
             const FileReadResult file = readFile(QString::fromStdString(path.native()), file_size_limit::session);
             if (!file.ok())
                 throw std::runtime_error("unreadable");
-            const JsonParseResult parsed = parseJson(file.bytes, maxJsonNodesFor(file_size_limit::session));
+            const JsonParseResult parsed = parseJson(file.bytes, maxJsonTreeNodesFor(file_size_limit::session));
             if (!parsed.ok())
                 throw std::runtime_error("not JSON");
             ArenaSession session = ArenaSession::fromJson(*parsed.value);

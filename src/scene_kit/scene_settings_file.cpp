@@ -21,7 +21,7 @@ std::optional<Json> readSceneSettingsObject(const QString &path, const QString &
     case FileReadResult::Status::ok:
         break;
     }
-    Json value = parseJsonOrThrow(read.bytes, userText);
+    Json value = parseJsonOrThrow(read.bytes, userText, maxJsonTreeNodesFor(file_size_limit::settings));
     requireObject(value, userText);
     return value;
 }

@@ -1,6 +1,8 @@
 #include "scene_framework/arena_history.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_size_limits.h"
+#include "platform/json_io.h"
 #include "platform/storage_paths.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
@@ -269,6 +271,57 @@ TEST_F(ArenaHistoryTest, aSessionIsWrittenOnlyWhenItsReaderTakesItBack)
     EXPECT_EQ(again.unreadableFiles(), 0);
     ASSERT_EQ(again.sessions().size(), 1u);
     EXPECT_EQ(again.sessions()[0].sceneName(), large);
+}
+
+// A session file is read as one tree: past one value per thirty bytes of its cap it is counted unreadable before
+// its tree grows to many times its size, and a run of more values than that is not written, though it fits the
+// cap in bytes.
+TEST_F(ArenaHistoryTest, aSessionOfMoreValuesThanItsTreeHoldsIsNeitherReadNorWritten)
+{
+    const std::size_t limit = maxJsonTreeNodesFor(file_size_limit::session);
+    QDir().mkpath(folder());
+    Json crowded = run("1700000000000000_1", 1).toJson();
+    const std::size_t zeros = limit - countJsonValues(crowded);
+    crowded["extra"] = Json::array();
+    for (std::size_t i = 0; i < zeros; ++i)
+        crowded["extra"].push_back(0);
+    ASSERT_EQ(countJsonValues(crowded), limit + 1);
+    writeText(folder() + QStringLiteral("/1700000000000000_1.json"), toCompactJsonBytes(crowded));
+    crowded["extra"].erase(crowded["extra"].size() - 1);
+    writeText(folder() + QStringLiteral("/1700000000000000_2.json"),
+              toCompactJsonBytes(crowded).replace("000_1\"", "000_2\""));
+    {
+        ArenaHistory history(folder());
+        wait(history.load());
+        EXPECT_EQ(history.unreadableFiles(), 1);
+        EXPECT_EQ(sceneNames(history), QStringList{"1700000000000000_2:Steel Arena"});
+    }
+
+    // Shots as the reader checks them: numbered from one, each after the first with its split.
+    const auto runOfShots = [](std::size_t count) {
+        std::vector<ArenaShot> shots;
+        for (std::size_t i = 0; i < count; ++i) {
+            shots.push_back(ArenaShot{.number = int(i) + 1, .time = 0.8, .target = 2, .source = QStringLiteral("mouse")});
+            if (i > 0)
+                shots.back().split = 0.0;
+        }
+        return ArenaSession({.id = QStringLiteral("1700000000000000_3"), .startedAt = Timestamp{3, false},
+                             .status = QStringLiteral("active"), .duration = 0.8, .shots = std::move(shots)});
+    };
+    const std::size_t twoShots = countJsonValues(runOfShots(2).toJson());
+    const std::size_t perShot = countJsonValues(runOfShots(3).toJson()) - twoShots;
+    const ArenaSession tooMany = runOfShots((limit - twoShots) / perShot + 3);
+    ASSERT_TRUE(tooMany.isValid());
+    ASSERT_GT(countJsonValues(tooMany.toJson()), limit);
+    ASSERT_LT(sessionBytes(tooMany).size(), file_size_limit::session);
+    ArenaHistory history(folder());
+    wait(history.load());
+    const std::optional<WriteResult> refused = outcomeAtOnce(history.save(tooMany));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_TRUE(refused->error.contains(QString::number(limit))) << refused->error.toStdString();
+    EXPECT_EQ(history.error(), ArenaHistory::unstorableText);
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/1700000000000000_3.json")));
 }
 
 TEST_F(ArenaHistoryTest, savingAnIdTwiceLeavesOneFileWithTheSecondVersion)

@@ -4,11 +4,14 @@
 #include "scene_kit/scene_settings_dialog_flow.h"
 #include "scene_kit/scene_settings_store.h"
 
+#include "platform/file_size_limits.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "training/dialog_test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -55,6 +58,29 @@ TEST(SceneSettingsStore, aConstantDefaultStoreKeepsNothingOfItsSavesAndWritesCom
     EXPECT_EQ(store.current(), Walk{});
     ASSERT_TRUE(QFile::remove(store.file()));
     EXPECT_EQ(await(store.load()), Walk{});
+}
+
+// A settings file is read as one tree: past one value per thirty bytes of its cap it is refused before its tree
+// grows to many times its size, and the next save keeps it aside like any file that does not load.
+TEST(SceneSettingsStore, aFileOfMoreValuesThanSettingsHoldIsRefusedAndKeptAsideBySave)
+{
+    const SceneSettingsStore<Walk> store(walkFormat(true), Walk{}, SceneSettingsFallback::constantDefault);
+    const std::size_t limit = maxJsonTreeNodesFor(file_size_limit::settings);
+    // "walkers" and a list beside it: the list's object is dropped, "walkers" takes its place among the values.
+    const auto walkersAndValues = [](std::size_t values) {
+        return "{\"walkers\":3," + test::objectOfValues(values - 1).mid(1);
+    };
+    test::writeBytes(store.file(), walkersAndValues(limit));
+    EXPECT_EQ(await(store.load()), Walk{3});
+
+    const QByteArray tooMany = walkersAndValues(limit + 1);
+    test::writeBytes(store.file(), tooMany);
+    EXPECT_THROW(await(store.load()), FormatError);
+    ASSERT_TRUE(await(store.save(Walk{5})).ok);
+    const QFileInfo file(store.file());
+    const QStringList kept = file.dir().entryList({file.fileName() + QStringLiteral(".bad-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(test::readBytes(file.dir().filePath(kept.first())), tooMany);
 }
 
 class SceneSettingsDialogCheckTest : public test::DialogTest {};
