@@ -140,6 +140,13 @@ bool leadsToAFileToWrite(const LinkEnd &end)
            && std::filesystem::is_directory(toFilesystemPath(QFileInfo(end.path).absolutePath()), error);
 }
 
+// A link whose chain ends at nothing in a folder that is there names a file not made yet (a synced copy deleted, or
+// yet to come): it reads as missing, and a write makes the file where the link leads.
+bool leadsToAFileNotMadeYet(const LinkEnd &end)
+{
+    return end.type == std::filesystem::file_type::not_found && leadsToAFileToWrite(end);
+}
+
 bool syncFile(QFile &file)
 {
     if (!file.flush())
@@ -451,10 +458,15 @@ FileReadResult readFile(const QString &path, qint64 maxBytes)
         if (::lstat(name.constData(), &entry) != 0)
             return missing;
         // Something is there after all: a file a writer renamed into place since the first look, which the
-        // next look reads, or a link pointing nowhere. A link that still points nowhere is something at the path
-        // all the same: unreadable, not missing. A path that keeps coming and going reads as it last looked.
-        if (look == looks)
-            return S_ISLNK(entry.st_mode) ? unreadableFile(errnoText(path, error)) : missing;
+        // next look reads, or a link pointing nowhere. A link to a file not made yet is missing; one that leads
+        // where no file can be made (into a folder that is not there) is something at the path all the same:
+        // unreadable, so that no store writes a plain file in its place. A path that keeps coming and going
+        // reads as it last looked.
+        if (look == looks) {
+            if (!S_ISLNK(entry.st_mode) || leadsToAFileNotMadeYet(followLinks(path)))
+                return missing;
+            return unreadableFile(errnoText(path, error));
+        }
     }
     if (!S_ISREG(info.st_mode))
         return unreadableFile(notRegularText(path, info.st_mode));
@@ -479,8 +491,11 @@ FileReadResult readFile(const QString &path, qint64 maxBytes)
     return result;
 #else
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return missing;
+    if (!info.exists()) {
+        if (!info.isSymLink() || leadsToAFileNotMadeYet(followLinks(path)))
+            return missing;
+        return unreadableFile(QStringLiteral("the link %1 leads where no file can be made").arg(path));
+    }
     if (info.isDir())
         return unreadableFile(QStringLiteral("%1 is a folder").arg(path));
     if (!info.isFile())
@@ -523,13 +538,25 @@ MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsS
         return result;
 
     // A link leading to a file keeps leading there: the file goes aside beside itself, and the write that follows
-    // makes it anew where the link leads. A link leading nowhere, round in a loop or to a folder or a device goes
-    // aside itself; what it leads to is never moved.
+    // makes it anew where the link leads. A link to a file not made yet has nothing to keep. Any other link - into
+    // a folder that is not there (a synced folder not mounted yet), round in a loop, to a folder or a device - is
+    // the user's: neither it nor what it leads to is moved, and the failure stops the write that was to follow,
+    // which could only put a plain file in the link's place.
     QString moved = path;
     if (info.isSymLink()) {
         const LinkEnd end = followLinks(path);
-        if (end.type == std::filesystem::file_type::regular && !end.path.isEmpty())
+        if (end.type == std::filesystem::file_type::regular && !end.path.isEmpty()) {
             moved = end.path;
+        } else if (leadsToAFileNotMadeYet(end)) {
+            return result;
+        } else {
+            result.ok = false;
+            result.error = end.path.isEmpty()
+                               ? end.error
+                               : QStringLiteral("the link %1 leads to %2, which is no file to keep aside")
+                                     .arg(path, end.path);
+            return result;
+        }
     }
     const QString base = moved + QStringLiteral(".bad-") + fileNameStamp(nowMicrosecondsSinceEpoch);
     QString destination = base;

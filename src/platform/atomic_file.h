@@ -92,8 +92,10 @@ struct FileReadResult {
 // Missing (nothing at the path) and unreadable (a folder, no access, an I/O error) are told apart so that a
 // store can use defaults for the first and keep the file out of harm's way for the second. Only a regular file
 // (or a link to one) is read: a device, a socket or a FIFO is unreadable and is never waited on, and so is a file
-// larger than `maxBytes`. A link pointing nowhere is unreadable: something is there. A file renamed into place
-// while the path is looked at is read, never taken for an unreadable one.
+// larger than `maxBytes`. A link to nothing in a folder that is there is missing: the write makes the file where
+// it leads. A link that leads where no file can be made (into a folder that is not there, round in a loop) is
+// unreadable: something is there. A file renamed into place while the path is looked at is read, never taken for
+// an unreadable one.
 FileReadResult readFile(const QString &path, qint64 maxBytes = file_size_limit::settings);
 // The bytes, or nothing when the file is missing or unreadable.
 std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes = file_size_limit::settings);
@@ -108,9 +110,11 @@ struct MoveAsideResult {
 
 // Renames the file at `path` to "<path>.bad-<file-name stamp>" (a "-2", "-3", … is added should that name be
 // taken), so that a store whose file it could not read does not overwrite it with less. A missing file is not an
-// error and moves nothing. A link leading to a regular file stays: that file is renamed beside itself, so that
-// the next write makes it anew where the link leads. Any other link (to nothing, in a loop, to a folder or a
-// device) is renamed itself, and what it leads to is left alone.
+// error and moves nothing, and neither is a link to a file not made yet in a folder that is there. A link leading
+// to a regular file stays: that file is renamed beside itself, so that the next write makes it anew where the
+// link leads. Any other link (into a folder that is not there, in a loop, to a folder or a device) is a failure
+// that moves nothing: the link and what it leads to stay as they are, and the write that was to follow is not
+// made, since it could only put a plain file in the link's place.
 MoveAsideResult moveFileAside(const QString &path);
 MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
 

@@ -1,6 +1,6 @@
 // A store file that is a symbolic link (say, into a synced folder) stays one: writes land where it leads, a file
 // there that cannot be read is kept aside beside itself, and the temporaries of killed writes there are swept.
-// Links that lead nowhere writable are refused and left as they are.
+// Links that lead nowhere writable are refused and left as they are, by the write and by keeping a file aside.
 #include "platform/atomic_file.h"
 
 #include "platform/keyed_json_file.h"
@@ -141,7 +141,7 @@ TEST(AtomicFileLinks, aLinkThatLeadsNowhereWritableFailsTheWriteAndStaysAsItWas)
 }
 
 // A keyed store whose file is linked: a damaged file is kept aside beside itself and made anew where the link
-// leads, so the synced copy keeps being updated; a link to something that is no file is moved aside itself.
+// leads, so the synced copy keeps being updated; a link to something that is no file fails the write and stays.
 TEST(AtomicFileLinks, aLinkedFileThatCannotBeReadIsKeptAsideWhereItIs)
 {
     const KeyedJsonFile file(storeFile());
@@ -162,17 +162,71 @@ TEST(AtomicFileLinks, aLinkedFileThatCannotBeReadIsKeptAsideWhereItIs)
     EXPECT_EQ(test::readBytes(syncedFile()), R"({"k":1,"m":2})");
     EXPECT_EQ(QDir(syncedFolder()).entryList({"settings.json.bad-*"}, QDir::Files).size(), 1);
 
-    // A link to a folder: the folder is never moved; the link goes aside and a plain file takes its place.
+    // A link to a folder: neither the folder nor the link is moved, and no plain file takes the link's place.
     QFile::remove(storeFile());
     makeLink(syncedFolder(), storeFile());
-    ASSERT_TRUE(file.setNow(QStringLiteral("k"), Json(3)));
-    EXPECT_FALSE(QFileInfo(storeFile()).isSymLink());
-    EXPECT_EQ(test::readBytes(storeFile()), R"({"k":3})");
+    const WriteResult refused = file.setNow(QStringLiteral("k"), Json(3));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_TRUE(QFileInfo(storeFile()).isSymLink());
+    EXPECT_EQ(QFileInfo(storeFile()).symLinkTarget(), syncedFolder());
     EXPECT_TRUE(QFileInfo(syncedFolder()).isDir());
-    const QStringList linkAside =
-        QDir(storeFolder()).entryList({"settings.json.bad-*"}, QDir::AllEntries | QDir::System);
-    ASSERT_EQ(linkAside.size(), 1);
-    EXPECT_TRUE(QFileInfo(storeFolder() + u'/' + linkAside.front()).isSymLink());
+    EXPECT_EQ(entriesOf(storeFolder()), QStringList{"settings.json"});
+}
+
+// Keeping aside what a store could not read: a file a link leads to goes aside beside itself; a link to nothing in
+// a folder that is there has nothing to keep; any other link is the user's and stays, and the write that was to
+// follow is refused.
+TEST(AtomicFileLinks, keepingAsideNeverMovesALink)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> plant;
+        bool ok;
+        bool keptBesideItself; // the file the link leads to goes aside in its own folder
+    };
+    const Case cases[] = {
+        {"a link to a file",
+         [] {
+             test::writeBytes(syncedFile(), "{");
+             makeLink(syncedFile(), storeFile());
+         },
+         true, true},
+        {"a link to a file not there yet", [] { makeLink(syncedFile(), storeFile()); }, true, false},
+        {"a link into a folder that is not there",
+         [] { makeLink(test::testHome() + QStringLiteral("/unmounted/settings.json"), storeFile()); }, false, false},
+        {"a link to itself", [] { makeLink(storeFile(), storeFile()); }, false, false},
+        {"a link to a folder", [] { makeLink(syncedFolder(), storeFile()); }, false, false},
+        {"a link to a FIFO",
+         [] {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(syncedFolder() + QStringLiteral("/pipe")).constData(), 0600), 0);
+             makeLink(syncedFolder() + QStringLiteral("/pipe"), storeFile());
+         },
+         false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(storeFolder()).removeRecursively();
+        QDir(syncedFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(syncedFolder()));
+        c.plant();
+        const QString linkedTo = QFileInfo(storeFile()).symLinkTarget();
+        const QStringList syncedBefore = entriesOf(syncedFolder());
+
+        const MoveAsideResult moved = moveFileAside(storeFile());
+        EXPECT_EQ(moved.ok, c.ok) << moved.error.toStdString();
+        EXPECT_EQ(moved.error.isEmpty(), c.ok);
+        EXPECT_TRUE(QFileInfo(storeFile()).isSymLink());
+        EXPECT_EQ(QFileInfo(storeFile()).symLinkTarget(), linkedTo);
+        EXPECT_EQ(entriesOf(storeFolder()), QStringList{"settings.json"});
+        if (c.keptBesideItself) {
+            EXPECT_TRUE(moved.movedTo.startsWith(syncedFile() + QStringLiteral(".bad-"))) << moved.movedTo.toStdString();
+            EXPECT_EQ(test::readBytes(moved.movedTo), "{");
+        } else {
+            EXPECT_TRUE(moved.movedTo.isEmpty()) << moved.movedTo.toStdString();
+            EXPECT_EQ(entriesOf(syncedFolder()), syncedBefore);
+        }
+    }
 }
 
 TEST(AtomicFileLinks, theTemporaryOfAKilledWriteThroughALinkIsSweptWhereItWasLeft)

@@ -79,9 +79,21 @@ TEST(FileReading, onlyRegularFilesWithinTheLimitAreRead)
          FileReadResult::Status::unreadable, "not a regular file"},
         {"link to a folder", [](const QString &p) { makeLink(test::testHome(), p); },
          FileReadResult::Status::unreadable, "is a folder"},
-        // Something is there, so a store must move it aside rather than write through it.
-        {"link to nothing", [](const QString &p) { makeLink(p + ".gone", p); }, FileReadResult::Status::unreadable,
-         "No such file"},
+        // A file not made yet where the link leads (a synced copy deleted, or yet to come): the store writes it there.
+        {"link to nothing in a folder that is there", [](const QString &p) { makeLink(p + ".gone", p); },
+         FileReadResult::Status::missing, ""},
+        // A synced folder not mounted yet: no file can be made there, and the link is not to be written over.
+        {"link into a folder that is not there",
+         [](const QString &p) { makeLink(test::testHome() + QStringLiteral("/unmounted/settings.json"), p); },
+         FileReadResult::Status::unreadable, "No such file"},
+        {"link to a file inside a file",
+         [](const QString &p) {
+             test::writeBytes(p + ".real", "{}");
+             makeLink(p + ".real/settings.json", p);
+         },
+         FileReadResult::Status::unreadable, "Not a directory"},
+        {"link in a loop", [](const QString &p) { makeLink(p, p); }, FileReadResult::Status::unreadable,
+         "symbolic links"},
         {"larger than the settings limit",
          [](const QString &p) { makeSparseFile(p, file_size_limit::settings + 1); },
          FileReadResult::Status::unreadable, "is larger than 4194304 bytes"},
@@ -167,7 +179,10 @@ TEST(FileReading, aFileThatAppearsBetweenTheTwoLooksIsRead)
         {"a link to a file", [&] { makeLink(pathIn(QStringLiteral("real.json")), path); }, FileReadResult::Status::ok,
          "{\"b\":2}"},
         {"nothing", [] {}, FileReadResult::Status::missing, {}},
-        {"a link to nothing", [&] { makeLink(path + ".gone", path); }, FileReadResult::Status::unreadable, {}},
+        {"a link to nothing", [&] { makeLink(path + ".gone", path); }, FileReadResult::Status::missing, {}},
+        {"a link into a folder that is not there",
+         [&] { makeLink(pathIn(QStringLiteral("unmounted/settings.json")), path); },
+         FileReadResult::Status::unreadable, {}},
     };
     test::writeBytes(pathIn(QStringLiteral("real.json")), "{\"b\":2}");
     for (const Case &c : cases) {

@@ -89,8 +89,6 @@ TEST(ReviewMarksStore, aFileItCannotUseIsKeptAsideBeforeTheFirstToggleWritesOver
          {"builtin:-1"}},
     };
 #ifndef _WIN32
-    cases.push_back({"a link to nowhere", [](const QString &path) { ASSERT_TRUE(QFile::link(path + ".gone", path)); },
-                     Status::unusable, {"builtin:-1"}});
     cases.push_back(
         {"a FIFO", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
          Status::unusable, {"builtin:-1"}});
