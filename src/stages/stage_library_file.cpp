@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace velkor {
 
@@ -71,6 +73,33 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The version this program writes, and the root members it writes: a file holding anything else was written by
+// another version, and the next write would drop what only that version reads.
+constexpr int writtenVersion = 2;
+constexpr std::string_view writtenRootMembers[] = {"version", "backgrounds", "targets", "stages"};
+
+bool isWrittenRootMember(std::string_view key)
+{
+    return std::find(std::begin(writtenRootMembers), std::end(writtenRootMembers), key) != std::end(writtenRootMembers);
+}
+
+bool isWrittenVersion(const Json &value)
+{
+    return value.is_number() && value == writtenVersion;
+}
+
+QString unkeptMemberText(std::string_view key)
+{
+    constexpr std::size_t shown = 40; // of a name that may be as long as the file
+    return QStringLiteral("the file holds \"%1\", which this version does not keep")
+        .arg(QString::fromUtf8(key.data(), qsizetype(std::min(key.size(), shown))));
+}
+
+QString otherVersionText()
+{
+    return QStringLiteral("the file is not of version %1").arg(writtenVersion);
+}
+
 // Hands `take` each stored entry.
 using EntryTaker = std::function<void(const Json &entry)>;
 
@@ -85,6 +114,9 @@ public:
     virtual bool has(std::string_view key) const = 0;
     // Hands on each entry of the list `key`; ReadStopped(`notAList`) when it is no list.
     virtual void forEach(std::string_view key, const char *notAList, const EntryTaker &take) const = 0;
+    // What the root holds that a write would not keep: another version, a member of another version, a list
+    // given twice. Empty when there is nothing.
+    virtual QString unkeptRootContent() const = 0;
 };
 
 class ParsedLists final : public StoredLists {
@@ -103,6 +135,18 @@ public:
             throw ReadStopped(notAList);
         for (const Json &entry : *entries)
             take(entry);
+    }
+    QString unkeptRootContent() const override
+    {
+        if (!m_root.is_object())
+            return {};
+        for (const auto &[key, value] : m_root.items()) {
+            if (!isWrittenRootMember(key))
+                return unkeptMemberText(key);
+            if (key == "version" && !isWrittenVersion(value))
+                return otherVersionText();
+        }
+        return {};
     }
 
 private:
@@ -146,15 +190,25 @@ public:
         default:
             return;
         }
-        // Of a repeated key the last value counts, as in a parsed object.
+        // Of a repeated key the last value counts, as in a parsed object; the write keeps only that one.
         QString error;
+        bool seen[std::size(writtenRootMembers)] = {};
         const bool whole = forEachJsonObjectMember(
             text, maxJsonObjectMembers,
-            [this](const JsonMemberText &member) {
+            [this, &seen](const JsonMemberText &member) {
                 const JsonParseResult key = parseJson(member.key);
                 if (!key.ok() || !key.value->is_string())
                     return true;
                 const std::string &name = key.value->get_ref<const std::string &>();
+                const auto written = std::find(std::begin(writtenRootMembers), std::end(writtenRootMembers), name);
+                if (written == std::end(writtenRootMembers)) {
+                    noteUnkept(unkeptMemberText(name));
+                    return true;
+                }
+                if (std::exchange(seen[written - std::begin(writtenRootMembers)], true))
+                    noteUnkept(QStringLiteral("the file holds \"%1\" twice").arg(QString::fromStdString(name)));
+                if (name == "version" && !isWrittenVersionText(member.value))
+                    noteUnkept(otherVersionText());
                 for (std::size_t i = 0; i < listCount; ++i) {
                     if (name == listKeys[i])
                         m_lists[i] = member.value;
@@ -195,6 +249,8 @@ public:
                                                             error).toStdString());
     }
 
+    QString unkeptRootContent() const override { return m_unkept; }
+
     static std::size_t index(std::string_view key)
     {
         for (std::size_t i = 0; i < listCount; ++i) {
@@ -214,8 +270,25 @@ private:
     static constexpr std::size_t stagesList = 2;
     static constexpr std::string_view listKeys[listCount] = {"backgrounds", "targets", "stages"};
 
+    // A version is a number: anything that opens otherwise is not the one written, and is never built.
+    static bool isWrittenVersionText(std::string_view text)
+    {
+        const char opening = jsonTextOpening(text);
+        if (opening != '-' && (opening < '0' || opening > '9'))
+            return false;
+        const JsonParseResult parsed = parseJson(text);
+        return parsed.ok() && isWrittenVersion(*parsed.value);
+    }
+
+    void noteUnkept(const QString &what)
+    {
+        if (m_unkept.isEmpty())
+            m_unkept = what;
+    }
+
     Shape m_shape = Shape::other;
     std::string_view m_lists[listCount];
+    QString m_unkept;
 };
 
 QList<StageConfiguration> mergedStages(const StageLibraryBase &base, const QList<StageConfiguration> &stored)
@@ -335,6 +408,12 @@ void mergeInto(StageLibraryLoad &load, const StoredLists &lists, const StageLibr
     load.stages = mergedStages(base, stored);
     load.backgrounds = std::move(backgrounds);
     markLeftOut(load, skipped, partlyRead);
+    // Taken in all the same: what this version reads of the file is there. The file is kept aside before the
+    // first write, which would drop the rest.
+    if (const QString unkept = lists.unkeptRootContent(); !unkept.isEmpty() && !load.damaged) {
+        load.damaged = true;
+        load.error = unkept;
+    }
 }
 
 // Merges the lists, keeping what was taken in before a stop (the target types); a refused file gives nothing.

@@ -14,7 +14,8 @@
 // whose picture is gone, a stage without a name or with a background or distance past the lists - is left out,
 // and the load counts it and is marked damaged: the next write moves the file aside first, so that what the entry
 // held is kept in that copy. A stage read in part (a member no stage has, a list element that is no object) is
-// taken in, and the load is marked damaged all the same.
+// taken in, and the load is marked damaged all the same; so is a file whose root holds what a write would not
+// keep (another version, a member of another version, a list given twice).
 //
 // Reading merges the file onto the built-in stages: a built-in stage keeps its built-in content (its stored copy
 // matches it by name), a stored stage named like an earlier one in any letter case is dropped, and so is one

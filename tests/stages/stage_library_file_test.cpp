@@ -157,6 +157,56 @@ TEST(StageLibraryMerge, aStageReadInPartIsTakenInAndTheFileMarkedDamaged)
     }
 }
 
+// The file a later version wrote may hold more than the three lists this one keeps, which its next write would
+// drop: the lists are taken in all the same, and the file is marked damaged so that it is kept aside first.
+TEST(StageLibraryMerge, aRootMemberThisVersionDoesNotKeepMarksTheFileDamaged)
+{
+    const auto withRoot = [](auto change) {
+        Json root = libraryObject(Json::array(), Json::array(), Json::array({storedStage("Moja")}));
+        change(root);
+        return toCompactJsonBytes(root);
+    };
+    struct Case {
+        const char *name;
+        QByteArray text;
+        bool damaged;
+        // A root already parsed is judged alike; a parse keeps only the last value of a repeated key.
+        bool parsedAlike = true;
+    };
+    const Case cases[] = {
+        {"the three lists of version 2", withRoot([](Json &) {}), false},
+        {"no version", withRoot([](Json &root) { root.erase("version"); }), false},
+        {"no lists but the stages", withRoot([](Json &root) {
+             root.erase("backgrounds");
+             root.erase("targets");
+         }),
+         false},
+        {"a list this version does not know",
+         withRoot([](Json &root) { root["folders"] = Json::array({Json::object({{"name", "Moje"}})}); }), true},
+        {"a note this version does not know", withRoot([](Json &root) { root["notatki"] = "z nowszej wersji"; }),
+         true},
+        {"a null member this version does not know", withRoot([](Json &root) { root["folders"] = nullptr; }), true},
+        {"a later version", withRoot([](Json &root) { root["version"] = 3; }), true},
+        {"a version that is no number", withRoot([](Json &root) { root["version"] = "2"; }), true},
+        // Of a repeated list the last is read: the write would drop the first.
+        {"a list given twice",
+         "{\"version\": 2, \"stages\": [" + toCompactJsonBytes(storedStage("Pierwsza")) + "], \"stages\": ["
+             + toCompactJsonBytes(storedStage("Moja")) + "]}",
+         true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StageLibraryLoad load = readText(c.text);
+        EXPECT_EQ(storedNames(load), QStringList{"Moja"});
+        EXPECT_EQ(load.damaged, c.damaged) << load.error.toStdString();
+        EXPECT_EQ(load.skippedEntries, 0);
+        if (c.parsedAlike) {
+            const StageLibraryLoad merged = StageLibraryFile::merge(*tryParseJson(c.text), builtInBase());
+            EXPECT_EQ(merged.damaged, c.damaged) << merged.error.toStdString();
+        }
+    }
+}
+
 TEST(StageLibraryMerge, builtInStagesKeepTheirContentWhateverTheFileHolds)
 {
     Json changed = builtInStages()[0].toJson();

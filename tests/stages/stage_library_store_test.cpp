@@ -100,6 +100,11 @@ TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
         {"an entry that holds no stage",
          toCompactJsonBytes(Json::array(
              {storedStage("Dobra"), Json::object({{"kopia", Json::array({Json::array({storedStage("Ukryta")})})}})}))},
+        // A later version's file: the write would drop the list this version does not know.
+        {"a list this version does not know",
+         toCompactJsonBytes(Json::object({{"version", 3},
+                                          {"folders", Json::array({Json::object({{"name", "Moje"}})})},
+                                          {"stages", Json::array({storedStage("Dobra")})}}))},
         {"a stage with a part no stage has",
          toCompactJsonBytes(Json::array({[] {
              Json stage = storedStage("Dobra");
