@@ -62,18 +62,28 @@ bool holdsEscapedPrintable(const QByteArray &text)
     return false;
 }
 
-// Adds every installed folder's name that `text` holds to `names`. False when the text may name one in escaped
-// letters, which a look at its bytes cannot tell.
+// The long s ("\u017f") in a text folded to small letters, written or escaped: a disk that tells no case apart
+// takes it for an "s", and so may find a folder under a name that begins with it.
+bool holdsLongS(const QByteArray &folded)
+{
+    return folded.contains("\xc5\xbf") || folded.contains("\\u017f");
+}
+
+// Adds every installed folder's name that `text` holds to `names`, in small letters. A library may spell a folder
+// in any case: on a disk that tells no case apart its pictures are found there all the same, and elsewhere a
+// folder kept for a name that does not find it costs only its room. False when the text may name one in letters
+// a look at its bytes cannot tell.
 bool collectNamedFolders(const QByteArray &text, QSet<QString> &names)
 {
-    if (holdsEscapedPrintable(text))
+    const QByteArray folded = text.toLower(); // ASCII letters alone: the bytes of other letters stay as they are
+    if (holdsEscapedPrintable(folded) || holdsLongS(folded))
         return false;
     const QByteArray prefix(installedSceneFolderPrefix);
-    for (qsizetype at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+    for (qsizetype at = folded.indexOf(prefix); at >= 0; at = folded.indexOf(prefix, at + 1)) {
         qsizetype end = at + prefix.size();
-        while (end < text.size() && isLowerHexDigit(text[end]))
+        while (end < folded.size() && isLowerHexDigit(folded[end]))
             ++end;
-        names.insert(QString::fromLatin1(text.mid(at, end - at)));
+        names.insert(QString::fromLatin1(folded.mid(at, end - at)));
     }
     return true;
 }

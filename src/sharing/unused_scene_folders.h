@@ -14,8 +14,9 @@ namespace velkor {
 void noteSceneFolderInstalled(const QString &folder);
 
 // Removes the installed folders under "<storageFolder>/imported-scenes" that the stage library in `storageFolder`
-// and its kept-aside copies do not name; gives the number removed. Removes nothing when the library file is
-// missing, or when one of those files cannot be read whole or may name a folder in escaped letters.
+// and its kept-aside copies do not name, in any letter case; gives the number removed. Removes nothing when the
+// library file is missing, or when one of those files cannot be read whole or may name a folder in escaped letters
+// or with a long s (which a disk that tells no case apart takes for an "s").
 int removeUnusedSceneFolders(const QString &storageFolder);
 
 } // namespace velkor

@@ -189,6 +189,41 @@ TEST(ScenePackageLeftovers, aCompleteInstallWhoseStageNeverReachedTheLibraryGoes
     EXPECT_TRUE(QFileInfo(mine.imageFolder).isDir());
 }
 
+// An install names its folder in small letters, but a library may spell it otherwise - by hand, or from a disk that
+// tells no case apart, where its pictures are found all the same. The sweep keeps a folder its library names in
+// any case, and sweeps nothing while the library may name one in letters a disk could take for those of "scene-".
+TEST(ScenePackageLeftovers, aFolderTheLibraryNamesInAnotherCaseStays)
+{
+    const QString scenes = storage() + QStringLiteral("/imported-scenes/");
+    const QString folder = QStringLiteral("scene-00000000000000ab");
+    const QString library = storage() + QStringLiteral("/stage_configurations.json");
+    struct Case {
+        const char *name;
+        QString spelled; // the folder as the library names it
+        bool kept;
+    };
+    const Case cases[] = {
+        {"as the install named it", folder, true},
+        {"hex digits in capitals", QStringLiteral("scene-00000000000000AB"), true},
+        {"all in capitals", QStringLiteral("SCENE-00000000000000AB"), true},
+        {"letters of both cases", QStringLiteral("sCeNe-00000000000000aB"), true},
+        {"a long s, which such a disk takes for an s", QStringLiteral("\u017fcene-00000000000000ab"), true},
+        {"a long s written as an escape", QStringLiteral("\\u017Fcene-00000000000000ab"), true},
+        {"another folder in capitals", QStringLiteral("SCENE-00000000000000AC"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(storage()).removeRecursively();
+        test::writeBytes(scenes + folder + QStringLiteral("/image-0.img"), "x");
+        test::writeBytes(library,
+                         "{\"backgrounds\":[{\"source\":\"" + (scenes + c.spelled).toUtf8() + "/image-0.img\"}]}");
+
+        EXPECT_EQ(test::await(ScenePackageCodec::removeInstallLeftovers(storage())), c.kept ? 0 : 1);
+        EXPECT_EQ(QFileInfo(scenes + folder).isDir(), c.kept);
+    }
+    QDir(storage()).removeRecursively();
+}
+
 TEST(ScenePackageLeftovers, whatAPictureCopyKilledPartWayLeftGoesAtTheNextCopyOrStart)
 {
     const QString images = storage() + QStringLiteral("/library-images");
