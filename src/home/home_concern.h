@@ -22,7 +22,10 @@
 // a scene edited) reach the run, and every concern tells the user through one HomeNotices (home_notices.h).
 // The facade itself keeps what the screen shows (HomeView: centre, stage, panel, reminder), the navigation between
 // them, the laser tuning panel, the start and end of the whole state, and the view's hand-ins. Its changed()
-// follows every concern's but the run's, whose changes (every run tick among them) reach only the views of the run.
+// follows every concern's but the run's, whose changes reach only the views of the run. What changes every second
+// or faster comes with a narrower signal of its own instead of changed(): the camera's status line
+// (HomeEquipment::cameraStatusChanged) and the run's clock (HomeRunControl::ticked), so that only what shows it
+// follows.
 
 #include "home/home_services.h"
 

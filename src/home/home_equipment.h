@@ -62,6 +62,13 @@ public:
     // The calibration has an active mapping (nine homography values, or a mapping at all).
     bool cameraCalibrationReady() const;
 
+signals:
+    // The camera status line alone changed: the frame rate a streaming camera reports about once a second. It
+    // reaches only the views that show the line; changed() is not emitted for it.
+    void cameraStatusChanged();
+
+public:
+
     // ---- choices (home_camera_actions.cpp) ----------------------------------------------------------------------
     // The camera and its format, each clamped to what is listed (a camera choice starts at its first format), then
     // the detector reconfigured without a restart.

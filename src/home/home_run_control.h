@@ -4,7 +4,7 @@
 // repeated series, the stop, the run clock and its timers, the shots with their scoring, sound and target reactions,
 // and the dialogs over the running stage. Its operations live in home_run_lifecycle.cpp, home_run_scoring.cpp,
 // home_run_reset.cpp, home_run_actions.cpp and home_dialog_actions.cpp. Every run tick changes only this concern:
-// the views that show the run listen to its changed().
+// the views that show the run listen to its changed(), and to ticked() for the clock.
 
 #include "home/home_concern.h"
 #include "home/home_device_fields.h"
@@ -127,6 +127,12 @@ public:
     QCoro::Task<> openTargetZoom();
     // The shared timer settings: the run is stopped, the settings read again, and what the dialog saved is taken in.
     QCoro::Task<> openTimerSettings();
+
+signals:
+    // The run's clock moved on (every 80 ms of a live run) and nothing else of the run changed: the views that show
+    // the running stage (its moving targets, the time on the HUD) follow it. A tick that changes what the run shows
+    // besides the time (the targets shown, the status) emits changed() instead.
+    void ticked();
 
 private:
     friend class TrainerHomeStateProbe;

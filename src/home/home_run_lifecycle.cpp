@@ -309,9 +309,16 @@ void HomeRunControl::onRunTick()
         return;
     const StageConfiguration scenario = m_stageBuilder.activeScenario();
     const double t = elapsed();
+    const QString statusBefore = m_run.status;
+    const QList<int> shownBefore = m_run.visibleTargetIndexes;
+    const qsizetype clearedBefore = m_run.clearedTargetIndexes.size();
     advanceReactiveNoShootTargets(scenario, t);
     m_run.visibleTargetIndexes = visibleTargetIndexes(scenario, t);
-    update();
+    if (m_run.status != statusBefore || m_run.visibleTargetIndexes != shownBefore ||
+        m_run.clearedTargetIndexes.size() != clearedBefore)
+        update();
+    else
+        emit ticked();
 }
 
 void HomeRunControl::scheduleScenarioRepeat(int completedSeries)

@@ -11,10 +11,13 @@
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "stages/stage_name_dialog.h"
+#include "training_centre/training_center_screen_view.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QStackedLayout>
+
+#include <initializer_list>
 
 namespace velkor {
 
@@ -62,8 +65,15 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     m_centreShown = true;
     m_body->addWidget(m_stage);
 
-    connect(home, &TrainerHomeState::changed, this, &TrainerHomeScreen::refresh);
+    connect(home, &TrainerHomeState::viewChanged, this, &TrainerHomeScreen::refresh);
+    for (HomeConcern *concern : std::initializer_list<HomeConcern *>{
+             &home->equipment(), &home->stageLibrary(), &home->targetZoom(), &home->stageBuilder(),
+             &home->sceneTransfer()})
+        connect(concern, &HomeConcern::changed, this, &TrainerHomeScreen::refresh);
+    connect(&home->recordKeeper(), &HomeConcern::changed, this, &TrainerHomeScreen::refreshRecords);
+    connect(&home->equipment(), &HomeEquipment::cameraStatusChanged, this, &TrainerHomeScreen::refreshCameraStatus);
     connect(&home->runControl(), &HomeConcern::changed, this, &TrainerHomeScreen::refreshRun);
+    connect(&home->runControl(), &HomeRunControl::ticked, this, &TrainerHomeScreen::refreshRunTime);
     refresh();
 }
 
@@ -147,7 +157,36 @@ void TrainerHomeScreen::refreshRun()
     if (home.view().showTrainingCenter || m_centreShown)
         return;
     m_stage->refresh(projectionStageData(home));
-    if (home.view().panelOpen)
+    // A run that starts closes the panel: the panel shown until then is told so.
+    if (home.view().panelOpen || m_panel->isVisible())
+        m_panel->refresh(projectionPanelData(*m_state));
+}
+
+void TrainerHomeScreen::refreshRunTime()
+{
+    if (m_state->view().showTrainingCenter || m_centreShown)
+        return;
+    m_stage->setRunTime(m_state->runControl().elapsed());
+}
+
+void TrainerHomeScreen::refreshRecords()
+{
+    const HomeView &view = m_state->view();
+    if (view.showTrainingCenter || m_centreShown || !view.panelOpen || view.panelSection != PanelSectionId::history)
+        return;
+    m_panel->refresh(projectionPanelData(*m_state));
+}
+
+void TrainerHomeScreen::refreshCameraStatus()
+{
+    const HomeView &view = m_state->view();
+    if (m_centreShown) {
+        const HomeEquipment &equipment = m_state->equipment();
+        m_centre->setStatuses(equipment.devices().cameraStatus, equipment.devices().displayStatus,
+                              equipment.cameraCalibrationReady());
+        return;
+    }
+    if (view.panelOpen && view.panelSection == PanelSectionId::settings)
         m_panel->refresh(projectionPanelData(*m_state));
 }
 

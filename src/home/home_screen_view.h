@@ -1,8 +1,10 @@
 #pragma once
 
 // The trainer home screen: the view of one TrainerHomeState, which it owns. It shows the training centre or the
-// projection stage as the state's view fields say, and refreshes the shown one on every state update; both stay
-// built for the screen's whole life.
+// projection stage as the state's view fields say; both stay built for the screen's whole life. It listens to the
+// state's concerns one by one, so that each change reaches only what shows it: the camera's status line the pills
+// and rows that show it, the run's clock the stage alone, the records the panel's history, the run the stage and
+// the open panel, and every other change the shown half.
 //
 // The state is started (initState) when the screen is first shown, after the screen has handed it what only a
 // shown view knows: where the laser road finds the stage and its start/stop controls, where its notices and
@@ -49,6 +51,12 @@ private:
     void refresh();
     // A change of the run alone: the stage, and the panel while it is open, show it; the centre shows no run.
     void refreshRun();
+    // A run tick: the stage's clock alone.
+    void refreshRunTime();
+    // The records: only the panel's history section shows them.
+    void refreshRecords();
+    // The camera's status line: the centre's camera pill, or the panel's camera card while the settings show.
+    void refreshCameraStatus();
     void start();
     // The training centre's half (home_screen_centre_view.cpp).
     void refreshCentre();

@@ -25,7 +25,7 @@ void HomeEquipment::handleCameraMethodCall(const MethodCall &call)
             LaserDetectionRuntime::frameRateText(*fps, static_cast<int>(*width), static_cast<int>(*height));
         services().laser->setCameraFrameRate(text);
         m_devices.cameraStatus = text;
-        update();
+        emit cameraStatusChanged();
     } else if (call.method == u"laserDiagnostics") {
         if (argument.isMap())
             calibration.diagnostics().updateLaserDiagnostics(argument.toMap());

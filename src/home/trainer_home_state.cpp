@@ -97,8 +97,10 @@ TrainerHomeState::~TrainerHomeState()
 
 void TrainerHomeState::update()
 {
-    if (m_shared.mounted)
-        emit changed();
+    if (!m_shared.mounted)
+        return;
+    emit viewChanged();
+    emit changed();
 }
 
 HomeRunRecords &TrainerHomeState::runRecords()

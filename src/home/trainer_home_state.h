@@ -161,8 +161,12 @@ public:
     void setDialogHost(DialogHost host) { m_shared.hooks.dialogHost = std::move(host); }
 
 signals:
-    // A state update: the view refreshes from the fields.
+    // A state update: the view refreshes from the fields. It follows the facade's own changes and every concern's
+    // but the run's.
     void changed();
+    // The facade's own fields changed (what the screen shows, the navigation between centre, stage and panel); a
+    // view that listens to the concerns one by one takes this with them. changed() comes with it.
+    void viewChanged();
 
 private:
     // Emits changed() while mounted.

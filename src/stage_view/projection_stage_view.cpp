@@ -13,7 +13,6 @@
 #include "stage_view/score_overlay_view.h"
 #include "stage_view/stage_tap_rules.h"
 #include "stage_view/stage_top_bar.h"
-#include "targets/bullet_hole_painter.h"
 #include "targets/moving_object_definition.h"
 #include "targets/moving_object_painter.h"
 #include "targets/stage_picture_source.h"
@@ -93,12 +92,46 @@ QRectF paintedTargetRect(const PlacedStageTarget &placed)
     return area.adjusted(-4, -4, 4, 4);
 }
 
-void paintMarker(QPainter &painter, QPointF centre, double diameter)
+// What a hit marker of `diameter` paints around `centre`: its disc, and its cracks, which reach past a small disc.
+QRect markerBox(QPointF centre, double diameter)
 {
-    painter.save();
-    painter.translate(centre.x() - diameter / 2.0, centre.y() - diameter / 2.0);
-    BulletHolePainter().paint(painter, QSizeF(diameter, diameter));
-    painter.restore();
+    const double reach = std::max(diameter / 2.0, 12.0) + 2.0;
+    return QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
+}
+
+// The boxes of the free markers that differ between two lists in which the ones that stay keep their order and
+// the others were added or dropped at the ends (a new shot comes first; the oldest may go). None when the lists
+// differ otherwise, or by more than a few markers: the picture is then composed whole.
+std::optional<QList<QRect>> changedMarkerBoxes(const QList<QPointF> &before, const QList<QPointF> &after,
+                                               double diameter)
+{
+    constexpr qsizetype most = 8;
+    const auto keptFrom = [&](qsizetype inBefore, qsizetype inAfter) -> std::optional<QList<QRect>> {
+        const qsizetype kept = std::min(before.size() - inBefore, after.size() - inAfter);
+        if (kept < 0 || before.size() + after.size() - 2 * kept > most)
+            return std::nullopt;
+        for (qsizetype i = 0; i < kept; ++i) {
+            if (before[inBefore + i] != after[inAfter + i])
+                return std::nullopt;
+        }
+        QList<QRect> boxes;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (i < inBefore || i >= inBefore + kept)
+                boxes.append(markerBox(before[i], diameter));
+        }
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (i < inAfter || i >= inAfter + kept)
+                boxes.append(markerBox(after[i], diameter));
+        }
+        return boxes;
+    };
+    for (qsizetype shift = 0; shift <= most; ++shift) {
+        if (std::optional<QList<QRect>> boxes = keptFrom(0, shift))
+            return boxes;
+        if (std::optional<QList<QRect>> boxes = keptFrom(shift, 0))
+            return boxes;
+    }
+    return std::nullopt;
 }
 
 // Copies `from` into `into`, in the pixels `into` already owns when it has the size and format.
@@ -207,6 +240,7 @@ QWidget *ProjectionStageView::controlArea() const
 
 void ProjectionStageView::refresh(const Data &data)
 {
+    ++m_refreshes;
     if (!m_hasDecodedBackground || data.background != m_decodedBackground) {
         m_decodedBackground = data.background;
         m_hasDecodedBackground = true;
@@ -235,16 +269,39 @@ void ProjectionStageView::refresh(const Data &data)
                          .stages = data.stageConfigurations});
     m_prompt->setCanStart(data.calibrationCanStart);
     m_prompt->setVisible(data.showCalibrationPrompt);
-    m_overlay->setData({.elapsedSeconds = inputs.elapsedSeconds,
-                        .score = data.score,
-                        .status = data.status,
-                        .shotRows = inputs.shotRows,
-                        .timerSettings = data.timerSettings,
-                        .screenHeight = static_cast<double>(height())});
+    m_overlay->setData(overlayData());
     m_controlBar->setRunning(inputs.running);
     m_controlBar->setVisible(!data.panelOpen);
     relayout();
     update();
+}
+
+void ProjectionStageView::setRunTime(double elapsedSeconds)
+{
+    if (elapsedSeconds == m_data.inputs.elapsedSeconds)
+        return;
+    const QSizeF stage(size());
+    const QRect movingBefore = movingPartArea(stage, stageMarkers(stage));
+    m_data.inputs.elapsedSeconds = elapsedSeconds;
+    m_overlay->setData(overlayData());
+    // Most ticks move the moving object alone: only its old and new boxes are painted again. Targets that move or
+    // show with time, and the low-light spot that follows them, have the whole stage painted again.
+    const bool standsStill = m_targetsKey && *m_targetsKey == targetsLayerKey(stage) && m_sceneKey &&
+                             m_sceneKey->size == size() && m_sceneKey->veilFocus == veilFocus(stage);
+    if (standsStill)
+        update(QRegion(movingBefore).united(movingPartArea(stage, stageMarkers(stage))));
+    else
+        update();
+}
+
+ScoreOverlayData ProjectionStageView::overlayData() const
+{
+    return {.elapsedSeconds = m_data.inputs.elapsedSeconds,
+            .score = m_data.score,
+            .status = m_data.status,
+            .shotRows = m_data.inputs.shotRows,
+            .timerSettings = m_data.timerSettings,
+            .screenHeight = static_cast<double>(height())};
 }
 
 void ProjectionStageView::resizeEvent(QResizeEvent *event)
@@ -259,26 +316,38 @@ void ProjectionStageView::relayout()
 {
     const int w = width();
     const int h = height();
+    // The children's wanted sizes come from their layouts' kept hints: asking costs nothing while they are unchanged.
+    const LayoutKey key{.size = size(),
+                        .overlay = QSize(m_overlay->width(),
+                                         m_overlay->sizeHint().expandedTo(m_overlay->minimumSize()).height()),
+                        .controlBarHeight = m_controlBar->sizeHint().height(),
+                        .controlBarShown = m_controlBar->isVisibleTo(this),
+                        .hudAtBottom = m_data.timerSettings.hud == TrainingHudLayout::bottom,
+                        .briefingHeight = m_briefing->sizeHint().height()};
+    if (m_layoutKey == key)
+        return;
+    m_layoutKey = key;
+    ++m_layoutPasses;
+
     m_topBar->setGeometry(0, 0, w, static_cast<int>(stageTopBarHeight(w)));
     m_prompt->setGeometry(rect());
 
-    const int barHeight = m_controlBar->sizeHint().height();
+    const int barHeight = key.controlBarHeight;
     m_controlBar->setGeometry(24, h - 24 - barHeight, std::max(0, w - 48), barHeight);
 
-    const QSize overlaySize = m_overlay->sizeHint().expandedTo(m_overlay->minimumSize());
-    const int overlayWidth = m_overlay->width();
+    const int overlayWidth = key.overlay.width();
     int overlayTop = w < 1040 ? 126 : 82;
-    if (m_data.timerSettings.hud == TrainingHudLayout::bottom) {
+    if (key.hudAtBottom) {
         // 84 px above the bottom edge would put it under the control bar: it sits above the bar's measured top.
         int bottom = h - 84;
-        if (m_controlBar->isVisibleTo(this))
+        if (key.controlBarShown)
             bottom = std::min(bottom, m_controlBar->geometry().top() - 8);
-        overlayTop = bottom - overlaySize.height();
+        overlayTop = bottom - key.overlay.height();
     }
-    m_overlay->setGeometry(w - 24 - overlayWidth, overlayTop, overlayWidth, overlaySize.height());
+    m_overlay->setGeometry(w - 24 - overlayWidth, overlayTop, overlayWidth, key.overlay.height());
 
     const int briefingWidth = std::clamp(w - 310, 240, 610);
-    const int briefingHeight = std::min(m_briefing->sizeHint().height(), static_cast<int>(0.32 * h));
+    const int briefingHeight = std::min(key.briefingHeight, static_cast<int>(0.32 * h));
     m_briefing->setGeometry(20, h - 100 - briefingHeight, briefingWidth, briefingHeight);
 }
 
@@ -291,6 +360,7 @@ void ProjectionStageView::showScenarioInfo()
 void ProjectionStageView::paletteChanged()
 {
     m_filteredBackground = QImage();
+    m_movingSprites.clear();
     m_targetsKey.reset();
     m_sceneKey.reset();
     update();
@@ -327,14 +397,12 @@ const QImage &ProjectionStageView::filteredBackground(QSizeF size)
     return m_filteredBackground;
 }
 
-bool ProjectionStageView::updateTargetsLayer(QSizeF size)
+ProjectionStageView::TargetsLayerKey ProjectionStageView::targetsLayerKey(QSizeF size) const
 {
     const ProjectionStageInputs &inputs = m_data.inputs;
-    const QRect stageRect(QPoint(), size.toSize());
-
     // Hits on a target are part of its picture; without the stage's hit markers it shows none.
     TargetsLayerKey key;
-    key.size = stageRect.size();
+    key.size = size.toSize();
     key.targets = drawnTargets(inputs, size, editMode(), m_data.selectedTargetIndex);
     key.markerDiameter = inputs.scenario.hasFeature(hitMarkersFeature) ? m_data.hitMarkerDiameter : 0.0;
     for (const PlacedStageTarget &target : std::as_const(key.targets)) {
@@ -347,6 +415,14 @@ bool ProjectionStageView::updateTargetsLayer(QSizeF size)
             }
         }
     }
+    return key;
+}
+
+bool ProjectionStageView::updateTargetsLayer(QSizeF size)
+{
+    const ProjectionStageInputs &inputs = m_data.inputs;
+    const QRect stageRect(QPoint(), size.toSize());
+    TargetsLayerKey key = targetsLayerKey(size);
     if (m_targetsKey && *m_targetsKey == key)
         return false;
 
@@ -385,25 +461,49 @@ QRect ProjectionStageView::movingObjectArea(QSizeF size) const
 
 void ProjectionStageView::paintMovingObject(QPainter &painter, QSizeF size)
 {
-    // The moving object moves every tick: only its own box is drawn and filtered each frame.
-    const QRect area = movingObjectArea(size);
-    if (area.isEmpty())
+    if (movingObjectArea(size).isEmpty())
         return;
-    const MovingObjectDefinition &moving = movingObjectOf(m_data.inputs);
-    const QRectF movingBox(stageMovingObjectTopLeft(m_data.inputs, size), QSizeF(moving.width, moving.height));
-    if (m_movingLayer.width() < area.width() || m_movingLayer.height() < area.height())
-        m_movingLayer = QImage(area.size().expandedTo(m_movingLayer.size()), QImage::Format_ARGB32_Premultiplied);
-    QImage layer(m_movingLayer.bits(), area.width(), area.height(), m_movingLayer.bytesPerLine(),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter items(&layer);
-        items.setRenderHint(QPainter::Antialiasing);
-        items.translate(movingBox.topLeft() - area.topLeft());
-        MovingObjectPainter(moving.kind).paint(items, movingBox.size());
+    // The moving object looks the same wherever it is: it is drawn and filtered once per kind and quarter-pixel
+    // offset, and each frame copies it to its place.
+    const int index = clampedIndex(m_data.inputs.movingObjectIndex, MovingObjectDefinition::catalogue().size());
+    const QPointF topLeft = stageMovingObjectTopLeft(m_data.inputs, size);
+    const double quartersX = std::round(topLeft.x() * 4.0);
+    const double quartersY = std::round(topLeft.y() * 4.0);
+    const double wholeX = std::floor(quartersX / 4.0);
+    const double wholeY = std::floor(quartersY / 4.0);
+    const int quarterX = static_cast<int>(quartersX - wholeX * 4.0);
+    const int quarterY = static_cast<int>(quartersY - wholeY * 4.0);
+    constexpr int margin = 2;
+    const int key = (index << 4) | (quarterX << 2) | quarterY;
+    auto sprite = m_movingSprites.constFind(key);
+    if (sprite == m_movingSprites.cend()) {
+        const MovingObjectDefinition &moving = movingObjectOf(m_data.inputs);
+        QImage layer(static_cast<int>(std::ceil(moving.width)) + 2 * margin + 1,
+                     static_cast<int>(std::ceil(moving.height)) + 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter items(&layer);
+            items.setRenderHint(QPainter::Antialiasing);
+            items.translate(margin + quarterX / 4.0, margin + quarterY / 4.0);
+            MovingObjectPainter(moving.kind).paint(items, QSizeF(moving.width, moving.height));
+        }
+        paletteFilter().applyInPlace(layer);
+        sprite = m_movingSprites.insert(key, std::move(layer));
     }
-    paletteFilter().applyInPlace(layer);
-    painter.drawImage(area.topLeft(), layer);
+    painter.drawImage(QPointF(wholeX - margin, wholeY - margin), *sprite);
+}
+
+QRect ProjectionStageView::movingPartArea(QSizeF size, const QList<StageMarker> &markers) const
+{
+    QRect area = movingObjectArea(size);
+    if (area.isEmpty())
+        return {};
+    const double d = m_data.hitMarkerDiameter;
+    for (const StageMarker &marker : markers) {
+        if (marker.onMovingObject)
+            area |= QRectF(marker.centre - QPointF(d / 2, d / 2), QSizeF(d, d)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    return area & QRect(QPoint(), size.toSize());
 }
 
 QList<ProjectionStageView::StageMarker> ProjectionStageView::stageMarkers(QSizeF size) const
@@ -448,7 +548,7 @@ void ProjectionStageView::paintStageUncached(QPainter &painter, QSizeF size)
     paintMovingObject(painter, size);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const StageMarker &marker : stageMarkers(size))
-        paintMarker(painter, marker.centre, m_data.hitMarkerDiameter);
+        m_markerSprites.paint(painter, marker.centre, m_data.hitMarkerDiameter);
     if (const std::optional<QPointF> focus = veilFocus(size))
         LowLightPainter{*focus}.paint(painter, size);
 }
@@ -478,14 +578,25 @@ void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
         }
     }
     if (underChanged || !m_sceneKey || !(*m_sceneKey == key)) {
-        if (key.freeMarkers.isEmpty() && !key.veilFocus) {
+        // A new shot each frame (a fast string, or the laser's) would compose the whole stage again each time: while
+        // only some free markers came or went, only their boxes are composed again in the kept picture.
+        std::optional<QList<QRect>> boxes;
+        if (!underChanged && m_sceneKey && m_sceneKey->size == key.size &&
+            m_sceneKey->markerDiameter == key.markerDiameter && m_sceneKey->veilFocus == key.veilFocus &&
+            m_scene.size() == pixels && m_scene.isDetached())
+            boxes = changedMarkerBoxes(m_sceneKey->freeMarkers, key.freeMarkers, key.markerDiameter);
+        if (boxes && !(key.freeMarkers.isEmpty() && !key.veilFocus)) {
+            QPainter over(&m_scene);
+            for (const QRect &box : std::as_const(*boxes))
+                composeSceneArea(over, box & QRect(QPoint(), pixels), key, size);
+        } else if (key.freeMarkers.isEmpty() && !key.veilFocus) {
             m_scene = m_sceneUnder;
         } else {
             copyPicture(m_scene, m_sceneUnder);
             QPainter over(&m_scene);
             over.setRenderHint(QPainter::Antialiasing);
             for (const QPointF &centre : std::as_const(key.freeMarkers))
-                paintMarker(over, centre, m_data.hitMarkerDiameter);
+                m_markerSprites.paint(over, centre, m_data.hitMarkerDiameter);
             if (key.veilFocus)
                 LowLightPainter{*key.veilFocus}.paint(over, size);
         }
@@ -496,17 +607,12 @@ void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
     painter.drawImage(QPoint(), m_scene);
     painter.restore();
 
-    QRect area = movingObjectArea(size);
+    const QRect area = movingPartArea(size, markers);
     if (area.isEmpty())
         return;
     // The moving object's box, its markers and the free markers it reaches, in the layer order of the stage.
     const double d = m_data.hitMarkerDiameter;
     const auto markerRect = [d](QPointF centre) { return QRectF(centre - QPointF(d / 2, d / 2), QSizeF(d, d)); };
-    for (const StageMarker &marker : markers) {
-        if (marker.onMovingObject)
-            area |= markerRect(marker.centre).toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
-    area &= QRect(QPoint(), pixels);
     if (m_movingFrame.width() < area.width() || m_movingFrame.height() < area.height())
         m_movingFrame = QImage(area.size().expandedTo(m_movingFrame.size()), m_sceneUnder.format());
     QImage frame(m_movingFrame.bits(), area.width(), area.height(), m_movingFrame.bytesPerLine(),
@@ -521,7 +627,7 @@ void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
         local.setRenderHint(QPainter::Antialiasing);
         for (const StageMarker &marker : markers) {
             if (markerRect(marker.centre).intersects(area))
-                paintMarker(local, marker.centre, d);
+                m_markerSprites.paint(local, marker.centre, d);
         }
         if (m_sceneKey->veilFocus)
             LowLightPainter{*m_sceneKey->veilFocus}.paint(local, size);
@@ -530,6 +636,25 @@ void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(area.topLeft(), frame);
     painter.restore();
+}
+
+void ProjectionStageView::composeSceneArea(QPainter &over, QRect area, const SceneKey &key, QSizeF size)
+{
+    if (area.isEmpty())
+        return;
+    over.save();
+    over.setClipRect(area);
+    over.setCompositionMode(QPainter::CompositionMode_Source);
+    over.drawImage(area.topLeft(), m_sceneUnder, area);
+    over.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    over.setRenderHint(QPainter::Antialiasing);
+    for (const QPointF &centre : key.freeMarkers) {
+        if (markerBox(centre, key.markerDiameter).intersects(area))
+            m_markerSprites.paint(over, centre, key.markerDiameter);
+    }
+    if (key.veilFocus)
+        LowLightPainter{*key.veilFocus}.paint(over, size);
+    over.restore();
 }
 
 void ProjectionStageView::paintEvent(QPaintEvent *)

@@ -15,13 +15,16 @@
 
 #include "home_panel/panel_section_id.h"
 #include "platform/color_matrix_filter.h"
+#include "stage_view/hit_marker_sprites.h"
 #include "stage_view/home_stage_geometry.h"
 #include "stage_view/placed_stage_target.h"
 #include "stage_view/placed_target_gestures.h"
+#include "stage_view/score_overlay_view.h"
 #include "targets/stage_background.h"
 #include "targets/target_picture_cache.h"
 #include "training/training_timer_settings.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -93,7 +96,14 @@ public:
                                  CameraCalibration *calibration = nullptr);
 
     void refresh(const Data &data);
+    // The run's clock alone moved on (a run tick): the time on the HUD and what moves with time on the stage follow
+    // it; nothing else is taken in and the children stay where they are.
+    void setRunTime(double elapsedSeconds);
     const Data &data() const { return m_data; }
+    // How many times the stage took new data, and how many times it placed its children (only a new size, or a
+    // child that wants another size, places them again): what a run's tick or shot costs the stage shows here.
+    int refreshes() const { return m_refreshes; }
+    int layoutPasses() const { return m_layoutPasses; }
 
     // The builder section of the open panel: targets are drawn at their stored places, all of them.
     bool editMode() const;
@@ -122,7 +132,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Places the children when the stage's size or a child's wanted size changed since the last placing.
     void relayout();
+    ScoreOverlayData overlayData() const;
     // Opens the information dialog of the shown stage over the window's dialogs; nothing outside a window that
     // has them.
     void showScenarioInfo();
@@ -140,6 +152,8 @@ private:
         bool onMovingObject = false;
     };
     QList<StageMarker> stageMarkers(QSizeF size) const;
+    // The moving object's box with the markers it carries: what a frame paints over the kept picture.
+    QRect movingPartArea(QSizeF size, const QList<StageMarker> &markers) const;
     // Where the low-light spot sits; none when no veil is drawn.
     std::optional<QPointF> veilFocus(QSizeF size) const;
     // The placed targets as drawn now, in paint order.
@@ -154,6 +168,19 @@ private:
     ScoreOverlay *m_overlay;
     SceneControlBar *m_controlBar;
     PlacedTargetGestures m_gestures;
+    // What the children were last placed for.
+    struct LayoutKey {
+        QSize size;
+        QSize overlay;
+        int controlBarHeight = 0;
+        bool controlBarShown = false;
+        bool hudAtBottom = false;
+        int briefingHeight = 0;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    std::optional<LayoutKey> m_layoutKey;
+    int m_refreshes = 0;
+    int m_layoutPasses = 0;
     // Target pictures decoded once for this stage; dropped when the target types change (an import may replace a
     // custom picture's file).
     TargetPictureCache m_pictures;
@@ -174,9 +201,12 @@ private:
         bool operator==(const TargetsLayerKey &) const = default;
     };
     std::optional<TargetsLayerKey> m_targetsKey;
+    // What the placed targets show at `size` now.
+    TargetsLayerKey targetsLayerKey(QSizeF size) const;
     QImage m_targetsLayer;
     QPoint m_targetsLayerOrigin;
-    QImage m_movingLayer; // reused frame to frame for the moving object
+    // The moving object drawn and filtered, by catalogue index and quarter-pixel offset (index << 4 | x << 2 | y).
+    QHash<int, QImage> m_movingSprites;
     // The stage as composed: the filtered background with the targets (under), and with the free markers and the
     // veil over that (the whole picture, opaque), for the size, markers and spot they were composed for.
     struct SceneKey {
@@ -187,9 +217,12 @@ private:
         bool operator==(const SceneKey &) const = default;
     };
     std::optional<SceneKey> m_sceneKey;
+    // Composes `area` of the kept picture again from the kept layers under it, the markers of `key` and the veil.
+    void composeSceneArea(QPainter &over, QRect area, const SceneKey &key, QSizeF size);
     QImage m_sceneUnder;
     QImage m_scene;
     QImage m_movingFrame; // reused frame to frame for the moving object's box over the kept picture
+    HitMarkerSprites m_markerSprites;
 };
 
 // The briefing shown before a run: the stage's briefing lines (scenarioTaskLines), then the limits:

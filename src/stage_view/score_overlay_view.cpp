@@ -108,14 +108,21 @@ ScoreOverlay::ScoreOverlay(Actions actions, QWidget *parent) : QWidget(parent)
 
 void ScoreOverlay::setData(const ScoreOverlayData &data)
 {
+    // A run tick changes the time alone: the results display takes it, and the rest stays as it is.
+    const bool sameLine = data.score == m_data.score && data.status == m_data.status;
+    const bool sameShape = data.screenHeight == m_data.screenHeight && data.timerSettings == m_data.timerSettings &&
+                           data.shotRows == m_data.shotRows;
     m_data = data;
     const bool compact = data.screenHeight < 720.0;
-    setFixedWidth(compact ? 192 : 238);
     const bool shown = data.timerSettings.hud != TrainingHudLayout::hidden;
-    m_hud->setVisible(shown);
-    m_scoreLine->setVisible(shown);
     if (shown)
         m_hud->setValues(scoreOverlayHudValues(data, compact));
+    if (sameLine && sameShape && m_laidOut)
+        return;
+    m_laidOut = true;
+    setFixedWidth(compact ? 192 : 238);
+    m_hud->setVisible(shown);
+    m_scoreLine->setVisible(shown);
     retranslate();
     adjustSize();
 }

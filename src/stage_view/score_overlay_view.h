@@ -61,6 +61,7 @@ private:
     void retranslate();
 
     ScoreOverlayData m_data;
+    bool m_laidOut = false; // sized once for m_data
     TrainingHud *m_hud;
     QLabel *m_scoreLine;
     QToolButton *m_settings;

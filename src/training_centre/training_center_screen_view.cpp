@@ -283,35 +283,11 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
     m_grid = new CentreCardGrid(
         m_scroll,
         [this](int row, QWidget *parent) {
-            const QModelIndex index = m_model.index(row);
-            const CentreEntry entry = m_model.entryAt(row);
-            TrainingScenarioCard::Contents contents;
-            contents.name = index.data(TrainingCentreListModel::NameRole).toString();
-            contents.description = index.data(TrainingCentreListModel::DescriptionRole).toString();
-            contents.category = entry.stage.category;
-            contents.figures = centreCardFigures(entry.stage, m_inputs.targetTypes);
-            contents.reviewed = index.data(TrainingCentreListModel::ReviewedRole).toBool();
-            contents.selected = index.data(TrainingCentreListModel::SelectedRole).toBool();
-            if (entry.isBuiltIn() && m_actions.modulePicture)
-                contents.picture = m_actions.modulePicture(entry.key, QSize());
-            if (contents.picture.isNull()) {
-                if (const std::optional<QString> source = centreCardPictureSource(entry))
-                    contents.picture = cachedStagePicture(*source, true);
-            }
-            const int background = index.data(TrainingCentreListModel::BackgroundIndexRole).toInt();
-            if (contents.picture.isNull() && background >= 0) {
-                const StageBackground &stageBackground = m_inputs.backgrounds[background];
-                contents.picture = cachedStagePicture(stageBackground.source, stageBackground.isAsset);
-            }
-            const QString reviewKey = centreReviewKey(entry);
+            // The card's actions find their entry by its key when they are used: the card outlives new inputs.
+            const int key = m_model.entryAt(row).key;
             auto *card = new TrainingScenarioCard(
-                std::move(contents),
-                [this, reviewKey] {
-                    if (m_actions.onToggleReview)
-                        m_actions.onToggleReview(reviewKey);
-                },
-                [this, entry] { open(entry); }, parent);
-            card->setObjectName(centreCardIdentity(entry.key));
+                cardContents(row), [this, key] { toggleReview(key); }, [this, key] { open(key); }, parent);
+            card->setObjectName(centreCardIdentity(key));
             return card;
         },
         body);
@@ -320,15 +296,59 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
     m_scroll->setWidget(body);
 
     m_model.setFilter(centre_filter::favourites);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &TrainingCenterScreen::refresh);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last) { refreshRows(first.row(), last.row()); });
     setInputs(std::move(inputs));
+    refresh();
+}
+
+TrainingScenarioCard::Contents TrainingCenterScreen::cardContents(int row) const
+{
+    const QModelIndex index = m_model.index(row);
+    const CentreEntry &entry = m_model.entryAt(row);
+    TrainingScenarioCard::Contents contents;
+    contents.name = index.data(TrainingCentreListModel::NameRole).toString();
+    contents.description = index.data(TrainingCentreListModel::DescriptionRole).toString();
+    contents.category = entry.stage.category;
+    contents.figures = centreCardFigures(entry.stage, m_inputs.targetTypes);
+    contents.reviewed = index.data(TrainingCentreListModel::ReviewedRole).toBool();
+    contents.selected = index.data(TrainingCentreListModel::SelectedRole).toBool();
+    if (entry.isBuiltIn() && m_actions.modulePicture)
+        contents.picture = m_actions.modulePicture(entry.key, QSize());
+    if (contents.picture.isNull()) {
+        if (const std::optional<QString> source = centreCardPictureSource(entry))
+            contents.picture = cachedStagePicture(*source, true);
+    }
+    const int background = index.data(TrainingCentreListModel::BackgroundIndexRole).toInt();
+    if (contents.picture.isNull() && background >= 0) {
+        const StageBackground &stageBackground = m_inputs.backgrounds[background];
+        contents.picture = cachedStagePicture(stageBackground.source, stageBackground.isAsset);
+    }
+    return contents;
 }
 
 TrainingCenterScreen::~TrainingCenterScreen() = default;
 
+void TrainingCenterScreen::setStatuses(const QString &cameraStatus, const QString &displayStatus,
+                                       bool calibrationReady)
+{
+    if (cameraStatus == m_inputs.cameraStatus && displayStatus == m_inputs.displayStatus &&
+        calibrationReady == m_inputs.calibrationReady)
+        return;
+    m_inputs.cameraStatus = cameraStatus;
+    m_inputs.displayStatus = displayStatus;
+    m_inputs.calibrationReady = calibrationReady;
+    m_topBar->setStatuses(cameraStatus, displayStatus, calibrationReady);
+}
+
 void TrainingCenterScreen::setInputs(Inputs inputs)
 {
+    const QString cameraStatus = inputs.cameraStatus;
+    const QString displayStatus = inputs.displayStatus;
+    const bool calibrationReady = inputs.calibrationReady;
     m_inputs = std::move(inputs);
-    m_topBar->setStatuses(m_inputs.cameraStatus, m_inputs.displayStatus, m_inputs.calibrationReady);
+    m_topBar->setStatuses(cameraStatus, displayStatus, calibrationReady);
     CentreListInputs listInputs;
     listInputs.library = centreLibrary(m_inputs.stages, m_inputs.fallbackStages);
     listInputs.backgrounds = m_inputs.backgrounds;
@@ -344,11 +364,14 @@ void TrainingCenterScreen::setInputs(Inputs inputs)
         if (!m_inputs.backgrounds.isEmpty()) {
             const StageBackground &background =
                 m_inputs.backgrounds[std::clamp(active.backgroundIndex, 0, int(m_inputs.backgrounds.size() - 1))];
-            m_pageBackground = cachedStagePicture(background.source, background.isAsset);
+            const QImage picture = cachedStagePicture(background.source, background.isAsset);
+            if (picture.cacheKey() != m_pageBackground.cacheKey()) {
+                m_pageBackground = picture;
+                update();
+            }
         }
     }
     rebuildChips();
-    refresh();
 }
 
 void TrainingCenterScreen::rebuildChips()
@@ -356,7 +379,8 @@ void TrainingCenterScreen::rebuildChips()
     QStringList shown;
     for (const QPushButton *chip : std::as_const(m_chips))
         shown.append(chip->objectName());
-    if (shown != m_model.filterLabels()) {
+    const bool rebuilt = shown != m_model.filterLabels();
+    if (rebuilt) {
         // A chip can be the sender of the click that got here: it goes after the click is done.
         for (QPushButton *chip : std::as_const(m_chips)) {
             chip->hide();
@@ -377,6 +401,10 @@ void TrainingCenterScreen::rebuildChips()
         }
         layout->addStretch(1);
     }
+    // A style sheet is parsed and the chip polished again each time one is set: only a new choice sets them.
+    if (!rebuilt && m_chipsStyledFor == m_model.filter())
+        return;
+    m_chipsStyledFor = m_model.filter();
     for (QPushButton *chip : std::as_const(m_chips)) {
         const bool selected = chip->objectName() == m_model.filter();
         chip->setProperty("selected", selected);
@@ -393,7 +421,6 @@ void TrainingCenterScreen::setFilter(const QString &label)
 {
     m_model.setFilter(label);
     rebuildChips();
-    refresh();
 }
 
 int TrainingCenterScreen::gridColumns() const
@@ -411,6 +438,14 @@ void TrainingCenterScreen::refresh()
     m_empty->setVisible(empty);
     m_grid->setVisible(!empty);
     m_grid->placeCards();
+}
+
+void TrainingCenterScreen::refreshRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        if (TrainingScenarioCard *card = cardForRow(row))
+            card->setContents(cardContents(row));
+    }
 }
 
 void TrainingCenterScreen::resizeEvent(QResizeEvent *)
@@ -452,13 +487,20 @@ TrainingScenarioCard *TrainingCenterScreen::cardForRow(int row) const
     return found == m_grid->cards().end() ? nullptr : found->second;
 }
 
-void TrainingCenterScreen::open(const CentreEntry &entry)
+void TrainingCenterScreen::toggleReview(int key)
 {
-    if (entry.isBuiltIn()) {
+    const int row = m_model.rowOfKey(key);
+    if (row >= 0 && m_actions.onToggleReview)
+        m_actions.onToggleReview(centreReviewKey(m_model.entryAt(row)));
+}
+
+void TrainingCenterScreen::open(int key)
+{
+    if (key < 0) {
         if (m_actions.onOpenModule)
-            m_actions.onOpenModule(entry.key);
+            m_actions.onOpenModule(key);
     } else if (m_actions.onSelectStage) {
-        m_actions.onSelectStage(entry.key);
+        m_actions.onSelectStage(key);
     }
 }
 

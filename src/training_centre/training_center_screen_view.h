@@ -2,11 +2,13 @@
 
 // The training centre: the top bar over a scrolling body with the title line, the active scenario strip, the
 // filter chips and the grid of scenario cards for every scenario that passes the selected filter. It owns nothing
-// stored: the home screen hands in the library, the marks and the actions and rebuilds it when they change. Only
-// the filter is the centre's own. The grid builds cards for the rows on screen only.
+// stored: the home screen hands in the library, the marks and the actions, and new inputs when they change. Only
+// the filter is the centre's own. The grid builds cards for the rows on screen only, and keeps them while the
+// rows stand for the same entries: new inputs then reach the cards in place, so a focused card keeps the focus.
 
 #include "training_centre/training_center_top_bar.h"
 #include "training_centre/training_centre_list_model.h"
+#include "training_centre/training_scenario_card.h"
 
 #include <QHash>
 #include <QImage>
@@ -20,7 +22,6 @@ class QScrollArea;
 
 namespace velkor {
 
-class TrainingScenarioCard;
 class CentreCardGrid;
 
 class TrainingCenterScreen : public QWidget {
@@ -57,8 +58,10 @@ public:
     TrainingCenterScreen(Inputs inputs, Actions actions, QWidget *logo = nullptr, QWidget *parent = nullptr);
     ~TrainingCenterScreen() override;
 
-    // Rebuilt with new inputs: the filter and the scroll position stay.
+    // Shows new inputs: the filter and the scroll position stay, and so do the cards of entries still shown.
     void setInputs(Inputs inputs);
+    // The top bar's status pills alone (the camera's status changes about once a second while it streams).
+    void setStatuses(const QString &cameraStatus, const QString &displayStatus, bool calibrationReady);
 
     // The selected filter label; a rebuilt centre is given its predecessor's.
     const QString &filter() const { return m_model.filter(); }
@@ -83,8 +86,13 @@ protected:
 
 private:
     void rebuildChips();
+    // The rows stand for other entries: the cards go and the grid takes its new shape.
     void refresh();
-    void open(const CentreEntry &entry);
+    // The rows `first` … `last` show something else: their built cards take it in place.
+    void refreshRows(int first, int last);
+    TrainingScenarioCard::Contents cardContents(int row) const;
+    void toggleReview(int key);
+    void open(int key);
 
     Inputs m_inputs;
     Actions m_actions;
@@ -93,6 +101,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_chipRow;
     QList<QPushButton *> m_chips;
+    QString m_chipsStyledFor; // the filter the chips' looks show
     QPushButton *m_intro;
     QLabel *m_stripName;
     QPushButton *m_stripOpen;

@@ -14,10 +14,54 @@ TrainingCentreListModel::TrainingCentreListModel(QObject *parent)
 
 void TrainingCentreListModel::setInputs(CentreListInputs inputs)
 {
-    beginResetModel();
+    const QList<CentreEntry> catalogue = centreCatalogue(inputs.library);
+    const QStringList labels = centreFilterLabels(inputs.library);
+    const int selected = clampedCentreIndex(inputs.selectedStageIndex, inputs.library.size());
+    QList<CentreEntry> visible = visibleCentreEntries(catalogue, m_filter, inputs.reviewMarks);
+    const bool sameShape = labels == m_labels && visible.size() == m_visible.size() &&
+                           std::equal(visible.cbegin(), visible.cend(), m_visible.cbegin(),
+                                      [](const CentreEntry &a, const CentreEntry &b) { return a.key == b.key; });
+    if (!sameShape) {
+        beginResetModel();
+        m_inputs = std::move(inputs);
+        rebuild();
+        endResetModel();
+        return;
+    }
+    QList<int> changed;
+    for (int row = 0; row < visible.size(); ++row) {
+        if (!sameRow(m_visible[row], m_inputs, m_selected, visible[row], inputs, selected))
+            changed.append(row);
+    }
     m_inputs = std::move(inputs);
-    rebuild();
-    endResetModel();
+    m_catalogue = catalogue;
+    m_selected = selected;
+    m_visible = std::move(visible);
+    for (int row : std::as_const(changed))
+        emit dataChanged(index(row), index(row));
+}
+
+bool TrainingCentreListModel::sameRow(const CentreEntry &before, const CentreListInputs &old, int oldSelected,
+                                      const CentreEntry &after, const CentreListInputs &now, int nowSelected)
+{
+    // The pictures and figures of every row come from the backgrounds and the target types.
+    if (old.backgrounds != now.backgrounds || old.targetTypes != now.targetTypes)
+        return false;
+    if (!(before.stage == after.stage))
+        return false;
+    const QString key = centreReviewKey(after);
+    if (old.reviewMarks.contains(centreReviewKey(before)) != now.reviewMarks.contains(key))
+        return false;
+    return after.isBuiltIn() || (before.key == oldSelected) == (after.key == nowSelected);
+}
+
+int TrainingCentreListModel::rowOfKey(int key) const
+{
+    for (int row = 0; row < m_visible.size(); ++row) {
+        if (m_visible[row].key == key)
+            return row;
+    }
+    return -1;
 }
 
 void TrainingCentreListModel::setFilter(const QString &filter)

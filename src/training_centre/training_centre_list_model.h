@@ -42,7 +42,9 @@ public:
 
     explicit TrainingCentreListModel(QObject *parent = nullptr);
 
-    // Replaces everything; the filter is kept.
+    // Takes new inputs; the filter is kept. While the visible entries stay the same (the same keys in the same order
+    // under the same chips) the rows stay and the ones that show something else are reported by dataChanged, so
+    // that a view keeps its cards, its focus and its scroll; otherwise the model is reset.
     void setInputs(CentreListInputs inputs);
     void setFilter(const QString &filter);
 
@@ -56,8 +58,14 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The row of the entry of `key` now; -1 when it is not shown.
+    int rowOfKey(int key) const;
+
 private:
     void rebuild();
+    // Whether the visible row at `row` of the old inputs shows the same as the one of the new.
+    static bool sameRow(const CentreEntry &before, const CentreListInputs &old, int oldSelected,
+                        const CentreEntry &after, const CentreListInputs &now, int nowSelected);
 
     CentreListInputs m_inputs;
     QString m_filter = centre_filter::favourites;

@@ -39,14 +39,7 @@ TrainingScenarioCard::TrainingScenarioCard(Contents contents, std::function<void
 {
     m_toggle->setFixedSize(32, 32);
     m_toggle->setCursor(Qt::PointingHandCursor);
-    m_toggle->setText(m_contents.reviewed ? QStringLiteral("✓") : QString());
-    m_toggle->setToolTip(localizedLiteral(m_contents.reviewed ? QStringLiteral("Sprawdzone — kliknij, aby odznaczyć")
-                                                              : QStringLiteral("Oznacz scenę jako sprawdzoną")));
-    m_toggle->setStyleSheet(m_contents.reviewed
-                                ? AppStyle::sheet(u"QToolButton{background:@success;color:@onBright;border-radius:6px;"
-                                                  "font-weight:900;font-size:18px;border:none}")
-                                : AppStyle::sheet(u"QToolButton{background:@hudShade/200;border-radius:6px;"
-                                                  "border:1px solid rgba(255,255,255,150)}"));
+    showReviewed();
     connect(m_toggle, &QToolButton::clicked, this, [onToggleReview] {
         if (onToggleReview)
             onToggleReview();
@@ -59,6 +52,27 @@ TrainingScenarioCard::TrainingScenarioCard(Contents contents, std::function<void
         if (onOpen)
             onOpen();
     });
+}
+
+void TrainingScenarioCard::setContents(Contents contents)
+{
+    const bool reviewedChanged = contents.reviewed != m_contents.reviewed;
+    m_contents = std::move(contents);
+    if (reviewedChanged)
+        showReviewed();
+    update();
+}
+
+void TrainingScenarioCard::showReviewed()
+{
+    m_toggle->setText(m_contents.reviewed ? QStringLiteral("✓") : QString());
+    m_toggle->setToolTip(localizedLiteral(m_contents.reviewed ? QStringLiteral("Sprawdzone — kliknij, aby odznaczyć")
+                                                              : QStringLiteral("Oznacz scenę jako sprawdzoną")));
+    m_toggle->setStyleSheet(m_contents.reviewed
+                                ? AppStyle::sheet(u"QToolButton{background:@success;color:@onBright;border-radius:6px;"
+                                                  "font-weight:900;font-size:18px;border:none}")
+                                : AppStyle::sheet(u"QToolButton{background:@hudShade/200;border-radius:6px;"
+                                                  "border:1px solid rgba(255,255,255,150)}"));
 }
 
 void TrainingScenarioCard::resizeEvent(QResizeEvent *)

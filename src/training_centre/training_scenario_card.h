@@ -34,6 +34,8 @@ public:
                          QWidget *parent = nullptr);
 
     const Contents &contents() const { return m_contents; }
+    // Shows new contents in this card: its buttons, and the focus on them, stay.
+    void setContents(Contents contents);
     QToolButton *reviewToggle() const { return m_toggle; }
     QPushButton *openButton() const { return m_open; }
 
@@ -44,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showReviewed();
+
     Contents m_contents;
     QToolButton *m_toggle;
     QPushButton *m_open;

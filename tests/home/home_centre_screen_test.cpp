@@ -220,6 +220,36 @@ TEST_F(HomeCentreScreen, showsTheHomeStatesLibraryAndItsActionsReachTheState)
     EXPECT_TRUE(centre().emptyText()->isVisible());
 }
 
+// A streaming camera reports its frame rate about once a second, each report a change of the home state: for three
+// seconds of it the centre keeps every card it shows, the focused one keeps the focus, and the camera pill shows the
+// newest rate.
+TEST_F(HomeCentreScreen, aStreamingCameraKeepsTheCentresCardsAndTheFocus)
+{
+    chooseFilter(QStringLiteral("WSZYSTKIE"));
+    TrainingScenarioCard *rotor = card(-5);
+    ASSERT_NE(rotor, nullptr);
+    rotor->openButton()->setFocus(Qt::TabFocusReason);
+    const QList<TrainingScenarioCard *> shown = centre().builtCards();
+    const int scrolled = centre().scrollArea()->verticalScrollBar()->value();
+
+    for (const double fps : {29.8, 30.1, 29.9}) {
+        ASSERT_TRUE(camera.send("cameraFrameRate", ChannelMap{{"fps", fps}, {"width", 1280}, {"height", 720}}));
+        test::settle();
+    }
+
+    EXPECT_EQ(centre().builtCards(), shown);
+    EXPECT_TRUE(rotor->openButton()->hasFocus());
+    EXPECT_EQ(centre().scrollArea()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(centre().topBar()->cameraPill()->valueText(), "Odebrane 29.9 kl./s · 1280×720");
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_streaming_camera"));
+
+    // A change the centre shows in its cards reaches the shown card in place.
+    QTest::mouseClick(rotor->reviewToggle(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(centre().builtCards(), shown);
+    EXPECT_TRUE(rotor->contents().reviewed);
+}
+
 TEST_F(HomeCentreScreen, theTopBarOpensThePanelAtItsSections)
 {
     const struct {

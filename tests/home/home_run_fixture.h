@@ -57,8 +57,12 @@ class HomeRunFixture : public ::testing::Test {
 protected:
     static constexpr std::chrono::milliseconds signalDelay{1000};
 
-    HomeRunFixture() : player(ChannelRegistry(), QStringLiteral("velkor/timer")),
-                       shotPlayer(ChannelRegistry(), QStringLiteral("velkor/camera")), services(camera.port())
+    HomeRunFixture() : HomeRunFixture(RunRecordsKept::noted) {}
+    // Where the run's records go: noted in runRecords, or kept and written by the home state's record keeper.
+    enum class RunRecordsKept { noted, byTheRecordKeeper };
+    explicit HomeRunFixture(RunRecordsKept kept)
+        : player(ChannelRegistry(), QStringLiteral("velkor/timer")),
+          shotPlayer(ChannelRegistry(), QStringLiteral("velkor/camera")), services(camera.port())
     {
         for (const char *method : {"prepare", "speakReady", "beep", "cancel"})
             player.answer(QString::fromLatin1(method), ChannelReply::success(true));
@@ -77,7 +81,8 @@ protected:
         seams.timerAudio = NativeTimerAudio(player.channel(), [](const QString &asset) { return asset.toUtf8(); });
         seams.shotSoundChannel = shotPlayer.channel();
         seams.alertSound = [this] { ++alerts; };
-        seams.runRecords = runRecords;
+        if (kept == RunRecordsKept::noted)
+            seams.runRecords = runRecords;
         state = std::make_unique<TrainerHomeState>(std::move(seams));
         runRecords->state = state.get();
         // The status line is the run's: its changes come with the run's signal.

@@ -6,6 +6,7 @@
 #include "shown_home_screen.h"
 #include "stage_view/projection_stage_view.h"
 #include "support/widget_probe.h"
+#include "training/training_hud_view.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ using namespace std::chrono_literals;
 
 class HomeScreenRun : public HomeRunFixture {
 protected:
+    explicit HomeScreenRun(RunRecordsKept kept = RunRecordsKept::noted) : HomeRunFixture(kept) {}
+
     void SetUp() override
     {
         // The screen owns the state from here on; the fixture keeps pointing at it for its helpers.
@@ -88,6 +91,51 @@ TEST_F(HomeScreenRun, underTheOpenPanelTheStageFollowsTheRunAndTheCentreIsLeftAl
     settle();
     EXPECT_EQ(screen->currentBody(), centre);
     EXPECT_NE(shownOnStage().status, "w centrum") << "the hidden stage is refreshed when it is shown again";
+}
+
+// The run with its records kept and written by the home state's record keeper, as in the program.
+class HomeScreenKeptRun : public HomeScreenRun {
+protected:
+    HomeScreenKeptRun() : HomeScreenRun(RunRecordsKept::byTheRecordKeeper) {}
+};
+
+TEST_F(HomeScreenKeptRun, aTickMovesTheStagesClockAloneAndAShotRefreshesTheStageOnce)
+{
+    ProjectionStageView &stage = screen->projectionStage();
+    startLive();
+    advance(100ms);
+    const int refreshes = stage.refreshes();
+    const int placed = stage.layoutPasses();
+
+    advance(800ms);
+    EXPECT_EQ(stage.refreshes(), refreshes) << "ten ticks take no new data into the stage";
+    EXPECT_EQ(stage.layoutPasses(), placed) << "and place none of its children";
+    const double now = state->runControl().elapsed();
+    EXPECT_NEAR(shownOnStage().inputs.elapsedSeconds, now, 0.08) << "the stage's clock follows the ticks";
+    EXPECT_NEAR(stage.scoreOverlay()->hud()->values().elapsed, now, 0.08) << "and so does the HUD's";
+
+    shoot(0);
+    EXPECT_EQ(stage.refreshes(), refreshes + 1) << "one refresh for a shot, its record kept too";
+    EXPECT_EQ(shownOnStage().score, run().score);
+    EXPECT_EQ(shownOnStage().inputs.shotRows.size(), 1);
+    EXPECT_EQ(state->recordKeeper().records().sessions.size(), 1) << "the record keeper kept the run";
+    saveScreenshot(renderWidget(*shell), QStringLiteral("home_screen_run_after_a_shot"));
+}
+
+TEST_F(HomeScreenRun, runTicksNeverReachThePanel)
+{
+    startLive();
+    // A starting run closes the panel and opening it stops the run; held open here, the ticks leave it alone still.
+    TrainerHomeStateProbe::view(*state).panelOpen = true;
+    state->openProjectionPanelSection(PanelSectionId::settings);
+    settle();
+    ASSERT_TRUE(run().running);
+    ASSERT_TRUE(screen->projectionPanel().isVisible());
+    const QList<QWidget *> cards = screen->projectionPanel().sectionCards();
+    ASSERT_FALSE(cards.isEmpty());
+
+    advance(800ms);
+    EXPECT_EQ(screen->projectionPanel().sectionCards(), cards);
 }
 
 } // namespace

@@ -388,14 +388,17 @@ TEST(HomeStateCameraEvents, frameRateReachesTheRuntimeAndTheCameraStatus)
     state.initState();
     test::settle();
     int updates = 0;
+    int statusUpdates = 0;
     QObject::connect(&state, &TrainerHomeState::changed, [&] { ++updates; });
+    QObject::connect(&state.equipment(), &HomeEquipment::cameraStatusChanged, [&] { ++statusUpdates; });
 
     ASSERT_TRUE(camera.send("cameraFrameRate",
                             ChannelMap{{"fps", 29.96}, {"width", 1280}, {"height", 720}, {"analysisDropped", 3}}));
     const QString text = QStringLiteral("Odebrane 30.0 kl./s · 1280×720");
     EXPECT_EQ(services.laser.cameraFrameRate(), text);
     EXPECT_EQ(state.equipment().devices().cameraStatus, text);
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(statusUpdates, 1);
+    EXPECT_EQ(updates, 0) << "the status line alone changed: only what shows it follows";
     EXPECT_EQ(services.calibration.diagnostics().captureHealth(), "Pominięte klatki analizy: 3 (ostatnia sekunda)");
 
     // Without the size, only the capture health is taken.
@@ -407,7 +410,7 @@ TEST(HomeStateCameraEvents, frameRateReachesTheRuntimeAndTheCameraStatus)
     // An argument of the wrong kind is ignored.
     camera.send("cameraFrameRate", "30 fps");
     EXPECT_EQ(services.laser.cameraFrameRate(), text);
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(statusUpdates, 1);
 }
 
 TEST(HomeStateCameraEvents, calibrationEventsReachTheCalibration)

@@ -285,6 +285,41 @@ TEST_F(ProjectionStageViewTest, theBottomScoreOverlaySitsAboveTheControlBar)
     EXPECT_EQ(view->scoreOverlay()->y(), 126);
 }
 
+// A run tick moves the clock alone: the HUD's time and the moving targets follow it, and the children stay where they
+// are. New data places them again only when the stage's size or a child's wanted size changed: a shot that makes the
+// bottom HUD taller moves it up, the same data places nothing.
+TEST_F(ProjectionStageViewTest, theChildrenArePlacedAgainOnlyWhenTheirGeometryChanges)
+{
+    ProjectionStageView::Data data = stageData(true);
+    data.timerSettings.hud = TrainingHudLayout::bottom;
+    show({1280, 720}, data);
+    QCoreApplication::processEvents();
+    const int placed = view->layoutPasses();
+    const QRect overlay = view->scoreOverlay()->geometry();
+
+    for (int tick = 1; tick <= 25; ++tick) {
+        view->setRunTime(tick * 0.08);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(view->layoutPasses(), placed);
+    EXPECT_DOUBLE_EQ(view->data().inputs.elapsedSeconds, 2.0);
+    EXPECT_DOUBLE_EQ(view->scoreOverlay()->hud()->values().elapsed, 2.0);
+
+    data.inputs.elapsedSeconds = 2.0;
+    view->refresh(data);
+    EXPECT_EQ(view->layoutPasses(), placed) << "the same geometry places nothing";
+
+    data.inputs.shotRows = {freeHit(1, {0.4, 0.4}, 1.9)};
+    view->refresh(data);
+    EXPECT_EQ(view->layoutPasses(), placed + 1);
+    EXPECT_LT(view->scoreOverlay()->geometry().top(), overlay.top()) << "the taller HUD moved up";
+    EXPECT_LT(view->scoreOverlay()->geometry().bottom(), view->controlBar()->geometry().top());
+
+    view->resize(1024, 600);
+    EXPECT_EQ(view->layoutPasses(), placed + 2);
+    EXPECT_EQ(view->controlBar()->geometry().width(), 1024 - 48);
+}
+
 TEST_F(ProjectionStageViewTest, sixtySecondsOfLiveTicksMakeNoWidgets)
 {
     ProjectionStageView::Data data = stageData(true);
@@ -359,6 +394,12 @@ TEST_F(ProjectionStageViewTest, theKeptCompositionPaintsWhatTheLayersPaint)
     const QImage hits = renders("hits on the moving object and a target");
     data.inputs.elapsedSeconds += 0.08;
     renders("the next tick");
+    // A new shot each frame while the oldest goes, each marker over the one before it.
+    for (int frame = 0; frame < 4; ++frame) {
+        data.inputs.shotRows.prepend(freeHit(30 + frame, {0.4 + 0.01 * frame, 0.3}, 6.2 + 0.05 * frame));
+        data.inputs.shotRows.removeLast();
+        renders("a new shot as the oldest goes");
+    }
 
     data.panelOpen = true;
     data.panelSection = PanelSectionId::builder;

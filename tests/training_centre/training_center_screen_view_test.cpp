@@ -9,7 +9,10 @@
 #include "records/qstring_print.h"
 #include "support/widget_probe.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -259,6 +263,123 @@ TEST_F(TrainingCenterScreenView, aFocusedCardScrolledAwayLeavesTheGridWhole)
                 EXPECT_EQ(card->contents().name,
                           screen->model().index(row).data(TrainingCentreListModel::NameRole).toString());
         }
+    }
+}
+
+// New inputs that leave the visible entries as they are change rows in place; anything else that changes which entry
+// a row stands for resets the model.
+TEST(TrainingCentreListModelInputs, sameEntriesChangeRowsInPlaceAndOtherEntriesReset)
+{
+    const auto base = [] {
+        CentreListInputs in;
+        in.library = {libraryStage("Alfa", "IPSC"), libraryStage("Beta", "STEEL", 1), libraryStage("Gamma", "")};
+        in.backgrounds = backgrounds();
+        in.targetTypes = QList<TargetTypeDefinition>(5);
+        in.selectedStageIndex = 0;
+        return in;
+    };
+    const int builtIns = int(builtInCentreEntries().size());
+    const int alfa = builtIns;
+    const struct Case {
+        const char *name;
+        QString filter;
+        std::function<void(CentreListInputs &)> change;
+        bool reset;
+        QList<int> changedRows; // when not reset
+    } cases[] = {
+        {"the same inputs", centre_filter::all, [](CentreListInputs &) {}, false, {}},
+        {"a mark on a shown entry", centre_filter::all, [](CentreListInputs &in) { in.reviewMarks = {"saved:Beta"}; },
+         false, {alfa + 1}},
+        {"another active stage", centre_filter::all, [](CentreListInputs &in) { in.selectedStageIndex = 2; }, false,
+         {alfa, alfa + 2}},
+        {"a stage's new description", centre_filter::all,
+         [](CentreListInputs &in) { in.library[2].description = QStringLiteral("Nowy opis"); }, false, {alfa + 2}},
+        {"other target types", centre_filter::all,
+         [](CentreListInputs &in) { in.targetTypes = QList<TargetTypeDefinition>(6); }, false, {}},
+        {"a stage more", centre_filter::all,
+         [](CentreListInputs &in) { in.library.append(libraryStage("Delta", "IPSC")); }, true, {}},
+        {"a new category", centre_filter::all, [](CentreListInputs &in) { in.library[2].category = "NOC"; }, true, {}},
+        {"a mark that takes an entry out of the filter", centre_filter::toReview,
+         [](CentreListInputs &in) { in.reviewMarks = {"saved:Beta"}; }, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainingCentreListModel model;
+        model.setFilter(c.filter);
+        model.setInputs(base());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        CentreListInputs changed = base();
+        c.change(changed);
+        model.setInputs(changed);
+        EXPECT_EQ(resets.count(), c.reset ? 1 : 0);
+        if (c.reset)
+            continue;
+        QList<int> rows;
+        for (const QList<QVariant> &signal : changes)
+            rows.append(signal.at(0).toModelIndex().row());
+        if (QString::fromLatin1(c.name) == "other target types")
+            EXPECT_EQ(rows.size(), model.rowCount()) << "every card's figures may read otherwise";
+        else
+            EXPECT_EQ(rows, c.changedRows);
+    }
+}
+
+// The home screen hands the centre new inputs on many changes (a streaming camera's status about once a second):
+// while the entries stay the same the cards stay the same objects, and the focus and the scroll stay with them.
+TEST_F(TrainingCenterScreenView, newInputsForTheSameEntriesKeepTheCardsTheFocusAndTheScroll)
+{
+    TrainingCenterScreen::Inputs in = inputs();
+    for (int i = 0; i < 60; ++i)
+        in.stages.append(libraryStage(QStringLiteral("Tor %1").arg(i), "IPSC"));
+    auto screen = make(in, {1280, 720});
+    tap(chip(*screen, "WSZYSTKIE"));
+    QScrollBar *bar = screen->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    const QList<TrainingScenarioCard *> before = screen->builtCards();
+    ASSERT_GE(before.size(), 2);
+    TrainingScenarioCard *focusedCard = before.at(before.size() / 2);
+    focusedCard->openButton()->setFocus(Qt::TabFocusReason);
+    const int scrolled = bar->value();
+    int focusedRow = -1;
+    for (int r = 0; r < screen->model().rowCount(); ++r) {
+        if (screen->cardForRow(r) == focusedCard)
+            focusedRow = r;
+    }
+    const QString focusedKey =
+        screen->model().index(focusedRow).data(TrainingCentreListModel::ReviewKeyRole).toString();
+
+    for (int second = 0; second < 3; ++second) {
+        in.cameraStatus = QStringLiteral("Odebrane %1.0 kl./s · 1280×720").arg(28 + second);
+        screen->setInputs(in);
+        settle();
+    }
+    in.reviewMarks = {focusedKey};
+    screen->setInputs(in);
+    settle();
+
+    EXPECT_EQ(screen->builtCards(), before);
+    EXPECT_TRUE(focusedCard->openButton()->hasFocus());
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(screen->topBar()->cameraPill()->valueText(), "Odebrane 30.0 kl./s · 1280×720");
+    EXPECT_TRUE(focusedCard->contents().reviewed) << "the mark reaches the card in place";
+    EXPECT_EQ(focusedCard->reviewToggle()->toolTip(), "Sprawdzone — kliknij, aby odznaczyć");
+    QTest::mouseClick(focusedCard->reviewToggle(), Qt::LeftButton);
+    EXPECT_EQ(calls.toggled, QStringList{focusedKey}) << "the kept card acts on its entry";
+
+    // A stage more: the rows stand for other entries, and the cards are made anew.
+    const QPointer<TrainingScenarioCard> kept(focusedCard);
+    in.stages.prepend(libraryStage(QStringLiteral("Nowy tor"), "IPSC"));
+    screen->setInputs(in);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(kept.isNull());
+    for (int r = 0; r < screen->model().rowCount(); ++r) {
+        if (TrainingScenarioCard *card = screen->cardForRow(r))
+            EXPECT_EQ(card->contents().name,
+                      screen->model().index(r).data(TrainingCentreListModel::NameRole).toString());
     }
 }
 
