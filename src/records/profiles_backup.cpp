@@ -1,5 +1,6 @@
 #include "records/profiles_backup.h"
 
+#include "platform/freed_memory.h"
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
 #include "records/session_history_file.h"
@@ -22,9 +23,18 @@ public:
     explicit BackupRefused(const QString &why) : std::runtime_error(why.toStdString()) {}
 };
 
-Json parsedBackupPart(std::string_view text)
+// How many arrays and objects hold the two lists in the backup's text: its root object.
+constexpr std::size_t listDepth = 1;
+
+// A session of the backup is a record of the history: it may hold as many values as the history's reader takes
+// in one record (its object, eight plain members and the list of shots, each shot an object of twelve members).
+constexpr std::size_t maxSessionValues = 10 + 13 * std::size_t(SessionHistoryFile::maxShotsPerRecord);
+
+// One part of the text, parsed with no more than `maxValues` values: what one entry of its list can hold, not
+// what its text could, so that one entry filling the file costs no more than an entry of ours.
+Json parsedBackupPart(std::string_view text, std::size_t maxValues = maxJsonEntryNodes)
 {
-    JsonParseResult parsed = parseJson(text, maxJsonNodesFor(qint64(text.size())));
+    JsonParseResult parsed = parseJson(text, maxValues);
     if (!parsed.ok())
         throw BackupRefused(parsed.error);
     return std::move(*parsed.value);
@@ -38,10 +48,12 @@ void checkBackupPart(std::string_view text)
         throw BackupRefused(error);
 }
 
-// Reads each object of the list `text` with `readOne`, each as the walk finds it; a missing list is `text` empty,
-// and null is the same. A list of more than `maxEntries` is refused: the store it goes to could not hold it.
+// Reads each object of the list `text` with `readOne`, each as the walk finds it and parsed within `maxValues`; a
+// missing list is `text` empty, and null is the same. A list of more than `maxEntries` is refused: the store it
+// goes to could not hold it.
 template <typename ReadOne>
-void readBackupList(std::string_view text, std::string_view key, qint64 maxEntries, int &skipped, ReadOne readOne)
+void readBackupList(std::string_view text, std::string_view key, qint64 maxEntries, std::size_t maxValues,
+                    int &skipped, ReadOne readOne)
 {
     if (text.empty())
         return;
@@ -58,7 +70,7 @@ void readBackupList(std::string_view text, std::string_view key, qint64 maxEntri
         text, static_cast<std::size_t>(maxEntries),
         [&](std::string_view element) {
             try {
-                const Json value = parsedBackupPart(element);
+                const Json value = parsedBackupPart(element, maxValues);
                 if (value.is_object())
                     readOne(value);
                 else
@@ -69,16 +81,14 @@ void readBackupList(std::string_view text, std::string_view key, qint64 maxEntri
                 return false;
             }
         },
-        &error);
+        &error, listDepth);
     if (failure)
         std::rethrow_exception(failure);
     if (!whole)
         throw BackupRefused(error);
 }
 
-} // namespace
-
-std::optional<ProfilesBackup> ProfilesBackup::parse(const QByteArray &bytes, QString *error)
+std::optional<ProfilesBackup> parseBackup(const QByteArray &bytes, QString *error)
 {
     const auto refuse = [error](const QString &why) -> std::optional<ProfilesBackup> {
         if (error)
@@ -112,27 +122,39 @@ std::optional<ProfilesBackup> ProfilesBackup::parse(const QByteArray &bytes, QSt
             &splitError);
         if (!whole)
             return refuse(splitError);
-        readBackupList(profilesText, "profiles", ShooterProfilesFile::maxProfiles(), backup.skippedEntries,
-                       [&](const Json &object) {
+        readBackupList(profilesText, "profiles", ShooterProfilesFile::maxProfiles(), maxJsonEntryNodes,
+                       backup.skippedEntries, [&](const Json &object) {
                            ShooterProfile profile = ShooterProfile::fromJson(object);
                            if (!profile.id.isEmpty())
                                backup.profiles.append(std::move(profile));
                        });
-        // The records of a list that holds more than its bytes could would cost many times its size.
+        // The records of a list that holds more than its bytes could would cost many times its size: they are
+        // counted by their memory, as the history's reader counts them.
         SessionRecordBudget budget(qint64(sessionsText.size()));
         readBackupList(sessionsText, "sessions", SessionRecordBudget::maxEntriesIn(file_size_limit::sessionHistory),
-                       backup.skippedEntries, [&](const Json &object) {
-                           if (!budget.takeEntry())
-                               throw BackupRefused(budget.refusal());
+                       maxSessionValues, backup.skippedEntries, [&](const Json &object) {
                            SessionRecord record = SessionRecord::fromJson(object);
-                           if (!budget.takeShots(record.shots.size()))
+                           if (record.shots.isEmpty())
+                               return;
+                           if (!budget.takeRecord(record))
                                throw BackupRefused(budget.refusal());
-                           if (!record.shots.isEmpty())
-                               backup.sessions.append(std::move(record));
+                           backup.sessions.append(std::move(record));
                        });
     } catch (const std::exception &failure) {
         return refuse(QString::fromUtf8(failure.what()));
     }
+    return backup;
+}
+
+} // namespace
+
+std::optional<ProfilesBackup> ProfilesBackup::parse(const QByteArray &bytes, QString *error)
+{
+    std::optional<ProfilesBackup> backup = parseBackup(bytes, error);
+    // What a refused backup took - the records read before the refusal, the trees of its entries - is freed by
+    // now, but would stay resident in the allocator's heaps.
+    if (!backup)
+        returnFreedMemory();
     return backup;
 }
 

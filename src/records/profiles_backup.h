@@ -10,8 +10,9 @@
 //
 // A backup may hold a long history: it is read entry by entry, each parsed as it is found (forEachJsonObjectMember,
 // forEachJsonArrayElement), never as one tree; the members it does not read are checked without a tree. A list
-// with more entries than the profiles file or the history could hold, or whose records hold more than their bytes
-// could as this program writes them (SessionRecordBudget), refuses the backup.
+// with more entries than the profiles file or the history could hold, an entry of more values than one profile or
+// one record of the history holds, or records that hold more than their bytes could as this program writes them
+// (SessionRecordBudget), refuses the backup.
 
 #include "platform/file_size_limits.h"
 #include "records/session_record.h"

@@ -121,6 +121,40 @@ TEST(ProfilesBackup, listsHoldingMoreThanTheirStoresCouldAreRefused)
     EXPECT_EQ(few->sessions.size(), 1000);
 }
 
+// Each entry is parsed on its own, and yet held to what the whole file may hold: no more values than one entry of
+// its list could (a profile has a few, however long its text), nested no deeper from the backup's root than a
+// parse of the whole backup takes.
+TEST(ProfilesBackup, anEntryPastWhatOneEntryOrTheWholeFileHoldsRefusesTheBackup)
+{
+    // A profile of `values` values: its object, its id, a list and ten-digit numbers in it.
+    const auto profileOfValues = [](std::size_t values) {
+        QByteArray numbers;
+        for (std::size_t i = 3; i < values; ++i)
+            numbers += i == 3 ? "1000000000" : ",1000000000";
+        return R"({"profiles":[{"id":"p","numbers":[)" + numbers + "]}]}";
+    };
+    const auto sessionNested = [](std::size_t depth) {
+        return "{\"sessions\":[" + QByteArray(qsizetype(depth), '[') + QByteArray(qsizetype(depth), ']') + "]}";
+    };
+    const std::optional<ProfilesBackup> largest = ProfilesBackup::parse(profileOfValues(maxJsonEntryNodes));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(idsOf(*largest), QStringList{"p:p"});
+    const std::optional<ProfilesBackup> deepest = ProfilesBackup::parse(sessionNested(126));
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->skippedEntries, 1);
+
+    const std::vector<BackupCase> cases = {
+        {"a profile of more values than one holds", profileOfValues(maxJsonEntryNodes + 1), {}},
+        {"an entry nested past the depth limit", sessionNested(127), {}},
+    };
+    for (const BackupCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(ProfilesBackup::parse(c.bytes, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
 // What an import writes must read back: a backup whose profiles or merged history pass their files' limits is
 // refused before anything changes.
 TEST(ProfilesBackup, anImportWhoseFilesWouldPassTheirReadersLimitsIsTold)
