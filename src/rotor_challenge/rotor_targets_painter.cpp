@@ -177,6 +177,57 @@ void RotorTargetsPainter::plate(QPainter &painter, QPointF centre, int index, do
     painter.restore();
 }
 
+std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
+{
+    const double armLength = m_model.arm(size);
+    const double r = m_model.radius(size);
+    if (!(r > 0))
+        return QRegion();
+    // A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+    const auto covering = [](const QRectF &area) { return area.adjusted(-4, -4, 4, 4).toAlignedRect(); };
+    const double ground = groundLine * size.height();
+    const QPointF hub = m_model.hub(size);
+    const auto onGround = [ground](QPointF p) {
+        return QPointF(p.x() + 0.4 * (ground - p.y()), ground + 0.12 * (ground - p.y()));
+    };
+    QRegion area;
+    // The turning arms, their plates (with the plate pictures' margins) and their offset shadows; the hub.
+    const double reach = armLength + r + 12;
+    area |= covering(QRectF(hub.x() - reach, hub.y() - reach, 2 * reach, 2 * reach));
+    // The legs, feet and post down to the ground, and the stand's blurred shadow (three sigmas of 9 and more).
+    area |= covering(QRectF(QPointF(hub.x() - 0.95 * armLength - 32, hub.y() - 8),
+                            QPointF(hub.x() + 0.95 * armLength + 32, ground + 0.095 * armLength + 32)));
+    // The shadows on the ground: the arms' (blurred twelve pixels wide) and the standing plates'.
+    QPointF least = onGround(hub);
+    QPointF most = least;
+    for (int i = 0; i < RotorModel::plateCount; ++i) {
+        const QPointF shadow = onGround(m_model.center(i, size));
+        least = QPointF(std::min(least.x(), shadow.x()), std::min(least.y(), shadow.y()));
+        most = QPointF(std::max(most.x(), shadow.x()), std::max(most.y(), shadow.y()));
+    }
+    const double shadowReach = 0.85 * r + 16;
+    area |= covering(QRectF(least, most).adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach));
+    // The plates shot off, while they fall (above the ground only).
+    for (int i = 0; i < RotorModel::plateCount; ++i) {
+        const auto &falling = m_model.falling()[static_cast<std::size_t>(i)];
+        const auto &fellAt = m_model.fallTimes()[static_cast<std::size_t>(i)];
+        if (!falling || !fellAt)
+            continue;
+        const double t = m_model.clock() - *fellAt;
+        if (t < 0 || t > fallSeconds)
+            continue;
+        const QPointF at = falling->center + falling->velocity * t + QPointF(0, 0.65 * size.height() * t * t);
+        const QRectF plate(at.x() - r - 8, at.y() - r - 8, 2 * r + 16, 2 * r + 16);
+        area |= covering(plate.intersected(QRectF(0, 0, size.width(), ground)));
+    }
+    for (const ShotMarker &marker : m_model.markers()) {
+        const double age = m_model.clock() - marker.at;
+        const double ring = 5 + 22 * age + 2;
+        area |= covering(QRectF(marker.point.x() - ring, marker.point.y() - ring, 2 * ring, 2 * ring));
+    }
+    return area & QRect(QPoint(0, 0), size.toSize());
+}
+
 void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     const double armLength = m_model.arm(size);

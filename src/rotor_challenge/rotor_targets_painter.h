@@ -25,6 +25,8 @@ public:
     explicit RotorTargetsPainter(const RotorModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The rotor with its stand, their shadows on the ground, the falling plates and the shot rings.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // One plate of `radius` at `centre`, every colour multiplied by `opacity`, squeezed vertically by `tilt`.
     void plate(QPainter &painter, QPointF centre, int index, double radius, double opacity = 1, double tilt = 1);

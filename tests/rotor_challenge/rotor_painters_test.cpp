@@ -7,10 +7,12 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace velkor;
 
@@ -189,6 +191,38 @@ TEST(RotorTargetsPainter, markersAreTealForHitsAndAmberForMisses)
     const QImage image = render(painter);
     const QColor ring = image.pixelColor(QPoint(int(miss.x() + 5 + 22 * 0.2), int(miss.y())));
     EXPECT_GT(ring.red(), ring.blue() + 60) << "amber";
+}
+
+// The host repaints (and recolours) only where the targets painter says it draws: a pixel drawn outside would be
+// left stale on the projector. Checked on a turning rotor with plates falling and fresh rings, at two sizes.
+TEST(RotorTargetsPainter, drawsOnlyWhereItSaysItDraws)
+{
+    for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
+        RotorModel model;
+        RotorTargetsPainter painter(model);
+        startLiveRun(model, true);
+        model.advance(size, 1.0);
+        model.shoot(model.center(1, size), size);
+        model.shoot(model.center(4, size), size);
+        model.shoot(QPointF(30, 30), size);
+        for (const double step : {0.0, 0.3, 0.4, 0.5}) {
+            model.advance(size, step);
+            const QImage image = render(painter, size, Qt::transparent);
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            qint64 covered = 0;
+            for (const QRect &rect : *area)
+                covered += qint64(rect.width()) * rect.height();
+            EXPECT_LT(covered, qint64(0.75 * size.width() * size.height())) << "a part of the screen, not all";
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+            }
+            EXPECT_EQ(outside, 0) << "at " << model.clock() << " s, " << size.width() << " wide";
+        }
+    }
 }
 
 // The card always shows the frame unturned with all six plates, however often it is painted.
