@@ -125,8 +125,13 @@ void BM_CityEnvironmentFrame(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_CityShotPosesAndActorAt)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CityActorsFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CityEnvironmentFrame)->Unit(benchmark::kMillisecond);
+// The frames' CPU column counts every thread of the process: the raster engine shares large fills.
+BENCHMARK(BM_CityActorsFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CityEnvironmentFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char **argv)
 {

@@ -102,6 +102,7 @@ BENCHMARK(BM_ForestTargetsFrame)
     ->Arg(60)
     ->Arg(30)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime() // every thread: the raster engine shares large fills
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

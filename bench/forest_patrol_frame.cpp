@@ -72,7 +72,14 @@ void BM_PatrolFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PatrolFrame)->ArgName("layers")->Arg(both)->Arg(environmentOnly)->Arg(worldOnly)->Unit(benchmark::kMillisecond);
+// The CPU column counts every thread of the process: the rasteriser and the raster engine share large fills.
+BENCHMARK(BM_PatrolFrame)
+    ->ArgName("layers")
+    ->Arg(both)
+    ->Arg(environmentOnly)
+    ->Arg(worldOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char **argv)
 {

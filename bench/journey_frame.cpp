@@ -105,9 +105,10 @@ void BM_JourneyWorld(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_JourneyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JourneyEnvironment)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JourneyWorld)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+// The CPU column counts every thread of the process: the rasteriser and the raster engine share large fills.
+BENCHMARK(BM_JourneyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_JourneyEnvironment)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_JourneyWorld)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 
 #include "city_walk/city_model.h"
 #include "l10n/app_language.h"
+#include "scene_kit/row_bands.h"
 #include "targets/target_materials.h"
 
 #include <QFontMetricsF>
@@ -159,7 +160,8 @@ void CityActorsPainter::paintLabels(QPainter &painter, QSizeF size)
         const bool defeat = *outcome == QLatin1String("reached_player");
         QColor veil = QColor::fromRgba(defeat ? 0xFF731D18 : 0xFF0B6951);
         veil.setAlphaF(0.22);
-        painter.fillRect(QRectF(QPointF(), size), veil);
+        const QRectF area(QPointF(), size);
+        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, veil); });
         const QString text = defeat
             ? (m_english ? QStringLiteral("DEFEAT — OPPONENT REACHED YOU") : QStringLiteral("PRZEGRANA — DOTARŁ DO CIEBIE"))
             : (m_english ? QStringLiteral("SESSION COMPLETE") : QStringLiteral("SESJA UKOŃCZONA"));

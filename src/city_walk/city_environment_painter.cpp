@@ -1,6 +1,7 @@
 #include "city_walk/city_environment_painter.h"
 
 #include "city_walk/city_model.h"
+#include "scene_kit/row_bands.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -62,7 +63,8 @@ void CityEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         const QRectF target = pictureRect(size);
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_promenade, coverSource(QSizeF(m_promenade.size()), target.size()));
+        const QRectF source = coverSource(QSizeF(m_promenade.size()), target.size());
+        paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_promenade, source); });
         painter.restore();
     }
 
@@ -70,7 +72,8 @@ void CityEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     veil.setColorAt(0, QColor::fromRgba(0x880A1720));
     veil.setColorAt(0.4, QColor::fromRgba(0x00000000));
     veil.setColorAt(1, QColor::fromRgba(0x5509141A));
-    painter.fillRect(QRectF(QPointF(), size), veil);
+    const QRectF area(QPointF(), size);
+    paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, veil); });
 }
 
 } // namespace velkor

@@ -2,6 +2,7 @@
 
 #include "forest_patrol/patrol_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/row_bands.h"
 #include "scene_kit/scene_gradients.h"
 
 #include <QPaintDevice>
@@ -95,7 +96,7 @@ void PatrolEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
         m_backdropKey = picture.cacheKey();
         m_backdropSize = pixels;
     }
-    painter.drawImage(target.topLeft(), m_backdrop);
+    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target.topLeft(), m_backdrop); });
 }
 
 void PatrolEnvironmentPainter::ground(QPainter &painter, QSizeF size, bool soil)

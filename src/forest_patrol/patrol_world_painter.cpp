@@ -2,6 +2,7 @@
 
 #include "forest_patrol/patrol_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/row_bands.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -105,7 +106,8 @@ void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
         painter.drawEllipse(marker.point, shown->radius, shown->radius);
     }
     if (m_model.outcome() == QStringLiteral("reached_player"))
-        painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(veil));
+        paintInRowBands(painter, QRectF(QPointF(0, 0), size),
+                        [&](QPainter &p) { p.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(veil)); });
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/row_bands.h"
 #include "scene_kit/scene_gradients.h"
 
 #include <QHash>
@@ -147,7 +148,7 @@ void JourneyEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
         m_backdropKey = picture.cacheKey();
         m_backdropSize = pixels;
     }
-    painter.drawImage(target.topLeft(), m_backdrop);
+    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target.topLeft(), m_backdrop); });
 }
 
 void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
@@ -202,7 +203,8 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         fade.setColorAt(beamFadeTo, QColor(255, 255, 255, 255));
         fade.setColorAt(1, QColor(255, 255, 255, 255));
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        layer.fillRect(QRectF(0, top, size.width(), size.height() - top), fade);
+        const QRectF shown(0, top, size.width(), size.height() - top);
+        paintInRowBands(layer, shown, [&](QPainter &p) { p.fillRect(shown, fade); });
     }
     m_beamLayer.setDevicePixelRatio(ratio);
     painter.save();
@@ -212,7 +214,8 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         beam.closeSubpath();
         return beam;
     }(), Qt::IntersectClip);
-    painter.drawImage(QPointF(0, top), m_beamLayer);
+    paintInRowBands(painter, QRectF(0, top, size.width(), size.height() - top),
+                    [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/row_bands.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_geometry.h"
 #include "targets/target_materials.h"
@@ -43,9 +44,11 @@ QPainterPath walkerShadowOval(double width, double height)
     return oval;
 }
 
-const QImage &blurredPuff()
+// The puff with a clear border, ready for the rasteriser: the puffs shrink and grow with every frame, and the
+// raster engine would scale the picture anew for each one, handing the work to its worker threads.
+const MeshTexture &blurredPuff()
 {
-    static const QImage puff = [] {
+    static const MeshTexture puff = [] {
         const double sigma = 0.65 * puffReference;
         const int side = int(std::ceil(2 * (puffReference + 3 * sigma)));
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -57,7 +60,7 @@ const QImage &blurredPuff()
             painter.setBrush(Qt::white);
             painter.drawEllipse(QPointF(side / 2.0, side / 2.0), puffReference, puffReference);
         }
-        return gaussianBlur(image, sigma);
+        return MeshTexture(MeshTexture::padded(gaussianBlur(image, sigma)));
     }();
     return puff;
 }
@@ -156,7 +159,9 @@ void JourneyWorldPainter::drawObstacle(QPainter &painter, const JourneyObstacle 
     painter.save();
     painter.setClipPath(obstacle.silhouette(), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
+    paintInRowBands(painter, obstacle.rect, [&](QPainter &p) {
+        p.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
+    });
     painter.restore();
 }
 
@@ -389,18 +394,18 @@ void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing);
     switch (m_journey.kind()) {
     case JourneyKind::factory: {
-        const QImage &puff = blurredPuff();
-        const double base = painter.opacity();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const MeshTexture &puff = blurredPuff();
+        const QSizeF pictureSize = puff.image().size() - QSize(2, 2); // within the clear border
         for (const Puff &p : steamPuffs(size)) {
             if (!(p.alpha > 0) || !(p.radius > 0))
                 continue;
             const double scale = p.radius / puffReference;
-            const QSizeF drawn(puff.width() * scale, puff.height() * scale);
-            painter.setOpacity(base * p.alpha);
-            painter.drawImage(QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), puff);
+            const QSizeF drawn(pictureSize.width() * scale, pictureSize.height() * scale);
+            m_steam.addPicture(puff, QRectF(QPointF(1, 1), pictureSize),
+                               QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), QTransform(),
+                               p.alpha);
         }
-        painter.setOpacity(base);
+        m_steam.draw(painter);
         break;
     }
     case JourneyKind::port:
@@ -415,11 +420,11 @@ void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
     case JourneyKind::garage: {
         QColor flicker(0, 0, 0);
         flicker.setAlphaF(float(std::clamp(0.035 + 0.012 * std::sin(1.6 * t), 0.0, 1.0)));
-        painter.fillRect(area, flicker);
+        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, flicker); });
         break;
     }
     case JourneyKind::night:
-        painter.fillRect(area, QColor::fromRgba(nightTint));
+        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, QColor::fromRgba(nightTint)); });
         break;
     case JourneyKind::range:
         for (const Flag &flag : rangeFlags(size)) {
@@ -433,7 +438,7 @@ void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
             painter.setPen(QPen(QColor::fromRgba(rainColour), streak.width, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(streak.line);
         }
-        painter.fillRect(area, QColor::fromRgba(stormTint));
+        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, QColor::fromRgba(stormTint)); });
         break;
     }
 }

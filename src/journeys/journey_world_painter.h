@@ -14,6 +14,7 @@
 #include "forest_patrol/patrol_world_painter.h"
 #include "journeys/journey_pose.h"
 #include "scene_kit/opacity_layer_painter.h"
+#include "scene_kit/textured_mesh_batch.h"
 #include "scene_kit/walker_frame_painter.h"
 
 #include <QHash>
@@ -94,6 +95,7 @@ private:
     std::size_t m_cursor = 0;
     WalkerFramePainter m_walker;
     OpacityLayerPainter m_layer;
+    TexturedMeshBatch m_steam; // the factory's puffs of the frame
     // Blurred shadow ovals of a reference walker box, by sheet aspect in thousandths.
     QHash<int, QImage> m_shadows;
 };

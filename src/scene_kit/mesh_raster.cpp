@@ -1,6 +1,7 @@
 #include "scene_kit/mesh_raster.h"
 
 #include "scene_kit/mesh_spans.h"
+#include "scene_kit/row_bands.h"
 
 #include <QPainter>
 #include <QPaintDevice>
@@ -299,14 +300,18 @@ QImage *directTarget(QPainter &painter, QRect &box)
     return image;
 }
 
-// across a full screen), one where starting a thread costs more than it saves.
+// How many passes share an area of `pixels`: one for every 192 K pixels (a tenth of a full-HD screen), up to four
+// and to half the machine's threads, so that a forest across the screen fills in a quarter of the time while the
+// camera's analysis keeps cores of its own; one where starting a thread costs more than it saves, or on a pool
+// thread already.
 int passesFor(qsizetype pixels)
 {
     constexpr qsizetype pixelsPerPass = 192 * 1024;
-    if (pixels < 2 * pixelsPerPass || QThread::idealThreadCount() < 2
-        || QThreadPool::globalInstance()->contains(QThread::currentThread()))
+    constexpr int mostPasses = 4;
+    const int threads = QThread::idealThreadCount();
+    if (pixels < 2 * pixelsPerPass || threads < 2 || QThreadPool::globalInstance()->contains(QThread::currentThread()))
         return 1;
-    return 2;
+    return int(std::clamp<qsizetype>(pixels / pixelsPerPass, 2, std::clamp(threads / 2, 2, mostPasses)));
 }
 
 // Runs pass 0 on the calling thread and the others on the global pool; a pass that finds no free thread runs on
@@ -463,7 +468,8 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     target.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QPointF(box.topLeft()) / ratio, target);
+    const QPointF at = QPointF(box.topLeft()) / ratio;
+    paintInRowBands(painter, QRectF(at, QSizeF(box.size()) / ratio), [&](QPainter &p) { p.drawImage(at, target); });
     painter.restore();
 }
 

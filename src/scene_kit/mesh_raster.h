@@ -64,7 +64,7 @@ struct MeshPiece {
 // Every piece's triangles in order, modulated by their corner colours, rasterised into one layer over the part of
 // the device they cover, which the painter then lays untransformed (so its clip, opacity and composition mode still
 // apply); straight into the pixels when the device is a plain picture painted source-over (see directTarget). Rows
-// of a large area are shared by two threads.
+// of a large area are shared by up to four threads.
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces);
 
 } // namespace velkor

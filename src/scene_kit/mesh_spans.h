@@ -512,10 +512,11 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
             return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
         });
-    } else if (walk.dv == 0 && std::abs(walk.du) < 3 * 65536 / 4 && lastU >= 0 && lastU < wrapX) {
-        // A level row of the texture, magnified, that the span walks without wrapping: its two texel rows are
-        // mixed once by the vertical weight over the texels the span reads, then each pixel only mixes two
-        // neighbours of that (each texel serves more than one pixel).
+    } else if (walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && lastU >= 0 && lastU < wrapX) {
+        // A level row of the texture, magnified or shrunk by less than half (a picture drawn from the level of its
+        // size), that the span walks without wrapping: its two texel rows are mixed once by the vertical weight
+        // over the texels the span reads, then each pixel only mixes two neighbours of that: one load where the
+        // four-texel filter takes two, and each texel mixed once however many pixels read it.
         const int y0 = int(walk.v >> 16);
         const int first = int(std::min(walk.u, lastU) >> 16);
         const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;

@@ -1,5 +1,7 @@
 #include "scene_kit/scene_gradients.h"
 
+#include "scene_kit/row_bands.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -14,7 +16,7 @@ void fillHorizonHaze(QPainter &painter, const QRectF &band, QRgb colour, double 
     haze.setColorAt(0, clear);
     haze.setColorAt(peak, QColor::fromRgba(colour));
     haze.setColorAt(1, clear);
-    painter.fillRect(band, haze);
+    paintInRowBands(painter, band, [&](QPainter &p) { p.fillRect(band, haze); });
 }
 
 void fillVignette(QPainter &painter, const QRectF &area, QRgb top, QRgb bottom)
@@ -23,7 +25,7 @@ void fillVignette(QPainter &painter, const QRectF &area, QRgb top, QRgb bottom)
     vignette.setColorAt(0, QColor::fromRgba(top));
     vignette.setColorAt(0.45, QColor(0, 0, 0, 0));
     vignette.setColorAt(1, QColor::fromRgba(bottom));
-    painter.fillRect(area, vignette);
+    paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, vignette); });
 }
 
 } // namespace velkor

@@ -1,6 +1,7 @@
 #include "scene_kit/walker_frame_painter.h"
 
 #include "scene_kit/pedestrian_mask.h"
+#include "scene_kit/row_bands.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -39,7 +40,15 @@ void drawFrame(QImage &scratch, const QRect &area, const QTransform &transform, 
     layer.setTransform(transform);
     layer.setRenderHint(QPainter::SmoothPixmapTransform);
     layer.setOpacity(opacity);
-    layer.drawImage(target, sheet, cell);
+    paintInRowBands(layer, target, [&](QPainter &p) { p.drawImage(target, sheet, cell); });
+}
+
+// Adds `area` of `next` onto the same area of `layer` (the plus mode).
+void addFrame(QImage &layer, const QImage &next, const QRect &area)
+{
+    QPainter onto(&layer);
+    onto.setCompositionMode(QPainter::CompositionMode_Plus);
+    paintInRowBands(onto, QRectF(area), [&](QPainter &p) { p.drawImage(area.topLeft(), next, area); });
 }
 
 } // namespace
@@ -65,18 +74,14 @@ bool WalkerFramePainter::paintBlendedAtCellSize(QPainter &painter, const QImage 
     const QTransform toScratch = QTransform::fromTranslate(-area.x(), -area.y());
     drawFrame(m_scratch, scratchArea, toScratch, sheet, QRectF(QPointF(), currentCell.size()), currentCell, 1 - blend);
     drawFrame(m_next, scratchArea, toScratch, sheet, nextInCell, nextCell, blend);
-    {
-        QPainter layer(&m_scratch);
-        layer.setCompositionMode(QPainter::CompositionMode_Plus);
-        layer.drawImage(scratchArea.topLeft(), m_next, scratchArea);
-    }
+    addFrame(m_scratch, m_next, scratchArea);
     const QRectF target(walker.current.x() + area.x() / kx, walker.current.y() + area.y() / ky, area.width() / kx,
                         area.height() / ky);
     painter.setOpacity(painter.opacity() * opacity);
     // Edge antialiasing would send the scaled picture through the textured-polygon path, several times slower; the
     // layer's own edges are transparent.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.drawImage(target, m_scratch, QRectF(scratchArea));
+    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_scratch, QRectF(scratchArea)); });
     return true;
 }
 
@@ -97,10 +102,9 @@ void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const Wal
     // One frame alone needs no layer: drawn at the walker's opacity it is what the layer would give.
     if (blend <= 0 || blend >= 1) {
         painter.setOpacity(painter.opacity() * opacity);
-        if (blend <= 0)
-            painter.drawImage(walker.current, sheet, currentCell);
-        else
-            painter.drawImage(walker.next, sheet, nextCell);
+        const QRectF &target = blend <= 0 ? walker.current : walker.next;
+        const QRectF &cell = blend <= 0 ? currentCell : nextCell;
+        paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, sheet, cell); });
         painter.restore();
         return;
     }
@@ -127,16 +131,12 @@ void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const Wal
     // frame is faded on a scratch of its own, then added at full opacity.
     drawFrame(m_scratch, scratchArea, toScratch, sheet, walker.current, currentCell, 1 - blend);
     drawFrame(m_next, scratchArea, toScratch, sheet, walker.next, nextCell, blend);
-    {
-        QPainter layer(&m_scratch);
-        layer.setCompositionMode(QPainter::CompositionMode_Plus);
-        layer.drawImage(scratchArea.topLeft(), m_next, scratchArea);
-    }
+    addFrame(m_scratch, m_next, scratchArea);
 
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), m_scratch,
-                      QRectF(scratchArea));
+    const QRectF target(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
+    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_scratch, QRectF(scratchArea)); });
     painter.restore();
 }
 

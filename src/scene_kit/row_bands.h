@@ -1,0 +1,23 @@
+#pragma once
+
+// Qt's raster engine hands a fill of more than about a hundred rows (a gradient over the scene, a picture scaled
+// onto it, a translucent tint) to its worker threads and waits for them. At a scene's frame rate the hand-over
+// costs more than the fill itself, and the waiting thread is the one that paints the frame. Cut into bands of
+// fewer rows, each part of the fill stays on the painting thread; a band only clips, so the pixels are the same.
+//
+//     paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, gradient); });
+
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+namespace velkor {
+
+// Calls `draw` once for each band of device rows that `area` (the painter's coordinates) covers, with the
+// painter's clip narrowed to that band. Under a transform that rotates or shears, and for an area of few rows,
+// `draw` is called once as it is.
+void paintInRowBands(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw);
+
+} // namespace velkor
