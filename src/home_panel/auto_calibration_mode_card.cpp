@@ -27,31 +27,21 @@ AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
     title->setStyleSheet(AppStyle::sheet(u"font-weight: bold; font-size: 16px; color: @accent;"));
     column->addWidget(title);
 
-    // Only the segment that is not selected changes anything; the home screen rebuilds the card with the new state.
-    const auto choose = [&](bool enabled) -> std::function<void()> {
-        if (!onSetAutoCalibrationEnabled)
-            return {};
-        return [onSetAutoCalibrationEnabled, enabled, calibrationPromptEnabled] {
-            if (enabled != calibrationPromptEnabled)
-                onSetAutoCalibrationEnabled(enabled);
-        };
-    };
     const QColor ink = AppPalette::text;
-    m_off = new TranslatedButton(QStringLiteral("Wyłączone"), line_icons::sliders(ink), choose(false), this);
-    m_on = new TranslatedButton(QStringLiteral("Włączone"), line_icons::target(ink), choose(true), this);
+    m_off = new TranslatedButton(QStringLiteral("Wyłączone"), line_icons::sliders(ink), {}, this);
+    m_on = new TranslatedButton(QStringLiteral("Włączone"), line_icons::target(ink), {}, this);
     m_off->setObjectName(QStringLiteral("autoCalibrationOff"));
     m_on->setObjectName(QStringLiteral("autoCalibrationOn"));
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     for (TranslatedButton *segment : {m_off, m_on}) {
         segment->setCheckable(true);
-        segment->setChecked((segment == m_on) == calibrationPromptEnabled);
         segment->setFixedHeight(38);
         segment->setIconSize(QSize(16, 16));
-        // The selection shows the state the card was given: a click asks for the change, and the card built
-        // again with the new state shows it.
-        connect(segment, &QPushButton::clicked, this, [segment, shown = segment->isChecked()] {
-            segment->setChecked(shown);
+        // The selection shows the state the card was given: a click asks for the change, and the card handed the
+        // new state shows it.
+        connect(segment, &QPushButton::clicked, this, [this, segment] {
+            segment->setChecked((segment == m_on) == m_enabled);
         });
         row->addWidget(segment, 1);
     }
@@ -67,15 +57,35 @@ AutoCalibrationModeCard::AutoCalibrationModeCard(bool calibrationPromptEnabled,
                                   " color: @onAccent; }"));
     column->addLayout(row);
 
-    m_reminder = new MenuCardInfoRow(
-        QStringLiteral("Przypomnienie"),
-        calibrationPromptEnabled ? QStringLiteral("włączone") : QStringLiteral("wyłączone"), this);
-    m_start = new MenuCardInfoRow(QStringLiteral("Start programu"),
-                                  calibrationPromptEnabled ? QStringLiteral("przypomni, gdy brak kalibracji")
-                                                           : QStringLiteral("bez przypomnienia"),
-                                  this);
+    m_reminder = new MenuCardInfoRow(QStringLiteral("Przypomnienie"), {}, this);
+    m_start = new MenuCardInfoRow(QStringLiteral("Start programu"), {}, this);
     column->addWidget(m_reminder);
     column->addWidget(m_start);
+    setState(calibrationPromptEnabled, std::move(onSetAutoCalibrationEnabled));
+}
+
+void AutoCalibrationModeCard::setState(bool calibrationPromptEnabled,
+                                       std::function<void(bool enabled)> onSetAutoCalibrationEnabled)
+{
+    m_enabled = calibrationPromptEnabled;
+    m_onSetEnabled = std::move(onSetAutoCalibrationEnabled);
+    // Only the segment that is not selected changes anything.
+    const auto choose = [this](bool enabled) -> std::function<void()> {
+        if (!m_onSetEnabled)
+            return {};
+        return [this, enabled] {
+            if (enabled != m_enabled) {
+                if (const std::function<void(bool)> set = m_onSetEnabled)
+                    set(enabled);
+            }
+        };
+    };
+    m_off->setAction(choose(false));
+    m_on->setAction(choose(true));
+    m_off->setChecked(!m_enabled);
+    m_on->setChecked(m_enabled);
+    m_reminder->setValue(m_enabled ? QStringLiteral("włączone") : QStringLiteral("wyłączone"));
+    m_start->setValue(m_enabled ? QStringLiteral("przypomni, gdy brak kalibracji") : QStringLiteral("bez przypomnienia"));
 }
 
 } // namespace velkor

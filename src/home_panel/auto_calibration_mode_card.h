@@ -23,12 +23,17 @@ public:
     AutoCalibrationModeCard(bool calibrationPromptEnabled,
                             std::function<void(bool enabled)> onSetAutoCalibrationEnabled, QWidget *parent = nullptr);
 
+    // Shows the state and calls the callback given now.
+    void setState(bool calibrationPromptEnabled, std::function<void(bool enabled)> onSetAutoCalibrationEnabled);
+
     TranslatedButton *offSegment() const { return m_off; }
     TranslatedButton *onSegment() const { return m_on; }
     MenuCardInfoRow *reminderRow() const { return m_reminder; }
     MenuCardInfoRow *startRow() const { return m_start; }
 
 private:
+    bool m_enabled = false;
+    std::function<void(bool enabled)> m_onSetEnabled;
     TranslatedButton *m_off;
     TranslatedButton *m_on;
     MenuCardInfoRow *m_reminder;

@@ -15,6 +15,7 @@
 #include "platform/eliding_picker.h"
 #include "platform/line_icon_painter.h"
 #include "records/records_card_parts.h"
+#include "stages/stage_builder_field_views.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -53,25 +54,29 @@ QWidget *pickerBox(QWidget *content, QWidget *parent)
     return box;
 }
 
-// A drop-down of `texts` whose choice calls `onChosen` with the chosen entry's index.
-QComboBox *picker(const QStringList &texts, int selected, const std::function<void(int)> &onChosen, QWidget *parent)
+// A drop-down whose choice calls what `onChosen` holds then (a copy: the choice hands the card new callbacks).
+QComboBox *picker(const std::function<void(int)> &onChosen, QWidget *parent)
 {
     auto *combo = new ElidingPicker(parent);
-    combo->addItems(texts);
-    combo->setCurrentIndex(selected);
     // Long camera names must not widen the card: the closed label and the list entries are cut instead.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->view()->setTextElideMode(Qt::ElideRight);
-    combo->setEnabled(static_cast<bool>(onChosen));
-    if (onChosen) {
-        QObject::connect(combo, &QComboBox::activated, combo, [onChosen](int index) {
-            if (index >= 0)
-                onChosen(index);
-        });
-    }
+    QObject::connect(combo, &QComboBox::activated, combo, [&onChosen](int index) {
+        if (index < 0)
+            return;
+        if (const std::function<void(int)> choose = onChosen)
+            choose(index);
+    });
     return combo;
+}
+
+std::optional<CameraDeviceInfo> chosenCamera(const CameraConfigCard::Data &data)
+{
+    if (data.cameras.isEmpty())
+        return std::nullopt;
+    return data.cameras.at(clampedIndex(data.cameraIndex, data.cameras.size()));
 }
 
 } // namespace
@@ -94,10 +99,16 @@ CameraInfoRow::CameraInfoRow(const QString &label, const QString &value, QWidget
     row->addWidget(m_value, 0);
 }
 
-CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sources, QWidget *parent)
-    : QFrame(parent), m_runtime(sources.runtime ? *sources.runtime : LaserDetectionRuntime::instance())
+void CameraInfoRow::setValue(const QString &value)
 {
-    CameraService &service = sources.camera ? *sources.camera : CameraService::instance();
+    m_value->setLiteral(value);
+}
+
+CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sources, QWidget *parent)
+    : QFrame(parent), m_runtime(sources.runtime ? *sources.runtime : LaserDetectionRuntime::instance()),
+      m_service(sources.camera ? *sources.camera : CameraService::instance()), m_shape(shapeOf(data)),
+      m_callbacks(std::move(callbacks))
+{
     CameraCalibration &calibration = sources.calibration ? *sources.calibration : CameraCalibration::instance();
 
     setObjectName(QStringLiteral("cameraConfigCard"));
@@ -112,43 +123,28 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
         column->addWidget(row);
     };
 
-    addRow(QStringLiteral("Status"), data.cameraStatus);
-    if (const std::optional<QString> mode = actualModeLine(data.cameraStatus)) {
-        m_actualMode = greyLine(*mode, this);
-        m_actualMode->setObjectName(QStringLiteral("cameraActualMode"));
-        m_actualMode->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px;"));
-        column->addWidget(m_actualMode);
-    }
-    addRow(QStringLiteral("Uprawnienie"), permissionLabel(data.cameraPermission));
+    addRow(QStringLiteral("Status"), {});
+    addRow(QStringLiteral("Uprawnienie"), {});
 
-    std::optional<CameraDeviceInfo> camera;
-    if (data.cameras.isEmpty()) {
+    const std::optional<CameraDeviceInfo> camera = chosenCamera(data);
+    if (!camera) {
         m_noCamera = greyLine(localizedLiteral(QStringLiteral("Brak wykrytej kamery")), this);
         column->addWidget(pickerBox(m_noCamera, this));
     } else {
-        const int selected = clampedIndex(data.cameraIndex, data.cameras.size());
-        camera = data.cameras.at(selected);
-        QStringList names;
-        for (const CameraDeviceInfo &each : std::as_const(data.cameras))
-            names.append(each.name);
-        m_cameraPicker = picker(names, selected, callbacks.onSelectCamera, this);
+        m_cameraPicker = picker(m_callbacks.onSelectCamera, this);
         m_cameraPicker->setObjectName(QStringLiteral("cameraPicker"));
         column->addWidget(pickerBox(m_cameraPicker, this));
     }
 
     if (camera) {
-        addRow(QStringLiteral("Typ"), camera->deviceType);
-        addRow(QStringLiteral("Model"), camera->modelId);
-        addRow(QStringLiteral("Pozycja"), camera->position);
+        addRow(QStringLiteral("Typ"), {});
+        addRow(QStringLiteral("Model"), {});
+        addRow(QStringLiteral("Pozycja"), {});
         if (camera->formats.isEmpty()) {
             m_noFormats = greyLine(localizedLiteral(QStringLiteral("Brak listy rozdzielczości/FPS")), this);
             column->addWidget(pickerBox(m_noFormats, this));
         } else {
-            QStringList labels;
-            for (const CameraFormatInfo &format : std::as_const(camera->formats))
-                labels.append(format.label);
-            m_formatPicker = picker(labels, clampedIndex(data.cameraFormatIndex, labels.size()),
-                                    callbacks.onSelectCameraFormat, this);
+            m_formatPicker = picker(m_callbacks.onSelectCameraFormat, this);
             m_formatPicker->setObjectName(QStringLiteral("cameraFormatPicker"));
             column->addWidget(pickerBox(m_formatPicker, this));
         }
@@ -161,8 +157,7 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
         showFrameRate();
     }
 
-    m_preview = new CameraPreviewPane(camera, data.cameraPermission, service, this);
-    column->addWidget(m_preview);
+    showPreview(camera, data.cameraPermission);
 
     auto *hint = new TrText(QStringLiteral("Detekcję ustawisz przyciskiem LASER na górnym pasku."), this);
     hint->setWordWrap(true);
@@ -174,15 +169,90 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_refresh = new SmallConfigButton(QStringLiteral("ODŚWIEŻ"), line_icons::refresh(AppPalette::accent),
-                                      std::move(callbacks.onRefreshCameraDevices), this);
+    m_refresh = new SmallConfigButton(QStringLiteral("ODŚWIEŻ"), line_icons::refresh(AppPalette::accent), {}, this);
     m_refresh->setObjectName(QStringLiteral("cameraRefresh"));
-    m_permission = new SmallConfigButton(QStringLiteral("ZEZWÓL"), line_icons::camera(AppPalette::accent),
-                                         std::move(callbacks.onRequestCameraPermission), this);
+    m_permission = new SmallConfigButton(QStringLiteral("ZEZWÓL"), line_icons::camera(AppPalette::accent), {}, this);
     m_permission->setObjectName(QStringLiteral("cameraPermission"));
     buttons->addWidget(m_refresh, 1);
     buttons->addWidget(m_permission, 1);
     column->addLayout(buttons);
+    setData(data, m_callbacks);
+}
+
+CameraConfigCard::Shape CameraConfigCard::shapeOf(const Data &data)
+{
+    const std::optional<CameraDeviceInfo> camera = chosenCamera(data);
+    return {camera.has_value(), camera && !camera->formats.isEmpty()};
+}
+
+bool CameraConfigCard::setData(const Data &data, Callbacks callbacks)
+{
+    if (shapeOf(data) != m_shape)
+        return false;
+    m_callbacks = std::move(callbacks);
+    row(QStringLiteral("Status"))->setValue(data.cameraStatus);
+    showActualMode(data.cameraStatus);
+    row(QStringLiteral("Uprawnienie"))->setValue(permissionLabel(data.cameraPermission));
+    const std::optional<CameraDeviceInfo> camera = chosenCamera(data);
+    if (m_cameraPicker) {
+        QStringList names;
+        for (const CameraDeviceInfo &each : data.cameras)
+            names.append(each.name);
+        showChoices(*m_cameraPicker, names, data.cameraIndex);
+        m_cameraPicker->setEnabled(static_cast<bool>(m_callbacks.onSelectCamera));
+    }
+    if (camera) {
+        row(QStringLiteral("Typ"))->setValue(camera->deviceType);
+        row(QStringLiteral("Model"))->setValue(camera->modelId);
+        row(QStringLiteral("Pozycja"))->setValue(camera->position);
+    }
+    if (m_formatPicker) {
+        QStringList labels;
+        for (const CameraFormatInfo &format : camera->formats)
+            labels.append(format.label);
+        showChoices(*m_formatPicker, labels, data.cameraFormatIndex);
+        m_formatPicker->setEnabled(static_cast<bool>(m_callbacks.onSelectCameraFormat));
+    }
+    showPreview(camera, data.cameraPermission);
+    m_refresh->setAction(m_callbacks.onRefreshCameraDevices);
+    m_permission->setAction(m_callbacks.onRequestCameraPermission);
+    return true;
+}
+
+void CameraConfigCard::showActualMode(const QString &cameraStatus)
+{
+    const std::optional<QString> mode = actualModeLine(cameraStatus);
+    if (!mode) {
+        delete m_actualMode;
+        m_actualMode = nullptr;
+        return;
+    }
+    if (!m_actualMode) {
+        // Under the status row.
+        m_actualMode = greyLine(*mode, this);
+        m_actualMode->setObjectName(QStringLiteral("cameraActualMode"));
+        m_actualMode->setStyleSheet(AppStyle::sheet(u"color: @mutedText; font-size: 11px;"));
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        column->insertWidget(column->indexOf(m_rows.first()) + 1, m_actualMode);
+    }
+    m_actualMode->setText(*mode);
+}
+
+void CameraConfigCard::showPreview(const std::optional<CameraDeviceInfo> &camera, const QString &permission)
+{
+    // The live preview stays while it shows the same camera with the same permission.
+    if (m_preview && m_preview->key() == CameraPreviewPane::keyFor(camera) && m_previewPermission == permission)
+        return;
+    auto *preview = new CameraPreviewPane(camera, permission, m_service, this);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    if (m_preview) {
+        delete column->replaceWidget(m_preview, preview);
+        delete m_preview;
+    } else {
+        column->addWidget(preview);
+    }
+    m_preview = preview;
+    m_previewPermission = permission;
 }
 
 QSize CameraConfigCard::sizeHint() const

@@ -34,6 +34,7 @@ class CameraInfoRow : public QWidget {
 
 public:
     CameraInfoRow(const QString &label, const QString &value, QWidget *parent = nullptr);
+    void setValue(const QString &value);
 
     TrText *labelText() const { return m_label; }
     TrText *valueText() const { return m_value; }
@@ -75,6 +76,12 @@ public:
 
     CameraConfigCard(Data data, Callbacks callbacks, Sources sources = {}, QWidget *parent = nullptr);
 
+    // Shows `data` and calls `callbacks` with the parts the card has, writing only what differs, so that an open
+    // drop-down and the live preview stay; the preview is made again for another camera or permission. False, and
+    // nothing changed, when `data` needs other parts (a camera or a format list appearing or going): the caller
+    // makes a new card then.
+    bool setData(const Data &data, Callbacks callbacks);
+
     // As high as its parts need at the card's own width: the word-wrapped hint and lighting box would otherwise be
     // measured at widths of their own choosing, and the card would squeeze or cut them.
     QSize sizeHint() const override;
@@ -101,9 +108,22 @@ public:
     SmallConfigButton *permissionButton() const { return m_permission; }
 
 private:
+    // Which parts the card has: a camera picker (else the no-camera line) and a format picker (else its line).
+    struct Shape {
+        bool cameras = false;
+        bool formats = false;
+        bool operator==(const Shape &) const = default;
+    };
+    static Shape shapeOf(const Data &data);
     void showFrameRate();
+    void showActualMode(const QString &cameraStatus);
+    void showPreview(const std::optional<CameraDeviceInfo> &camera, const QString &permission);
 
     LaserDetectionRuntime &m_runtime;
+    CameraService &m_service;
+    Shape m_shape;
+    Callbacks m_callbacks;
+    QString m_previewPermission;
     QList<CameraInfoRow *> m_rows;
     QLabel *m_actualMode = nullptr;
     QComboBox *m_cameraPicker = nullptr;

@@ -12,6 +12,11 @@ DisplayConfigCard::DisplayConfigCard(const QList<DisplayDeviceInfo> &displays, c
 {
 }
 
+void DisplayConfigCard::setDisplays(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus)
+{
+    setRows(rowsFor(displays, displayStatus));
+}
+
 QList<MenuCardRow> DisplayConfigCard::rowsFor(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus)
 {
     QList<MenuCardRow> rows{{QStringLiteral("Status"), displayStatus},

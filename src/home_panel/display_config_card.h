@@ -21,6 +21,8 @@ public:
     DisplayConfigCard(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus, int windowWidth,
                       QWidget *parent = nullptr);
 
+    void setDisplays(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus);
+
     static QList<MenuCardRow> rowsFor(const QList<DisplayDeviceInfo> &displays, const QString &displayStatus);
 };
 

@@ -54,19 +54,37 @@ PanelMenuCard::PanelMenuCard(double preferredWidth, const QString &title, QColor
     m_title = oneLineText(title, this);
     m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1;").arg(accent.name()));
     column->addWidget(m_title);
-    for (const MenuCardRow &row : rows) {
+    setRows(rows);
+}
+
+void PanelMenuCard::setRows(const QList<MenuCardRow> &rows)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    while (m_lines.size() > rows.size()) {
+        QLayout *line = m_lines.takeLast();
+        delete m_labels.takeLast();
+        delete m_values.takeLast();
+        column->removeItem(line);
+        delete line;
+    }
+    while (m_lines.size() < rows.size()) {
         auto *line = new QHBoxLayout;
         line->setSpacing(10);
-        TrText *label = oneLineText(row.label, this);
+        TrText *label = oneLineText({}, this);
         label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
-        auto *value = new ElidedLabel(row.value, this);
+        auto *value = new ElidedLabel({}, this);
         value->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(label, 1);
         line->addWidget(value);
         column->addLayout(line);
+        m_lines.append(line);
         m_labels.append(label);
         m_values.append(value);
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_labels.at(i)->setLiteral(rows.at(i).label);
+        m_values.at(i)->setText(rows.at(i).value);
     }
 }
 
@@ -89,6 +107,14 @@ MenuCardInfoRow::MenuCardInfoRow(const QString &label, const QString &value, QWi
     row->addWidget(m_value);
     retranslate();
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &MenuCardInfoRow::retranslate);
+}
+
+void MenuCardInfoRow::setValue(const QString &value)
+{
+    if (value == m_valueLiteral)
+        return;
+    m_valueLiteral = value;
+    retranslate();
 }
 
 void MenuCardInfoRow::retranslate()

@@ -36,6 +36,9 @@ public:
     // The smaller of the preferred width and the window's width less 144 (but at least 280).
     static int widthFor(double preferredWidth, int windowWidth);
 
+    // Writes the rows' texts into the lines the card has; lines are added or taken away only when the count differs.
+    void setRows(const QList<MenuCardRow> &rows);
+
     TrText *titleText() const { return m_title; }
     // The rows as shown: label in the current language, value as given.
     const QList<TrText *> &rowLabels() const { return m_labels; }
@@ -45,6 +48,7 @@ private:
     TrText *m_title;
     QList<TrText *> m_labels;
     QList<ElidedLabel *> m_values;
+    QList<QLayout *> m_lines;
 };
 
 // One small-type line: the translated label, and the value in the current language (the version literal is
@@ -54,6 +58,7 @@ class MenuCardInfoRow : public QWidget {
 
 public:
     MenuCardInfoRow(const QString &label, const QString &value, QWidget *parent = nullptr);
+    void setValue(const QString &value);
 
     TrText *labelText() const { return m_label; }
     ElidedLabel *valueText() const { return m_value; }

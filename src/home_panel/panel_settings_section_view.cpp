@@ -30,4 +30,28 @@ QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, in
     return cards;
 }
 
+bool updatePanelSettingsSectionCards(const PanelSettingsInputs &inputs, const QList<QWidget *> &cards,
+                                     QWidget *parent)
+{
+    // language, camera, calibration (only beside an overlay host), reminder, geometry, displays, timer
+    const int calibration = overlayHostOf(parent) ? 1 : 0;
+    if (cards.size() != 6 + calibration || !qobject_cast<LanguageSettingsCard *>(cards.at(0)) ||
+        (calibration && !qobject_cast<CalibrationSetupCard *>(cards.at(2))))
+        return false;
+    auto *camera = qobject_cast<CameraConfigCard *>(cards.at(1));
+    auto *reminder = qobject_cast<AutoCalibrationModeCard *>(cards.at(2 + calibration));
+    auto *geometry = qobject_cast<ProjectionGeometryCard *>(cards.at(3 + calibration));
+    auto *displays = qobject_cast<DisplayConfigCard *>(cards.at(4 + calibration));
+    auto *timer = qobject_cast<SharedTimerSettingsCard *>(cards.at(5 + calibration));
+    if (!camera || !reminder || !geometry || !displays || !timer)
+        return false;
+    if (!camera->setData(inputs.camera, inputs.cameraActions))
+        return false;
+    reminder->setState(inputs.calibrationPromptEnabled, inputs.onSetAutoCalibrationEnabled);
+    geometry->setData(inputs.geometry, inputs.geometryActions);
+    displays->setDisplays(inputs.displays, inputs.displayStatus);
+    timer->setData(inputs.timer, inputs.timerActions);
+    return true;
+}
+
 } // namespace velkor

@@ -1,7 +1,8 @@
 #pragma once
 
 // The cards of the panel's settings section, in the order the section shows them, built from what the home screen
-// hands the panel. Each card is a standalone view; this file only chooses and orders them.
+// hands the panel and then handed its new inputs in place. Each card is a standalone view; this file only chooses
+// and orders them.
 
 #include "calibration/camera_device_info.h"
 #include "home_panel/camera_config_card.h"
@@ -38,5 +39,10 @@ struct PanelSettingsInputs {
 // calibration card of an earlier build, is placed again while the window keeps the width it was made for.
 QList<QWidget *> panelSettingsSectionCards(const PanelSettingsInputs &inputs, int windowWidth, QWidget *parent,
                                            CalibrationSetupCard *keptCalibration = nullptr);
+
+// Hands `cards`, made by panelSettingsSectionCards as children of `parent`, the new inputs in place. False, and
+// nothing changed, when the inputs (or the window, for the calibration card) call for another set of cards.
+bool updatePanelSettingsSectionCards(const PanelSettingsInputs &inputs, const QList<QWidget *> &cards,
+                                     QWidget *parent);
 
 } // namespace velkor

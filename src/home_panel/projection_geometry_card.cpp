@@ -15,15 +15,12 @@ namespace velkor {
 
 namespace {
 
-// A stepper whose buttons call `step` with -1 and +1 (nothing, and disabled, without it).
-StepperPreviewField *stepper(const QString &label, const QString &value, const std::function<void(int)> &step,
-                             QWidget *parent)
+// Hands `field` buttons that call `step` with -1 and +1 (nothing, and disabled, without it).
+void setSteps(StepperPreviewField &field, const std::function<void(int)> &step)
 {
-    auto *field = new StepperPreviewField(
-        label, value, [step] { if (step) step(-1); }, [step] { if (step) step(1); }, parent);
-    field->decreaseButton()->setEnabled(static_cast<bool>(step));
-    field->increaseButton()->setEnabled(static_cast<bool>(step));
-    return field;
+    field.setActions([step] { if (step) step(-1); }, [step] { if (step) step(1); });
+    field.decreaseButton()->setEnabled(static_cast<bool>(step));
+    field.increaseButton()->setEnabled(static_cast<bool>(step));
 }
 
 } // namespace
@@ -40,24 +37,12 @@ ProjectionGeometryCard::ProjectionGeometryCard(Data data, Callbacks callbacks, Q
     title->setStyleSheet(AppStyle::sheet(u"font-weight: bold; font-size: 16px; color: @accent;"));
     column->addWidget(title);
 
-    std::function<void(int)> diagonalStep;
-    if (callbacks.onChangeScreenDiagonal)
-        diagonalStep = [change = callbacks.onChangeScreenDiagonal](int steps) { change(steps); };
-    std::function<void(int)> distanceStep;
-    if (callbacks.onChangeShooterDistance)
-        distanceStep = [change = callbacks.onChangeShooterDistance](int steps) { change(0.5 * steps); };
-    m_diagonal = stepper(QStringLiteral("Ekran projekcji"),
-                         formatFixed(data.screenDiagonalInches, 0) + QStringLiteral(" cali"), diagonalStep, this);
-    m_distance = stepper(QStringLiteral("Dystans strzelca"),
-                         formatFixed(data.shooterDistanceMeters, 1) + QStringLiteral(" m"), distanceStep, this);
+    m_diagonal = new StepperPreviewField(QStringLiteral("Ekran projekcji"), {}, {}, {}, this);
+    m_distance = new StepperPreviewField(QStringLiteral("Dystans strzelca"), {}, {}, {}, this);
     column->addWidget(m_diagonal);
     column->addWidget(m_distance);
 
-    const QSize picture = pictureSizeCm(data.screenDiagonalInches);
-    m_size = new MenuCardInfoRow(QStringLiteral("Rozmiar 16:9"),
-                                 QString::number(picture.width()) + QStringLiteral(" x ") +
-                                     QString::number(picture.height()) + QStringLiteral(" cm"),
-                                 this);
+    m_size = new MenuCardInfoRow(QStringLiteral("Rozmiar 16:9"), {}, this);
     column->addWidget(m_size);
     auto *note = new TrText(QStringLiteral("Te wymiary ustawiają pozorny rozmiar tarcz w zwykłych i importowanych "
                                            "scenach. Nie zmieniają kalibracji kamery ani położenia trafień. Sceny "
@@ -68,6 +53,34 @@ ProjectionGeometryCard::ProjectionGeometryCard(Data data, Callbacks callbacks, Q
     column->addWidget(note);
     m_laser = new MenuCardInfoRow(QStringLiteral("Laser"), QStringLiteral("czerwony"), this);
     column->addWidget(m_laser);
+    setData(data, std::move(callbacks));
+}
+
+void ProjectionGeometryCard::setData(Data data, Callbacks callbacks)
+{
+    m_callbacks = std::move(callbacks);
+    // The steps call the card's newest callbacks; a copy, since a step hands the card new ones.
+    std::function<void(int)> diagonalStep;
+    if (m_callbacks.onChangeScreenDiagonal) {
+        diagonalStep = [this](int steps) {
+            if (const auto change = m_callbacks.onChangeScreenDiagonal)
+                change(steps);
+        };
+    }
+    std::function<void(int)> distanceStep;
+    if (m_callbacks.onChangeShooterDistance) {
+        distanceStep = [this](int steps) {
+            if (const auto change = m_callbacks.onChangeShooterDistance)
+                change(0.5 * steps);
+        };
+    }
+    m_diagonal->setValue(formatFixed(data.screenDiagonalInches, 0) + QStringLiteral(" cali"));
+    m_distance->setValue(formatFixed(data.shooterDistanceMeters, 1) + QStringLiteral(" m"));
+    setSteps(*m_diagonal, diagonalStep);
+    setSteps(*m_distance, distanceStep);
+    const QSize picture = pictureSizeCm(data.screenDiagonalInches);
+    m_size->setValue(QString::number(picture.width()) + QStringLiteral(" x ") + QString::number(picture.height()) +
+                     QStringLiteral(" cm"));
 }
 
 QSize ProjectionGeometryCard::pictureSizeCm(double diagonalInches)

@@ -32,6 +32,9 @@ public:
 
     ProjectionGeometryCard(Data data, Callbacks callbacks, QWidget *parent = nullptr);
 
+    // Shows new numbers and steps with new callbacks, in the steppers the card has.
+    void setData(Data data, Callbacks callbacks);
+
     // Width and height in whole centimetres of a 16:9 picture with this diagonal in inches.
     static QSize pictureSizeCm(double diagonalInches);
 
@@ -41,6 +44,7 @@ public:
     MenuCardInfoRow *laserRow() const { return m_laser; }
 
 private:
+    Callbacks m_callbacks;
     StepperPreviewField *m_diagonal;
     StepperPreviewField *m_distance;
     MenuCardInfoRow *m_size;

@@ -307,7 +307,8 @@ void ProjectionPanelOverlay::refresh(const Data &data)
     m_window->setVisible(windowShown);
     m_marker->setVisible(data.panelOpen && collapsed);
     if (windowShown) {
-        buildSectionCards();
+        if (!updateSectionCards())
+            buildSectionCards();
     } else if (!data.panelOpen || !data.panelSection) {
         // Nothing to come back to: the cards go (a collapsed window keeps its cards for when it shows again).
         if (m_cardBox) {
@@ -321,6 +322,18 @@ void ProjectionPanelOverlay::refresh(const Data &data)
     retranslate();
     place();
     update();
+}
+
+bool ProjectionPanelOverlay::updateSectionCards()
+{
+    const PanelSectionId section = *m_data.panelSection;
+    if (!m_cardBox || m_builtSection != section || m_builtWindowWidth != windowSize().width())
+        return false;
+    if (!updatePanelSectionCards(section, m_data.cards, m_cards, m_cardBox))
+        return false;
+    // A card that grew or shrank (a row more) is laid out before the window takes its height.
+    m_content->layout()->activate();
+    return true;
 }
 
 void ProjectionPanelOverlay::buildSectionCards()

@@ -2,8 +2,10 @@
 
 // The projection panel, laid over the projection stage below its top bar while the panel is open: the side menu
 // of sections, the open section's window with its cards, and the marker a collapsed window leaves. It holds no
-// state of its own: the home screen hands it the panel state and every card input on each update, and the open
-// section's cards are built anew from them (the history and calibration cards are kept, see panelSectionCards).
+// state of its own: the home screen hands it the panel state and every card input on each update (a streaming
+// camera's status once a second). The open section's cards are built once per shape (the section, its set of
+// cards, the window width their widths follow) and otherwise handed the new inputs in place, so that an open
+// drop-down, a chosen chip, a pressed button, the focus and the scroll outlive the update.
 //
 // What shows follows the panel state: closed, nothing; no section, the menu alone over the undimmed scene; a
 // section, the menu and the section's window over the dimmed scene; a collapsed section, the marker alone. A child
@@ -111,6 +113,8 @@ private:
     // The application window's size (the stage's when it has no window of its own).
     QSize windowSize() const;
     void buildSectionCards();
+    // Hands the built cards the new inputs; false when the section must be built again.
+    bool updateSectionCards();
     void place();
     void retranslate();
 

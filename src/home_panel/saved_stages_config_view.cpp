@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace velkor {
 
 namespace {
@@ -53,12 +55,18 @@ QLabel *oneLine(const QString &text, const QString &style, QWidget *parent)
     return label;
 }
 
-// Binds a library index to an index action; none when the action is missing.
-std::function<void()> bound(const std::function<void(int)> &action, int index)
+// Whether `a` and `b` list the same stages the same way: the list is made again only when they do not.
+bool sameListing(const SavedStagesConfig::Inputs &a, const SavedStagesConfig::Inputs &b)
 {
-    if (!action)
-        return {};
-    return [action, index] { action(index); };
+    const auto present = [](const SavedStagesConfig::Inputs &inputs) {
+        return std::array{static_cast<bool>(inputs.onApplyStageConfiguration),
+                          static_cast<bool>(inputs.onStartStageConfiguration),
+                          static_cast<bool>(inputs.onDeleteStageConfiguration),
+                          static_cast<bool>(inputs.onToggleStageFavorite)};
+    };
+    return a.stageConfigurations == b.stageConfigurations && a.backgrounds == b.backgrounds &&
+           a.distanceOptions == b.distanceOptions && a.targetTypes == b.targetTypes && a.gongs == b.gongs &&
+           present(a) == present(b);
 }
 
 } // namespace
@@ -168,7 +176,8 @@ SavedStagesConfig::SavedStagesConfig(Inputs inputs, int windowWidth, QWidget *pa
     title->setMaxLines(1);
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 16px;"));
     m_save = filledButton(QStringLiteral("ZAPISZ BIEŻĄCY"), records_card::standardIcon(QStyle::SP_DialogSaveButton),
-                          true, m_inputs.onSaveCurrentStageConfiguration, this);
+                          true, headerAction(&Inputs::onSaveCurrentStageConfiguration), this);
+    m_save->setEnabled(static_cast<bool>(m_inputs.onSaveCurrentStageConfiguration));
     header->addWidget(title, 1);
     header->addWidget(m_save);
     column->addLayout(header);
@@ -177,10 +186,10 @@ SavedStagesConfig::SavedStagesConfig(Inputs inputs, int windowWidth, QWidget *pa
     transfers->setSpacing(10);
     m_export = new SmallActionButton(localizedLiteral(QStringLiteral("EKSPORTUJ SCENĘ")),
                                      records_card::standardIcon(QStyle::SP_ArrowUp),
-                                     m_inputs.onExportTrainingLibrary, this);
+                                     headerAction(&Inputs::onExportTrainingLibrary), this);
     m_import = new SmallActionButton(localizedLiteral(QStringLiteral("IMPORTUJ SCENĘ")),
                                      records_card::standardIcon(QStyle::SP_ArrowDown),
-                                     m_inputs.onImportTrainingLibrary, this);
+                                     headerAction(&Inputs::onImportTrainingLibrary), this);
     m_export->setEnabled(static_cast<bool>(m_inputs.onExportTrainingLibrary));
     m_import->setEnabled(static_cast<bool>(m_inputs.onImportTrainingLibrary));
     transfers->addWidget(m_export, 1);
@@ -203,6 +212,36 @@ SavedStagesConfig::SavedStagesConfig(Inputs inputs, int windowWidth, QWidget *pa
 
     m_listing.filter = SavedStagesListing::allFilter();
     rebuildList();
+}
+
+void SavedStagesConfig::setInputs(Inputs inputs)
+{
+    const bool sameList = sameListing(inputs, m_inputs);
+    m_inputs = std::move(inputs);
+    m_save->setEnabled(static_cast<bool>(m_inputs.onSaveCurrentStageConfiguration));
+    m_export->setEnabled(static_cast<bool>(m_inputs.onExportTrainingLibrary));
+    m_import->setEnabled(static_cast<bool>(m_inputs.onImportTrainingLibrary));
+    if (!sameList)
+        rebuildList();
+}
+
+std::function<void()> SavedStagesConfig::stageAction(std::function<void(int)> Inputs::*action, int index)
+{
+    if (!(m_inputs.*action))
+        return {};
+    // A copy is called: the action may hand the card new inputs while it runs.
+    return [this, action, index] {
+        if (const std::function<void(int)> call = m_inputs.*action)
+            call(index);
+    };
+}
+
+std::function<void()> SavedStagesConfig::headerAction(std::function<void()> Inputs::*action)
+{
+    return [this, action] {
+        if (const std::function<void()> call = m_inputs.*action)
+            call();
+    };
 }
 
 void SavedStagesConfig::selectFilter(const QString &filter)
@@ -238,7 +277,7 @@ void SavedStagesConfig::rebuildList()
         const SavedStageEntries entries = savedStageEntries(stage, m_inputs.backgrounds, m_inputs.distanceOptions,
                                                             m_inputs.targetTypes, m_inputs.gongs);
         auto *card = new QuickStartScenarioCard(stage, entries.background, entries.targetType,
-                                                bound(m_inputs.onStartStageConfiguration, index), m_rows);
+                                                stageAction(&Inputs::onStartStageConfiguration, index), m_rows);
         column->addWidget(card);
         m_quickStart.append(card);
     }
@@ -271,9 +310,9 @@ void SavedStagesConfig::rebuildList()
         const StageConfiguration &stage = stages.at(index);
         const SavedStageEntries entries = savedStageEntries(stage, m_inputs.backgrounds, m_inputs.distanceOptions,
                                                             m_inputs.targetTypes, m_inputs.gongs);
-        auto *tile = new SavedStageTile(stage, entries, bound(m_inputs.onApplyStageConfiguration, index),
-                                        bound(m_inputs.onToggleStageFavorite, index),
-                                        canDelete ? bound(m_inputs.onDeleteStageConfiguration, index)
+        auto *tile = new SavedStageTile(stage, entries, stageAction(&Inputs::onApplyStageConfiguration, index),
+                                        stageAction(&Inputs::onToggleStageFavorite, index),
+                                        canDelete ? stageAction(&Inputs::onDeleteStageConfiguration, index)
                                                   : std::function<void()>{},
                                         m_rows);
         column->addWidget(tile);

@@ -3,8 +3,8 @@
 // The saved stages section of the projection panel: save the active stage, export and import scene packages, up
 // to four quick-start cards, the category chips and one tile per library stage (use, favourite, delete). The
 // library and its actions belong to the home screen; this card lists them (savedStagesListing) and calls them.
-// Its only state is the category filter, which lives as long as the card: the panel builds a new card on every
-// home update, so the filter starts again at "WSZYSTKIE"; choosing a chip rebuilds only the list.
+// Its only state is the category filter, which lives as long as the card: the panel hands the card the home's new
+// inputs in place, and the list is made again only when what it lists changed or a chip chose another filter.
 
 #include "home_panel/saved_stages_listing.h"
 
@@ -98,6 +98,10 @@ public:
     // 710 px wide, narrower in a small window (as a panel card of that preferred width).
     SavedStagesConfig(Inputs inputs, int windowWidth, QWidget *parent = nullptr);
 
+    // Calls the new actions from now on; the list is made again, under the same filter, only when the library,
+    // its catalogues or which of its actions exist changed.
+    void setInputs(Inputs inputs);
+
     const QString &filter() const { return m_listing.filter; }
     // Chooses a category filter and rebuilds the list.
     void selectFilter(const QString &filter);
@@ -113,6 +117,10 @@ public:
 
 private:
     void rebuildList();
+    // An action of the inputs held now, for the stage at `index`; none while the inputs have no such action.
+    std::function<void()> stageAction(std::function<void(int)> Inputs::*action, int index);
+    // The header button's action of the inputs held now; the button is enabled by hand.
+    std::function<void()> headerAction(std::function<void()> Inputs::*action);
 
     Inputs m_inputs;
     SavedStagesListing m_listing;

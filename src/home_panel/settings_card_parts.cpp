@@ -17,11 +17,20 @@ TranslatedButton::TranslatedButton(const QString &literal, const QIcon &icon, st
     : QPushButton(icon, QString(), parent), m_literal(literal)
 {
     setCursor(Qt::PointingHandCursor);
-    setEnabled(static_cast<bool>(onPressed));
-    if (onPressed)
-        connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    // A copy is called: what the press changes may hand the button a new action while it runs.
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (const std::function<void()> press = m_onPressed)
+            press();
+    });
+    setAction(std::move(onPressed));
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &TranslatedButton::retranslate);
     retranslate();
+}
+
+void TranslatedButton::setAction(std::function<void()> onPressed)
+{
+    m_onPressed = std::move(onPressed);
+    setEnabled(static_cast<bool>(m_onPressed));
 }
 
 void TranslatedButton::retranslate()

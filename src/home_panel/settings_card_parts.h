@@ -21,6 +21,8 @@ public:
                      QWidget *parent = nullptr);
 
     const QString &literal() const { return m_literal; }
+    // A press calls `onPressed` from now on; an empty one disables the button.
+    void setAction(std::function<void()> onPressed);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,6 +31,7 @@ private:
     void retranslate();
 
     QString m_literal;
+    std::function<void()> m_onPressed;
 };
 
 // 36 pixels high, outlined in gold, a small icon and the label on one line cut with an ellipsis.

@@ -95,6 +95,18 @@ SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks,
     showLines();
 }
 
+void SharedTimerSettingsCard::setData(Data data, Callbacks callbacks)
+{
+    m_zoom->setAction(std::move(callbacks.onOpenTargetZoom));
+    m_timer->setAction(std::move(callbacks.onOpenTimerSettings));
+    m_laser->setAction(std::move(callbacks.onToggleLaserTuning));
+    const TrainingTimerSettings settings = data.settings.value_or(defaultTrainingTimerSettings);
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    showLines();
+}
+
 QList<std::pair<QString, QString>> SharedTimerSettingsCard::summaryLines(const TrainingTimerSettings &s, bool english)
 {
     const auto pick = [english](const char16_t *polish, const char16_t *inEnglish) {

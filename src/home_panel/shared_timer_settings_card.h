@@ -40,6 +40,8 @@ public:
 
     SharedTimerSettingsCard(Data data, Callbacks callbacks, QWidget *parent = nullptr);
 
+    void setData(Data data, Callbacks callbacks);
+
     // The six summary lines as label and value, in Polish or English.
     static QList<std::pair<QString, QString>> summaryLines(const TrainingTimerSettings &settings, bool english);
 

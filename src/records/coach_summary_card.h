@@ -24,6 +24,7 @@ public:
     static constexpr int tileWidth = 112;
 
     CoachMetricTile(const QString &label, const QString &value, QWidget *parent = nullptr);
+    void setValue(const QString &value);
 
     TrText *labelText() const { return m_label; }
     ElidedLabel *valueText() const { return m_value; }
@@ -42,6 +43,9 @@ public:
     // The analysis' texts are in the language the panel asked the coach for.
     explicit CoachSummaryCard(const SessionTrainingAnalysis &analysis, QWidget *parent = nullptr);
 
+    // Writes another analysis into the parts the card has (observation rows come and go with their count).
+    void setAnalysis(const SessionTrainingAnalysis &analysis);
+
     // "Trafienia", "Pierwszy", "Śr. split", "Rozrzut".
     const QList<CoachMetricTile *> &metrics() const { return m_metrics; }
     const QList<QLabel *> &observations() const { return m_observations; }
@@ -50,7 +54,12 @@ public:
     QLabel *recommendationText() const { return m_recommendation; }
 
 private:
+    void showObservations(const QStringList &observations);
+
+    SessionTrainingAnalysis m_analysis;
     QList<CoachMetricTile *> m_metrics;
+    QList<QLayout *> m_observationRows;
+    QWidget *m_divider;
     QList<QLabel *> m_observations;
     QLabel *m_grouping;
     ElidedLabel *m_comparisons;

@@ -16,15 +16,41 @@ LocalRankingCard::LocalRankingCard(const QList<SessionRecord> &sessions, QWidget
 {
     setObjectName(QStringLiteral("localRankingCard"));
     records_card::frame(*this, QStringLiteral("Ranking lokalny"));
-    auto *column = static_cast<QVBoxLayout *>(layout());
+    m_ranking = localRanking(sessions);
+    showRanking(m_ranking);
+}
 
-    const QList<SessionRecord> ranking = localRanking(sessions);
+void LocalRankingCard::setSessions(const QList<SessionRecord> &sessions)
+{
+    QList<SessionRecord> ranking = localRanking(sessions);
+    if (ranking == m_ranking)
+        return;
+    m_ranking = std::move(ranking);
+    delete m_empty;
+    m_empty = nullptr;
+    if (m_rows) {
+        while (QLayoutItem *item = m_rows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        layout()->removeItem(m_rows);
+        delete m_rows;
+        m_rows = nullptr;
+    }
+    m_texts.clear();
+    showRanking(m_ranking);
+}
+
+void LocalRankingCard::showRanking(const QList<SessionRecord> &ranking)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
     if (ranking.isEmpty()) {
         auto *empty = new TrText(QStringLiteral("Brak zapisanych wyników."), this);
         empty->setObjectName(QStringLiteral("localRankingEmpty"));
         empty->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
         column->addWidget(empty);
         m_texts << QStringList{empty->text()};
+        m_empty = empty;
         return;
     }
     auto *rows = new QGridLayout;
@@ -45,6 +71,7 @@ LocalRankingCard::LocalRankingCard(const QList<SessionRecord> &sessions, QWidget
         m_texts << texts;
     }
     column->addLayout(rows);
+    m_rows = rows;
 }
 
 } // namespace velkor

@@ -54,17 +54,12 @@ void SparklineView::paintEvent(QPaintEvent *)
 
 ProgressLine::ProgressLine(const ProgressSeries &series, SparklinePaint paint, QWidget *parent) : QWidget(parent)
 {
-    QList<double> kept;
-    std::copy_if(series.values.cbegin(), series.values.cend(), std::back_inserter(kept),
-                 [](double value) { return std::isfinite(value); });
-    const double newest = kept.isEmpty() ? 0.0 : kept.back();
-
-    m_label = new QLabel(series.label, this);
+    m_label = new QLabel(this);
     m_label->setFixedWidth(88);
     m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
-    m_sparkline = new SparklineView(kept, std::move(paint), this);
+    m_sparkline = new SparklineView({}, std::move(paint), this);
     m_sparkline->setFixedHeight(28);
-    m_value = new QLabel(formatFixed(newest, 2) + series.unit, this);
+    m_value = new QLabel(this);
     m_value->setFixedWidth(54);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_value->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -75,6 +70,18 @@ ProgressLine::ProgressLine(const ProgressSeries &series, SparklinePaint paint, Q
     row->addWidget(m_label);
     row->addWidget(m_sparkline, 1);
     row->addWidget(m_value);
+    setSeries(series);
+}
+
+void ProgressLine::setSeries(const ProgressSeries &series)
+{
+    QList<double> kept;
+    std::copy_if(series.values.cbegin(), series.values.cend(), std::back_inserter(kept),
+                 [](double value) { return std::isfinite(value); });
+    const double newest = kept.isEmpty() ? 0.0 : kept.back();
+    m_label->setText(series.label);
+    m_sparkline->setValues(std::move(kept));
+    m_value->setText(formatFixed(newest, 2) + series.unit);
 }
 
 ProgressChartCard::ProgressChartCard(const QList<SessionRecord> &sessions, SparklinePaint paint, QWidget *parent)
@@ -86,6 +93,13 @@ ProgressChartCard::ProgressChartCard(const QList<SessionRecord> &sessions, Spark
         m_lines << new ProgressLine(series, paint, this);
         layout()->addWidget(m_lines.back());
     }
+}
+
+void ProgressChartCard::setSessions(const QList<SessionRecord> &sessions)
+{
+    const std::vector<ProgressSeries> series = progressSeries(sessions);
+    for (qsizetype i = 0; i < m_lines.size() && i < static_cast<qsizetype>(series.size()); ++i)
+        m_lines.at(i)->setSeries(series.at(static_cast<std::size_t>(i)));
 }
 
 } // namespace velkor

@@ -56,6 +56,7 @@ class ProgressLine : public QWidget {
 
 public:
     ProgressLine(const ProgressSeries &series, SparklinePaint paint, QWidget *parent = nullptr);
+    void setSeries(const ProgressSeries &series);
 
     QLabel *labelText() const { return m_label; }
     SparklineView *sparkline() const { return m_sparkline; }
@@ -73,6 +74,8 @@ class ProgressChartCard : public QFrame {
 public:
     // `sessions`: the newest runs, newest first (the panel passes at most twelve).
     ProgressChartCard(const QList<SessionRecord> &sessions, SparklinePaint paint, QWidget *parent = nullptr);
+    // The same four lines show the series of `sessions`.
+    void setSessions(const QList<SessionRecord> &sessions);
 
     const QList<ProgressLine *> &lines() const { return m_lines; }
 

@@ -163,6 +163,9 @@ SessionHistoryCard::~SessionHistoryCard() = default;
 
 void SessionHistoryCard::setSessions(QList<SessionRecord> sessions)
 {
+    // The same records again leave the list, its scroll and the chosen day as they are.
+    if (sessions == m_inputs.sessions)
+        return;
     m_inputs.sessions = std::move(sessions);
     m_recordEntries = calendarEntriesOf(m_inputs.sessions);
     rebuild();

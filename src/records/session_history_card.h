@@ -50,7 +50,7 @@ public:
     explicit SessionHistoryCard(Inputs inputs, QWidget *parent = nullptr);
     ~SessionHistoryCard() override;
 
-    // The panel's new stage records; the scene sessions stay as read.
+    // The panel's new stage records; the scene sessions stay as read. The same records again change nothing.
     void setSessions(QList<SessionRecord> sessions);
     // Reads the scene sessions again (the refresh button); ignored while a read runs.
     void refresh();

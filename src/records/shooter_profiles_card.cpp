@@ -1,6 +1,7 @@
 #include "records/shooter_profiles_card.h"
 
 #include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_style.h"
 #include "records/record_figures.h"
@@ -37,27 +38,10 @@ ShooterProfilesCard::ShooterProfilesCard(Inputs inputs, QWidget *parent) : QFram
     records_card::frame(*this, QStringLiteral("Profile i biblioteka"));
     auto *column = static_cast<QVBoxLayout *>(layout());
 
-    auto *chipRow = new QWidget(this);
-    auto *chips = new WrapRowLayout(6, chipRow);
-    for (int index = 0; index < m_inputs.profiles.size(); ++index) {
-        auto *chip = new QPushButton(m_inputs.profiles[index].name, chipRow);
-        chip->setObjectName(QStringLiteral("shooterProfileChip%1").arg(index));
-        chip->setCheckable(true);
-        chip->setChecked(index == m_inputs.selectedIndex);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(chipStyle);
-        // A chip shows the selection the panel passed in; a press only reports the choice, so choosing the
-        // selected chip again reports it again and it stays selected.
-        connect(chip, &QPushButton::clicked, this, [this, chip, index] {
-            chip->setChecked(index == m_inputs.selectedIndex);
-            if (m_inputs.onSelect)
-                m_inputs.onSelect(index);
-        });
-        chips->addWidget(chip);
-        m_chips << chip;
-    }
+    m_chipRow = new QWidget(this);
+    auto *chips = new WrapRowLayout(6, m_chipRow);
     m_add = new QPushButton(records_card::standardIcon(QStyle::SP_FileDialogNewFolder),
-                            localizedLiteral(QStringLiteral("DODAJ PROFIL")), chipRow);
+                            localizedLiteral(QStringLiteral("DODAJ PROFIL")), m_chipRow);
     m_add->setObjectName(QStringLiteral("shooterProfileAdd"));
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setStyleSheet(chipStyle);
@@ -65,14 +49,13 @@ ShooterProfilesCard::ShooterProfilesCard(Inputs inputs, QWidget *parent) : QFram
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, m_add,
             [add = m_add] { add->setText(localizedLiteral(QStringLiteral("DODAJ PROFIL"))); });
     chips->addWidget(m_add);
-    column->addWidget(chipRow);
+    showChips();
+    column->addWidget(m_chipRow);
 
-    const ShooterProfile &active = activeProfile();
-    m_active = new InfoRow(QStringLiteral("Aktywny strzelec"), active.name, this);
-    m_count = new InfoRow(QStringLiteral("Sesje strzelca"),
-                          QString::number(shooterSessionCount(m_inputs.sessions, active.name)), this);
-    m_record = new InfoRow(QStringLiteral("Rekord strzelca"),
-                           QString::number(shooterBestScore(m_inputs.sessions, active.name)), this);
+    m_active = new InfoRow(QStringLiteral("Aktywny strzelec"), {}, this);
+    m_count = new InfoRow(QStringLiteral("Sesje strzelca"), {}, this);
+    m_record = new InfoRow(QStringLiteral("Rekord strzelca"), {}, this);
+    showActiveProfile();
     column->addWidget(m_active);
     column->addWidget(m_count);
     column->addWidget(m_record);
@@ -97,6 +80,65 @@ ShooterProfilesCard::ShooterProfilesCard(Inputs inputs, QWidget *parent) : QFram
         m_actions << action;
     }
     column->addWidget(actionRow);
+}
+
+void ShooterProfilesCard::setInputs(Inputs inputs)
+{
+    if (inputs.profiles.isEmpty())
+        inputs.profiles.append(ShooterProfile::defaultProfile());
+    m_inputs = std::move(inputs);
+    showChips();
+    showActiveProfile();
+}
+
+void ShooterProfilesCard::showChips()
+{
+    auto *chips = static_cast<WrapRowLayout *>(m_chipRow->layout());
+    // A chip per profile before the add chip; the chips there are kept and only their names and selection change.
+    const bool sameCount = m_chips.size() == m_inputs.profiles.size();
+    while (m_chips.size() > m_inputs.profiles.size()) {
+        QPushButton *chip = m_chips.takeLast();
+        // Its own press may have led here: it goes once the press has been handled.
+        chip->hide();
+        chip->deleteLater();
+    }
+    while (m_chips.size() < m_inputs.profiles.size()) {
+        const int index = static_cast<int>(m_chips.size());
+        auto *chip = new QPushButton(m_chipRow);
+        chip->setObjectName(QStringLiteral("shooterProfileChip%1").arg(index));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(chipStyle);
+        // A chip shows the selection the panel passed in; a press only reports the choice, so choosing the
+        // selected chip again reports it again and it stays selected.
+        connect(chip, &QPushButton::clicked, this, [this, chip, index] {
+            chip->setChecked(index == m_inputs.selectedIndex);
+            if (const std::function<void(int)> select = m_inputs.onSelect)
+                select(index);
+        });
+        m_chips << chip;
+    }
+    for (qsizetype index = 0; index < m_chips.size(); ++index) {
+        QPushButton *chip = m_chips.at(index);
+        chip->setText(m_inputs.profiles.at(index).name);
+        chip->setChecked(index == m_inputs.selectedIndex);
+    }
+    if (sameCount && chips->count() > 0)
+        return;
+    // Laid out again in order, the add chip last.
+    while (QLayoutItem *item = chips->takeAt(0))
+        delete item;
+    for (QPushButton *chip : std::as_const(m_chips))
+        chips->addWidget(chip);
+    chips->addWidget(m_add);
+}
+
+void ShooterProfilesCard::showActiveProfile()
+{
+    const ShooterProfile &active = activeProfile();
+    m_active->valueText()->setLiteral(active.name);
+    m_count->valueText()->setLiteral(QString::number(shooterSessionCount(m_inputs.sessions, active.name)));
+    m_record->valueText()->setLiteral(QString::number(shooterBestScore(m_inputs.sessions, active.name)));
 }
 
 const ShooterProfile &ShooterProfilesCard::activeProfile() const

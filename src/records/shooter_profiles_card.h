@@ -36,6 +36,9 @@ public:
 
     explicit ShooterProfilesCard(Inputs inputs, QWidget *parent = nullptr);
 
+    // Shows and calls the new inputs with the chips and rows the card has; chips come and go with the profiles.
+    void setInputs(Inputs inputs);
+
     // The profile at the selected index, the index clamped to the list.
     const ShooterProfile &activeProfile() const;
 
@@ -48,7 +51,11 @@ public:
     const QList<QPushButton *> &actions() const { return m_actions; }
 
 private:
+    void showChips();
+    void showActiveProfile();
+
     Inputs m_inputs;
+    QWidget *m_chipRow;
     QList<QPushButton *> m_chips;
     QPushButton *m_add;
     InfoRow *m_active;

@@ -111,12 +111,23 @@ QList<QStringList> ShotTable::shownRows() const
     return shown;
 }
 
-ShotTableCard::ShotTableCard(const QList<ShotRow> &rows, QWidget *parent) : QFrame(parent)
+ShotTableCard::ShotTableCard(const QList<ShotRow> &rows, QWidget *parent) : QFrame(parent), m_shots(rows)
 {
     setObjectName(QStringLiteral("shotTableCard"));
     records_card::frame(*this, QStringLiteral("Tabela strzałów"));
     m_table = new ShotTable(rows, this);
     layout()->addWidget(m_table);
+}
+
+void ShotTableCard::setRows(const QList<ShotRow> &rows)
+{
+    if (rows == m_shots)
+        return;
+    m_shots = rows;
+    auto *table = new ShotTable(rows, this);
+    delete layout()->replaceWidget(m_table, table);
+    delete m_table;
+    m_table = table;
 }
 
 } // namespace velkor

@@ -57,9 +57,13 @@ class ShotTableCard : public QFrame {
 public:
     explicit ShotTableCard(const QList<ShotRow> &rows, QWidget *parent = nullptr);
 
+    // The table is made again only for other shots.
+    void setRows(const QList<ShotRow> &rows);
+
     ShotTable *table() const { return m_table; }
 
 private:
+    QList<ShotRow> m_shots;
     ShotTable *m_table;
 };
 

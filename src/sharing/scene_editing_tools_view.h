@@ -2,7 +2,7 @@
 
 // The row of scene editing buttons under the stage builder's title: the scene editor, the zones of a custom
 // picture target when one is selected, and a hint on editing the targets directly on the stage. Stateless: it is
-// built from the selected target's kind and the two actions, and built anew with the panel.
+// built from the selected target's kind and the two actions, and handed new ones in place with the panel.
 
 #include "targets/target_kind.h"
 
@@ -25,6 +25,10 @@ public:
     SceneEditingTools(std::optional<TargetKind> selectedKind, std::function<void()> editScene,
                       std::function<void()> editCustomTarget, QWidget *parent = nullptr);
 
+    // The custom zones button comes or goes with the kind; a press calls the newest action.
+    void setInputs(std::optional<TargetKind> selectedKind, std::function<void()> editScene,
+                   std::function<void()> editCustomTarget);
+
     QPushButton *editSceneButton() const { return m_editScene; }
     // Only for a custom picture target.
     QPushButton *customZonesButton() const { return m_customZones; }
@@ -37,6 +41,9 @@ private:
     QPushButton *m_editScene;
     QPushButton *m_customZones = nullptr;
     QLabel *m_hint;
+    QWidget *m_buttonRow;
+    std::function<void()> m_editSceneAction;
+    std::function<void()> m_editCustomTarget;
 };
 
 } // namespace velkor

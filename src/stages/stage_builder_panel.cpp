@@ -22,21 +22,6 @@ namespace texts = stage_builder_texts;
 namespace {
 
 
-QPushButton *actionButton(const QString &literal, const QIcon &icon, std::function<void()> onPress, QWidget *parent,
-                          bool filled = false)
-{
-    QPushButton *button = filled ? dialog_parts::primaryButton(parent) : new QPushButton(parent);
-    button->setText(localizedLiteral(literal));
-    button->setIcon(icon);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setEnabled(static_cast<bool>(onPress));
-    QObject::connect(button, &QPushButton::clicked, button, [onPress = std::move(onPress)] {
-        if (onPress)
-            onPress();
-    });
-    return button;
-}
-
 std::function<void()> stepBy(const std::function<void(int)> &step, int delta)
 {
     return [step, delta] {
@@ -55,6 +40,35 @@ QWidget *fixedColumn(int width, QWidget *parent, QVBoxLayout *&layout)
     return column;
 }
 
+QString distanceCaptionFor(double activeDistanceMeters)
+{
+    return localizedLiteral(QStringLiteral("Dystans aktywnej tarczy")) + QStringLiteral(": ") +
+           QString::number(std::lround(activeDistanceMeters)) + QStringLiteral(" m");
+}
+
+SeriesFieldInputs seriesInputs(const StageBuilderValues &values)
+{
+    return {values.shotLimit, values.autoRepeat, values.repeatBreakSeconds, values.randomizeTargets};
+}
+
+SeriesFieldActions seriesActions(const StageBuilderActions &actions)
+{
+    return {actions.changeShotLimit, actions.toggleAutoRepeatScenario, actions.toggleRandomizeScenarioTargets,
+            actions.changeScenarioRepeatBreak};
+}
+
+MotionFieldInputs motionInputs(const StageBuilderValues &values)
+{
+    return {values.movingObjects, values.movingObjectIndex, values.motionPaths, values.motionPathIndex,
+            values.motionSpeeds,  values.motionSpeedIndex,  values.motionDelaySeconds, values.motionRepeatCount};
+}
+
+MotionFieldActions motionActions(const StageBuilderActions &actions)
+{
+    return {actions.selectMovingObjectIndex, actions.selectMotionPathIndex, actions.selectMotionSpeedIndex,
+            actions.changeMotionDelay, actions.changeMotionRepeatCount};
+}
+
 } // namespace
 
 int StageBuilderConfig::panelWidth(int screenWidth)
@@ -62,10 +76,30 @@ int StageBuilderConfig::panelWidth(int screenWidth)
     return texts::panelWidth(screenWidth);
 }
 
-StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBuilderActions actions,
-                                       int screenWidth, QWidget *editingTools, QWidget *parent)
-    : QWidget(parent)
+// A press calls the action the panel holds then, the newest it was handed.
+QPushButton *StageBuilderConfig::actionButton(const QString &literal, const QIcon &icon,
+                                              std::function<void()> StageBuilderActions::*action, QWidget *parent,
+                                              bool filled)
 {
+    QPushButton *button = filled ? dialog_parts::primaryButton(parent) : new QPushButton(parent);
+    button->setText(localizedLiteral(literal));
+    button->setIcon(icon);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setEnabled(static_cast<bool>(m_actions.*action));
+    connect(button, &QPushButton::clicked, this, [this, action] {
+        // A copy: the action may hand the panel new actions while it runs.
+        if (const std::function<void()> press = m_actions.*action)
+            press();
+    });
+    m_actionButtons.append({button, action});
+    return button;
+}
+
+StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBuilderActions givenActions,
+                                       int screenWidth, QWidget *editingTools, QWidget *parent)
+    : QWidget(parent), m_actions(std::move(givenActions)), m_editingTools(editingTools)
+{
+    const StageBuilderActions &actions = m_actions;
     setObjectName(QStringLiteral("stageBuilderPanel"));
     const int width = panelWidth(screenWidth);
     setFixedWidth(width);
@@ -74,11 +108,12 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
     QVBoxLayout *a = nullptr;
     QWidget *columnA = fixedColumn(columnAWidth, this, a);
     a->addWidget(new FieldLabel(QStringLiteral("Wygląd / tło strzelnicy"), columnA));
-    a->addWidget(new SelectPreviewField(values.backgrounds, values.backgroundIndex, actions.selectBackground, columnA));
+    m_background = new SelectPreviewField(values.backgrounds, values.backgroundIndex, actions.selectBackground, columnA);
+    a->addWidget(m_background);
     a->addWidget(actionButton(QStringLiteral("DODAJ TŁO Z PLIKU"), line_icons::target(AppPalette::text),
-                              actions.importBackgroundFromPath, columnA));
+                              &StageBuilderActions::importBackgroundFromPath, columnA));
     a->addWidget(actionButton(QStringLiteral("TIMER I WIDOK"), line_icons::timer(AppPalette::text),
-                              actions.openTimerSettings, columnA),
+                              &StageBuilderActions::openTimerSettings, columnA),
                  0, Qt::AlignLeft);
     a->addWidget(new FieldLabel(QStringLiteral("Czas treningu / ekspozycja"), columnA));
     m_parTime = new StepperPreviewField(QStringLiteral("LIMIT"), texts::wholeSeconds(values.parTimeSeconds),
@@ -89,27 +124,23 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
                                          stepBy(actions.changeTargetExposure, +1), columnA);
     a->addWidget(m_parTime);
     a->addWidget(m_exposure);
-    m_series = new ScenarioSeriesConfigField(
-        {values.shotLimit, values.autoRepeat, values.repeatBreakSeconds, values.randomizeTargets},
-        {actions.changeShotLimit, actions.toggleAutoRepeatScenario, actions.toggleRandomizeScenarioTargets,
-         actions.changeScenarioRepeatBreak},
-        columnA);
+    m_series = new ScenarioSeriesConfigField(seriesInputs(values), seriesActions(actions), columnA);
     a->addWidget(m_series);
     a->addWidget(new FieldLabel(QStringLiteral("Cele na scenie"), columnA));
     m_placed = new StageTargetSelectField(values.placedTargets, values.targetTypes, values.distances,
                                           values.selectedTargetIndex, actions.selectStageTarget, columnA);
     a->addWidget(m_placed);
-    a->addWidget(actionButton(QStringLiteral("DODAJ CEL"), line_icons::target(AppPalette::text), actions.addStageTarget,
-                              columnA));
+    a->addWidget(actionButton(QStringLiteral("DODAJ CEL"), line_icons::target(AppPalette::text),
+                              &StageBuilderActions::addStageTarget, columnA));
     a->addWidget(actionButton(QStringLiteral("DODAJ CEL Z PLIKU"), line_icons::target(AppPalette::text),
-                              actions.importTargetFromPath, columnA));
-    m_distanceCaption = localizedLiteral(QStringLiteral("Dystans aktywnej tarczy")) + QStringLiteral(": ") +
-                        QString::number(std::lround(values.activeDistanceMeters)) + QStringLiteral(" m");
-    a->addWidget(new FieldLabel(m_distanceCaption, columnA));
+                              &StageBuilderActions::importTargetFromPath, columnA));
+    m_distanceCaption = distanceCaptionFor(values.activeDistanceMeters);
+    m_distanceLabel = new FieldLabel(m_distanceCaption, columnA);
+    a->addWidget(m_distanceLabel);
     m_distance = new DistanceSelectField(values.distances, values.distanceIndex, actions.selectDistanceIndex, columnA);
     a->addWidget(m_distance);
     a->addWidget(actionButton(QStringLiteral("ZAPISZ JAKO NOWY STAGE"), line_icons::save(Qt::white),
-                              actions.saveCurrentStageConfiguration, columnA, true));
+                              &StageBuilderActions::saveCurrentStageConfiguration, columnA, true));
     a->addStretch(1);
 
     // ---- column B ----
@@ -118,14 +149,11 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
     m_features = new FeatureChecklist(values.stageFeatures, values.timedTargets, values.movingTargets,
                                       actions.toggleStageFeature, columnB);
     b->addWidget(m_features);
-    b->addWidget(new AudioVisualConfigField(values.hitMarkerDiameter, actions.changeHitMarkerDiameter,
-                                            actions.openTimerSettings, columnB));
-    b->addWidget(new MotionConfigField(
-        {values.movingObjects, values.movingObjectIndex, values.motionPaths, values.motionPathIndex,
-         values.motionSpeeds, values.motionSpeedIndex, values.motionDelaySeconds, values.motionRepeatCount},
-        {actions.selectMovingObjectIndex, actions.selectMotionPathIndex, actions.selectMotionSpeedIndex,
-         actions.changeMotionDelay, actions.changeMotionRepeatCount},
-        columnB));
+    m_audioVisual = new AudioVisualConfigField(values.hitMarkerDiameter, actions.changeHitMarkerDiameter,
+                                               actions.openTimerSettings, columnB);
+    b->addWidget(m_audioVisual);
+    m_motion = new MotionConfigField(motionInputs(values), motionActions(actions), columnB);
+    b->addWidget(m_motion);
     b->addStretch(1);
 
     // ---- column C ----
@@ -166,6 +194,31 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
     }
     page->addLayout(columns);
     page->addStretch(1);
+}
+
+void StageBuilderConfig::setValues(const StageBuilderValues &values, StageBuilderActions actions)
+{
+    m_actions = std::move(actions);
+    for (const auto &[button, action] : std::as_const(m_actionButtons))
+        button->setEnabled(static_cast<bool>(m_actions.*action));
+    const StageBuilderActions &act = m_actions;
+    m_background->setBackgrounds(values.backgrounds, values.backgroundIndex, act.selectBackground);
+    m_parTime->setValue(texts::wholeSeconds(values.parTimeSeconds));
+    m_parTime->setActions(stepBy(act.changeParTime, -1), stepBy(act.changeParTime, +1));
+    const StageTargetInstance active = selectedPlacedTarget(values.placedTargets, values.selectedTargetIndex);
+    m_exposure->setValue(texts::wholeSeconds(active.exposureSeconds));
+    m_exposure->setActions(stepBy(act.changeTargetExposure, -1), stepBy(act.changeTargetExposure, +1));
+    m_series->setInputs(seriesInputs(values), seriesActions(act));
+    m_placed->setTargets(values.placedTargets, values.targetTypes, values.distances, values.selectedTargetIndex,
+                         act.selectStageTarget);
+    m_distanceCaption = distanceCaptionFor(values.activeDistanceMeters);
+    m_distanceLabel->setCaption(m_distanceCaption);
+    m_distance->setDistances(values.distances, values.distanceIndex, act.selectDistanceIndex);
+    m_features->setFeatures(values.stageFeatures, values.timedTargets, values.movingTargets, act.toggleStageFeature);
+    m_audioVisual->setValues(values.hitMarkerDiameter, act.changeHitMarkerDiameter, act.openTimerSettings);
+    m_motion->setInputs(motionInputs(values), motionActions(act));
+    m_type->setTypes(values.targetTypes, values.targetTypeIndex, values.gongs, values.gongIndex,
+                     act.selectTargetTypeIndex, act.selectGongIndex);
 }
 
 } // namespace velkor

@@ -1,9 +1,10 @@
 #pragma once
 
 // The stage builder panel: every value of the stage being built, in three columns that wrap on a narrow screen,
-// each control calling one builder action. It holds no state of its own: whoever shows it builds it anew from the
-// builder's current values after every change. The scene editing tools row is handed in ready-made, since it lives
-// above the stage library.
+// each control calling one builder action. It holds no state of its own: it is built for a screen width and handed
+// the builder's current values and actions in place after every change, so that an open drop-down or a pressed
+// button outlives the change. The scene editing tools row is handed in ready-made, since it lives above the stage
+// library.
 
 #include "targets/gong_definition.h"
 #include "targets/motion_path_definition.h"
@@ -18,11 +19,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+
+class QIcon;
+class QPushButton;
 
 namespace velkor {
 
+class AudioVisualConfigField;
 class DistanceSelectField;
 class FeatureChecklist;
+class FieldLabel;
+class MotionConfigField;
+class SelectPreviewField;
 class ScenarioSeriesConfigField;
 class StageTargetSelectField;
 class StepperPreviewField;
@@ -104,6 +113,10 @@ public:
     // The screen's width less 144, within 320..1140.
     static int panelWidth(int screenWidth);
 
+    // Shows new values and calls new actions with the controls it has.
+    void setValues(const StageBuilderValues &values, StageBuilderActions actions);
+
+    SelectPreviewField *backgroundChoice() const { return m_background; }
     StepperPreviewField *parTimeStepper() const { return m_parTime; }
     StepperPreviewField *exposureStepper() const { return m_exposure; }
     ScenarioSeriesConfigField *seriesField() const { return m_series; }
@@ -111,10 +124,24 @@ public:
     DistanceSelectField *distanceChoice() const { return m_distance; }
     FeatureChecklist *featureChecklist() const { return m_features; }
     TargetTypeSelectField *targetTypeField() const { return m_type; }
+    AudioVisualConfigField *audioVisualField() const { return m_audioVisual; }
+    MotionConfigField *motionField() const { return m_motion; }
+    // The tools row handed in, or null.
+    QWidget *editingTools() const { return m_editingTools; }
     // The caption above the distance choice: "Dystans aktywnej tarczy: 15 m".
     QString distanceCaption() const { return m_distanceCaption; }
 
 private:
+    QPushButton *actionButton(const QString &literal, const QIcon &icon, std::function<void()> StageBuilderActions::*action,
+                              QWidget *parent, bool filled = false);
+
+    StageBuilderActions m_actions;
+    QList<std::pair<QPushButton *, std::function<void()> StageBuilderActions::*>> m_actionButtons;
+    SelectPreviewField *m_background = nullptr;
+    FieldLabel *m_distanceLabel = nullptr;
+    AudioVisualConfigField *m_audioVisual = nullptr;
+    MotionConfigField *m_motion = nullptr;
+    QWidget *m_editingTools = nullptr;
     StepperPreviewField *m_parTime = nullptr;
     StepperPreviewField *m_exposure = nullptr;
     ScenarioSeriesConfigField *m_series = nullptr;

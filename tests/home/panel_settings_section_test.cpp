@@ -256,15 +256,15 @@ TEST_F(PanelSettingsSection, whatIsTypedOnTheCalibrationCardOutlastsTheSectionsR
     ASSERT_NE(calibration, nullptr);
     QTest::keyClicks(calibration->panel()->widthField(), QStringLiteral("245"));
 
-    // A running camera reports its frame rate every moment; each report updates the home screen, which builds the
-    // section again.
+    // A running camera reports its frame rate every moment; each report updates the home screen, which hands the
+    // section's cards the new inputs in place.
     const QWidget *cameraBefore = card<CameraConfigCard>();
     ASSERT_TRUE(camera.send("cameraFrameRate", ChannelMap{{"fps", 30.0}, {"width", 1280}, {"height", 720}}));
     test::settle();
-    EXPECT_NE(card<CameraConfigCard>(), cameraBefore) << "the section was built again";
+    EXPECT_EQ(card<CameraConfigCard>(), cameraBefore) << "the section was not built again";
     EXPECT_EQ(card<CalibrationSetupCard>(), calibration);
     EXPECT_EQ(calibration->panel()->widthField()->text(), "245");
-    EXPECT_EQ(cardKinds().at(2), "CalibrationSetupCard") << "in its place among the new cards";
+    EXPECT_EQ(cardKinds().at(2), "CalibrationSetupCard") << "in its place among the cards";
     EXPECT_TRUE(calibration->isVisible());
 
     // Made for another window width, the card is made again at the new width.

@@ -255,7 +255,7 @@ TEST_F(SavedStagesTest, chipsFilterTheTilesAndAnEmptyCategorySaysSo)
     EXPECT_EQ(config.quickStartCards().size(), 3) << "the quick start ignores the filter";
 }
 
-TEST_F(SavedStagesTest, everyPanelRebuildStartsTheFilterAgain)
+TEST_F(SavedStagesTest, aPanelUpdateKeepsTheChosenFilterAndListsTheNewLibrary)
 {
     auto top = std::make_unique<QWidget>();
     top->resize(1920, 1080);
@@ -278,12 +278,18 @@ TEST_F(SavedStagesTest, everyPanelRebuildStartsTheFilterAgain)
     ASSERT_EQ(config()->tiles().size(), 1);
     saveScreenshot(renderWidget(*top), QStringLiteral("panel_saved_stages"));
 
-    // The home state changed (a favourite toggled): the panel is built again and lists everything.
+    // The home state changed (a favourite toggled): the card is handed the new library and lists it under the
+    // filter the user chose.
+    SavedStagesConfig *shown = config();
     data.cards.savedStages.stageConfigurations[0].favorite = true;
     overlay->refresh(data);
-    EXPECT_EQ(config()->filter(), "WSZYSTKIE");
-    EXPECT_EQ(config()->tiles().size(), 3);
+    EXPECT_EQ(config(), shown);
+    EXPECT_EQ(config()->filter(), "LAS");
+    EXPECT_EQ(config()->tiles().size(), 1);
     EXPECT_EQ(config()->quickStartCards().size(), 2);
+    config()->selectFilter(SavedStagesListing::allFilter());
+    EXPECT_EQ(config()->tiles().size(), 3);
+    EXPECT_EQ(config()->tiles().first()->favouriteButton()->text(), "★") << "the new library is listed";
     EXPECT_FALSE(config()->quickStartCards().first()->thumbnail()->picture().isNull())
         << "the bundled background is drawn";
 }
