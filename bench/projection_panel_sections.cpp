@@ -1,6 +1,7 @@
 // Opening each section of the projection panel at full HD, from the closed panel to its first painted frame: the
 // section's cards are built from the home screen's catalogues, the built-in stage library and fifty stored runs,
 // laid out and painted once with the whole window. The figure that matters is the median of the runs.
+// Then one refresh of an open section as the home screen sends it on every change (a camera status once a second).
 #include "home/built_in_catalogues.h"
 #include "home/home_library_fields.h"
 #include "home_panel/projection_panel_overlay.h"
@@ -120,6 +121,47 @@ BENCHMARK(BM_OpenPanelSectionToFirstFrame)
     ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+
+// One refresh of an open section with the inputs the home screen hands it on a change of the home, without
+// painting: the same inputs again (update 0), a new camera status and par time each time (update 1), or the same
+// inputs after a one-pixel change of the window's width (update 2), which builds the section's cards again as every
+// refresh did before the cards were updated in place.
+void BM_RefreshOpenPanelSection(benchmark::State &state)
+{
+    const auto section = static_cast<PanelSectionId>(state.range(0));
+    const int update = static_cast<int>(state.range(1));
+    auto window = std::make_unique<AppShell>();
+    window->resize(1920, 1080);
+    auto *stage = new QWidget(window.get());
+    stage->resize(1920, 1080);
+    auto *overlay = new ProjectionPanelOverlay({}, stage);
+    window->show();
+
+    ProjectionPanelOverlay::Data open;
+    open.panelOpen = true;
+    open.panelSection = section;
+    open.cards = panelInputs();
+    overlay->refresh(open);
+    int tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        if (update == 1) {
+            open.cards.settings.camera.cameraStatus = QStringLiteral("Kamera: %1 fps").arg(25 + tick % 5);
+            open.cards.builder.parTimeSeconds = 10 + tick % 5;
+        } else if (update == 2) {
+            window->resize(1920 - tick % 2, 1080);
+            stage->resize(window->size());
+        }
+        overlay->refresh(open);
+        // What a rebuild leaves for the event loop to delete counts too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_RefreshOpenPanelSection)
+    ->ArgNames({"section", "update"})
+    ->ArgsProduct({{0, 1, 5}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(40);
 
 } // namespace
 
