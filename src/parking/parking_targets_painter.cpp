@@ -22,6 +22,26 @@ QPainterPath ellipseAt(QPointF centre, double width, double height)
     return oval;
 }
 
+QFont labelFont(int fontSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(fontSize);
+    font.setWeight(QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+
+// Where leaf `k` drifts at walk time `t`, as a fraction of the scene.
+QPointF leafAt(int k, double t)
+{
+    double across = std::fmod(0.173 * k + 0.012 * t, 1.0);
+    if (across < 0)
+        across += 1;
+    return {across, 0.9 + 0.009 * k + 0.007 * std::sin(0.7 * t + k)};
+}
+
+constexpr int leafCount = 6;
+
 } // namespace
 
 ParkingTargetsPainter::ParkingTargetsPainter(const ParkingModel &model, ParkingAssets assets, bool english)
@@ -48,10 +68,60 @@ void ParkingTargetsPainter::paint(QPainter &painter, QSizeF size)
     paintLeaves(painter, size);
     const std::vector<ArenaShot> &shots = m_model->shots();
     if (!shots.empty() && shots.back().noShoot) {
-        drawLabel(painter, m_english ? QStringLiteral("NO-SHOOT  −10 pts") : QStringLiteral("NO-SHOOT  −10 pkt"),
-                  QPointF(0.5 * size.width(), 0.22 * size.height()), QColor::fromRgba(0xFFFFBC76), 16);
+        drawLabel(painter, noShootText(), QPointF(0.5 * size.width(), 0.22 * size.height()),
+                  QColor::fromRgba(0xFFFFBC76), 16);
     }
     painter.restore();
+}
+
+QString ParkingTargetsPainter::pedestrianText() const
+{
+    return m_english ? QStringLiteral("DO NOT SHOOT") : QStringLiteral("NIE STRZELAĆ");
+}
+
+QString ParkingTargetsPainter::noShootText() const
+{
+    return m_english ? QStringLiteral("NO-SHOOT  −10 pts") : QStringLiteral("NO-SHOOT  −10 pkt");
+}
+
+std::optional<QRegion> ParkingTargetsPainter::paintedArea(QSizeF size) const
+{
+    if (!m_model || size.isEmpty())
+        return QRegion();
+    const ParkingModel &model = *m_model;
+    // A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+    const auto covering = [](const QRectF &area) { return area.adjusted(-4, -4, 4, 4).toAlignedRect(); };
+    QRegion area;
+    if (model.visibility() > 0) {
+        const QRectF b = model.board(size);
+        area |= covering(b);
+        // The blurred shadow at the board's foot: three sigmas of 4 beyond the oval.
+        area |= covering(QRectF(b.center().x() - 0.25 * b.width() - 13, b.bottom() - 0.0475 * b.height() - 13,
+                                0.5 * b.width() + 26, 0.025 * b.height() + 26));
+        area |= covering(labelPlate(QStringLiteral("PRZECIWNIK  •  +5"), QPointF(b.center().x(), b.top() - 8)));
+    }
+    const QRectF scene(QPointF(), size);
+    for (const PedestrianPose &pose : model.people(size)) {
+        if (!pose.rect.intersects(scene))
+            continue;
+        const QRectF &rect = pose.rect;
+        area |= covering(rect);
+        // The blurred shadow at the feet: three sigmas of 5 beyond the oval.
+        area |= covering(QRectF(rect.center().x() - 0.325 * rect.width() - 16,
+                                rect.bottom() - 0.0675 * rect.height() - 16, 0.65 * rect.width() + 32,
+                                0.025 * rect.height() + 32));
+        area |= covering(labelPlate(pedestrianText(), QPointF(rect.center().x(), rect.top() - 5), 9));
+    }
+    for (const ShotMarker &marker : model.markers())
+        area |= covering(QRectF(marker.point - QPointF(4, 4), QSizeF(8, 8)));
+    for (int k = 0; k < leafCount; ++k) {
+        const QPointF leaf = leafAt(k, model.walkTime());
+        area |= covering(QRectF(leaf.x() * size.width() - 3, leaf.y() * size.height() - 3, 6, 6));
+    }
+    const std::vector<ArenaShot> &shots = model.shots();
+    if (!shots.empty() && shots.back().noShoot)
+        area |= covering(labelPlate(noShootText(), QPointF(0.5 * size.width(), 0.22 * size.height()), 16));
+    return area;
 }
 
 void ParkingTargetsPainter::paintOpponent(QPainter &painter, QSizeF size)
@@ -87,7 +157,7 @@ void ParkingTargetsPainter::paintPeople(QPainter &painter, QSizeF size)
     // Farther figures (feet higher up) first, so the nearer ones cover them.
     std::ranges::stable_sort(poses, {}, [](const PedestrianPose &pose) { return pose.rect.bottom(); });
     const QRectF scene(QPointF(), size);
-    const QString text = m_english ? QStringLiteral("DO NOT SHOOT") : QStringLiteral("NIE STRZELAĆ");
+    const QString text = pedestrianText();
     for (const PedestrianPose &pose : poses) {
         if (!pose.rect.intersects(scene))
             continue;
@@ -128,13 +198,10 @@ void ParkingTargetsPainter::paintLeaves(QPainter &painter, QSizeF size)
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(0x998C7650));
-    for (int k = 0; k < 6; ++k) {
-        double across = std::fmod(0.173 * k + 0.012 * t, 1.0);
-        if (across < 0)
-            across += 1;
-        const double down = 0.9 + 0.009 * k + 0.007 * std::sin(0.7 * t + k);
+    for (int k = 0; k < leafCount; ++k) {
+        const QPointF leaf = leafAt(k, t);
         painter.save();
-        painter.translate(across * size.width(), down * size.height());
+        painter.translate(leaf.x() * size.width(), leaf.y() * size.height());
         painter.rotate((0.6 * t + k) * 180 / M_PI);
         painter.drawEllipse(QRectF(-3, -1, 6, 2));
         painter.restore();
@@ -149,16 +216,20 @@ void ParkingTargetsPainter::drawLabel(QPainter &painter, const QString &text, QP
     m_labels << text;
 }
 
+QRectF ParkingTargetsPainter::labelPlate(const QString &text, QPointF centre, int fontSize)
+{
+    const QFontMetricsF metrics(labelFont(fontSize));
+    const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
+    return {centre.x() - (textSize.width() + 16) / 2, centre.y() - (textSize.height() + 9) / 2,
+            textSize.width() + 16, textSize.height() + 9};
+}
+
 void ParkingTargetsPainter::label(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(fontSize);
-    font.setWeight(QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    const QFont font = labelFont(fontSize);
     const QFontMetricsF metrics(font);
     const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
-    const QRectF plate(centre.x() - (textSize.width() + 16) / 2, centre.y() - (textSize.height() + 9) / 2,
-                       textSize.width() + 16, textSize.height() + 9);
+    const QRectF plate = labelPlate(text, centre, fontSize);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

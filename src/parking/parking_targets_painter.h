@@ -29,6 +29,9 @@ public:
     ParkingTargetsPainter(const ParkingModel &model, ParkingAssets assets);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The opponent while shown, the pedestrians, their shadows and labels, the markers, the leaves and the
+    // no-shoot notice.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     bool english() const { return m_english; }
     // The labels of the last paint, in drawing order.
@@ -36,6 +39,8 @@ public:
 
     // `text` in bold with a little letter spacing on a dark rounded plate centred on `centre`.
     static void label(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize = 11);
+    // The plate label() draws for `text` centred on `centre`.
+    static QRectF labelPlate(const QString &text, QPointF centre, int fontSize = 11);
 
 private:
     void paintOpponent(QPainter &painter, QSizeF size);
@@ -43,6 +48,8 @@ private:
     void paintMarkers(QPainter &painter);
     void paintLeaves(QPainter &painter, QSizeF size);
     void drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize = 11);
+    QString pedestrianText() const;
+    QString noShootText() const;
 
     QPointer<const ParkingModel> m_model;
     ParkingAssets m_assets;

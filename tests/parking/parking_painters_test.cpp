@@ -7,10 +7,12 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace velkor {
 namespace {
@@ -130,6 +132,36 @@ TEST_F(ParkingPaintersTest, theLanguageChosenWhenThePainterIsMadeNamesThePedestr
     model.shoot(QPointF(1279, 2), scene);
     paint(polish);
     EXPECT_FALSE(polish.labels().contains(QStringLiteral("NO-SHOOT  −10 pkt")));
+}
+
+// The host repaints (and recolours) only where the painter says it draws: a pixel drawn outside would be left
+// stale on the projector. Checked with the opponent shown, the pedestrians walking, a marker and the no-shoot
+// notice, in both languages.
+TEST_F(ParkingPaintersTest, drawsOnlyWhereItSaysItDraws)
+{
+    advanceToClearShot();
+    const PedestrianPose man = model.people(scene)[0];
+    model.shoot(QPointF(man.rect.center().x(), man.rect.top() + 0.5 * man.rect.height()), scene);
+    for (const bool english : {false, true}) {
+        ParkingTargetsPainter painter(model, assets, english);
+        for (int frame = 0; frame < 3; ++frame) {
+            const QImage canvas = paint(painter);
+            const std::optional<QRegion> area = painter.paintedArea(scene);
+            ASSERT_TRUE(area.has_value());
+            qint64 covered = 0;
+            for (const QRect &rect : *area)
+                covered += qint64(rect.width()) * rect.height();
+            EXPECT_LT(covered, qint64(0.6 * scene.width() * scene.height())) << "a part of the scene, not all";
+            int outside = 0;
+            for (int y = 0; y < canvas.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+                for (int x = 0; x < canvas.width(); ++x)
+                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+            }
+            EXPECT_EQ(outside, 0) << "frame " << frame << (english ? " in English" : " in Polish");
+            model.advance(scene, 0.4);
+        }
+    }
 }
 
 TEST_F(ParkingPaintersTest, aMissMarkerFadesOutOverASecond)
