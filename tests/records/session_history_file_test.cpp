@@ -484,6 +484,29 @@ TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNe
     EXPECT_EQ(stored.records[0].shots.size(), 6);
 }
 
+// A long history on a slow disk: the quit waits for its write past the limit of a stuck job, for the time its
+// bytes take at the slowest disk still waited for.
+TEST_F(SessionHistoryFileTest, theQuitWaitsForALongHistoryWriteForTheTimeOfItsBytes)
+{
+    load();
+    SessionRecord named = record("long", 100);
+    named.scenarioName = QString(1 << 20, u'x'); // two mebibytes of UTF-16 in memory, one of text in the file
+    inMemory = {named};
+    HeldWrites slowDisk;
+    save();
+    slowDisk.waitUntilEntered();
+    std::thread disk([&slowDisk] {
+        std::this_thread::sleep_for(test::waitLimit(std::chrono::milliseconds(300)));
+        slowDisk.release();
+    });
+    EXPECT_TRUE(WriteChain::finishAll(test::waitLimit(std::chrono::milliseconds(50))))
+        << "a write of a mebibyte is given a second, whatever the limit of a stuck one";
+    disk.join();
+    ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 1u; }, 10000));
+    EXPECT_EQ(failures(), 0);
+    EXPECT_EQ(idsInFile(path), QStringList{"long"});
+}
+
 // The quit comes while a long history is still being read: the store's last write waits for the read and writes
 // the newest save merged onto what it found, the record in memory winning, and keeps aside a file the read left
 // something out of. With no load asked for at all, that write reads the file itself.
