@@ -318,12 +318,12 @@ TrainingScenarioCard::Contents TrainingCenterScreen::cardContents(int row) const
         contents.picture = m_actions.modulePicture(entry.key, QSize());
     if (contents.picture.isNull()) {
         if (const std::optional<QString> source = centreCardPictureSource(entry))
-            contents.picture = cachedStagePicture(*source, true);
+            contents.picture = centreCardPicture(*source, true);
     }
     const int background = index.data(TrainingCentreListModel::BackgroundIndexRole).toInt();
     if (contents.picture.isNull() && background >= 0) {
         const StageBackground &stageBackground = m_inputs.backgrounds[background];
-        contents.picture = cachedStagePicture(stageBackground.source, stageBackground.isAsset);
+        contents.picture = centreCardPicture(stageBackground.source, stageBackground.isAsset);
     }
     return contents;
 }

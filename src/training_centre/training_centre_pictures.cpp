@@ -1,5 +1,6 @@
 #include "training_centre/training_centre_pictures.h"
 
+#include "platform/scene_picture_cache.h"
 #include "targets/stage_picture_source.h"
 
 namespace velkor {
@@ -20,6 +21,22 @@ std::optional<QString> centreCardPictureSource(const CentreEntry &entry)
     case -2: return QStringLiteral("assets/images/indoor-training-bay-v1.png");
     default: return std::nullopt;
     }
+}
+
+QImage centreCardPicture(const QString &source, bool isAsset)
+{
+    ScenePictureCache &cache = ScenePictureCache::shared();
+    const QString key = (isAsset ? QStringLiteral("centre card/asset:") : QStringLiteral("centre card/file:")) + source;
+    if (const std::shared_ptr<const QImage> kept = cache.find<QImage>(key))
+        return *kept;
+    QImage picture = decodeStagePicture(source, isAsset);
+    if (picture.isNull())
+        return {};
+    const QSize shown = picture.size().scaled(centreCardPictureSize, Qt::KeepAspectRatioByExpanding);
+    if (shown.width() < picture.width())
+        picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const qint64 bytes = picture.sizeInBytes();
+    return *cache.insert(key, std::move(picture), bytes);
 }
 
 } // namespace velkor
