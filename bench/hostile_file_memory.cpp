@@ -1,27 +1,43 @@
 // What reading a hostile file at or under a store's size cap costs in memory: the peak of the resident set above
 // what the process held before, per byte of the file. Files no writer of this program makes, shaped for the most
 // tree or records per byte: a flat list of zeros, lists of empty lists, records of one empty shot, stages that are
-// empty objects. The ...AsOneTree cases read the same files the way the stage library, the list files and the
-// keyed files were read before they went element by element: the whole file parsed into one tree.
+// empty objects, one entry that fills the file. The ...AsOneTree cases read the same files the way the stage
+// library, the list files and the keyed files were read before they went element by element: the whole file
+// parsed into one tree. The settings readers are read through their stores, each file at its store's cap.
+#include "calibration/camera_calibration.h"
+#include "calibration/calibration_run.h"
+#include "calibration/laser_preset_store.h"
 #include "platform/atomic_file.h"
 #include "platform/json_array_file.h"
 #include "platform/json_io.h"
 #include "platform/keyed_json_file.h"
 #include "records/profiles_backup.h"
 #include "records/session_history_file.h"
+#include "records/shooter_profiles_file.h"
+#include "scene_framework/arena_history.h"
+#include "scene_kit/scene_settings_file.h"
+#include "stages/review_marks_file.h"
 #include "stages/stage_library_file.h"
 #include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
 
+#include "training/timer_settings_store.h"
+
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <exception>
 #include <functional>
 
 namespace velkor {
@@ -52,12 +68,12 @@ void writeRepeated(const QString &path, const QByteArray &open, const QByteArray
     file.write(close);
 }
 
-void measureRead(benchmark::State &bench, const QByteArray &open, const QByteArray &entry, const QByteArray &close,
-                 const std::function<void(const QString &)> &read)
+// The file is written at `path`, in folders made for it, and removed again after the reads.
+void measureReadAt(benchmark::State &bench, const QString &path, const QByteArray &open, const QByteArray &entry,
+                   const QByteArray &close, const std::function<void(const QString &)> &read)
 {
     const int megabytes = static_cast<int>(bench.range(0));
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("hostile.json"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
     writeRepeated(path, open, entry, close, megabytes);
     double peakAbove = 0;
     for (auto _ : bench) {
@@ -71,6 +87,14 @@ void measureRead(benchmark::State &bench, const QByteArray &open, const QByteArr
     bench.counters["fileMB"] = fileMegabytes;
     bench.counters["peakAboveMB"] = peakAbove;
     bench.counters["bytesPerByte"] = peakAbove / fileMegabytes;
+    QFile::remove(path);
+}
+
+void measureRead(benchmark::State &bench, const QByteArray &open, const QByteArray &entry, const QByteArray &close,
+                 const std::function<void(const QString &)> &read)
+{
+    QTemporaryDir folder;
+    measureReadAt(bench, folder.filePath(QStringLiteral("hostile.json")), open, entry, close, read);
 }
 
 void historyOfZeros(benchmark::State &bench)
@@ -87,7 +111,7 @@ void historyOfOneShotRecords(benchmark::State &bench)
         benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
     });
 }
-BENCHMARK(historyOfOneShotRecords)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(historyOfOneShotRecords)->Arg(32)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void backupOfZeros(benchmark::State &bench)
 {
@@ -97,6 +121,15 @@ void backupOfZeros(benchmark::State &bench)
     });
 }
 BENCHMARK(backupOfZeros)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void backupOfOneShotRecords(benchmark::State &bench)
+{
+    measureRead(bench, R"({"sessions":[)", R"({"shots":[{}]})", "]}", [](const QString &path) {
+        const FileReadResult file = readFile(path, ProfilesBackup::maxFileBytes);
+        benchmark::DoNotOptimize(ProfilesBackup::parse(file.bytes).has_value());
+    });
+}
+BENCHMARK(backupOfOneShotRecords)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void stageLibraryOfEmptyLists(benchmark::State &bench)
 {
@@ -186,6 +219,123 @@ void keyedSettingsOfEmptyListsAsOneTree(benchmark::State &bench)
     });
 }
 BENCHMARK(keyedSettingsOfEmptyListsAsOneTree)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- one entry that fills the file: each entry is parsed on its own, within the value limit of an entry ----------
+
+void historyOfOneDenseRecord(benchmark::State &bench)
+{
+    measureRead(bench, R"([{"shots":[)", "[]", "]}]", [](const QString &path) {
+        benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+    });
+}
+BENCHMARK(historyOfOneDenseRecord)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void backupOfOneDenseSession(benchmark::State &bench)
+{
+    measureRead(bench, R"({"sessions":[{"shots":[)", "[]", "]}]}", [](const QString &path) {
+        const FileReadResult file = readFile(path, ProfilesBackup::maxFileBytes);
+        benchmark::DoNotOptimize(ProfilesBackup::parse(file.bytes).has_value());
+    });
+}
+BENCHMARK(backupOfOneDenseSession)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void profilesOfOneDenseEntry(benchmark::State &bench)
+{
+    measureRead(bench, "[[", "[]", "]]", [](const QString &path) {
+        benchmark::DoNotOptimize(ShooterProfilesFile::readNow(path).status);
+    });
+}
+BENCHMARK(profilesOfOneDenseEntry)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void reviewMarksOfOneDenseEntry(benchmark::State &bench)
+{
+    measureRead(bench, "[[", "[]", "]]", [](const QString &path) {
+        benchmark::DoNotOptimize(ReviewMarksFile::read(path).status);
+    });
+}
+BENCHMARK(reviewMarksOfOneDenseEntry)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- settings read as one tree, each through its store, at the settings cap ---------------------------------------
+
+// What every settings reader refuses: an object whose one member is a list of empty lists filling the file.
+void measureSettingsRead(benchmark::State &bench, const std::function<void(const QString &)> &read)
+{
+    measureRead(bench, R"({"a":[)", "[]", "]}", read);
+}
+
+// A refused file throws for some stores: what it threw is not what is measured.
+template <typename Read>
+void ignoringRefusal(Read read)
+{
+    try {
+        read();
+    } catch (const std::exception &) {
+    }
+}
+
+// Runs a store's load to its end, what it threw caught: QCoro::waitFor would wait for ever on a task that throws.
+template <typename T>
+void loadToItsEnd(QCoro::Task<T> load)
+{
+    bool ended = false;
+    [](QCoro::Task<T> load, bool &ended) -> QCoro::Task<> {
+        try {
+            benchmark::DoNotOptimize(co_await load);
+        } catch (const std::exception &) {
+        }
+        ended = true;
+    }(std::move(load), ended);
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void timerSettingsOfEmptyLists(benchmark::State &bench)
+{
+    measureSettingsRead(bench, [](const QString &path) { loadToItsEnd(TimerSettingsStore(path).load()); });
+}
+BENCHMARK(timerSettingsOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void sceneSettingsOfEmptyLists(benchmark::State &bench)
+{
+    measureSettingsRead(bench, [](const QString &path) {
+        ignoringRefusal([&path] { benchmark::DoNotOptimize(readSceneSettingsObject(path, QString()).has_value()); });
+    });
+}
+BENCHMARK(sceneSettingsOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void laserPresetsOfEmptyLists(benchmark::State &bench)
+{
+    measureSettingsRead(bench, [](const QString &path) {
+        benchmark::DoNotOptimize(QCoro::waitFor(LaserPresetStore(path).load()).status);
+    });
+}
+BENCHMARK(laserPresetsOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The calibration profile has one place, under HOME.
+void calibrationProfileOfEmptyLists(benchmark::State &bench)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    measureReadAt(bench, CalibrationRun::profileFile(), R"({"a":[)", "[]", "]}", [](const QString &) {
+        CameraCalibration calibration;
+        QCoro::waitFor(calibration.run().load());
+        benchmark::DoNotOptimize(calibration.run().profile().has_value());
+    });
+    qputenv("HOME", previousHome);
+}
+BENCHMARK(calibrationProfileOfEmptyLists)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One session file of an animated scene's folder, at the session cap.
+void arenaSessionOfEmptyLists(benchmark::State &bench)
+{
+    QTemporaryDir folder;
+    measureReadAt(bench, folder.filePath(QStringLiteral("hostile.json")), R"({"a":[)", "[]", "]}",
+                  [&folder](const QString &) {
+                      benchmark::DoNotOptimize(ArenaHistory::readFolder(folder.path()).unreadableFiles);
+                  });
+}
+BENCHMARK(arenaSessionOfEmptyLists)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velkor
