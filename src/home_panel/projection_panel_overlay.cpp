@@ -299,6 +299,7 @@ void ProjectionPanelOverlay::paintEvent(QPaintEvent *)
 
 void ProjectionPanelOverlay::refresh(const Data &data)
 {
+    const bool dimmed = dimsProjection();
     m_data = data;
     const bool collapsed = data.panelSection && data.sectionWindowHidden;
     const bool windowShown = data.panelOpen && data.panelSection && !collapsed;
@@ -321,7 +322,9 @@ void ProjectionPanelOverlay::refresh(const Data &data)
     }
     retranslate();
     place();
-    update();
+    // The overlay paints the dimming alone; its children repaint what changed in them.
+    if (dimsProjection() != dimmed)
+        update();
 }
 
 bool ProjectionPanelOverlay::updateSectionCards()
