@@ -396,8 +396,20 @@ inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi16(qint16(16 - fy));
     const __m128i bottom = _mm_set1_epi16(qint16(fy));
+    const auto one = [&](int at) {
+        int x = (first + at) % width;
+        if (x < 0)
+            x += width;
+        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(mixed.data() + 4 * at),
+                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+    };
     int done = 0;
-    // Two texels at a time while they lie in the row without wrapping.
+    // The texels before the row's start (a span that begins in the repeat to the left) one by one, then two at a
+    // time while they lie in the row without wrapping, then the rest one by one.
+    for (; done < count && first + done < 0; ++done)
+        one(done);
     for (; done + 2 <= count && first + done + 2 <= width; done += 2) {
         const auto pair = [&](const quint32 *row) {
             return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first + done)), zero);
@@ -407,15 +419,8 @@ inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper
         _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
                          _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
     }
-    for (; done < count; ++done) {
-        int x = (first + done) % width;
-        if (x < 0)
-            x += width;
-        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
-        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
-                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
-    }
+    for (; done < count; ++done)
+        one(done);
     return mixed.data();
 }
 
@@ -512,11 +517,12 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
             return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
         });
-    } else if (walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && lastU >= 0 && lastU < wrapX) {
+    } else if (walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && std::abs(lastU - walk.u) < wrapX) {
         // A level row of the texture, magnified or shrunk by less than half (a picture drawn from the level of its
-        // size), that the span walks without wrapping: its two texel rows are mixed once by the vertical weight
-        // over the texels the span reads, then each pixel only mixes two neighbours of that: one load where the
-        // four-texel filter takes two, and each texel mixed once however many pixels read it.
+        // size), over less than one repeat: its two texel rows are mixed once by the vertical weight over the
+        // texels the span reads (wrapped into the row where the span crosses its edge, as a picture's clear border
+        // does), then each pixel only mixes two neighbours of that: one load where the four-texel filter takes
+        // two, and each texel mixed once however many pixels read it. The walk goes on unwrapped.
         const int y0 = int(walk.v >> 16);
         const int first = int(std::min(walk.u, lastU) >> 16);
         const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
@@ -551,13 +557,13 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
 }
 
 // Black at a filtered alpha scaled by `alpha`, laid source-over (a soft shadow): only the texels' alpha is read, and
-// along a level row that the span walks without wrapping; else as overSpan.
+// along a level row over less than one repeat; else as overSpan.
 template <bool PowerOfTwo>
 void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, quint32 alpha,
                 std::vector<quint16> &scratch)
 {
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
-    if (walk.dv != 0 || lastU < 0 || lastU >= texture.wrapX()) {
+    if (walk.dv != 0 || std::abs(lastU - walk.u) >= texture.wrapX()) {
         const quint32 white[4] = {alpha, alpha, alpha, alpha};
         overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch);
         return;
@@ -571,7 +577,9 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
     scratch.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        const int x = first + i < texture.width ? first + i : first + i - texture.width;
+        int x = (first + i) % texture.width; // wrapped where the span crosses the row's edge
+        if (x < 0)
+            x += texture.width;
         scratch[std::size_t(i)] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
     }
     const quint16 *mixed = scratch.data();
