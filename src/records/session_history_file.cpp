@@ -3,6 +3,7 @@
 #include "platform/async_flow.h"
 #include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
+#include "platform/freed_memory.h"
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
 #include "platform/write_chain.h"
@@ -243,7 +244,7 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         texts->clear();
     Reading reading;
     WriteChain::reportProgress(std::min(QFileInfo(path).size(), maxFileBytes)); // a larger file is refused unread
-    const FileReadResult file = readFile(path, maxFileBytes);
+    FileReadResult file = readFile(path, maxFileBytes);
     if (file.status == FileReadResult::Status::missing)
         return reading;
     reading.status = Reading::Status::unusable;
@@ -311,12 +312,16 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         &walkError);
     if (!whole) {
         // Not JSON after all, or not a history: nothing of the file is used, as for a file that does not parse.
-        reading.records.clear();
+        reading.records = {};
         reading.damagedRecords = 0;
         reading.leftOut = 0;
         reading.error = walkError;
         if (texts)
             texts->clear();
+        // What the refused file took goes back to the system, not kept resident by the heaps.
+        ids = {};
+        file = {};
+        returnFreedMemory();
         return reading;
     }
     reading.status = Reading::Status::ok;
