@@ -499,6 +499,7 @@ TargetTypeSelectField::TargetTypeSelectField(const QList<TargetTypeDefinition> &
     // The description, details and gong field sit in a column of their own, spaced as the outer one, so that they
     // can be made again below the drop-down.
     column(m_body, 8);
+    m_body->setVisible(false); // until there is a type to describe
     auto *layout = column(this, 8);
     layout->addWidget(m_choice);
     layout->addWidget(m_body);
