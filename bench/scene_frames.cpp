@@ -6,8 +6,10 @@
 //
 // Prints one row per scene: the median wall time of a frame and the median CPU time of the process over the same
 // frame (all threads, so that a layer spread over cores shows its whole cost), and the resident set once the scene
-// has closed again. On a busy machine the CPU column is the steadier one. The last lines give the resident set after
-// every scene was opened once and the highest it reached.
+// has closed again. On a busy machine the CPU column is the steadier one. Before the scenes, the training centre
+// with every entry shown is scrolled from top to bottom at 1920×1080, as the home screen shows it, and the resident
+// set after it is printed; the last lines give the resident set after every scene was opened once and the highest
+// it reached.
 //
 // On a busy machine neither column is steady: under callgrind (valgrind --tool=callgrind --instr-atstart=no) each
 // row's measured frames are instrumented alone and dumped under the row's name, so that the instructions of a
@@ -22,12 +24,18 @@
 #include "scene_framework/reactive_host_screen.h"
 #include "scene_kit/reactive_scene_page.h"
 #include "stage_view/projection_stage_view.h"
+#include "home/built_in_catalogues.h"
+#include "training_centre/centre_page_launcher.h"
+#include "training_centre/training_center_screen_view.h"
 #include "training_centre/training_centre_page_openers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -235,6 +243,35 @@ std::vector<SceneRow> sceneRows()
     };
 }
 
+// The training centre showing every entry (the built-in scenes and stages), with the scenes' own card pictures,
+// scrolled a screen at a time from top to bottom so that every card is made and painted once.
+void scrollThroughTheCentre()
+{
+    TrainingCenterScreen::Inputs inputs;
+    inputs.fallbackStages = builtInStages();
+    inputs.backgrounds = builtInBackgrounds();
+    inputs.targetTypes = builtInTargetTypes();
+    TrainingCenterScreen::Actions actions;
+    actions.modulePicture = [](int key, QSize) { return centreScenePicture(key); };
+    TrainingCenterScreen centre(inputs, actions);
+    centre.resize(fullHd);
+    centre.show();
+    for (QPushButton *chip : centre.filterChips()) {
+        if (chip->objectName() == QLatin1String("WSZYSTKIE"))
+            chip->click();
+    }
+    QCoreApplication::processEvents();
+    QImage frame(fullHd, QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = centre.scrollArea()->verticalScrollBar();
+    for (int at = 0;; at += bar->pageStep()) {
+        bar->setValue(std::min(at, bar->maximum()));
+        QCoreApplication::processEvents();
+        centre.render(&frame);
+        if (at >= bar->maximum())
+            break;
+    }
+}
+
 double processCpuSeconds()
 {
     timespec now{};
@@ -277,6 +314,8 @@ int main(int argc, char **argv)
     }
     constexpr int warmUpFrames = 10;
 
+    scrollThroughTheCentre();
+    std::printf("resident after scrolling through the centre: %.1f MB\n", bench::residentMegabytes());
     std::printf("%-40s %12s %12s %12s\n", "scene (1920x1080, whole frame)", "median ms", "median CPU", "rss_mb after");
     QImage frame(fullHd, QImage::Format_ARGB32_Premultiplied);
     for (const SceneRow &row : sceneRows()) {
