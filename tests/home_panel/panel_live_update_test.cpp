@@ -2,12 +2,13 @@
 // streaming camera's status once a second): an open section keeps its cards and the controls in them and shows the
 // new values as a freshly built section would; another set of cards (another section, the coach after the first
 // run, a camera appearing, another window width) builds the section again; and what the user has under the hand (a
-// pressed button, an open drop-down, a chosen chip, the focus) outlives the updates.
+// pressed button, an open drop-down, a chosen chip, the focus, the camera's live preview) outlives the updates.
 
 #include "home/built_in_catalogues.h"
 #include "home/home_library_fields.h"
 #include "home_panel/auto_calibration_mode_card.h"
 #include "home_panel/camera_config_card.h"
+#include "home_panel/camera_preview_pane_view.h"
 #include "home_panel/display_config_card.h"
 #include "home_panel/panel_menu_card.h"
 #include "home_panel/projection_geometry_card.h"
@@ -618,10 +619,12 @@ TEST_F(PanelLiveUpdate, anOpenDropDownAChosenChipAndTheFocusOutliveUpdates)
 
     window.show(PanelSectionId::settings, update);
     const QPointer<QComboBox> format = cardOf<CameraConfigCard>(overlay)->formatPicker();
+    const QPointer<CameraPreviewPane> preview = cardOf<CameraConfigCard>(overlay)->previewPane();
     format->showPopup();
     stream(PanelSectionId::settings);
     ASSERT_FALSE(format.isNull());
     EXPECT_TRUE(format->view()->isVisible());
+    EXPECT_FALSE(preview.isNull()) << "the live preview is the same widget";
     EXPECT_EQ(cardOf<CameraConfigCard>(overlay)->row(QStringLiteral("Status"))->valueText()->text(),
               "Kamera: 31.5 fps");
     format->hidePopup();
