@@ -5,7 +5,6 @@
 #include "calibration/camera_calibration.h"
 #include "calibration/scene_light_guard.h"
 #include "calibration/scene_reference_layer.h"
-#include "home/built_in_catalogues.h"
 #include "stage_view/projection_stage_view.h"
 
 #include <QApplication>
@@ -17,41 +16,12 @@
 
 #include <cstdint>
 
+#include "support/busy_projection_stage.h"
 #include "support/run_benchmarks.h"
 
 using namespace velkor;
 
 namespace {
-
-ProjectionStageView::Data busyStage()
-{
-    ProjectionStageView::Data data;
-    data.background = builtInBackgrounds().first();
-    data.inputs.targetTypes = builtInTargetTypes();
-    data.inputs.distanceOptions = shootingDistances();
-    data.inputs.running = true;
-    data.inputs.elapsedSeconds = 12.0;
-    data.inputs.scenario.movingTargets = false;
-    data.inputs.scenario.lowLight = true;
-    for (int i = 0; i < 10; ++i) {
-        StageTargetInstance target = defaultPlacedTarget();
-        target.targetTypeIndex = i % 4;
-        target.position = {0.12 + 0.085 * i, 0.35 + 0.04 * (i % 4)};
-        target.distanceIndex = 6 + i;
-        data.inputs.stageTargets.append(target);
-        data.inputs.visibleTargetIndexes.append(i);
-    }
-    for (int i = 0; i < 60; ++i) {
-        ShotRow row;
-        row.number = 60 - i;
-        row.time = 12.0 - 0.19 * i;
-        row.isHit = true;
-        row.point = {0.1 + 0.013 * i, 0.3 + 0.007 * (i % 40)};
-        row.localPoint = row.point;
-        data.inputs.shotRows.append(row);
-    }
-    return data;
-}
 
 void BM_StagePaint1920x1080(benchmark::State &state)
 {
@@ -59,7 +29,7 @@ void BM_StagePaint1920x1080(benchmark::State &state)
     calibration.visuals().setPaletteEnabled(true);
     ProjectionStageView stage({}, nullptr, &calibration);
     stage.resize(1920, 1080);
-    ProjectionStageView::Data data = busyStage();
+    ProjectionStageView::Data data = bench::busyStage();
     stage.refresh(data);
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -81,17 +51,12 @@ void BM_StagePaintWithANewShotEachFrame1920x1080(benchmark::State &state)
     calibration.visuals().setPaletteEnabled(true);
     ProjectionStageView stage({}, nullptr, &calibration);
     stage.resize(1920, 1080);
-    ProjectionStageView::Data data = busyStage();
+    ProjectionStageView::Data data = bench::busyStage();
     stage.refresh(data);
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     int shot = 0;
     for (auto _ : state) {
-        data.inputs.elapsedSeconds += 0.08;
-        ShotRow row = data.inputs.shotRows.takeLast();
-        row.number = 61 + shot;
-        row.point = {0.1 + 0.0007 * (shot % 1000), 0.3 + 0.0003 * (shot % 1000)};
-        ++shot;
-        data.inputs.shotRows.prepend(row);
+        bench::landNewShot(data, shot++);
         stage.refresh(data);
         QPainter painter(&frame);
         stage.paintStage(painter, QSizeF(1920, 1080));
@@ -115,7 +80,7 @@ void BM_CaptureTickOverStage(benchmark::State &state)
     layer.resize(1920, 1080);
     layer.show();
     layer.captureTimer().stop();
-    stage->refresh(busyStage());
+    stage->refresh(bench::busyStage());
     QCoreApplication::processEvents();
     for (auto _ : state) {
         now += 50;
