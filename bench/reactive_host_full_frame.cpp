@@ -14,9 +14,9 @@
 #include "training/timer_settings_store.h"
 
 #include "support/run_benchmarks.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -38,14 +38,6 @@ void storeHudLayout(TrainingHudLayout hud)
         out.write(toCompactJsonBytes(settings.toJson()));
 }
 
-void waitUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // Arg 0: 0 results display in the corner, 1 dashboard. Arg 1: palette off or on.
 void BM_RunningSteelArenaFrameFullHd(benchmark::State &state)
 {
@@ -58,7 +50,7 @@ void BM_RunningSteelArenaFrameFullHd(benchmark::State &state)
     shell.show();
     auto *screen = new SteelArenaScreen(steelArenaDefinition(), true);
     shell.navigator().push(screen);
-    waitUntil([screen] { return !screen->state().loading(); });
+    bench::waitUntil([screen] { return !screen->state().loading(); });
     QCoreApplication::processEvents();
     screen->state().ticker().stop();
 
