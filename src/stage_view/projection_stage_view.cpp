@@ -241,6 +241,7 @@ QWidget *ProjectionStageView::controlArea() const
 void ProjectionStageView::refresh(const Data &data)
 {
     ++m_refreshes;
+    const QRect movingBefore = movingPartArea(QSizeF(size()), stageMarkers(QSizeF(size())));
     if (!m_hasDecodedBackground || data.background != m_decodedBackground) {
         m_decodedBackground = data.background;
         m_hasDecodedBackground = true;
@@ -273,7 +274,7 @@ void ProjectionStageView::refresh(const Data &data)
     m_controlBar->setRunning(inputs.running);
     m_controlBar->setVisible(!data.panelOpen);
     relayout();
-    update();
+    update(changedStageArea(movingBefore));
 }
 
 void ProjectionStageView::setRunTime(double elapsedSeconds)
@@ -284,14 +285,35 @@ void ProjectionStageView::setRunTime(double elapsedSeconds)
     const QRect movingBefore = movingPartArea(stage, stageMarkers(stage));
     m_data.inputs.elapsedSeconds = elapsedSeconds;
     m_overlay->setData(overlayData());
-    // Most ticks move the moving object alone: only its old and new boxes are painted again. Targets that move or
-    // show with time, and the low-light spot that follows them, have the whole stage painted again.
-    const bool standsStill = m_targetsKey && *m_targetsKey == targetsLayerKey(stage) && m_sceneKey &&
-                             m_sceneKey->size == size() && m_sceneKey->veilFocus == veilFocus(stage);
-    if (standsStill)
-        update(QRegion(movingBefore).united(movingPartArea(stage, stageMarkers(stage))));
-    else
-        update();
+    update(changedStageArea(movingBefore));
+}
+
+QRegion ProjectionStageView::changedStageArea(QRect movingBefore) const
+{
+    // Most ticks move the moving object alone, and most shots add a marker: only their old and new boxes are painted
+    // again. A new background, targets that moved, showed or were hit, and the low-light spot that follows them have
+    // the whole stage painted again.
+    const QSizeF stage(size());
+    if (!m_targetsKey || !m_sceneKey || m_sceneKey->size != size() || m_filteredBackground.size() != size() ||
+        m_sceneKey->markerDiameter != m_data.hitMarkerDiameter || m_sceneKey->veilFocus != veilFocus(stage) ||
+        !(*m_targetsKey == targetsLayerKey(stage)))
+        return rect();
+    const QList<StageMarker> markers = stageMarkers(stage);
+    QList<QPointF> freeMarkers;
+    for (const StageMarker &marker : markers) {
+        if (!marker.onMovingObject)
+            freeMarkers.append(marker.centre);
+    }
+    QRegion area = QRegion(movingBefore).united(movingPartArea(stage, markers));
+    if (freeMarkers != m_sceneKey->freeMarkers) {
+        const std::optional<QList<QRect>> boxes =
+            changedMarkerBoxes(m_sceneKey->freeMarkers, freeMarkers, m_data.hitMarkerDiameter);
+        if (!boxes)
+            return rect();
+        for (const QRect &box : *boxes)
+            area += box;
+    }
+    return area;
 }
 
 ScoreOverlayData ProjectionStageView::overlayData() const

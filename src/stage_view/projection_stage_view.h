@@ -26,6 +26,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -135,6 +136,9 @@ private:
     // Places the children when the stage's size or a child's wanted size changed since the last placing.
     void relayout();
     ScoreOverlayData overlayData() const;
+    // What of the stage's own picture differs from what was painted last, the moving part having stood at
+    // `movingBefore`: the whole stage unless only the moving part and a few free markers changed.
+    QRegion changedStageArea(QRect movingBefore) const;
     // Opens the information dialog of the shown stage over the window's dialogs; nothing outside a window that
     // has them.
     void showScenarioInfo();

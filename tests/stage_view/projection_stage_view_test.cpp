@@ -15,7 +15,9 @@
 
 #include "support/widget_probe.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -318,6 +320,59 @@ TEST_F(ProjectionStageViewTest, theChildrenArePlacedAgainOnlyWhenTheirGeometryCh
     view->resize(1024, 600);
     EXPECT_EQ(view->layoutPasses(), placed + 2);
     EXPECT_EQ(view->controlBar()->geometry().width(), 1024 - 48);
+}
+
+// What the stage paints again after a tick or a new free marker: the moving object's old and new places, the
+// marker's box and what lies under the HUD (which shows through it), not the whole 1280 × 720 stage.
+TEST_F(ProjectionStageViewTest, aTickAndANewMarkerRepaintOnlyWhatMoved)
+{
+    ProjectionStageView::Data data = stageData(true);
+    data.inputs.scenario.movingTargets = true;
+    for (StageFeatureDefinition &feature : data.inputs.scenario.stageFeatures) {
+        if (feature.name == QStringLiteral("Cele ruchome"))
+            feature.enabled = true;
+    }
+    data.inputs.elapsedSeconds = 1.0;
+    show({1280, 720}, data);
+    QCoreApplication::processEvents();
+
+    struct PaintedArea : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+        qint64 pixels() const
+        {
+            qint64 sum = 0;
+            for (const QRect &rect : painted)
+                sum += qint64(rect.width()) * rect.height();
+            return sum;
+        }
+    } spy;
+    view->installEventFilter(&spy);
+    const qint64 whole = 1280 * 720;
+
+    view->setRunTime(1.4);
+    QCoreApplication::processEvents();
+    EXPECT_GT(spy.pixels(), 0) << "the moving object moved";
+    EXPECT_LT(spy.pixels(), whole / 4);
+
+    spy.painted = {};
+    data.inputs.elapsedSeconds = 1.4;
+    data.inputs.shotRows.prepend(freeHit(1, {0.3, 0.25}, 1.4));
+    view->refresh(data);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.painted.contains(QPoint(384, 180))) << "the new marker's box";
+    EXPECT_LT(spy.pixels(), whole / 4);
+
+    spy.painted = {};
+    data.background = builtInBackgrounds().first();
+    view->refresh(data);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.pixels(), whole) << "a new background repaints the stage";
 }
 
 TEST_F(ProjectionStageViewTest, sixtySecondsOfLiveTicksMakeNoWidgets)
