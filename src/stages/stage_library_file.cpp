@@ -243,7 +243,8 @@ public:
                 take(*parsed.value);
                 return true;
             },
-            &error);
+            // A list in the root object starts one level down: nesting counts from the file, as a parse of it would.
+            &error, m_shape == Shape::object ? 1 : 0);
         if (!whole)
             throw ReadRefused(QStringLiteral("%1: %2").arg(QLatin1String(key.data(), qsizetype(key.size())),
                                                             error).toStdString());

@@ -390,6 +390,27 @@ TEST(StageLibraryMerge, aListLongerThanTheFileCouldHoldIsRefusedAsItIsRead)
         << refused.error.toStdString();
 }
 
+// A stage's nesting counts from the file, as a parse of the whole file counts it: a stage that reaches the limit
+// only inside the root object is refused, the same stage in a bare list is taken.
+TEST(StageLibraryMerge, aStageNestedPastTheLimitOfTheWholeFileIsRefused)
+{
+    const auto nestedStage = [](int depth) {
+        // The stage object holds arrays inside arrays: the stage itself is one level, each array one more.
+        return QByteArray(R"({"name":"Głęboki","notes":)") + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']')
+            + "}";
+    };
+    const int limit = maxJsonDepth;
+    const StageLibraryLoad inAList = readText("[" + nestedStage(limit - 1) + "]");
+    EXPECT_TRUE(inAList.stages) << inAList.error.toStdString();
+
+    const StageLibraryLoad inTheRoot = readText(R"({"version":2,"stages":[)" + nestedStage(limit - 1) + "]}");
+    EXPECT_TRUE(inTheRoot.damaged);
+    EXPECT_FALSE(inTheRoot.stages);
+
+    const StageLibraryLoad withinTheRoot = readText(R"({"version":2,"stages":[)" + nestedStage(limit - 2) + "]}");
+    EXPECT_TRUE(withinTheRoot.stages) << withinTheRoot.error.toStdString();
+}
+
 TEST(StageLibraryWrite, writesVersionTwoWithTwoSpaceIndentAndReadsItBack)
 {
     const QString picture = pictureFile("own.png");
