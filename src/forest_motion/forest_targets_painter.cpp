@@ -2,7 +2,6 @@
 
 #include "forest_motion/forest_model.h"
 #include "platform/app_palette.h"
-#include "scene_kit/row_bands.h"
 #include "targets/target_materials.h"
 
 #include <QLinearGradient>
@@ -96,8 +95,7 @@ void ForestTargetsPainter::paintBoar(QPainter &painter, QSizeF size, int boar)
     painter.scale(pose.direction, 1);
     painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target(-pose.size / 2, -pose.size / 2, pose.size, pose.size);
-    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, cell); });
+    painter.drawImage(QRectF(-pose.size / 2, -pose.size / 2, pose.size, pose.size), cell);
     painter.restore();
 }
 
