@@ -27,8 +27,8 @@ public:
 constexpr std::size_t listDepth = 1;
 
 // A session of the backup is a record of the history: it may hold as many values as the history's reader takes
-// in one record (its object, eight plain members and the list of shots, each shot an object of twelve members).
-constexpr std::size_t maxSessionValues = 10 + 13 * std::size_t(SessionHistoryFile::maxShotsPerRecord);
+// in one record.
+constexpr std::size_t maxSessionValues = SessionHistoryFile::maxRecordValues;
 
 // One part of the text, parsed with no more than `maxValues` values: what one entry of its list can hold, not
 // what its text could, so that one entry filling the file costs no more than an entry of ours.

@@ -37,10 +37,6 @@ enum class LoadState { notStarted, reading, done, failed };
 // How much of the file's text the reader walks between two reports of progress to the chain.
 constexpr std::size_t progressStep = std::size_t(4) << 20;
 
-// Every value of a record of the most shots: its object, eight plain members and the list of shots, and each
-// shot's object with its twelve members. One entry of the file is parsed with no more allowed, whatever its size.
-constexpr std::size_t maxRecordValues = 10 + 13 * std::size_t(SessionHistoryFile::maxShotsPerRecord);
-
 } // namespace
 
 // What the store knows, shared with the completions of its queued work. Touched on the owner's thread only; the

@@ -43,6 +43,7 @@
 
 #include <QCoroTask>
 
+#include <cstddef>
 #include <memory>
 
 namespace velkor {
@@ -80,6 +81,9 @@ public:
     // The most shots of one run's record the reader takes (some twenty hours of a shot a second); a write of a
     // record with more is refused, like a history past maxFileBytes.
     static constexpr qsizetype maxShotsPerRecord = 75'000;
+    // Every value of a record of the most shots: its object, eight plain members and the list of shots, and each
+    // shot's object with its twelve members. One record is parsed with no more allowed, whatever its size.
+    static constexpr std::size_t maxRecordValues = 10 + 13 * std::size_t(maxShotsPerRecord);
 
     explicit SessionHistoryFile(QString path);
     // Saves still waiting are written as one last write of the newest of them, which lands on the file's chain
