@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -69,9 +72,8 @@ struct Edge {
     double crossing(double row) const { return x + (row - y) * slope; }
 };
 
-// Where a mesh is rasterised: premultiplied pixel rows whose pixel (0, 0) is the device pixel `origin`, and which
-// of those rows this pass fills. Rows are dealt in bands of eight to the passes in turn (bands spread the work
-// evenly over a mesh that widens downwards), so passes that run at once on other threads write disjoint rows and
+// Where a mesh is rasterised: premultiplied pixel rows whose pixel (0, 0) is the device pixel `origin`. A large
+// area is filled as stripes of rows, each its own target, that threads take in turn: they write disjoint rows and
 // every pixel still gets the triangles in their order.
 struct Target {
     uchar *bits = nullptr;
@@ -79,16 +81,18 @@ struct Target {
     int width = 0;
     int height = 0;
     QPoint origin;
-    int pass = 0;
-    int passes = 1;
-    std::vector<quint16> *scratch = nullptr; // this pass's own room for a mixed texture row
-
-    static constexpr int bandShift = 3;
+    std::vector<quint16> *scratch = nullptr; // this thread's own room for a mixed texture row
 
     quint32 *row(int y) const { return reinterpret_cast<quint32 *>(bits + qsizetype(y - origin.y()) * stride); }
-    bool owns(int y) const { return passes == 1 || ((y - origin.y()) >> bandShift) % passes == pass; }
-    // The row after the band that holds y.
-    int bandEnd(int y) const { return origin.y() + ((((y - origin.y()) >> bandShift) + 1) << bandShift); }
+    // The rows [top, top + rows) of this target as a target of their own.
+    Target stripe(int top, int rows) const
+    {
+        Target part = *this;
+        part.bits = bits + qsizetype(top - origin.y()) * stride;
+        part.origin.setY(top);
+        part.height = rows;
+        return part;
+    }
 };
 
 // Narrows the columns [first, end) of a row along which the texture row stays level (its v does not change) to
@@ -198,11 +202,6 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
     const double perColumn = u.dx != 0 ? 1 / u.dx : 0;
 
     for (int y = firstRow; y < endRow; ++y) {
-        if (!target.owns(y)) {
-            // Past the rest of this band, which another pass fills.
-            y = target.bandEnd(y) - 1;
-            continue;
-        }
         const double yc = y + 0.5;
         double left = 0, right = 0;
         int found = 0;
@@ -300,11 +299,11 @@ QImage *directTarget(QPainter &painter, QRect &box)
     return image;
 }
 
-// How many passes share an area of `pixels`: one for every 192 K pixels (a tenth of a full-HD screen), up to four
+// How many threads share an area of `pixels`: one for every 192 K pixels (a tenth of a full-HD screen), up to four
 // and to half the machine's threads, so that a forest across the screen fills in a quarter of the time while the
 // camera's analysis keeps cores of its own; one where starting a thread costs more than it saves, or on a pool
 // thread already.
-int passesFor(qsizetype pixels)
+int threadsFor(qsizetype pixels)
 {
     constexpr qsizetype pixelsPerPass = 192 * 1024;
     constexpr int mostPasses = 4;
@@ -314,24 +313,37 @@ int passesFor(qsizetype pixels)
     return int(std::clamp<qsizetype>(pixels / pixelsPerPass, 2, std::clamp(threads / 2, 2, mostPasses)));
 }
 
-// Runs pass 0 on the calling thread and the others on the global pool; a pass that finds no free thread runs on
-// the caller, so a busy pool never stalls a repaint. Passes write disjoint rows: the result is the same either way.
-template <typename Work>
-void runPasses(int passes, Work &&work)
+// Runs work(0) … work(stripes − 1) on the calling thread and up to `helpers` threads of the global pool, each
+// taking the next stripe until none is left. The caller waits only for stripes a helper has taken: a helper that a
+// busy machine starts late finds nothing left and touches nothing of the caller's (it holds the shared count
+// alone), so a slow or missing thread never stalls a repaint. Stripes write disjoint rows: the result is the same
+// whoever fills them.
+void runStripes(int stripes, int helpers, const std::function<void(int)> &work)
 {
-    QSemaphore finished;
-    int started = 0;
-    for (int pass = 1; pass < passes; ++pass) {
-        if (QThreadPool::globalInstance()->tryStart([&work, &finished, pass] {
-                work(pass);
-                finished.release();
-            }))
-            ++started;
-        else
-            work(pass);
+    struct Shared {
+        std::atomic<int> next{0};
+        QSemaphore finished; // one for each stripe a helper has filled
+        const std::function<void(int)> *work = nullptr;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->work = &work;
+    for (int helper = 0; helper < helpers; ++helper) {
+        const bool started = QThreadPool::globalInstance()->tryStart([shared, stripes] {
+            // A stripe taken here is one the caller waits for, so `work` is still there.
+            for (int stripe = shared->next++; stripe < stripes; stripe = shared->next++) {
+                (*shared->work)(stripe);
+                shared->finished.release();
+            }
+        });
+        if (!started)
+            break;
     }
-    work(0);
-    finished.acquire(started);
+    int mine = 0;
+    for (int stripe = shared->next++; stripe < stripes; stripe = shared->next++) {
+        work(stripe);
+        ++mine;
+    }
+    shared->finished.acquire(stripes - mine);
 }
 
 // The four device corners of a piece that is one parallelogram under one colour, split along its diagonal into
@@ -364,7 +376,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     const QTransform toView = painter.combinedTransform();
 
     // Device positions of every piece's vertices, one after another, and the part of the view the pieces cover;
-    // kept between calls, like the layer below. The passes on other threads read the caller's list through the
+    // kept between calls, like the layer below. The threads that share the rows read the caller's list through the
     // reference.
     thread_local std::vector<QPointF> kept;
     std::vector<QPointF> &device = kept;
@@ -403,12 +415,15 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         return;
 
     const auto drawInto = [&](uchar *bits, qsizetype stride) {
-        Target target{bits, stride, box.width(), box.height(), box.topLeft()};
-        target.passes = passesFor(qsizetype(box.width()) * box.height());
-        const auto pass = [&](int index) {
+        const Target target{bits, stride, box.width(), box.height(), box.topLeft()};
+        const int threads = threadsFor(qsizetype(box.width()) * box.height());
+        // Four stripes a thread, so that one that finishes early takes over from one that lags.
+        const int stripeRows = threads > 1 ? std::max(32, (box.height() + 4 * threads - 1) / (4 * threads)) : box.height();
+        const int stripes = (box.height() + stripeRows - 1) / stripeRows;
+        const auto fill = [&](int stripe) {
             thread_local std::vector<quint16> scratch; // kept: a frame's spans allocate nothing
-            Target mine = target;
-            mine.pass = index;
+            const int top = box.top() + stripe * stripeRows;
+            Target mine = target.stripe(top, std::min(stripeRows, box.top() + box.height() - top));
             mine.scratch = &scratch;
             std::size_t first = 0;
             for (const MeshPiece &piece : pieces) {
@@ -445,7 +460,10 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                 first += piece.vertices.size();
             }
         };
-        runPasses(target.passes, pass);
+        if (stripes == 1)
+            fill(0);
+        else
+            runStripes(stripes, threads - 1, fill);
     };
 
     // A picture painted source-over, untransformed but for a shift and clipped to at most a rectangle, takes the

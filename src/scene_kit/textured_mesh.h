@@ -51,8 +51,8 @@ public:
     // rasterised here (QPainter has no per-vertex colour) into one layer that is then drawn through the painter,
     // so its clip, opacity and composition mode still apply. A texture kept as ARGB32_Premultiplied or RGB32 is
     // read as it is (any other is converted, once for as long as the same picture comes back), and one whose sides
-    // are powers of two repeats cheapest. A mesh over a large part of the screen is shared by two threads, band
-    // by band of rows; the pixels are the same as from one.
+    // are powers of two repeats cheapest. A mesh over a large part of the screen is shared by up to four
+    // threads, stripe by stripe of rows; the pixels are the same as from one.
     static void draw(QPainter &painter, const QImage &texture, std::span<const MeshVertex> vertices,
                      std::span<const Triangle> triangles);
 

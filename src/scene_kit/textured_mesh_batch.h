@@ -4,7 +4,7 @@
 // scenes' rasteriser fills them in the order added into one layer that is laid once, or straight into a picture
 // device, instead of one painter fill per picture. The painter's raster engine hands every fill of many rows to
 // its worker threads and waits for them, which costs more than these fills; the batch fills its rows on the
-// painting thread, with a second thread only for a large area.
+// painting thread, with more threads only for a large area.
 //
 //     TexturedMeshBatch batch;
 //     batch.addPicture(tree, source, target, sway, 1.0); // …for every pose, farthest first

@@ -174,7 +174,7 @@ TEST(TexturedMesh, colouredMeshMatchesTheReferenceImage)
     }
 }
 
-// A mesh over a large part of the screen is shared out to two threads by bands of rows: it draws the same pixels
+// A mesh over a large part of the screen is shared out between threads by stripes of rows: it draws the same pixels
 // as when it is drawn piece by piece through small clips (one thread each), with no row lost or laid twice.
 TEST(TexturedMesh, aLargeMeshDrawsTheSameOnTwoThreadsAsPieceByPiece)
 {
