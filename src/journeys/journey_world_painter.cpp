@@ -159,9 +159,7 @@ void JourneyWorldPainter::drawObstacle(QPainter &painter, const JourneyObstacle 
     painter.save();
     painter.setClipPath(obstacle.silhouette(), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintInRowBands(painter, obstacle.rect, [&](QPainter &p) {
-        p.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
-    });
+    painter.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
     painter.restore();
 }
 
