@@ -57,6 +57,33 @@ int targetCount(const SportModel &model)
     return model.kind() == SportKind::texas ? 5 : 6;
 }
 
+// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
+// A beam `width` wide with its shadow (2, 3) below right and its highlight (1, 1) above left; flat caps.
+QRect beamArea(QPointF from, QPointF to, double width)
+{
+    const double reach = width / 2 + 2;
+    return covering(QRectF(from, to).normalized().adjusted(-reach, -reach, reach + 2, reach + 3));
+}
+
+// A foot of SportTargetsPainter::foot: its bar and the blurred oval (three widths wide, 4 px sigma) under it.
+QRect footArea(QPointF point, double width)
+{
+    const double blur = 12;
+    return covering(QRectF(QPointF(point.x() - 1.3 * width - blur - 1, point.y() - 0.2 * width - 8),
+                           QPointF(point.x() + 1.7 * width + blur + 3, point.y() + 0.2 * width + 4 + blur + 1)));
+}
+
+// A plate of SportTargetsPainter::steel, its shadow offset by (2, 3).
+QRect plateArea(const QPainterPath &outline)
+{
+    return covering(outline.boundingRect().adjusted(-2, -2, 4, 5));
+}
+
 } // namespace
 
 SportSceneTargetsPainter::SportSceneTargetsPainter(const SportModel &model)
@@ -105,6 +132,110 @@ void SportSceneTargetsPainter::paint(QPainter &painter, QSizeF size)
         else
             ++stamp;
     }
+}
+
+std::optional<QRegion> SportSceneTargetsPainter::paintedArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    const double u = std::min(size.width(), size.height()) / 900;
+    const double r = m_model.radius(size);
+    const double w = size.width();
+    const double h = size.height();
+    const auto textArea = [](const QString &text, QPointF point, double textSize) {
+        return covering(SportTargetsPainter::textArea(text, point, textSize));
+    };
+    QRegion area;
+    switch (m_model.kind()) {
+    case SportKind::texas: {
+        const QPointF hub = m_model.hub(size);
+        const QPointF ground(hub.x(), groundLine * size.height());
+        area |= footArea(ground, 55 * u);
+        area |= beamArea(ground - QPointF(40 * u, 0), hub, 11 * u);
+        area |= beamArea(ground + QPointF(40 * u, 0), hub, 11 * u);
+        for (int i = 0; i < 5; ++i)
+            area |= beamArea(hub, m_model.center(i, size), 13 * u);
+        area |= plateArea(disc(hub, 22 * u));
+        break;
+    }
+    case SportKind::pendulum:
+        for (int k = 0; k < 3; ++k) {
+            const double x = (0.28 + 0.22 * k) * w;
+            area |= beamArea(QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.75 * h), 9 * u);
+            const QPointF pivot(x, 0.35 * h);
+            area |= beamArea(pivot, m_model.center(2 * k + 1, size), 5 * u);
+            area |= covering(QRectF(pivot - QPointF(7 * u, 7 * u), QSizeF(14 * u, 14 * u)));
+            const QPointF popper = m_model.center(2 * k, size);
+            area |= footArea(popper + QPointF(0, 1.35 * r), r);
+            // The cable's curve stays within its control points.
+            area |= beamArea(popper + QPointF(0, r), QPointF(x, 0.76 * h), 1.2 * u);
+            area |= beamArea(QPointF(x - 0.045 * w, 0.73 * h), pivot, 1.2 * u);
+            const QRectF cover = m_model.cover(k, size);
+            area |= beamArea(cover.topLeft(), cover.bottomRight(), 2 * u);
+            area |= textArea(m_steel.coverLabel(), QPointF(cover.center().x(), cover.bottom() + 7 * u), 8 * u);
+        }
+        break;
+    case SportKind::mechanical:
+        for (int i = 0; i < 6; ++i) {
+            const double x = (0.24 + 0.25 * (i % 3)) * w;
+            const double rail = (0.46 + 0.21 * (i / 3)) * h + 1.8 * r;
+            const QPointF centre = m_model.center(i, size);
+            // The rail, the lamp's housing on it, the legs with their feet and the rod up to the target.
+            area |= beamArea(QPointF(x - 0.09 * w - 12.5 * u, rail - 11.5 * u),
+                             QPointF(x + 0.095 * w, rail + 25 * u), 9 * u);
+            area |= footArea(QPointF(x - 0.085 * w, rail + 25 * u), 15 * u);
+            area |= footArea(QPointF(x + 0.085 * w, rail + 25 * u), 15 * u);
+            area |= beamArea(QPointF(centre.x(), rail), centre, 6 * u);
+            area |= textArea(QString::number(i + 1), QPointF(x, rail + 8 * u), 10 * u);
+        }
+        break;
+    case SportKind::duel: {
+        area |= textArea(m_steel.playerLaneLabel(), QPointF(0.245 * w, 0.33 * h), 14 * u);
+        area |= textArea(m_steel.rivalLaneLabel(), QPointF(0.725 * w, 0.33 * h), 14 * u);
+        for (const bool rival : {false, true}) {
+            for (int j = 0; j < 6; ++j) {
+                const QPointF c = m_model.duelCenter(j, size, rival);
+                const QPointF base = c + QPointF(0, 2.2 * r);
+                area |= beamArea(base, c, 5 * u);
+                area |= footArea(base, 0.8 * r);
+                // A folding plate folds within its standing outline.
+                if (rival)
+                    area |= plateArea(m_model.targetPath(j, size, true));
+            }
+        }
+        area |= textArea(QString::number(m_model.cleared()) + QStringLiteral("  :  ")
+                             + QString::number(m_model.rivalHits()),
+                         QPointF(0.49 * w, 0.4 * h), 24 * u);
+        break;
+    }
+    case SportKind::sporting:
+        break;
+    }
+    for (int i = 0; i < targetCount(m_model); ++i) {
+        const std::optional<double> fell = m_model.fallTimes()[static_cast<std::size_t>(i)];
+        if (!fell) {
+            if (m_model.kind() != SportKind::mechanical || m_model.available(i)) {
+                area |= plateArea(m_model.targetPath(i, size));
+            } else {
+                const QPointF centre = m_model.center(i, size);
+                area |= beamArea(centre - QPointF(1.25 * r, 1.25 * r), centre + QPointF(1.25 * r, 1.25 * r), 2 * u);
+            }
+        } else if (const std::optional<QPainterPath> outline = fallenOutline(i, *fell, size, u, r)) {
+            area |= plateArea(*outline);
+        }
+    }
+    // Dust: the largest oval of the settling, three sigmas of blur beyond it.
+    const QPointF dust(0.5 * w, groundLine * h);
+    const double clock = m_model.clock();
+    for (const std::optional<double> &fell : m_model.fallTimes()) {
+        const double s = fell ? clock - *fell - 0.6 : 0;
+        if (fell && s > 0 && s < 0.6) {
+            const QSizeF half(41 * u + 3 * dustSigma + 1, 7 * u + 3 * dustSigma + 1);
+            area |= covering(QRectF(dust - QPointF(half.width(), half.height()), 2 * half));
+            break;
+        }
+    }
+    return area;
 }
 
 void SportSceneTargetsPainter::plate(QPainter &painter, const QPainterPath &path, bool dark, bool gold)
@@ -253,7 +384,6 @@ void SportSceneTargetsPainter::paintDuelLanes(QPainter &painter, QSizeF size, do
 void SportSceneTargetsPainter::paintTargets(QPainter &painter, QSizeF size, double u, double r)
 {
     const SportKind kind = m_model.kind();
-    const double clock = m_model.clock();
     for (int i = 0; i < targetCount(m_model); ++i) {
         const bool gold = kind == SportKind::duel && i == 5;
         const std::optional<double> fell = m_model.fallTimes()[static_cast<std::size_t>(i)];
@@ -271,26 +401,32 @@ void SportSceneTargetsPainter::paintTargets(QPainter &painter, QSizeF size, doub
             }
             continue;
         }
-        if (kind == SportKind::pendulum && i % 2 == 0) {
-            // A popper tips over backwards about its base.
-            const double s = std::clamp((clock - *fell) / 0.45, 0.0, 1.0);
-            plate(painter, foldedAbout(m_model.targetPath(i, size), centre.y() + 1.3 * r,
-                                       std::max(0.08, std::cos(s * pi / 2))));
-            continue;
-        }
-        const auto motion = m_model.fallMotion().find(i);
-        if (motion == m_model.fallMotion().end())
-            continue;
-        const double s = std::clamp(clock - *fell, 0.0, 1.5);
-        const QPointF start = motion->second.start;
-        const QPointF velocity = motion->second.velocity;
-        const QPointF at(start.x() + velocity.x() * std::min(s, 0.6),
-                         std::min(fallStop * size.height(), start.y() + velocity.y() * s + 260 * u * s * s));
-        const QTransform pose =
-            QTransform().rotateRadians(2 * s) * QTransform().scale(1, std::max(0.16, 1 - 0.8 * s))
-            * QTransform::fromTranslate(at.x(), at.y());
-        plate(painter, pose.map(disc(QPointF(0, 0), r)), false, gold);
+        if (const std::optional<QPainterPath> outline = fallenOutline(i, *fell, size, u, r))
+            plate(painter, *outline, false, gold);
     }
+}
+
+std::optional<QPainterPath> SportSceneTargetsPainter::fallenOutline(int i, double fell, QSizeF size, double u,
+                                                                    double r) const
+{
+    const double clock = m_model.clock();
+    if (m_model.kind() == SportKind::pendulum && i % 2 == 0) {
+        // A popper tips over backwards about its base.
+        const double s = std::clamp((clock - fell) / 0.45, 0.0, 1.0);
+        return foldedAbout(m_model.targetPath(i, size), m_model.center(i, size).y() + 1.3 * r,
+                           std::max(0.08, std::cos(s * pi / 2)));
+    }
+    const auto motion = m_model.fallMotion().find(i);
+    if (motion == m_model.fallMotion().end())
+        return std::nullopt;
+    const double s = std::clamp(clock - fell, 0.0, 1.5);
+    const QPointF start = motion->second.start;
+    const QPointF velocity = motion->second.velocity;
+    const QPointF at(start.x() + velocity.x() * std::min(s, 0.6),
+                     std::min(fallStop * size.height(), start.y() + velocity.y() * s + 260 * u * s * s));
+    const QTransform pose = QTransform().rotateRadians(2 * s) * QTransform().scale(1, std::max(0.16, 1 - 0.8 * s))
+                            * QTransform::fromTranslate(at.x(), at.y());
+    return pose.map(disc(QPointF(0, 0), r));
 }
 
 void SportSceneTargetsPainter::paintCovers(QPainter &painter, QSizeF size, double u)

@@ -12,6 +12,9 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPainterPath>
+
+#include <optional>
 
 namespace velkor {
 
@@ -27,8 +30,15 @@ public:
 
     const SportTargetsPainter &steelPainter() const { return m_steel; }
     void paint(QPainter &painter, QSizeF size) override;
+    // The stands, the targets where they stand or fall, the covers, labels and dust: the sky and most of the
+    // ground stay untouched.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
 private:
+    // Where fallen target `i` is drawn `fell` seconds into the run: the popper folding about its base, any other
+    // plate falling to the ground line; nothing for a plate whose fall was never recorded.
+    std::optional<QPainterPath> fallenOutline(int i, double fell, QSizeF size, double u, double r) const;
+
     void paintTexasStand(QPainter &painter, QSizeF size, double u);
     void paintPendulumFrames(QPainter &painter, QSizeF size, double u, double r);
     void paintMechanicalMounts(QPainter &painter, QSizeF size, double u, double r);

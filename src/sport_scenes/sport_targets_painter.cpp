@@ -56,6 +56,14 @@ constexpr std::array<Scratch, scratchCount> scratchPattern()
 
 constexpr auto scratches = scratchPattern();
 
+QFont labelFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(textLayoutSize);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
 QLinearGradient bodyGradient(const QRectF &bounds, bool dark, bool gold)
 {
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomRight());
@@ -190,13 +198,25 @@ void SportTargetsPainter::foot(QPainter &painter, QPointF point, double width)
     beam(painter, point - QPointF(width, 0), point + QPointF(width, 0), footBarWidth);
 }
 
+QRectF SportTargetsPainter::textArea(const QString &text, QPointF point, double size)
+{
+    if (!(size > 0) || !std::isfinite(size))
+        return {};
+    const QFontMetricsF metrics(labelFont());
+    const double scale = size / textLayoutSize;
+    // The glyphs' own box, which may overhang the advance, and the line's full height.
+    const QRectF glyphs = metrics.boundingRect(text).translated(0, metrics.ascent());
+    const QRectF line(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    const QRectF laid = glyphs.united(line);
+    return {point.x() + (laid.left() - line.width() / 2) * scale, point.y() + laid.top() * scale,
+            laid.width() * scale, laid.height() * scale};
+}
+
 void SportTargetsPainter::text(QPainter &painter, const QString &text, QPointF point, double size, QColor color)
 {
     if (!(size > 0) || !std::isfinite(size))
         return;
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(textLayoutSize);
-    font.setWeight(QFont::Bold);
+    const QFont font = labelFont();
     const QFontMetricsF metrics(font);
     const double scale = size / textLayoutSize;
     painter.save();

@@ -45,6 +45,8 @@ public:
     void foot(QPainter &painter, QPointF point, double width);
     static void text(QPainter &painter, const QString &text, QPointF point, double size,
                      QColor color = QColor::fromRgba(labelColour));
+    // Where text() draws `text` at `point` and `size`.
+    static QRectF textArea(const QString &text, QPointF point, double size);
 
 private:
     // The foot's blurred shadow oval for a foot `width` wide at `ratio` device pixels per pixel, blurred once and

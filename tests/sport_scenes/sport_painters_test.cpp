@@ -9,11 +9,14 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace velkor {
@@ -156,6 +159,57 @@ TEST(SportSceneTargetsPainter, rivalPlatesFoldDownPointSixSecondsAfterTheRivalsH
     model->advance(view, firstHit - model->elapsed() + 0.6);
     ASSERT_GE(model->rivalHits(), 1);
     EXPECT_EQ(lightSteelShare(paintWith(painter), top), 0);
+}
+
+// The pixels `image` holds outside `area`.
+int drawnOutside(const QImage &image, const QRegion &area)
+{
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            outside += qAlpha(row[x]) != 0 && !area.contains(QPoint(x, y));
+    }
+    return outside;
+}
+
+// The host repaints (and recolours) only where the steel's painter says it draws: a pixel drawn outside would be
+// left stale on the projector. Checked while plates turn, swing, slide and fall, with the dust of a landing, a
+// closed mechanical slot and the rival's folding plates.
+TEST(SportSceneTargetsPainter, drawsOnlyWhereItSaysItDraws)
+{
+    for (const SportKind kind : {SportKind::texas, SportKind::pendulum, SportKind::mechanical, SportKind::duel}) {
+        for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+            auto model = liveModel(kind, true);
+            SportSceneTargetsPainter painter(*model, false);
+            model->advance(size, 0.4);
+            // A hit on each of the first targets that can be hit now, one after another, so that plates fall, a
+            // popper releases its pendulum and the duel's score moves.
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < model->goalCount(); ++j) {
+                    if (model->available(j) && !model->fallTimes()[static_cast<std::size_t>(j)]) {
+                        model->shoot(model->center(j, size), size);
+                        break;
+                    }
+                }
+                model->advance(size, 0.3);
+            }
+            ASSERT_TRUE(std::ranges::any_of(model->fallTimes(), [](const auto &fell) { return fell.has_value(); }))
+                << "plates fall";
+            for (const double step : {0.0, 0.25, 0.5, 1.0, 2.0}) {
+                model->advance(size, step);
+                const QImage image = paintWith(painter, size);
+                const std::optional<QRegion> area = painter.paintedArea(size);
+                ASSERT_TRUE(area.has_value());
+                qint64 covered = 0;
+                for (const QRect &rect : *area)
+                    covered += qint64(rect.width()) * rect.height();
+                EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+                EXPECT_EQ(drawnOutside(image, *area), 0)
+                    << sportKindName(kind).toStdString() << " at " << model->clock() << " s, " << size.width() << " wide";
+            }
+        }
+    }
 }
 
 TEST(SportEnvironmentPainter, coversTheSceneKeepingTheAspectAndShadesTopAndBottom)
