@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace velkor {
 
@@ -46,12 +47,30 @@ QImage blurredShadow(QSize ellipse)
     return blur.gaussian(source, shadowSigma);
 }
 
-void drawFragments(QPainter &painter, const FlyingClay &clay, QSizeF size, double since, double scale)
+// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
+// Where fragment `j` of a clay broken at `centre` flies `since` seconds after the hit.
+QPointF fragmentAt(const FlyingClay &clay, int j, QPointF centre, double since)
+{
+    const double a = 2.399 * j + clay.index();
+    return centre + QPointF(std::cos(a) * (7 * j + 30) * since, (60 * std::sin(a) - 40) * since + 110 * since * since);
+}
+
+// The clay's centre and radius at the moment it broke.
+std::pair<QPointF, double> breakPoint(const FlyingClay &clay, QSizeF size, double scale)
 {
     const double hitAt = *clay.hitAt();
-    const double r = clay.radius(size, hitAt, scale);
     const QPointF at = clay.position(size, hitAt);
-    const QPointF centre(at.x() * size.width(), at.y() * size.height());
+    return {QPointF(at.x() * size.width(), at.y() * size.height()), clay.radius(size, hitAt, scale)};
+}
+
+void drawFragments(QPainter &painter, const FlyingClay &clay, QSizeF size, double since, double scale)
+{
+    const auto [centre, r] = breakPoint(clay, size, scale);
     const double opacity = std::clamp(1 - since / ClayTargetsPainter::fragmentLifetime, 0.0, 1.0);
     QPainterPath shard;
     shard.moveTo(-0.16 * r, -0.11 * r);
@@ -63,10 +82,8 @@ void drawFragments(QPainter &painter, const FlyingClay &clay, QSizeF size, doubl
     painter.setOpacity(opacity);
     for (int j = 0; j < fragmentCount; ++j) {
         const double a = 2.399 * j + clay.index();
-        const QPointF offset(std::cos(a) * (7 * j + 30) * since,
-                             (60 * std::sin(a) - 40) * since + 110 * since * since);
         painter.save();
-        painter.translate(centre + offset);
+        painter.translate(fragmentAt(clay, j, centre, since));
         painter.rotate((a + (j - 5) * since) * 180 / pi);
         painter.setBrush(j % 2 == 1 ? darkBrown : clayOrange);
         painter.drawPath(shard);
@@ -109,6 +126,45 @@ void ClayTargetsPainter::paint(QPainter &painter, QSizeF size)
     }
 
     grass(painter, size, m_model.clock());
+}
+
+std::optional<QRegion> ClayTargetsPainter::paintedArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    const double t = m_model.elapsed();
+    const double scale = m_model.clayScale();
+    QRegion area;
+    if (m_showMachine && !m_assets->launcher().isNull()) {
+        // The picture, pushed down by its recoil, and the blurred shadow oval at its foot.
+        const QRectF rect = clayLauncherRect(size);
+        area |= covering(rect.adjusted(0, 0, 0, 2));
+        const double margin = std::ceil(3 * shadowSigma) + 1;
+        area |= covering(QRectF(rect.center().x() - 0.425 * rect.width() - margin,
+                                rect.bottom() - 4 - 0.065 * rect.height() - margin,
+                                0.85 * rect.width() + 2 * margin, 0.13 * rect.height() + 2 * margin));
+    }
+    const double runTime = m_model.clock() - m_model.runStart() - m_model.leadIn();
+    for (const auto &clay : m_model.clays()) {
+        if (clay->active(t)) {
+            const QPointF at = clay->position(size, t);
+            const double reach = clay->radius(size, t, scale) * std::max(1.0, clay->aspectRatio()) + 1;
+            area |= covering(QRectF(at.x() * size.width() - reach, at.y() * size.height() - reach, 2 * reach,
+                                    2 * reach));
+        } else if (clay->hitAt()) {
+            const double since = runTime - *clay->hitAt();
+            if (!(since >= 0 && since <= fragmentLifetime))
+                continue;
+            const auto [centre, r] = breakPoint(*clay, size, scale);
+            for (int j = 0; j < fragmentCount; ++j) {
+                const QPointF at = fragmentAt(*clay, j, centre, since);
+                area |= covering(QRectF(at - QPointF(0.2 * r, 0.2 * r), QSizeF(0.4 * r, 0.4 * r)));
+            }
+        }
+    }
+    // The blades: rooted from 0.965 to 0.993 of the height, up to 23 px tall, swaying up to 7 px to the right.
+    area |= covering(QRectF(-1, 0.965 * size.height() - 24, size.width() + 9, 0.028 * size.height() + 25));
+    return area;
 }
 
 void ClayTargetsPainter::disc(QPainter &painter, QPointF centre, double r, double tilt, double aspectRatio)

@@ -24,6 +24,9 @@ public:
     ClayTargetsPainter(const ClayModel &model, bool showMachine, const ClayAssets *assets = nullptr);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The launcher and its shadow, the clays in flight, the fragments and the grass along the bottom: the sky and
+    // the meadow stay untouched.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // One clay centred at `centre`: an orange ellipse `radius` wide each side, tilted by `tilt` radians, with its
     // rings and a highlight; aspect ratio 1 draws a full disc.

@@ -61,20 +61,30 @@ void paintRabbitShadows(QPainter &painter, QSizeF size, const SportingModel &mod
     }
 }
 
+// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
+// Where ripple `i` lies: from its left end to the farthest its right end sways, at its height.
+QRectF rippleSpan(QSizeF size, int i)
+{
+    const double x0 = (std::fmod(0.039 * i, 0.75) + 0.12) * size.width();
+    const double y = (0.6 + 0.021 * (i % 4)) * size.height();
+    return {x0, y, 26, 0};
+}
+
 void paintRipples(QPainter &painter, QSizeF size, double clock)
 {
-    const double w = size.width();
-    const double h = size.height();
     QColor ripple(0xC8, 0xF4, 0xF6);
     ripple.setAlphaF(0.14f);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(ripple, 0.7));
     for (int i = 0; i < SportingPainter::rippleCount; ++i) {
-        const double x0 = (std::fmod(0.039 * i, 0.75) + 0.12) * w;
-        const double x1 = x0 + 18 + 8 * std::sin(0.5 * clock + i);
-        const double y = (0.6 + 0.021 * (i % 4)) * h;
-        painter.drawLine(QPointF(x0, y), QPointF(x1, y));
+        const QRectF span = rippleSpan(size, i);
+        painter.drawLine(span.topLeft(), QPointF(span.left() + 18 + 8 * std::sin(0.5 * clock + i), span.top()));
     }
     painter.restore();
 }
@@ -91,6 +101,36 @@ QRectF SportingPainter::launcherRect(QSizeF size, int launcher)
     const double s = 0.09 * std::min(size.width(), size.height());
     const QPointF centre(launcherX[launcher] * size.width(), 0.8 * size.height());
     return QRectF(centre.x() - 0.7 * s, centre.y() - 0.5 * s, 1.4 * s, s);
+}
+
+std::optional<QRegion> SportingPainter::paintedArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    // The clay range's painter always says where it draws.
+    QRegion area = *ClayTargetsPainter(m_model, false, m_assets).paintedArea(size);
+    if (!m_assets->launcher().isNull()) {
+        // Each picture within its rect, its blurred shadow (three sigmas of 4) along the rect's foot.
+        for (int k = 0; k < 3; ++k) {
+            const QRectF rect = launcherRect(size, k);
+            area |= covering(rect.adjusted(-13, -1, 13, 17));
+        }
+    }
+    const double t = m_model.elapsed();
+    const double scale = m_model.clayScale();
+    for (const auto &flying : m_model.clays()) {
+        const auto *clay = static_cast<const SportingClay *>(flying.get());
+        if (clay->kind() != SportingClay::rabbit || !clay->active(t))
+            continue;
+        const QPointF at = clay->position(size, t);
+        const double r = clay->radius(size, t, scale);
+        // The shadow oval under the rabbit, three sigmas of 3 beyond it.
+        const QPointF centre(at.x() * size.width(), at.y() * size.height() + r);
+        area |= covering(QRectF(centre - QPointF(r + 10, 0.15 * r + 10), QSizeF(2 * r + 20, 0.3 * r + 20)));
+    }
+    for (int i = 0; i < rippleCount; ++i)
+        area |= covering(rippleSpan(size, i));
+    return area;
 }
 
 void SportingPainter::paint(QPainter &painter, QSizeF size)

@@ -21,6 +21,9 @@ public:
     explicit SportingPainter(const SportingModel &model, const ClayAssets *assets = nullptr);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The launchers, the rabbits' shadows, what the clay range draws and the ripples: most of the sky and the
+    // lake stay untouched.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // The three launchers of a scene of `size`, each 1.4 s wide and s high (s = 0.09 of the shorter side),
     // centred at 0.08, 0.5 and 0.92 of the width and 0.8 of the height.

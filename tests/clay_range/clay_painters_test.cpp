@@ -9,11 +9,13 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace velkor {
@@ -150,6 +152,54 @@ TEST(ClayTargetsPainter, launcherStandsInItsRectAndJoltsAtALaunch)
     // The soft shadow lies under the machine's foot.
     const QRgb shadow = still.pixel(QPoint(middle.x(), qRound(rect.bottom() + 1)));
     EXPECT_GT(qAlpha(shadow), 0);
+}
+
+// The host repaints (and recolours) only where the clay range's painter says it draws: a pixel drawn outside would
+// be left stale on the projector. Checked over a run with the machine jolting, clays in flight, a broken clay's
+// fragments flying and falling, and the grass swaying.
+TEST(ClayTargetsPainter, drawsOnlyWhereItSaysItDraws)
+{
+    ClayAssets pictures([](const QString &asset) {
+        return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
+    });
+    test::await(pictures.loadLauncher());
+    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+        ClaySettings settings;
+        settings.direction = ClayDirection::random;
+        auto model = std::make_unique<ClayModel>(settings, 3);
+        model->reset({.awaitSignal = true, .demonstration = false});
+        model->beginOnSignal();
+        ClayTargetsPainter painter(*model, true, &pictures);
+        int broken = 0;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            model->advance(size, 1.0 / 60);
+            const double t = model->elapsed();
+            for (const auto &clay : model->clays()) {
+                // Every other clay is broken half a second into its flight.
+                if (clay->index() % 2 == 0 && clay->active(t) && t - clay->launch() > 0.5) {
+                    const QPointF at = clay->position(size, t);
+                    broken += model->shoot(QPointF(at.x() * size.width(), at.y() * size.height()), size) ? 1 : 0;
+                }
+            }
+            if (frame % 20 != 0)
+                continue;
+            const QImage image = paintWith(painter, size);
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            qint64 covered = 0;
+            for (const QRect &rect : *area)
+                covered += qint64(rect.width()) * rect.height();
+            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+            }
+            EXPECT_EQ(outside, 0) << "at " << model->elapsed() << " s, " << size.width() << " wide";
+        }
+        EXPECT_GT(broken, 0) << "fragments flew";
+    }
 }
 
 TEST(ClayAssets, concurrentRequestsDecodeOnceAndAFailureDecodesAgain)

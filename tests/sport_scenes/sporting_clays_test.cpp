@@ -7,11 +7,13 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -225,18 +227,18 @@ TEST(SportingModel, aShotBreaksTheClayItHitsAndTheSnapshotNamesTheScene)
 
 // The painter's tests.
 
-QImage canvas()
+QImage canvas(QSizeF size = view)
 {
-    QImage image(view.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage paintWith(ScenePainter &painter)
+QImage paintWith(ScenePainter &painter, QSizeF size = view)
 {
-    QImage image = canvas();
+    QImage image = canvas(size);
     QPainter p(&image);
-    painter.paint(p, view);
+    painter.paint(p, size);
     return image;
 }
 
@@ -324,6 +326,54 @@ TEST(SportingPainter, withoutTheLauncherPictureClaysGrassAndRipplesAreStillDrawn
         grass += qAlpha(image.pixel(x, 700)) > 0 ? 1 : 0;
     EXPECT_GT(grass, 20);
     test::saveScreenshot(image, QStringLiteral("sporting_painter_no_launcher"));
+}
+
+// The host repaints (and recolours) only where the sporting painter says it draws: a pixel drawn outside would be
+// left stale on the projector. Checked over a random programme (rabbits rolling with their shadows, broken clays'
+// fragments) with the launchers on the shore and the ripples swaying.
+TEST(SportingPainter, drawsOnlyWhereItSaysItDraws)
+{
+    ClayAssets pictures([](const QString &asset) {
+        return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
+    });
+    test::await(pictures.loadLauncher());
+    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+        // Without motion, seed 4's fourth clay is a rabbit.
+        auto model = liveModel(fixedProgramme(ClayDirection::random));
+        model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
+        model->beginOnSignal();
+        SportingPainter painter(*model, &pictures);
+        bool rabbit = false;
+        for (int k = 0; k < 60 * 20; ++k) {
+            model->advance(size, frame);
+            const double t = model->elapsed();
+            for (const auto &flying : model->clays()) {
+                const auto *clay = static_cast<const SportingClay *>(flying.get());
+                rabbit = rabbit || (clay->kind() == SportingClay::rabbit && clay->active(t));
+                if (clay->index() % 3 == 1 && clay->active(t) && t - clay->launch() > 0.4) {
+                    const QPointF at = clay->position(size, t);
+                    model->shoot(QPointF(at.x() * size.width(), at.y() * size.height()), size);
+                }
+            }
+            if (k % 30 != 0)
+                continue;
+            const QImage image = paintWith(painter, size);
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            qint64 covered = 0;
+            for (const QRect &rect : *area)
+                covered += qint64(rect.width()) * rect.height();
+            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+            }
+            EXPECT_EQ(outside, 0) << "at " << t << " s, " << size.width() << " wide";
+        }
+        EXPECT_TRUE(rabbit) << "a rabbit rolled";
+    }
 }
 
 TEST(SportingPainter, ripplesSwayWithTheSceneClock)
