@@ -51,6 +51,26 @@ QPainterPath faceOutline(double h)
     return path;
 }
 
+// The face pictures' area around the target centre: the shadow's blur and the edge stroke reach a little past the
+// outline of a target `h` high.
+QRectF faceArea(double h, double elevation)
+{
+    const double pad = std::ceil(2 * elevation + 4);
+    return {-0.32 * h - pad, -0.5 * h - pad, 0.64 * h + 2 * pad, h + 2 * pad};
+}
+
+// The stand of a target in `rect` on the floor at `floor`: its foot and blurred shadow reach past the rect.
+QRectF standArea(const QRectF &rect, double floor)
+{
+    return QRectF(QPointF(rect.left() - 16, rect.top()), QPointF(rect.right() + 16, floor + 0.02 * rect.height() + 18));
+}
+
+// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
 QColor faded(QColor colour, double opacity)
 {
     colour.setAlphaF(float(colour.alphaF() * std::clamp(opacity, 0.0, 1.0)));
@@ -71,9 +91,7 @@ void DynamicTargetsPainter::fitPictures(double h, double elevation, double ratio
     m_height = h;
     m_elevation = elevation;
     m_ratio = ratio;
-    // The shadow's blur and the edge stroke reach a little past the outline.
-    const double pad = std::ceil(2 * elevation + 4);
-    const QRectF area(-0.32 * h - pad, -0.5 * h - pad, 0.64 * h + 2 * pad, h + 2 * pad);
+    const QRectF area = faceArea(h, elevation);
     m_faceOrigin = -area.topLeft();
     const QPainterPath outline = faceOutline(h);
 
@@ -114,6 +132,69 @@ void DynamicTargetsPainter::fitPictures(double h, double elevation, double ratio
         m_faces[static_cast<std::size_t>(i)] = draw(i + 1);
 }
 
+QRectF DynamicTargetsPainter::standRect(QPointF centre, double h)
+{
+    return {centre.x() - 0.3 * h, centre.y() - 0.5 * h, 0.6 * h, h};
+}
+
+QRectF DynamicTargetsPainter::stillBounds(QSizeF size, double h) const
+{
+    const double reach = 12; // the mitred corners, the stands' feet and shadows, an antialiased pixel
+    QRectF bounds(QPointF(0.37 * size.width(), beamY * size.height()),
+                  QPointF(0.65 * size.width(), floorY * size.height()));
+    for (int i : turningTargets)
+        bounds |= standRect(m_model.center(i, size), h).adjusted(-0.2 * h, 0, 0.2 * h, 0);
+    bounds.setBottom(floorY * size.height() + 0.05 * size.height());
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+QTransform DynamicTargetsPainter::facePose(int i, QSizeF size, double h) const
+{
+    const QPointF c = m_model.center(i, size);
+    const double fall = m_model.fall(i);
+    const double f = std::clamp(std::abs(m_model.facing(i)), 0.045, 1.0);
+    QTransform pose;
+    pose.translate(c.x(), c.y() + (1 - m_model.reveal(i)) * h + 0.6 * h * fall);
+    pose.rotate(m_model.angle(i) * 180 / std::numbers::pi);
+    pose.scale(f, 1 - 0.9 * fall);
+    return pose;
+}
+
+QRectF DynamicTargetsPainter::coverBounds(QSizeF size) const
+{
+    const double shadowReach = 2 * coverElevation + 4; // the blurred shadow below and around it
+    return m_model.cover(size).adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach);
+}
+
+std::optional<QRegion> DynamicTargetsPainter::paintedArea(QSizeF size) const
+{
+    const double h = m_model.targetHeight(size);
+    if (size.isEmpty() || !(h > 0))
+        return QRegion();
+    const double w = size.width();
+    const double hScene = size.height();
+    QRegion area = covering(stillBounds(size, h));
+    const QRectF face = faceArea(h, 0.006 * hScene);
+    for (int i = 0; i < DynamicSportModel::plateCount; ++i) {
+        const QPointF c = m_model.center(i, size);
+        if (i == 2 || i == 3)
+            area |= covering(QRectF(QPointF((i == 2 ? 0.46 : 0.55) * w, beamY * hScene), c).normalized());
+        else if (i >= 4)
+            area |= covering(standArea(standRect(c, h), floorY * hScene));
+        if (m_model.fall(i) < 1)
+            area |= covering(facePose(i, size, h).mapRect(face));
+    }
+    area |= covering(coverBounds(size));
+    for (const ShotMarker &marker : m_model.markers()) {
+        const double age = m_model.clock() - marker.at;
+        if (age >= 1)
+            continue;
+        const double reach = 4 + 19 * std::max(age, 0.0) + 1;
+        area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+    }
+    return area;
+}
+
 void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     const double w = size.width();
@@ -130,13 +211,7 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
 
     // 1: what stands still: the gantry of the swinging station and the stands of the turning targets (which
     // stand apart from the other targets, so nothing drawn later has to go under them).
-    const auto standRect = [&](QPointF c) { return QRectF(c.x() - 0.3 * h, c.y() - 0.5 * h, 0.6 * h, h); };
-    const double reach = 12; // the mitred corners, the stands' feet and shadows, an antialiased pixel
-    QRectF stillBounds(QPointF(0.37 * w, beamY * hScene), QPointF(0.65 * w, floorY * hScene));
-    for (int i : turningTargets)
-        stillBounds |= standRect(m_model.center(i, size)).adjusted(-0.2 * h, 0, 0.2 * h, 0);
-    stillBounds.setBottom(floorY * hScene + 0.05 * hScene);
-    m_still.paint(painter, size, stillBounds.adjusted(-reach, -reach, reach, reach), [&](QPainter &p) {
+    m_still.paint(painter, size, stillBounds(size, h), [&](QPainter &p) {
         QPainterPath gantry;
         gantry.moveTo(0.37 * w, floorY * hScene);
         gantry.lineTo(0.39 * w, beamY * hScene);
@@ -148,7 +223,7 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
         p.setPen(QPen(gantryLight, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawPath(gantry);
         for (int i : turningTargets)
-            drawTargetStand(p, standRect(m_model.center(i, size)), floorY * hScene);
+            drawTargetStand(p, standRect(m_model.center(i, size), h), floorY * hScene);
     });
 
     // 2: the targets.
@@ -158,26 +233,21 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
             painter.setPen(QPen(hangerColour, 2));
             painter.drawLine(QPointF((i == 2 ? 0.46 : 0.55) * w, beamY * hScene), c);
         } else if (i >= 4) {
-            drawTargetStand(painter, standRect(c), floorY * hScene);
+            drawTargetStand(painter, standRect(c, h), floorY * hScene);
         }
         const double fall = m_model.fall(i);
         if (fall >= 1)
             continue;
-        const double reveal = m_model.reveal(i);
-        const double f = std::clamp(std::abs(m_model.facing(i)), 0.045, 1.0);
-        const bool standing = fall == 0 && reveal >= 1;
+        const bool standing = fall == 0 && m_model.reveal(i) >= 1;
         painter.save();
-        painter.translate(c.x(), c.y() + (1 - reveal) * h + 0.6 * h * fall);
-        painter.rotate(m_model.angle(i) * 180 / std::numbers::pi);
-        painter.scale(f, 1 - 0.9 * fall);
+        painter.setTransform(facePose(i, size, h), true);
         painter.drawImage(-m_faceOrigin, standing ? m_faces[static_cast<std::size_t>(i)] : m_blank);
         painter.restore();
     }
 
     // 3: the cover panel over the travelling targets, which stands still.
     const QRectF cover = m_model.cover(size);
-    const double shadowReach = 2 * coverElevation + 4; // the blurred shadow below and around it
-    m_cover.paint(painter, size, cover.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach),
+    m_cover.paint(painter, size, coverBounds(size),
                   [&](QPainter &p) {
                       QPainterPath coverPath;
                       coverPath.addRect(cover);

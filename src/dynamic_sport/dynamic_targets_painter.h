@@ -4,6 +4,7 @@
 #include "scene_kit/static_layer_picture.h"
 
 #include <QImage>
+#include <QTransform>
 
 #include <array>
 
@@ -23,9 +24,20 @@ public:
     explicit DynamicTargetsPainter(const DynamicSportModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The gantry and stands, the targets where they stand, turn, rise or fall, the cover and the fresh rings: the
+    // rest of the range stays untouched.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
 private:
     void fitPictures(double height, double shadowElevation, double devicePixelRatio);
+    // Where target `i`'s face picture is drawn: the face-on target `h` high at (0, 0) moved, turned and squeezed
+    // to its place, turn, rise and fall of the moment.
+    QTransform facePose(int i, QSizeF size, double h) const;
+    static QRectF standRect(QPointF centre, double h);
+    // Where the gantry and the turning targets' stands are drawn, with their feet and shadows.
+    QRectF stillBounds(QSizeF size, double h) const;
+    // Where the cover and its blurred shadow are drawn.
+    QRectF coverBounds(QSizeF size) const;
 
     const DynamicSportModel &m_model;
     double m_height = -1;

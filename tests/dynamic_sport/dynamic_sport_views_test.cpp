@@ -11,11 +11,13 @@
 #include "training/indoor_range.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using namespace velkor;
 
@@ -101,6 +103,44 @@ TEST(DynamicTargetsPainter, samePictureAfterOtherSizes)
     render(painter, QSizeF(1920, 1080));
     render(painter, QSizeF(640, 480));
     EXPECT_EQ(render(painter), first);
+}
+
+// The host repaints (and recolours) only where the painter says it draws: a pixel drawn outside would be left
+// stale on the projector. Checked while the targets swing, turn and travel, as a hit one sinks, and with the rings
+// of a hit and a miss growing.
+TEST(DynamicTargetsPainter, drawsOnlyWhereItSaysItDraws)
+{
+    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+        DynamicSportModel model;
+        model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
+        model.beginOnSignal();
+        model.advance(size, 1.5);
+        DynamicTargetsPainter painter(model);
+        ASSERT_EQ(model.shoot(model.center(4, size), size), 4);
+        model.shoot(QPointF(30, 30), size);
+        for (const double step : {0.0, 0.1, 0.3, 0.8, 1.7}) {
+            model.advance(size, step);
+            QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                painter.paint(p, size);
+            }
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            qint64 covered = 0;
+            for (const QRect &rect : *area)
+                covered += qint64(rect.width()) * rect.height();
+            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+            }
+            EXPECT_EQ(outside, 0) << "at " << model.clock() << " s, " << size.width() << " wide";
+        }
+    }
 }
 
 namespace {
