@@ -6,12 +6,14 @@
 #include "targets/target_materials.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velkor {
 
@@ -55,22 +57,57 @@ QImage pictureOf(const QRectF &area, double ratio, const std::function<void(QPai
     return picture;
 }
 
-void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF centre, double r)
+QFont holeNumberFont(QFont font)
 {
-    QFont font = painter.font();
     font.setPointSizeF(10);
     font.setBold(true);
-    painter.setFont(font);
+    return font;
+}
+
+QFont breakFont(QFont font)
+{
+    font.setPointSizeF(14);
+    font.setBold(false);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    return font;
+}
+
+QRectF breakBox(QPointF centre)
+{
+    return {centre.x() - 200, centre.y() - 20, 400, 40};
+}
+
+// The group's centre: the mean of the shots with a position, when there are two or more.
+std::optional<QPointF> groupCentre(const std::vector<ArenaShot> &shots, QPointF centre, double r)
+{
     double sumX = 0;
     double sumY = 0;
     int positioned = 0;
     for (const ArenaShot &shot : shots) {
         if (!shot.x || !shot.y)
             continue;
-        const QPointF hole(centre.x() + *shot.x * r, centre.y() + *shot.y * r);
         sumX += *shot.x;
         sumY += *shot.y;
         ++positioned;
+    }
+    if (positioned < 2)
+        return std::nullopt;
+    return QPointF(centre.x() + sumX / positioned * r, centre.y() + sumY / positioned * r);
+}
+
+// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
+void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF centre, double r)
+{
+    painter.setFont(holeNumberFont(painter.font()));
+    for (const ArenaShot &shot : shots) {
+        if (!shot.x || !shot.y)
+            continue;
+        const QPointF hole(centre.x() + *shot.x * r, centre.y() + *shot.y * r);
         painter.setPen(Qt::NoPen);
         painter.setBrush(holeColour);
         painter.drawEllipse(hole, 5, 5);
@@ -80,14 +117,14 @@ void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF 
         painter.setPen(holeColour);
         painter.drawText(hole + QPointF(8, -12), QString::number(shot.number));
     }
-    if (positioned < 2)
+    const std::optional<QPointF> group = groupCentre(shots, centre, r);
+    if (!group)
         return;
-    const QPointF group(centre.x() + sumX / positioned * r, centre.y() + sumY / positioned * r);
     QPen cross(teal, 2);
     cross.setCapStyle(Qt::FlatCap);
     painter.setPen(cross);
-    painter.drawLine(group - QPointF(11, 0), group + QPointF(11, 0));
-    painter.drawLine(group - QPointF(0, 11), group + QPointF(0, 11));
+    painter.drawLine(*group - QPointF(11, 0), *group + QPointF(11, 0));
+    painter.drawLine(*group - QPointF(0, 11), *group + QPointF(0, 11));
 }
 
 } // namespace
@@ -95,6 +132,49 @@ void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF 
 PrecisionTargetPainter::PrecisionTargetPainter(const PrecisionModel &model)
     : m_model(model), m_english(AppLanguage::selected().isEnglish())
 {
+}
+
+QRectF PrecisionTargetPainter::boardPictureArea(QSizeF size) const
+{
+    const QRectF board = boardRect(m_model.center(0, size), m_model.radius(size));
+    // The stand's feet and the blurred shadow reach past the board: the picture leaves room for both.
+    const double pad = std::max(boardElevation * 2, 0.3 * board.width());
+    return QRectF(board.left() - pad, board.top() - pad, board.width() + 2 * pad,
+                  std::max(board.bottom(), standGround * size.height()) - board.top() + 2 * pad)
+        .toAlignedRect();
+}
+
+std::optional<QRegion> PrecisionTargetPainter::paintedArea(QSizeF size) const
+{
+    const double r = m_model.radius(size);
+    if (size.isEmpty() || !(r > 0))
+        return QRegion();
+    const QPointF centre = m_model.center(0, size);
+    // The board's picture takes in the stand, the shadow, the paper and the clips.
+    QRegion area = covering(boardPictureArea(size));
+    const double visibility = m_model.visibility();
+    if (!m_model.motion() || visibility >= 0.999 || m_model.completedAt().has_value()) {
+        const QFontMetricsF numbers(holeNumberFont(QFont()));
+        for (const ArenaShot &shot : m_model.shots()) {
+            if (!shot.x || !shot.y)
+                continue;
+            const QPointF hole(centre.x() + *shot.x * r, centre.y() + *shot.y * r);
+            area |= covering(QRectF(hole - QPointF(7, 7), QSizeF(14, 14)));
+            // The number is drawn in the painter's font at 10 points: twice the room of the default font's
+            // leaves space for a larger family.
+            const QString number = QString::number(shot.number);
+            const QPointF baseline = hole + QPointF(8, -12);
+            const QRectF glyphs = numbers.boundingRect(number).united(
+                QRectF(0, -numbers.ascent(), numbers.horizontalAdvance(number), numbers.height()));
+            area |= covering(QRectF(baseline.x() + 2 * glyphs.left(), baseline.y() + 2 * glyphs.top(),
+                                    2 * glyphs.width(), 2 * glyphs.height()));
+        }
+        if (const std::optional<QPointF> group = groupCentre(m_model.shots(), centre, r))
+            area |= covering(QRectF(*group - QPointF(12, 12), QSizeF(24, 24)));
+    }
+    if (m_model.motion() && !m_model.exposed())
+        area |= covering(breakBox(centre));
+    return area;
 }
 
 void PrecisionTargetPainter::fitPictures(QSizeF size, double ratio)
@@ -108,12 +188,7 @@ void PrecisionTargetPainter::fitPictures(QSizeF size, double ratio)
     const QPointF centre = m_model.center(0, size);
     const QRectF board = boardRect(centre, r);
     const double groundY = standGround * size.height();
-
-    // The stand's feet and the blurred shadow reach past the board: the picture leaves room for both.
-    const double pad = std::max(boardElevation * 2, 0.3 * board.width());
-    const QRectF boardArea = QRectF(board.left() - pad, board.top() - pad, board.width() + 2 * pad,
-                                    std::max(board.bottom(), groundY) - board.top() + 2 * pad)
-                                 .toAlignedRect();
+    const QRectF boardArea = boardPictureArea(size);
     m_boardAt = boardArea.topLeft();
     m_board = pictureOf(boardArea, ratio, [&](QPainter &p) {
         drawTargetStand(p, board, groundY);
@@ -160,14 +235,9 @@ void PrecisionTargetPainter::paint(QPainter &painter, QSizeF size)
         paintHoles(painter, m_model.shots(), centre, r);
 
     if (m_model.motion() && !m_model.exposed()) {
-        QFont font = painter.font();
-        font.setPointSizeF(14);
-        font.setBold(false);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-        painter.setFont(font);
+        painter.setFont(breakFont(painter.font()));
         painter.setPen(greyBlue);
-        const QRectF box(centre.x() - 200, centre.y() - 20, 400, 40);
-        painter.drawText(box, Qt::AlignCenter, m_english ? QStringLiteral("BREAK") : QStringLiteral("PRZERWA"));
+        painter.drawText(breakBox(centre), Qt::AlignCenter, m_english ? QStringLiteral("BREAK") : QStringLiteral("PRZERWA"));
     }
     painter.restore();
 }

@@ -20,8 +20,13 @@ public:
     explicit PrecisionTargetPainter(const PrecisionModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The board with its stand and shadow, the holes with their numbers, the group's centre and the break's
+    // word: the rest of the range stays untouched.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
 private:
+    // The board picture's area: the board with room for the stand's feet and the blurred shadow.
+    QRectF boardPictureArea(QSizeF size) const;
     void fitPictures(QSizeF size, double devicePixelRatio);
 
     const PrecisionModel &m_model;

@@ -9,12 +9,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace velkor;
 
@@ -96,6 +98,52 @@ TEST(PrecisionTargetPainter, holesHideInBreaksAndFadesAndAllShowAtCompletion)
     ASSERT_TRUE(model.completedAt());
     EXPECT_FALSE(model.exposed());
     EXPECT_TRUE(ringShownAround(render(painter), hole)) << "the finished series shows its holes";
+}
+
+// The host repaints (and recolours) only where the painter says it draws: a pixel drawn outside would be left
+// stale on the projector. Checked with holes and their numbers across the paper and beside it, the group's
+// centre, while the paper fades, in the break with its word, and at completion.
+TEST(PrecisionTargetPainter, drawsOnlyWhereItSaysItDraws)
+{
+    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+        PrecisionModel model;
+        PrecisionTargetPainter painter(model);
+        model.reset({.demonstration = false, .motion = true});
+        model.advance(size, ArenaModel::defaultLeadIn + 1.0);
+        for (const QPointF at : {QPointF(0.45, -0.2), QPointF(-0.9, 0.95), QPointF(1.08, 1.08), QPointF(0, 0)})
+            model.shoot(pointAt(model, at.x(), at.y(), size), size);
+        const auto check = [&](const char *moment) {
+            QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                painter.paint(p, size);
+            }
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            qint64 covered = 0;
+            for (const QRect &rect : *area)
+                covered += qint64(rect.width()) * rect.height();
+            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+            }
+            EXPECT_EQ(outside, 0) << moment << ", " << size.width() << " wide";
+        };
+        check("fully up");
+        model.advance(size, 1.9);
+        check("fading");
+        model.advance(size, 1.0);
+        ASSERT_FALSE(model.exposed());
+        check("break");
+        for (int n = 0; n < 9 && !model.completedAt(); ++n)
+            model.shoot(pointAt(model, 0, 0, size), size);
+        ASSERT_TRUE(model.completedAt());
+        check("completed");
+    }
 }
 
 TEST(PrecisionTargetPainter, theBreakIsNamedInTheLanguageOfThePainter)
