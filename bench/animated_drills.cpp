@@ -73,7 +73,7 @@ void BM_DrillEnvironmentFrame(benchmark::State &state)
 {
     const auto kind = static_cast<DrillKind>(state.range(0));
     auto model = liveRun(kind);
-    DrillEnvironmentPainter painter(DrillAssets::decode(kind), *model);
+    DrillEnvironmentPainter painter(DrillAssets::decode(kind));
     QImage image(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter p(&image);

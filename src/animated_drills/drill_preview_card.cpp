@@ -22,7 +22,7 @@ ScenePreview drillCatalogPreview(DrillKind kind)
     // system's entropy on every paint.
     return scenePreviewOf<DrillModel>(
         [kind] { return std::make_unique<DrillModel>(kind, DrillSettings::preview(), nullptr, 1); },
-        [](DrillModel &model) { return std::make_shared<DrillTargetsPainter>(model); });
+        [](DrillModel &model) { return std::make_shared<DrillTargetsPainter>(model, false); });
 }
 
 QImage drillCatalogPicture(DrillKind kind, QSize size)

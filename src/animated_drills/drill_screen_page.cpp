@@ -58,7 +58,7 @@ ReactiveSceneDefinition drillScene(DrillKind kind, const QImage &picture, std::u
     definition.impactOnHit = kind == DrillKind::biathlon;
     definition.impactSound = QStringLiteral("steelHit");
     definition.hintText = drillHint(kind);
-    definition.environmentPainter = std::make_shared<DrillEnvironmentPainter>(picture, *model);
+    definition.environmentPainter = std::make_shared<DrillEnvironmentPainter>(picture);
 
     // The host calls the factory once and takes the model the load built.
     auto held = std::make_shared<std::unique_ptr<DrillModel>>(std::move(model));

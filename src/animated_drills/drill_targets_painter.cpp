@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velkor {
@@ -61,6 +62,13 @@ QPainterPath regular(QPointF centre, int n, double size, double innerFactor = 1.
     return path;
 }
 
+// A few pixels more all round take in antialiased edges, the steel's offset shadow and pictures rounded up to
+// whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
 double frac(double value)
 {
     return value - std::floor(value);
@@ -90,9 +98,61 @@ void drawLeaves(QPainter &painter, QSizeF size, double t)
     painter.restore();
 }
 
+// The biathlon's wind flags stand at these fractions of the width; a flag's cloth reaches 58 px right of its pole.
+constexpr std::array<double, 2> flagPoles{0.13, 0.83};
+
+void drawFlag(QPainter &painter, double x, double height, double t)
+{
+    const double b = 0.35 * height;
+    painter.setPen(QPen(QColor::fromRgba(0xFF8C9298), 3, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(x, 0.65 * height), QPointF(x, b));
+    const double s1 = std::sin(2 * t);
+    const double s2 = std::sin(2 * t + 1);
+    const double s3 = std::sin(2 * t + 2);
+    QPainterPath flag(QPointF(x, b));
+    flag.cubicTo(QPointF(x + 20, b + 4 * s1), QPointF(x + 40, b + 8 + 5 * s2), QPointF(x + 58, b + 6 + 7 * s3));
+    flag.lineTo(QPointF(x + 57, b + 22 + 7 * s3));
+    flag.cubicTo(QPointF(x + 35, b + 25 + 5 * s2), QPointF(x + 20, b + 17 + 4 * s1), QPointF(x, b + 17));
+    flag.closeSubpath();
+    QLinearGradient cloth(QPointF(x, 0), QPointF(x + 58, 0));
+    cloth.setColorAt(0, QColor::fromRgba(0xFFF28C28));
+    cloth.setColorAt(1, QColor::fromRgba(0xFFC7521A));
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(flag, cloth);
+}
+
+constexpr int snowFlakes = 80;
+
+struct Flake {
+    QPointF at;
+    double radius;
+    double opacity;
+};
+
+// Where snow flake `j` falls at clock `t`, how large and how opaque it is.
+Flake flakeAt(int j, QSizeF size, double t)
+{
+    const double d = (j % 7) / 7.0 + 0.3;
+    const double x = frac(0.6180339 * j + 0.018 * t * d) * size.width() + 3 * std::sin(j + t);
+    const double y = frac(0.414213 * j + 0.048 * t * d) * size.height();
+    return {QPointF(x, y), 1.6 * d + 0.7, 0.5 * d + 0.2};
+}
+
+void drawSnow(QPainter &painter, QSizeF size, double t)
+{
+    painter.setPen(Qt::NoPen);
+    for (int j = 0; j < snowFlakes; ++j) {
+        const Flake flake = flakeAt(j, size, t);
+        painter.setOpacity(flake.opacity);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(flake.at, flake.radius, flake.radius);
+    }
+    painter.setOpacity(1);
+}
+
 } // namespace
 
-DrillTargetsPainter::DrillTargetsPainter(const DrillModel &model) : m_model(&model) {}
+DrillTargetsPainter::DrillTargetsPainter(const DrillModel &model, bool scenery) : m_model(&model), m_scenery(scenery) {}
 
 SportTargetsPainter &DrillTargetsPainter::material()
 {
@@ -139,6 +199,13 @@ void DrillTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing);
     switch (m_model->kind()) {
     case DrillKind::biathlon:
+        // The flags and the snow lie over the range, under the board: drawn here so that the range stands still.
+        if (m_scenery) {
+            for (const double pole : flagPoles)
+                drawFlag(painter, pole * size.width(), size.height(), m_model->clock());
+            if (m_model->settings().snow)
+                drawSnow(painter, size, m_model->clock());
+        }
         paintBiathlon(painter, size);
         break;
     case DrillKind::tunnel:
@@ -156,17 +223,98 @@ std::optional<QRegion> DrillTargetsPainter::paintedArea(QSizeF size) const
 {
     if (!m_model || size.isEmpty())
         return QRegion();
-    if (m_model->kind() != DrillKind::command)
-        return std::nullopt;
+    QRegion area;
+    switch (m_model->kind()) {
+    case DrillKind::biathlon:
+        area = biathlonArea(size);
+        break;
+    case DrillKind::tunnel:
+        area = tunnelArea(size);
+        break;
+    case DrillKind::command:
+        area = commandArea(size);
+        break;
+    }
+    const double t = m_model->clock();
+    for (const ShotMarker &marker : m_model->markers()) {
+        const double age = t - marker.at;
+        if (age > markerAge)
+            continue;
+        const double reach = 4 + 22 * std::max(age, 0.0) + 2;
+        area |= covering(QRectF(marker.point.x() - reach, marker.point.y() - reach, 2 * reach, 2 * reach));
+    }
+    return area & QRect(QPoint(0, 0), size.toSize());
+}
+
+QRegion DrillTargetsPainter::biathlonArea(QSizeF size) const
+{
     const DrillModel &model = *m_model;
-    // A few pixels more all round take in antialiased edges, the steel's offset shadow and pictures rounded up
-    // to whole device pixels.
-    const auto covering = [](const QRectF &area) { return area.adjusted(-4, -4, 4, 4).toAlignedRect(); };
+    const double r = model.radius(size);
+    const double t = model.clock();
+    QRegion area;
+    if (m_scenery) {
+        // The flags: the pole from 0.35 to 0.65 of the height, the cloth flapping up to 7 px about its rest.
+        for (const double pole : flagPoles) {
+            const double x = pole * size.width();
+            area |= covering(
+                QRectF(QPointF(x - 2, 0.35 * size.height() - 8), QPointF(x + 59, 0.65 * size.height())));
+        }
+        for (int j = 0; model.settings().snow && j < snowFlakes; ++j) {
+            const Flake flake = flakeAt(j, size, t);
+            const QPointF reach(flake.radius, flake.radius);
+            area |= covering(QRectF(flake.at - reach, flake.at + reach));
+        }
+    }
+    // The board with its blurred shadow (offset 0.1 r, 0.18 r; three sigmas of 0.25 r), its legs and feet.
+    const QPointF middle = model.center(2, size);
+    const QRectF board(middle.x() - 7 * r, middle.y() - 1.7 * r, 14 * r, 3.4 * r);
+    area |= covering(board.adjusted(-0.7 * r - 2, -0.7 * r - 2, 0.9 * r + 2, 0.95 * r + 2));
+    const double footWidth = 0.7 * r;
+    for (const double x : {board.left() + r, board.right() - r}) {
+        const QPointF foot(x, board.bottom() + 2 * r);
+        area |= covering(QRectF(QPointF(x - std::max(0.09 * r, 1.5) - 2, board.bottom() - 0.1 * r),
+                                QPointF(x + std::max(0.09 * r, 1.5) + 4, foot.y() + 4)));
+        area |= covering(QRectF(QPointF(x - 1.5 * footWidth - 16, foot.y() - 0.2 * footWidth - 16),
+                                QPointF(x + 1.7 * footWidth + 16, foot.y() + 0.4 * footWidth + 20)));
+    }
+    return area;
+}
+
+QRegion DrillTargetsPainter::tunnelArea(QSizeF size) const
+{
+    const DrillModel &model = *m_model;
+    const double p = model.perspective();
+    const QRectF paper = model.paperRect(size);
+    const double pw = paper.width();
+    const double ph = paper.height();
+    const double b = ph / 250;
+    const double cx = model.center(0, size).x();
+    // The trolley with its wheels, the hanger down to the cross bar and the bar's rods, each beam with its
+    // offset shadow; the paper and its hole.
+    const QPointF trolley(cx, size.height() * (0.43 - 0.47 * p));
+    const double barReach = std::max(5 * b, 4.0) / 2 + 4;
+    QRegion area = covering(QRectF(QPointF(std::min(trolley.x() - 18 * b, cx - 0.4 * pw) - barReach,
+                                           std::min(trolley.y() - 13 * b, paper.top() - 0.2 * ph) - barReach),
+                                   QPointF(std::max(trolley.x() + 18 * b, cx + 0.4 * pw) + barReach,
+                                           std::max(trolley.y() + 8 * b, paper.top() - 0.2 * ph) + barReach)));
+    area |= covering(QRectF(QPointF(cx - 0.31 * pw - barReach, paper.top() - 0.2 * ph),
+                            QPointF(cx + 0.31 * pw + barReach, paper.top() + 0.22 * ph + barReach)));
+    area |= covering(paper);
+    // The floor shadow, blurred with a sigma of 5.
+    const QPointF floor(paper.center().x(), size.height() * (0.56 + 0.25 * p));
+    const QPointF shadowReach(0.6 * pw + 17, 0.03 * ph + 17);
+    area |= covering(QRectF(floor - shadowReach, floor + shadowReach));
+    return area;
+}
+
+QRegion DrillTargetsPainter::commandArea(QSizeF size) const
+{
+    const DrillModel &model = *m_model;
     const double r = model.radius(size);
     const double footY = 0.84 * size.height();
     const double footWidth = 0.8 * r;
     QRegion area;
-    for (int i = 0; i < leafCount; ++i)
+    for (int i = 0; m_scenery && i < leafCount; ++i)
         area |= covering(QRectF(leafAt(i, size, model.clock()) - QPointF(3, 3), QSizeF(6, 6)));
     for (int i = 0; i < DrillModel::panels; ++i) {
         const QPointF c = model.center(i, size);
@@ -179,14 +327,6 @@ std::optional<QRegion> DrillTargetsPainter::paintedArea(QSizeF size) const
         // The foot's bar and its blurred shadow (three widths wide, twelve pixels of blur all round).
         area |= covering(QRectF(QPointF(c.x() - 1.5 * footWidth - 16, footY - 0.2 * footWidth - 16),
                                 QPointF(c.x() + 1.7 * footWidth + 16, footY + 0.4 * footWidth + 20)));
-    }
-    const double t = model.clock();
-    for (const ShotMarker &marker : model.markers()) {
-        const double age = t - marker.at;
-        if (age > markerAge)
-            continue;
-        const double reach = 4 + 22 * std::max(age, 0.0) + 2;
-        area |= covering(QRectF(marker.point.x() - reach, marker.point.y() - reach, 2 * reach, 2 * reach));
     }
     return area;
 }
@@ -303,7 +443,8 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size) const
 void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const
 {
     const DrillModel &model = *m_model;
-    drawLeaves(painter, size, model.clock());
+    if (m_scenery)
+        drawLeaves(painter, size, model.clock());
     SportTargetsPainter &steel = material();
     const double r = model.radius(size);
     const double squeeze = model.phase() == DrillPhase::between

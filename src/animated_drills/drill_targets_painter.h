@@ -2,8 +2,9 @@
 
 // A drill's targets and shot markers, drawn from the model's own geometry (center, radius, panelRect, paperRect,
 // perspective), so what the shooter sees is exactly what the model's hit test takes:
-// - biathlon: the grey board on two legs, five black plates with their numbers, and on a closed plate the white
-//   shutter that slides down over it in 0.36 s, then a small dot at its centre;
+// - biathlon: two wind flags and, with snow on, falling snow over the range; the grey board on two legs, five
+//   black plates with their numbers, and on a closed plate the white shutter that slides down over it in 0.36 s,
+//   then a small dot at its centre;
 // - tunnel: the trolley high in the hall, its hanger and cross bar, the IPSC paper target with its floor shadow,
 //   and the hole of the round's last hit;
 // - command: a few leaves drifting over the ground, then six coloured panels with cream symbols on steel posts,
@@ -34,11 +35,13 @@ public:
     static constexpr double shutterTime = 0.36;
     static constexpr double markerAge = 0.45;
 
-    explicit DrillTargetsPainter(const DrillModel &model);
+    // `scenery`: also the flags, snow and leaves that move over the scene's background (a catalogue card shows
+    // its still picture under the targets alone).
+    explicit DrillTargetsPainter(const DrillModel &model, bool scenery = true);
 
     void paint(QPainter &painter, QSizeF size) override;
-    // The command drill's leaves and panels, each panel with its stand, foot and shadows, and the fresh markers;
-    // the other drills say nothing (anywhere).
+    // The biathlon's flags, snow and board, the tunnel's trolley, hanger, paper and floor shadow, the command
+    // drill's leaves and panels (each with its stand, foot and shadows), and the fresh markers.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // The closed outline of symbol `index` (circle, triangle, square, star, diamond, cross) of size `size` about
@@ -52,8 +55,12 @@ private:
     void paintTunnel(QPainter &painter, QSizeF size) const;
     void paintCommand(QPainter &painter, QSizeF size) const;
     void paintMarkers(QPainter &painter) const;
+    QRegion biathlonArea(QSizeF size) const;
+    QRegion tunnelArea(QSizeF size) const;
+    QRegion commandArea(QSizeF size) const;
 
     QPointer<const DrillModel> m_model;
+    bool m_scenery;
 };
 
 } // namespace velkor

@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -155,49 +156,114 @@ TEST(DrillTargetsPainter, twoPaintsOfOneStateAreIdentical)
         EXPECT_EQ(paintWith(painter), paintWith(painter)) << drillKindName(kind).toStdString();
         QImage backdrop(640, 360, QImage::Format_ARGB32_Premultiplied);
         backdrop.fill(QColor(0xff406080));
-        DrillEnvironmentPainter environment(backdrop, *model);
+        DrillEnvironmentPainter environment(backdrop);
         EXPECT_EQ(paintWith(environment), paintWith(environment));
     }
 }
 
-// The host repaints (and recolours) only where the command drill's painter says it draws: a pixel drawn outside
-// would be left stale on the projector. Checked on fresh markers and while the panels turn between rounds.
-TEST(DrillTargetsPainter, theCommandDrillDrawsOnlyWhereItSaysItDraws)
+// How many pixels `image` draws outside `area`.
+int drawnOutside(const QImage &image, const QRegion &area)
 {
-    for (const QSizeF size : {screen, QSizeF(1280, 720)}) {
-        auto model = started(DrillKind::command);
-        DrillTargetsPainter painter(*model);
-        model->advance(size, 0.3);
-        model->shoot(QPointF(40, 40), size);
-        model->shoot(model->center(2, size), size);
-        model->advance(size, 0.1);
-        std::vector<double> moments;
-        for (int frame = 0; frame < 60 * 40 && moments.size() < 4; ++frame) {
-            if (frame == 0 || model->phase() == DrillPhase::between) {
-                moments.push_back(model->clock());
-                const QImage image = paintWith(painter, size);
-                const std::optional<QRegion> area = painter.paintedArea(size);
-                ASSERT_TRUE(area.has_value());
-                qint64 covered = 0;
-                for (const QRect &rect : *area)
-                    covered += qint64(rect.width()) * rect.height();
-                EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-                int outside = 0;
-                for (int y = 0; y < image.height(); ++y) {
-                    const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                    for (int x = 0; x < image.width(); ++x)
-                        outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
+    QImage inside(image.size(), QImage::Format_Grayscale8);
+    inside.fill(0);
+    {
+        QPainter mask(&inside);
+        for (const QRect &rect : area)
+            mask.fillRect(rect, Qt::white);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uchar *in = inside.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            outside += qAlpha(row[x]) != 0 && in[x] == 0;
+    }
+    return outside;
+}
+
+// The host repaints (and recolours) only where a drill's painter says it draws: a pixel drawn outside would be
+// left stale on the projector. Checked for every drill over a run with fresh markers, at two sizes: the biathlon
+// with its flags, snow and a shutter closing, the tunnel target riding in, standing and riding back, the command
+// drill's panels turning between rounds.
+TEST(DrillTargetsPainter, everyDrillDrawsOnlyWhereItSaysItDraws)
+{
+    struct Case {
+        DrillKind kind;
+        int every;      // frames of a thirtieth of a second between checked moments
+        int moments;    // how many
+        double largest; // of the screen the area may take
+    };
+    // The command drill is checked at the start and then while its panels turn between rounds.
+    const Case cases[] = {
+        {DrillKind::biathlon, 12, 6, 0.6},
+        {DrillKind::tunnel, 21, 14, 0.5},
+        {DrillKind::command, 30 * 60, 4, 0.6},
+    };
+    for (const Case &c : cases) {
+        for (const QSizeF size : {screen, QSizeF(1280, 720)}) {
+            SCOPED_TRACE(drillKindName(c.kind).toStdString() + " " + std::to_string(int(size.width())) + " wide");
+            auto model = started(c.kind);
+            DrillTargetsPainter painter(*model);
+            model->advance(size, 0.3);
+            model->shoot(QPointF(40, 40), size);
+            model->shoot(model->center(2, size), size);
+            model->advance(size, 0.1);
+            int checked = 0;
+            for (int frame = 0; frame < 30 * 40 && checked < c.moments; ++frame) {
+                if (frame % c.every == 0 || (c.kind == DrillKind::command && model->phase() == DrillPhase::between)) {
+                    ++checked;
+                    const QImage image = paintWith(painter, size);
+                    const std::optional<QRegion> area = painter.paintedArea(size);
+                    ASSERT_TRUE(area.has_value());
+                    qint64 covered = 0;
+                    for (const QRect &rect : *area)
+                        covered += qint64(rect.width()) * rect.height();
+                    EXPECT_LT(covered, qint64(c.largest * size.width() * size.height())) << "a part of the screen";
+                    EXPECT_EQ(drawnOutside(image, *area), 0) << "at " << model->clock() << " s";
                 }
-                EXPECT_EQ(outside, 0) << "at " << model->clock() << " s, " << size.width() << " wide";
+                model->advance(size, 1.0 / 30);
             }
-            model->advance(size, 1.0 / 30);
+            EXPECT_EQ(checked, c.moments) << "the panels turned between rounds";
         }
-        EXPECT_GE(moments.size(), 2u) << "the panels turned between rounds";
     }
-    for (const DrillKind kind : {DrillKind::biathlon, DrillKind::tunnel}) {
-        auto model = started(kind);
-        EXPECT_EQ(DrillTargetsPainter(*model).paintedArea(screen), std::nullopt);
-    }
+}
+
+// The biathlon's flags and snow and the command drill's leaves move over a background that stands still, so they
+// are drawn with the targets; a catalogue card shows its picture under the targets alone.
+TEST(DrillTargetsPainter, theSceneryMovesWithTheClockOnTheTargetsLayerAndStaysOffTheCard)
+{
+    const QRect flag(QPoint(int(0.13 * 1920), int(0.35 * 1080) - 8), QPoint(int(0.13 * 1920) + 58, 800));
+    const auto drawnIn = [](const QImage &image, const QRect &part) {
+        int drawn = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) != 0;
+        }
+        return drawn;
+    };
+    auto biathlon = started(DrillKind::biathlon);
+    DrillTargetsPainter targets(*biathlon);
+    const QImage before = paintWith(targets);
+    EXPECT_GT(drawnIn(before, flag), 500) << "the left flag and its pole";
+    biathlon->advance(screen, 0.5);
+    const QImage after = paintWith(targets);
+    EXPECT_NE(after.copy(flag), before.copy(flag)) << "the flag flaps";
+    EXPECT_NE(after.copy(0, 0, 1920, 300), before.copy(0, 0, 1920, 300)) << "the snow falls above the board";
+    saveScreenshot(after, QStringLiteral("drill_biathlon_targets_with_flags_and_snow"));
+
+    DrillTargetsPainter card(*biathlon, false);
+    const QImage cardImage = paintWith(card);
+    EXPECT_EQ(drawnIn(cardImage, flag), 0) << "no flag on the card";
+    EXPECT_EQ(drawnIn(cardImage, QRect(0, 0, 1920, 300)), 0) << "no snow on the card";
+    EXPECT_EQ(card.paintedArea(screen)->intersected(flag), QRegion());
+
+    auto command = started(DrillKind::command);
+    DrillTargetsPainter range(*command);
+    DrillTargetsPainter commandCard(*command, false);
+    // The leaves drift between 0.2 and 0.7 of the height; the panels' top row starts lower.
+    const QRect above(0, int(0.2 * 1080), 1920, int(0.46 * 1080 - 0.052 * 1080 * 1.2) - int(0.2 * 1080) - 12);
+    EXPECT_GT(drawnIn(paintWith(range), above), 0) << "leaves";
+    EXPECT_EQ(drawnIn(paintWith(commandCard), above), 0) << "no leaves on the card";
 }
 
 TEST(DrillTargetsPainter, symbolsAreClosedShapesOfTheirSize)
@@ -214,30 +280,18 @@ TEST(DrillTargetsPainter, symbolsAreClosedShapesOfTheirSize)
     EXPECT_NEAR(DrillTargetsPainter::symbol(1, c, 20).boundingRect().top(), 80, 1e-9) << "vertex 0 straight above";
 }
 
-TEST(DrillEnvironmentPainter, flagsAndSnowMoveWithTheClockAndTheTunnelAndCommandRangesStandStill)
+// The range stands still for every drill (what moves over it is drawn with the targets): it is composed once per
+// size, covers the scene and is not painted again for a frame.
+TEST(DrillEnvironmentPainter, theRangeCoversTheSceneAndDoesNotFollowTheModel)
 {
     QImage backdrop(640, 360, QImage::Format_ARGB32_Premultiplied);
     backdrop.fill(QColor(0xff406080));
-    auto biathlon = started(DrillKind::biathlon);
-    DrillEnvironmentPainter environment(backdrop, *biathlon);
-    EXPECT_TRUE(environment.followsModel());
-    const QImage before = paintWith(environment);
-    biathlon->advance(screen, 0.5);
-    EXPECT_NE(paintWith(environment), before);
-    saveScreenshot(paintWith(environment), QStringLiteral("drill_biathlon_environment"));
-
-    // The command drill's leaves drift in its targets layer, which says where they are.
-    for (const DrillKind kind : {DrillKind::tunnel, DrillKind::command}) {
-        auto model = started(kind);
-        DrillEnvironmentPainter hall(backdrop, *model);
-        EXPECT_FALSE(hall.followsModel());
-        const QImage still = paintWith(hall);
-        model->advance(screen, 0.5);
-        EXPECT_EQ(paintWith(hall), still);
-        // The picture covers the scene: no corner is left see-through.
-        EXPECT_EQ(qAlpha(still.pixel(0, 0)), 255);
-        EXPECT_EQ(qAlpha(still.pixel(1919, 1079)), 255);
-    }
+    DrillEnvironmentPainter range(backdrop);
+    EXPECT_FALSE(range.followsModel());
+    const QImage still = paintWith(range);
+    EXPECT_EQ(qAlpha(still.pixel(0, 0)), 255);
+    EXPECT_EQ(qAlpha(still.pixel(1919, 1079)), 255);
+    EXPECT_EQ(paintWith(range), still);
 }
 
 } // namespace
