@@ -33,6 +33,12 @@ QRectF ChallengeEnvironmentPainter::fieldCrop(QSizeF picture, QSizeF size, doubl
     return {left, top, cw, ch};
 }
 
+bool ChallengeEnvironmentPainter::followsModel() const
+{
+    return m_model.kind() == ChallengeKind::field && !m_picture.isNull()
+        && m_paintedStation != m_model.cameraStation();
+}
+
 void ChallengeEnvironmentPainter::compose(QSize pixels)
 {
     const QSizeF size(pixels);
@@ -67,7 +73,8 @@ void ChallengeEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         return;
     }
     // Whole band pixels: a copy, never a resampling, and a pan of a few thousand pixels shows no step.
-    const QRectF crop = fieldCrop(QSizeF(m_picture.size()), size, m_model.cameraStation());
+    m_paintedStation = m_model.cameraStation();
+    const QRectF crop = fieldCrop(QSizeF(m_picture.size()), size, *m_paintedStation);
     const int left = std::clamp(static_cast<int>(std::lround(crop.left() * m_bandScale)), 0,
                                 std::max(0, m_composed.width() - pixels.width()));
     painter.drawImage(QPoint(0, 0), m_composed, QRect(left, 0, pixels.width(), pixels.height()));

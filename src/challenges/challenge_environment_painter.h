@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
+
 namespace velkor {
 
 class ChallengeEnvironmentPainter : public ScenePainter {
@@ -22,8 +24,9 @@ public:
     ChallengeEnvironmentPainter(QImage picture, const ChallengeModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
-    // The field's view pans with the model.
-    bool followsModel() const override { return m_model.kind() == ChallengeKind::field; }
+    // The field's view pans with the model: it is painted again when the camera has moved since the last paint,
+    // and kept while the station stands.
+    bool followsModel() const override;
 
     const QImage &picture() const { return m_picture; }
     const ChallengeModel &model() const { return m_model; }
@@ -39,6 +42,7 @@ private:
     QImage m_composed; // cascade and memory: the scene; field: the shaded band
     QSize m_composedSize;
     double m_bandScale = 1; // field: band pixels per picture pixel
+    std::optional<double> m_paintedStation; // field: the camera station of the last paint
 };
 
 } // namespace velkor

@@ -53,6 +53,40 @@ QPainterPath circle(QPointF centre, double r)
     return path;
 }
 
+// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
+QRect covering(const QRectF &area)
+{
+    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
+// A beam `width` wide with its shadow (2, 3) below right and its highlight (1, 1) above left; flat caps.
+QRect beamArea(QPointF from, QPointF to, double width)
+{
+    const double reach = width / 2 + 2;
+    return covering(QRectF(from, to).normalized().adjusted(-reach, -reach, reach + 2, reach + 3));
+}
+
+// A steel foot `width` wide at `point`: its bar and the blurred oval (three widths wide, 4 px sigma) under it.
+QRect footArea(QPointF point, double width)
+{
+    const double blur = 12;
+    return covering(QRectF(QPointF(point.x() - 1.3 * width - blur - 1, point.y() - 0.2 * width - 8),
+                           QPointF(point.x() + 1.7 * width + blur + 3, point.y() + 0.2 * width + 4 + blur + 1)));
+}
+
+// Steel in `bounds` with its offset shadow (2, 3) and its outline.
+QRect steelArea(const QRectF &bounds)
+{
+    return covering(bounds.adjusted(-1, -1, 3, 4));
+}
+
+// A label of `characters` at `size` whose top edge is centred on `at`; wide glyphs and their overhang included.
+QRect labelArea(QPointF at, double size, int characters)
+{
+    const double half = 0.6 * size * characters + 2;
+    return covering(QRectF(QPointF(at.x() - half, at.y() - 0.1 * size), QPointF(at.x() + half, at.y() + 1.4 * size)));
+}
+
 } // namespace
 
 ChallengeTargetsPainter::ChallengeTargetsPainter(const ChallengeModel &model) : m_model(model) {}
@@ -105,8 +139,131 @@ void ChallengeTargetsPainter::field(QPainter &painter, QSizeF size, int station,
     if (!(opacity > 0) || station < 0 || station > 2)
         return;
     OpacityLayerPainter &layer = station == m_model.station() ? m_outgoing : m_incoming;
-    layer.paint(painter, size, opacity, QPointF(dx, 0),
-                [this, size, station](QPainter &canvas) { drawStation(canvas, size, station); });
+    layer.paint(
+        painter, size, opacity, QPointF(dx, 0),
+        [this, size, station](QPainter &canvas) { drawStation(canvas, size, station); },
+        QRectF(stationArea(size, station).boundingRect()));
+}
+
+std::optional<QRegion> ChallengeTargetsPainter::paintedArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    QRegion area;
+    switch (m_model.kind()) {
+    case ChallengeKind::field: {
+        const int station = m_model.station();
+        if (!m_model.travelling()) {
+            area = stationArea(size, station);
+            break;
+        }
+        // The stations slide as whole layers; a shift by a fraction of a pixel lands on either whole pixel.
+        const auto shifted = [](const QRegion &region, double dx) {
+            const int whole = int(std::floor(dx));
+            return region.translated(whole, 0) | region.translated(whole + 1, 0);
+        };
+        const double b = ChallengeModel::smoothstep(m_model.travelProgress());
+        if (1 - 2 * b > 0 && station <= 2)
+            area |= shifted(stationArea(size, station), -0.5 * size.width() * b);
+        if (2 * (b - 0.5) > 0 && station + 1 <= 2)
+            area |= shifted(stationArea(size, station + 1), 0.5 * size.width() * (1 - b));
+        break;
+    }
+    case ChallengeKind::cascade:
+        area = cascadeArea(size);
+        break;
+    case ChallengeKind::memory:
+        area = memoryArea(size);
+        break;
+    }
+    return area & QRect(QPoint(0, 0), size.toSize());
+}
+
+QRegion ChallengeTargetsPainter::stationArea(QSizeF size, int station) const
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const double foot = 0.76 * h;
+    QRegion area;
+    for (int i = 0; i < 3; ++i) {
+        // The moving plates swing up to 0.06 w either side of where they stand when the station starts.
+        const double x = w * (0.27 + 0.23 * i);
+        const double swing = station == 2 ? 0.06 * w : 0;
+        const double y = i == 1 ? 0.485 * h : 0.555 * h;
+        if (station == 2) {
+            area |= beamArea(QPointF(w * (0.19 + 0.23 * i), 0.74 * h), QPointF(w * (0.35 + 0.23 * i), 0.74 * h), 9 * a);
+            area |= covering(QRectF(QPointF(x - swing - 7 * a, 0.74 * h - 7 * a),
+                                    QPointF(x + swing + 7 * a, 0.74 * h + 7 * a)));
+        }
+        area |= beamArea(QPointF(x - swing, foot), QPointF(x + swing, y), 7 * a);
+        area |= footArea(QPointF(x - swing, foot), 28 * a) | footArea(QPointF(x + swing, foot), 28 * a);
+        if (station == 1) {
+            const QSizeF sheet(2.2 * r, 2.2 * r * 570.0 / 450.0);
+            area |= covering(QRectF(QPointF(x, y) - QPointF(sheet.width() / 2, sheet.height() / 2), sheet));
+            area |= labelArea(QPointF(x, y + 1.9 * r), 18 * a, 2);
+        } else {
+            area |= steelArea(QRectF(QPointF(x - swing - r, y - r), QPointF(x + swing + r, y + r)));
+        }
+        area |= labelArea(QPointF(x, foot + 10 * a), 11 * a, 1);
+    }
+    return area;
+}
+
+QRegion ChallengeTargetsPainter::cascadeArea(QSizeF size) const
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const double rail = 0.74 * h;
+    QRegion area = beamArea(QPointF(0.105 * w, rail), QPointF(0.9 * w, rail), 12 * a);
+    double left = w;
+    double right = 0;
+    for (int i = 0; i < ChallengeModel::plates; ++i) {
+        const QPointF c = m_model.center(i, size);
+        const QPointF pivot = c + QPointF(0, r);
+        left = std::min(left, pivot.x());
+        right = std::max(right, pivot.x());
+        area |= beamArea(QPointF(c.x(), rail), pivot, 7 * a);
+        area |= beamArea(QPointF(c.x(), rail), QPointF(c.x(), rail + 20 * a), 6 * a);
+        area |= footArea(QPointF(c.x(), rail + 20 * a), 25 * a);
+        // The plate raised up to its full height above its pivot, and the pivot's disc.
+        area |= steelArea(QRectF(QPointF(pivot.x() - r, pivot.y() - 2 * r), QPointF(pivot.x() + r, pivot.y())));
+        area |= covering(QRectF(pivot - QPointF(7 * a, 7 * a), QSizeF(14 * a, 14 * a)));
+        area |= covering(QRectF(QPointF(c.x() - 4 * a, rail - 16 * a), QSizeF(8 * a, 8 * a)));
+        area |= labelArea(QPointF(c.x(), rail + 27 * a), 13 * a, 1);
+    }
+    // The cables between the pivots sag to 0.79 h; their curves stay within their control points, and the bead
+    // runs along them.
+    const double top = std::min(m_model.center(0, size).y(), m_model.center(1, size).y()) + r;
+    area |= covering(QRectF(QPointF(left, top), QPointF(right, 0.79 * h)).adjusted(-3 * a, -3 * a, 3 * a, 3 * a));
+    return area;
+}
+
+QRegion ChallengeTargetsPainter::memoryArea(QSizeF size) const
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const double ground = 0.79 * h;
+    QRegion area;
+    for (const double x : {0.19 * w, 0.81 * w}) {
+        area |= beamArea(QPointF(x, ground), QPointF(x, 0.365 * h), 9 * a);
+        area |= footArea(QPointF(x, ground), 36 * a);
+        area |= beamArea(QPointF(x - 22 * a, ground), QPointF(x, ground - 54 * a), 5 * a);
+    }
+    for (const double y : {0.46 * h, 0.67 * h})
+        area |= beamArea(QPointF(0.19 * w, y), QPointF(0.81 * w, y), 12 * a);
+    for (int i = 0; i < ChallengeModel::plates; ++i) {
+        // The panel, and the lit panel's glow (1.17 r and three sigmas of 0.25 r), which reaches furthest.
+        const QPointF c = m_model.center(i, size);
+        const double reach = std::max(1.35 * r, 1.92 * r + 1);
+        area |= covering(QRectF(c - QPointF(reach, reach), c + QPointF(reach, reach)));
+    }
+    return area;
 }
 
 void ChallengeTargetsPainter::paper(QPainter &painter, const QRectF &rect)

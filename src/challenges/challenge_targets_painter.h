@@ -31,6 +31,9 @@ public:
     const ChallengeModel &model() const { return m_model; }
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The field's station or stations in view, the cascade's rail, plates, cables and lamps, the memory's frame
+    // and panels with the lit panel's glow.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
     // One field station's three targets, shifted by dx and composited with `opacity`.
     void field(QPainter &painter, QSizeF size, int station, double dx = 0, double opacity = 1);
 
@@ -43,6 +46,10 @@ public:
 
 private:
     void drawStation(QPainter &painter, QSizeF size, int station);
+    // Where drawStation() draws `station`, unshifted, wherever its moving plates swing.
+    QRegion stationArea(QSizeF size, int station) const;
+    QRegion cascadeArea(QSizeF size) const;
+    QRegion memoryArea(QSizeF size) const;
     void paintCascade(QPainter &painter, QSizeF size);
     void paintMemory(QPainter &painter, QSizeF size);
     // The IPSC paper in `rect`, drawn once per size and copied.

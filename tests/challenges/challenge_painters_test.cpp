@@ -5,10 +5,13 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace velkor {
 namespace {
@@ -201,6 +204,73 @@ TEST(ChallengeTargetsPainter, twoPaintsOfTheSameStateAreByteIdentical)
     test::saveScreenshot(over(targets(*cascade)), QStringLiteral("challenge_cascade_targets"));
 }
 
+// How many pixels `image` draws outside `area`.
+int drawnOutside(const QImage &image, const QRegion &area)
+{
+    QImage inside(image.size(), QImage::Format_Grayscale8);
+    inside.fill(0);
+    {
+        QPainter mask(&inside);
+        for (const QRect &rect : area)
+            mask.fillRect(rect, Qt::white);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uchar *in = inside.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            outside += qAlpha(row[x]) != 0 && in[x] == 0;
+    }
+    return outside;
+}
+
+// The host repaints (and recolours) only where the targets painter says it draws: a pixel drawn outside would be
+// left stale on the projector. Each challenge runs at two sizes, every third moment a shot at the first target
+// that takes one: the field through its three stations and the travels between them (papers with their ticks,
+// the moving plates), the cascade's plates rising and falling with the bead on its cable, the memory's light show
+// and answers.
+TEST(ChallengeTargetsPainter, everyChallengeDrawsOnlyWhereItSaysItDraws)
+{
+    for (const ChallengeKind kind : {ChallengeKind::field, ChallengeKind::cascade, ChallengeKind::memory}) {
+        for (const QSizeF size : {scene, QSizeF(1280, 720)}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + ", " + std::to_string(int(size.width())) + " wide");
+            auto model = started(kind);
+            ChallengeTargetsPainter painter(*model);
+            bool travelled = false;
+            for (int moment = 0; moment < 36 && !model->completedAt(); ++moment) {
+                if (moment % 3 == 0) {
+                    for (int i = 0; i < (kind == ChallengeKind::field ? 9 : 6); ++i) {
+                        if (model->available(i)) {
+                            model->shoot(model->center(i, size), size);
+                            break;
+                        }
+                    }
+                }
+                travelled = travelled || model->travelling();
+                QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter p(&image);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    painter.paint(p, size);
+                }
+                const std::optional<QRegion> area = painter.paintedArea(size);
+                ASSERT_TRUE(area.has_value());
+                qint64 covered = 0;
+                for (const QRect &rect : *area)
+                    covered += qint64(rect.width()) * rect.height();
+                EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
+                EXPECT_EQ(drawnOutside(image, *area), 0) << "at " << model->elapsed() << " s, station "
+                                                        << model->station();
+                for (int frame = 0; frame < 27; ++frame)
+                    model->advance(size, 1.0 / 60);
+            }
+            if (kind == ChallengeKind::field)
+                EXPECT_TRUE(travelled && model->station() == 2) << "every station and a travel were seen";
+        }
+    }
+}
+
 // A panorama whose red channel tells the column, so a probe shows which part of it the view copies.
 QImage columnPicture(QSize size)
 {
@@ -241,6 +311,42 @@ TEST(ChallengeEnvironmentPainter, theFieldCropFollowsTheCameraStation)
     EXPECT_NEAR(redAtLeftEdge(), 320 * 255 / 3200, 2); // half way: smoothstep 0.5, a quarter of the way
     runTo(*model, model->elapsed() + 1.5);
     EXPECT_NEAR(redAtLeftEdge(), 640 * 255 / 3200, 2);
+}
+
+// The field's view is painted again only while its camera moves: the host keeps the picture while a station
+// stands, and takes the last step of a travel too.
+TEST(ChallengeEnvironmentPainter, theFieldIsPaintedAgainOnlyWhenItsViewHasMoved)
+{
+    auto model = started(ChallengeKind::field);
+    ChallengeEnvironmentPainter painter(columnPicture(QSize(3200, 1200)), *model);
+    QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        QPainter p(&image);
+        painter.paint(p, scene);
+    };
+    EXPECT_TRUE(painter.followsModel()) << "not painted yet";
+    paint();
+    EXPECT_FALSE(painter.followsModel());
+    runTo(*model, 1.0);
+    EXPECT_FALSE(painter.followsModel()) << "the station stands";
+    for (int k = 0; k < 3; ++k)
+        model->shoot(model->center(k, scene), scene);
+    int frames = 0;
+    int moved = 0;
+    while (model->station() == 0 || model->travelling()) {
+        model->advance(scene, 1.0 / 60);
+        ++frames;
+        moved += painter.followsModel() ? 1 : 0;
+        paint();
+    }
+    EXPECT_EQ(moved, frames) << "every frame of the travel, its last one included";
+    EXPECT_NEAR(model->cameraStation(), 1, 1e-12);
+    runTo(*model, model->elapsed() + 0.5);
+    EXPECT_FALSE(painter.followsModel());
+
+    auto cascade = started(ChallengeKind::cascade);
+    ChallengeEnvironmentPainter still(columnPicture(QSize(800, 600)), *cascade);
+    EXPECT_FALSE(still.followsModel());
 }
 
 TEST(ChallengeEnvironmentPainter, cascadeAndMemoryCoverTheSceneUnderTheShade)
