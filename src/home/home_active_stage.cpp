@@ -70,12 +70,19 @@ void HomeStageBuilder::setStageTargets(QList<StageTargetInstance> targets)
     m_builder.stageTargets = std::move(targets);
 }
 
-StageConfiguration HomeStageBuilder::activeScenario() const
+const StageConfiguration &HomeStageBuilder::activeScenario() const
 {
-    const QList<StageConfiguration> &stages = library().stageConfigurations;
+    const HomeLibrary &library = this->library();
+    const double zoom = targetZoom();
+    if (m_activeStage && m_activeStage->builder == m_builder && m_activeStage->library == library &&
+        m_activeStage->screenDiagonalInches == m_devices.screenDiagonalInches &&
+        m_activeStage->shooterDistanceMeters == m_devices.shooterDistanceMeters && m_activeStage->targetZoom == zoom)
+        return m_activeStage->stage;
+
+    const QList<StageConfiguration> &stages = library.stageConfigurations;
     const StageConfiguration selected =
         stages.isEmpty() ? StageConfiguration{} : entryAt(stages, m_builder.selectedStageIndex);
-    return buildCurrentStageConfiguration({
+    StageConfiguration stage = buildCurrentStageConfiguration({
         .category = selected.category,
         .description = selected.description,
         .favorite = selected.favorite,
@@ -85,6 +92,15 @@ StageConfiguration HomeStageBuilder::activeScenario() const
         .name = selected.name,
         .reactionMode = m_builder.reactionModeOverride.value_or(selected.reactionMode),
     });
+    ++m_activeStageBuilds;
+    // Assigned in place, so that a reference handed out earlier stays valid.
+    KeptActiveStage kept{m_builder, library, m_devices.screenDiagonalInches, m_devices.shooterDistanceMeters, zoom,
+                         std::move(stage)};
+    if (m_activeStage)
+        *m_activeStage = std::move(kept);
+    else
+        m_activeStage.emplace(std::move(kept));
+    return m_activeStage->stage;
 }
 
 StageConfiguration HomeStageBuilder::buildCurrentStageConfiguration(const StageIdentity &identity) const

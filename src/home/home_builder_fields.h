@@ -41,6 +41,8 @@ struct HomeBuilder {
     int selectedTargetIndex = 0;
     double hitMarkerDiameter = 30.0; // pixels
     double parTimeSeconds = 10.0;
+
+    bool operator==(const HomeBuilder &) const = default;
 };
 
 } // namespace velkor

@@ -31,6 +31,8 @@ struct HomeLibrary {
 
     // The built-in catalogues, before any file is read.
     static HomeLibrary builtIn();
+
+    bool operator==(const HomeLibrary &) const = default;
 };
 
 } // namespace velkor

@@ -307,7 +307,8 @@ void HomeRunControl::onRunTick()
 {
     if (!mounted() || !m_run.running)
         return;
-    const StageConfiguration scenario = m_stageBuilder.activeScenario();
+    // Kept by the builder: a tick that changed none of what the stage is built from builds none.
+    const StageConfiguration &scenario = m_stageBuilder.activeScenario();
     const double t = elapsed();
     const QString statusBefore = m_run.status;
     const QList<int> shownBefore = m_run.visibleTargetIndexes;

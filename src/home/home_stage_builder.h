@@ -91,8 +91,11 @@ public:
     StageTargetInstance selectedStageTarget() const;
 
     // ---- active stage (home_active_stage.cpp) -----------------------------------------------------------------------
-    // The selected library stage rebuilt from the builder, with the scene editor's overrides; new at every call.
-    StageConfiguration activeScenario() const;
+    // The selected library stage rebuilt from the builder, with the scene editor's overrides. It is built again only
+    // when what it is built from changed (the builder, the library, the room's geometry, the scene's zoom): a run
+    // reads it at every tick and several times a shot. The reference stays valid for the builder's lifetime, and
+    // its value until the next call after such a change.
+    const StageConfiguration &activeScenario() const;
     // The moving targets feature is there and switched on.
     bool featureEnabled() const;
     // The target scale of the builder's distance on a 1080-pixel stage, with the scene's zoom.
@@ -169,6 +172,9 @@ private:
     const HomeView &m_view;
     Links m_links;
     HomeBuilder m_builder;
+    mutable std::optional<KeptActiveStage> m_activeStage;
+    // How many times the active stage was built, for the tests.
+    mutable int m_activeStageBuilds = 0;
 };
 
 } // namespace velkor

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -130,6 +132,55 @@ TEST_F(HomeActiveStage, theTargetScaleShowsTheDistanceAtRealSizeTimesTheZoom)
     // Another stage has its own zoom.
     TrainerHomeStateProbe::builder(state).selectedStageIndex = 1;
     EXPECT_EQ(state.stageBuilder().targetZoom(), 1.0);
+}
+
+// The builder keeps the stage it built; whatever it was built from changes, in place or replaced, the next read
+// shows it, through the same reference a reader holds from before.
+TEST_F(HomeActiveStage, theKeptStageFollowsEveryChangeOfWhatItIsBuiltFrom)
+{
+    struct Case {
+        const char *change;
+        std::function<void()> apply;
+        std::function<void(const StageConfiguration &)> check;
+    };
+    HomeStageBuilder &builder = state.stageBuilder();
+    const std::vector<Case> cases{
+        {"an edit of the builder", [&] { builder.changeParTime(+5); },
+         [](const StageConfiguration &stage) { EXPECT_EQ(stage.parTimeSeconds, 15.0); }},
+        {"a placed target moved in its list",
+         [&] { TrainerHomeStateProbe::builder(state).stageTargets[0].position = QPointF(0.25, 0.75); },
+         [](const StageConfiguration &stage) { EXPECT_EQ(stage.targets[0].position, QPointF(0.25, 0.75)); }},
+        {"the scene editor's override", [&] { TrainerHomeStateProbe::builder(state).missReactionOverride = "penalty"; },
+         [](const StageConfiguration &stage) { EXPECT_EQ(stage.missReaction, "penalty"); }},
+        {"the selected library stage renamed in its list",
+         [&] { TrainerHomeStateProbe::library(state).stageConfigurations[0].description = "Nowy opis"; },
+         [](const StageConfiguration &stage) { EXPECT_EQ(stage.description, "Nowy opis"); }},
+        {"a moving object renamed in the catalogue",
+         [&] { TrainerHomeStateProbe::library(state).movingObjects[0].name = "Dzik"; },
+         [](const StageConfiguration &stage) { EXPECT_EQ(stage.movingObjectName, "Dzik"); }},
+        {"the shooter's distance", [&] { state.equipment().changeShooterDistance(+1.0); },
+         [&](const StageConfiguration &stage) { EXPECT_DOUBLE_EQ(stage.targetScale, builder.targetScaleForPanel()); }},
+        {"the screen's diagonal", [&] { state.equipment().changeScreenDiagonal(-4); },
+         [&](const StageConfiguration &stage) { EXPECT_DOUBLE_EQ(stage.targetScale, builder.targetScaleForPanel()); }},
+        {"the scene's zoom",
+         [&] { EXPECT_TRUE(test::await(state.targetZoom().store().forKey("legacy:IPSC Short").save(0.8))); },
+         [&](const StageConfiguration &stage) { EXPECT_DOUBLE_EQ(stage.targetScale, builder.targetScaleForPanel()); }},
+    };
+    const StageConfiguration &kept = builder.activeScenario();
+    for (const Case &change : cases) {
+        SCOPED_TRACE(change.change);
+        const StageConfiguration before = builder.activeScenario();
+        change.apply();
+        const StageConfiguration &after = builder.activeScenario();
+        EXPECT_NE(after, before) << "the change reaches the stage";
+        change.check(after);
+        EXPECT_EQ(&after, &kept);
+    }
+
+    const int builds = TrainerHomeStateProbe::activeStageBuilds(state);
+    for (int read = 0; read < 3; ++read)
+        builder.activeScenario();
+    EXPECT_EQ(TrainerHomeStateProbe::activeStageBuilds(state), builds) << "reads with nothing changed build none";
 }
 
 } // namespace

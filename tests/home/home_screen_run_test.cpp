@@ -122,6 +122,29 @@ TEST_F(HomeScreenKeptRun, aTickMovesTheStagesClockAloneAndAShotRefreshesTheStage
     saveScreenshot(renderWidget(*shell), QStringLiteral("home_screen_run_after_a_shot"));
 }
 
+// The run reads the active stage at every tick and several times a shot (its score, reactions, record, the stage's
+// refresh); the builder builds it only when something it is built from changed.
+TEST_F(HomeScreenKeptRun, aTickBuildsNoActiveStageAndAShotAtMostOne)
+{
+    startLive();
+    advance(100ms);
+    const int built = TrainerHomeStateProbe::activeStageBuilds(*state);
+
+    advance(800ms);
+    EXPECT_EQ(TrainerHomeStateProbe::activeStageBuilds(*state), built) << "ten ticks of the clock alone";
+
+    shoot(0);
+    EXPECT_EQ(TrainerHomeStateProbe::activeStageBuilds(*state), built) << "a shot on an unchanged stage";
+    EXPECT_EQ(shownOnStage().inputs.shotRows.size(), 1);
+
+    builder().hitMarkerDiameter += 2.0;
+    shoot(1);
+    EXPECT_EQ(TrainerHomeStateProbe::activeStageBuilds(*state), built + 1) << "a shot after a change of the stage";
+    EXPECT_EQ(shownOnStage().inputs.scenario.hitMarkerDiameter, builder().hitMarkerDiameter);
+    EXPECT_EQ(shownOnStage().inputs.shotRows.size(), 2);
+    EXPECT_EQ(state->recordKeeper().records().sessions.size(), 1);
+}
+
 TEST_F(HomeScreenRun, runTicksNeverReachThePanel)
 {
     startLive();

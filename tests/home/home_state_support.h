@@ -40,6 +40,8 @@ public:
     static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
     static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
+    // How many times the stage builder has built the active stage.
+    static int activeStageBuilds(TrainerHomeState &state) { return state.m_stageBuilder->m_activeStageBuilds; }
 };
 
 } // namespace velkor
