@@ -80,6 +80,8 @@ public:
     // The picture's pixels stay for the next grab: a new full-screen picture on every frame of a moving layer costs
     // more (allocation, page faults) than drawing into the old one.
     void dropKept() { m_kept.current = false; }
+    // Only `area` of the child (in its own pixels) changed: the next draw grabs and filters only there.
+    void dropKeptPart(const QRect &area) { m_kept.stale |= area; }
     bool holdsKeptPicture() const { return m_kept.current; }
     void setArea(TrainingProjectionPalette::ChildArea area)
     {
@@ -98,7 +100,8 @@ protected:
             return;
         const Kept::Key key{painter->worldTransform(), painter->device()->devicePixelRatio(),
                             QSize(painter->device()->width(), painter->device()->height())};
-        if (!m_keepsSource || !(m_kept.key == key) || !m_kept.current) {
+        if (!m_keepsSource || !(m_kept.key == key) || !m_kept.current
+            || (!m_kept.stale.isEmpty() && !grabPart())) {
             if (!grabWhole(painter)) {
                 QPoint offset;
                 QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
@@ -107,11 +110,12 @@ protected:
                 QImage image = pixmap.toImage();
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
                 m_filter.applyInPlace(image);
-                m_kept = Kept{key, offset, std::move(image), true};
+                m_kept = Kept{key, offset, std::move(image), true, false};
             }
             m_kept.key = key;
             m_kept.current = true;
         }
+        m_kept.stale = QRect();
         painter->save();
         painter->setWorldTransform(QTransform());
         painter->drawImage(m_kept.offset, m_kept.image);
@@ -196,6 +200,25 @@ private:
         m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
         m_filter.applyInPlace(m_kept.image);
         m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
+        m_kept.whole = true;
+        return true;
+    }
+
+    // Grabs and filters again only the stale part of a kept picture that grabWhole() made; false for one
+    // sourcePixmap() made, which is then grabbed whole.
+    bool grabPart()
+    {
+        if (!m_child || !m_kept.whole)
+            return false;
+        const QRect stale = m_kept.stale & m_child->rect();
+        const QRect part = pixelsUnder(m_kept.image, stale);
+        if (part.isEmpty())
+            return true;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memset(m_kept.image.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+        m_child->render(&m_kept.image, stale.topLeft(), QRegion(stale), QWidget::DrawChildren);
+        QImage shared = partOf(m_kept.image, part);
+        m_filter.applyInPlace(shared);
         return true;
     }
 
@@ -211,7 +234,9 @@ private:
         } key;
         QPoint offset;
         QImage image;
-        bool current = false; // the image shows the child as it is now
+        bool current = false; // the image shows the child as it is now, but for `stale`
+        bool whole = false;   // the image is the child's size in device pixels, grabbed by grabWhole()
+        QRect stale;          // the part of the child changed since the image was grabbed
     };
 
     QPointer<QWidget> m_child;
@@ -290,6 +315,12 @@ void TrainingProjectionPalette::childChanged()
     m_effect->dropKept();
     if (m_child)
         m_child->update();
+}
+
+void TrainingProjectionPalette::childPartChanged(const QRect &area)
+{
+    if (m_effect)
+        m_effect->dropKeptPart(area);
 }
 
 void TrainingProjectionPalette::setChildArea(ChildArea area)

@@ -43,6 +43,8 @@ public:
     // it once and draws the filtered picture on every repaint in between.
     void setKeepsChild(bool keeps);
     void childChanged();
+    // Only `area` of a kept child (in its own pixels) changed: the palette grabs and filters only there again.
+    void childPartChanged(const QRect &area);
     // Whether a filtered picture of a kept child is held now.
     bool holdsKeptPicture() const;
 

@@ -18,6 +18,7 @@ namespace {
 const QColor veilColour = QColor::fromRgb(0x0B141B);
 const QColor birdColour = QColor::fromRgb(0x1C2228);
 constexpr double maximumSway = 0.0012; // of the scene width
+constexpr int birdCount = 3;
 
 struct VeilStop {
     double at;
@@ -47,21 +48,32 @@ void paintVeil(QPainter &painter, QSizeF size)
     painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
 }
 
+struct BirdPlace {
+    double x;
+    double y;
+    double s1;
+    double s2;
+};
+
+// Bird k of the three at scene clock e, in a scene of `size`.
+BirdPlace birdPlace(int k, double e, QSizeF size)
+{
+    const double m = std::fmod(0.013 * e + 0.27 * k, 1.0);
+    const double s1 = std::sin(6 * m + k);
+    const double s2 = std::sin(4.2 * e + k);
+    return {(1.16 * m - 0.08) * size.width(), (0.12 + 0.024 * k + 0.015 * s1) * size.height(), s1, s2};
+}
+
 // The birds fly under the veil: each is drawn in its colour already seen through the veil at its height, which
 // lets the veil live in the fitted picture.
 void paintBirds(QPainter &painter, QSizeF size, double e)
 {
-    const double w = size.width();
     const double h = size.height();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    for (int k = 0; k < 3; ++k) {
-        const double m = std::fmod(0.013 * e + 0.27 * k, 1.0);
-        const double s1 = std::sin(6 * m + k);
-        const double s2 = std::sin(4.2 * e + k);
-        const double x = (1.16 * m - 0.08) * w;
-        const double y = (0.12 + 0.024 * k + 0.015 * s1) * h;
+    for (int k = 0; k < birdCount; ++k) {
+        const auto [x, y, s1, s2] = birdPlace(k, e, size);
         const double a = veilOpacity(y / h);
         const auto blend = [a](int bird, int veilChannel) { return int(std::lround(bird * (1 - a) + veilChannel * a)); };
         const QColor seen(blend(birdColour.red(), veilColour.red()), blend(birdColour.green(), veilColour.green()),
@@ -167,6 +179,37 @@ void RotorEnvironmentPainter::paintMoving(QPainter &painter, QSizeF size, double
     }
     TexturedMesh::draw(painter, m_texture, m_vertices, m_triangles);
     paintBirds(painter, size, e);
+}
+
+std::optional<QRegion> RotorEnvironmentPainter::movingArea(QSizeF size) const
+{
+    if (m_picture.isNull() || size.isEmpty())
+        return QRegion();
+    // The still frame shows the trees and birds as they stand at clock 0.
+    const double e = m_model && m_model->motion() ? m_model->clock() : 0.0;
+    const QRectF source = TexturedMesh::coverSource(m_picture.size(), size);
+    const auto sways = [&source, this](int i, int j) { return swayWeight(i, j, source, m_picture.size()) != 0; };
+    // A cell's triangles lie within its corners, which move sideways by at most the widest sway; a few pixels
+    // more take in pixels rounded out to whole device pixels.
+    const double reach = maximumSway * size.width() + 3;
+    QRegion area;
+    for (int i = 0; i + 1 < rows; ++i) {
+        for (int j = 0; j + 1 < columns; ++j) {
+            if (!sways(i, j) && !sways(i, j + 1) && !sways(i + 1, j) && !sways(i + 1, j + 1))
+                continue;
+            const QRectF cell(QPointF(double(j) / (columns - 1) * size.width(), double(i) / (rows - 1) * size.height()),
+                              QPointF(double(j + 1) / (columns - 1) * size.width(),
+                                      double(i + 1) / (rows - 1) * size.height()));
+            area |= cell.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+        }
+    }
+    // A bird's two wings reach five pixels to either side and three and a half up and down, its stroke a little
+    // more with antialiasing.
+    for (int k = 0; k < birdCount; ++k) {
+        const BirdPlace bird = birdPlace(k, e, size);
+        area |= QRectF(bird.x - 8, bird.y - 8, 16, 16).toAlignedRect();
+    }
+    return area & QRect(QPoint(0, 0), size.toSize());
 }
 
 void RotorEnvironmentPainter::paint(QPainter &painter, QSizeF size)

@@ -34,6 +34,9 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The trees sway and the birds fly with the clock.
     bool followsModel() const override { return true; }
+    // The cells of the tree crowns that sway (with their widest sway) and the birds where they fly now: the rest
+    // of the backdrop never changes with the clock.
+    std::optional<QRegion> movingArea(QSizeF size) const override;
 
     // Sideways shift of mesh vertex (row, column) at scene clock e, for the scene width and the picture's fit.
     static double sway(int row, int column, double e, double sceneWidth, double weight);

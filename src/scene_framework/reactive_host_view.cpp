@@ -65,6 +65,8 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_environmentPalette->setKeepsChild(true);
     connect(m_environment, &SceneLayerView::keptPictureDropped, m_environmentPalette,
             &TrainingProjectionPalette::childChanged);
+    connect(m_environment, &SceneLayerView::keptPictureChanged, m_environmentPalette,
+            &TrainingProjectionPalette::childPartChanged);
     m_targets = new SceneLayerView(SceneLayerView::Mode::live);
     m_targets->setObjectName(QStringLiteral("reactiveHostTargets"));
     m_targets->setOnPress([this](QPointF point) { m_state.mouseShot(point); });

@@ -19,6 +19,7 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
 {
     m_painter = std::move(painter);
     m_kept = QImage();
+    m_keptCurrent = false;
     m_shownArea = rect();
     emit keptPictureDropped();
     update();
@@ -26,6 +27,19 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
 
 void SceneLayerView::invalidate()
 {
+    const std::optional<QRegion> moving =
+        m_painter && m_mode == Mode::kept ? m_painter->movingArea(QSizeF(size())) : std::nullopt;
+    if (moving && m_keptCurrent) {
+        // One rectangle: a clip of many sends every stroke and textured fill down the raster engine's slow
+        // span-clipping path, and a few pixels more painted again cost less than that.
+        const QRect changed = (*moving | m_movingShown).boundingRect() & rect();
+        if (changed.isEmpty())
+            return;
+        m_stale |= changed;
+        emit keptPictureChanged(changed);
+        update(changed);
+        return;
+    }
     // The picture's pixels are kept for the next paint: a background that follows the model is invalidated on
     // every frame, and a new full-screen picture each time costs more than painting into the old one.
     m_keptCurrent = false;
@@ -53,6 +67,7 @@ std::optional<QRegion> SceneLayerView::paintedArea() const
 void SceneLayerView::resizeEvent(QResizeEvent *)
 {
     m_kept = QImage();
+    m_keptCurrent = false;
     m_shownArea = rect();
     emit keptPictureDropped();
 }
@@ -79,12 +94,19 @@ void SceneLayerView::paintEvent(QPaintEvent *)
         m_kept.setDevicePixelRatio(ratio);
         m_keptCurrent = false;
     }
-    if (!m_keptCurrent) {
-        m_keptCurrent = true;
-        m_kept.fill(Qt::black);
+    if (!m_keptCurrent || !m_stale.isEmpty()) {
         QPainter picture(&m_kept);
+        if (m_keptCurrent) {
+            picture.setClipRect(m_stale);
+            picture.fillRect(m_stale, Qt::black);
+        } else {
+            m_kept.fill(Qt::black);
+        }
+        m_keptCurrent = true;
+        m_stale = QRect();
         picture.setRenderHint(QPainter::Antialiasing);
         m_painter->paint(picture, QSizeF(size()));
+        m_movingShown = m_painter->movingArea(QSizeF(size())).value_or(QRegion(rect()));
         ++m_paints;
     }
     painter.drawImage(QPointF(0, 0), m_kept);

@@ -27,7 +27,8 @@ public:
 
     void setPainter(std::shared_ptr<ScenePainter> painter);
     ScenePainter *painter() const { return m_painter.get(); }
-    // A kept layer paints its painter again at the next repaint.
+    // A kept layer paints its painter again at the next repaint: only around its moving parts when the painter
+    // names them (where they were at the last paint and where they are now), all of it otherwise.
     void invalidate();
     // A live layer shows the model's latest change: it repaints where its painter drew last and where it draws
     // now, or everything when the painter does not say where it draws.
@@ -46,6 +47,9 @@ public:
 signals:
     // A kept layer let its picture go (new painter, new size or invalidate()): what shows it must ask again.
     void keptPictureDropped();
+    // A kept layer paints `area` of its picture again at the next repaint (invalidate() of a painter that names
+    // its moving parts); the rest of the picture stays as it was.
+    void keptPictureChanged(const QRect &area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,7 +61,9 @@ private:
     std::shared_ptr<ScenePainter> m_painter;
     std::function<void(QPointF)> m_onPress;
     QImage m_kept;
-    bool m_keptCurrent = false; // m_kept shows the painter's drawing as of now
+    bool m_keptCurrent = false; // m_kept shows the painter's drawing as of now, but for m_stale
+    QRect m_stale;              // the part of m_kept to paint again (its moving parts, where they were and are)
+    QRegion m_movingShown;      // where m_kept shows the painter's moving parts (as of the last paint)
     QRegion m_shownArea; // where the live layer shows its painter's drawing (as of the last refresh)
     int m_paints = 0;
 };

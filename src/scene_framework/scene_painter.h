@@ -27,6 +27,14 @@ public:
         Q_UNUSED(size);
         return std::nullopt;
     }
+    // For a background that follows the model: where its drawing changes with the model now at `size` (its moving
+    // parts as they stand), in whole pixels of the layer; nothing: anywhere. The host then paints again and
+    // recolours only where the moving parts were and are, and keeps the rest of the picture.
+    virtual std::optional<QRegion> movingArea(QSizeF size) const
+    {
+        Q_UNUSED(size);
+        return std::nullopt;
+    }
 };
 
 } // namespace velkor

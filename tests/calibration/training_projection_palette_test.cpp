@@ -225,6 +225,37 @@ TEST_F(ProjectionPaletteView, aKeptChildIsFilteredOnceUntilToldItChanged)
     EXPECT_TRUE(colorNear(centreOf(palette), QColor(28, 179, 242), 2)) << centreOf(palette).name().toStdString();
 }
 
+// A kept child told that only a part of it changed is grabbed and filtered again only there: that part shows what
+// a fresh grab shows, the rest the kept picture, until the palette is told the whole changed.
+TEST_F(ProjectionPaletteView, aKeptChildToldOfAChangedPartFiltersOnlyThatPartAgain)
+{
+    activateStrength(0.0);
+    auto *kept = new Spots;
+    auto *fresh = new Spots;
+    TrainingProjectionPalette keptPalette(kept, nullptr, controller.get());
+    keptPalette.setKeepsChild(true);
+    TrainingProjectionPalette freshPalette(fresh, nullptr, controller.get());
+    keptPalette.resize(60, 40);
+    freshPalette.resize(60, 40);
+    kept->draw({{QRect(0, 0, 60, 40), Qt::red}});
+    const QImage red = renderWidget(keptPalette);
+
+    const std::vector<std::pair<QRect, QColor>> changed = {{QRect(0, 0, 60, 40), Qt::white},
+                                                           {QRect(12, 8, 6, 6), QColor(200, 40, 90)}};
+    kept->draw(changed);
+    fresh->draw(changed);
+    const QRect part(10, 5, 20, 12);
+    keptPalette.childPartChanged(part);
+    const QImage shown = renderWidget(keptPalette);
+    const QImage whole = renderWidget(freshPalette);
+    EXPECT_EQ(shown.copy(part), whole.copy(part));
+    EXPECT_EQ(pixelAt(shown, QPoint(45, 30)), pixelAt(red, QPoint(45, 30))) << "untold: the kept picture stands";
+    EXPECT_TRUE(keptPalette.holdsKeptPicture());
+
+    keptPalette.childChanged();
+    EXPECT_EQ(renderWidget(keptPalette), whole);
+}
+
 // A child that names its drawn area is grabbed and recoloured only there, from a picture kept between repaints;
 // what it drew before elsewhere in that picture must never show, and the result must match a full grab.
 TEST_F(ProjectionPaletteView, aChildNamingItsAreaLooksTheSameAsAFullGrab)

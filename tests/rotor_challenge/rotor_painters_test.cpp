@@ -3,11 +3,14 @@
 #include "rotor_challenge/rotor_model.h"
 #include "rotor_challenge/rotor_preview_painter.h"
 #include "rotor_challenge/rotor_targets_painter.h"
+#include "scene_framework/scene_layer_view.h"
 
 #include "support/widget_probe.h"
 
 #include <QPainter>
 #include <QRegion>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,121 @@ TEST(RotorEnvironmentPainter, treesSwayInTheTopCornersWithoutSeams)
     EXPECT_GT(inCorners, 0) << "the trees move";
     EXPECT_LE(inCorners, 4) << where.x() << "," << where.y();
     test::saveScreenshot(b, QStringLiteral("rotor_environment_smooth"));
+}
+
+namespace {
+
+// A picture with sharp detail everywhere: any pixel of the backdrop that moves shows as a change.
+QImage detailedPicture()
+{
+    QImage picture(1600, 900, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, ((x / 3 + y / 5) % 2) ? qRgb(230, 200, 40) : qRgb(20, 60, 160));
+    return picture;
+}
+
+// How many pixels differ between two frames outside `area`, and whether any differ at all.
+struct Changes {
+    bool any = false;
+    qint64 outside = 0;
+};
+Changes changesOutside(const QImage &a, const QImage &b, const QRegion &area)
+{
+    QImage inside(a.size(), QImage::Format_Grayscale8);
+    inside.fill(0);
+    {
+        QPainter p(&inside);
+        for (const QRect &rect : area)
+            p.fillRect(rect, Qt::white);
+    }
+    Changes changes;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        const uchar *in = inside.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (rowA[x] == rowB[x])
+                continue;
+            changes.any = true;
+            changes.outside += in[x] == 0;
+        }
+    }
+    return changes;
+}
+
+qint64 pixelCount(const QRegion &region)
+{
+    qint64 count = 0;
+    for (const QRect &rect : region)
+        count += qint64(rect.width()) * rect.height();
+    return count;
+}
+
+} // namespace
+
+// The host paints the backdrop again only where its moving parts were and are, and keeps the rest: a pixel that
+// changes outside would stay stale on the projector. Between moving frames, and between the still frame and a
+// moving one (the mode switched), at two sizes.
+TEST(RotorEnvironmentPainter, changesOnlyWithinItsMovingArea)
+{
+    for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        RotorModel model;
+        RotorEnvironmentPainter painter(detailedPicture(), &model);
+        startLiveRun(model, false);
+        QImage before = render(painter, size);
+        std::optional<QRegion> areaBefore = painter.movingArea(size);
+        ASSERT_TRUE(areaBefore.has_value());
+        model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
+        model.beginOnSignal();
+        for (const double step : {2.1, 0.017, 0.4, 9.0}) {
+            model.advance(size, step);
+            const QImage after = render(painter, size);
+            const std::optional<QRegion> areaAfter = painter.movingArea(size);
+            ASSERT_TRUE(areaAfter.has_value());
+            const Changes changes = changesOutside(before, after, *areaBefore | *areaAfter);
+            EXPECT_TRUE(changes.any) << "the trees sway and the birds fly";
+            EXPECT_EQ(changes.outside, 0) << "at " << model.clock() << " s";
+            EXPECT_LT(pixelCount(*areaAfter), qint64(0.3 * size.width() * size.height())) << "a part, not all";
+            before = after;
+            areaBefore = areaAfter;
+        }
+    }
+}
+
+// The backdrop in the host's kept layer, painted again only around its moving parts from one frame to the next,
+// shows what a whole paint shows.
+TEST(RotorEnvironmentPainter, aKeptLayerPaintedAroundTheMovingPartsShowsTheWholeFrame)
+{
+    RotorModel model;
+    auto painter = std::make_shared<RotorEnvironmentPainter>(detailedPicture(), &model);
+    SceneLayerView layer(SceneLayerView::Mode::kept);
+    layer.resize(view.toSize());
+    layer.setPainter(painter);
+    startLiveRun(model, true, 1.0);
+    layer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+    layer.grab();
+    QSignalSpy dropped(&layer, &SceneLayerView::keptPictureDropped);
+    QSignalSpy changed(&layer, &SceneLayerView::keptPictureChanged);
+    for (int frame = 0; frame < 4; ++frame) {
+        model.advance(view, 0.7);
+        layer.invalidate();
+        layer.grab();
+    }
+    EXPECT_EQ(dropped.count(), 0);
+    EXPECT_EQ(changed.count(), 4) << "each frame painted again around the trees and birds only";
+    // As the layer paints it whole: on black, antialiased.
+    RotorEnvironmentPainter whole(detailedPicture(), &model);
+    QImage expected(view.toSize(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        whole.paint(p, view);
+    }
+    EXPECT_EQ(layer.keptPicture(), expected);
 }
 
 TEST(RotorEnvironmentPainter, swayWeightsFollowThePictureNotTheScene)

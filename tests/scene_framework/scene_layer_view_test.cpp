@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,88 @@ TEST(SceneLayerView, aRefreshRepaintsWhereThePainterDrewAndWhereItDraws)
 
     painter->area = std::nullopt;
     EXPECT_EQ(refreshed(), QRegion(layer.rect()));
+}
+
+// A background that follows the model: a picture changing along both axes (so a pixel painted out of place
+// shows) with a square moved by the model over it; it names the square as its moving part while `namesMovingArea`.
+class MovingSquarePainter : public ScenePainter {
+public:
+    void paint(QPainter &painter, QSizeF size) override
+    {
+        clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect(QPoint(0, 0), size.toSize());
+        for (int x = 0; x < size.width(); x += 10)
+            painter.fillRect(QRect(x, 0, 10, int(size.height())), QColor(x % 256, (x / 3) % 256, 90));
+        painter.fillRect(square, Qt::white);
+    }
+    bool followsModel() const override { return true; }
+    std::optional<QRegion> movingArea(QSizeF) const override
+    {
+        return namesMovingArea ? std::optional<QRegion>(QRegion(square)) : std::nullopt;
+    }
+
+    QRect square{20, 20, 30, 30};
+    bool namesMovingArea = true;
+    QRect clip; // where the last paint could draw
+};
+
+QImage paintedWhole(MovingSquarePainter &painter, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    painter.paint(p, QSizeF(size));
+    return image;
+}
+
+// A kept layer whose painter names its moving parts paints again only where they were at the last paint and
+// where they are now, and the kept picture is then the one a whole paint gives, also after several moves between
+// two paints. A painter that names none is painted whole again, as before.
+TEST(SceneLayerView, aKeptLayerPaintsAgainOnlyWhereItsMovingPartsWereAndAre)
+{
+    SceneLayerView layer(SceneLayerView::Mode::kept);
+    layer.resize(400, 300);
+    auto painter = std::make_shared<MovingSquarePainter>();
+    layer.setPainter(painter);
+    layer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+    const auto paintLayer = [&layer] { layer.grab(); };
+    paintLayer();
+    const int paints = layer.paints();
+    QSignalSpy changed(&layer, &SceneLayerView::keptPictureChanged);
+    QSignalSpy dropped(&layer, &SceneLayerView::keptPictureDropped);
+
+    painter->square = QRect(200, 150, 30, 30);
+    layer.invalidate();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(dropped.count(), 0);
+    const QRect told = changed.takeFirst().at(0).toRect();
+    EXPECT_TRUE(told.contains(QRect(20, 20, 30, 30)) && told.contains(QRect(200, 150, 30, 30)));
+    EXPECT_FALSE(told.contains(QPoint(350, 250)));
+    paintLayer();
+    EXPECT_EQ(layer.paints(), paints + 1);
+    EXPECT_EQ(painter->clip, told) << "only the moving parts' old and new places are painted";
+    EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
+
+    // Two moves before the next paint: the place it shows is cleared, the one passed in between never drawn.
+    painter->square = QRect(300, 40, 30, 30);
+    layer.invalidate();
+    painter->square = QRect(100, 220, 30, 30);
+    layer.invalidate();
+    paintLayer();
+    EXPECT_TRUE(painter->clip.contains(QRect(200, 150, 30, 30)));
+    EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
+
+    EXPECT_EQ(dropped.count(), 0);
+
+    painter->namesMovingArea = false;
+    painter->square = QRect(10, 200, 30, 30);
+    changed.clear();
+    layer.invalidate();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(dropped.count(), 1);
+    paintLayer();
+    EXPECT_EQ(painter->clip, layer.rect());
+    EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
 }
 
 } // namespace
