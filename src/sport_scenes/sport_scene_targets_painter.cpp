@@ -161,15 +161,19 @@ std::optional<QRegion> SportSceneTargetsPainter::paintedArea(QSizeF size) const
     case SportKind::pendulum:
         for (int k = 0; k < 3; ++k) {
             const double x = (0.28 + 0.22 * k) * w;
-            area |= beamArea(QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.75 * h), 9 * u);
+            // The frame: two legs and the bar across their tops; the space between them stays untouched.
+            for (const double side : {-1.0, 1.0})
+                area |= beamArea(QPointF(x + side * 0.085 * w, 0.75 * h), QPointF(x + side * 0.085 * w, 0.33 * h),
+                                 8 * u);
+            area |= beamArea(QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.33 * h), 9 * u);
             const QPointF pivot(x, 0.35 * h);
             area |= beamArea(pivot, m_model.center(2 * k + 1, size), 5 * u);
             area |= covering(QRectF(pivot - QPointF(7 * u, 7 * u), QSizeF(14 * u, 14 * u)));
             const QPointF popper = m_model.center(2 * k, size);
             area |= footArea(popper + QPointF(0, 1.35 * r), r);
-            // The cable's curve stays within its control points.
+            // The cable's curve stays within its control points; then it runs straight up to the pivot.
             area |= beamArea(popper + QPointF(0, r), QPointF(x, 0.76 * h), 1.2 * u);
-            area |= beamArea(QPointF(x - 0.045 * w, 0.73 * h), pivot, 1.2 * u);
+            area |= beamArea(QPointF(x, 0.73 * h), pivot, 1.2 * u);
             const QRectF cover = m_model.cover(k, size);
             area |= beamArea(cover.topLeft(), cover.bottomRight(), 2 * u);
             area |= textArea(m_steel.coverLabel(), QPointF(cover.center().x(), cover.bottom() + 7 * u), 8 * u);
