@@ -134,24 +134,19 @@ PrecisionTargetPainter::PrecisionTargetPainter(const PrecisionModel &model)
 {
 }
 
-QRectF PrecisionTargetPainter::boardPictureArea(QSizeF size) const
-{
-    const QRectF board = boardRect(m_model.center(0, size), m_model.radius(size));
-    // The stand's feet and the blurred shadow reach past the board: the picture leaves room for both.
-    const double pad = std::max(boardElevation * 2, 0.3 * board.width());
-    return QRectF(board.left() - pad, board.top() - pad, board.width() + 2 * pad,
-                  std::max(board.bottom(), standGround * size.height()) - board.top() + 2 * pad)
-        .toAlignedRect();
-}
-
 std::optional<QRegion> PrecisionTargetPainter::paintedArea(QSizeF size) const
 {
     const double r = m_model.radius(size);
     if (size.isEmpty() || !(r > 0))
         return QRegion();
     const QPointF centre = m_model.center(0, size);
-    // The board's picture takes in the stand, the shadow, the paper and the clips.
-    QRegion area = covering(boardPictureArea(size));
+    // The board with its paper and clips, and its blurred shadow: 8 down, three sigmas of 8 all round. Below it
+    // the stand's posts, within the board's width, with their feet and shadows down to the ground.
+    const QRectF board = boardRect(centre, r);
+    QRegion area = covering(board.adjusted(-26, -18, 26, 34));
+    const double groundY = standGround * size.height();
+    const QPointF standTop(board.left() - 14, board.top() + 0.18 * board.height());
+    area |= covering(QRectF(standTop, QPointF(board.right() + 14, groundY + 0.03 * board.width() + 16)));
     const double visibility = m_model.visibility();
     if (!m_model.motion() || visibility >= 0.999 || m_model.completedAt().has_value()) {
         const QFontMetricsF numbers(holeNumberFont(QFont()));
@@ -188,7 +183,12 @@ void PrecisionTargetPainter::fitPictures(QSizeF size, double ratio)
     const QPointF centre = m_model.center(0, size);
     const QRectF board = boardRect(centre, r);
     const double groundY = standGround * size.height();
-    const QRectF boardArea = boardPictureArea(size);
+
+    // The stand's feet and the blurred shadow reach past the board: the picture leaves room for both.
+    const double pad = std::max(boardElevation * 2, 0.3 * board.width());
+    const QRectF boardArea = QRectF(board.left() - pad, board.top() - pad, board.width() + 2 * pad,
+                                    std::max(board.bottom(), groundY) - board.top() + 2 * pad)
+                                 .toAlignedRect();
     m_boardAt = boardArea.topLeft();
     m_board = pictureOf(boardArea, ratio, [&](QPainter &p) {
         drawTargetStand(p, board, groundY);

@@ -25,8 +25,6 @@ public:
     std::optional<QRegion> paintedArea(QSizeF size) const override;
 
 private:
-    // The board picture's area: the board with room for the stand's feet and the blurred shadow.
-    QRectF boardPictureArea(QSizeF size) const;
     void fitPictures(QSizeF size, double devicePixelRatio);
 
     const PrecisionModel &m_model;
