@@ -173,7 +173,16 @@ std::optional<QRegion> DynamicTargetsPainter::paintedArea(QSizeF size) const
         return QRegion();
     const double w = size.width();
     const double hScene = size.height();
-    QRegion area = covering(stillBounds(size, h));
+    // The gantry's legs and beam (8 px wide, mitred at the corners) and the turning targets' stands; the space
+    // under the gantry stays untouched.
+    const double beam = beamY * hScene;
+    const double floor = floorY * hScene;
+    const double mitre = 12;
+    QRegion area = covering(QRectF(QPointF(0.37 * w - mitre, beam - mitre), QPointF(0.39 * w + mitre, floor)));
+    area |= covering(QRectF(QPointF(0.63 * w - mitre, beam - mitre), QPointF(0.65 * w + mitre, floor)));
+    area |= covering(QRectF(QPointF(0.39 * w - mitre, beam - mitre), QPointF(0.63 * w + mitre, beam + mitre)));
+    for (int i : turningTargets)
+        area |= covering(standArea(standRect(m_model.center(i, size), h), floor));
     const QRectF face = faceArea(h, 0.006 * hScene);
     for (int i = 0; i < DynamicSportModel::plateCount; ++i) {
         const QPointF c = m_model.center(i, size);
