@@ -122,6 +122,9 @@ QualificationScreenView::QualificationScreenView(QualificationRunHost &host, QWi
     setObjectName(QStringLiteral("qualificationScreen"));
     m_target = new QualificationTargetLayer(host);
     m_palette = new TrainingProjectionPalette(m_target, this);
+    // The range changes only when the board moves or a hole lands: it is recoloured then, not on every frame.
+    m_palette->setKeepsChild(true);
+    connect(m_target, &QualificationTargetLayer::pictureChanged, m_palette, &TrainingProjectionPalette::childChanged);
     buildTopBar();
     buildBriefing();
     m_hud = new TrainingHud({}, this);
@@ -291,7 +294,7 @@ void QualificationScreenView::refresh()
     refreshBriefing();
     refreshHud();
     refreshControls();
-    m_target->update();
+    m_target->refresh();
 }
 
 void QualificationScreenView::refreshBriefing()

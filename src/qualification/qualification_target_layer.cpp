@@ -19,9 +19,60 @@ QualificationTargetLayer::QualificationTargetLayer(QualificationRunHost &host, Q
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QualificationTargetLayer::Shown QualificationTargetLayer::shownNow() const
+{
+    Shown shown;
+    const QualificationModel *model = m_host.model();
+    if (!model)
+        return shown;
+    shown.board = m_host.shownBoard();
+    for (const ArenaShot &shot : model->shots()) {
+        if (shot.x && shot.y)
+            shown.holes.emplace_back(*shot.x, *shot.y);
+    }
+    return shown;
+}
+
+void QualificationTargetLayer::refresh()
+{
+    Shown now = shownNow();
+    if (m_pictureCurrent && now == m_shown)
+        return;
+    m_shown = std::move(now);
+    m_pictureCurrent = false;
+    emit pictureChanged();
+    update();
+}
+
+void QualificationTargetLayer::resizeEvent(QResizeEvent *)
+{
+    m_pictureCurrent = false;
+    emit pictureChanged();
+}
+
 void QualificationTargetLayer::paintEvent(QPaintEvent *)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_pictureCurrent = false;
+    }
+    if (!m_pictureCurrent) {
+        m_shown = shownNow();
+        m_picture.fill(Qt::black);
+        QPainter picture(&m_picture);
+        paintPicture(picture, m_shown);
+        m_pictureCurrent = true;
+        ++m_paints;
+    }
     QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void QualificationTargetLayer::paintPicture(QPainter &painter, const Shown &shown) const
+{
     const QRectF area = rect();
     if (!m_range.isNull()) {
         // Cover the page: scaled to fill, the overflow cut evenly on both sides.
@@ -44,9 +95,9 @@ void QualificationTargetLayer::paintEvent(QPaintEvent *)
     painter.fillRect(area, shade);
 
     const QualificationModel *model = m_host.model();
-    if (!model)
+    if (!shown.board || !model)
         return;
-    QualificationTargetPainter target(m_host.shownBoard(), model->shots(), true);
+    QualificationTargetPainter target(shown.board, model->shots(), true);
     target.paint(painter, area.size());
 }
 

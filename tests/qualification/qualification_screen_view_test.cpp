@@ -1,9 +1,11 @@
 #include "qualification_screen_fixture.h"
 
+#include "calibration/training_projection_palette_view.h"
 #include "l10n/tr_text_view.h"
 #include "qualification/qualification_history_dialog.h"
 #include "qualification/qualification_model.h"
 #include "qualification/qualification_report_dialog.h"
+#include "qualification/qualification_target_layer.h"
 #include "scene_framework/arena_session.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -144,6 +146,47 @@ TEST_F(QualificationScreenViews, whileLockedTheSetupIsFrozenAndTheDistanceChange
     EXPECT_EQ(host.shownBoard(), to);
     EXPECT_TRUE(view.startButton()->isEnabled());
     EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("PRZYGOTUJ SIĘ • ")));
+}
+
+// The range and the board are painted, and recoloured, once while a stage runs: a hole that lands or a board that
+// glides to its next distance paints them again, and the screen shows the new hole.
+TEST_F(QualificationScreenViews, theRangeIsPaintedAgainOnlyForANewHoleOrAGlidingBoard)
+{
+    storeSettings(storedSettings());
+    FbiQualificationScreen *screen = open();
+    QualificationScreenView &view = screen->view();
+    QualificationTargetLayer *layer = view.targetLayer();
+    ASSERT_TRUE(view.scenePalette()->recolouring());
+    startStage(*screen);
+    frame(*screen, 0.5);
+    QImage shown = shell.grab().toImage();
+    const int paints = layer->paints();
+    for (int k = 0; k < 4; ++k) {
+        frame(*screen, 0.25);
+        shown = shell.grab().toImage();
+    }
+    EXPECT_EQ(layer->paints(), paints) << "the stage clock runs, the range stands";
+    EXPECT_TRUE(view.scenePalette()->holdsKeptPicture());
+
+    const QPoint hole = view.mapTo(&shell, onBoard(*screen, boardCentre).toPoint());
+    const int before = qGray(shown.pixel(hole));
+    shoot(*screen, boardCentre);
+    settle();
+    shown = shell.grab().toImage();
+    EXPECT_EQ(layer->paints(), paints + 1);
+    EXPECT_LT(qGray(shown.pixel(hole)), before - 60) << "the hole shows";
+
+    frame(*screen, 6);
+    timers->advance(std::chrono::seconds(5));
+    settle();
+    QTest::mouseClick(view.nextButton(), Qt::LeftButton);
+    settle();
+    const int gliding = layer->paints();
+    for (int k = 0; k < 2; ++k) {
+        frame(*screen, 0.3);
+        shell.grab();
+    }
+    EXPECT_EQ(layer->paints(), gliding + 2) << "each frame of the glide";
 }
 
 TEST_F(QualificationScreenViews, theHistoryDialogListsStoredRunsAndOpensTheirSummariesAlsoWithoutACourseMap)
