@@ -78,10 +78,15 @@ QRect footArea(QPointF point, double width)
                            QPointF(point.x() + 1.7 * width + blur + 3, point.y() + 0.2 * width + 4 + blur + 1)));
 }
 
-// A plate of SportTargetsPainter::steel, its shadow offset by (2, 3).
+// A plate of SportTargetsPainter::steel within `bounds`, its shadow offset by (2, 3).
+QRect plateArea(const QRectF &bounds)
+{
+    return covering(bounds.adjusted(-2, -2, 4, 5));
+}
+
 QRect plateArea(const QPainterPath &outline)
 {
-    return covering(outline.boundingRect().adjusted(-2, -2, 4, 5));
+    return plateArea(outline.boundingRect());
 }
 
 } // namespace
@@ -217,7 +222,12 @@ std::optional<QRegion> SportSceneTargetsPainter::paintedArea(QSizeF size) const
     }
     for (int i = 0; i < targetCount(m_model); ++i) {
         const std::optional<double> fell = m_model.fallTimes()[static_cast<std::size_t>(i)];
-        if (!fell) {
+        if (m_model.kind() == SportKind::pendulum && i % 2 == 0) {
+            // A popper's head and body, standing or folding down to its base: the box of its outline, without
+            // the union of head and body that the outline costs.
+            const QPointF c = m_model.center(i, size);
+            area |= plateArea(QRectF(c - QPointF(0.65 * r, 1.3 * r), QSizeF(1.3 * r, 2.6 * r)));
+        } else if (!fell) {
             if (m_model.kind() != SportKind::mechanical || m_model.available(i)) {
                 area |= plateArea(m_model.targetPath(i, size));
             } else {
@@ -306,12 +316,21 @@ void SportSceneTargetsPainter::paintPendulumFrames(QPainter &painter, QSizeF siz
 {
     const double w = size.width();
     const double h = size.height();
+    // The frames stand still and nothing drawn before them reaches them: their legs and bars are kept as one
+    // picture. The beams reach 9 u / 2 + 2 past their lines, the shadow 3 more.
+    const double reach = 4.5 * u + 6;
+    const QRectF frames(QPointF(0.195 * w - reach, 0.33 * h - reach), QPointF(0.805 * w + reach, 0.75 * h + reach));
+    m_pendulumFrames.paint(painter, size, frames, [w, h, u](QPainter &p) {
+        for (int k = 0; k < 3; ++k) {
+            const double x = (0.28 + 0.22 * k) * w;
+            for (const double side : {-1.0, 1.0})
+                SportTargetsPainter::beam(p, QPointF(x + side * 0.085 * w, 0.75 * h),
+                                          QPointF(x + side * 0.085 * w, 0.33 * h), 8 * u);
+            SportTargetsPainter::beam(p, QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.33 * h), 9 * u);
+        }
+    });
     for (int k = 0; k < 3; ++k) {
         const double x = (0.28 + 0.22 * k) * w;
-        for (const double side : {-1.0, 1.0})
-            SportTargetsPainter::beam(painter, QPointF(x + side * 0.085 * w, 0.75 * h),
-                                      QPointF(x + side * 0.085 * w, 0.33 * h), 8 * u);
-        SportTargetsPainter::beam(painter, QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.33 * h), 9 * u);
         const QPointF pivot(x, 0.35 * h);
         SportTargetsPainter::beam(painter, pivot, m_model.center(2 * k + 1, size), 5 * u);
         fillDisc(painter, pivot, 7 * u, pivotColour);

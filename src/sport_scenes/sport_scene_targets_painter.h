@@ -8,6 +8,7 @@
 // SportTargetsPainter, whose language is read once, when this painter is made.
 
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/static_layer_picture.h"
 #include "sport_scenes/sport_targets_painter.h"
 
 #include <QHash>
@@ -63,6 +64,7 @@ private:
     const SportModel &m_model;
     SportTargetsPainter m_steel;
     QHash<quint64, QImage> m_dustStamps;
+    StaticLayerPicture m_pendulumFrames; // the legs and bars of the three frames
     QHash<QByteArray, PlateStamp> m_plates;
     quint64 m_paints = 0;
 };
