@@ -454,22 +454,34 @@ std::optional<QPainterPath> SportSceneTargetsPainter::fallenOutline(int i, doubl
 
 void SportSceneTargetsPainter::paintCovers(QPainter &painter, QSizeF size, double u)
 {
+    // The covers stand still in front of the plates: they are kept as one picture per size, with their labels.
+    QRectF bounds;
     for (int k = 0; k < 3; ++k) {
         const QRectF cover = m_model.cover(k, size);
-        QLinearGradient wood(QPointF(cover.left(), cover.center().y()), QPointF(cover.right(), cover.center().y()));
-        wood.setColorAt(0, QColor::fromRgba(0xFF736649));
-        wood.setColorAt(0.5, QColor::fromRgba(0xFF423C2B));
-        wood.setColorAt(1, QColor::fromRgba(0xFF635B43));
-        painter.fillRect(cover, wood);
-        for (int n = 0; n < 9; ++n) {
-            const double y = cover.top() + n * cover.height() / 9;
-            SportTargetsPainter::beam(painter, QPointF(cover.left(), y), QPointF(cover.right(), y), 2 * u);
-        }
-        fillDisc(painter, QPointF(cover.left() + 5 * u, cover.top() + 6 * u), 2 * u, coverBoltColour);
-        fillDisc(painter, QPointF(cover.right() - 5 * u, cover.top() + 6 * u), 2 * u, coverBoltColour);
-        SportTargetsPainter::text(painter, m_steel.coverLabel(), QPointF(cover.center().x(), cover.bottom() + 7 * u),
-                                  8 * u);
+        bounds |= cover.adjusted(-(u + 4), -(u + 4), u + 6, u + 7);
+        bounds |= SportTargetsPainter::textArea(m_steel.coverLabel(),
+                                                QPointF(cover.center().x(), cover.bottom() + 7 * u), 8 * u)
+                      .adjusted(-2, -2, 2, 2);
     }
+    m_pendulumCovers.paint(painter, size, bounds, [this, size, u](QPainter &p) {
+        for (int k = 0; k < 3; ++k) {
+            const QRectF cover = m_model.cover(k, size);
+            QLinearGradient wood(QPointF(cover.left(), cover.center().y()),
+                                 QPointF(cover.right(), cover.center().y()));
+            wood.setColorAt(0, QColor::fromRgba(0xFF736649));
+            wood.setColorAt(0.5, QColor::fromRgba(0xFF423C2B));
+            wood.setColorAt(1, QColor::fromRgba(0xFF635B43));
+            p.fillRect(cover, wood);
+            for (int n = 0; n < 9; ++n) {
+                const double y = cover.top() + n * cover.height() / 9;
+                SportTargetsPainter::beam(p, QPointF(cover.left(), y), QPointF(cover.right(), y), 2 * u);
+            }
+            fillDisc(p, QPointF(cover.left() + 5 * u, cover.top() + 6 * u), 2 * u, coverBoltColour);
+            fillDisc(p, QPointF(cover.right() - 5 * u, cover.top() + 6 * u), 2 * u, coverBoltColour);
+            SportTargetsPainter::text(p, m_steel.coverLabel(), QPointF(cover.center().x(), cover.bottom() + 7 * u),
+                                      8 * u);
+        }
+    });
 }
 
 const QImage &SportSceneTargetsPainter::dustStamp(QSize size, double ratio)

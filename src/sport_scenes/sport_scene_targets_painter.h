@@ -65,6 +65,7 @@ private:
     SportTargetsPainter m_steel;
     QHash<quint64, QImage> m_dustStamps;
     StaticLayerPicture m_pendulumFrames; // the legs and bars of the three frames
+    StaticLayerPicture m_pendulumCovers; // the three covers with their labels
     QHash<QByteArray, PlateStamp> m_plates;
     quint64 m_paints = 0;
 };
