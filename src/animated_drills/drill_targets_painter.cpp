@@ -393,7 +393,7 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size) const
     }
 }
 
-void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size) const
+void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size)
 {
     const DrillModel &model = *m_model;
     SportTargetsPainter &steel = material();
@@ -424,10 +424,7 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size) const
     shadow.addEllipse(floor, 0.6 * pw, 0.03 * ph);
     drawBlurredShape(painter, shadow, QPointF(0, 0), 5, QColor(0, 0, 0, 120));
 
-    painter.save();
-    painter.translate(paper.topLeft());
-    PaperTargetPainter(PaperTargetStyle::ipsc, 8.0).paint(painter, paper.size());
-    painter.restore();
+    paintPaper(painter, paper);
 
     if (const std::optional<QPointF> hit = model.lastPaperHit()) {
         const QPointF hole(paper.left() + hit->x() * pw, paper.top() + hit->y() * ph);
@@ -438,6 +435,45 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size) const
         painter.setBrush(QColor::fromRgba(0xFF1A1A1A));
         painter.drawEllipse(hole, s, s);
     }
+}
+
+void DrillTargetsPainter::paintPaper(QPainter &painter, const QRectF &paper)
+{
+    const auto print = [&paper](QPainter &onto) {
+        onto.save();
+        onto.translate(paper.topLeft());
+        PaperTargetPainter(PaperTargetStyle::ipsc, 8.0).paint(onto, paper.size());
+        onto.restore();
+    };
+    const QTransform world = painter.worldTransform();
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    if (world.type() > QTransform::TxTranslate || ratio != 1.0) {
+        print(painter);
+        return;
+    }
+    // The picture is drawn at the paper's place within a pixel, so its copy gives the pixels a paint in place
+    // would; a margin takes in the print's shadow.
+    constexpr int margin = 8;
+    const QPointF at = world.map(paper.topLeft());
+    const QPoint origin(int(std::floor(at.x())) - margin, int(std::floor(at.y())) - margin);
+    const QPointF phase = at - QPointF(origin);
+    if (m_paper.isNull() || m_paperSize != paper.size() || m_paperPhase != phase
+        || m_paperHints != painter.renderHints()) {
+        m_paper = QImage(int(std::ceil(phase.x() + paper.width())) + margin,
+                         int(std::ceil(phase.y() + paper.height())) + margin, QImage::Format_ARGB32_Premultiplied);
+        m_paper.fill(Qt::transparent);
+        QPainter sheet(&m_paper);
+        sheet.setRenderHints(painter.renderHints());
+        sheet.translate(phase - paper.topLeft());
+        print(sheet);
+        m_paperSize = paper.size();
+        m_paperPhase = phase;
+        m_paperHints = painter.renderHints();
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(origin, m_paper);
+    painter.restore();
 }
 
 void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const

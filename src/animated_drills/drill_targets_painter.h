@@ -14,6 +14,8 @@
 
 #include "scene_framework/scene_painter.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRgb>
@@ -52,7 +54,10 @@ public:
 
 private:
     void paintBiathlon(QPainter &painter, QSizeF size) const;
-    void paintTunnel(QPainter &painter, QSizeF size) const;
+    void paintTunnel(QPainter &painter, QSizeF size);
+    // The IPSC print costs more than the rest of the tunnel together and keeps its place while the target stands:
+    // it is drawn into a picture and copied while its size and its place within a pixel stay the same.
+    void paintPaper(QPainter &painter, const QRectF &paper);
     void paintCommand(QPainter &painter, QSizeF size) const;
     void paintMarkers(QPainter &painter) const;
     QRegion biathlonArea(QSizeF size) const;
@@ -61,6 +66,10 @@ private:
 
     QPointer<const DrillModel> m_model;
     bool m_scenery;
+    QImage m_paper; // the tunnel's print as last drawn
+    QSizeF m_paperSize;
+    QPointF m_paperPhase;
+    QPainter::RenderHints m_paperHints;
 };
 
 } // namespace velkor

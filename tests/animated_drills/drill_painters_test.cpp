@@ -1,6 +1,7 @@
 #include "animated_drills/drill_environment_painter.h"
 #include "animated_drills/drill_model.h"
 #include "animated_drills/drill_targets_painter.h"
+#include "targets/paper_target_painter.h"
 
 #include "support/widget_probe.h"
 
@@ -116,6 +117,33 @@ TEST(DrillTargetsPainter, theTunnelTargetAwaitingTheSignalStandsInItsLane)
     EXPECT_EQ(qAlpha(at(image, paper.center())), 255);
     EXPECT_EQ(qAlpha(at(image, QPointF(paper.left() - 4, paper.center().y()))), 0);
     EXPECT_EQ(qAlpha(at(image, QPointF(paper.right() + 4, paper.center().y()))), 0);
+}
+
+// The tunnel's print is copied from a picture while it keeps its size and place: the copy gives the pixels a
+// print in place gives, wherever the paper stands within a pixel, riding in and standing.
+TEST(DrillTargetsPainter, theTunnelPrintCopiedFromItsPictureIsThePrintInPlace)
+{
+    auto model = started(DrillKind::tunnel);
+    DrillTargetsPainter painter(*model);
+    for (const double step : {0.4, 0.77, 1.3, 2.0, 0.5}) {
+        model->advance(screen, step);
+        SCOPED_TRACE(model->clock());
+        const QRectF paper = model->paperRect(screen);
+        const QImage drawn = paintWith(painter);
+        QImage print(screen.toSize(), QImage::Format_ARGB32_Premultiplied);
+        print.fill(Qt::transparent);
+        {
+            QPainter p(&print);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(paper.topLeft());
+            PaperTargetPainter(PaperTargetStyle::ipsc, 8.0).paint(p, paper.size());
+        }
+        // Below the hanger's rods, down to the paper's lower edge.
+        const QRect below = QRectF(QPointF(paper.left() - 3, paper.top() + 0.3 * paper.height()),
+                                   QPointF(paper.right() + 3, paper.bottom() + 3))
+                                .toAlignedRect();
+        EXPECT_EQ(drawn.copy(below), print.copy(below));
+    }
 }
 
 // What is drawn at each target's centre is that target, and the hit test says so too.
