@@ -1,11 +1,12 @@
 #include "training_centre/centre_page_launcher.h"
 
 #include "platform/navigator.h"
+#include "platform/scene_picture_cache.h"
 #include "targets/displayed_stage_text.h"
 #include "training_centre/scene_unavailable_page_view.h"
 #include "training_centre/training_centre_entries.h"
+#include "training_centre/training_centre_pictures.h"
 
-#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -14,8 +15,9 @@ namespace velkor {
 
 namespace {
 
-// Large enough to cover the widest card's picture area without blurring.
-constexpr QSize scenePictureSize{960, 540};
+// What a scene's card picture is painted at: the scene's own shapes and lines as the full-size preview draws them,
+// scaled down afterwards to the size a card shows.
+constexpr QSize scenePaintSize{960, 540};
 
 } // namespace
 
@@ -42,15 +44,21 @@ QWidget *openCentreScene(Navigator &navigator, int key, const CentreSceneArgumen
 
 QImage centreScenePicture(int key)
 {
-    static QHash<int, QImage> pictures;
-    const auto found = pictures.constFind(key);
-    if (found != pictures.constEnd())
-        return *found;
-    QImage picture;
-    if (const CentreSceneOpener *opener = centreSceneOpener(key); opener && opener->picture)
-        picture = opener->picture(scenePictureSize);
-    pictures.insert(key, picture);
-    return picture;
+    const CentreSceneOpener *opener = centreSceneOpener(key);
+    if (!opener || !opener->picture)
+        return {};
+    ScenePictureCache &cache = ScenePictureCache::shared();
+    const QString cacheKey = QStringLiteral("centre card/scene:%1").arg(key);
+    if (const std::shared_ptr<const QImage> kept = cache.find<QImage>(cacheKey))
+        return *kept;
+    QImage picture = opener->picture(scenePaintSize);
+    if (picture.isNull())
+        return {};
+    const QSize shown = picture.size().scaled(centreCardPictureSize, Qt::KeepAspectRatioByExpanding);
+    if (shown.width() < picture.width())
+        picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const qint64 bytes = picture.sizeInBytes();
+    return *cache.insert(cacheKey, std::move(picture), bytes);
 }
 
 } // namespace velkor

@@ -29,8 +29,8 @@ struct CentreSceneArguments {
 struct CentreSceneOpener {
     // Builds the scene's page; the navigator takes it over. Required.
     std::function<QWidget *(const CentreSceneArguments &)> page;
-    // Paints the card's picture at `size`; empty: the bundled picture or the stage background. Called once per key
-    // (the launcher keeps the result), never per paint.
+    // Paints the card's picture at `size`; empty: the bundled picture or the stage background. Called when a card
+    // first needs it and again only after the launcher's kept copy was let go, never per paint.
     std::function<QImage(QSize size)> picture;
 };
 

@@ -31,6 +31,7 @@
 #include "training_centre/training_center_top_bar.h"
 #include "training_centre/training_centre_catalogue.h"
 #include "training_centre/training_centre_entries.h"
+#include "training_centre/training_centre_pictures.h"
 #include "training_centre/training_scenario_card.h"
 
 #include <QLabel>
@@ -389,7 +390,10 @@ TEST_F(HomeCentreScreen, theSceneCardsShowTheirScenesPictures)
     for (const int key : {-1, -6}) {
         TrainingScenarioCard *scene = card(key);
         ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(scene->contents().picture.size(), QSize(960, 540)) << key << ": painted by the scene";
+        // Painted by the scene at 960×540, kept at the size that covers a card.
+        EXPECT_EQ(scene->contents().picture.size(),
+                  QSize(960, 540).scaled(centreCardPictureSize, Qt::KeepAspectRatioByExpanding))
+            << key << ": painted by the scene";
     }
     centre().scrollArea()->verticalScrollBar()->setValue(0);
     test::settle();
