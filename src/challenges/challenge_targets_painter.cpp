@@ -5,6 +5,9 @@
 #include "targets/paper_target_painter.h"
 #include "targets/target_materials.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -113,6 +116,64 @@ void ChallengeTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (size.isEmpty())
         return;
+    ++m_paints;
+    paintKind(painter, size);
+    // Plates that were not drawn in this paint have fallen or moved: their pictures go.
+    for (auto stamp = m_plates.begin(); stamp != m_plates.end();) {
+        if (stamp->usedIn != m_paints)
+            stamp = m_plates.erase(stamp);
+        else
+            ++stamp;
+    }
+}
+
+void ChallengeTargetsPainter::plate(QPainter &painter, const QPainterPath &path, bool dark, bool gold)
+{
+    SportTargetsPainter &steel = materials();
+    const QTransform toDevice = painter.worldTransform();
+    if (toDevice.type() > QTransform::TxTranslate) {
+        steel.steel(painter, path, dark, gold);
+        return;
+    }
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    // Everything steel draws lies within the outline grown by the shadow's offset and the outline's half width.
+    const QRectF bounds = path.boundingRect().adjusted(-2, -2, 4, 5);
+    const QRectF device(toDevice.map(bounds.topLeft()) * ratio, bounds.size() * ratio);
+    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
+    const QSize pixels(int(std::ceil(device.right())) - origin.x() + 1,
+                       int(std::ceil(device.bottom())) - origin.y() + 1);
+    if (!device.isValid() || pixels.width() > 2048 || pixels.height() > 2048) {
+        steel.steel(painter, path, dark, gold);
+        return;
+    }
+    // The plate relative to its whole-pixel origin, so the picture holds the pixels a paint in place gives.
+    const QPointF shift = QPointF(origin) / ratio - toDevice.map(QPointF(0, 0));
+    const QPainterPath local = path.translated(-shift);
+    QByteArray key;
+    {
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        stream << ratio << dark << gold << local;
+    }
+    PlateStamp &stamp = m_plates[key];
+    if (stamp.picture.isNull()) {
+        stamp.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        stamp.picture.fill(Qt::transparent);
+        {
+            QPainter p(&stamp.picture);
+            p.scale(ratio, ratio);
+            steel.steel(p, local, dark, gold);
+        }
+        stamp.picture.setDevicePixelRatio(ratio);
+    }
+    stamp.usedIn = m_paints;
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(QPointF(origin) / ratio, stamp.picture);
+    painter.restore();
+}
+
+void ChallengeTargetsPainter::paintKind(QPainter &painter, QSizeF size)
+{
     switch (m_model.kind()) {
     case ChallengeKind::field: {
         const int station = m_model.station();
@@ -346,7 +407,7 @@ void ChallengeTargetsPainter::drawStation(QPainter &painter, QSizeF size, int st
                 const double folded = std::clamp((m_model.clock() - *hit) / 0.55, 0.0, 1.0);
                 fraction = std::max(0.1, std::cos(folded * std::numbers::pi / 2));
             }
-            steel.steel(painter, raisedPlate(at + QPointF(0, r), r, fraction));
+            plate(painter, raisedPlate(at + QPointF(0, r), r, fraction));
         }
         label(painter, QString::number(i + 1), QPointF(at.x(), foot + 10 * a), 11 * a);
     }
@@ -383,7 +444,7 @@ void ChallengeTargetsPainter::paintCascade(QPainter &painter, QSizeF size)
             fraction = std::max(0.08, 1 - (m_model.clock() - *hit) / ChallengeModel::plateFall);
         else if (active)
             fraction = std::max(0.08, m_model.opening());
-        steel.steel(painter, raisedPlate(pivot, r, fraction), false, active);
+        plate(painter, raisedPlate(pivot, r, fraction), false, active);
 
         const QRgb lamp = active ? 0xFFD6E898 : hit ? 0xFF658579 : 0xFF784C37;
         disc(painter, QPointF(c.x(), rail - 12 * a), 4 * a, QColor::fromRgba(lamp));
@@ -460,7 +521,7 @@ void ChallengeTargetsPainter::paintMemory(QPainter &painter, QSizeF size)
         painter.drawEllipse(c, 1.12 * r, 1.12 * r);
         painter.restore();
 
-        steel.steel(painter, circle(c, r), done);
+        plate(painter, circle(c, r), done);
         if (on)
             disc(painter, c, r, QColor::fromRgba(0x806DF3E0));
         label(painter, QString::number(i + 1), c - QPointF(0, 8 * a), 17 * a,

@@ -15,7 +15,9 @@
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/opacity_layer_painter.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QImage>
 
 namespace velkor {
@@ -45,6 +47,10 @@ public:
     static SportTargetsPainter &materials();
 
 private:
+    void paintKind(QPainter &painter, QSizeF size);
+    // A steel plate, drawn once into a picture of its own and copied while it keeps its shape and place: the
+    // scratches clipped to its outline cost more than the rest of a frame.
+    void plate(QPainter &painter, const QPainterPath &path, bool dark = false, bool gold = false);
     void drawStation(QPainter &painter, QSizeF size, int station);
     // Where drawStation() draws `station`, unshifted, wherever its moving plates swing.
     QRegion stationArea(QSizeF size, int station) const;
@@ -58,7 +64,14 @@ private:
     // frame of the light show would cost more than the rest of the frame.
     void glow(QPainter &painter, QPointF centre, double radius);
 
+    struct PlateStamp {
+        QImage picture;
+        quint64 usedIn = 0; // the paint that last drew it
+    };
+
     const ChallengeModel &m_model;
+    QHash<QByteArray, PlateStamp> m_plates;
+    quint64 m_paints = 0;
     OpacityLayerPainter m_outgoing;
     OpacityLayerPainter m_incoming;
     QImage m_paper;
