@@ -1,10 +1,12 @@
 #include "challenges/challenge_environment_painter.h"
 #include "challenges/challenge_model.h"
 #include "challenges/challenge_targets_painter.h"
+#include "sport_scenes/sport_targets_painter.h"
 
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -202,6 +204,43 @@ TEST(ChallengeTargetsPainter, twoPaintsOfTheSameStateAreByteIdentical)
         EXPECT_EQ(first, targets(*model));
     }
     test::saveScreenshot(over(targets(*cascade)), QStringLiteral("challenge_cascade_targets"));
+}
+
+// A plate is copied from a picture of its own: the copy gives the pixels of the steel painted in place, wherever
+// the plate stands within a pixel. Checked on the upper halves of the first station's plates, where nothing lies
+// under them.
+TEST(ChallengeTargetsPainter, platesCopiedFromTheirPicturesAreTheSteelPaintedInPlace)
+{
+    for (const QSizeF size : {scene, QSizeF(1280, 720), QSizeF(1111, 629)}) {
+        SCOPED_TRACE(size.width());
+        auto model = started(ChallengeKind::field);
+        ChallengeTargetsPainter painter(*model);
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            {
+                QPainter p(&drawn);
+                p.setRenderHint(QPainter::Antialiasing);
+                painter.paint(p, size);
+            }
+            const double r = model->radius(size);
+            for (int i = 0; i < 3; ++i) {
+                const QPointF at = model->center(i, size);
+                QPainterPath outline;
+                outline.addEllipse(at, r, r);
+                QImage steel(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+                steel.fill(Qt::transparent);
+                {
+                    QPainter p(&steel);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    ChallengeTargetsPainter::materials().steel(p, outline);
+                }
+                const QRect upper = QRectF(QPointF(at.x() - r - 6, at.y() - r - 6), QPointF(at.x() + r + 6, at.y() - 0.3 * r))
+                                        .toAlignedRect();
+                EXPECT_EQ(drawn.copy(upper), steel.copy(upper)) << "plate " << i << ", paint " << paint;
+            }
+        }
+    }
 }
 
 // How many pixels `image` draws outside `area`.
