@@ -3,6 +3,7 @@
 #include "animated_drills/drill_targets_painter.h"
 #include "targets/paper_target_painter.h"
 
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -189,26 +190,6 @@ TEST(DrillTargetsPainter, twoPaintsOfOneStateAreIdentical)
     }
 }
 
-// How many pixels `image` draws outside `area`.
-int drawnOutside(const QImage &image, const QRegion &area)
-{
-    QImage inside(image.size(), QImage::Format_Grayscale8);
-    inside.fill(0);
-    {
-        QPainter mask(&inside);
-        for (const QRect &rect : area)
-            mask.fillRect(rect, Qt::white);
-    }
-    int outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const uchar *in = inside.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            outside += qAlpha(row[x]) != 0 && in[x] == 0;
-    }
-    return outside;
-}
-
 // The host repaints (and recolours) only where a drill's painter says it draws: a pixel drawn outside would be
 // left stale on the projector. Checked for every drill over a run with fresh markers, at two sizes: the biathlon
 // with its flags, snow and a shutter closing, the tunnel target riding in, standing and riding back, the command
@@ -243,11 +224,9 @@ TEST(DrillTargetsPainter, everyDrillDrawsOnlyWhereItSaysItDraws)
                     const QImage image = paintWith(painter, size);
                     const std::optional<QRegion> area = painter.paintedArea(size);
                     ASSERT_TRUE(area.has_value());
-                    qint64 covered = 0;
-                    for (const QRect &rect : *area)
-                        covered += qint64(rect.width()) * rect.height();
-                    EXPECT_LT(covered, qint64(c.largest * size.width() * size.height())) << "a part of the screen";
-                    EXPECT_EQ(drawnOutside(image, *area), 0) << "at " << model->clock() << " s";
+                    EXPECT_LT(test::coveredPixels(*area), qint64(c.largest * size.width() * size.height()))
+                        << "a part of the screen";
+                    EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "at " << model->clock() << " s";
                 }
                 model->advance(size, 1.0 / 30);
             }

@@ -3,6 +3,7 @@
 #include "challenges/challenge_targets_painter.h"
 #include "sport_scenes/sport_targets_painter.h"
 
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -243,26 +244,6 @@ TEST(ChallengeTargetsPainter, platesCopiedFromTheirPicturesAreTheSteelPaintedInP
     }
 }
 
-// How many pixels `image` draws outside `area`.
-int drawnOutside(const QImage &image, const QRegion &area)
-{
-    QImage inside(image.size(), QImage::Format_Grayscale8);
-    inside.fill(0);
-    {
-        QPainter mask(&inside);
-        for (const QRect &rect : area)
-            mask.fillRect(rect, Qt::white);
-    }
-    int outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const uchar *in = inside.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            outside += qAlpha(row[x]) != 0 && in[x] == 0;
-    }
-    return outside;
-}
-
 // The host repaints (and recolours) only where the targets painter says it draws: a pixel drawn outside would be
 // left stale on the projector. Each challenge runs at two sizes, every third moment a shot at the first target
 // that takes one: the field through its three stations and the travels between them (papers with their ticks,
@@ -295,11 +276,9 @@ TEST(ChallengeTargetsPainter, everyChallengeDrawsOnlyWhereItSaysItDraws)
                 }
                 const std::optional<QRegion> area = painter.paintedArea(size);
                 ASSERT_TRUE(area.has_value());
-                qint64 covered = 0;
-                for (const QRect &rect : *area)
-                    covered += qint64(rect.width()) * rect.height();
-                EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-                EXPECT_EQ(drawnOutside(image, *area), 0) << "at " << model->elapsed() << " s, station "
+                EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
+                    << "a part of the screen, not all";
+                EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "at " << model->elapsed() << " s, station "
                                                         << model->station();
                 for (int frame = 0; frame < 27; ++frame)
                     model->advance(size, 1.0 / 60);

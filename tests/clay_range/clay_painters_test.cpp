@@ -5,6 +5,7 @@
 #include "clay_range/clay_preview_painter.h"
 #include "clay_range/clay_targets_painter.h"
 
+#include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 
@@ -186,17 +187,10 @@ TEST(ClayTargetsPainter, drawsOnlyWhereItSaysItDraws)
             const QImage image = paintWith(painter, size);
             const std::optional<QRegion> area = painter.paintedArea(size);
             ASSERT_TRUE(area.has_value());
-            qint64 covered = 0;
-            for (const QRect &rect : *area)
-                covered += qint64(rect.width()) * rect.height();
-            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-            int outside = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
-            }
-            EXPECT_EQ(outside, 0) << "at " << model->elapsed() << " s, " << size.width() << " wide";
+            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
+                << "a part of the screen, not all";
+            EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0)
+                << "at " << model->elapsed() << " s, " << size.width() << " wide";
         }
         EXPECT_GT(broken, 0) << "fragments flew";
     }

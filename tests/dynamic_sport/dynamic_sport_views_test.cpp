@@ -5,6 +5,7 @@
 
 #include "scene_framework/host_test_fixture.h"
 #include "scene_framework/scene_layer_view.h"
+#include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -128,17 +129,10 @@ TEST(DynamicTargetsPainter, drawsOnlyWhereItSaysItDraws)
             }
             const std::optional<QRegion> area = painter.paintedArea(size);
             ASSERT_TRUE(area.has_value());
-            qint64 covered = 0;
-            for (const QRect &rect : *area)
-                covered += qint64(rect.width()) * rect.height();
-            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-            int outside = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
-            }
-            EXPECT_EQ(outside, 0) << "at " << model.clock() << " s, " << size.width() << " wide";
+            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
+                << "a part of the screen, not all";
+            EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0)
+                << "at " << model.clock() << " s, " << size.width() << " wide";
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "l10n/app_language.h"
 #include "parking/parking_test_pictures.h"
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -148,17 +149,10 @@ TEST_F(ParkingPaintersTest, drawsOnlyWhereItSaysItDraws)
             const QImage canvas = paint(painter);
             const std::optional<QRegion> area = painter.paintedArea(scene);
             ASSERT_TRUE(area.has_value());
-            qint64 covered = 0;
-            for (const QRect &rect : *area)
-                covered += qint64(rect.width()) * rect.height();
-            EXPECT_LT(covered, qint64(0.6 * scene.width() * scene.height())) << "a part of the scene, not all";
-            int outside = 0;
-            for (int y = 0; y < canvas.height(); ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-                for (int x = 0; x < canvas.width(); ++x)
-                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
-            }
-            EXPECT_EQ(outside, 0) << "frame " << frame << (english ? " in English" : " in Polish");
+            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * scene.width() * scene.height()))
+                << "a part of the scene, not all";
+            EXPECT_EQ(test::pixelsDrawnOutside(canvas, *area), 0)
+                << "frame " << frame << (english ? " in English" : " in Polish");
             model.advance(scene, 0.4);
         }
     }

@@ -3,6 +3,7 @@
 #include "precision_lab/precision_target_painter.h"
 
 #include "l10n/app_language.h"
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
 
@@ -121,17 +122,9 @@ TEST(PrecisionTargetPainter, drawsOnlyWhereItSaysItDraws)
             }
             const std::optional<QRegion> area = painter.paintedArea(size);
             ASSERT_TRUE(area.has_value());
-            qint64 covered = 0;
-            for (const QRect &rect : *area)
-                covered += qint64(rect.width()) * rect.height();
-            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-            int outside = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
-            }
-            EXPECT_EQ(outside, 0) << moment << ", " << size.width() << " wide";
+            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
+                << "a part of the screen, not all";
+            EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << moment << ", " << size.width() << " wide";
         };
         check("fully up");
         model.advance(size, 1.9);

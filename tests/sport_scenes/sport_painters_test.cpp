@@ -5,6 +5,7 @@
 #include "sport_scenes/sport_model.h"
 #include "sport_scenes/sport_scene_targets_painter.h"
 
+#include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 
@@ -161,18 +162,6 @@ TEST(SportSceneTargetsPainter, rivalPlatesFoldDownPointSixSecondsAfterTheRivalsH
     EXPECT_EQ(lightSteelShare(paintWith(painter), top), 0);
 }
 
-// The pixels `image` holds outside `area`.
-int drawnOutside(const QImage &image, const QRegion &area)
-{
-    int outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            outside += qAlpha(row[x]) != 0 && !area.contains(QPoint(x, y));
-    }
-    return outside;
-}
-
 // The host repaints (and recolours) only where the steel's painter says it draws: a pixel drawn outside would be
 // left stale on the projector. Checked while plates turn, swing, slide and fall, with the dust of a landing, a
 // closed mechanical slot and the rival's folding plates.
@@ -201,11 +190,9 @@ TEST(SportSceneTargetsPainter, drawsOnlyWhereItSaysItDraws)
                 const QImage image = paintWith(painter, size);
                 const std::optional<QRegion> area = painter.paintedArea(size);
                 ASSERT_TRUE(area.has_value());
-                qint64 covered = 0;
-                for (const QRect &rect : *area)
-                    covered += qint64(rect.width()) * rect.height();
-                EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-                EXPECT_EQ(drawnOutside(image, *area), 0)
+                EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
+                    << "a part of the screen, not all";
+                EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0)
                     << sportKindName(kind).toStdString() << " at " << model->clock() << " s, " << size.width() << " wide";
             }
         }

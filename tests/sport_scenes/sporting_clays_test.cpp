@@ -3,6 +3,7 @@
 #include "sport_scenes/sporting_model.h"
 #include "sport_scenes/sporting_painter.h"
 
+#include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 
@@ -360,17 +361,9 @@ TEST(SportingPainter, drawsOnlyWhereItSaysItDraws)
             const QImage image = paintWith(painter, size);
             const std::optional<QRegion> area = painter.paintedArea(size);
             ASSERT_TRUE(area.has_value());
-            qint64 covered = 0;
-            for (const QRect &rect : *area)
-                covered += qint64(rect.width()) * rect.height();
-            EXPECT_LT(covered, qint64(0.6 * size.width() * size.height())) << "a part of the screen, not all";
-            int outside = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    outside += qAlpha(row[x]) != 0 && !area->contains(QPoint(x, y));
-            }
-            EXPECT_EQ(outside, 0) << "at " << t << " s, " << size.width() << " wide";
+            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
+                << "a part of the screen, not all";
+            EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "at " << t << " s, " << size.width() << " wide";
         }
         EXPECT_TRUE(rabbit) << "a rabbit rolled";
     }

@@ -3,6 +3,7 @@
 #include "steel_arena/steel_arena_definition.h"
 #include "steel_arena/steel_arena_model.h"
 
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QImage>
@@ -265,19 +266,8 @@ TEST(ArenaTargetsPainter, drawsOnlyInsideTheAreaItNames)
         const std::optional<QRegion> area = painter.paintedArea(row.size);
         ASSERT_TRUE(area.has_value());
         const QImage image = render(painter, row.size, Qt::transparent);
-        int outside = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (qAlpha(line[x]) != 0 && !area->contains(QPoint(x, y)))
-                    ++outside;
-            }
-        }
-        EXPECT_EQ(outside, 0) << "pixels drawn outside the named area";
-        qint64 covered = 0;
-        for (const QRect &rect : *area)
-            covered += qint64(rect.width()) * rect.height();
-        EXPECT_LT(double(covered), 0.5 * row.size.width() * row.size.height());
+        EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "pixels drawn outside the named area";
+        EXPECT_LT(double(test::coveredPixels(*area)), 0.5 * row.size.width() * row.size.height());
     }
 }
 
