@@ -2,6 +2,7 @@
 
 #include "animated_drills/drill_model.h"
 #include "sport_scenes/sport_model.h"
+#include "scene_kit/covering_rect.h"
 #include "sport_scenes/sport_targets_painter.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_materials.h"
@@ -62,11 +63,30 @@ QPainterPath regular(QPointF centre, int n, double size, double innerFactor = 1.
     return path;
 }
 
-// A few pixels more all round take in antialiased edges, the steel's offset shadow and pictures rounded up to
-// whole device pixels.
-QRect covering(const QRectF &area)
+// Where the tunnel's paper hangs and what carries it; the trolley rides high above a near target, level with a
+// far one.
+struct TunnelFrame {
+    QRectF paper;
+    double paperWidth;
+    double paperHeight;
+    double unit; // a 250th of the paper's height
+    double centreX;
+    QPointF trolley;
+    QPointF floor; // the centre of the paper's shadow on the floor
+};
+
+TunnelFrame tunnelFrame(const DrillModel &model, QSizeF size)
 {
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
+    const double p = model.perspective();
+    const QRectF paper = model.paperRect(size);
+    const double cx = model.center(0, size).x();
+    return {paper,
+            paper.width(),
+            paper.height(),
+            paper.height() / 250,
+            cx,
+            QPointF(cx, size.height() * (0.43 - 0.47 * p)),
+            QPointF(paper.center().x(), size.height() * (0.56 + 0.25 * p))};
 }
 
 double frac(double value)
@@ -282,16 +302,9 @@ QRegion DrillTargetsPainter::biathlonArea(QSizeF size) const
 
 QRegion DrillTargetsPainter::tunnelArea(QSizeF size) const
 {
-    const DrillModel &model = *m_model;
-    const double p = model.perspective();
-    const QRectF paper = model.paperRect(size);
-    const double pw = paper.width();
-    const double ph = paper.height();
-    const double b = ph / 250;
-    const double cx = model.center(0, size).x();
+    const auto [paper, pw, ph, b, cx, trolley, floor] = tunnelFrame(*m_model, size);
     // The trolley with its wheels, the hanger down to the cross bar and the bar's rods, each beam with its
     // offset shadow; the paper and its hole.
-    const QPointF trolley(cx, size.height() * (0.43 - 0.47 * p));
     const double barReach = std::max(5 * b, 4.0) / 2 + 4;
     QRegion area = covering(QRectF(QPointF(std::min(trolley.x() - 18 * b, cx - 0.4 * pw) - barReach,
                                            std::min(trolley.y() - 13 * b, paper.top() - 0.2 * ph) - barReach),
@@ -301,7 +314,6 @@ QRegion DrillTargetsPainter::tunnelArea(QSizeF size) const
                             QPointF(cx + 0.31 * pw + barReach, paper.top() + 0.22 * ph + barReach)));
     area |= covering(paper);
     // The floor shadow, blurred with a sigma of 5.
-    const QPointF floor(paper.center().x(), size.height() * (0.56 + 0.25 * p));
     const QPointF shadowReach(0.6 * pw + 17, 0.03 * ph + 17);
     area |= covering(QRectF(floor - shadowReach, floor + shadowReach));
     return area;
@@ -397,15 +409,8 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size)
 {
     const DrillModel &model = *m_model;
     SportTargetsPainter &steel = material();
-    const double p = model.perspective();
-    const QRectF paper = model.paperRect(size);
-    const double pw = paper.width();
-    const double ph = paper.height();
-    const double b = ph / 250;
-    const double cx = model.center(0, size).x();
+    const auto [paper, pw, ph, b, cx, trolley, floor] = tunnelFrame(model, size);
 
-    // The trolley on its rail: high above a near target, level with a far one.
-    const QPointF trolley(cx, size.height() * (0.43 - 0.47 * p));
     const QPointF anchor(cx, paper.top() - 0.2 * ph);
     SportTargetsPainter::beam(painter, trolley, anchor, std::max(4 * b, 1.5));
     SportTargetsPainter::beam(painter, anchor - QPointF(0.4 * pw, 0), anchor + QPointF(0.4 * pw, 0), 5 * b);
@@ -420,7 +425,6 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size)
         painter.drawEllipse(QPointF(trolley.x() + side * 12 * b, trolley.y() - 8 * b), 5 * b, 5 * b);
 
     QPainterPath shadow;
-    const QPointF floor(paper.center().x(), size.height() * (0.56 + 0.25 * p));
     shadow.addEllipse(floor, 0.6 * pw, 0.03 * ph);
     drawBlurredShape(painter, shadow, QPointF(0, 0), 5, QColor(0, 0, 0, 120));
 

@@ -2,11 +2,10 @@
 
 #include "sport_scenes/sport_model.h"
 #include "sport_scenes/sport_targets_painter.h"
+#include "sport_scenes/steel_areas.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_materials.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,27 +55,6 @@ QPainterPath circle(QPointF centre, double r)
     return path;
 }
 
-// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-QRect covering(const QRectF &area)
-{
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
-}
-
-// A beam `width` wide with its shadow (2, 3) below right and its highlight (1, 1) above left; flat caps.
-QRect beamArea(QPointF from, QPointF to, double width)
-{
-    const double reach = width / 2 + 2;
-    return covering(QRectF(from, to).normalized().adjusted(-reach, -reach, reach + 2, reach + 3));
-}
-
-// A steel foot `width` wide at `point`: its bar and the blurred oval (three widths wide, 4 px sigma) under it.
-QRect footArea(QPointF point, double width)
-{
-    const double blur = 12;
-    return covering(QRectF(QPointF(point.x() - 1.3 * width - blur - 1, point.y() - 0.2 * width - 8),
-                           QPointF(point.x() + 1.7 * width + blur + 3, point.y() + 0.2 * width + 4 + blur + 1)));
-}
-
 // Steel in `bounds` with its offset shadow (2, 3) and its outline.
 QRect steelArea(const QRectF &bounds)
 {
@@ -116,60 +94,14 @@ void ChallengeTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (size.isEmpty())
         return;
-    ++m_paints;
+    m_plates.beginPaint();
     paintKind(painter, size);
-    // Plates that were not drawn in this paint have fallen or moved: their pictures go.
-    for (auto stamp = m_plates.begin(); stamp != m_plates.end();) {
-        if (stamp->usedIn != m_paints)
-            stamp = m_plates.erase(stamp);
-        else
-            ++stamp;
-    }
+    m_plates.dropUnused();
 }
 
 void ChallengeTargetsPainter::plate(QPainter &painter, const QPainterPath &path, bool dark, bool gold)
 {
-    SportTargetsPainter &steel = materials();
-    const QTransform toDevice = painter.worldTransform();
-    if (toDevice.type() > QTransform::TxTranslate) {
-        steel.steel(painter, path, dark, gold);
-        return;
-    }
-    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    // Everything steel draws lies within the outline grown by the shadow's offset and the outline's half width.
-    const QRectF bounds = path.boundingRect().adjusted(-2, -2, 4, 5);
-    const QRectF device(toDevice.map(bounds.topLeft()) * ratio, bounds.size() * ratio);
-    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
-    const QSize pixels(int(std::ceil(device.right())) - origin.x() + 1,
-                       int(std::ceil(device.bottom())) - origin.y() + 1);
-    if (!device.isValid() || pixels.width() > 2048 || pixels.height() > 2048) {
-        steel.steel(painter, path, dark, gold);
-        return;
-    }
-    // The plate relative to its whole-pixel origin, so the picture holds the pixels a paint in place gives.
-    const QPointF shift = QPointF(origin) / ratio - toDevice.map(QPointF(0, 0));
-    const QPainterPath local = path.translated(-shift);
-    QByteArray key;
-    {
-        QDataStream stream(&key, QIODevice::WriteOnly);
-        stream << ratio << dark << gold << local;
-    }
-    PlateStamp &stamp = m_plates[key];
-    if (stamp.picture.isNull()) {
-        stamp.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        stamp.picture.fill(Qt::transparent);
-        {
-            QPainter p(&stamp.picture);
-            p.scale(ratio, ratio);
-            steel.steel(p, local, dark, gold);
-        }
-        stamp.picture.setDevicePixelRatio(ratio);
-    }
-    stamp.usedIn = m_paints;
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(QPointF(origin) / ratio, stamp.picture);
-    painter.restore();
+    m_plates.plate(painter, materials(), path, dark, gold);
 }
 
 void ChallengeTargetsPainter::paintKind(QPainter &painter, QSizeF size)

@@ -14,6 +14,7 @@
 #include "challenges/challenge_model.h"
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/opacity_layer_painter.h"
+#include "sport_scenes/steel_plate_stamps.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -64,14 +65,8 @@ private:
     // frame of the light show would cost more than the rest of the frame.
     void glow(QPainter &painter, QPointF centre, double radius);
 
-    struct PlateStamp {
-        QImage picture;
-        quint64 usedIn = 0; // the paint that last drew it
-    };
-
     const ChallengeModel &m_model;
-    QHash<QByteArray, PlateStamp> m_plates;
-    quint64 m_paints = 0;
+    SteelPlateStamps m_plates;
     OpacityLayerPainter m_outgoing;
     OpacityLayerPainter m_incoming;
     QImage m_paper;

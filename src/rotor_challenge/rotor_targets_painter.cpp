@@ -1,6 +1,7 @@
 #include "rotor_challenge/rotor_targets_painter.h"
 
 #include "rotor_challenge/rotor_model.h"
+#include "scene_kit/covering_rect.h"
 #include "targets/target_materials.h"
 
 #include <QLinearGradient>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace velkor {
 
@@ -28,6 +30,24 @@ const QColor groundShadow(0, 0, 0, 90);
 
 constexpr double groundLine = 0.8;     // of the scene height
 constexpr double fallSeconds = 1.2;
+
+struct FallingPlate {
+    QPointF centre;
+    double seconds = 0; // since it was shot off
+};
+
+// Plate `index` while it falls after being shot off, in a scene `height` high; none while it hangs or once gone.
+std::optional<FallingPlate> fallingPlate(const RotorModel &model, int index, double height)
+{
+    const auto &falling = model.falling()[static_cast<std::size_t>(index)];
+    const auto &fellAt = model.fallTimes()[static_cast<std::size_t>(index)];
+    if (!falling || !fellAt)
+        return std::nullopt;
+    const double t = model.clock() - *fellAt;
+    if (t < 0 || t > fallSeconds)
+        return std::nullopt;
+    return FallingPlate{falling->center + falling->velocity * t + QPointF(0, 0.65 * height * t * t), t};
+}
 constexpr double armShadowLength = 64; // the straight middle of the arm shadow picture
 constexpr double armShadowSigma = 3;
 constexpr double plateShadowSigma = 3;
@@ -183,8 +203,6 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
     const double r = m_model.radius(size);
     if (!(r > 0))
         return QRegion();
-    // A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-    const auto covering = [](const QRectF &area) { return area.adjusted(-4, -4, 4, 4).toAlignedRect(); };
     const double ground = groundLine * size.height();
     const QPointF hub = m_model.hub(size);
     const auto onGround = [ground](QPointF p) {
@@ -209,14 +227,10 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
     area |= covering(QRectF(least, most).adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach));
     // The plates shot off, while they fall (above the ground only).
     for (int i = 0; i < RotorModel::plateCount; ++i) {
-        const auto &falling = m_model.falling()[static_cast<std::size_t>(i)];
-        const auto &fellAt = m_model.fallTimes()[static_cast<std::size_t>(i)];
-        if (!falling || !fellAt)
+        const std::optional<FallingPlate> fall = fallingPlate(m_model, i, size.height());
+        if (!fall)
             continue;
-        const double t = m_model.clock() - *fellAt;
-        if (t < 0 || t > fallSeconds)
-            continue;
-        const QPointF at = falling->center + falling->velocity * t + QPointF(0, 0.65 * size.height() * t * t);
+        const QPointF at = fall->centre;
         const QRectF plate(at.x() - r - 8, at.y() - r - 8, 2 * r + 16, 2 * r + 16);
         area |= covering(plate.intersected(QRectF(0, 0, size.width(), ground)));
     }
@@ -332,15 +346,11 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, ground));
     for (int i = 0; i < RotorModel::plateCount; ++i) {
-        const auto &falling = m_model.falling()[static_cast<std::size_t>(i)];
-        const auto &fellAt = m_model.fallTimes()[static_cast<std::size_t>(i)];
-        if (!falling || !fellAt)
+        const std::optional<FallingPlate> fall = fallingPlate(m_model, i, h);
+        if (!fall)
             continue;
-        const double t = m_model.clock() - *fellAt;
-        if (t < 0 || t > fallSeconds)
-            continue;
-        const QPointF at = falling->center + falling->velocity * t + QPointF(0, 0.65 * h * t * t);
-        plate(painter, at, i, r, std::clamp(1 - t / fallSeconds, 0.0, 1.0), std::cos(9 * t));
+        const double t = fall->seconds;
+        plate(painter, fall->centre, i, r, std::clamp(1 - t / fallSeconds, 0.0, 1.0), std::cos(9 * t));
     }
     painter.restore();
 

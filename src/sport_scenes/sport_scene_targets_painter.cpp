@@ -2,9 +2,8 @@
 
 #include "platform/image_blur.h"
 #include "sport_scenes/sport_model.h"
+#include "sport_scenes/steel_areas.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,27 +56,6 @@ int targetCount(const SportModel &model)
     return model.kind() == SportKind::texas ? 5 : 6;
 }
 
-// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-QRect covering(const QRectF &area)
-{
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
-}
-
-// A beam `width` wide with its shadow (2, 3) below right and its highlight (1, 1) above left; flat caps.
-QRect beamArea(QPointF from, QPointF to, double width)
-{
-    const double reach = width / 2 + 2;
-    return covering(QRectF(from, to).normalized().adjusted(-reach, -reach, reach + 2, reach + 3));
-}
-
-// A foot of SportTargetsPainter::foot: its bar and the blurred oval (three widths wide, 4 px sigma) under it.
-QRect footArea(QPointF point, double width)
-{
-    const double blur = 12;
-    return covering(QRectF(QPointF(point.x() - 1.3 * width - blur - 1, point.y() - 0.2 * width - 8),
-                           QPointF(point.x() + 1.7 * width + blur + 3, point.y() + 0.2 * width + 4 + blur + 1)));
-}
-
 // A plate of SportTargetsPainter::steel within `bounds`, its shadow offset by (2, 3).
 QRect plateArea(const QRectF &bounds)
 {
@@ -105,7 +83,7 @@ void SportSceneTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (size.isEmpty())
         return;
-    ++m_paints;
+    m_plates.beginPaint();
     const double u = std::min(size.width(), size.height()) / 900;
     const double r = m_model.radius(size);
     painter.save();
@@ -131,12 +109,7 @@ void SportSceneTargetsPainter::paint(QPainter &painter, QSizeF size)
         paintCovers(painter, size, u);
     paintDust(painter, size, u);
     painter.restore();
-    for (auto stamp = m_plates.begin(); stamp != m_plates.end();) {
-        if (stamp->usedIn != m_paints)
-            stamp = m_plates.erase(stamp);
-        else
-            ++stamp;
-    }
+    m_plates.dropUnused();
 }
 
 std::optional<QRegion> SportSceneTargetsPainter::paintedArea(QSizeF size) const
@@ -254,45 +227,7 @@ std::optional<QRegion> SportSceneTargetsPainter::paintedArea(QSizeF size) const
 
 void SportSceneTargetsPainter::plate(QPainter &painter, const QPainterPath &path, bool dark, bool gold)
 {
-    const QTransform toDevice = painter.worldTransform();
-    if (toDevice.type() > QTransform::TxTranslate) {
-        m_steel.steel(painter, path, dark, gold);
-        return;
-    }
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // Everything steel draws lies within the outline grown by the shadow's offset and the outline's half width.
-    const QRectF bounds = path.boundingRect().adjusted(-2, -2, 4, 5);
-    const QRectF device(toDevice.map(bounds.topLeft()) * ratio, bounds.size() * ratio);
-    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
-    const QSize pixels(int(std::ceil(device.right())) - origin.x() + 1, int(std::ceil(device.bottom())) - origin.y() + 1);
-    if (!device.isValid() || pixels.width() > 2048 || pixels.height() > 2048) {
-        m_steel.steel(painter, path, dark, gold);
-        return;
-    }
-    const QPointF shift = QPointF(origin) / ratio - toDevice.map(QPointF(0, 0));
-    const QPainterPath local = path.translated(-shift);
-
-    QByteArray key;
-    {
-        QDataStream stream(&key, QIODevice::WriteOnly);
-        stream << ratio << dark << gold << local;
-    }
-    PlateStamp &stamp = m_plates[key];
-    if (stamp.picture.isNull()) {
-        stamp.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        stamp.picture.fill(Qt::transparent);
-        {
-            QPainter p(&stamp.picture);
-            p.scale(ratio, ratio);
-            m_steel.steel(p, local, dark, gold);
-        }
-        stamp.picture.setDevicePixelRatio(ratio);
-    }
-    stamp.usedIn = m_paints;
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.drawImage(QPointF(origin) / ratio, stamp.picture);
-    painter.restore();
+    m_plates.plate(painter, m_steel, path, dark, gold);
 }
 
 void SportSceneTargetsPainter::paintTexasStand(QPainter &painter, QSizeF size, double u)

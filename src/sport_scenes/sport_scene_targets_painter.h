@@ -10,6 +10,7 @@
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/static_layer_picture.h"
 #include "sport_scenes/sport_targets_painter.h"
+#include "sport_scenes/steel_plate_stamps.h"
 
 #include <QHash>
 #include <QImage>
@@ -50,24 +51,15 @@ private:
 
     // The dust oval `size` device pixels large, blurred once and kept; its opacity is the painter's.
     const QImage &dustStamp(QSize size, double ratio);
-    // A plate as SportTargetsPainter::steel draws it. Plates mostly stand still, and the gradient, the clipped
-    // scratches and the outline cost far more than a copy: each plate is drawn into a picture of its own, keyed
-    // by its outline relative to its whole-pixel corner, and that picture is copied while the plate keeps its
-    // place (plates of one shape at the same fraction of a pixel share it). Pictures not used in the last paint are dropped, so moving plates do not pile up.
+    // A plate as SportTargetsPainter::steel draws it, copied from its picture while it keeps its shape and place.
     void plate(QPainter &painter, const QPainterPath &path, bool dark = false, bool gold = false);
-
-    struct PlateStamp {
-        QImage picture;
-        quint64 usedIn = 0;
-    };
 
     const SportModel &m_model;
     SportTargetsPainter m_steel;
     QHash<quint64, QImage> m_dustStamps;
     StaticLayerPicture m_pendulumFrames; // the legs and bars of the three frames
     StaticLayerPicture m_pendulumCovers; // the three covers with their labels
-    QHash<QByteArray, PlateStamp> m_plates;
-    quint64 m_paints = 0;
+    SteelPlateStamps m_plates;
 };
 
 } // namespace velkor

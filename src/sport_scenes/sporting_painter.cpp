@@ -2,6 +2,7 @@
 
 #include "clay_range/clay_assets.h"
 #include "clay_range/clay_targets_painter.h"
+#include "scene_kit/covering_rect.h"
 #include "sport_scenes/sporting_clay.h"
 #include "sport_scenes/sporting_model.h"
 #include "targets/target_materials.h"
@@ -59,12 +60,6 @@ void paintRabbitShadows(QPainter &painter, QSizeF size, const SportingModel &mod
         shadow.addEllipse(centre, r, 0.15 * r);
         drawBlurredShape(painter, shadow, QPointF(), 3, rabbitShadow);
     }
-}
-
-// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-QRect covering(const QRectF &area)
-{
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
 }
 
 // Where ripple `i` lies: from its left end to the farthest its right end sways, at its height.

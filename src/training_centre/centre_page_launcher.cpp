@@ -1,7 +1,6 @@
 #include "training_centre/centre_page_launcher.h"
 
 #include "platform/navigator.h"
-#include "platform/scene_picture_cache.h"
 #include "targets/displayed_stage_text.h"
 #include "training_centre/scene_unavailable_page_view.h"
 #include "training_centre/training_centre_entries.h"
@@ -47,18 +46,8 @@ QImage centreScenePicture(int key)
     const CentreSceneOpener *opener = centreSceneOpener(key);
     if (!opener || !opener->picture)
         return {};
-    ScenePictureCache &cache = ScenePictureCache::shared();
-    const QString cacheKey = QStringLiteral("centre card/scene:%1").arg(key);
-    if (const std::shared_ptr<const QImage> kept = cache.find<QImage>(cacheKey))
-        return *kept;
-    QImage picture = opener->picture(scenePaintSize);
-    if (picture.isNull())
-        return {};
-    const QSize shown = picture.size().scaled(centreCardPictureSize, Qt::KeepAspectRatioByExpanding);
-    if (shown.width() < picture.width())
-        picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const qint64 bytes = picture.sizeInBytes();
-    return *cache.insert(cacheKey, std::move(picture), bytes);
+    return keptCentreCardPicture(QStringLiteral("centre card/scene:%1").arg(key),
+                                 [opener] { return opener->picture(scenePaintSize); });
 }
 
 } // namespace velkor

@@ -25,18 +25,23 @@ std::optional<QString> centreCardPictureSource(const CentreEntry &entry)
 
 QImage centreCardPicture(const QString &source, bool isAsset)
 {
-    ScenePictureCache &cache = ScenePictureCache::shared();
     const QString key = (isAsset ? QStringLiteral("centre card/asset:") : QStringLiteral("centre card/file:")) + source;
-    if (const std::shared_ptr<const QImage> kept = cache.find<QImage>(key))
+    return keptCentreCardPicture(key, [&] { return decodeStagePicture(source, isAsset); });
+}
+
+QImage keptCentreCardPicture(const QString &cacheKey, const std::function<QImage()> &make)
+{
+    ScenePictureCache &cache = ScenePictureCache::shared();
+    if (const std::shared_ptr<const QImage> kept = cache.find<QImage>(cacheKey))
         return *kept;
-    QImage picture = decodeStagePicture(source, isAsset);
+    QImage picture = make();
     if (picture.isNull())
         return {};
     const QSize shown = picture.size().scaled(centreCardPictureSize, Qt::KeepAspectRatioByExpanding);
     if (shown.width() < picture.width())
         picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const qint64 bytes = picture.sizeInBytes();
-    return *cache.insert(key, std::move(picture), bytes);
+    return *cache.insert(cacheKey, std::move(picture), bytes);
 }
 
 } // namespace velkor

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velkor {
@@ -26,5 +27,9 @@ std::optional<QString> centreCardPictureSource(const CentreEntry &entry);
 // holds its cards' pictures at the size they are shown instead of every whole decoded backdrop. A null image
 // when the source does not decode.
 QImage centreCardPicture(const QString &source, bool isAsset);
+
+// The card picture kept in the shared scene picture cache under `cacheKey`, or else the one `make` gives, scaled
+// down to cover centreCardPictureSize and kept there. A null image when `make` gives none.
+QImage keptCentreCardPicture(const QString &cacheKey, const std::function<QImage()> &make);
 
 } // namespace velkor
