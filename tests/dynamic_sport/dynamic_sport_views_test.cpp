@@ -27,10 +27,10 @@ namespace {
 const QSizeF view(1280, 720);
 const QColor ground(40, 60, 90);
 
-QImage render(ScenePainter &painter, QSizeF size = view)
+QImage render(ScenePainter &painter, QSizeF size = view, QColor background = ground)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(ground);
+    image.fill(background);
     QPainter p(&image);
     painter.paint(p, size);
     return image;
@@ -121,12 +121,7 @@ TEST(DynamicTargetsPainter, drawsOnlyWhereItSaysItDraws)
         model.shoot(QPointF(30, 30), size);
         for (const double step : {0.0, 0.1, 0.3, 0.8, 1.7}) {
             model.advance(size, step);
-            QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            {
-                QPainter p(&image);
-                painter.paint(p, size);
-            }
+            const QImage image = render(painter, size, Qt::transparent);
             const std::optional<QRegion> area = painter.paintedArea(size);
             ASSERT_TRUE(area.has_value());
             EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))

@@ -38,10 +38,10 @@ QPointF pointAt(const PrecisionModel &model, double x, double y, QSizeF size = v
     return {c.x() + x * r, c.y() + y * r};
 }
 
-QImage render(ScenePainter &painter, QSizeF size = view)
+QImage render(ScenePainter &painter, QSizeF size = view, QColor background = QColor(60, 70, 80))
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(60, 70, 80));
+    image.fill(background);
     QPainter p(&image);
     painter.paint(p, size);
     return image;
@@ -114,12 +114,7 @@ TEST(PrecisionTargetPainter, drawsOnlyWhereItSaysItDraws)
         for (const QPointF at : {QPointF(0.45, -0.2), QPointF(-0.9, 0.95), QPointF(1.08, 1.08), QPointF(0, 0)})
             model.shoot(pointAt(model, at.x(), at.y(), size), size);
         const auto check = [&](const char *moment) {
-            QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            {
-                QPainter p(&image);
-                painter.paint(p, size);
-            }
+            const QImage image = render(painter, size, Qt::transparent);
             const std::optional<QRegion> area = painter.paintedArea(size);
             ASSERT_TRUE(area.has_value());
             EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * size.width() * size.height()))
