@@ -3,6 +3,7 @@
 #include "clay_range/clay_assets.h"
 #include "clay_range/clay_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/covering_rect.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -45,12 +46,6 @@ QImage blurredShadow(QSize ellipse)
         sourceEllipse = ellipse;
     }
     return blur.gaussian(source, shadowSigma);
-}
-
-// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-QRect covering(const QRectF &area)
-{
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
 }
 
 // Where fragment `j` of a clay broken at `centre` flies `since` seconds after the hit.

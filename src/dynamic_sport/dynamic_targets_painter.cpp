@@ -1,6 +1,7 @@
 #include "dynamic_sport/dynamic_targets_painter.h"
 
 #include "dynamic_sport/dynamic_sport_model.h"
+#include "scene_kit/covering_rect.h"
 #include "targets/target_materials.h"
 
 #include <QFont>
@@ -63,12 +64,6 @@ QRectF faceArea(double h, double elevation)
 QRectF standArea(const QRectF &rect, double floor)
 {
     return QRectF(QPointF(rect.left() - 16, rect.top()), QPointF(rect.right() + 16, floor + 0.02 * rect.height() + 18));
-}
-
-// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-QRect covering(const QRectF &area)
-{
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
 }
 
 QColor faded(QColor colour, double opacity)

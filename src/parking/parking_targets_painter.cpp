@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "parking/parking_model.h"
+#include "scene_kit/covering_rect.h"
 #include "targets/target_materials.h"
 
 #include <QFontMetricsF>
@@ -89,8 +90,6 @@ std::optional<QRegion> ParkingTargetsPainter::paintedArea(QSizeF size) const
     if (!m_model || size.isEmpty())
         return QRegion();
     const ParkingModel &model = *m_model;
-    // A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-    const auto covering = [](const QRectF &area) { return area.adjusted(-4, -4, 4, 4).toAlignedRect(); };
     QRegion area;
     if (model.visibility() > 0) {
         const QRectF b = model.board(size);

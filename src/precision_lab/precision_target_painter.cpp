@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "precision_lab/precision_model.h"
+#include "scene_kit/covering_rect.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_materials.h"
 
@@ -93,12 +94,6 @@ std::optional<QPointF> groupCentre(const std::vector<ArenaShot> &shots, QPointF 
     if (positioned < 2)
         return std::nullopt;
     return QPointF(centre.x() + sumX / positioned * r, centre.y() + sumY / positioned * r);
-}
-
-// A few pixels more all round take in antialiased edges and pictures rounded up to whole device pixels.
-QRect covering(const QRectF &area)
-{
-    return area.adjusted(-4, -4, 4, 4).toAlignedRect();
 }
 
 void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF centre, double r)
