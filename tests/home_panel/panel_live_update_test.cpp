@@ -27,6 +27,7 @@
 #include "records/shot_table_card.h"
 #include "stages/stage_builder_field_views.h"
 #include "stages/stage_builder_panel.h"
+#include "stored_run_fixture.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 
@@ -53,28 +54,6 @@ namespace {
 QCoro::Task<SceneSessionsScan> noSceneSessions()
 {
     co_return SceneSessionsScan{};
-}
-
-SessionRecord storedRun(const QString &id, const QString &shooter, int score)
-{
-    SessionRecord record;
-    record.id = id;
-    record.status = QStringLiteral("complete");
-    record.scenarioName = QStringLiteral("IPSC Short");
-    record.shooterName = shooter;
-    record.totalTime = 6.5;
-    record.score = score;
-    for (int i = 1; i <= 3; ++i) {
-        ShotRow shot;
-        shot.number = i;
-        shot.time = i * 1.2;
-        shot.split = 1.2;
-        shot.points = 5;
-        shot.zone = QStringLiteral("A");
-        shot.isHit = true;
-        record.shots.append(shot);
-    }
-    return record;
 }
 
 // Every input a section shows, with callbacks that write what they were called with into `log`.
@@ -153,8 +132,8 @@ ProjectionPanelInputs panelInputs(const std::shared_ptr<QStringList> &log)
     saved.onSaveCurrentStageConfiguration = note(QStringLiteral("save current"));
 
     PanelHistoryInputs &history = inputs.history;
-    history.sessions = {storedRun(QStringLiteral("b"), QStringLiteral("Strzelec"), 40),
-                        storedRun(QStringLiteral("a"), QStringLiteral("Ala"), 35)};
+    history.sessions = {storedRun(QStringLiteral("b"), 40),
+                        storedRun(QStringLiteral("a"), 35, QStringLiteral("Ala"))};
     ShooterProfile ala;
     ala.id = QStringLiteral("ala");
     ala.name = QStringLiteral("Ala");
@@ -423,7 +402,7 @@ TEST_F(PanelLiveUpdate, newValuesReachTheCardsThatAreThereAsAFreshSectionWouldSh
          }},
         {"another stored run", PanelSectionId::history,
          [](ProjectionPanelInputs &in) {
-             in.history.sessions.prepend(storedRun(QStringLiteral("c"), QStringLiteral("Ala"), 48));
+             in.history.sessions.prepend(storedRun(QStringLiteral("c"), 48, QStringLiteral("Ala")));
          },
          [](const ProjectionPanelOverlay &o) {
              QStringList shown;
@@ -490,7 +469,7 @@ TEST_F(PanelLiveUpdate, anotherSetOfCardsBuildsTheSectionAgain)
     const Row rows[] = {
         {"the first stored run brings the coach and the progress", PanelSectionId::history,
          [](PanelWindow &, ProjectionPanelInputs &in) { in.history.sessions.clear(); },
-         [](PanelWindow &, ProjectionPanelInputs &in) { in.history.sessions = {storedRun("a", "Ala", 30)}; },
+         [](PanelWindow &, ProjectionPanelInputs &in) { in.history.sessions = {storedRun("a", 30, "Ala")}; },
          PanelSectionId::history, 5, 7},
         {"a camera appears", PanelSectionId::settings,
          [](PanelWindow &, ProjectionPanelInputs &in) { in.settings.camera.cameras.clear(); },

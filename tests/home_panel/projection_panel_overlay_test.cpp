@@ -15,6 +15,7 @@
 #include "records/shooter_profiles_card.h"
 #include "records/shot_table_card.h"
 #include "stages/stage_builder_panel.h"
+#include "stored_run_fixture.h"
 #include "support/widget_probe.h"
 
 #include <gtest/gtest.h>
@@ -68,28 +69,6 @@ ProjectionPanelOverlay::Data openAt(std::optional<PanelSectionId> section, bool 
     data.sectionWindowHidden = hidden;
     data.cards.history.loadSceneSessions = noSceneSessions;
     return data;
-}
-
-SessionRecord storedRun(const QString &id, int score)
-{
-    SessionRecord record;
-    record.id = id;
-    record.status = QStringLiteral("complete");
-    record.scenarioName = QStringLiteral("IPSC Short");
-    record.shooterName = QStringLiteral("Strzelec");
-    record.totalTime = 6.5;
-    record.score = score;
-    for (int i = 1; i <= 3; ++i) {
-        ShotRow shot;
-        shot.number = i;
-        shot.time = i * 1.2;
-        shot.split = 1.2;
-        shot.points = 5;
-        shot.zone = QStringLiteral("A");
-        shot.isHit = true;
-        record.shots.append(shot);
-    }
-    return record;
 }
 
 template <typename T>
