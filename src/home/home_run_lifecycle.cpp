@@ -315,7 +315,8 @@ void HomeRunControl::onRunTick()
     const qsizetype clearedBefore = m_run.clearedTargetIndexes.size();
     advanceReactiveNoShootTargets(scenario, t);
     m_run.visibleTargetIndexes = visibleTargetIndexes(scenario, t);
-    if (m_run.status != statusBefore || m_run.visibleTargetIndexes != shownBefore ||
+    // std::ranges::equal rather than QList's ==, which hands memcmp the null data of an empty list.
+    if (m_run.status != statusBefore || !std::ranges::equal(m_run.visibleTargetIndexes, shownBefore) ||
         m_run.clearedTargetIndexes.size() != clearedBefore)
         update();
     else

@@ -495,11 +495,14 @@ TEST_F(SessionHistoryFileTest, theQuitWaitsForALongHistoryWriteForTheTimeOfItsBy
     HeldWrites slowDisk;
     save();
     slowDisk.waitUntilEntered();
-    std::thread disk([&slowDisk] {
-        std::this_thread::sleep_for(test::waitLimit(std::chrono::milliseconds(300)));
+    // Held past the limit of a stuck job, and well within the second its mebibyte is given on top of it (the
+    // limit grows with a slow machine's wait factor, the second does not).
+    const std::chrono::milliseconds stuckLimit = test::waitLimit(std::chrono::milliseconds(50));
+    std::thread disk([&slowDisk, stuckLimit] {
+        std::this_thread::sleep_for(stuckLimit + std::chrono::milliseconds(400));
         slowDisk.release();
     });
-    EXPECT_TRUE(WriteChain::finishAll(test::waitLimit(std::chrono::milliseconds(50))))
+    EXPECT_TRUE(WriteChain::finishAll(stuckLimit))
         << "a write of a mebibyte is given a second, whatever the limit of a stuck one";
     disk.join();
     ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 1u; }, 10000));
