@@ -57,6 +57,8 @@ public:
     const QString &deviceName() const { return m_deviceName; }
     const QString &status() const { return m_status; }
     bool busy() const { return m_busy; }
+    // Disconnected without a reason: the home screen has no camera to offer, so no frame will come.
+    bool hasNoCamera() const { return !m_deviceId && m_status == noWorkingCameraStatus; }
     const QList<CameraHardwareControl> &controls() const { return m_controls; }
     quint64 generation() const { return m_generation; }
     const std::optional<QString> &connectedDevice() const { return m_connectedDevice; }

@@ -400,9 +400,8 @@ void CameraHardwarePanel::resizeEvent(QResizeEvent *event)
 void CameraHardwarePanel::refreshSubtitle()
 {
     // Without a camera to offer, this system's builds may say so more plainly than the controller does.
-    const bool noCamera =
-        !m_controller.deviceId() && m_controller.status() == CameraHardwareController::noWorkingCameraStatus;
-    const QString status = noCamera ? CameraSystemTexts::thisSystem().noCameraSettingsStatus : m_controller.status();
+    const QString status =
+        m_controller.hasNoCamera() ? CameraSystemTexts::thisSystem().noCameraSettingsStatus : m_controller.status();
     m_subtitleText = m_controller.controls().isEmpty() ? displayedNativeStatus(status) : m_controller.deviceName();
     m_subtitle->setToolTip(m_subtitleText);
     m_subtitle->setText(elideToLines(m_subtitleText, m_subtitle->font(), m_subtitle->contentsRect().width(), 2));

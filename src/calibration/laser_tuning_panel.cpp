@@ -119,6 +119,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
       m_sceneLabel(std::move(sceneLabel)),
       m_calibration(sources.calibration ? *sources.calibration : CameraCalibration::instance()),
       m_runtime(sources.runtime ? *sources.runtime : LaserDetectionRuntime::instance()),
+      m_hardware(sources.hardware ? *sources.hardware : CameraHardwareController::instance()),
       m_openingSettings(m_runtime.settings()), m_message(initialMessage()), m_close(new QToolButton(this)),
       m_lightingIndicator(new CameraLightingIndicator(m_calibration, {}, this)),
       m_brightnessLabel(new QLabel(this)), m_brightness(new QSlider(Qt::Horizontal, this)),
@@ -193,8 +194,7 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 6, 0);
     bodyColumn->setSpacing(6);
-    m_hardwarePanel = new CameraHardwarePanel(
-        sources.hardware ? *sources.hardware : CameraHardwareController::instance(), m_calibration, body);
+    m_hardwarePanel = new CameraHardwarePanel(m_hardware, m_calibration, body);
     bodyColumn->addWidget(m_hardwarePanel);
     m_manualSection->setObjectName(QStringLiteral("manualSection"));
     m_diagnosticsSection->setObjectName(QStringLiteral("diagnosticsSection"));
@@ -259,7 +259,8 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     connect(&m_calibration.run(), &CalibrationRun::changed, this, &LaserTuningPanel::refreshCalibration);
     connect(&m_calibration.visuals(), &SceneVisualValues::changed, this, &LaserTuningPanel::refreshCalibration);
     connect(&m_runtime, &LaserDetectionRuntime::settingsChanged, this, &LaserTuningPanel::refreshProfile);
-    connect(&m_runtime, &LaserDetectionRuntime::cameraFrameRateChanged, this, &LaserTuningPanel::refreshTexts);
+    connect(&m_runtime, &LaserDetectionRuntime::cameraFrameRateChanged, this, &LaserTuningPanel::refreshFrameRate);
+    connect(&m_hardware, &CameraHardwareController::changed, this, &LaserTuningPanel::refreshFrameRate);
     connect(&m_runtime, &LaserDetectionRuntime::lastSampleChanged, this,
             [this] { m_sample->setSample(m_runtime.lastSample()); });
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
@@ -478,13 +479,21 @@ void LaserTuningPanel::refreshTexts()
 {
     m_close->setToolTip(localizedLiteral(QStringLiteral("Zamknij strojenie")));
     m_sceneLine->setLiteral(localizedLiteral(QStringLiteral("SCENA")) + QStringLiteral(": ") + m_sceneLabel);
-    m_frameRate->setText(displayedNativeStatus(m_runtime.cameraFrameRate()));
+    refreshFrameRate();
     m_undo->setText(localizedLiteral(QStringLiteral("COFNIJ")));
     m_defaults->setText(localizedLiteral(QStringLiteral("DOMYŚLNE")));
     m_save->setText(localizedLiteral(QStringLiteral("ZAPISZ DLA SCENY")));
     // The row shares its width by stretch; no button may be squeezed below its own label.
     for (QPushButton *button : {m_undo, m_defaults, m_save})
         button->setMinimumWidth(button->sizeHint().width());
+}
+
+void LaserTuningPanel::refreshFrameRate()
+{
+    // Without a camera no frame will come: say so, as the camera card does, rather than wait for frames for ever.
+    const QString status =
+        m_hardware.hasNoCamera() ? QStringLiteral("Brak wykrytej kamery") : m_runtime.cameraFrameRate();
+    m_frameRate->setText(displayedNativeStatus(status));
 }
 
 void LaserTuningPanel::refreshMessage()

@@ -124,6 +124,7 @@ private:
     void refreshCalibration();
     void refreshProfile();
     void refreshTexts();
+    void refreshFrameRate();
     void refreshMessage();
 
     std::function<void()> m_onClose;
@@ -131,6 +132,7 @@ private:
     QString m_sceneLabel;
     CameraCalibration &m_calibration;
     LaserDetectionRuntime &m_runtime;
+    CameraHardwareController &m_hardware;
     LaserDetectionSettingsPtr m_openingSettings;
     QString m_message;
     bool m_manualOpen = false;

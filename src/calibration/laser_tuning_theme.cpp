@@ -31,8 +31,9 @@ void paintLaserTuningCard(QWidget &widget, qreal radius)
 {
     QPainter painter(&widget);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Opaque: the panel floats over a scene's own texts and buttons, which would show faintly under its lines.
     QColor fill = widget.palette().color(QPalette::Window);
-    fill.setAlpha(245);
+    fill.setAlpha(255);
     painter.setPen(QPen(AppPalette::line, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

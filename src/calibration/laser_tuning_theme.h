@@ -11,7 +11,7 @@ namespace velkor {
 
 QPalette laserTuningPalette();
 
-// Fills `widget` with a rounded card in the palette's window colour and a thin border. Style sheets are kept
+// Fills `widget` with an opaque rounded card in the palette's window colour and a thin border. Style sheets are kept
 // off these widgets because a style sheet stops the palette from reaching their children.
 void paintLaserTuningCard(QWidget &widget, qreal radius);
 

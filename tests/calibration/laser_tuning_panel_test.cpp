@@ -5,6 +5,7 @@
 #include "calibration/camera_lighting_indicator.h"
 #include "calibration/camera_system_texts.h"
 #include "calibration/laser_detection_runtime.h"
+#include "calibration/laser_preset_name_dialog.h"
 #include "calibration/laser_preset_picker.h"
 #include "calibration/laser_tuning_activation.h"
 #include "calibration/laser_tuning_diagnostic_panel.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -33,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 
 using namespace velkor;
 using namespace velkor::test;
@@ -209,6 +213,137 @@ TEST_F(LaserTuningPanelTest, linuxTextsNameNoOtherSystemInEitherLanguage)
         EXPECT_EQ(diagnostics->recordingStatus()->text().toStdString(), row.recording);
         EXPECT_EQ(panel->hardwarePanel()->subtitle()->text().toStdString(), row.noCamera);
         EXPECT_FALSE(panel->hardwarePanel()->refreshButton()->isEnabled());
+    }
+}
+
+// What each language shows in the panel. The station lines and the diagnostics read whole in English; the first
+// message, the indoor preset's name, the message after loading a preset and the detector's own status are shown as
+// they are in both languages.
+TEST_F(LaserTuningPanelTest, textsShownInEachLanguage)
+{
+    hardware.disconnect(); // the home screen found no camera to offer
+    open();
+    openManual();
+    QTest::mouseClick(panel->presetSection()->header(), Qt::LeftButton);
+    LaserPresetPicker *picker = panel->presetPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->choose(1);
+    QTest::mouseClick(panel->diagnosticsSection()->header(), Qt::LeftButton);
+    settle();
+    auto *diagnostics = qobject_cast<CameraDiagnosticControls *>(panel->diagnosticsSection()->content());
+    ASSERT_NE(diagnostics, nullptr);
+
+    const std::map<std::string, std::function<QString()>> shown{
+        {"frame rate line", [&] { return panel->frameRateLabel()->text(); }},
+        {"panel message", [&] { return panel->messageLabel()->text(); }},
+        {"first preset", [&] { return picker->presetBox()->itemText(0); }},
+        {"second preset", [&] { return picker->presetBox()->itemText(1); }},
+        {"preset message", [&] { return picker->messageLabel()->text(); }},
+        {"detector status", [&] { return diagnostics->detectorStatus()->text(); }},
+        {"calibration warning", [&] { return diagnostics->warning()->text(); }},
+    };
+    struct Row {
+        QLocale::Language language;
+        const char *part;
+        const char *text;
+    };
+    const Row rows[] = {
+        {QLocale::Polish, "frame rate line", "Brak wykrytej kamery"},
+        {QLocale::English, "frame rate line", "No camera detected"},
+        {QLocale::Polish, "panel message",
+         "Zmiany działają od razu. Zapisz dla sceny, aby zachować je po jej ponownym otwarciu."},
+        {QLocale::English, "panel message",
+         "Zmiany działają od razu. Zapisz dla sceny, aby zachować je po jej ponownym otwarciu."},
+        {QLocale::Polish, "first preset", "Czerwony laser / indoor"},
+        {QLocale::English, "first preset", "Czerwony laser / indoor"},
+        {QLocale::Polish, "second preset", "Czerwony laser / outdoor"},
+        {QLocale::English, "second preset", "Red laser / outdoor"},
+        {QLocale::Polish, "preset message",
+         "Wczytano: Czerwony laser / outdoor. Zapisz dla sceny, jeśli chcesz zachować zmianę."},
+        {QLocale::English, "preset message",
+         "Wczytano: Czerwony laser / outdoor. Zapisz dla sceny, jeśli chcesz zachować zmianę."},
+        {QLocale::Polish, "detector status", "Oczekiwanie na analizę obrazu…"},
+        {QLocale::English, "detector status", "Oczekiwanie na analizę obrazu…"},
+        {QLocale::Polish, "calibration warning",
+         "Brak ważnej kalibracji: Ustaw kamerę tak, aby widziała cały obraz aplikacji. Zapis diagnostyczny nadal "
+         "jest dostępny, ale nie ocenia trafień."},
+        {QLocale::English, "calibration warning",
+         "No valid calibration: Set up the camera so that it sees the whole application picture. Diagnostic "
+         "recording is still available, but it does not score hits."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QLocale::languageToString(row.language).toStdString() + ", " + row.part);
+        AppLanguage::selected().setValue(QLocale(row.language));
+        settle();
+        EXPECT_EQ(shown.at(row.part)().toStdString(), row.text);
+    }
+    saveScreenshot(renderWidget(*panel), "laser_tuning_panel_english_no_camera");
+}
+
+// The frame-rate line waits for frames only while a camera is in use or being looked for.
+TEST_F(LaserTuningPanelTest, frameRateLineSaysSoWhenThereIsNoCamera)
+{
+    open();
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Czekam na klatki kamery"); // the cameras are still being listed
+    hardware.disconnect();
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Brak wykrytej kamery");
+    runtime.setCameraFrameRate(LaserDetectionRuntime::waitingForFramesText()); // another format chosen: no camera yet
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Brak wykrytej kamery");
+
+    hardware.preparingCamera(QStringLiteral("cam-1"), QStringLiteral("USB Camera"));
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Czekam na klatki kamery");
+    runtime.setCameraFrameRate(LaserDetectionRuntime::frameRateText(30, 1280, 720));
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Odebrane 30.0 kl./s · 1280×720");
+}
+
+// The calibration's status stands inside the diagnostics warning; in English the whole line reads in English in each
+// state the user meets without a valid calibration.
+TEST_F(LaserTuningPanelTest, calibrationWarningReadsWholeInEnglishInEachUncalibratedState)
+{
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    open();
+    QTest::mouseClick(panel->diagnosticsSection()->header(), Qt::LeftButton);
+    settle();
+    auto *diagnostics = qobject_cast<CameraDiagnosticControls *>(panel->diagnosticsSection()->content());
+    ASSERT_NE(diagnostics, nullptr);
+
+    struct Step {
+        const char *state;
+        std::function<void()> reach;
+        const char *status;
+    };
+    const Step steps[] = {
+        {"before any calibration", [] {}, "Set up the camera so that it sees the whole application picture."},
+        {"cancelled", [&] { calibration->run().cancel(); },
+         "Calibration cancelled. The previous profile remains on disk."},
+        {"another camera",
+         [&] {
+             calibrateExactly(*calibration);
+             calibration->run().selectDevice(QStringLiteral("Kamera 2"));
+         },
+         "The camera was changed. Calibrate again."},
+        {"window resized",
+         [&] {
+             calibrateExactly(*calibration);
+             calibration->run().setViewport(QSizeF(1024, 768), 1.0);
+             settle();
+         },
+         "The window size changed. Calibrate again."},
+        {"camera zoomed",
+         [&] {
+             calibrateExactly(*calibration);
+             calibration->run().invalidate(CameraHardwareController::geometryReason);
+         },
+         "The camera zoom was changed. Repeat the QR calibration."},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.state);
+        step.reach();
+        settle();
+        EXPECT_TRUE(diagnostics->warning()->isVisible());
+        EXPECT_EQ(diagnostics->warning()->text().toStdString(),
+                  std::string("No valid calibration: ") + step.status
+                      + " Diagnostic recording is still available, but it does not score hits.");
     }
 }
 
@@ -446,6 +581,83 @@ TEST_F(LaserTuningPanelTest, hostsPlaceThePanelAtTheRightEdgeBelowTheirHeader)
     settle();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(host->isShowing(shown));
+}
+
+// A page full of the texts a scene shows beneath the panel, in one of two colourings: whatever a card lets through
+// of it differs between the two.
+class BusyPage : public QWidget {
+public:
+    void setInverted(bool inverted) { m_inverted = inverted; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_inverted ? QColor(Qt::white) : QColor(Qt::black));
+        QFont font = painter.font();
+        font.setPixelSize(20);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(m_inverted ? QColor(200, 0, 0) : QColor(Qt::white));
+        const QStringList texts{QStringLiteral("5.0 m"),     QStringLiteral("221 x 125 cm"),
+                                QStringLiteral("ZOOM TARGETS IN / OUT"), QStringLiteral("SCORE"),
+                                QStringLiteral("START RUN"), QStringLiteral("Wykryte ekrany: 1")};
+        int next = 0;
+        for (int y = 24; y < height(); y += 28) {
+            for (int x = (y / 28) % 2 * 40; x < width(); x += 170)
+                painter.drawText(x, y, texts[next++ % texts.size()]);
+        }
+    }
+
+private:
+    bool m_inverted = false;
+};
+
+// How many pixels of `surface`, inside its rounded corners, change when the page beneath it changes.
+int pixelsShowingThrough(BusyPage &page, QWidget &surface, int cornerRadius, const QString &screenshot)
+{
+    page.setInverted(false);
+    const QImage dark = renderWidget(page);
+    page.setInverted(true);
+    const QImage light = renderWidget(page);
+    page.setInverted(false);
+    saveScreenshot(light, screenshot);
+    const QRect area = QRect(surface.mapTo(&page, QPoint(0, 0)), surface.size())
+                           .adjusted(cornerRadius, cornerRadius, -cornerRadius, -cornerRadius);
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += dark.pixel(x, y) != light.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
+
+TEST_F(LaserTuningPanelTest, nothingBeneathShowsThroughThePanelOrThePresetNameDialog)
+{
+    BusyPage page;
+    page.resize(1100, 860);
+    auto *host = new OverlayHost(&page);
+    host->resize(page.size());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    LaserTuningPanel *shown = LaserTuningPanel::showIn(*host, QStringLiteral("legacy:Stage A"), QStringLiteral("Stage A"),
+                                                       LaserTuningPanel::defaultWidth, {},
+                                                       LaserTuningSources{calibration.get(), &runtime, &hardware});
+    ASSERT_TRUE(test::waitFor([shown] { return shown->graphicsEffect() == nullptr; }, 5000));
+    QTest::mouseClick(shown->manualSection()->header(), Qt::LeftButton);
+    QTest::mouseClick(shown->presetSection()->header(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(pixelsShowingThrough(page, *shown, 14, "laser_tuning_panel_over_scene_texts"), 0);
+
+    // "ZAPISZ WŁASNY ZESTAW" asks for the name in a dialog over the panel and the page.
+    ASSERT_NE(shown->presetPicker(), nullptr);
+    QTest::mouseClick(shown->presetPicker()->saveButton(), Qt::LeftButton);
+    settle();
+    auto *dialog = qobject_cast<LaserPresetNameDialog *>(host->topContent());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(pixelsShowingThrough(page, *dialog, 12, "laser_preset_name_dialog_over_scene_texts"), 0);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    settle();
 }
 
 } // namespace
