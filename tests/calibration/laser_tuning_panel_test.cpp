@@ -287,12 +287,16 @@ TEST_F(LaserTuningPanelTest, frameRateLineSaysSoWhenThereIsNoCamera)
     EXPECT_EQ(panel->frameRateLabel()->text(), "Czekam na klatki kamery"); // the cameras are still being listed
     hardware.disconnect();
     EXPECT_EQ(panel->frameRateLabel()->text(), "Brak wykrytej kamery");
-    runtime.setCameraFrameRate(LaserDetectionRuntime::waitingForFramesText()); // another format chosen: no camera yet
+    runtime.setCameraFrameRate(LaserDetectionRuntime::frameRateText(0, 1280, 720)); // the last word of a camera gone
     EXPECT_EQ(panel->frameRateLabel()->text(), "Brak wykrytej kamery");
 
     hardware.preparingCamera(QStringLiteral("cam-1"), QStringLiteral("USB Camera"));
-    EXPECT_EQ(panel->frameRateLabel()->text(), "Czekam na klatki kamery");
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Odebrane 0.0 kl./s · 1280×720");
     runtime.setCameraFrameRate(LaserDetectionRuntime::frameRateText(30, 1280, 720));
+    EXPECT_EQ(panel->frameRateLabel()->text(), "Odebrane 30.0 kl./s · 1280×720");
+
+    // A camera that is offered but did not start is not a missing camera.
+    hardware.disconnect(QStringLiteral("cam-1"), QStringLiteral("Kamera nie działa."));
     EXPECT_EQ(panel->frameRateLabel()->text(), "Odebrane 30.0 kl./s · 1280×720");
 }
 
@@ -604,7 +608,7 @@ protected:
                                 QStringLiteral("START RUN"), QStringLiteral("Wykryte ekrany: 1")};
         int next = 0;
         for (int y = 24; y < height(); y += 28) {
-            for (int x = (y / 28) % 2 * 40; x < width(); x += 170)
+            for (int x = (y / 28) % 2 * 60; x < width(); x += 260)
                 painter.drawText(x, y, texts[next++ % texts.size()]);
         }
     }
