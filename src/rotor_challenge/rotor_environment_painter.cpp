@@ -1,6 +1,7 @@
 #include "rotor_challenge/rotor_environment_painter.h"
 
 #include "rotor_challenge/rotor_model.h"
+#include "scene_kit/mesh_raster.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -162,6 +163,33 @@ void RotorEnvironmentPainter::fit(QSizeF size, double ratio)
             m_triangles.push_back({a + 1, a + columns + 1, a + columns});
         }
     }
+    fitCrowns();
+}
+
+void RotorEnvironmentPainter::fitCrowns()
+{
+    m_crowns = QImage();
+    if (m_texture.isNull() || m_triangles.empty())
+        return;
+    // The rows of the texture the swaying cells read, and one more for the filter's lower neighbour.
+    double lowest = 0;
+    for (const TexturedMesh::Triangle &triangle : m_triangles)
+        for (const int k : triangle)
+            lowest = std::max(lowest, m_vertices[static_cast<std::size_t>(k)].texture.y());
+    const int height = std::min(m_texture.height(), int(std::ceil(lowest)) + 2);
+    // The rasteriser repeats its texture past the edges: a column of the picture's own edge on either side keeps
+    // a pinned edge that a swaying neighbour pulls a fraction of a pixel outwards from reading the far side.
+    const int width = m_texture.width();
+    m_crowns = QImage(width + 2, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(m_texture.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(m_crowns.scanLine(y));
+        to[0] = from[0];
+        std::copy(from, from + width, to + 1);
+        to[width + 1] = from[width - 1];
+    }
+    for (MeshVertex &vertex : m_vertices)
+        vertex.texture.rx() += 1;
 }
 
 void RotorEnvironmentPainter::paintMoving(QPainter &painter, QSizeF size, double e)
@@ -177,7 +205,18 @@ void RotorEnvironmentPainter::paintMoving(QPainter &painter, QSizeF size, double
                                          + sway(i, j, e, size.width(), weight));
         }
     }
-    TexturedMesh::draw(painter, m_texture, m_vertices, m_triangles);
+    // Straight through the scenes' rasteriser rather than a textured brush per triangle: the crowns cover a
+    // quarter of the screen on every frame, and it writes an opaque texture into the layer's pixels directly,
+    // shared by several threads when the area is large.
+    MeshPiece crowns;
+    crowns.picture.bits = m_crowns.constBits();
+    crowns.picture.stride = m_crowns.bytesPerLine();
+    crowns.picture.width = m_crowns.width();
+    crowns.picture.height = m_crowns.height();
+    crowns.picture.opaque = true;
+    crowns.vertices = m_vertices;
+    crowns.triangles = m_triangles;
+    drawMeshPieces(painter, std::span(&crowns, 1));
     paintBirds(painter, size, e);
 }
 

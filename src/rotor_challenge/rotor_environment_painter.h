@@ -47,6 +47,7 @@ public:
 
 private:
     void fit(QSizeF size, double ratio);
+    void fitCrowns();
     void paintMoving(QPainter &painter, QSizeF size, double e);
 
     QImage m_picture;
@@ -57,6 +58,7 @@ private:
     std::vector<double> m_weights;                  // per vertex, row by row
     std::vector<MeshVertex> m_vertices;
     std::vector<TexturedMesh::Triangle> m_triangles; // of the cells with a swaying corner
+    QImage m_crowns; // the texture's rows under those cells, with its edge columns doubled outwards
     QImage m_still;                                 // the whole static-mode frame
 };
 
