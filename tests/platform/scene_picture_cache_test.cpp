@@ -94,6 +94,28 @@ TEST(ScenePictureCache, anEntryInUseIsNeverDroppedWhateverTheBudget)
     EXPECT_EQ(cache.count(), 0);
 }
 
+// A closed scene's pictures turn idle without a call into the cache: the next scene's first miss, before it
+// decodes anything, lets those over the budget go, so the two scenes' pictures are never held together.
+TEST(ScenePictureCache, aMissDropsIdleEntriesOverTheBudgetBeforeTheLoadingItAnnounces)
+{
+    ScenePictureCache cache(4 * kib);
+    auto closedScene = cache.insert(QStringLiteral("closed"), 1, 3 * kib);
+    auto openScene = cache.insert(QStringLiteral("open"), 2, 3 * kib);
+    cache.insert(QStringLiteral("small"), 3, 2 * kib);
+    closedScene.reset();
+    EXPECT_TRUE(cache.contains(QStringLiteral("closed"))) << "letting go alone drops nothing";
+
+    EXPECT_NE(cache.find<int>(QStringLiteral("small")), nullptr);
+    EXPECT_TRUE(cache.contains(QStringLiteral("closed"))) << "a hit loads nothing, and trims nothing";
+
+    EXPECT_EQ(cache.find<int>(QStringLiteral("next scene")), nullptr);
+    EXPECT_FALSE(cache.contains(QStringLiteral("closed")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("open")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("small"))) << "what fits the budget stays";
+    EXPECT_EQ(cache.find<QString>(QStringLiteral("open")), nullptr) << "a miss by type too";
+    EXPECT_TRUE(cache.contains(QStringLiteral("open")));
+}
+
 // A set made of other entries keeps them through its lease, as a journey route keeps its walker sheets.
 struct LeasedSet {
     int number = 0;
