@@ -157,6 +157,11 @@ QString PrecisionModel::progressLabel() const
     return QStringLiteral("STRZAŁY");
 }
 
+QString PrecisionModel::hudLabel() const
+{
+    return QStringLiteral("Strzały / punkty");
+}
+
 QString PrecisionModel::hudResult() const
 {
     int total = 0;

@@ -51,6 +51,8 @@ public:
     int cleared() const override;
     int progress() const override;
     QString progressLabel() const override;
+    // The HUD row counts shots against the series' points, so it is labelled with points rather than targets.
+    QString hudLabel() const override;
     QString hudResult() const override;
 
 protected:

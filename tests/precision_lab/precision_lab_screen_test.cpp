@@ -3,6 +3,7 @@
 #include "precision_lab/precision_model.h"
 #include "precision_lab/precision_scene.h"
 
+#include "l10n/app_language.h"
 #include "scene_framework/host_test_fixture.h"
 #include "scene_framework/reactive_host_controls_bar.h"
 #include "scene_framework/scene_layer_view.h"
@@ -10,7 +11,9 @@
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
+#include "training/training_hud_view.h"
 
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace velkor;
@@ -121,4 +124,35 @@ TEST_F(PrecisionLabScreenTest, screenshotsOfAGroupAndOfABreak)
     ASSERT_FALSE(model(exposure).exposed());
     EXPECT_FALSE(controls(exposure).compact());
     test::saveScreenshot(test::renderWidget(shell), QStringLiteral("precision_lab_break_1920x1080"));
+}
+
+// The HUD's result row sets the shot count against the series' points (10 + 8 + a miss), and its label names
+// points, in either language.
+TEST_F(PrecisionLabScreenTest, hudResultRowPairsShotsWithTheSeriesPoints)
+{
+    LanguageNotifier &language = AppLanguage::selected();
+    const QLocale before = language.value();
+    const auto restore = qScopeGuard([&] { language.setValue(before); });
+    const struct {
+        QLocale::Language language;
+        const char *label;
+    } rows[] = {{QLocale::English, "Shots / points"}, {QLocale::Polish, "Strzały / punkty"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        language.setValue(QLocale(row.language));
+        ReactiveTrainingScreen &host = openRunning(false);
+        for (QPointF shot : {QPointF(0.05, 0), QPointF(0.25, 0), QPointF(1.5, 0)}) {
+            tap(host, shot.x(), shot.y());
+            frame(host, 0.3);
+        }
+        ASSERT_EQ(model(host).shots().size(), 3u);
+        TrainingHud *hud = host.view().hud();
+        ASSERT_TRUE(hud && hud->isVisible());
+        EXPECT_EQ(hud->rowLabel(TrainingHud::Row::result), QString::fromUtf8(row.label));
+        EXPECT_EQ(hud->rowValue(TrainingHud::Row::result), QStringLiteral("3 / 18"));
+        if (row.language == QLocale::English)
+            test::saveScreenshot(test::renderWidget(shell), QStringLiteral("precision_lab_hud_english"));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
 }
