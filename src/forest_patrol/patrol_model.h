@@ -137,6 +137,7 @@ public:
     QString hudResult() const override;
     QString scoringMode() const override;
     int checkpointVersion() const override;
+    std::optional<QString> runOutcome() const override { return m_outcome; }
 
 protected:
     // ---- run logic (journeys override) ----------------------------------------------------------------------------

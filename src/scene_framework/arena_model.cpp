@@ -302,4 +302,9 @@ int ArenaModel::checkpointVersion() const
     return static_cast<int>(m_shots.size());
 }
 
+std::optional<QString> ArenaModel::runOutcome() const
+{
+    return std::nullopt;
+}
+
 } // namespace velkor

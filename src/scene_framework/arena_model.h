@@ -120,6 +120,9 @@ public:
     virtual QString hudLabel() const;
     virtual QString hudResult() const;
     virtual int checkpointVersion() const;
+    // How a complete run ended ("reached_player", "time_limit", …), for the host's end-of-run line; nothing while
+    // the run goes on and for a scene that does not tell.
+    virtual std::optional<QString> runOutcome() const;
 
     // The wall clock (microseconds since the epoch) read for run ids and start times. Tests put their own in
     // and get the previous one back to restore it.

@@ -5,6 +5,7 @@
 #include "l10n/training_status.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
+#include "scene_framework/arena_session.h"
 #include "scene_framework/arena_shot.h"
 
 namespace velkor {
@@ -36,6 +37,17 @@ QString scoringGoal(const QString &mode)
     return QStringLiteral("TRAF WSZYSTKIE CELE");
 }
 
+// A run the shooter lost is announced by the label its record gives that outcome; every other end completes the
+// series.
+QString completionText(const std::optional<QString> &outcome)
+{
+    if (outcome && (*outcome == QLatin1String("reached_player") || *outcome == QLatin1String("duel_loss"))) {
+        if (std::optional<QString> label = ArenaSession::labelOfOutcome(*outcome))
+            return *label;
+    }
+    return QStringLiteral("SERIA UKOŃCZONA");
+}
+
 QString firstLine(const AppLocalizations *catalogue, const ReactiveStatusFacts &facts)
 {
     if (!facts.startMessage.isEmpty())
@@ -49,7 +61,7 @@ QString firstLine(const AppLocalizations *catalogue, const ReactiveStatusFacts &
     if (!facts.leadInOver)
         return localizedLiteral(catalogue, QStringLiteral("PRZYGOTUJ SIĘ"));
     if (facts.complete)
-        return localizedLiteral(catalogue, QStringLiteral("SERIA UKOŃCZONA"));
+        return localizedLiteral(catalogue, completionText(facts.outcome));
     if (facts.demonstration)
         return localizedLiteral(catalogue, QStringLiteral("POKAZ AUTOMATYCZNY"));
     if (facts.statusLine)

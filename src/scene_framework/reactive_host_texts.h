@@ -23,6 +23,7 @@ struct ReactiveStatusFacts {
     bool paused = false;
     bool leadInOver = true;                  // the model's clock minus its run start has reached its lead-in
     bool complete = false;
+    std::optional<QString> outcome;          // how a complete run ended ("reached_player", …), when the scene says
     bool demonstration = false;
     std::optional<QString> statusLine;       // the scene's live status line, when it has one
     std::optional<QString> hintLine;         // the scene's hint, when it gives one now

@@ -300,6 +300,8 @@ void ReactiveHostView::refreshStatus()
         facts.paused = model.paused();
         facts.leadInOver = model.clock() - model.runStart() >= model.leadIn();
         facts.complete = model.completedAt().has_value();
+        if (facts.complete)
+            facts.outcome = model.runOutcome();
         facts.demonstration = model.demonstration();
         if (m_state.scene().statusLine)
             facts.statusLine = m_state.scene().statusLine();

@@ -162,5 +162,53 @@ TEST_F(ForestPatrolScreenTest, theSettingsDialogSavesTheFileAndTheModelTakesTheN
     settle();
 }
 
+// The status panel says how a run ended. An opponent that reached the shooter loses the run, announced by the
+// run's own result; a run that used up its time completes the series. In English, as a user first met it.
+TEST_F(ForestPatrolScreenTest, theStatusPanelAnnouncesALostRunAsLost)
+{
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    PatrolSettings arriving; // opponents every second, each at the shooter 4 s after stepping out
+    arriving.reaction = 4;
+    arriving.gapMin = 1;
+    arriving.gapMax = 1;
+    PatrolSettings timedOut; // 6 s, over before the first opponent could arrive
+    timedOut.minutes = 0.1;
+    timedOut.reaction = 12;
+    const struct {
+        const char *name;
+        PatrolSettings settings;
+        const char *outcome;
+        const char *announced;
+    } cases[] = {
+        {"an opponent arrives", arriving, "reached_player", "LOSS — an opponent reached the player"},
+        {"the time runs out", timedOut, "time_limit", "SERIES COMPLETE"},
+    };
+    for (const auto &run : cases) {
+        SCOPED_TRACE(run.name);
+        ASSERT_TRUE(test::await(PatrolStore::local().save(run.settings)).ok);
+        ReactiveTrainingScreen *host = openHost(push());
+        ASSERT_NE(host, nullptr);
+        PatrolModel &model = modelOf(*host);
+        startSeries(*host);
+        for (int i = 0; i < 120 && !model.completedAt(); ++i)
+            frame(*host, 0.5);
+        settle();
+        ASSERT_EQ(model.outcome(), QString::fromUtf8(run.outcome));
+        // The statistics open over the finished run, which stays paused beneath them until they close.
+        shell.overlays().closeAll();
+        settle();
+        frame(*host, 0.5);
+        ASSERT_FALSE(model.paused());
+        EXPECT_EQ(host->view().statusFirstLine()->text().toStdString(), run.announced);
+        EXPECT_TRUE(host->view().statusSecondLine()->text().endsWith(QStringLiteral("% accuracy")))
+            << host->view().statusSecondLine()->text().toStdString();
+        if (model.outcome() == QStringLiteral("reached_player"))
+            test::saveScreenshot(test::renderWidget(host->view()), QStringLiteral("forest_patrol_lost_run"));
+        shell.overlays().closeAll();
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
 } // namespace
 } // namespace velkor
