@@ -2,6 +2,8 @@
 
 #include "city_walk/city_model.h"
 #include "l10n/app_language.h"
+#include "scene_kit/covering_rect.h"
+#include "scene_kit/pedestrian_mask.h"
 #include "scene_kit/row_bands.h"
 #include "targets/target_materials.h"
 
@@ -41,6 +43,25 @@ double shadowSigma(double height)
     return std::max(0.012 * height, 1.0);
 }
 
+QPointF shadowCentre(const QRectF &box)
+{
+    return QPointF(box.center().x(), box.bottom() - 0.035 * box.height());
+}
+
+// Where the shadow of `box` may draw: the oval and three blurs all round, with the blurred picture's one-pixel
+// border at its reference size and its whole-pixel rounding, scaled with the box.
+QRectF shadowReach(const QRectF &box)
+{
+    const double h = box.height();
+    const double pad = 3 * shadowSigma(h) + 2 + 3 * h / shadowReference;
+    return shadowOval(box.width(), h).boundingRect().translated(shadowCentre(box)).adjusted(-pad, -pad, pad, pad);
+}
+
+double sheetAspect(const QImage &sheet)
+{
+    return sheet.height() > 0 ? double(sheet.width()) / sheet.height() : 0.5;
+}
+
 } // namespace
 
 CityActorsPainter::CityActorsPainter(const CityModel &model, bool english) : m_model(&model), m_english(english)
@@ -54,7 +75,7 @@ CityActorsPainter::CityActorsPainter(const CityModel &model)
 
 void CityActorsPainter::paintShadow(QPainter &painter, const QRectF &box, double aspect)
 {
-    const QPointF centre(box.center().x(), box.bottom() - 0.035 * box.height());
+    const QPointF centre = shadowCentre(box);
     const QColor colour = QColor::fromRgba(0x44000000);
     if (box.height() < shadowScaleFloor) {
         drawBlurredShape(painter, shadowOval(box.width(), box.height()).translated(centre), {}, shadowSigma(box.height()),
@@ -89,34 +110,87 @@ void CityActorsPainter::paintShadow(QPainter &painter, const QRectF &box, double
     painter.drawImage(target, found->image);
 }
 
+std::vector<CityActorsPainter::Figure> CityActorsPainter::figures(QSizeF size) const
+{
+    std::vector<Figure> shown;
+    const CityModel &model = *m_model;
+    const QRectF scene(QPointF(), size);
+    for (const CityPose &pose : model.poses(size)) {
+        const CityAtlas &atlas = model.assets().atlases[static_cast<std::size_t>(pose.sprite)];
+        const int next = (pose.frame + 1) % 16;
+        Figure figure;
+        figure.sheet = &atlas.image();
+        figure.box = pose.rect;
+        figure.frames.frame = pose.frame;
+        figure.frames.blend = pose.blend;
+        figure.frames.current = atlas.frameRect(pose.rect, pose.frame);
+        figure.frames.next = atlas.frameRect(pose.rect, next);
+        // Figures wholly outside the scene (walkers turning away at the camera) cost nothing.
+        if (figure.frames.current.united(figure.frames.next).intersected(scene).isEmpty())
+            continue;
+        shown.push_back(figure);
+    }
+    return shown;
+}
+
 void CityActorsPainter::paint(QPainter &painter, QSizeF size)
 {
     m_labels.clear();
     if (!m_model || size.isEmpty())
         return;
-    const CityModel &model = *m_model;
     const QRectF scene(QPointF(), size);
 
     painter.save();
     painter.setClipRect(scene);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const CityPose &pose : model.poses(size)) {
-        const CityAtlas &atlas = model.assets().atlases[static_cast<std::size_t>(pose.sprite)];
-        const int next = (pose.frame + 1) % 16;
-        WalkerFrames frames;
-        frames.frame = pose.frame;
-        frames.blend = pose.blend;
-        frames.current = atlas.frameRect(pose.rect, pose.frame);
-        frames.next = atlas.frameRect(pose.rect, next);
-        // Figures wholly outside the scene (walkers turning away at the camera) cost nothing.
-        if (frames.current.united(frames.next).intersected(scene).isEmpty())
-            continue;
-        const QImage &sheet = atlas.image();
-        paintShadow(painter, pose.rect, sheet.height() > 0 ? double(sheet.width()) / sheet.height() : 0.5);
-        m_walker.paint(painter, sheet, frames);
+    for (const Figure &figure : figures(size)) {
+        paintShadow(painter, figure.box, sheetAspect(*figure.sheet));
+        m_walker.paint(painter, *figure.sheet, figure.frames);
     }
     painter.restore();
     paintLabels(painter, size);
+}
+
+std::optional<QRegion> CityActorsPainter::paintedArea(QSizeF size) const
+{
+    if (!m_model || size.isEmpty())
+        return QRegion();
+    const CityModel &model = *m_model;
+    if (model.outcome())
+        return std::nullopt;
+    const QRect scene = QRectF(QPointF(), size).toAlignedRect();
+    QRegion area;
+    for (const Figure &figure : figures(size)) {
+        // A figure drawn larger than its cell is scaled up from a cell-sized layer, whose filtering reaches a
+        // cell pixel past the frames.
+        const double cellHeight = figure.sheet->height() / double(PedestrianMask::rows);
+        const double spill = cellHeight > 0 ? std::max(1.0, figure.frames.current.height() / cellHeight) : 1.0;
+        const QRectF frames = figure.frames.current.united(figure.frames.next).adjusted(-spill, -spill, spill, spill);
+        area |= covering(frames.united(shadowReach(figure.box))) & scene;
+    }
+    const double middle = size.width() / 2;
+    const std::vector<int> walking = model.activeEnemies();
+    if (!walking.empty()) {
+        const QPointF centre(middle, 0.29 * size.height());
+        area |= covering(labelPlate(warningText(model.enemyProgress(), walking.size()), centre)) & scene;
+        area |= covering(QRectF(middle - 90, centre.y() + 23, 180, 4)) & scene;
+    }
+    if (!model.shots().empty() && model.shots().back().noShoot)
+        area |= covering(labelPlate(noShootText(), QPointF(middle, 0.36 * size.height()))) & scene;
+    return area;
+}
+
+QString CityActorsPainter::warningText(double progress, std::size_t walking) const
+{
+    return progress > 0.75
+        ? (m_english ? QStringLiteral("OPPONENT NEARBY") : QStringLiteral("PRZECIWNIK BLISKO"))
+        : (m_english ? QStringLiteral("OPPONENTS IN CROWD") : QStringLiteral("PRZECIWNICY W TŁUMIE"))
+            + QStringLiteral(": ") + QString::number(walking);
+}
+
+QString CityActorsPainter::noShootText() const
+{
+    return m_english ? QStringLiteral("BYSTANDER • NO-SHOOT −10") : QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10");
 }
 
 void CityActorsPainter::paintLabels(QPainter &painter, QSizeF size)
@@ -130,10 +204,7 @@ void CityActorsPainter::paintLabels(QPainter &painter, QSizeF size)
     if (!walking.empty()) {
         const double progress = model.enemyProgress();
         const QColor colour = mix(QColor::fromRgba(0xFFDEC895), QColor::fromRgba(0xFFFF785F), progress);
-        const QString text = progress > 0.75
-            ? (m_english ? QStringLiteral("OPPONENT NEARBY") : QStringLiteral("PRZECIWNIK BLISKO"))
-            : (m_english ? QStringLiteral("OPPONENTS IN CROWD") : QStringLiteral("PRZECIWNICY W TŁUMIE"))
-                + QStringLiteral(": ") + QString::number(walking.size());
+        const QString text = warningText(progress, walking.size());
         drawLabel(painter, text, QPointF(middle, 0.29 * height), colour);
         m_labels << text;
 
@@ -150,8 +221,7 @@ void CityActorsPainter::paintLabels(QPainter &painter, QSizeF size)
 
     const std::optional<QString> &outcome = model.outcome();
     if (!outcome && !model.shots().empty() && model.shots().back().noShoot) {
-        const QString text = m_english ? QStringLiteral("BYSTANDER • NO-SHOOT −10")
-                                       : QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10");
+        const QString text = noShootText();
         drawLabel(painter, text, QPointF(middle, 0.36 * height), QColor::fromRgba(0xFFFFBC76));
         m_labels << text;
     }
@@ -170,15 +240,40 @@ void CityActorsPainter::paintLabels(QPainter &painter, QSizeF size)
     }
 }
 
-void CityActorsPainter::drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize)
+namespace {
+
+QFont labelFont(int fontSize)
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(fontSize);
     font.setWeight(QFont::ExtraBold);
+    return font;
+}
+
+QSizeF labelTextSize(const QFont &font, const QString &text)
+{
     const QFontMetricsF metrics(font);
-    const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
-    const QRectF plate(centre.x() - (textSize.width() + 24) / 2, centre.y() - (textSize.height() + 16) / 2,
-                       textSize.width() + 24, textSize.height() + 16);
+    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
+QRectF plateAround(QSizeF textSize, QPointF centre)
+{
+    return QRectF(centre.x() - (textSize.width() + 24) / 2, centre.y() - (textSize.height() + 16) / 2,
+                  textSize.width() + 24, textSize.height() + 16);
+}
+
+} // namespace
+
+QRectF CityActorsPainter::labelPlate(const QString &text, QPointF centre, int fontSize)
+{
+    return plateAround(labelTextSize(labelFont(fontSize), text), centre);
+}
+
+void CityActorsPainter::drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize)
+{
+    const QFont font = labelFont(fontSize);
+    const QSizeF textSize = labelTextSize(font, text);
+    const QRectF plate = plateAround(textSize, centre);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

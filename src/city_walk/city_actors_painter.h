@@ -18,6 +18,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 class QPointF;
 
 namespace velkor {
@@ -31,6 +34,8 @@ public:
     explicit CityActorsPainter(const CityModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The figures' cells and shadows and the notices' plates; the whole scene once the end veil is up.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     bool english() const { return m_english; }
     // The labels of the last paint, top to bottom.
@@ -38,10 +43,22 @@ public:
 
     // One label box: `text` in Arial weight 800 at `fontSize` pixels on a dark rounded plate centred on `centre`.
     static void drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize = 13);
+    // The plate drawLabel draws for `text` at `centre`.
+    static QRectF labelPlate(const QString &text, QPointF centre, int fontSize = 13);
 
 private:
+    // One figure as paint draws it: the sheet, its pose box and the two registered frames.
+    struct Figure {
+        const QImage *sheet = nullptr;
+        QRectF box;
+        WalkerFrames frames;
+    };
+    // The figures in the scene, farthest first; those wholly outside it are left out.
+    std::vector<Figure> figures(QSizeF size) const;
     void paintShadow(QPainter &painter, const QRectF &box, double aspect);
     void paintLabels(QPainter &painter, QSizeF size);
+    QString warningText(double progress, std::size_t walking) const;
+    QString noShootText() const;
 
     struct Shadow {
         QImage image;  // the blurred oval of a reference box, premultiplied

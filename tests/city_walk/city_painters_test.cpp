@@ -3,9 +3,14 @@
 #include "city_walk/city_model.h"
 
 #include "city_walk/city_test_sheets.h"
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +192,72 @@ TEST(CityActorsPainter, figuresAreDrawnRegisteredWhereTheHitTestLooks)
     }
     ASSERT_GT(checked, 20);
     EXPECT_GE(agreed, checked * 9 / 10);
+}
+
+// Sheets whose figures fill their cells edge to edge, so that the shadows and the frames scaled up from a cell
+// reach past the cells' rectangles.
+CityAssets edgeToEdgeAssets()
+{
+    CityAssets assets = test::testCityAssets();
+    for (CityAtlas &atlas : assets.atlases) {
+        QImage sheet = atlas.image().copy();
+        sheet.fill(atlas.image().pixel(test::cityTorso.center()));
+        atlas = CityAtlas(sheet);
+    }
+    return assets;
+}
+
+// The host repaints and recolours the people's layer only where the painter says it draws: a pixel drawn outside
+// would stay stale on the projector. Checked through a run with a crowd walking up to the camera, a bystander hit's
+// notice and an opponent closing in, at two sizes; the end veil covers everything.
+TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene)
+{
+    for (const CityAssets &assets : {test::testCityAssets(), edgeToEdgeAssets()}) {
+        CityModel model(assets, {}, std::mt19937(12));
+        startRun(model);
+        CityActorsPainter painter(model, false);
+        runUntil(model, [&model] { return model.elapsed() > 0.5; });
+        for (const CityPose &pose : model.poses(sceneSize)) {
+            const QRectF drawn = model.assets().atlases[std::size_t(pose.sprite)].frameRect(pose.rect, pose.frame);
+            const QPointF torso = drawn.topLeft() + QPointF(drawn.width() / 2, drawn.height() * 26 / 64);
+            const std::optional<CityPose> front = model.actorAt(torso, sceneSize);
+            if (QRectF(QPointF(), sceneSize).contains(torso) && front && !front->enemy) {
+                model.shoot(torso, sceneSize);
+                break;
+            }
+        }
+        ASSERT_TRUE(!model.shots().empty() && model.shots().back().noShoot);
+
+        QSet<QString> notices;
+        std::vector<double> shares;
+        while (!model.outcome() && model.elapsed() < 30) {
+            for (const QSizeF size : {sceneSize, QSizeF(1920, 1080)}) {
+                QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter onto(&image);
+                    painter.paint(onto, size);
+                }
+                const std::optional<QRegion> area = painter.paintedArea(size);
+                ASSERT_TRUE(area.has_value()) << model.elapsed();
+                EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0)
+                    << model.elapsed() << " s, " << size.width() << " wide";
+                shares.push_back(double(test::coveredPixels(*area)) / (size.width() * size.height()));
+                for (const QString &label : painter.labels())
+                    notices.insert(label);
+            }
+            model.advance(sceneSize, 0.35);
+        }
+        ASSERT_GT(shares.size(), 10u);
+        std::ranges::sort(shares);
+        // A crowd up close covers much of the screen; most of the time the people leave most of it alone.
+        EXPECT_LT(shares[shares.size() / 2], 0.5) << "a part of the screen, not all";
+        EXPECT_GT(shares.back(), 0.05) << "the area follows the figures";
+        EXPECT_TRUE(notices.contains(QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10")));
+        EXPECT_TRUE(notices.contains(QStringLiteral("PRZECIWNIK BLISKO")));
+        ASSERT_TRUE(model.outcome());
+        EXPECT_EQ(painter.paintedArea(sceneSize), std::nullopt);
+    }
 }
 
 TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheStaticOneStandsStill)
