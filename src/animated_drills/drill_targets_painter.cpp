@@ -232,7 +232,9 @@ void DrillTargetsPainter::paint(QPainter &painter, QSizeF size)
         paintTunnel(painter, size);
         break;
     case DrillKind::command:
+        m_frames.beginPaint();
         paintCommand(painter, size);
+        m_frames.dropUnused();
         break;
     }
     paintMarkers(painter);
@@ -480,7 +482,7 @@ void DrillTargetsPainter::paintPaper(QPainter &painter, const QRectF &paper)
     painter.restore();
 }
 
-void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const
+void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size)
 {
     const DrillModel &model = *m_model;
     if (m_scenery)
@@ -504,7 +506,7 @@ void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size) const
         painter.translate(-c);
         const QPainterPath frame = roundedRect(square.adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r), 0.17 * r);
         drawBlurredShape(painter, frame, QPointF(0.08 * r, 0.14 * r), 0.18 * r, QColor(0, 0, 0, 110));
-        steel.steel(painter, frame, true);
+        m_frames.plate(painter, steel, frame, true, false);
         const int colourIndex = model.panelColors()[static_cast<std::size_t>(i)];
         const QColor colour = QColor::fromRgba(panelColours[static_cast<std::size_t>(colourIndex)]);
         QLinearGradient face(square.topLeft(), square.bottomRight());

@@ -13,6 +13,7 @@
 // through one shared sport painter made on first use.
 
 #include "scene_framework/scene_painter.h"
+#include "sport_scenes/steel_plate_stamps.h"
 
 #include <QImage>
 #include <QPainter>
@@ -58,7 +59,7 @@ private:
     // The IPSC print costs more than the rest of the tunnel together and keeps its place while the target stands:
     // it is drawn into a picture and copied while its size and its place within a pixel stay the same.
     void paintPaper(QPainter &painter, const QRectF &paper);
-    void paintCommand(QPainter &painter, QSizeF size) const;
+    void paintCommand(QPainter &painter, QSizeF size);
     void paintMarkers(QPainter &painter) const;
     QRegion biathlonArea(QSizeF size) const;
     QRegion tunnelArea(QSizeF size) const;
@@ -70,6 +71,9 @@ private:
     QSizeF m_paperSize;
     QPointF m_paperPhase;
     QPainter::RenderHints m_paperHints;
+    // The command panels' steel frames, copied from pictures while the panels stand: the steel's scratches
+    // cost more than the rest of the frame.
+    SteelPlateStamps m_frames;
 };
 
 } // namespace velkor

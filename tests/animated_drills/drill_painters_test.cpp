@@ -1,12 +1,15 @@
 #include "animated_drills/drill_environment_painter.h"
 #include "animated_drills/drill_model.h"
 #include "animated_drills/drill_targets_painter.h"
+#include "sport_scenes/sport_targets_painter.h"
 #include "targets/paper_target_painter.h"
+#include "targets/target_materials.h"
 
 #include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <optional>
@@ -145,6 +148,61 @@ TEST(DrillTargetsPainter, theTunnelPrintCopiedFromItsPictureIsThePrintInPlace)
                                 .toAlignedRect();
         EXPECT_EQ(drawn.copy(below), print.copy(below));
     }
+}
+
+// The command panels' steel frames are copied from pictures while the panels stand: along each frame's upper
+// edge, where only the frame's own shadow lies under it (beside the post of a panel above), the copy shows the steel painted there in place (up to
+// the rounding of laying a picture over the shadow), whatever the size and after the panels turned between rounds,
+// with one painter kept throughout.
+TEST(DrillTargetsPainter, commandFramesCopiedFromPicturesAreTheSteelPaintedInPlace)
+{
+    auto model = started(DrillKind::command);
+    DrillTargetsPainter painter(*model, false);
+    const auto check = [&](QSizeF size) {
+        const QImage drawn = paintWith(painter, size);
+        const double r = model->radius(size);
+        for (int i = 0; i < DrillModel::panels; ++i) {
+            SCOPED_TRACE(i);
+            const QRectF square = model->panelRect(i, size);
+            const QRectF outer = square.adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r);
+            QPainterPath frame;
+            frame.addRoundedRect(outer, 0.17 * r, 0.17 * r);
+            QImage inPlace(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            inPlace.fill(Qt::transparent);
+            {
+                QPainter p(&inPlace);
+                p.setRenderHint(QPainter::Antialiasing);
+                drawBlurredShape(p, frame, QPointF(0.08 * r, 0.14 * r), 0.18 * r, QColor(0, 0, 0, 110));
+                DrillTargetsPainter::material().steel(p, frame, true);
+            }
+            const double post = model->center(i, size).x();
+            int largest = 0;
+            for (const auto &[from, to] : {std::pair(outer.left() + 0.2 * r, post - 0.3 * r),
+                                           std::pair(post + 0.3 * r, outer.right() - 0.2 * r)}) {
+                const QRect upperEdge =
+                    QRectF(QPointF(from, outer.top() - 2), QPointF(to, square.top() - 1)).toAlignedRect();
+                for (int y = upperEdge.top(); y <= upperEdge.bottom(); ++y)
+                    for (int x = upperEdge.left(); x <= upperEdge.right(); ++x) {
+                        const QRgb a = drawn.pixel(x, y), b = inPlace.pixel(x, y);
+                        largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    }
+            }
+            EXPECT_LE(largest, 2);
+        }
+    };
+    for (const QSizeF size : {screen, QSizeF(1111, 629), screen}) {
+        SCOPED_TRACE(size.width());
+        check(size);
+    }
+    int frames = 0;
+    while (model->phase() != DrillPhase::between && frames++ < 30 * 60 * 4)
+        model->advance(screen, 1.0 / 30);
+    ASSERT_EQ(model->phase(), DrillPhase::between);
+    paintWith(painter); // squeezed: drawn in place
+    while (model->phase() == DrillPhase::between)
+        model->advance(screen, 1.0 / 30);
+    check(screen);
 }
 
 // What is drawn at each target's centre is that target, and the hit test says so too.
