@@ -3,18 +3,18 @@
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
+#include "platform/app_shell.h"
 #include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
+#include "platform/overlay_host.h"
 #include "records/hud_button.h"
 #include "stage_view/calibration_status_badge_view.h"
 #include "stage_view/stage_logo_view.h"
+#include "stage_view/stage_selector_menu_view.h"
 #include "targets/displayed_stage_text.h"
 
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
-#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -25,8 +25,6 @@ namespace {
 constexpr int sideMargin = 18;
 constexpr int controlHeight = 42;
 constexpr int buttonGap = 6;
-constexpr int menuEntryHeight = 48;
-constexpr int menuEntryWidth = 420;
 
 int clampedStageIndex(int index, qsizetype count)
 {
@@ -52,72 +50,6 @@ QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::f
     });
     return button;
 }
-
-// One stage of the selector's menu: a radio mark, the shown name (a star after a favourite) and, smaller, the
-// translated category and the shown description. A click chooses it.
-class StageMenuEntry : public QWidget {
-public:
-    StageMenuEntry(QWidgetAction *action, const StageConfiguration &stage, bool selected, QWidget *parent)
-        : QWidget(parent), m_action(action), m_selected(selected)
-    {
-        setFixedSize(menuEntryWidth, menuEntryHeight);
-        setMouseTracking(true);
-        setCursor(Qt::PointingHandCursor);
-        m_name = displayedStageName(stage) + (stage.favorite ? QStringLiteral("  ★") : QString());
-        m_detail = localizedLiteral(stage.category) + QStringLiteral(" / ") + displayedStageDescription(stage);
-        setToolTip(m_name);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse())
-            painter.fillRect(rect(), QColor(255, 255, 255, 24));
-        const QPointF mark(22, height() / 2.0);
-        painter.setPen(QPen(m_selected ? AppPalette::accent : AppPalette::paleText, 1.6));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(mark, 8, 8);
-        if (m_selected) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppPalette::accent);
-            painter.drawEllipse(mark, 4.5, 4.5);
-        }
-        const int left = 42;
-        const int textWidth = width() - left - 12;
-        QFont nameFont = font();
-        nameFont.setPixelSize(14);
-        nameFont.setWeight(QFont::Bold);
-        painter.setFont(nameFont);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(left, 5, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, textWidth));
-        QFont detailFont = font();
-        detailFont.setPixelSize(11);
-        painter.setFont(detailFont);
-        painter.setPen(AppPalette::selectorDetail);
-        painter.drawText(QRect(left, 25, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(detailFont).elidedText(m_detail, Qt::ElideRight, textWidth));
-    }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        // Close first: choosing a stage rebuilds the stage under the menu.
-        if (auto *menu = qobject_cast<QMenu *>(parentWidget()))
-            menu->close();
-        m_action->trigger();
-    }
-
-private:
-    QWidgetAction *m_action;
-    bool m_selected;
-    QString m_name;
-    QString m_detail;
-};
 
 } // namespace
 
@@ -228,38 +160,22 @@ void StageTopBar::retranslate()
     arrange();
 }
 
-QMenu *StageTopBar::buildSelectorMenu()
-{
-    if (!m_menu) {
-        m_menu = new QMenu(this);
-        m_menu->setObjectName(QStringLiteral("stageSelectorMenu"));
-        // Scrolling keeps a long library in one column instead of more columns off the screen.
-        m_menu->setStyleSheet(AppStyle::sheet(u"QMenu { menu-scrollable: 1; background: @shade; "
-                                              "border: 1px solid @accent/140; padding: 4px 0; }"));
-    }
-    m_menu->clear();
-    const int selected = m_inputs.stages.isEmpty() ? -1 : selectedIndex();
-    for (int i = 0; i < m_inputs.stages.size(); ++i) {
-        auto *action = new QWidgetAction(m_menu);
-        action->setData(i);
-        action->setDefaultWidget(new StageMenuEntry(action, m_inputs.stages.at(i), i == selected, m_menu));
-        action->setCheckable(true);
-        action->setChecked(i == selected);
-        connect(action, &QAction::triggered, this, [this, i] {
-            if (m_actions.onSelectStage)
-                m_actions.onSelectStage(i);
-        });
-        m_menu->addAction(action);
-    }
-    return m_menu;
-}
-
 void StageTopBar::openSelectorMenu()
 {
-    QMenu *menu = buildSelectorMenu();
-    const QPoint below = m_selector->mapToGlobal(QPoint(m_selector->width() / 2 - menuEntryWidth / 2,
-                                                        m_selector->height()));
-    menu->popup(below);
+    OverlayHost *overlays = overlayHostOf(this);
+    if (!overlays)
+        return;
+    if (m_menu)
+        m_menu->dismiss();
+    const int selected = m_inputs.stages.isEmpty() ? -1 : selectedIndex();
+    m_menu = new StageSelectorMenu(m_inputs.stages, selected, m_selector,
+                                   [bar = QPointer<StageTopBar>(this)](int index) {
+                                       if (bar && bar->m_actions.onSelectStage)
+                                           bar->m_actions.onSelectStage(index);
+                                   });
+    ModalOptions options;
+    options.scrimColor = Qt::transparent;
+    overlays->showModal(m_menu, options);
 }
 
 void StageTopBar::resizeEvent(QResizeEvent *)

@@ -9,13 +9,13 @@
 #include "targets/stage_configuration.h"
 
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-class QMenu;
 class QToolButton;
 
 namespace velkor {
@@ -23,6 +23,7 @@ namespace velkor {
 class CalibrationStatusBadge;
 class CameraCalibration;
 class StageLogoView;
+class StageSelectorMenu;
 
 // The selector's face: "SCENARIUSZ" ("SCENARIO" outside Polish), ": " and the selected stage's shown name in
 // upper case, or `stageName` in upper case when the library is empty.
@@ -79,8 +80,8 @@ public:
     bool isNarrow() const { return m_narrow; }
 
     StageSelectorButton *selector() const { return m_selector; }
-    // Built when the selector is pressed; null before. Entries carry their stage index as data.
-    QMenu *selectorMenu() const { return m_menu; }
+    // The stage list while it is open (in the window's overlay layer), else null.
+    StageSelectorMenu *selectorMenu() const { return m_menu; }
     QToolButton *zoomButton() const { return m_zoom; }
     QToolButton *timerButton() const { return m_timer; }
     // The narrow bar's laser icon and the wide bar's "LASER" text button; one of them is shown.
@@ -93,7 +94,7 @@ public:
     StageLogoView *logo() const { return m_logo; }
     CalibrationStatusBadge *badge() const { return m_badge; }
 
-    // Opens the stage menu under the selector, the selected stage marked.
+    // Opens the stage list under the selector, the selected stage marked; nothing without a window's overlay layer.
     void openSelectorMenu();
 
 protected:
@@ -103,14 +104,13 @@ protected:
 private:
     void arrange();
     void retranslate();
-    QMenu *buildSelectorMenu();
 
     Actions m_actions;
     Inputs m_inputs;
     bool m_narrow = false;
     StageLogoView *m_logo;
     StageSelectorButton *m_selector;
-    QMenu *m_menu = nullptr;
+    QPointer<StageSelectorMenu> m_menu;
     QToolButton *m_zoom;
     QToolButton *m_timer;
     QToolButton *m_laserIcon;

@@ -11,16 +11,19 @@
 #include "stage_view/calibration_status_badge_view.h"
 #include "stage_view/projection_stage_view.h"
 #include "stage_view/scenario_info_dialog.h"
+#include "stage_view/stage_selector_menu_view.h"
 #include "stage_view/stage_logo_view.h"
 
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
 
+#include <QFrame>
 #include <QLabel>
-#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
-#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +142,7 @@ TEST_F(StageTopBarTest, belowTenFortyPixelsTheBarHasTwoRowsOf120PixelsAndFromThe
     EXPECT_FALSE(bar().isNarrow());
     EXPECT_EQ(bar().geometry(), QRect(0, 0, 1040, 76));
     for (QWidget *child : bar().findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible() && !qobject_cast<QMenu *>(child))
+        if (child->isVisible())
             EXPECT_LT(inBar(child).bottom(), 76) << child->objectName().toStdString();
     }
     EXPECT_FALSE(bar().laserIconButton()->isVisible());
@@ -171,7 +174,7 @@ TEST_F(StageTopBarTest, aClickOnTheNarrowBarIsNoShotWhileTheSamePointUnderTheWid
     EXPECT_TRUE(calls.shots.isEmpty());
     ASSERT_NE(bar().selectorMenu(), nullptr) << "the click went to the selector under it";
     EXPECT_TRUE(bar().selectorMenu()->isVisible());
-    bar().selectorMenu()->close();
+    bar().selectorMenu()->dismiss();
 
     shell->resize(1600, 720);
     QCoreApplication::processEvents();
@@ -233,30 +236,32 @@ TEST_F(StageTopBarTest, theSelectorShowsTheSelectedStageAndItsMenuOpensAStage)
     EXPECT_EQ(bar().selector()->toolTip(), QStringLiteral("Wybierz scenariusz"));
 
     QTest::mouseClick(bar().selector(), Qt::LeftButton);
-    QMenu *menu = bar().selectorMenu();
+    QPointer<StageSelectorMenu> menu = bar().selectorMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isVisible());
-    const QList<QAction *> entries = menu->actions();
+    const QList<StageMenuEntry *> entries = menu->entries();
     ASSERT_EQ(entries.size(), builtInStages().size());
     for (int i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(entries.at(i)->data().toInt(), i);
-        EXPECT_EQ(entries.at(i)->isChecked(), i == 4) << i;
-        EXPECT_EQ(static_cast<QWidgetAction *>(entries.at(i))->defaultWidget()->height(), 48);
+        EXPECT_EQ(entries.at(i)->index(), i);
+        EXPECT_EQ(entries.at(i)->isSelected(), i == 4) << i;
+        EXPECT_EQ(entries.at(i)->height(), 48);
     }
-    test::saveScreenshot(menu->grab().toImage(), QStringLiteral("stage_top_bar_menu"));
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("stage_top_bar_menu"));
     // A click on an entry chooses it and closes the menu.
-    QWidget *seventh = static_cast<QWidgetAction *>(entries.at(6))->defaultWidget();
+    StageMenuEntry *seventh = entries.at(6);
+    menu->scroller()->ensureWidgetVisible(seventh);
     QTest::mouseClick(seventh, Qt::LeftButton, {}, seventh->rect().center());
     EXPECT_EQ(calls.openedStages, QList<int>{6});
-    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(!menu || !menu->isVisible());
+    EXPECT_FALSE(shell->overlays().showsModal());
 
     // Out of range: the last stage is shown and marked.
     data.selectedStageIndex = 99;
     stage->refresh(data);
     EXPECT_EQ(bar().selector()->face(), QStringLiteral("SCENARIUSZ: VEHICLE ESCAPE"));
     bar().openSelectorMenu();
-    EXPECT_TRUE(bar().selectorMenu()->actions().constLast()->isChecked());
-    bar().selectorMenu()->close();
+    EXPECT_TRUE(bar().selectorMenu()->entries().constLast()->isSelected());
+    bar().selectorMenu()->dismiss();
 
     // An empty library shows the stage's own name and marks nothing.
     data.stageConfigurations.clear();
@@ -264,8 +269,93 @@ TEST_F(StageTopBarTest, theSelectorShowsTheSelectedStageAndItsMenuOpensAStage)
     stage->refresh(data);
     EXPECT_EQ(bar().selector()->face(), QStringLiteral("SCENARIUSZ: MÓJ STAGE"));
     bar().openSelectorMenu();
-    EXPECT_TRUE(bar().selectorMenu()->actions().isEmpty());
-    bar().selectorMenu()->close();
+    EXPECT_TRUE(bar().selectorMenu()->entries().isEmpty());
+    bar().selectorMenu()->dismiss();
+}
+
+TEST(StageSelectorMenuPlacementTest, theListStaysInTheAreaBelowAboveOrScrollingInTheLargerRoom)
+{
+    const QRect area(8, 8, 1264, 704); // a 1280 x 720 window less its margins
+    struct Case {
+        const char *name;
+        QRect anchor;
+        QSize list;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"fits below: centred under the selector", {440, 17, 400, 42}, {422, 300}, {429, 63, 422, 300}},
+        {"taller than the room below: cut to it", {440, 17, 400, 42}, {422, 922}, {429, 63, 422, 649}},
+        {"fits only above: opens upward", {440, 600, 400, 42}, {422, 500}, {429, 96, 422, 500}},
+        {"fits nowhere: the taller room, above", {440, 500, 400, 42}, {422, 900}, {429, 8, 422, 488}},
+        {"near the left edge: moved in", {0, 17, 100, 42}, {422, 100}, {8, 63, 422, 100}},
+        {"near the right edge: moved in", {1200, 17, 80, 42}, {422, 100}, {850, 63, 422, 100}},
+        {"wider than the area: as wide as it", {440, 17, 400, 42}, {2000, 100}, {8, 63, 1264, 100}},
+    };
+    for (const Case &each : cases) {
+        const QRect placed = StageSelectorMenu::placement(each.anchor, each.list, area);
+        EXPECT_EQ(placed, each.placed) << each.name;
+        EXPECT_TRUE(area.contains(placed)) << each.name;
+        EXPECT_FALSE(placed.intersects(each.anchor)) << each.name;
+    }
+}
+
+// The built-in library is longer than a 720-pixel window: its list stays inside the window and scrolls to its last
+// stage, while in a 1080-pixel window it shows whole. A press beside it or Esc closes it without a shot.
+TEST_F(StageTopBarTest, theStageListStaysInsideTheWindowAndReachesEveryStage)
+{
+    const struct {
+        QSize window;
+        QLocale::Language language;
+        bool scrolls;
+    } looks[] = {{{1280, 720}, QLocale::Polish, true},
+                 {{1280, 720}, QLocale::English, true},
+                 {{1920, 1080}, QLocale::Polish, false},
+                 {{1920, 1080}, QLocale::English, false}};
+    for (const auto &look : looks) {
+        const QString name = QStringLiteral("stage_list_%1x%2_%3")
+                                 .arg(look.window.width())
+                                 .arg(look.window.height())
+                                 .arg(look.language == QLocale::Polish ? "pl" : "en");
+        SCOPED_TRACE(name.toStdString());
+        AppLanguage::selected().setValue(QLocale(look.language));
+        calls = {};
+        build(look.window);
+        QTest::mouseClick(bar().selector(), Qt::LeftButton);
+        StageSelectorMenu *menu = bar().selectorMenu();
+        ASSERT_NE(menu, nullptr);
+        QCoreApplication::processEvents();
+        const QRect list(menu->box()->mapTo(shell.get(), QPoint()), menu->box()->size());
+        const QRect window(QPoint(), look.window);
+        EXPECT_TRUE(window.adjusted(8, 8, -8, -8).contains(list)) << list.x() << "," << list.y() << " "
+                                                                  << list.width() << "x" << list.height();
+        EXPECT_GT(list.top(), QRect(bar().selector()->mapTo(shell.get(), QPoint()), bar().selector()->size()).bottom());
+        const QList<StageMenuEntry *> entries = menu->entries();
+        ASSERT_EQ(entries.size(), builtInStages().size());
+        EXPECT_EQ(menu->scroller()->verticalScrollBar()->maximum() > 0, look.scrolls);
+        test::saveScreenshot(test::renderWidget(*shell), name);
+
+        // Every entry can be brought whole into the list's view, the last one included.
+        for (StageMenuEntry *entry : {entries.constFirst(), entries.constLast()}) {
+            menu->scroller()->ensureWidgetVisible(entry, 0, 0);
+            const QRect shown(entry->mapTo(menu->scroller()->viewport(), QPoint()), entry->size());
+            EXPECT_TRUE(menu->scroller()->viewport()->rect().contains(shown)) << entry->index();
+            EXPECT_GE(entry->width(), StageMenuEntry::entryWidth);
+        }
+        if (look.scrolls)
+            test::saveScreenshot(test::renderWidget(*shell), name + QStringLiteral("_scrolled"));
+
+        // A press beside the list closes it and is no shot; so does Esc.
+        test::clickThroughWindow(*stage, {look.window.width() - 60, look.window.height() / 2});
+        EXPECT_EQ(bar().selectorMenu(), nullptr);
+        EXPECT_FALSE(shell->overlays().showsModal());
+        EXPECT_TRUE(calls.shots.isEmpty());
+        bar().openSelectorMenu();
+        ASSERT_TRUE(shell->overlays().showsModal());
+        QWidget *focused = shell->overlays().focusWidget();
+        QTest::keyClick(focused ? focused : shell.get(), Qt::Key_Escape);
+        EXPECT_FALSE(shell->overlays().showsModal());
+        EXPECT_TRUE(calls.openedStages.isEmpty());
+    }
 }
 
 TEST_F(StageTopBarTest, theSelectorFaceUsesTheLanguageAndTheShownName)
