@@ -1,6 +1,7 @@
 #include "records/calendar_session.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
 #include "scene_framework/arena_display_texts.h"
@@ -70,6 +71,10 @@ QString CalendarSession::summary(const AppLocalizations &catalogue) const
 }
 
 namespace {
+
+constexpr CountNoun runsNoun{u"seria", u"serie", u"serii", u"run", u"runs"};
+constexpr CountNoun shotsNoun{u"strzał", u"strzały", u"strzałów", u"shot", u"shots"};
+constexpr CountNoun hitsNoun{u"trafienie", u"trafienia", u"trafień", u"hit", u"hits"};
 
 bool later(const CalendarSession &a, const CalendarSession &b)
 {
@@ -142,19 +147,16 @@ CalendarSums CalendarSums::of(const std::vector<CalendarSession> &entries)
 QString calendarSummaryLine(const CalendarSums &sums, bool english)
 {
     static const QString separator = QStringLiteral(" • ");
-    return QString::number(sums.count) + (english ? QStringLiteral(" runs") : QStringLiteral(" serii")) + separator
-           + QString::number(sums.shots) + (english ? QStringLiteral(" shots") : QStringLiteral(" strzałów"))
-           + separator + QString::number(sums.hits) + (english ? QStringLiteral(" hits") : QStringLiteral(" trafień"))
-           + separator + formatFixed(sums.seconds / 60.0, 1) + QStringLiteral(" min");
+    return countWithNoun(sums.count, runsNoun, english) + separator + countWithNoun(sums.shots, shotsNoun, english)
+           + separator + countWithNoun(sums.hits, hitsNoun, english) + separator
+           + formatFixed(sums.seconds / 60.0, 1) + QStringLiteral(" min");
 }
 
 QString calendarEntryFigures(const CalendarSession &entry, bool english)
 {
     static const QString separator = QStringLiteral(" • ");
-    return QString::number(entry.shots()) + (english ? QStringLiteral(" shots") : QStringLiteral(" strzałów"))
-           + separator + QString::number(entry.hits())
-           + (english ? QStringLiteral(" hits") : QStringLiteral(" trafień")) + separator
-           + formatFixed(entry.duration(), 2) + QStringLiteral(" s");
+    return countWithNoun(entry.shots(), shotsNoun, english) + separator + countWithNoun(entry.hits(), hitsNoun, english)
+           + separator + formatFixed(entry.duration(), 2) + QStringLiteral(" s");
 }
 
 QString calendarEntryClock(const CalendarSession &entry)

@@ -74,9 +74,10 @@ struct CalendarSums {
     static CalendarSums of(const std::vector<CalendarSession> &entries);
 };
 
-// "3 serii • 24 strzałów • 20 trafień • 1.5 min" ("runs", "shots", "hits" in English).
+// "3 serie • 24 strzały • 20 trafień • 1.5 min" ("3 runs • 24 shots • 20 hits" in English); each count takes the
+// noun form that fits it ("1 seria", "1 run").
 QString calendarSummaryLine(const CalendarSums &sums, bool english);
-// An entry's second line: "10 strzałów • 8 trafień • 12.34 s".
+// An entry's second line: "10 strzałów • 8 trafień • 12.34 s", its nouns fitted to the counts as above.
 QString calendarEntryFigures(const CalendarSession &entry, bool english);
 // "14:05", the local time of the entry.
 QString calendarEntryClock(const CalendarSession &entry);

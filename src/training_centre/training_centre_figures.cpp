@@ -1,6 +1,7 @@
 #include "training_centre/training_centre_figures.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 
 #include <algorithm>
@@ -10,13 +11,7 @@ namespace velkor {
 
 QString targetCountNoun(int count)
 {
-    const int lastDigit = std::abs(count) % 10;
-    const int lastTwo = std::abs(count) % 100;
-    if (count == 1)
-        return QStringLiteral("cel");
-    if (lastDigit >= 2 && lastDigit <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return QStringLiteral("cele");
-    return QStringLiteral("celów");
+    return polishCountNoun(count, {.polishOne = u"cel", .polishFew = u"cele", .polishMany = u"celów"});
 }
 
 CentreCardFigures centreCardFigures(const AppLocalizations *catalogue, const StageConfiguration &stage,

@@ -87,8 +87,47 @@ TEST(CalendarSessionTest, summaryLineAddsUpTheShownEntries)
         CalendarSession::arena(sceneSession("s", localTime(2026, 12, 14, 10, 0), 5, 63.0))};
     const CalendarSums sums = CalendarSums::of(entries);
     EXPECT_EQ(sums.count, 2);
-    EXPECT_EQ(calendarSummaryLine(sums, false), "2 serii • 15 strzałów • 10 trafień • 1.6 min");
+    EXPECT_EQ(calendarSummaryLine(sums, false), "2 serie • 15 strzałów • 10 trafień • 1.6 min");
     EXPECT_EQ(calendarSummaryLine(sums, true), "2 runs • 15 shots • 10 hits • 1.6 min");
+}
+
+// Each count of the summary line takes the noun form that fits it: one, few (last digit 2-4 outside 12-14) and
+// many in Polish, one and other in English.
+TEST(CalendarSessionTest, eachCountOfTheSummaryTakesTheNounFormThatFitsIt)
+{
+    struct Case {
+        bool english;
+        int count;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {false, 0, "0 serii • 0 strzałów • 0 trafień"},
+        {false, 1, "1 seria • 1 strzał • 1 trafienie"},
+        {false, 2, "2 serie • 2 strzały • 2 trafienia"},
+        {false, 4, "4 serie • 4 strzały • 4 trafienia"},
+        {false, 5, "5 serii • 5 strzałów • 5 trafień"},
+        {false, 12, "12 serii • 12 strzałów • 12 trafień"},
+        {false, 14, "14 serii • 14 strzałów • 14 trafień"},
+        {false, 21, "21 serii • 21 strzałów • 21 trafień"},
+        {false, 22, "22 serie • 22 strzały • 22 trafienia"},
+        {false, 112, "112 serii • 112 strzałów • 112 trafień"},
+        {false, 124, "124 serie • 124 strzały • 124 trafienia"},
+        {true, 0, "0 runs • 0 shots • 0 hits"},
+        {true, 1, "1 run • 1 shot • 1 hit"},
+        {true, 2, "2 runs • 2 shots • 2 hits"},
+        {true, 11, "11 runs • 11 shots • 11 hits"},
+    };
+    for (const Case &each : cases) {
+        CalendarSums sums;
+        sums.count = sums.shots = sums.hits = each.count;
+        EXPECT_EQ(calendarSummaryLine(sums, each.english), QString::fromUtf8(each.expected) + " • 0.0 min")
+            << (each.english ? "en " : "pl ") << each.count;
+    }
+
+    const CalendarSession one =
+        CalendarSession::legacy(stageRecord("Ala", 7, 2.0, localTime(2026, 12, 14, 9, 0), 1, 1));
+    EXPECT_EQ(calendarEntryFigures(one, false), "1 strzał • 1 trafienie • 2.00 s");
+    EXPECT_EQ(calendarEntryFigures(one, true), "1 shot • 1 hit • 2.00 s");
 }
 
 TEST(CalendarSessionTest, dayHeadingsStandAboveTheFirstEntryOfEachLocalDay)

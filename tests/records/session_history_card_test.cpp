@@ -141,11 +141,11 @@ TEST_F(SessionHistoryCardTest, listsBothKindsUnderDayHeadingsWithTheirFigures)
     ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], "14.12.2026");
     EXPECT_TRUE(lines[1].startsWith("09:15 | Steel Arena | ")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(" | 4 strzałów • 2 trafień • 20.00 s")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" | 4 strzały • 2 trafienia • 20.00 s")) << lines[1].toStdString();
     EXPECT_EQ(lines[2], "00:01 | IPSC Short | Ala • 45 pkt • Przerwana | 10 strzałów • 8 trafień • 12.50 s");
     EXPECT_EQ(lines[3], "13.12.2026");
     EXPECT_EQ(lines[4], "23:59 | IPSC Short | Ola • 30 pkt • Zakończona | 6 strzałów • 6 trafień • 9.00 s");
-    EXPECT_EQ(card->summaryLabel()->text(), "3 serii • 20 strzałów • 16 trafień • 0.7 min");
+    EXPECT_EQ(card->summaryLabel()->text(), "3 serie • 20 strzałów • 16 trafień • 0.7 min");
     EXPECT_TRUE(card->exportRow()->isVisible());
     screenshot(QStringLiteral("session_history_card_list"));
 }
@@ -164,7 +164,7 @@ TEST_F(SessionHistoryCardTest, choosingADayFiltersTheListButTheCalendarKeepsEver
     QTest::mouseClick(day, Qt::LeftButton);
     ASSERT_EQ(card->selectedDay(), QDate(2026, 12, 10));
     EXPECT_EQ(card->calendarLayout()->title(), "Kalendarz • 10.12.2026");
-    EXPECT_EQ(card->summaryLabel()->text(), "1 serii • 6 strzałów • 6 trafień • 0.5 min");
+    EXPECT_EQ(card->summaryLabel()->text(), "1 seria • 6 strzałów • 6 trafień • 0.5 min");
     EXPECT_EQ(card->listLines().size(), 2);
 
     card->selectDay(QDate(2026, 12, 12));
@@ -262,7 +262,7 @@ TEST_F(SessionHistoryCardTest, englishWordsFollowTheLanguage)
     test::LanguageScope english(QLocale::English);
     makeCard({stageRecord("Ala", 45, 12.0, localTime(2026, 12, 14, 10, 0), 4, 3)});
     finishRead({});
-    EXPECT_EQ(card->summaryLabel()->text(), "1 runs • 4 shots • 3 hits • 0.2 min");
+    EXPECT_EQ(card->summaryLabel()->text(), "1 run • 4 shots • 3 hits • 0.2 min");
     EXPECT_TRUE(card->listLines()[1].contains("Ala • 45 pts • ")) << card->listLines()[1].toStdString();
     EXPECT_NE(card->refreshButton()->toolTip(), "Odśwież historię");
 }

@@ -1,0 +1,26 @@
+#include "l10n/count_nouns.h"
+
+#include <cstdlib>
+
+namespace velkor {
+
+QString polishCountNoun(int count, const CountNoun &noun)
+{
+    const int size = std::abs(count);
+    if (size == 1)
+        return noun.polishOne.toString();
+    const int lastDigit = size % 10;
+    const int lastTwo = size % 100;
+    if (lastDigit >= 2 && lastDigit <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return noun.polishFew.toString();
+    return noun.polishMany.toString();
+}
+
+QString countWithNoun(int count, const CountNoun &noun, bool english)
+{
+    const QString word = english ? (std::abs(count) == 1 ? noun.englishOne : noun.englishOther).toString()
+                                 : polishCountNoun(count, noun);
+    return QString::number(count) + QLatin1Char(' ') + word;
+}
+
+} // namespace velkor
