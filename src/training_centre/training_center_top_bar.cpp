@@ -1,5 +1,6 @@
 #include "training_centre/training_center_top_bar.h"
 
+#include "l10n/app_language.h"
 #include "l10n/native_status.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
@@ -18,6 +19,11 @@ namespace velkor {
 
 namespace {
 
+// The pill's text column: after the icon, and with a margin before the right edge.
+constexpr int pillTextLeft = 38;
+constexpr int pillTextRight = 10;
+constexpr int maximumPillWidth = 210;
+
 QFont barFont(int pixels, QFont::Weight weight)
 {
     QFont font(QString::fromLatin1(appFontFamily()));
@@ -27,8 +33,8 @@ QFont barFont(int pixels, QFont::Weight weight)
 }
 
 // The pills' widths in `room`: each keeps the width it asks for while all fit; otherwise the widest are cut to one
-// common width, never below a width that still shows the icon and a few letters. The buttons' labels are never
-// cut, so the pills, whose texts end in an ellipsis, give the room.
+// common width, never below a width that still shows the icon and a few letters. Only a line of pills too short
+// for them cuts them: beside the buttons the pills keep their whole texts and the buttons move to a line below.
 std::array<int, 3> fittedPillWidths(std::array<int, 3> wanted, int room)
 {
     constexpr int narrowestPill = 72;
@@ -65,6 +71,12 @@ TrainingStatusPill::TrainingStatusPill(QString icon, QString label, QString valu
     : QWidget(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_value(std::move(value)), m_color(color)
 {
     setFixedHeight(42);
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        updateGeometry();
+        refreshToolTip();
+        update();
+    });
+    refreshToolTip();
 }
 
 QString TrainingStatusPill::labelText() const
@@ -83,6 +95,7 @@ void TrainingStatusPill::setValue(QString value)
         return;
     m_value = std::move(value);
     updateGeometry();
+    refreshToolTip();
     update();
 }
 
@@ -97,7 +110,28 @@ QSize TrainingStatusPill::sizeHint() const
 {
     const int text = std::max(QFontMetrics(barFont(10, QFont::Bold), this).horizontalAdvance(labelText()),
                               QFontMetrics(barFont(13, QFont::Bold), this).horizontalAdvance(valueText()));
-    return {std::min(210, 12 + 18 + 8 + text + 12), 42};
+    return {std::min(maximumPillWidth, pillTextLeft + text + pillTextRight), 42};
+}
+
+bool TrainingStatusPill::valueCut() const
+{
+    return QFontMetrics(barFont(13, QFont::Bold), this).horizontalAdvance(valueText()) > textWidth();
+}
+
+int TrainingStatusPill::textWidth() const
+{
+    return std::max(0, width() - pillTextLeft - pillTextRight);
+}
+
+void TrainingStatusPill::refreshToolTip()
+{
+    // A pill is never wider than 210 pixels: a longer status is cut there and shown whole on hover.
+    setToolTip(valueCut() ? valueText() : QString());
+}
+
+void TrainingStatusPill::resizeEvent(QResizeEvent *)
+{
+    refreshToolTip();
 }
 
 void TrainingStatusPill::paintEvent(QPaintEvent *)
@@ -111,17 +145,16 @@ void TrainingStatusPill::paintEvent(QPaintEvent *)
     painter.setFont(barFont(16, QFont::Bold));
     painter.setPen(m_color);
     painter.drawText(QRectF(10, 0, 22, height()), Qt::AlignCenter, m_icon);
-    const int textLeft = 38;
-    const int textWidth = std::max(0, width() - textLeft - 10);
+    const int textWidth = this->textWidth();
     const QFont labelFont = barFont(10, QFont::Bold);
     const QFont valueFont = barFont(13, QFont::Bold);
     painter.setFont(labelFont);
     painter.setPen(AppPalette::centreSmallPrint);
-    painter.drawText(QRect(textLeft, 5, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(pillTextLeft, 5, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(labelFont, this).elidedText(labelText(), Qt::ElideRight, textWidth));
     painter.setFont(valueFont);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(textLeft, 19, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(pillTextLeft, 19, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(valueFont, this).elidedText(valueText(), Qt::ElideRight, textWidth));
 }
 
@@ -179,7 +212,7 @@ void TrainingCenterTopBar::arrange()
     // Wide, the buttons follow the pills while the pills, cut down, leave them room; else they take a line of
     // their own below, as in the compact bar.
     const int roomBesideButtons = right - pillsLeft - 2 * 8 - 14 - buttonsWidth;
-    std::array<int, 3> pills = fittedPillWidths(wantedPills, roomBesideButtons);
+    std::array<int, 3> pills = wantedPills;
     const bool oneLine = !m_compact && pills[0] + pills[1] + pills[2] <= roomBesideButtons;
     const int barHeight = oneLine ? 78 : 116;
     if (height() != barHeight)

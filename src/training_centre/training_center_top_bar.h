@@ -2,8 +2,8 @@
 
 // The training centre's top bar: the logo tile, the camera, display and calibration pills and the four buttons
 // that leave the centre for the projection panel. Narrower than 1040 pixels it drops the camera and display pills
-// and puts the buttons on a second line; wider, the pills are cut down to leave the buttons room beside them, and
-// the buttons take a second line only when even that is not enough.
+// and puts the buttons on a second line; wider, the buttons stand beside the pills while the pills' whole texts
+// leave them room, else on a second line, and only a line too short for the pills cuts them.
 
 #include <QColor>
 #include <QString>
@@ -64,7 +64,8 @@ private:
     bool m_compact = false;
 };
 
-// A status box: icon, a small grey label and the status value, both cut with an ellipsis.
+// A status box at most 210 pixels wide: icon, a small grey label and the status value, both cut with an ellipsis
+// when longer; a cut value is whole in the tool tip.
 class TrainingStatusPill : public QWidget {
     Q_OBJECT
 
@@ -76,11 +77,17 @@ public:
     void setValue(QString value);
     void setLook(QString icon, QColor color);
     QSize sizeHint() const override;
+    // Whether the value is cut with an ellipsis at the pill's width; then its tool tip holds it whole.
+    bool valueCut() const;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int textWidth() const;
+    void refreshToolTip();
+
     QString m_icon;
     QString m_label;
     QString m_value;
