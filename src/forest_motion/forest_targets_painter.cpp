@@ -2,6 +2,7 @@
 
 #include "forest_motion/forest_model.h"
 #include "platform/app_palette.h"
+#include "scene_kit/covering_rect.h"
 #include "targets/target_materials.h"
 
 #include <QLinearGradient>
@@ -26,6 +27,11 @@ double wrapUnit(double value)
 {
     const double wrapped = std::fmod(value, 1.0);
     return wrapped < 0 ? wrapped + 1 : wrapped;
+}
+
+double ringRadius(double age)
+{
+    return 6 + 25 * std::max(0.0, age);
 }
 
 int mixChannel(int from, int to, double t)
@@ -62,16 +68,54 @@ void ForestTargetsPainter::paint(QPainter &painter, QSizeF size)
     const ForestModel &model = *m_model;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const int active = model.active();
     for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
-        const bool hit = model.fallTimes()[static_cast<std::size_t>(boar)].has_value();
-        if (hit || (boar == active && model.clock() >= model.walkStart()))
+        if (shown(boar))
             paintBoar(painter, size, boar);
     }
     paintCover(painter, size);
     paintMotes(painter, size);
     paintRings(painter);
     painter.restore();
+}
+
+bool ForestTargetsPainter::shown(int boar) const
+{
+    const ForestModel &model = *m_model;
+    const bool hit = model.fallTimes()[static_cast<std::size_t>(boar)].has_value();
+    return hit || (boar == model.active() && model.clock() >= model.walkStart());
+}
+
+std::optional<QRegion> ForestTargetsPainter::paintedArea(QSizeF size) const
+{
+    if (!m_model || size.isEmpty())
+        return QRegion();
+    const ForestModel &model = *m_model;
+    QRegion area;
+    for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
+        if (!shown(boar))
+            continue;
+        const ForestPose pose = model.pose(boar, size);
+        if (!(pose.size > 0))
+            continue;
+        const QRectF body(pose.position - QPointF(pose.size / 2, pose.size / 2), QSizeF(pose.size, pose.size));
+        // The kept shadow picture of paintShadow, a pixel larger for its rounding up.
+        const QSizeF shadow(0.74 * pose.size + 2 * shadowMargin + 2, 0.09 * pose.size + 2 * shadowMargin + 2);
+        const QPointF shadowCentre(pose.position.x(), pose.position.y() + 0.35 * pose.size);
+        area |= covering(body);
+        area |= covering(QRectF(shadowCentre - QPointF(shadow.width() / 2, shadow.height() / 2), shadow));
+    }
+    for (const QPainterPath &path : model.cover(size))
+        area |= covering(path.boundingRect());
+    for (const QRectF &mote : motes(size))
+        area |= covering(mote);
+    for (const ShotMarker &marker : model.markers()) {
+        const double age = model.clock() - marker.at;
+        if (!(1 - age > 0))
+            continue;
+        const double reach = ringRadius(age) + 1;
+        area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+    }
+    return area & QRectF(QPointF(), size).toAlignedRect();
 }
 
 void ForestTargetsPainter::paintBoar(QPainter &painter, QSizeF size, int boar)
@@ -224,21 +268,36 @@ void ForestTargetsPainter::paintFronds(QPainter &painter) const
     }
 }
 
+std::vector<QRectF> ForestTargetsPainter::motes(QSizeF size) const
+{
+    const double tc = m_model->motion() ? m_model->clock() : 0;
+    std::vector<QRectF> all;
+    all.reserve(moteCount);
+    for (int j = 0; j < moteCount; ++j) {
+        const int r = j % 3;
+        const double phase = wrapUnit(0.173 * j + (0.012 + 0.003 * r) * tc);
+        const double x = wrapUnit(0.137 * j + 0.006 * tc + 0.008 * std::sin(0.55 * tc + j));
+        const QPointF centre(x * size.width(), (0.32 + 0.47 * phase) * size.height());
+        const QSizeF radii((r + 1.5) / 2, ((j % 2) + 1) / 2.0);
+        all.emplace_back(centre - QPointF(radii.width(), radii.height()), 2 * radii);
+    }
+    return all;
+}
+
 void ForestTargetsPainter::paintMotes(QPainter &painter, QSizeF size)
 {
     const ForestModel &model = *m_model;
     const double tc = model.motion() ? model.clock() : 0;
+    const std::vector<QRectF> places = motes(size);
     painter.save();
     painter.setPen(Qt::NoPen);
     for (int j = 0; j < moteCount; ++j) {
         const int r = j % 3;
         const double phase = wrapUnit(0.173 * j + (0.012 + 0.003 * r) * tc);
-        const double x = wrapUnit(0.137 * j + 0.006 * tc + 0.008 * std::sin(0.55 * tc + j));
         QColor mote = QColor::fromRgba(0xFFD2C58C);
         mote.setAlphaF(static_cast<float>(std::clamp(0.23 * std::sin(std::numbers::pi * phase), 0.0, 1.0)));
         painter.setBrush(mote);
-        painter.drawEllipse(QPointF(x * size.width(), (0.32 + 0.47 * phase) * size.height()), (r + 1.5) / 2,
-                            ((j % 2) + 1) / 2.0);
+        painter.drawEllipse(places[static_cast<std::size_t>(j)]);
     }
     painter.restore();
 }
@@ -256,7 +315,7 @@ void ForestTargetsPainter::paintRings(QPainter &painter)
         QColor ring = marker.hit ? AppPalette::hitMark : AppPalette::attention;
         ring.setAlphaF(static_cast<float>(alpha));
         painter.setPen(QPen(ring, 2));
-        const double radius = 6 + 25 * std::max(0.0, age);
+        const double radius = ringRadius(age);
         painter.drawEllipse(marker.point, radius, radius);
     }
     painter.restore();

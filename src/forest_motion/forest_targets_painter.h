@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QRgb>
 
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -30,6 +31,9 @@ public:
     ForestTargetsPainter(const ForestModel &model, ForestAssets assets);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The boars with their shadows, each trunk and fern, the motes and the rings: the rest of the scene is left
+    // to the clearing beneath.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // The light on a boar whose centre is at `xFraction` of the width: 0xFFFFF6E5 at 0.57, towards 0xFFC0C6BA far
     // from it.
@@ -38,11 +42,15 @@ public:
     static double fade(double clock, double fallTime);
 
 private:
+    // Whether `boar` is drawn now: the one out walking or one fading where it was hit.
+    bool shown(int boar) const;
     void paintBoar(QPainter &painter, QSizeF size, int boar);
     void paintShadow(QPainter &painter, QPointF centre, double size, double opacity);
     void paintCover(QPainter &painter, QSizeF size);
     void paintTrunks(QPainter &painter) const;
     void paintFronds(QPainter &painter) const;
+    // Where each of the motes stands now: the rectangle of its ellipse.
+    std::vector<QRectF> motes(QSizeF size) const;
     void paintMotes(QPainter &painter, QSizeF size);
     void paintRings(QPainter &painter);
     // The frame's cell multiplied by `tint`, in the scratch picture.

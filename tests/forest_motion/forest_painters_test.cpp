@@ -3,6 +3,7 @@
 #include "forest_motion/forest_targets_painter.h"
 
 #include "forest_motion/forest_test_sheet.h"
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -127,6 +128,30 @@ TEST(ForestTargetsPainter, aMissLeavesAnAmberRingAndAHitATurquoiseOneForOneSecon
     image = paintTargets(painter);
     for (int r = 4; r < 40; ++r)
         EXPECT_EQ(qAlpha(image.pixel((miss + QPointF(r, 0)).toPoint())), 0) << r;
+}
+
+// The host repaints and recolours the targets' layer only where the painter says it draws: a pixel drawn outside
+// would stay stale on the projector. Checked at two sizes while a boar walks out, a hit one fades, rings of a hit
+// and a miss grow and the ferns sway.
+TEST(ForestTargetsPainter, drawsOnlyWhereItSaysItDraws)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    for (const QSize size : {scene, QSize(1920, 1080)}) {
+        ForestModel model(assets.mask);
+        ForestTargetsPainter painter(model, assets);
+        startLive(model);
+        walkTo(model, 0.6);
+        ASSERT_EQ(model.shoot(scenePoint(model.pose(0, QSizeF(size)), 32, 30), QSizeF(size)), 0);
+        ASSERT_EQ(model.shoot(QPointF(5, size.height() - 5), QSizeF(size)), std::nullopt); // a ring in the corner
+        for (int frame = 0; frame < 24; ++frame) {
+            const QImage image = paintTargets(painter, size);
+            const std::optional<QRegion> area = painter.paintedArea(QSizeF(size));
+            ASSERT_TRUE(area.has_value());
+            EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "frame " << frame << ", " << size.width() << " wide";
+            EXPECT_LT(test::coveredPixels(*area), qint64(size.width()) * size.height() / 2) << "a part of the screen";
+            model.advance(QSizeF(size), 0.1);
+        }
+    }
 }
 
 TEST(ForestTargetsPainter, theTrunksCarryTheClearingsBarkStrip)
