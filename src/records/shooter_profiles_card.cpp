@@ -16,11 +16,22 @@ namespace velkor {
 
 namespace {
 
+// The selected chip's bold letters come from its font, not from the sheet: a font set by a sheet's :checked rule
+// paints the label but leaves the chip sized for regular letters, so a long name lost its ends.
 const QString chipStyle = AppStyle::sheet(
     u"QPushButton { color: @text; background: @raised; border: 1px solid @controlLine; border-radius: 14px;"
     " padding: 4px 12px; }"
-    " QPushButton:checked { background: @accent; color: @onBright; border-color: @accent; font-weight: bold; }"
+    " QPushButton:checked { background: @accent; color: @onBright; border-color: @accent; }"
     " QPushButton:hover { border-color: @accent; }");
+
+void boldWhenChecked(QPushButton &chip, bool checked)
+{
+    QFont font = chip.font();
+    if (font.bold() == checked)
+        return;
+    font.setBold(checked);
+    chip.setFont(font);
+}
 
 void callIfSet(const std::function<void()> &callback)
 {
@@ -109,6 +120,7 @@ void ShooterProfilesCard::showChips()
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(chipStyle);
+        connect(chip, &QPushButton::toggled, chip, [chip](bool checked) { boldWhenChecked(*chip, checked); });
         // A chip shows the selection the panel passed in; a press only reports the choice, so choosing the
         // selected chip again reports it again and it stays selected.
         connect(chip, &QPushButton::clicked, this, [this, chip, index] {

@@ -17,6 +17,8 @@ namespace velkor {
 namespace {
 
 constexpr int tileHeight = 44;
+// What the owner's list keeps below an expanded calendar that grew to its content: its summary line and a row.
+constexpr int listKeeps = 48;
 
 QIcon calendarIcon()
 {
@@ -72,6 +74,8 @@ HistoryCalendarLayout::HistoryCalendarLayout(HistoryCalendarFilter *calendar, QW
     connect(m_tile, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
 
     m_child->setParent(this);
+    // A month of more or fewer weeks makes the calendar taller or lower: the box follows.
+    m_calendar->installEventFilter(this);
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { refreshTitle(); });
     refreshTitle();
     arrange();
@@ -106,6 +110,13 @@ void HistoryCalendarLayout::resizeEvent(QResizeEvent *)
     arrange();
 }
 
+bool HistoryCalendarLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_calendar && event->type() == QEvent::LayoutRequest && m_expanded && !wide())
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
 void HistoryCalendarLayout::paintEvent(QPaintEvent *)
 {
     if (wide())
@@ -137,7 +148,11 @@ void HistoryCalendarLayout::arrange()
         int top = tileHeight;
         if (m_expanded) {
             const int boxWidth = std::min(300, w);
-            const int boxHeight = std::min(static_cast<int>(0.6 * h), 360);
+            // The box is 0.6 of the height (at most 360) and scrolls; it grows to the whole calendar where the list
+            // still keeps a row below it, since a box that ends inside the calendar cuts the day buttons in half.
+            const int scrolling = std::min(static_cast<int>(0.6 * h), 360);
+            const int whole = m_calendar->heightForWidth(boxWidth);
+            const int boxHeight = std::max(scrolling, std::min(whole, h - tileHeight - 8 - listKeeps));
             m_box->setGeometry((w - boxWidth) / 2, top, boxWidth, boxHeight);
             m_box->show();
             top += boxHeight + 8;

@@ -11,7 +11,8 @@ namespace velkor {
 class HistoryCalendarFilter;
 
 // Places a history calendar beside its owner's session list when the area is wide (850 pixels or more), or in a
-// collapsible tile above the list when it is narrow.
+// collapsible tile above the list when it is narrow; the tile's box shows the whole calendar wherever the list
+// keeps a row below it.
 class HistoryCalendarLayout : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

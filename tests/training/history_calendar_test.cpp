@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -314,9 +316,28 @@ TEST_F(HistoryCalendarLayoutTest, placesTheCalendarBesideTheListFrom850Pixels)
     EXPECT_GT(list->geometry().top(), layout.calendarBox()->geometry().bottom());
     test::saveScreenshot(test::renderWidget(layout), QStringLiteral("training_history_calendar_layout_narrow"));
 
-    layout.resize(500, 400);
+    // Where 0.6 of the height is less than the calendar, the box grows to the whole calendar while the list keeps
+    // 48 pixels below it; short of that it takes what leaves the list those pixels, and never less than 0.6.
+    const int whole = calendar->heightForWidth(300); // March 2026: six weeks
+    ASSERT_GT(whole, 270);
+    ASSERT_LE(whole, 450 - 44 - 8 - 48);
+    layout.resize(500, 450);
     QCoreApplication::processEvents();
-    EXPECT_EQ(layout.calendarBox()->size(), QSize(300, 240)) << "0.6 of the height when that is less than 360";
+    EXPECT_EQ(layout.calendarBox()->size(), QSize(300, whole));
+    EXPECT_EQ(layout.calendarBox()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(list->geometry().height(), 48);
+    calendar->moveMonth(11); // February 2027: four weeks instead of six
+    QCoreApplication::processEvents();
+    EXPECT_LT(calendar->heightForWidth(300), whole);
+    EXPECT_EQ(layout.calendarBox()->height(), std::max(270, calendar->heightForWidth(300)));
+    calendar->moveMonth(-11);
+    layout.resize(500, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layout.calendarBox()->size(), QSize(300, 300 - 44 - 8 - 48));
+    EXPECT_GT(layout.calendarBox()->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
+    layout.resize(500, 150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layout.calendarBox()->size(), QSize(300, 90)) << "0.6 of the height";
 
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     EXPECT_EQ(layout.tileHeader()->text(), QStringLiteral("Calendar  ▴"));
