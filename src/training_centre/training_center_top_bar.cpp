@@ -8,12 +8,14 @@
 #include "records/hud_button.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace velkor {
 
@@ -108,14 +110,20 @@ void TrainingStatusPill::setLook(QString icon, QColor color)
 
 QSize TrainingStatusPill::sizeHint() const
 {
-    const int text = std::max(QFontMetrics(barFont(10, QFont::Bold), this).horizontalAdvance(labelText()),
-                              QFontMetrics(barFont(13, QFont::Bold), this).horizontalAdvance(valueText()));
+    const int text = std::max(wholeTextWidth(barFont(10, QFont::Bold), labelText()),
+                              wholeTextWidth(barFont(13, QFont::Bold), valueText()));
     return {std::min(maximumPillWidth, pillTextLeft + text + pillTextRight), 42};
+}
+
+int TrainingStatusPill::wholeTextWidth(const QFont &font, const QString &text) const
+{
+    // Whole pixels up from the text's exact width: the ellipsis cuts a text wider than its room by a fraction.
+    return static_cast<int>(std::ceil(QFontMetricsF(font, this).horizontalAdvance(text)));
 }
 
 bool TrainingStatusPill::valueCut() const
 {
-    return QFontMetrics(barFont(13, QFont::Bold), this).horizontalAdvance(valueText()) > textWidth();
+    return wholeTextWidth(barFont(13, QFont::Bold), valueText()) > textWidth();
 }
 
 int TrainingStatusPill::textWidth() const

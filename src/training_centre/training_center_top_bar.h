@@ -86,6 +86,7 @@ protected:
 
 private:
     int textWidth() const;
+    int wholeTextWidth(const QFont &font, const QString &text) const;
     void refreshToolTip();
 
     QString m_icon;

@@ -10,7 +10,7 @@
 #include "support/widget_probe.h"
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,13 +36,14 @@ std::unique_ptr<TrainingCenterScreen> shownCentre(QString cameraStatus, QString 
     return screen;
 }
 
-// The width the pill's value needs in the pill's own type, and the width its text column has.
-int valueWidth(const TrainingStatusPill &pill)
+// The exact width the pill's value needs in the pill's own type (a fraction over the column is cut with an
+// ellipsis), and the width its text column has.
+double valueWidth(const TrainingStatusPill &pill)
 {
     QFont font(QString::fromLatin1(appFontFamily()));
     font.setPixelSize(13);
     font.setBold(true);
-    return QFontMetrics(font, &pill).horizontalAdvance(pill.valueText());
+    return QFontMetricsF(font, &pill).horizontalAdvance(pill.valueText());
 }
 
 int textColumn(const TrainingStatusPill &pill)
