@@ -36,6 +36,15 @@ int clampedIndex(int index, qsizetype count)
     return std::clamp(index, 0, std::max(static_cast<int>(count) - 1, 0));
 }
 
+// The status row's text: a running camera's status joins the prefix with the mode it runs in, so only the prefix
+// is a literal to translate; every other status is one as a whole.
+QString shownCameraStatus(const QString &cameraStatus)
+{
+    if (!cameraStatus.startsWith(runningPrefix))
+        return cameraStatus;
+    return localizedLiteral(runningPrefix.chopped(1)) + u':' + cameraStatus.mid(runningPrefix.size());
+}
+
 QLabel *greyLine(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -125,6 +134,7 @@ CameraConfigCard::CameraConfigCard(Data data, Callbacks callbacks, Sources sourc
 
     addRow(QStringLiteral("Status"), {});
     addRow(QStringLiteral("Uprawnienie"), {});
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &CameraConfigCard::showStatus);
 
     const std::optional<CameraDeviceInfo> camera = chosenCamera(data);
     if (!camera) {
@@ -190,7 +200,8 @@ bool CameraConfigCard::setData(const Data &data, Callbacks callbacks)
     if (shapeOf(data) != m_shape)
         return false;
     m_callbacks = std::move(callbacks);
-    row(QStringLiteral("Status"))->setValue(data.cameraStatus);
+    m_cameraStatus = data.cameraStatus;
+    showStatus();
     showActualMode(data.cameraStatus);
     row(QStringLiteral("Uprawnienie"))->setValue(permissionLabel(data.cameraPermission));
     const std::optional<CameraDeviceInfo> camera = chosenCamera(data);
@@ -217,6 +228,11 @@ bool CameraConfigCard::setData(const Data &data, Callbacks callbacks)
     m_refresh->setAction(m_callbacks.onRefreshCameraDevices);
     m_permission->setAction(m_callbacks.onRequestCameraPermission);
     return true;
+}
+
+void CameraConfigCard::showStatus()
+{
+    row(QStringLiteral("Status"))->setValue(shownCameraStatus(m_cameraStatus));
 }
 
 void CameraConfigCard::showActualMode(const QString &cameraStatus)

@@ -116,6 +116,7 @@ private:
     };
     static Shape shapeOf(const Data &data);
     void showFrameRate();
+    void showStatus();
     void showActualMode(const QString &cameraStatus);
     void showPreview(const std::optional<CameraDeviceInfo> &camera, const QString &permission);
 
@@ -124,6 +125,7 @@ private:
     Shape m_shape;
     Callbacks m_callbacks;
     QString m_previewPermission;
+    QString m_cameraStatus;
     QList<CameraInfoRow *> m_rows;
     QLabel *m_actualMode = nullptr;
     QComboBox *m_cameraPicker = nullptr;

@@ -192,9 +192,17 @@ TEST_F(CameraConfigCardTest, aRunningCameraStatusAddsTheRealModeLine)
                       card->layout()->indexOf(card->row("Status")) + 1);
         }
     }
-    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    // In English the status row translates its fixed prefix, while the mode line stays as written.
     show({{}, 0, 0, QStringLiteral("authorized"), "Kamera uruchomiona: 640×480 @ 30 fps"});
+    EXPECT_EQ(rowValue("Status"), "Kamera uruchomiona: 640×480 @ 30 fps");
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    EXPECT_EQ(rowValue("Status"), "Camera running: 640×480 @ 30 fps");
     EXPECT_EQ(card->actualModeText()->text(), "Rzeczywisty tryb: 640×480 @ 30 fps");
+    show({{}, 0, 0, QStringLiteral("authorized"), "Kamera uruchomiona: 1280×720 @ 60 fps"});
+    EXPECT_EQ(rowValue("Status"), "Camera running: 1280×720 @ 60 fps");
+    EXPECT_EQ(card->actualModeText()->text(), "Rzeczywisty tryb: 1280×720 @ 60 fps");
+    AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    EXPECT_EQ(rowValue("Status"), "Kamera uruchomiona: 1280×720 @ 60 fps");
 }
 
 TEST_F(CameraConfigCardTest, selectionsAreClampedAndChoicesCallBackWithTheirIndex)
