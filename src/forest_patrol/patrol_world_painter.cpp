@@ -2,6 +2,7 @@
 
 #include "forest_patrol/patrol_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/covering_rect.h"
 #include "scene_kit/row_bands.h"
 
 #include <QLinearGradient>
@@ -24,6 +25,12 @@ constexpr double shapeStep = 1.04;
 struct ShadowShape {
     MeshTexture image;
     double width = 0; // the ellipse's width in the picture's pixels
+};
+
+// A pose's soft shadow: which blurred shape and where it is drawn.
+struct ShadowPlacement {
+    const ShadowShape *shape = nullptr;
+    QRectF target;
 };
 
 int shapeKey(double share)
@@ -53,6 +60,32 @@ const ShadowShape &blurredShadow(double heightShare, double blurShare)
     }
     shape.image = MeshTexture(MeshTexture::padded(ellipse));
     return *cache.insert(key, std::move(shape));
+}
+
+// The shadow of a pose standing on its bottom edge: an ellipse 0.55 (a walker) or 0.65 of the pose wide.
+std::optional<ShadowPlacement> shadowPlacement(const PatrolPose &pose, bool walker)
+{
+    const double w = pose.rect.width(), h = pose.rect.height();
+    const double width = (walker ? 0.55 : 0.65) * w;
+    if (!(width > 0))
+        return std::nullopt;
+    const double height = std::max(1.0, 0.018 * h);
+    const double sigma = std::max(1.0, 0.04 * w);
+    const ShadowShape &shadow = blurredShadow(height / width, sigma / width);
+    const QImage &image = shadow.image.image();
+    const double scale = width / shadow.width;
+    const QSizeF drawn(image.width() * scale, image.height() * scale);
+    const QPointF centre(pose.rect.center().x(), pose.rect.bottom());
+    return ShadowPlacement{&shadow, QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn)};
+}
+
+// A cover picture leans about its foot and is mirrored about its centre line when flipped.
+QTransform leanOf(const PatrolPose &pose)
+{
+    const QRectF &r = pose.rect;
+    const QPointF foot(r.center().x(), r.bottom());
+    return QTransform::fromTranslate(-foot.x(), -foot.y()) * QTransform::fromScale(pose.flip ? -1 : 1, 1)
+           * QTransform(1, 0, pose.sway, 1, 0, 0) * QTransform::fromTranslate(foot.x(), foot.y());
 }
 
 } // namespace
@@ -111,6 +144,44 @@ void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
     painter.restore();
 }
 
+std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    if (m_model.outcome() == QStringLiteral("reached_player"))
+        return std::nullopt;
+    QRegion area;
+    for (const PatrolPose &pose : m_model.poses(size)) {
+        const QRectF drawn = poseArea(size, pose);
+        if (!drawn.isEmpty())
+            area |= covering(drawn);
+    }
+    for (const ShotMarker &marker : m_model.markers()) {
+        if (const auto shown = ring(m_model.clock() - marker.at)) {
+            const double reach = shown->radius + 1; // half the ring's pen
+            area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+        }
+    }
+    return area & QRectF(QPointF(0, 0), size).toAlignedRect();
+}
+
+QRectF PatrolWorldPainter::poseArea(QSizeF size, const PatrolPose &pose) const
+{
+    if (offScene(pose, size))
+        return {};
+    const PatrolPoseLook look = patrolPoseLook(pose);
+    QRectF drawn;
+    if (const auto shadow = shadowPlacement(pose, look.walker))
+        drawn = shadow->target;
+    if (look.walker) {
+        if (look.index >= 0 && look.index < m_model.pictures().walkerCount())
+            drawn |= pose.rect;
+    } else if (look.index >= 0 && look.index < m_model.pictures().coverCount()) {
+        drawn |= leanOf(pose).mapRect(pose.rect);
+    }
+    return drawn;
+}
+
 void PatrolWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
 {
     if (offScene(pose, size))
@@ -125,19 +196,11 @@ void PatrolWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPo
 
 void PatrolWorldPainter::drawShadow(const PatrolPose &pose, bool walker)
 {
-    const double w = pose.rect.width(), h = pose.rect.height();
-    const double width = (walker ? 0.55 : 0.65) * w;
-    if (!(width > 0))
+    const auto shadow = shadowPlacement(pose, walker);
+    if (!shadow)
         return;
-    const double height = std::max(1.0, 0.018 * h);
-    const double sigma = std::max(1.0, 0.04 * w);
-    const ShadowShape &shadow = blurredShadow(height / width, sigma / width);
-    const QImage &image = shadow.image.image();
-    const double scale = width / shadow.width;
-    const QSizeF drawn(image.width() * scale, image.height() * scale);
-    const QPointF centre(pose.rect.center().x(), pose.rect.bottom());
-    m_queued.addPicture(shadow.image, QRectF(QPointF(0, 0), QSizeF(image.size())),
-                        QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), QTransform(),
+    const QImage &image = shadow->shape->image.image();
+    m_queued.addPicture(shadow->shape->image, QRectF(QPointF(0, 0), QSizeF(image.size())), shadow->target, QTransform(),
                         0.25 * std::clamp(pose.opacity, 0.0, 1.0));
 }
 
@@ -209,13 +272,8 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     const QRectF &r = pose.rect;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const Level &picture = prepared(index, trim).level(r.height() * ratio);
-    // Leaning about its foot, mirrored about its centre line when flipped.
-    const QPointF foot(r.center().x(), r.bottom());
-    const QTransform lean = QTransform::fromTranslate(-foot.x(), -foot.y())
-                            * QTransform::fromScale(pose.flip ? -1 : 1, 1) * QTransform(1, 0, pose.sway, 1, 0, 0)
-                            * QTransform::fromTranslate(foot.x(), foot.y());
     // Far covers take on the haze over their opaque pixels.
-    m_queued.addPicture(picture.texture, picture.shown, r, lean, 1, hazeTint, hazeAmount(pose.depth));
+    m_queued.addPicture(picture.texture, picture.shown, r, leanOf(pose), 1, hazeTint, hazeAmount(pose.depth));
 }
 
 void PatrolWorldPainter::drawWalker(const PatrolPose &pose, int index)

@@ -32,6 +32,8 @@ public:
     explicit PatrolWorldPainter(const PatrolModel &model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // The poses with their shadows and the rings; the whole scene under the red veil.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
 
     // Draws one pose: nothing when it lies wholly outside the scene (after widening by its sway) or is fully
     // faded; else its shadow, then its picture or walker frames. They are queued and filled together by drawQueued
@@ -54,6 +56,8 @@ public:
 
 protected:
     const PatrolModel &model() const { return m_model; }
+    // Where drawPose draws `pose`: its picture or walker frames and its shadow; empty when it is culled.
+    QRectF poseArea(QSizeF size, const PatrolPose &pose) const;
     // A pose's shadow, picture or walker frames are queued.
     void drawShadow(const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);

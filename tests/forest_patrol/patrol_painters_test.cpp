@@ -4,6 +4,7 @@
 #include "forest_patrol/patrol_world_painter.h"
 
 #include "forest_patrol/patrol_test_pictures.h"
+#include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -287,6 +290,48 @@ TEST(PatrolWorldPainter, whatIsDrawnOpaqueIsWhatTheHitTestFinds)
         }
     EXPECT_GT(compared, 20000);
     EXPECT_GE(agreed, compared - compared / 200) << "drawn and hit disagree";
+}
+
+// The host repaints and recolours the world's layer only where the painter says it draws: a pixel drawn outside
+// would stay stale on the projector. Checked at two sizes through a run of the bundled pictures, with leaning and
+// mirrored covers, walking opponents and the rings of a hit and a miss; under the red veil it is everywhere.
+TEST(PatrolWorldPainter, drawsOnlyWhereItSaysItDraws)
+{
+    auto model = walkingModel(bundled(), 0);
+    PatrolWorldPainter painter(*model);
+    std::vector<double> shares;
+    int withOpponents = 0;
+    for (int step = 0; step < 30 && !model->outcome(); ++step) {
+        if (step == 12) {
+            model->shoot(QPointF(8, sceneSize.height() - 8), sceneSize);
+            if (!model->activeEnemies().empty())
+                model->shoot(model->center(model->activeEnemies().front(), sceneSize), sceneSize);
+        }
+        for (const QSizeF size : {sceneSize, QSizeF(1920, 1080)}) {
+            QImage canvas(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            {
+                QPainter p(&canvas);
+                painter.paint(p, size);
+            }
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            EXPECT_EQ(test::pixelsDrawnOutside(canvas, *area), 0)
+                << model->elapsed() << " s, " << size.width() << " wide";
+            shares.push_back(double(test::coveredPixels(*area)) / (size.width() * size.height()));
+        }
+        withOpponents += !model->activeEnemies().empty();
+        for (int frame = 0; frame < 12; ++frame)
+            model->advance(sceneSize, 1.0 / 30);
+    }
+    EXPECT_GT(withOpponents, 0);
+    ASSERT_GT(shares.size(), 20u);
+    std::ranges::sort(shares);
+    EXPECT_LT(shares[shares.size() / 2], 0.9) << "the open ground is left alone";
+
+    auto reached = walkingModel(test::testPatrolPictures(false), 30);
+    ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
+    EXPECT_EQ(PatrolWorldPainter(*reached).paintedArea(sceneSize), std::nullopt);
 }
 
 TEST(PatrolWorldPainter, theVeilShowsOnlyAfterAnOpponentArrives)
