@@ -2,6 +2,7 @@
 
 #include "startup/intro_layer_view.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTimer>
@@ -28,12 +29,12 @@ AppStartupSplash::AppStartupSplash(QWidget *home, QWidget *logo, QWidget *parent
     }
     m_layer->raise();
     connect(m_state, &AppStartupSplashState::changed, this, &AppStartupSplash::refresh);
-    connect(m_state, &AppStartupSplashState::introShown, this, [this] {
-        // Once the layer is back on screen.
-        QTimer::singleShot(0, m_layer, [this] {
-            if (m_state->introVisible())
-                m_layer->setFocus(Qt::OtherFocusReason);
-        });
+    // Once the layer is back on screen.
+    connect(m_state, &AppStartupSplashState::introShown, this, &AppStartupSplash::focusFilmSoon);
+    // Under the film the home screen takes no focus: were it to, Space would press its focused control.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_home && m_state->introVisible() && (now == m_home || m_home->isAncestorOf(now)))
+            m_layer->setFocus(Qt::OtherFocusReason);
     });
     connect(m_state, &AppStartupSplashState::introHidden, this, [this] {
         m_layer->clearFocus();
@@ -57,6 +58,21 @@ std::function<void()> AppStartupSplash::replayOf(const QWidget *context)
         }
     }
     return {};
+}
+
+void AppStartupSplash::focusFilmSoon()
+{
+    QTimer::singleShot(0, m_layer, [this] {
+        if (m_state->introVisible())
+            m_layer->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void AppStartupSplash::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A layer shown after this one in the same window may take the focus as it shows.
+    focusFilmSoon();
 }
 
 void AppStartupSplash::resizeEvent(QResizeEvent *event)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The start-up splash: the root page that plays the start-up film over the trainer home screen. The home screen is
-// built and starts loading at once, underneath; while the film shows, the film layer covers it and keeps the
-// keyboard, and the home screen fades in during the film's last second (or within the 280 ms of a skip). The
+// built and starts loading at once, underneath; while the film shows, the film layer covers it, takes every press and
+// keeps the keyboard (the home screen can take neither), and the home screen fades in during the film's last second (or within the 280 ms of a skip). The
 // sight logo it is given is painted in the film's title card. What the splash does is in AppStartupSplashState.
 
 #include "startup/app_startup_splash_state.h"
@@ -38,9 +38,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    // The film layer takes the keyboard once the window's show has run (where another layer may have taken it).
+    void focusFilmSoon();
     void paintLogo(QPainter &painter, QSizeF size);
 
     QPointer<QWidget> m_home;

@@ -6,6 +6,7 @@
 #include "startup/app_startup_splash_state.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -150,6 +151,21 @@ void IntroLayerView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void IntroLayerView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void IntroLayerView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void IntroLayerView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
 }
 
 bool IntroLayerView::focusNextPrevChild(bool)

@@ -2,7 +2,7 @@
 
 // The film layer of the start-up splash: the film frame at the splash's time and opacity, with the mute button
 // and "Pomiń" at the top right. It keeps the keyboard while it shows: Escape and Space skip (a held key skips
-// once), Tab does not leave it, and every other key goes on unhandled.
+// once), Tab does not leave it, and every other key goes on unhandled. It takes every click.
 
 #include "startup/cinematic_intro_frame.h"
 
@@ -35,6 +35,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    // Every press, release and double click on the film is the film's: none goes on to what lies beneath.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void retranslate();
