@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -280,6 +281,18 @@ QSize ProjectionPanelOverlay::windowSize() const
 
 bool ProjectionPanelOverlay::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape backs out one step, as WYJDŹ and PANEL do. Watched on the stage, it is taken wherever on the stage the
+    // focus is (the panel's cards, the top bar), once no control there has used it.
+    if (watched == parentWidget() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & ~Qt::KeypadModifier) && m_data.panelOpen) {
+            const std::function<void()> &step =
+                m_data.panelSection ? m_callbacks.onBackToProjectionPanelMenu : m_callbacks.onCloseProjectionPanel;
+            if (step)
+                step();
+            return true;
+        }
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         // The cards' widths follow the application window.
         if (m_window->isVisibleTo(this) && windowSize().width() != m_builtWindowWidth)

@@ -16,6 +16,8 @@ FbiQualificationScreen::FbiQualificationScreen(QualificationScreenArguments argu
 {
     m_view = new QualificationScreenView(*m_host, calibrationBadge, this);
     m_view->setGeometry(rect());
+    // The focus the navigator gives the page goes to the view, which takes the screen's keys.
+    setFocusProxy(m_view);
 }
 
 FbiQualificationScreen::~FbiQualificationScreen()

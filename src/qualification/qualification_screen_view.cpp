@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -129,6 +130,8 @@ QualificationScreenView::QualificationScreenView(QualificationRunHost &host, QWi
     buildBriefing();
     m_hud = new TrainingHud({}, this);
     buildControls();
+    // The keys of the page reach the view: Escape leaves from wherever in the screen the focus is.
+    setFocusPolicy(Qt::StrongFocus);
     host.setKeyedViews(this, m_start, m_next);
     connect(&host, &QualificationRunHost::changed, this, &QualificationScreenView::refresh);
     refresh();
@@ -267,6 +270,15 @@ void QualificationScreenView::resizeEvent(QResizeEvent *event)
     m_host.setSceneSize(QSizeF(size()));
     place();
     refresh();
+}
+
+void QualificationScreenView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        m_host.leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QualificationScreenView::place()

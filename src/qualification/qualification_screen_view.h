@@ -73,6 +73,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Escape leaves the screen as the back button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildTopBar();

@@ -21,12 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
@@ -242,6 +245,63 @@ TEST_F(ProjectionPanelOverlayTest, buttonsCallTheNavigation)
 
     EXPECT_EQ(calls, QStringList({"open 0", "open 1", "open 2", "open 3", "open 4", "open 5", "hide", "back",
                                   "close", "show"}));
+}
+
+// Escape backs out one step, as WYJDŹ and PANEL do: an open section (shown or collapsed) goes back to the menu, the
+// menu alone closes the panel. It is taken wherever on the stage the focus is, unless something there used it.
+TEST_F(ProjectionPanelOverlayTest, escapeClosesTheOpenSectionThenThePanel)
+{
+    QStringList calls;
+    ProjectionPanelOverlay::Callbacks callbacks;
+    callbacks.onCloseProjectionPanel = [&] { calls << "close"; };
+    callbacks.onBackToProjectionPanelMenu = [&] { calls << "back"; };
+    callbacks.onHideProjectionSectionWindow = [&] { calls << "hide"; };
+    callbacks.onShowProjectionSectionWindow = [&] { calls << "show"; };
+    PanelHost host(QSize(1280, 720), callbacks);
+    ProjectionPanelOverlay &overlay = *host.overlay;
+    // A control of the stage beside the panel (its top bar), and one that uses Escape itself.
+    auto *stageControl = new QPushButton(QStringLiteral("INFO"), host.stage);
+    stageControl->setGeometry(10, 10, 80, 40);
+    stageControl->show();
+    struct EscapeEater : QWidget {
+        using QWidget::QWidget;
+        void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+    };
+    auto *eater = new EscapeEater(host.stage);
+    eater->setFocusPolicy(Qt::StrongFocus);
+    eater->setGeometry(100, 10, 40, 40);
+    eater->show();
+
+    struct Row {
+        const char *name;
+        ProjectionPanelOverlay::Data data;
+        std::function<QWidget *()> focus;
+        Qt::KeyboardModifiers modifiers;
+        QStringList calls;
+    };
+    const auto stage = [&] { return host.stage; };
+    const Row rows[] = {
+        {"section, focus on its window's button", openAt(PanelSectionId::manual),
+         [&] { return static_cast<QWidget *>(overlay.hideButton()); }, Qt::NoModifier, {"back"}},
+        {"section, focus on a stage control", openAt(PanelSectionId::contact),
+         [&] { return static_cast<QWidget *>(stageControl); }, Qt::NoModifier, {"back"}},
+        {"collapsed section", openAt(PanelSectionId::builder, true), stage, Qt::NoModifier, {"back"}},
+        {"menu alone", openAt(std::nullopt), [&] { return static_cast<QWidget *>(overlay.sectionButton(PanelSectionId::history)); },
+         Qt::NoModifier, {"close"}},
+        {"closed panel", ProjectionPanelOverlay::Data{}, stage, Qt::NoModifier, {}},
+        {"with a modifier", openAt(PanelSectionId::manual), stage, Qt::ShiftModifier, {}},
+        {"used by the focused control", openAt(PanelSectionId::manual), [&] { return static_cast<QWidget *>(eater); },
+         Qt::NoModifier, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        overlay.refresh(row.data);
+        QWidget *focus = row.focus();
+        focus->setFocus();
+        calls.clear();
+        QTest::keyClick(focus, Qt::Key_Escape, row.modifiers);
+        EXPECT_EQ(calls, row.calls);
+    }
 }
 
 TEST_F(ProjectionPanelOverlayTest, eachSectionPlacesItsCardsInOrder)

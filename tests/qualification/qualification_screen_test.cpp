@@ -313,5 +313,41 @@ TEST_F(QualificationScreen, closingMidStageStoresTheRunInterruptedAndGivesTheLas
     EXPECT_TRUE(lowerReceiver.called) << "only the screen's own entry was removed";
 }
 
+// Escape pressed in the window leaves the screen as its back button does, wherever the focus went (a control that
+// hid once the stage ran, say): before a run, and mid-stage, which stores the run as interrupted. With a dialog of
+// the screen open, Escape closes the dialog alone.
+TEST_F(QualificationScreen, escapeLeavesTheScreenAsTheBackButtonDoesAfterClosingAnOpenDialog)
+{
+    struct Case {
+        const char *name;
+        bool midStage;
+    };
+    for (const Case c : {Case{"before a run", false}, Case{"mid-stage", true}}) {
+        SCOPED_TRACE(c.name);
+        QDir(ArenaHistory::localFolder(QualificationRunHost::storageKey)).removeRecursively();
+        storeSettings(storedSettings());
+        FbiQualificationScreen *screen = open();
+        if (c.midStage) {
+            startStage(*screen);
+            frame(*screen, 1.5);
+        } else {
+            QTest::mouseClick(screen->view().historyButton(), Qt::LeftButton);
+            settle();
+            ASSERT_NE(topDialog<QualificationHistoryDialog>(), nullptr);
+            QTest::keyClick(shell.windowHandle(), Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(shell.overlays().count(), 0);
+            ASSERT_EQ(shell.navigator().currentPage(), screen) << "the dialog went, the screen stays";
+        }
+        QTest::keyClick(shell.windowHandle(), Qt::Key_Escape);
+        closeRemovedPages();
+        EXPECT_EQ(shell.navigator().depth(), 0);
+        const std::vector<Json> stored = storedSessions();
+        ASSERT_EQ(stored.size(), c.midStage ? 1u : 0u);
+        if (c.midStage)
+            EXPECT_EQ(stored[0]["status"], "interrupted");
+    }
+}
+
 } // namespace
 } // namespace velkor
