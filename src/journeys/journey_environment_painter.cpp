@@ -3,6 +3,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/covering_rect.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/scene_gradients.h"
 
@@ -46,6 +47,15 @@ double squaredSine(double v)
 {
     const double s = std::sin(v);
     return s * s;
+}
+
+// Where a lamp pool's blurred picture is drawn.
+QRectF poolRect(const JourneyEnvironmentPainter::LampPool &pool)
+{
+    const QImage &image = blurredPool(pool.colour);
+    const double scale = pool.width / (1.4 * poolScale);
+    const QSizeF drawn(image.width() * scale, image.height() * scale);
+    return QRectF(pool.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
 }
 
 } // namespace
@@ -100,6 +110,31 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
 
     fillVignette(painter, area, 0x44061219, 0x33081116);
     painter.restore();
+}
+
+std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
+{
+    if (size.isEmpty() || !m_model)
+        return QRegion();
+    const JourneyModel &model = *m_model;
+    if (model.kind() == JourneyKind::storm)
+        return std::nullopt;
+    const QImage &picture = model.pictures().backgroundPicture();
+    if (!picture.isNull() && (m_backdrop.isNull() || m_backdropKey != picture.cacheKey()))
+        return std::nullopt;
+    const QRect scene(QPoint(0, 0), size.toSize());
+    // The floor's farthest row lies highest; every row of it moves with the travelled distance and the sway.
+    double top = model.project(size, model.cameraX(), PatrolGroundMesh::rowDepth(0)).y();
+    if (model.kind() == JourneyKind::night)
+        top = std::max(top, nightBeam(size).boundingRect().top());
+    QRegion area = covering(QRectF(0, top, size.width(), size.height() - top)) & scene;
+    for (const Stroke &stroke : fixtureStrokes(size)) {
+        const double half = stroke.width / 2;
+        area |= covering(QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half));
+    }
+    for (const LampPool &pool : lampPools(size))
+        area |= covering(poolRect(pool));
+    return area & scene;
 }
 
 void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
@@ -316,11 +351,8 @@ void JourneyEnvironmentPainter::paintLampPools(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double base = painter.opacity();
     for (const LampPool &pool : lampPools(size)) {
-        const QImage &image = blurredPool(pool.colour);
-        const double scale = pool.width / (1.4 * poolScale);
-        const QSizeF drawn(image.width() * scale, image.height() * scale);
         painter.setOpacity(base * std::clamp(pool.alpha, 0.0, 1.0));
-        painter.drawImage(QRectF(pool.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), image);
+        painter.drawImage(poolRect(pool), blurredPool(pool.colour));
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
+#include "scene_kit/covering_rect.h"
 #include "scene_kit/row_bands.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_geometry.h"
@@ -65,6 +66,43 @@ const MeshTexture &blurredPuff()
     return puff;
 }
 
+// The centre of a walker's shadow, a little above the pose's foot.
+QPointF walkerShadowCentre(const QRectF &r)
+{
+    return {r.center().x(), r.bottom() - 0.03 * r.height()};
+}
+
+// The blur a walker's shadow is drawn with, as drawWalkerShadow draws it.
+double walkerShadowBlur(double height)
+{
+    return height < shadowScaleFloor ? std::max(1.0, 0.012 * height) : 0.012 * height;
+}
+
+// The layer a range target is drawn in when it fades: the target, its post and a little room round them.
+QRectF standBounds(const QRectF &r, double post)
+{
+    return QRectF(QPointF(r.left() - 8, r.top() - 8), QPointF(r.right() + 8, r.bottom() + post + 8));
+}
+
+// Everything of a range target at full opacity: also the shadow and the foot, which reach farther to the sides
+// than a target turned edge-on (`s` pixels a metre at its depth).
+QRectF standArea(const QRectF &r, double s)
+{
+    const double post = 0.35 * s;
+    const QPointF foot(r.center().x(), r.bottom() + post);
+    const QPointF reach(0.32 * s + 1, std::max(0.1 * post, 0.06 * post + 1) + 1);
+    return standBounds(r, post).united(QRectF(foot - reach, foot + reach));
+}
+
+// Where the factory's puff `p` is drawn with the picture `puff`.
+QRectF puffRect(const MeshTexture &puff, const JourneyWorldPainter::Puff &p)
+{
+    const QSizeF pictureSize = puff.image().size() - QSize(2, 2); // within the clear border
+    const double scale = p.radius / puffReference;
+    const QSizeF drawn(pictureSize.width() * scale, pictureSize.height() * scale);
+    return QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+}
+
 bool samePose(const PatrolPose &a, const PatrolPose &b)
 {
     return a.rect == b.rect && a.sprite == b.sprite && a.depth == b.depth && a.poseClass == b.poseClass &&
@@ -90,6 +128,95 @@ void JourneyWorldPainter::paint(QPainter &painter, QSizeF size)
     painter.setClipRect(QRectF(QPointF(0, 0), size));
     paintOverlay(painter, size);
     painter.restore();
+}
+
+std::optional<QRegion> JourneyWorldPainter::paintedArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    const JourneyKind kind = m_journey.kind();
+    if (kind == JourneyKind::garage || kind == JourneyKind::night || kind == JourneyKind::storm
+        || m_journey.outcome() == QStringLiteral("reached_player"))
+        return std::nullopt;
+    QRegion area;
+    for (const JourneyPoseEntry &entry : m_journey.journeyPoses(size)) {
+        const QRectF drawn = entryArea(size, entry);
+        if (!drawn.isEmpty())
+            area |= covering(drawn);
+    }
+    for (const ShotMarker &marker : m_journey.markers()) {
+        if (const auto shown = ring(m_journey.clock() - marker.at)) {
+            const double reach = shown->radius + 1; // half the ring's pen
+            area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+        }
+    }
+    switch (kind) {
+    case JourneyKind::factory:
+        for (const Puff &p : steamPuffs(size)) {
+            if (p.alpha > 0 && p.radius > 0)
+                area |= covering(puffRect(blurredPuff(), p));
+        }
+        break;
+    case JourneyKind::port:
+        for (const QLineF &cable : craneCables(size))
+            area |= covering(QRectF(cable.p1(), cable.p2()).normalized().adjusted(-1, 0, 1, 0));
+        for (const QPainterPath &gull : gulls(m_journey.elapsed(), size))
+            area |= covering(gull.boundingRect());
+        break;
+    case JourneyKind::range:
+        for (const Flag &flag : rangeFlags(size)) {
+            const double half = flag.poleWidth / 2;
+            area |= covering(QRectF(flag.pole.p1(), flag.pole.p2()).normalized().adjusted(-half, 0, half, 0));
+            area |= covering(flag.flag.boundingRect());
+        }
+        break;
+    default:
+        break;
+    }
+    return area & QRect(QPoint(0, 0), size.toSize());
+}
+
+QRectF JourneyWorldPainter::entryArea(QSizeF size, const JourneyPoseEntry &entry) const
+{
+    const PatrolModelPictures &pictures = m_journey.pictures();
+    if (const auto *obstacle = std::get_if<JourneyObstacle>(&entry)) {
+        if (obstacle->picture < 0 || obstacle->picture >= pictures.coverCount())
+            return {};
+        return obstacle->rect; // its picture, cut to the outline
+    }
+    const PatrolPose &pose = journeyPoseBase(entry);
+    const QRectF &r = pose.rect;
+    const PatrolPoseLook look = patrolPoseLook(pose);
+    if (!look.walker) {
+        if (offScene(pose, size))
+            return {};
+        // The picture leaning about its foot, and its soft shadow centred on the foot: an ellipse 0.65 of the
+        // pose wide blurred by 0.04 of it (a pixel at least), with room for the shadow picture's rounding.
+        const double widen = std::abs(pose.sway) * r.height();
+        const double blur = 3.3 * std::max(1.0, 0.04 * r.width()) + 3;
+        const QPointF foot(r.center().x(), r.bottom());
+        const QSizeF shadowHalf(0.33 * r.width() + blur, 0.5 * std::max(1.0, 0.018 * r.height()) + blur);
+        return r.adjusted(-widen, -widen, widen, widen)
+            .united(QRectF(foot - QPointF(shadowHalf.width(), shadowHalf.height()), 2 * shadowHalf));
+    }
+    if (!overlaps(r, size) || !(pose.opacity > 0))
+        return {};
+    if (m_journey.kind() == JourneyKind::range) {
+        return standArea(r, m_journey.focal(size) / std::max(pose.depth, 1e-6));
+    }
+    const int index = pose.sprite - 3;
+    if (index < 0 || index >= pictures.walkerCount())
+        return {};
+    const CityAtlas &atlas = pictures.walkerAtlas(index);
+    const int frame = ((pose.frame % 16) + 16) % 16;
+    QRectF figure = atlas.frameRect(r, frame).united(atlas.frameRect(r, (frame + 1) % 16));
+    if (pose.flip)
+        figure.moveRight(2 * r.center().x() - figure.left());
+    // The blur's reach, and the reference shadow picture's rounding scaled with it.
+    const double blur = 3 * walkerShadowBlur(r.height()) + 2 + 2 * r.height() / shadowReference;
+    const QSizeF shadowHalf(0.225 * r.width() + blur, 0.0125 * r.height() + blur);
+    return figure.united(QRectF(walkerShadowCentre(r) - QPointF(shadowHalf.width(), shadowHalf.height()),
+                                2 * shadowHalf));
 }
 
 const JourneyPoseEntry *JourneyWorldPainter::entryFor(const PatrolPose &pose)
@@ -171,9 +298,7 @@ void JourneyWorldPainter::drawTarget(QPainter &painter, QSizeF size, const Patro
     const double s = m_journey.focal(size) / std::max(pose.depth, 1e-6);
     const double post = 0.35 * s;
     const QPointF foot(cx, b + post);
-    const QRectF bounds =
-        QRectF(QPointF(r.left() - 8, r.top() - 8), QPointF(r.right() + 8, b + post + 8))
-            .intersected(QRectF(QPointF(0, 0), size));
+    const QRectF bounds = standBounds(r, post).intersected(QRectF(QPointF(0, 0), size));
     const bool isSteel = m_journey.steel(pose);
     m_layer.paint(
         painter, size, std::clamp(pose.opacity, 0.0, 1.0), QPointF(),
@@ -221,11 +346,10 @@ void JourneyWorldPainter::drawWalkerShadow(QPainter &painter, const PatrolPose &
 {
     const QRectF &r = pose.rect;
     const double h = r.height();
-    const QPointF centre(r.center().x(), r.bottom() - 0.03 * h);
+    const QPointF centre = walkerShadowCentre(r);
     const QColor colour = QColor::fromRgba(walkerShadow);
     if (h < shadowScaleFloor) {
-        drawBlurredShape(painter, walkerShadowOval(r.width(), h).translated(centre), {}, std::max(1.0, 0.012 * h),
-                         colour);
+        drawBlurredShape(painter, walkerShadowOval(r.width(), h).translated(centre), {}, walkerShadowBlur(h), colour);
         return;
     }
     const int key = int(std::lround(aspect * 1000));
@@ -397,11 +521,7 @@ void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
         for (const Puff &p : steamPuffs(size)) {
             if (!(p.alpha > 0) || !(p.radius > 0))
                 continue;
-            const double scale = p.radius / puffReference;
-            const QSizeF drawn(pictureSize.width() * scale, pictureSize.height() * scale);
-            m_steam.addPicture(puff, QRectF(QPointF(1, 1), pictureSize),
-                               QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), QTransform(),
-                               p.alpha);
+            m_steam.addPicture(puff, QRectF(QPointF(1, 1), pictureSize), puffRect(puff, p), QTransform(), p.alpha);
         }
         m_steam.draw(painter);
         break;

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     // The patrol's world paint over the route's pose list, then the route's overlay over everything, the shot
     // rings and the veil included.
     void paint(QPainter &painter, QSizeF size) override;
+    // Where paint draws now: the poses with their shadows and stands, the shot rings, and the port's gulls and
+    // cables, the factory's steam or the range's flags. None on the routes whose weather or tint lies over the
+    // whole scene (garage, night, storm), nor under the veil.
+    std::optional<QRegion> paintedArea(QSizeF size) const override;
     // A pose of the list being painted is drawn as its entry (drawEntry); any other as a plain patrol pose.
     void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;
     // One entry of the route's pose list, by its class and picture code; its pictures queued as drawPose's are.
@@ -82,6 +87,8 @@ public:
     std::vector<Flag> rangeFlags(QSizeF size) const;
 
 private:
+    // Where drawEntry draws `entry`, in scene pixels; empty when it draws nothing.
+    QRectF entryArea(QSizeF size, const JourneyPoseEntry &entry) const;
     void drawObstacle(QPainter &painter, const JourneyObstacle &obstacle);
     void drawTarget(QPainter &painter, QSizeF size, const PatrolPose &pose, bool facing);
     void drawJourneyWalker(QPainter &painter, const PatrolPose &pose);

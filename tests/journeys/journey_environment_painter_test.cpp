@@ -3,6 +3,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
+#include "support/painted_area_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 using test::journeySceneSize;
 using test::makePaintedJourney;
+using test::makePatternedJourney;
 using test::runJourneyUntil;
 using test::startJourney;
 
@@ -242,6 +244,64 @@ TEST(JourneyEnvironmentPainter, theRangeHasNoFixturesOverItsFloor)
     EXPECT_TRUE(rangePainter.fixtureStrokes(journeySceneSize).empty());
     EXPECT_TRUE(rangePainter.lampPools(journeySceneSize).empty());
     EXPECT_EQ(jumps(paintEnvironment(range)), 0);
+}
+
+// The host keeps the layer's picture and, on each frame, paints again only within the bounding rectangle of where
+// the moving parts were and are. Done so over a running route, the kept picture must match a whole new paint of
+// the same moment, and on the open routes the sky above the floor is kept.
+TEST(JourneyEnvironmentPainter, repaintingOnlyWhereItMovesGivesTheWholeFrame)
+{
+    const QSizeF size = journeySceneSize;
+    const QRect scene(QPoint(0, 0), size.toSize());
+    struct Case {
+        JourneyKind kind;
+        bool skyKept; // nothing above the floor moves
+    };
+    for (const Case c : {Case{JourneyKind::port, true}, Case{JourneyKind::range, true}, Case{JourneyKind::night, true},
+                         Case{JourneyKind::factory, false}, Case{JourneyKind::garage, false}}) {
+        SCOPED_TRACE(journeyKindName(c.kind).toStdString());
+        JourneyModel model = makePatternedJourney(c.kind, 12);
+        startJourney(model);
+        JourneyEnvironmentPainter kept(&model);
+        // Nothing painted yet: the whole picture is new.
+        EXPECT_FALSE(kept.movingArea(size));
+        QImage picture(scene.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        {
+            QPainter canvas(&picture);
+            kept.paint(canvas, size);
+        }
+        for (int step = 0; step < 12 && !model.completedAt(); ++step) {
+            const std::optional<QRegion> before = kept.movingArea(size);
+            ASSERT_TRUE(before);
+            // Frames of varied length, so that the sway and the fixtures land in many places.
+            for (int frame = 0; frame < 7 + 5 * step; ++frame)
+                model.advance(size, test::journeyFrame);
+            const std::optional<QRegion> now = kept.movingArea(size);
+            ASSERT_TRUE(now);
+            if (c.skyKept)
+                EXPECT_LT(test::coveredPixels(*now), qint64(0.65 * scene.width() * scene.height()));
+            const QRect changed = (*before | *now).boundingRect() & scene;
+            {
+                QPainter canvas(&picture);
+                canvas.setClipRect(changed);
+                canvas.fillRect(changed, Qt::black);
+                kept.paint(canvas, size);
+            }
+            ASSERT_EQ(picture, paintEnvironment(model)) << "at " << model.elapsed() << " s";
+        }
+    }
+}
+
+TEST(JourneyEnvironmentPainter, theStormsForestMovesEverywhere)
+{
+    JourneyModel storm = makePatternedJourney(JourneyKind::storm, 12);
+    startJourney(storm);
+    JourneyEnvironmentPainter painter(&storm);
+    QImage picture(journeySceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&picture);
+    painter.paint(canvas, journeySceneSize);
+    EXPECT_FALSE(painter.movingArea(journeySceneSize));
 }
 
 } // namespace

@@ -67,6 +67,35 @@ private:
     std::vector<CityAtlas> m_walkers;
 };
 
+// The same pictures with a checkered floor and a banded backdrop, so that a floor that scrolls or a backdrop drawn
+// out of place changes pixels.
+class PatternedJourneyPictures : public JourneyPainterPictures {
+public:
+    PatternedJourneyPictures()
+    {
+        m_background = QImage(160, 90, QImage::Format_RGB32);
+        for (int y = 0; y < m_background.height(); ++y)
+            for (int x = 0; x < m_background.width(); ++x)
+                m_background.setPixel(x, y, qRgb(40 + y, (x / 10) % 2 ? 90 : 150, 200 - y));
+        m_floor = QImage(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < m_floor.height(); ++y)
+            for (int x = 0; x < m_floor.width(); ++x)
+                m_floor.setPixel(x, y, (x / 8 + y / 8) % 2 ? qRgb(200, 180, 90) : qRgb(40, 70, 60));
+    }
+
+    const QImage &backgroundPicture() const override { return m_background; }
+    const QImage &floorPicture() const override { return m_floor; }
+
+private:
+    QImage m_background;
+    QImage m_floor;
+};
+
+inline JourneyModel makePatternedJourney(JourneyKind kind, std::uint32_t seed)
+{
+    return JourneyModel(std::make_shared<PatternedJourneyPictures>(), kind, 1, PatrolSettings{}, std::mt19937(seed));
+}
+
 inline JourneyModel makePaintedJourney(JourneyKind kind, int variant, std::uint32_t seed,
                                        QRgb floor = 0xFF40A040, QRgb backdrop = 0xFF2050A0)
 {

@@ -2,6 +2,7 @@
 
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
+#include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,50 @@ TEST(JourneyWorldPainter, whatIsDrawnSolidlyIsWhatIsHit)
             // Edge pixels may fall either way.
             EXPECT_LE(wrong, checked / 100) << journeyKindName(route.kind).toStdString();
         }
+    }
+}
+
+// The host grabs and recolours only the area the world names, so everything a running route draws must lie inside
+// it: covers and obstacles, walkers with their shadows, range targets on their stands, shot rings and the route's
+// overlay. Routes whose weather covers the scene name none.
+TEST(JourneyWorldPainter, everythingDrawnLiesInsideThePaintedArea)
+{
+    const QSizeF size = journeySceneSize;
+    const qint64 scenePixels = qint64(size.width() * size.height());
+    for (const JourneyKind kind : {JourneyKind::port, JourneyKind::factory, JourneyKind::range}) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
+        JourneyModel model = makePaintedJourney(kind, 1, 21);
+        startJourney(model);
+        JourneyWorldPainter painter(model);
+        int frames = 0, overlays = 0, walkers = 0, smaller = 0;
+        for (int step = 0; step < 90 && !model.completedAt(); ++step) {
+            runJourneyUntil(model, model.elapsed() + 0.37);
+            if (step % 4 == 1)
+                model.shoot(QPointF(90 + 37 * step % 1100, 120 + 23 * step % 500), size);
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area) << "at " << model.elapsed() << " s";
+            QImage image = test::clearCanvas(size);
+            {
+                QPainter canvas(&image);
+                painter.paint(canvas, size);
+            }
+            ASSERT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "at " << model.elapsed() << " s";
+            ++frames;
+            smaller += test::coveredPixels(*area) < scenePixels * 9 / 10;
+            overlays += !painter.craneCables(size).empty() || !painter.steamPuffs(size).empty()
+                        || !painter.rangeFlags(size).empty();
+            for (const JourneyPoseEntry &entry : model.journeyPoses(size))
+                walkers += patrolPoseLook(journeyPoseBase(entry)).walker;
+        }
+        EXPECT_GT(frames, 40);
+        EXPECT_GT(overlays, 0);
+        EXPECT_GT(walkers, 0);
+        EXPECT_GT(smaller, frames / 2);
+    }
+    for (const JourneyKind kind : {JourneyKind::garage, JourneyKind::night, JourneyKind::storm}) {
+        JourneyModel model = makePaintedJourney(kind, 1, 21);
+        startJourney(model);
+        EXPECT_FALSE(JourneyWorldPainter(model).paintedArea(size)) << journeyKindName(kind).toStdString();
     }
 }
 
