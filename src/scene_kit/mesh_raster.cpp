@@ -262,7 +262,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
             overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
         } else if (constant && texture.opaque && alpha == 255) {
             // An opaque texture under an opaque colour is simply stored: the common case of a ground.
-            tintedSpan<PowerOfTwo>(out, end, texture, walk, tint);
+            tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
         } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
             shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
         } else if (constant) {

@@ -234,11 +234,106 @@ void walkTexels(const RepeatingTexture &texture, TextureWalk &walk, Fill &&fill)
     }
 }
 
+struct alignas(16) PairWeights {
+    qint16 lanes[8];
+};
+
+// The horizontal bilinear weights for a sixteenth fx, laid out for a pair of neighbouring texels of a mixed row:
+// 16 − fx on the left texel's four channels, fx on the right's.
+inline const std::array<PairWeights, 16> &horizontalWeights()
+{
+    static const std::array<PairWeights, 16> table = [] {
+        std::array<PairWeights, 16> all{};
+        for (int fx = 0; fx < 16; ++fx)
+            for (int k = 0; k < 4; ++k) {
+                all[std::size_t(fx)].lanes[k] = qint16(16 - fx);
+                all[std::size_t(fx)].lanes[k + 4] = qint16(fx);
+            }
+        return all;
+    }();
+    return table;
+}
+
+// The texels first … first + count − 1 (wrapped into the row) of two texture rows mixed by the vertical weight fy
+// (sixteenths), as four 16-bit channels each: upper × (16 − fy) + lower × fy, at most 255 × 16. Mixed once per
+// span, then weighted by 16 − fx and fx and shifted by 8, a pair gives the very sums of the four-texel filter. The
+// row is made in `mixed`.
+inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const quint32 *lower, int first,
+                               int count, int width, quint16 fy)
+{
+    mixed.resize(std::size_t(count) * 4 + 8);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi16(qint16(16 - fy));
+    const __m128i bottom = _mm_set1_epi16(qint16(fy));
+    const auto one = [&](int at) {
+        int x = (first + at) % width;
+        if (x < 0)
+            x += width;
+        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(mixed.data() + 4 * at),
+                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+    };
+    int done = 0;
+    // The texels before the row's start (a span that begins in the repeat to the left) one by one, then two at a
+    // time while they lie in the row without wrapping, then the rest one by one.
+    for (; done < count && first + done < 0; ++done)
+        one(done);
+    for (; done + 2 <= count && first + done + 2 <= width; done += 2) {
+        const auto pair = [&](const quint32 *row) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first + done)), zero);
+        };
+        const __m128i a = pair(upper);
+        const __m128i b = pair(lower);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
+                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+    }
+    for (; done < count; ++done)
+        one(done);
+    return mixed.data();
+}
+
+// Whether a span can be filled from a mixed row (mixedRow, walkMixedRow): a level row of the texture, magnified or
+// shrunk by less than half (a picture drawn from the level of its size, a ground's near rows), over less than one
+// repeat.
+inline bool mixesOneRow(const RepeatingTexture &texture, const TextureWalk &walk, qint64 lastU)
+{
+    return walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && std::abs(lastU - walk.u) < texture.wrapX();
+}
+
+// Calls `fill` as walkTexels does, for a span that mixesOneRow: the span's two texel rows are mixed once by the
+// vertical weight over the texels it reads (wrapped into the row where the span crosses its edge, as a picture's
+// clear border does), then each pixel only mixes two neighbours of that: one load where the four-texel filter
+// takes two, and each texel mixed once however many pixels read it. The sums are the four-texel filter's. The
+// walk goes on unwrapped.
+template <bool PowerOfTwo, typename Fill>
+void walkMixedRow(const RepeatingTexture &texture, TextureWalk &walk, qint64 lastU, std::vector<quint16> &scratch,
+                  Fill &&fill)
+{
+    const int y0 = int(walk.v >> 16);
+    const int first = int(std::min(walk.u, lastU) >> 16);
+    const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
+    const PairWeights *across = horizontalWeights().data();
+    const quint32 *upper = texture.row(y0);
+    const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
+    const quint16 *mixed = mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF));
+    fill([&] {
+        const int at = int(walk.u >> 16) - first;
+        const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * at));
+        __m128i sum = _mm_mullo_epi16(
+            pair, _mm_load_si128(reinterpret_cast<const __m128i *>(across[(walk.u >> 12) & 0xF].lanes)));
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+        walk.u += walk.du;
+        return _mm_srli_epi16(sum, 8);
+    });
+}
+
 #endif
 
 // An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour.
 template <bool PowerOfTwo>
-void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4])
+void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4],
+                std::vector<quint16> &scratch)
 {
 #if defined(__SSE2__)
     // Factors on 0..256; alpha keeps its 255.
@@ -263,8 +358,14 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
             *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(one, one))) | 0xFF000000u;
         }
     };
-    walkTexels<PowerOfTwo>(texture, walk, fill);
+    // A ground's near rows are level rows of the texture, magnified.
+    const qint64 lastU = walk.u + walk.du * (end - out - 1);
+    if (mixesOneRow(texture, walk, lastU))
+        walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
+    else
+        walkTexels<PowerOfTwo>(texture, walk, fill);
 #else
+    Q_UNUSED(scratch);
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
     quint32 factor[4];
     for (int k = 0; k < 4; ++k)
@@ -363,68 +464,6 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
 #endif
 }
 
-#if defined(__SSE2__)
-
-struct alignas(16) PairWeights {
-    qint16 lanes[8];
-};
-
-// The horizontal bilinear weights for a sixteenth fx, laid out for a pair of neighbouring texels of a mixed row:
-// 16 − fx on the left texel's four channels, fx on the right's.
-inline const std::array<PairWeights, 16> &horizontalWeights()
-{
-    static const std::array<PairWeights, 16> table = [] {
-        std::array<PairWeights, 16> all{};
-        for (int fx = 0; fx < 16; ++fx)
-            for (int k = 0; k < 4; ++k) {
-                all[std::size_t(fx)].lanes[k] = qint16(16 - fx);
-                all[std::size_t(fx)].lanes[k + 4] = qint16(fx);
-            }
-        return all;
-    }();
-    return table;
-}
-
-// The texels first … first + count − 1 (wrapped into the row) of two texture rows mixed by the vertical weight fy
-// (sixteenths), as four 16-bit channels each: upper × (16 − fy) + lower × fy, at most 255 × 16. Mixed once per
-// span, then weighted by 16 − fx and fx and shifted by 8, a pair gives the very sums of the four-texel filter. The
-// row is made in `mixed`.
-inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const quint32 *lower, int first,
-                               int count, int width, quint16 fy)
-{
-    mixed.resize(std::size_t(count) * 4 + 8);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_set1_epi16(qint16(16 - fy));
-    const __m128i bottom = _mm_set1_epi16(qint16(fy));
-    const auto one = [&](int at) {
-        int x = (first + at) % width;
-        if (x < 0)
-            x += width;
-        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
-        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(mixed.data() + 4 * at),
-                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
-    };
-    int done = 0;
-    // The texels before the row's start (a span that begins in the repeat to the left) one by one, then two at a
-    // time while they lie in the row without wrapping, then the rest one by one.
-    for (; done < count && first + done < 0; ++done)
-        one(done);
-    for (; done + 2 <= count && first + done + 2 <= width; done += 2) {
-        const auto pair = [&](const quint32 *row) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first + done)), zero);
-        };
-        const __m128i a = pair(upper);
-        const __m128i b = pair(lower);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
-                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
-    }
-    for (; done < count; ++done)
-        one(done);
-    return mixed.data();
-}
-
-#endif
 
 // Any texture under one colour along the span (a picture at an opacity, a strip's inner part): the texel times the
 // premultiplied colour, laid source-over four pixels at a time; runs of four that come out wholly opaque are
@@ -517,29 +556,8 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
             return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
         });
-    } else if (walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && std::abs(lastU - walk.u) < wrapX) {
-        // A level row of the texture, magnified or shrunk by less than half (a picture drawn from the level of its
-        // size), over less than one repeat: its two texel rows are mixed once by the vertical weight over the
-        // texels the span reads (wrapped into the row where the span crosses its edge, as a picture's clear border
-        // does), then each pixel only mixes two neighbours of that: one load where the four-texel filter takes
-        // two, and each texel mixed once however many pixels read it. The walk goes on unwrapped.
-        const int y0 = int(walk.v >> 16);
-        const int first = int(std::min(walk.u, lastU) >> 16);
-        const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
-        const PairWeights *across = horizontalWeights().data();
-        const quint32 *upper = texture.row(y0);
-        const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
-        const quint16 *mixed =
-            mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF));
-        fill([&] {
-            const int at = int(walk.u >> 16) - first;
-            const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * at));
-            __m128i sum = _mm_mullo_epi16(
-                pair, _mm_load_si128(reinterpret_cast<const __m128i *>(across[(walk.u >> 12) & 0xF].lanes)));
-            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-            walk.u += walk.du;
-            return _mm_srli_epi16(sum, 8);
-        });
+    } else if (mixesOneRow(texture, walk, lastU)) {
+        walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
     } else {
         walkTexels<PowerOfTwo>(texture, walk, fill);
     }
