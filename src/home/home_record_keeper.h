@@ -11,6 +11,7 @@
 #include "platform/atomic_file.h"
 #include "records/session_history_file.h"
 #include "records/session_record.h"
+#include "records/shooter_profiles_file.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -64,11 +65,17 @@ public:
     // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
     // Each export writes a new file stamped with the time into the documents folder (the CSV of every stored shot,
     // the HTML report of the newest record, or of a live run when none is stored, and the backup of profiles and
-    // records), then sets the run status while the home screen is shown: its own word, or exportFailedText.
+    // records), then, while the home screen is shown, sets the run status (its own word, or exportFailedText) and
+    // reports through the transfer messages: its saved text and the file's path, or exportWriteFailedText and the
+    // folder.
     QCoro::Task<> exportSessionHistory();
     QCoro::Task<> exportLatestSessionReport();
     QCoro::Task<> exportProfilesAndHistory();
     static const QString exportFailedText;
+    static const QString csvExportedText;
+    static const QString reportExportedText;
+    static const QString backupExportedText;
+    static const QString exportWriteFailedText;
     // The index clamped to the profiles; kept in memory only.
     void selectShooterProfile(int index);
 
@@ -76,18 +83,25 @@ public:
     // The profiles file in the home screen's documents folder.
     static QString shooterProfilesFile();
     QCoro::Task<> loadShooterProfiles();
-    // Writes the profiles in memory as the profiles file. A failure is shown with a retry; the profiles stay in
-    // memory either way.
-    QCoro::Task<WriteResult> persistShooterProfiles();
+    // How a write of the profiles file treats the list it writes over.
+    enum class ProfilesWrite {
+        update,  // the list in memory grew from the stored one
+        replace, // an imported list took the stored one's place: a file holding a profile it drops is kept aside
+    };
+    // Writes the profiles in memory as the profiles file. A failure is shown with a retry that writes the same way;
+    // the profiles stay in memory either way.
+    QCoro::Task<ShooterProfilesFile::Written> persistShooterProfiles(ProfilesWrite how = ProfilesWrite::update);
     // Asks for a name, proposing "Strzelec " and the count of profiles plus one, and adds a profile of that name
     // (trimmed), selected, then writes the file. A cancelled dialog or a blank name adds nothing.
     QCoro::Task<> addShooterProfile();
     // Reads the backup the user picks, checked whole first: a damaged one, or one whose profiles or merged history
     // would make a file its reader refuses, is reported and changes nothing; entries that are no profile or record
     // are passed over, and the user told so.
-    // Its profiles, when it has any, replace the list (the first selected); its records merge into the history,
-    // a record in memory winning over the backup's of the same id. Then both files are written, the history also
-    // when the profiles write failed.
+    // Its profiles, when it has any, replace the list, the active shooter staying active when a profile of that
+    // name is among them (else the first is); its records merge into the history, a record in memory winning over
+    // the backup's of the same id. Then both files are written, the history also when the profiles write failed;
+    // a profiles file holding a profile the new list drops is kept beside it first. Once the profiles are written
+    // the import is reported (backupImportedText, and where the replaced list was kept).
     QCoro::Task<> importProfilesAndHistory();
     // Opens the summary of a stored run over the dialog host; nothing while there is none.
     void showSceneSession(const SessionRecord &record) override;
@@ -97,6 +111,9 @@ public:
     static const QString backupTooLargeText;
     // Told after an import that passed over entries of the backup that are no profile or record.
     static const QString backupSkippedEntriesText;
+    static const QString backupImportedText;
+    // Followed by the path of the copy of the replaced profiles file.
+    static const QString replacedProfilesKeptText;
 
 private:
     friend class TrainerHomeStateProbe;
@@ -104,7 +121,7 @@ private:
     SessionHistoryFile &historyFile();
     void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
     void reportHistoryWriteFailure();
-    void reportProfilesWriteFailure();
+    void reportProfilesWriteFailure(ProfilesWrite how);
     // The profile dialogs: the name of a new profile (nothing when cancelled or when no dialog can open), and the
     // backup file to import (nothing when cancelled or when no file is at the picked path).
     QCoro::Task<std::optional<QString>> askForSimpleName(QString proposal);

@@ -1,11 +1,13 @@
 // The record keeper's session exports - the CSV table of every stored shot, the HTML report of the newest run and the
-// backup of profiles and records - and the choice of the active shooter profile.
+// backup of profiles and records, each reported where the scene export reports - and the choice of the active
+// shooter profile.
 
 #include "home/home_record_keeper.h"
 
 #include "home/home_notices.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/translated_literals.h"
 #include "platform/storage_paths.h"
 #include "records/profiles_backup_writer.h"
 #include "records/session_csv_export.h"
@@ -13,6 +15,7 @@
 #include "records/session_report_html.h"
 #include "records/training_coach.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -20,6 +23,11 @@
 namespace velkor {
 
 const QString HomeRecordKeeper::exportFailedText = QStringLiteral("nie udało się zapisać pliku");
+const QString HomeRecordKeeper::csvExportedText = QStringLiteral("Zapisano eksport CSV:");
+const QString HomeRecordKeeper::reportExportedText = QStringLiteral("Zapisano raport sesji:");
+const QString HomeRecordKeeper::backupExportedText = QStringLiteral("Zapisano kopię profili i historii:");
+const QString HomeRecordKeeper::exportWriteFailedText = QStringLiteral(
+    "Nie udało się zapisać pliku eksportu. Sprawdź wolne miejsce na dysku i dostęp do folderu:");
 
 namespace {
 
@@ -28,13 +36,24 @@ QString exportPath(SessionExportKind kind, std::int64_t now)
     return StoragePaths::join(StoragePaths::homeDocumentsFolder(), sessionExportFileName(kind, now));
 }
 
-// The run status after an export's write: `done`, or the failure text.
-QString exportStatus(const QString &path, const WriteResult &result, const QString &done)
+// Tells of an export's write as the scene export does, with a message naming where the file went: the run status
+// `done` and `saved` with the file's path, or the failure texts with the folder to check. With no `notices` (the
+// home screen has closed) a failure is only logged.
+void reportExport(const HomeNotices *notices, const QString &path, const WriteResult &result, const QString &done,
+                  const QString &saved)
 {
-    if (result.ok)
-        return done;
-    qWarning("Export %s not written: %s", qUtf8Printable(path), qUtf8Printable(result.error));
-    return HomeRecordKeeper::exportFailedText;
+    if (!result.ok)
+        qWarning("Export %s not written: %s", qUtf8Printable(path), qUtf8Printable(result.error));
+    if (!notices)
+        return;
+    if (result.ok) {
+        notices->status(done);
+        notices->transferMessage(localizedLiteral(saved) + u' ' + path);
+    } else {
+        notices->status(HomeRecordKeeper::exportFailedText);
+        notices->transferMessage(localizedLiteral(HomeRecordKeeper::exportWriteFailedText) + u' ' +
+                                 QFileInfo(path).path());
+    }
 }
 
 } // namespace
@@ -48,11 +67,11 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
     const QString path = exportPath(SessionExportKind::historyCsv, now);
     QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(m_records.sessions, english));
     const WriteResult result = co_await writing;
-    const QString status = exportStatus(path, result, QStringLiteral("eksport CSV"));
-    if (self && self->mounted()) {
-        self->m_notices.status(status);
+    const bool shown = self && self->mounted();
+    reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("eksport CSV"),
+                 csvExportedText);
+    if (shown)
         self->update();
-    }
 }
 
 QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
@@ -76,11 +95,11 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     QCoro::Task<WriteResult> writing =
         writeSessionExport(path, sessionReportHtml(record, analysis, catalogue).toUtf8());
     const WriteResult result = co_await writing;
-    const QString status = exportStatus(path, result, QStringLiteral("raport zapisany"));
-    if (self && self->mounted()) {
-        self->m_notices.status(status);
+    const bool shown = self && self->mounted();
+    reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("raport zapisany"),
+                 reportExportedText);
+    if (shown)
         self->update();
-    }
 }
 
 QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
@@ -92,11 +111,11 @@ QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
     QCoro::Task<WriteResult> writing =
         writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, m_records.sessions));
     const WriteResult result = co_await writing;
-    const QString status = exportStatus(path, result, QStringLiteral("eksport profili"));
-    if (self && self->mounted()) {
-        self->m_notices.status(status);
+    const bool shown = self && self->mounted();
+    reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("eksport profili"),
+                 backupExportedText);
+    if (shown)
         self->update();
-    }
 }
 
 void HomeRecordKeeper::selectShooterProfile(int index)

@@ -33,6 +33,10 @@ const QString HomeRecordKeeper::backupTooLargeText = QStringLiteral(
     "zmienione.");
 const QString HomeRecordKeeper::backupSkippedEntriesText = QStringLiteral(
     "Część wpisów kopii nie była profilami ani wynikami i została pominięta. Plik kopii pozostaje bez zmian.");
+const QString HomeRecordKeeper::backupImportedText =
+    QStringLiteral("Kopia profili i historii została zaimportowana.");
+const QString HomeRecordKeeper::replacedProfilesKeptText =
+    QStringLiteral("Poprzednia lista profili została zachowana w pliku:");
 
 namespace {
 
@@ -72,6 +76,27 @@ BackupReading readBackup(const QString &path, const QList<SessionRecord> &inMemo
     return reading;
 }
 
+// Where the active shooter is in `profiles`: the first profile of that name, else the first profile. Runs go on
+// being recorded under the name they were, when the backup knows it.
+int activeShooterIndex(const QList<ShooterProfile> &profiles, const QString &activeName)
+{
+    const auto same = std::find_if(profiles.cbegin(), profiles.cend(),
+                                   [&activeName](const ShooterProfile &profile) { return profile.name == activeName; });
+    return same == profiles.cend() ? 0 : static_cast<int>(same - profiles.cbegin());
+}
+
+// What an import whose profiles were written tells: that it was done, what it passed over, and where the list it
+// replaced was kept.
+QString importReport(bool skippedEntries, const QString &keptCopy)
+{
+    QString report = localizedLiteral(HomeRecordKeeper::backupImportedText);
+    if (skippedEntries)
+        report += u' ' + localizedLiteral(HomeRecordKeeper::backupSkippedEntriesText);
+    if (!keptCopy.isEmpty())
+        report += u' ' + localizedLiteral(HomeRecordKeeper::replacedProfilesKeptText) + u' ' + keptCopy;
+    return report;
+}
+
 } // namespace
 
 QString HomeRecordKeeper::shooterProfilesFile()
@@ -98,28 +123,35 @@ QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
     self->update();
 }
 
-QCoro::Task<WriteResult> HomeRecordKeeper::persistShooterProfiles()
+QCoro::Task<ShooterProfilesFile::Written> HomeRecordKeeper::persistShooterProfiles(ProfilesWrite how)
 {
     QPointer<HomeRecordKeeper> self(this);
-    QCoro::Task<WriteResult> writing = ShooterProfilesFile(shooterProfilesFile()).save(m_records.shooterProfiles);
-    const WriteResult result = co_await writing;
-    if (!result.ok) {
-        qWarning("Shooter profiles not written: %s", qUtf8Printable(result.error));
-        if (self)
-            self->reportProfilesWriteFailure();
+    const ShooterProfilesFile file(shooterProfilesFile());
+    ShooterProfilesFile::Written written;
+    if (how == ProfilesWrite::replace) {
+        QCoro::Task<ShooterProfilesFile::Written> replacing = file.replace(m_records.shooterProfiles);
+        written = co_await replacing;
+    } else {
+        QCoro::Task<WriteResult> saving = file.save(m_records.shooterProfiles);
+        written.result = co_await saving;
     }
-    co_return result;
+    if (!written.result.ok) {
+        qWarning("Shooter profiles not written: %s", qUtf8Printable(written.result.error));
+        if (self)
+            self->reportProfilesWriteFailure(how);
+    }
+    co_return written;
 }
 
-void HomeRecordKeeper::reportProfilesWriteFailure()
+void HomeRecordKeeper::reportProfilesWriteFailure(ProfilesWrite how)
 {
     if (!mounted() || !m_shared.hooks.stickyMessage)
         return;
     QPointer<HomeRecordKeeper> self(this);
     m_shared.hooks.stickyMessage(localizedLiteral(profilesWriteFailedText), SessionHistoryFile::retryActionLabel,
-                                 [self] {
+                                 [self, how] {
                                      if (self)
-                                         runDetached(self->persistShooterProfiles(),
+                                         runDetached(self->persistShooterProfiles(how),
                                                      QStringLiteral("persistShooterProfiles"));
                                  });
 }
@@ -149,7 +181,7 @@ QCoro::Task<> HomeRecordKeeper::addShooterProfile()
     records.selectedShooterIndex = static_cast<int>(profiles.size()) - 1;
     self->update();
 
-    QCoro::Task<WriteResult> writing = self->persistShooterProfiles();
+    QCoro::Task<ShooterProfilesFile::Written> writing = self->persistShooterProfiles();
     co_await writing;
 }
 
@@ -207,22 +239,26 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     const ProfilesBackup &backup = reading->backup;
     HomeRecords &records = self->m_records;
     if (!backup.profiles.isEmpty()) {
+        const int active = activeShooterIndex(backup.profiles, self->selectedShooter().name);
         records.shooterProfiles = backup.profiles;
-        records.selectedShooterIndex = 0;
+        records.selectedShooterIndex = active;
     }
     if (!backup.sessions.isEmpty())
         records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
     self->m_notices.status(QStringLiteral("import profili"));
     self->update();
-    if (backup.skippedEntries > 0 && self->m_shared.hooks.stickyMessage)
-        self->m_shared.hooks.stickyMessage(localizedLiteral(backupSkippedEntriesText), {}, {});
 
     // Both files are written even when the backup brought nothing; the history also when the profiles failed,
-    // since the records merged in memory are at risk until it is.
-    QCoro::Task<WriteResult> profilesWritten = self->persistShooterProfiles();
-    co_await profilesWritten;
+    // since the records merged in memory are at risk until it is. The profiles are written as a replacement
+    // whatever the backup held: the file may hold profiles the list in memory does not.
+    QCoro::Task<ShooterProfilesFile::Written> profilesWriting =
+        self->persistShooterProfiles(ProfilesWrite::replace);
+    const ShooterProfilesFile::Written profilesWritten = co_await profilesWriting;
     if (!self)
         co_return;
+    // A failed write has shown its own message, with its retry; a failed history write that follows shows its own.
+    if (profilesWritten.result)
+        self->m_notices.transferMessage(importReport(reading->backup.skippedEntries > 0, profilesWritten.keptCopy));
     QCoro::Task<WriteResult> historyWritten = self->persistSessionHistory();
     co_await historyWritten;
 }

@@ -6,6 +6,8 @@
 #include "platform/json_io.h"
 #include "platform/write_chain.h"
 
+#include <QMultiHash>
+
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -53,6 +55,22 @@ ShooterProfilesFile::Reading read(const QString &path)
     return reading;
 }
 
+// `stored` holds a profile that `profiles` does not hold as it is.
+bool dropsAny(const QList<ShooterProfile> &stored, const QList<ShooterProfile> &profiles)
+{
+    QMultiHash<QString, qsizetype> byId; // a list of thousands is compared in one pass
+    byId.reserve(profiles.size());
+    for (qsizetype i = 0; i < profiles.size(); ++i)
+        byId.insert(profiles[i].id, i);
+    return std::any_of(stored.cbegin(), stored.cend(), [&](const ShooterProfile &kept) {
+        for (auto it = byId.constFind(kept.id); it != byId.cend() && it.key() == kept.id; ++it) {
+            if (profiles[it.value()] == kept)
+                return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 ShooterProfilesFile::ShooterProfilesFile(QString path) : m_path(std::move(path)) {}
@@ -73,6 +91,21 @@ QCoro::Task<WriteResult> ShooterProfilesFile::save(QList<ShooterProfile> profile
 {
     WriteChain::Job job = [path = m_path, bytes = serialize(profiles)] { return writeNow(path, bytes); };
     return writeChainForFile(m_path).run(std::move(job));
+}
+
+QCoro::Task<ShooterProfilesFile::Written> ShooterProfilesFile::replace(QList<ShooterProfile> profiles) const
+{
+    // The job hands back the copy's path through `written`: a chain's job gives a WriteResult only.
+    auto written = std::make_shared<Written>();
+    QByteArray bytes = serialize(profiles);
+    WriteChain::Job job = [path = m_path, profiles = std::move(profiles), bytes = std::move(bytes), written] {
+        *written = replaceNow(path, profiles, bytes);
+        return written->result;
+    };
+    QCoro::Task<WriteResult> writing = writeChainForFile(m_path).run(std::move(job));
+    const WriteResult result = co_await writing;
+    written->result = result; // a job that threw leaves only its result
+    co_return *written;
 }
 
 ShooterProfilesFile::Reading ShooterProfilesFile::readNow(const QString &path)
@@ -106,6 +139,26 @@ WriteResult ShooterProfilesFile::writeNow(const QString &path, const QByteArray 
         !fits)
         return fits;
     return replaceUnreadableAndWrite(path, read(path).keepAside(), bytes);
+}
+
+ShooterProfilesFile::Written ShooterProfilesFile::replaceNow(const QString &path,
+                                                             const QList<ShooterProfile> &profiles,
+                                                             const QByteArray &bytes)
+{
+    if (const WriteResult fits = checkWriteSize(QStringLiteral("the profiles"), bytes.size(),
+                                                file_size_limit::shooterProfiles);
+        !fits)
+        return {fits, {}};
+    const Reading stored = read(path);
+    Written written;
+    if (stored.keepAside() || dropsAny(stored.profiles, profiles)) {
+        const MoveAsideResult moved = moveFileAside(path);
+        if (!moved.ok)
+            return {WriteResult::failure(moved.error), {}};
+        written.keptCopy = moved.movedTo;
+    }
+    written.result = writeFileAtomically(path, bytes);
+    return written;
 }
 
 } // namespace velkor

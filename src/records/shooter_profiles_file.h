@@ -3,6 +3,9 @@
 // The shooter profiles file: a JSON array of the profiles in list order, two-space indented, rewritten whole
 // through a temporary file and a rename by every add and import.
 //
+// An import replaces the stored list with another (replace): a file holding a profile the new list does not is
+// moved aside first, as an unusable one is, so that the profiles it drops stay on the disk.
+//
 // A plain value: every object on one path queues its reads and writes on that file's one chain
 // (writeChainForFile), so two writes asked for one after the other land in that order, off the window thread,
 // and a load made while a write is queued reads what that write left.
@@ -44,6 +47,12 @@ public:
         bool keepAside() const { return status == Status::unusable || skippedEntries > 0; }
     };
 
+    // What a write did: its outcome, and where it moved the file it wrote over.
+    struct Written {
+        WriteResult result;
+        QString keptCopy; // empty when nothing was moved aside
+    };
+
     using Value = QList<ShooterProfile>;
     using Loaded = Value;
 
@@ -58,8 +67,11 @@ public:
     QCoro::Task<QList<ShooterProfile>> load() const;
     // Writes `profiles` as the whole file. The bytes are made here, so the list of this moment is what lands.
     QCoro::Task<WriteResult> save(QList<ShooterProfile> profiles) const;
+    // Writes `profiles` in place of the stored list, as save() does, having first moved the file aside when it
+    // holds a profile `profiles` does not (or when save() would).
+    QCoro::Task<Written> replace(QList<ShooterProfile> profiles) const;
 
-    // ---- the file work, blocking: the jobs of load() and save() ---------------------------------------------------
+    // ---- the file work, blocking: the jobs of load(), save() and replace() ---------------------------------------
     // No caller on the window thread; tests read the file with readNow at once, after the saves they awaited.
 
     // Also removes the temporaries a killed writer left beside the file.
@@ -70,6 +82,9 @@ public:
     // Moves the file aside first when its reading keeps it aside (Reading::keepAside). Refuses, writing nothing,
     // more than file_size_limit::shooterProfiles.
     static WriteResult writeNow(const QString &path, const QByteArray &bytes);
+    // The work of replace(): writeNow of `bytes`, serialize(profiles), also moving aside a readable file that
+    // holds a profile `profiles` drops.
+    static Written replaceNow(const QString &path, const QList<ShooterProfile> &profiles, const QByteArray &bytes);
 
 private:
     QString m_path;

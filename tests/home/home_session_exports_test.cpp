@@ -1,5 +1,5 @@
 // The home state's exports - CSV, HTML report and backup, each in its own stamped file in the documents folder,
-// with the run status after the write - and the choice of the active shooter profile.
+// with the run status and a message after the write - and the choice of the active shooter profile.
 
 #include "home_state_support.h"
 #include "l10n/app_language.h"
@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -53,6 +55,10 @@ protected:
         TrainerHomeState::Services seams = services.services();
         seams.wallClock = [] { return exportTime; };
         state = std::make_unique<TrainerHomeState>(std::move(seams));
+        state->setStickyMessages([this](const QString &text, const QString &, std::function<void()>) {
+            messages.append(text);
+            return true;
+        });
         state->initState();
         test::settle();
     }
@@ -70,6 +76,7 @@ protected:
     QLocale m_languageBefore = AppLanguage::selected().value();
     ScriptedCameraPort camera;
     HomeServices services{camera.port()};
+    QStringList messages; // the sticky messages, as the scene transfers show theirs
     std::unique_ptr<TrainerHomeState> state;
 };
 
@@ -88,6 +95,7 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     EXPECT_EQ(readFileBytes(exportPath(SessionExportKind::historyCsv)), sessionHistoryCsv(records().sessions, false));
     EXPECT_EQ(state->runControl().run().status, QStringLiteral("eksport CSV"));
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(messages.value(0), HomeRecordKeeper::csvExportedText + " " + exportPath(SessionExportKind::historyCsv));
 
     test::await(state->recordKeeper().exportLatestSessionReport());
     const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
@@ -96,6 +104,8 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     EXPECT_TRUE(report.contains(QStringLiteral("<div class=\"value\">30</div>")));
     EXPECT_TRUE(report.contains(QStringLiteral("Zmiana względem poprzedniej: +10 pkt, +1.00 wsp.")));
     EXPECT_EQ(state->runControl().run().status, QStringLiteral("raport zapisany"));
+    EXPECT_EQ(messages.value(1),
+              HomeRecordKeeper::reportExportedText + " " + exportPath(SessionExportKind::latestReport));
 
     test::await(state->recordKeeper().exportProfilesAndHistory());
     const std::optional<QByteArray> backup = readFileBytes(exportPath(SessionExportKind::profilesBackup));
@@ -106,6 +116,9 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     EXPECT_EQ(read->sessions, records().sessions);
     EXPECT_EQ(state->runControl().run().status, QStringLiteral("eksport profili"));
     EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(messages.value(2),
+              HomeRecordKeeper::backupExportedText + " " + exportPath(SessionExportKind::profilesBackup));
+    EXPECT_EQ(messages.size(), 3);
 }
 
 TEST_F(HomeSessionExportsTest, englishInterfaceWritesTheEnglishHeaderAndReport)
@@ -119,6 +132,7 @@ TEST_F(HomeSessionExportsTest, englishInterfaceWritesTheEnglishHeaderAndReport)
     const QString report = QString::fromUtf8(readFileBytes(exportPath(SessionExportKind::latestReport)).value_or(""));
     EXPECT_TRUE(report.contains(QStringLiteral("<html lang=\"en\">")));
     EXPECT_TRUE(report.contains(QStringLiteral("No earlier session for this scenario to compare.")));
+    EXPECT_EQ(messages.value(0), "CSV export saved: " + exportPath(SessionExportKind::historyCsv));
 }
 
 TEST_F(HomeSessionExportsTest, reportOfALiveRunWithoutStoredRecords)
@@ -149,13 +163,25 @@ TEST_F(HomeSessionExportsTest, reportWithoutRecordsOrShotsDoesNothing)
     EXPECT_EQ(changes.count(), 0);
 }
 
-TEST_F(HomeSessionExportsTest, aFailedWriteSaysSoInTheStatus)
+TEST_F(HomeSessionExportsTest, aFailedWriteSaysSoInTheStatusAndAMessageNamingTheFolder)
 {
-    // A folder where the file should go: the write cannot replace it.
-    ASSERT_TRUE(QDir().mkpath(exportPath(SessionExportKind::historyCsv)));
-    test::await(state->recordKeeper().exportSessionHistory());
-    EXPECT_EQ(state->runControl().run().status, HomeRecordKeeper::exportFailedText);
-    EXPECT_TRUE(QFileInfo(exportPath(SessionExportKind::historyCsv)).isDir());
+    records().sessions = {storedRun("s1", 20, 5.0)};
+    const std::vector<std::pair<SessionExportKind, QCoro::Task<> (HomeRecordKeeper::*)()>> exports = {
+        {SessionExportKind::historyCsv, &HomeRecordKeeper::exportSessionHistory},
+        {SessionExportKind::latestReport, &HomeRecordKeeper::exportLatestSessionReport},
+        {SessionExportKind::profilesBackup, &HomeRecordKeeper::exportProfilesAndHistory},
+    };
+    for (const auto &[kind, run] : exports) {
+        SCOPED_TRACE(exportPath(kind).toStdString());
+        messages.clear();
+        // A folder where the file should go: the write cannot replace it.
+        ASSERT_TRUE(QDir().mkpath(exportPath(kind)));
+        test::await((state->recordKeeper().*run)());
+        EXPECT_EQ(state->runControl().run().status, HomeRecordKeeper::exportFailedText);
+        EXPECT_EQ(messages, QStringList{HomeRecordKeeper::exportWriteFailedText + " " +
+                                        HomeStageLibrary::stageStorageDirectoryPath()});
+        EXPECT_TRUE(QFileInfo(exportPath(kind)).isDir());
+    }
 }
 
 TEST_F(HomeSessionExportsTest, aWriteThatEndsAfterTheScreenClosedStillLandsButSetsNoStatus)
@@ -167,6 +193,7 @@ TEST_F(HomeSessionExportsTest, aWriteThatEndsAfterTheScreenClosedStillLandsButSe
     EXPECT_TRUE(*done);
     EXPECT_TRUE(QFileInfo::exists(exportPath(SessionExportKind::profilesBackup)));
     EXPECT_EQ(state->runControl().run().status, QStringLiteral("gotowy"));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndKeptInMemory)

@@ -7,14 +7,20 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"
+#include "platform/message_bar.h"
 #include "platform/overlay_host.h"
+#include "platform/storage_paths.h"
 #include "records/profiles_backup.h"
+#include "records/session_export_files.h"
 #include "records/shooter_profiles_file.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/widget_probe.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,7 +108,7 @@ protected:
     {
         TrainerHomeState::Services seams = services.services();
         seams.fileDialogs = dialogs;
-        seams.wallClock = [] { return std::int64_t(1'765'710'123'456'789); };
+        seams.wallClock = [this] { return now; };
         auto made = std::make_unique<TrainerHomeState>(std::move(seams));
         made->setStickyMessages([this](const QString &text, const QString &actionLabel, std::function<void()> action) {
             messages.append(text + (actionLabel.isEmpty() ? QString() : QStringLiteral(" [") + actionLabel + "]"));
@@ -170,6 +176,18 @@ protected:
         return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
     }
 
+    // Copies of the profiles file kept beside it.
+    static QStringList keptCopies()
+    {
+        const QDir folder = QFileInfo(HomeRecordKeeper::shooterProfilesFile()).dir();
+        QStringList copies;
+        for (const QString &name : folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files))
+            copies.append(folder.filePath(name));
+        return copies;
+    }
+
+    // The time the state reads: each new profile takes it as its id.
+    std::int64_t now = 1'765'710'123'456'789;
     QLocale language;
     ScriptedCameraPort camera;
     HomeServices services{camera.port()};
@@ -305,10 +323,79 @@ TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithM
     EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(profilesInFile(), profiles());
     EXPECT_EQ(sessionsInFile(), state->recordKeeper().records().sessions);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText}) << "no profiles file: no copy";
     ASSERT_EQ(dialogs->openRequests().size(), 1);
     EXPECT_EQ(dialogs->openRequests()[0].typeGroups[0].label, "Profile i historia");
     EXPECT_EQ(dialogs->openRequests()[0].typeGroups[0].extensions, QStringList{"json"});
+}
+
+// Importing an older export used to drop the profiles added since without a trace and make the first imported
+// profile the active shooter, saying nothing.
+TEST_F(HomeStateProfilesTest, importingAnOlderExportKeepsTheReplacedFileTheActiveShooterAndSaysSo)
+{
+    start();
+    showDialogsInAWindow();
+    addAnswering(QStringLiteral("Jan Kowalski"));
+    ASSERT_EQ(state->recordKeeper().selectedShooter().name, "Jan Kowalski");
+    test::await(state->recordKeeper().exportProfilesAndHistory());
+    const QString exported = StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(),
+                                                sessionExportFileName(SessionExportKind::profilesBackup, now));
+    ASSERT_TRUE(QFile::exists(exported));
+
+    now += 60'000'000;
+    addAnswering(QStringLiteral("Anna Nowak"));
+    state->recordKeeper().selectShooterProfile(1);
+    const QByteArray replaced = test::readBytes(HomeRecordKeeper::shooterProfilesFile());
+    ASSERT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Jan Kowalski", "Anna Nowak"}));
+    messages.clear();
+
+    dialogs->queueAnswer(exported);
+    test::await(state->recordKeeper().importProfilesAndHistory());
+    test::settle();
+
+    EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Jan Kowalski"})) << "the backup's list replaces ours";
+    EXPECT_EQ(profilesInFile(), profiles());
+    const QStringList copies = keptCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(test::readBytes(copies[0]), replaced) << "Anna is kept in the copy of the replaced file";
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Jan Kowalski");
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
+    EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText + " " +
+                                    HomeRecordKeeper::replacedProfilesKeptText + " " + copies[0]});
+
+    // The same backup again drops nothing more: no second copy, and the report names none.
+    messages.clear();
+    dialogs->queueAnswer(exported);
+    test::await(state->recordKeeper().importProfilesAndHistory());
+    test::settle();
+    EXPECT_EQ(keptCopies(), copies);
+    EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText});
+}
+
+TEST_F(HomeStateProfilesTest, theActiveShooterStaysActiveWhenTheBackupHoldsAProfileOfThatName)
+{
+    struct Case {
+        const char *name;
+        QList<ShooterProfile> backup;
+        int selected;
+    };
+    const std::vector<Case> cases = {
+        {"at another place", {profile("a", "Ala"), profile("b", "Ola"), profile("j", "Jan")}, 2},
+        {"twice: the first of them", {profile("a", "Ala"), profile("j1", "Jan"), profile("j2", "Jan")}, 1},
+        {"not in the backup: the first profile", {profile("a", "Ala"), profile("b", "Ola")}, 0},
+        {"a name that differs in case only is another shooter", {profile("a", "Ala"), profile("j", "jan")}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(HomeRecordKeeper::shooterProfilesFile(),
+                         ShooterProfilesFile::serialize({ShooterProfile::defaultProfile(), profile("j0", "Jan")}));
+        start();
+        state->recordKeeper().selectShooterProfile(1);
+        import(backupOf(c.backup, {}));
+        EXPECT_EQ(profiles(), c.backup);
+        EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, c.selected);
+        state.reset();
+    }
 }
 
 TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMerge)
@@ -396,7 +483,47 @@ TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndThe
     EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
     EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
     EXPECT_EQ(state->runControl().run().status, "import profili");
-    EXPECT_EQ(messages, QStringList{localizedLiteral(HomeRecordKeeper::backupSkippedEntriesText)}) << "told once";
+    EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText + " " +
+                                    HomeRecordKeeper::backupSkippedEntriesText})
+        << "told once, with the report";
+}
+
+TEST_F(HomeStateProfilesTest, theImportReportReadsInTheChosenLanguage)
+{
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
+    start();
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    import(backupOf({profile("b", "Ola")}, {}).replace("\"profiles\": [", "\"profiles\": [7, "));
+    ASSERT_EQ(keptCopies().size(), 1);
+    EXPECT_EQ(messages, QStringList{"The backup of profiles and history was imported. Some entries of the backup were "
+                                    "neither profiles nor results and were skipped. The backup file stays unchanged. "
+                                    "The previous list of profiles was kept in the file: " + keptCopies()[0]});
+}
+
+// The copy's path has no blank to wrap at: on the window's message bar the report is shown whole all the same.
+TEST_F(HomeStateProfilesTest, theImportReportIsShownWholeOnTheWindowsMessageBar)
+{
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(),
+                     ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola")}));
+    start();
+    showDialogsInAWindow();
+    shell->resize(640, 480);
+    state->setStickyMessages([this](const QString &text, const QString &actionLabel, std::function<void()> action) {
+        shell->messages().showStickyMessage(text, MessageAction{actionLabel, std::move(action)});
+        return true;
+    });
+    import(backupOf({profile("b", "Ewa")}, {}));
+
+    const MessageBar &bar = shell->messages();
+    ASSERT_TRUE(bar.isShowingMessage());
+    ASSERT_EQ(keptCopies().size(), 1);
+    EXPECT_EQ(bar.text(), HomeRecordKeeper::backupImportedText + " " + HomeRecordKeeper::replacedProfilesKeptText +
+                              " " + keptCopies()[0]);
+    const auto *text = bar.findChild<QLabel *>("messageBarText");
+    ASSERT_TRUE(text);
+    EXPECT_LE(text->minimumSizeHint().width(), text->width()) << "no part of the path runs past the bar";
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line of it is shown";
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("profiles_import_report"));
 }
 
 TEST_F(HomeStateProfilesTest, aCancelledPickOrAVanishedFileEndsTheImportQuietly)

@@ -1,5 +1,6 @@
 // The shooter profiles file: what a load keeps of each kind of file, the two-space array a write leaves, a file
-// that could not be used kept aside before it is written over, and a failed write that leaves the old file.
+// that could not be used, or that holds profiles a replacing list drops, kept aside before it is written over, and
+// a failed write that leaves the old file.
 
 #include "qstring_print.h"
 #include "platform/atomic_file.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -172,6 +174,77 @@ TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWritt
             EXPECT_EQ(test::readBytes(folder.filePath(kept[0])), c.content);
         EXPECT_EQ(namesOf(ShooterProfilesFile::readNow(profilesPath()).profiles), QStringList{"Ala"});
     }
+}
+
+QStringList keptCopies()
+{
+    const QDir folder = QFileInfo(profilesPath()).dir();
+    QStringList copies;
+    for (const QString &name : folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files))
+        copies.append(folder.filePath(name));
+    return copies;
+}
+
+// A list that takes the stored one's place (an import) loses none of the stored profiles: a file holding one the
+// list does not hold as it is goes aside whole before the write.
+TEST(ShooterProfilesFile, aReplacingWriteKeepsAsideAFileHoldingAProfileTheListDrops)
+{
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> stored;
+        QList<ShooterProfile> list;
+        bool kept;
+    };
+    const QByteArray alaAndOla = ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola")});
+    const std::vector<Case> cases = {
+        {"a profile dropped", alaAndOla, {profile("1", "Ala")}, true},
+        {"a profile renamed under its id", alaAndOla, {profile("1", "Alicja"), profile("2", "Ola")}, true},
+        {"every profile kept, reordered, one added", alaAndOla,
+         {profile("3", "Ewa"), profile("2", "Ola"), profile("1", "Ala")}, false},
+        {"one id twice, the stored one among them", ShooterProfilesFile::serialize({profile("1", "Ala")}),
+         {profile("1", "Ola"), profile("1", "Ala")}, false},
+        {"no file", std::nullopt, {profile("1", "Ala")}, false},
+        {"an unusable file", QByteArray("[{\"id\":"), {profile("1", "Ala")}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileInfo(profilesPath()).dir().removeRecursively();
+        if (c.stored)
+            test::writeBytes(profilesPath(), *c.stored);
+
+        const ShooterProfilesFile::Written written = test::await(ShooterProfilesFile(profilesPath()).replace(c.list));
+        ASSERT_TRUE(written.result.ok) << written.result.error.toStdString();
+        EXPECT_EQ(ShooterProfilesFile::readNow(profilesPath()).profiles, c.list);
+        const QStringList copies = keptCopies();
+        ASSERT_EQ(copies.size(), c.kept ? 1 : 0);
+        EXPECT_EQ(written.keptCopy, copies.value(0));
+        if (c.kept)
+            EXPECT_EQ(test::readBytes(copies[0]), *c.stored);
+    }
+}
+
+TEST(ShooterProfilesFile, aFailedReplacingWriteLeavesTheStoredListOnTheDisk)
+{
+    const QByteArray stored = ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola")});
+    test::writeBytes(profilesPath(), stored);
+    {
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        const ShooterProfilesFile::Written written =
+            test::await(ShooterProfilesFile(profilesPath()).replace({profile("3", "Ewa")}));
+        EXPECT_FALSE(written.result.ok);
+        ASSERT_EQ(keptCopies(), QStringList{written.keptCopy});
+        EXPECT_EQ(test::readBytes(written.keptCopy), stored) << "moved aside before the write failed";
+    }
+
+    // A list larger than the reader takes is refused before anything is moved.
+    QFileInfo(profilesPath()).dir().removeRecursively();
+    test::writeBytes(profilesPath(), stored);
+    const QList<ShooterProfile> tooLarge = {profile("1", QString(int(file_size_limit::shooterProfiles), u'x'))};
+    const ShooterProfilesFile::Written refused = test::await(ShooterProfilesFile(profilesPath()).replace(tooLarge));
+    EXPECT_FALSE(refused.result.ok);
+    EXPECT_TRUE(refused.keptCopy.isEmpty());
+    EXPECT_EQ(test::readBytes(profilesPath()), stored);
+    EXPECT_TRUE(keptCopies().isEmpty());
 }
 
 TEST(ShooterProfilesFile, aFailedWriteLeavesTheOldFileWhole)
