@@ -1,5 +1,7 @@
 #include "training/history_calendar.h"
 
+#include "l10n/count_nouns.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -103,18 +105,15 @@ QString historyWeekdayName(int dayOfWeek, bool english)
 
 namespace {
 
-QString countOfSessions(int count, bool english)
-{
-    if (english)
-        return QString::number(count) + (count == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
-    return QString::number(count) + QStringLiteral(" sesji");
-}
+constexpr CountNoun sessionsNoun{u"sesja", u"sesje", u"sesji", u"session", u"sessions"};
+constexpr CountNoun trainingDaysNoun{u"dzień treningowy", u"dni treningowe", u"dni treningowych", u"training day",
+                                     u"training days"};
 
 } // namespace
 
 QString historyDayTooltip(const QDate &day, int count, bool english)
 {
-    return historyDayLabel(day) + QStringLiteral(" • ") + countOfSessions(count, english);
+    return historyDayLabel(day) + QStringLiteral(" • ") + countWithNoun(count, sessionsNoun, english);
 }
 
 QString historyCalendarFooter(const HistoryDayCounts &counts, const std::optional<QDate> &selectedDay, bool english)
@@ -122,13 +121,11 @@ QString historyCalendarFooter(const HistoryDayCounts &counts, const std::optiona
     if (selectedDay) {
         const QString prefix = english ? QStringLiteral("Selected ") : QStringLiteral("Wybrano ");
         return prefix + historyDayLabel(*selectedDay) + QStringLiteral(" • ")
-            + countOfSessions(counts.value(*selectedDay, 0), english);
+            + countWithNoun(counts.value(*selectedDay, 0), sessionsNoun, english);
     }
     const int days = static_cast<int>(counts.size());
-    if (english)
-        return QStringLiteral("All days • ") + QString::number(days)
-            + (days == 1 ? QStringLiteral(" training day") : QStringLiteral(" training days"));
-    return QStringLiteral("Wszystkie dni • ") + QString::number(days) + QStringLiteral(" dni treningowych");
+    return (english ? QStringLiteral("All days • ") : QStringLiteral("Wszystkie dni • "))
+           + countWithNoun(days, trainingDaysNoun, english);
 }
 
 QString historyDayKey(const QDate &day)

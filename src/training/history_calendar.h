@@ -57,7 +57,10 @@ QDate initialCalendarMonth(const std::vector<Timestamp> &times, const std::optio
 // The calendar's own words; they choose English or Polish directly rather than through the literal table.
 QString historyCalendarTitle(const QDate &month, bool english);
 QString historyWeekdayName(int dayOfWeek, bool english); // 1 = Monday … 7 = Sunday
+// "05.03.2026 • 3 sesje": the count of sessions takes the noun form that fits it ("1 sesja", "5 sesji", "1 session").
 QString historyDayTooltip(const QDate &day, int count, bool english);
+// "Wszystkie dni • 2 dni treningowe" ("1 dzień treningowy", "All days • 1 training day"), or with a selection
+// "Wybrano 05.03.2026 • 1 sesja".
 QString historyCalendarFooter(const HistoryDayCounts &counts, const std::optional<QDate> &selectedDay, bool english);
 // Object name of a day cell: "history-day-" and the ISO-8601 text of the day's local midnight.
 QString historyDayKey(const QDate &day);

@@ -130,7 +130,7 @@ TEST(HistoryCalendarTexts, titlesWeekdaysTooltipsAndFooters)
     const HistoryDayCounts counts = countRunsPerDay(
         {localAt(2026, 3, 5, 9), localAt(2026, 3, 5, 10), localAt(2026, 3, 5, 11), localAt(2026, 3, 9)});
     EXPECT_EQ(historyCalendarFooter(counts, std::nullopt, true), QStringLiteral("All days • 2 training days"));
-    EXPECT_EQ(historyCalendarFooter(counts, std::nullopt, false), QStringLiteral("Wszystkie dni • 2 dni treningowych"));
+    EXPECT_EQ(historyCalendarFooter(counts, std::nullopt, false), QStringLiteral("Wszystkie dni • 2 dni treningowe"));
     EXPECT_EQ(historyCalendarFooter(countRunsPerDay({localAt(2026, 3, 9)}), std::nullopt, true),
               QStringLiteral("All days • 1 training day"));
     EXPECT_EQ(historyCalendarFooter({}, std::nullopt, false), QStringLiteral("Wszystkie dni • 0 dni treningowych"));
@@ -139,7 +139,23 @@ TEST(HistoryCalendarTexts, titlesWeekdaysTooltipsAndFooters)
     EXPECT_EQ(historyCalendarFooter(counts, QDate(2026, 3, 6), false), QStringLiteral("Wybrano 06.03.2026 • 0 sesji"));
     EXPECT_EQ(historyDayTooltip(QDate(2026, 3, 5), 3, true), QStringLiteral("05.03.2026 • 3 sessions"));
     EXPECT_EQ(historyDayTooltip(QDate(2026, 3, 5), 1, true), QStringLiteral("05.03.2026 • 1 session"));
-    EXPECT_EQ(historyDayTooltip(QDate(2026, 3, 5), 1, false), QStringLiteral("05.03.2026 • 1 sesji"));
+    EXPECT_EQ(historyDayTooltip(QDate(2026, 3, 5), 1, false), QStringLiteral("05.03.2026 • 1 sesja"));
+
+    // The Polish count words follow the number: one, two to four (not twelve to fourteen), and the rest.
+    const struct {
+        int count;
+        const char *sessions;
+    } sessionForms[] = {{2, "2 sesje"}, {5, "5 sesji"}, {12, "12 sesji"}, {22, "22 sesje"}};
+    for (const auto &form : sessionForms)
+        EXPECT_EQ(historyDayTooltip(QDate(2026, 3, 5), form.count, false),
+                  QStringLiteral("05.03.2026 • ") + QString::fromUtf8(form.sessions));
+    EXPECT_EQ(historyCalendarFooter(countRunsPerDay({localAt(2026, 3, 9)}), std::nullopt, false),
+              QStringLiteral("Wszystkie dni • 1 dzień treningowy"));
+    std::vector<Timestamp> fiveDays;
+    for (int day = 1; day <= 5; ++day)
+        fiveDays.push_back(localAt(2026, 3, day));
+    EXPECT_EQ(historyCalendarFooter(countRunsPerDay(fiveDays), std::nullopt, false),
+              QStringLiteral("Wszystkie dni • 5 dni treningowych"));
 }
 
 TEST(HistoryCalendarTexts, openingMonth)
@@ -199,9 +215,9 @@ TEST_F(HistoryCalendarFilterTest, showsTheMonthOfTheLatestRunWithCountsAndToolti
     EXPECT_EQ(calendar.month(), QDate(2026, 2, 1));
     EXPECT_EQ(calendar.titleLabel()->text(), QStringLiteral("Luty 2026"));
     EXPECT_EQ(calendar.cellCount(), 28 + 7) << "February 2026 starts on a Sunday";
-    EXPECT_EQ(calendar.footerLabel()->text(), QStringLiteral("Wszystkie dni • 3 dni treningowych"));
+    EXPECT_EQ(calendar.footerLabel()->text(), QStringLiteral("Wszystkie dni • 3 dni treningowe"));
     ASSERT_TRUE(calendar.dayCell(QDate(2026, 2, 5)));
-    EXPECT_EQ(calendar.dayCell(QDate(2026, 2, 5))->toolTip(), QStringLiteral("05.02.2026 • 3 sesji"));
+    EXPECT_EQ(calendar.dayCell(QDate(2026, 2, 5))->toolTip(), QStringLiteral("05.02.2026 • 3 sesje"));
     EXPECT_EQ(calendar.dayCell(QDate(2026, 2, 6))->toolTip(), QStringLiteral("06.02.2026 • 0 sesji"));
     EXPECT_FALSE(calendar.dayCell(QDate(2026, 3, 1)));
     EXPECT_EQ(calendar.previousMonthButton()->toolTip(), QStringLiteral("Poprzedni miesiąc"));
@@ -231,7 +247,7 @@ TEST_F(HistoryCalendarFilterTest, tappingADaySelectsItAndAllDaysClearsItKeepingT
 
     QTest::mouseClick(calendar.dayCell(QDate(2026, 2, 9)), Qt::LeftButton);
     EXPECT_EQ(owner.selected, QDate(2026, 2, 9));
-    EXPECT_EQ(calendar.footerLabel()->text(), QStringLiteral("Wybrano 09.02.2026 • 1 sesji"));
+    EXPECT_EQ(calendar.footerLabel()->text(), QStringLiteral("Wybrano 09.02.2026 • 1 sesja"));
     const QImage selected = test::renderWidget(calendar);
     EXPECT_TRUE(test::colorNear(test::pixelAt(selected, calendar.dayCell(QDate(2026, 2, 9))->mapTo(&calendar, QPoint(4, 4))),
                                 QColor(0xD4, 0xA2, 0x3E)));
