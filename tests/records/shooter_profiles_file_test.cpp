@@ -201,8 +201,8 @@ TEST(ShooterProfilesFile, aReplacingWriteKeepsAsideAFileHoldingAProfileTheListDr
         {"a profile renamed under its id", alaAndOla, {profile("1", "Alicja"), profile("2", "Ola")}, true},
         {"every profile kept, reordered, one added", alaAndOla,
          {profile("3", "Ewa"), profile("2", "Ola"), profile("1", "Ala")}, false},
-        {"one id twice, the stored one among them", ShooterProfilesFile::serialize({profile("1", "Ala")}),
-         {profile("1", "Ola"), profile("1", "Ala")}, false},
+        {"one id thrice, the stored one between the others", ShooterProfilesFile::serialize({profile("1", "Ala")}),
+         {profile("1", "Ola"), profile("1", "Ala"), profile("1", "Ewa")}, false},
         {"no file", std::nullopt, {profile("1", "Ala")}, false},
         {"an unusable file", QByteArray("[{\"id\":"), {profile("1", "Ala")}, true},
     };
