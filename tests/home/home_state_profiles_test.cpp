@@ -526,6 +526,25 @@ TEST_F(HomeStateProfilesTest, theImportReportIsShownWholeOnTheWindowsMessageBar)
     test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("profiles_import_report"));
 }
 
+TEST_F(HomeStateProfilesTest, anImportWhoseScreenClosesOnTheWayStillKeepsTheReplacedFileAndShowsNothing)
+{
+    const QByteArray stored = ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola")});
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), stored);
+    start();
+    const QString path = test::testHome() + QStringLiteral("/backup.json");
+    test::writeBytes(path, backupOf({profile("b", "Ewa")}, {}));
+    dialogs->queueAnswer(path);
+    const std::shared_ptr<bool> done = test::start(state->recordKeeper().importProfilesAndHistory());
+    state->dispose();
+    test::settle();
+
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ewa"});
+    ASSERT_EQ(keptCopies().size(), 1);
+    EXPECT_EQ(test::readBytes(keptCopies()[0]), stored);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(HomeStateProfilesTest, aCancelledPickOrAVanishedFileEndsTheImportQuietly)
 {
     start();
