@@ -121,7 +121,10 @@ SessionHistoryCard::SessionHistoryCard(Inputs inputs, QWidget *parent) : QFrame(
     contentColumn->addWidget(m_list, 1);
     contentColumn->addWidget(m_empty, 1);
 
-    m_calendar = new HistoryCalendarFilter({}, std::nullopt, [this](std::optional<QDate> day) { selectDay(day); });
+    // The calendar opens on the month of the latest stage record; the scene sessions read later keep that month.
+    m_recordEntries = calendarEntriesOf(m_inputs.sessions);
+    m_calendar = new HistoryCalendarFilter(timesOf(m_recordEntries), std::nullopt,
+                                           [this](std::optional<QDate> day) { selectDay(day); });
     m_layout = new HistoryCalendarLayout(m_calendar, content, calendarTitle(std::nullopt));
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("sessionHistoryCalendarBox"));
@@ -158,7 +161,6 @@ SessionHistoryCard::SessionHistoryCard(Inputs inputs, QWidget *parent) : QFrame(
 
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] { rebuild(); });
 
-    m_recordEntries = calendarEntriesOf(m_inputs.sessions);
     rebuild();
     runDetached(loadSceneSessions(), QStringLiteral("loadSceneSessions"));
 }

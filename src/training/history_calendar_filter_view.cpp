@@ -178,9 +178,10 @@ HistoryCalendarFilter::HistoryCalendarFilter(std::vector<Timestamp> dates, std::
     , m_month(initialCalendarMonth(m_dates, m_selectedDay, currentDay()))
     , m_counts(countRunsPerDay(m_dates))
 {
+    // Tight rows keep a six-week month whole in the tile of a 720-pixel window, with the list still below it.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(4);
 
     auto *header = new QHBoxLayout;
     m_previous = new QToolButton(this);

@@ -17,8 +17,8 @@ namespace velkor {
 namespace {
 
 constexpr int tileHeight = 44;
-// What the owner's list keeps below an expanded calendar that grew to its content: its summary line and a row.
-constexpr int listKeeps = 48;
+// What the owner's list keeps below an expanded calendar that grew to its content: a line or two of it.
+constexpr int listKeeps = 40;
 
 QIcon calendarIcon()
 {

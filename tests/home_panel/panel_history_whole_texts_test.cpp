@@ -1,6 +1,6 @@
 // The history section of the real projection panel at the usual window sizes, in Polish and English: the shooter
 // chips show their whole names, the selected one in its bold letters too, and the calendar opened in its tile
-// shows its day buttons whole.
+// shows its day buttons whole, in a month of six weeks too.
 
 #include "home_panel/projection_panel_overlay.h"
 #include "l10n/app_language.h"
@@ -79,7 +79,12 @@ protected:
         data.panelOpen = true;
         data.panelSection = PanelSectionId::history;
         data.cards.history.loadSceneSessions = noSceneSessions;
-        data.cards.history.sessions = {storedRun("b", 40, QStringLiteral("Jan Kowalski")), storedRun("a", 30)};
+        // Runs of March 2026, a month over six weeks: the tallest calendar there is.
+        SessionRecord latest = storedRun("b", 40, QStringLiteral("Jan Kowalski"));
+        latest.finishedAt = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(18, 0)));
+        SessionRecord earlier = storedRun("a", 30);
+        earlier.finishedAt = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        data.cards.history.sessions = {latest, earlier};
         data.cards.history.shooterProfiles = {ShooterProfile::defaultProfile(),
                                               ShooterProfile{"p2", "Jan Kowalski", QString(), std::nullopt},
                                               ShooterProfile{"p3", "Anna Nowak", QString(), std::nullopt}};
@@ -156,6 +161,7 @@ TEST_F(PanelHistoryWholeTextsTest, theOpenedCalendarShowsItsDayButtonsWhole)
         ASSERT_TRUE(layout->expanded());
         QScrollArea *box = layout->calendarBox();
         HistoryCalendarFilter *calendar = layout->calendar();
+        ASSERT_EQ(calendar->cellCount(), 42);
         EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "the whole calendar shows without scrolling";
         for (QPushButton *button : {calendar->allDaysButton(), calendar->todayButton()}) {
             SCOPED_TRACE(button->text().toStdString());

@@ -333,15 +333,15 @@ TEST_F(HistoryCalendarLayoutTest, placesTheCalendarBesideTheListFrom850Pixels)
     test::saveScreenshot(test::renderWidget(layout), QStringLiteral("training_history_calendar_layout_narrow"));
 
     // Where 0.6 of the height is less than the calendar, the box grows to the whole calendar while the list keeps
-    // 48 pixels below it; short of that it takes what leaves the list those pixels, and never less than 0.6.
+    // 40 pixels below it; short of that it takes what leaves the list those pixels, and never less than 0.6.
     const int whole = calendar->heightForWidth(300); // March 2026: six weeks
     ASSERT_GT(whole, 270);
-    ASSERT_LE(whole, 450 - 44 - 8 - 48);
+    ASSERT_LE(whole, 450 - 44 - 8 - 40);
     layout.resize(500, 450);
     QCoreApplication::processEvents();
     EXPECT_EQ(layout.calendarBox()->size(), QSize(300, whole));
     EXPECT_EQ(layout.calendarBox()->verticalScrollBar()->maximum(), 0);
-    EXPECT_GE(list->geometry().height(), 48);
+    EXPECT_GE(list->geometry().height(), 40);
     calendar->moveMonth(11); // February 2027: four weeks instead of six
     QCoreApplication::processEvents();
     EXPECT_LT(calendar->heightForWidth(300), whole);
@@ -349,7 +349,7 @@ TEST_F(HistoryCalendarLayoutTest, placesTheCalendarBesideTheListFrom850Pixels)
     calendar->moveMonth(-11);
     layout.resize(500, 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(layout.calendarBox()->size(), QSize(300, 300 - 44 - 8 - 48));
+    EXPECT_EQ(layout.calendarBox()->size(), QSize(300, 300 - 44 - 8 - 40));
     EXPECT_GT(layout.calendarBox()->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
     layout.resize(500, 150);
     QCoreApplication::processEvents();
