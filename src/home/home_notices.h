@@ -27,7 +27,8 @@ public:
     void status(const QString &text) const;
     // `text` at the bottom of the window for `durationMs`; nothing while no view has handed in its message bar.
     void shortMessage(const QString &text, int durationMs) const;
-    // Shows `text` as it is (transfer messages are Polish in both languages) while the home screen is shown.
+    // Shows `text` as it is while the home screen is shown: the scene transfers' messages are Polish in both
+    // languages, the record exports and the backup import translate theirs before.
     void transferMessage(const QString &text) const;
     // Tells the user once of what a load left out: now, or when the next sticky messages are set.
     void loadNotice(const QString &text);
