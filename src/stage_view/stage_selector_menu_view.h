@@ -32,7 +32,6 @@ public:
 
     int index() const { return m_index; }
     bool isSelected() const { return m_selected; }
-    const QString &name() const { return m_name; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

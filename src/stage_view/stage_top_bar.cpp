@@ -160,6 +160,11 @@ void StageTopBar::retranslate()
     arrange();
 }
 
+StageSelectorMenu *StageTopBar::selectorMenu() const
+{
+    return m_menu;
+}
+
 void StageTopBar::openSelectorMenu()
 {
     OverlayHost *overlays = overlayHostOf(this);

@@ -81,7 +81,7 @@ public:
 
     StageSelectorButton *selector() const { return m_selector; }
     // The stage list while it is open (in the window's overlay layer), else null.
-    StageSelectorMenu *selectorMenu() const { return m_menu; }
+    StageSelectorMenu *selectorMenu() const;
     QToolButton *zoomButton() const { return m_zoom; }
     QToolButton *timerButton() const { return m_timer; }
     // The narrow bar's laser icon and the wide bar's "LASER" text button; one of them is shown.
