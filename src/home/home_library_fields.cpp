@@ -1,6 +1,7 @@
 #include "home/home_library_fields.h"
 
 #include "home/built_in_catalogues.h"
+#include "stages/review_marks_file.h"
 
 namespace velkor {
 
@@ -15,6 +16,8 @@ HomeLibrary HomeLibrary::builtIn()
     library.movingObjects = MovingObjectDefinition::catalogue();
     library.backgrounds = builtInBackgrounds();
     library.stageConfigurations = builtInStages();
+    // Until a marks file is read or written, the built-in stages' own flags are the favourites.
+    library.sceneReviewMarks = ReviewMarksFile::favouriteMarks(library.stageConfigurations);
     return library;
 }
 

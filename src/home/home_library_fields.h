@@ -26,7 +26,7 @@ struct HomeLibrary {
     QList<MovingObjectDefinition> movingObjects;
     QList<StageBackground> backgrounds;
     QList<StageConfiguration> stageConfigurations;
-    QSet<QString> sceneReviewMarks;
+    QSet<QString> sceneReviewMarks; // the marks file's keys; the built-in favourites' until a file is read
     bool libraryTransferBusy = false; // a scene package import or export is under way
 
     // The built-in catalogues, before any file is read.

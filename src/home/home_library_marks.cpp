@@ -57,7 +57,8 @@ void HomeStageLibrary::toggleSceneReview(const QString &key)
 
 QCoro::Task<> HomeStageLibrary::toggleReviewMark(QString key)
 {
-    // The favourite flags of the library's stages follow the marks.
+    // The favourite flags of the library's stages follow the marks: the training centre lists its favourites from
+    // the marks, the panel from the flags, and both show the same.
     if (m_library.libraryTransferBusy)
         co_return;
     const QPointer<HomeStageLibrary> self(this);
@@ -74,9 +75,9 @@ QCoro::Task<> HomeStageLibrary::toggleReviewMark(QString key)
         m_notices.shortMessage(localizedLiteral(marksWriteFailedText), marksMessageMs);
         co_return;
     }
-    // What the file holds now.
+    // What the file holds now. A first write started from the built-in favourites, so a built-in favourite stays
+    // one until its own star is toggled.
     m_library.sceneReviewMarks = reviewMarksStore().marks();
-    // Every favourite now follows the marks, the built-in stages' own flags included.
     ReviewMarksFile::markFavourites(m_library.stageConfigurations, m_library.sceneReviewMarks);
     update();
 }

@@ -54,8 +54,11 @@ StageLibraryBase HomeStageLibrary::libraryBase() const
 
 ReviewMarksStore &HomeStageLibrary::reviewMarksStore()
 {
-    if (!m_reviewMarksStore)
-        m_reviewMarksStore = std::make_unique<ReviewMarksStore>(sceneReviewFile());
+    // Without a file the built-in favourites stand: the first toggle writes them along with its own key.
+    if (!m_reviewMarksStore) {
+        m_reviewMarksStore = std::make_unique<ReviewMarksStore>(sceneReviewFile(),
+                                                                ReviewMarksFile::favouriteMarks(builtInStages()));
+    }
     return *m_reviewMarksStore;
 }
 

@@ -63,4 +63,14 @@ void ReviewMarksFile::markFavourites(QList<StageConfiguration> &stages, const QS
         stage.favorite = marks.contains(favouriteKey(stage.name));
 }
 
+QSet<QString> ReviewMarksFile::favouriteMarks(const QList<StageConfiguration> &stages)
+{
+    QSet<QString> marks;
+    for (const StageConfiguration &stage : stages) {
+        if (stage.favorite)
+            marks.insert(favouriteKey(stage.name));
+    }
+    return marks;
+}
+
 } // namespace velkor

@@ -50,6 +50,8 @@ public:
 
     // Sets each stage's favourite flag to whether `marks` holds its favourite key.
     static void markFavourites(QList<StageConfiguration> &stages, const QSet<QString> &marks);
+    // The favourite keys of the stages flagged as favourites: the marks under which markFavourites keeps them so.
+    static QSet<QString> favouriteMarks(const QList<StageConfiguration> &stages);
 };
 
 } // namespace velkor

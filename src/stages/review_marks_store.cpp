@@ -37,9 +37,11 @@ struct ReviewMarksStore::State {
     }
 };
 
-ReviewMarksStore::ReviewMarksStore(QString path) : m_state(std::make_shared<State>())
+ReviewMarksStore::ReviewMarksStore(QString path, QSet<QString> marksWithoutAFile)
+    : m_state(std::make_shared<State>())
 {
     m_state->path = std::move(path);
+    m_state->marks = std::move(marksWithoutAFile);
 }
 
 ReviewMarksStore::~ReviewMarksStore() = default;

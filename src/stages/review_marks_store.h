@@ -36,7 +36,9 @@ public:
         QSet<QString> cleared;
     };
 
-    explicit ReviewMarksStore(QString path);
+    // `marksWithoutAFile` are the marks while no file has been read or written: what a missing or unusable file
+    // stands for, and what the first save starts from.
+    explicit ReviewMarksStore(QString path, QSet<QString> marksWithoutAFile = {});
     ~ReviewMarksStore();
     ReviewMarksStore(const ReviewMarksStore &) = delete;
     ReviewMarksStore &operator=(const ReviewMarksStore &) = delete;

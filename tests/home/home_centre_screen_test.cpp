@@ -3,6 +3,8 @@
 // page, a library stage on the projection stage, or the page of a scene that is not in the program yet.
 
 #include "home/home_screen_view.h"
+#include "home_panel/projection_panel_overlay.h"
+#include "home_panel/saved_stages_config_view.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
@@ -218,7 +220,43 @@ TEST_F(HomeCentreScreen, showsTheHomeStatesLibraryAndItsActionsReachTheState)
     QTest::mouseClick(card(-5)->reviewToggle(), Qt::LeftButton);
     test::settle();
     EXPECT_FALSE(home().stageLibrary().library().sceneReviewMarks.contains("builtin:-5")) << "a second toggle removes the mark";
+    EXPECT_EQ(card(-5), nullptr);
+}
+
+// Before any toggle the built-in favourite is listed among the centre's favourites as the panel stars it; unstarred
+// in the panel, it leaves them.
+TEST_F(HomeCentreScreen, theFavouritesListTheBuiltInFavouriteThePanelStars)
+{
+    ASSERT_EQ(centre().filter(), "ULUBIONE");
+    EXPECT_FALSE(centre().emptyText()->isVisible());
+    ASSERT_EQ(centre().model().rowCount(), 1);
+    EXPECT_EQ(centre().model().entryAt(0).stage.name, "IPSC Short");
+    TrainingScenarioCard *favourite = card(0);
+    ASSERT_NE(favourite, nullptr);
+    EXPECT_EQ(favourite->reviewToggle()->text(), "✓");
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_centre_favourites_first_start"));
+
+    QTest::mouseClick(centre().topBar()->panelButton(), Qt::LeftButton);
+    test::settle();
+    QTest::mouseClick(screen->projectionPanel().sectionButton(PanelSectionId::savedStages), Qt::LeftButton);
+    test::settle();
+    auto *saved = screen->projectionPanel().findChild<SavedStagesConfig *>();
+    ASSERT_NE(saved, nullptr);
+    ASSERT_GE(saved->tiles().size(), 2);
+    EXPECT_EQ(saved->tiles().at(0)->favouriteButton()->text(), "★");
+    EXPECT_EQ(saved->tiles().at(1)->favouriteButton()->text(), "☆");
+    QTest::mouseClick(saved->tiles().at(0)->favouriteButton(), Qt::LeftButton);
+    test::settle();
+    saved = screen->projectionPanel().findChild<SavedStagesConfig *>();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->tiles().at(0)->favouriteButton()->text(), "☆");
+
+    home().openTrainingCenter();
+    test::settle();
+    ASSERT_EQ(centre().filter(), "ULUBIONE");
     EXPECT_TRUE(centre().emptyText()->isVisible());
+    chooseFilter(QStringLiteral("DO SPRAWDZENIA"));
+    EXPECT_NE(card(0), nullptr) << "unstarred, it is to review again";
 }
 
 // A streaming camera reports its frame rate about once a second, each report a change of the home state: for three
@@ -271,6 +309,30 @@ TEST_F(HomeCentreScreen, theTopBarOpensThePanelAtItsSections)
         home().openTrainingCenter();
         ASSERT_EQ(screen->currentBody(), &centre());
     }
+}
+
+// Escape pressed in the window after the centre's top bar opened a panel section closes the section, then the panel.
+TEST_F(HomeCentreScreen, escapeClosesThePanelSectionTheTopBarOpenedThenThePanel)
+{
+    QTest::mouseClick(shell->windowHandle(), Qt::LeftButton, {},
+                      centre().topBar()->historyButton()->mapTo(shell.get(), QPoint(10, 10)));
+    test::settle();
+    ASSERT_TRUE(home().view().panelOpen);
+    ASSERT_EQ(home().view().panelSection, PanelSectionId::history);
+
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_TRUE(home().view().panelOpen);
+    EXPECT_EQ(home().view().panelSection, std::nullopt);
+    EXPECT_TRUE(screen->projectionPanel().sideMenu()->isVisible());
+    EXPECT_FALSE(screen->projectionPanel().sectionWindow()->isVisible());
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_panel_escape_to_menu"));
+
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_FALSE(home().view().panelOpen);
+    EXPECT_FALSE(screen->projectionPanel().isVisible());
+    EXPECT_NE(screen->currentBody(), &centre()) << "the stage stays";
 }
 
 TEST_F(HomeCentreScreen, theTopBarsButtonsShowWholeInsideTheWindow)

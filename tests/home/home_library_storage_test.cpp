@@ -64,8 +64,9 @@ TEST_F(HomeLibraryStorage, startTakesInTheMarksAndTheLibraryWhenTheyAreReadOffTh
     // No event-loop turn here: the library's read is not held, and a turn would let it land or not depending on
     // which thread is quicker. A start that read the marks at once would show them already.
     state.initState();
-    EXPECT_TRUE(state.stageLibrary().library().sceneReviewMarks.isEmpty());
-    EXPECT_TRUE(state.stageLibrary().library().stageConfigurations[0].favorite); // the built-in favourite, until the marks come
+    // The built-in favourite, until the marks come.
+    EXPECT_EQ(state.stageLibrary().library().sceneReviewMarks, QSet<QString>{"saved:IPSC Short"});
+    EXPECT_TRUE(state.stageLibrary().library().stageConfigurations[0].favorite);
     EXPECT_EQ(state.stageLibrary().library().stageConfigurations.size(), 19);
 
     slowRead.set_value();

@@ -19,6 +19,8 @@
 #include "training/target_zoom_store.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -290,30 +292,60 @@ TEST_F(HomeStageActions, aFavouriteToggleWritesSortedCompactMarksAndTogglingTwic
     EXPECT_TRUE(favouriteNames(*state).isEmpty());
 }
 
-TEST_F(HomeStageActions, aFirstToggleWithoutAMarksFileSetsEveryFavouriteFromTheMarks)
+// A built-in stage's own flag makes it a favourite until a marks file says otherwise; a toggle changes only the
+// stage toggled. The training centre lists its favourites from the marks and the panel from the flags: both agree.
+TEST_F(HomeStageActions, aFavouriteIsTheBuiltInFlagUntilTheMarksFileSaysOtherwise)
 {
     struct Case {
-        const char *toggled;
+        const char *name;
+        std::optional<QByteArray> marksFile; // none: no file
+        QStringList toggled;                 // started one after another without waiting
         QStringList favourites;
+        std::optional<QByteArray> written; // the marks file afterwards; none: as it was
     };
-    // The built-in list marks "IPSC Short" as a favourite until the first toggle recomputes them all.
     const Case cases[] = {
-        {"IPSC Short", {"IPSC Short"}},
-        {"Steel Drill", {"Steel Drill"}},
+        {"no file, no toggle", std::nullopt, {}, {"IPSC Short"}, std::nullopt},
+        {"no file, another stage starred", std::nullopt, {"Steel Drill"}, {"IPSC Short", "Steel Drill"},
+         R"(["saved:IPSC Short","saved:Steel Drill"])"},
+        {"no file, the built-in favourite unstarred", std::nullopt, {"IPSC Short"}, {}, "[]"},
+        {"no file, the built-in favourite toggled twice at once", std::nullopt, {"IPSC Short", "IPSC Short"},
+         {"IPSC Short"}, R"(["saved:IPSC Short"])"},
+        {"a file that unstarred it", "[]", {}, {}, std::nullopt},
+        {"a file of other marks only", R"(["builtin:-3"])", {"Steel Drill"}, {"Steel Drill"},
+         R"(["builtin:-3","saved:Steel Drill"])"},
+        {"a file that keeps it, another stage starred", R"(["saved:IPSC Short"])", {"Steel Drill"},
+         {"IPSC Short", "Steel Drill"}, R"(["saved:IPSC Short","saved:Steel Drill"])"},
+        {"a file that cannot be read", "[\"saved:Steel", {"Steel Drill"}, {"IPSC Short", "Steel Drill"},
+         R"(["saved:IPSC Short","saved:Steel Drill"])"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.toggled);
-        QFile::remove(HomeStageLibrary::sceneReviewFile());
-        QFile::remove(HomeStageLibrary::stageStorageFile());
+        SCOPED_TRACE(c.name);
         state.reset();
+        test::settle();
+        const QString marksPath = HomeStageLibrary::sceneReviewFile();
+        for (const QString &file : QDir(QFileInfo(marksPath).path()).entryList(QDir::Files))
+            QFile::remove(QFileInfo(marksPath).dir().filePath(file));
+        if (c.marksFile)
+            test::writeBytes(marksPath, *c.marksFile);
         start();
-        ASSERT_EQ(favouriteNames(*state), QStringList{"IPSC Short"});
-        const qsizetype index = state->stageLibrary().library().stageConfigurations.indexOf(
-            *std::find_if(stages().begin(), stages().end(),
-                          [&](const StageConfiguration &stage) { return stage.name == c.toggled; }));
-        test::await(state->stageLibrary().toggleStageFavorite(static_cast<int>(index)));
+        std::vector<std::shared_ptr<bool>> toggles;
+        for (const QString &name : c.toggled) {
+            const auto at = std::find_if(stages().begin(), stages().end(),
+                                         [&](const StageConfiguration &stage) { return stage.name == name; });
+            toggles.push_back(test::start(state->stageLibrary().toggleStageFavorite(int(at - stages().begin()))));
+        }
+        test::settle();
+        for (const std::shared_ptr<bool> &done : toggles)
+            EXPECT_TRUE(*done);
+
         EXPECT_EQ(favouriteNames(*state), c.favourites);
-        EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks, QSet<QString>{"saved:" + QString::fromUtf8(c.toggled)});
+        QStringList marked;
+        for (const StageConfiguration &stage : stages()) {
+            if (state->stageLibrary().library().sceneReviewMarks.contains(ReviewMarksFile::favouriteKey(stage.name)))
+                marked.append(stage.name);
+        }
+        EXPECT_EQ(marked, c.favourites) << "the marks the centre lists from";
+        EXPECT_EQ(test::readBytes(marksPath), c.written.value_or(c.marksFile.value_or(QByteArray())));
     }
 }
 
@@ -340,11 +372,14 @@ TEST_F(HomeStageActions, reviewMarksOfBuiltInModulesAreToggledInTheSameFile)
     state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-12"));
     state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-2"));
     test::settle();
-    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), R"(["builtin:-12","builtin:-2"])");
-    EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks, (QSet<QString>{"builtin:-12", "builtin:-2"}));
+    // The file's first write keeps the built-in favourite that stood without it.
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()),
+              R"(["builtin:-12","builtin:-2","saved:IPSC Short"])");
+    EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks,
+              (QSet<QString>{"builtin:-12", "builtin:-2", "saved:IPSC Short"}));
     state->stageLibrary().toggleSceneReview(QStringLiteral("builtin:-12"));
     test::settle();
-    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), R"(["builtin:-2"])");
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), R"(["builtin:-2","saved:IPSC Short"])");
     // The toggle is the marks alone: no library write.
     EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
 }
@@ -360,7 +395,7 @@ TEST_F(HomeStageActions, theLibraryActionsWaitOutARunningSceneTransfer)
     test::settle();
     EXPECT_TRUE(proposals.isEmpty());
     EXPECT_EQ(stages().size(), 19);
-    EXPECT_TRUE(state->stageLibrary().library().sceneReviewMarks.isEmpty());
+    EXPECT_EQ(state->stageLibrary().library().sceneReviewMarks, QSet<QString>{"saved:IPSC Short"});
     EXPECT_FALSE(QFile::exists(HomeStageLibrary::stageStorageFile()));
     EXPECT_FALSE(QFile::exists(HomeStageLibrary::sceneReviewFile()));
 

@@ -74,7 +74,7 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(library.motionPaths.size(), 3);
     EXPECT_EQ(library.motionSpeeds.size(), 3);
     EXPECT_EQ(library.movingObjects.size(), 3);
-    EXPECT_TRUE(library.sceneReviewMarks.isEmpty());
+    EXPECT_EQ(library.sceneReviewMarks, QSet<QString>{"saved:IPSC Short"}); // the built-in favourite
 
     const HomeBuilder &builder = state.stageBuilder().builder();
     EXPECT_EQ(builder.selectedStageIndex, 0);
