@@ -479,7 +479,7 @@ TEST_F(HomeCentreScreen, leavingASceneAndTurningTheWheelKeepsTheGridWhole)
         ASSERT_EQ(navigator().depth(), 0);
         ASSERT_EQ(screen->currentBody(), &centre());
 
-        wheelOverCards(12);
+        wheelOverCards(20); // enough to reach the top from the last cards, whatever the top bar's height
         EXPECT_EQ(centre().scrollArea()->verticalScrollBar()->value(), 0);
         expectTheGridShowsOnlyItsOwnCards();
         wheelOverCards(-40);
