@@ -171,44 +171,63 @@ void drawBlurredShape(QPainter &painter, const QPainterPath &path, QPointF offse
     const double deviceSigma = std::max(0.0, sigma * scale);
     const QPainterPath devicePath = toDevice.map(path.translated(offset));
     const double pad = std::ceil(3 * deviceSigma / dpr) + 1;
-    const QRectF bounds = devicePath.boundingRect().adjusted(-pad, -pad, pad, pad);
+    const QRectF shapeBounds = devicePath.boundingRect();
+    const QRectF bounds = shapeBounds.adjusted(-pad, -pad, pad, pad);
     if (bounds.isEmpty())
         return;
-    const QPointF origin(std::floor(bounds.left()), std::floor(bounds.top()));
-    const QSize pixels(int(std::ceil((bounds.right() - origin.x()) * dpr)), int(std::ceil((bounds.bottom() - origin.y()) * dpr)));
+
+    // Shadows under moving figures sit at a new fraction of a pixel on every frame. The blur is kept per shape,
+    // taken relative to its own corner, and per quarter of a pixel where that corner falls, so a moving shape is
+    // blurred once and then only drawn: it lands within an eighth of a pixel of its place, which a blur this soft
+    // does not show.
+    const auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    const QPointF corner = shapeBounds.topLeft();
+    const QPointF snapped(quarter(corner.x() * dpr), quarter(corner.y() * dpr));
+    const QPoint origin(int(std::floor(snapped.x() - pad * dpr)), int(std::floor(snapped.y() - pad * dpr)));
+    const QPointF phase = snapped - QPointF(origin);
+    const QSize pixels(int(std::ceil(phase.x() + (shapeBounds.width() + pad) * dpr)),
+                       int(std::ceil(phase.y() + (shapeBounds.height() + pad) * dpr)));
     if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192)
         return;
 
-    // Targets repaint the same shapes over and over: the blurred result is kept, keyed by everything that shapes
-    // it (the shape relative to its whole-pixel origin, so a shape moved by whole pixels finds it too), and a
-    // repaint only draws a picture. Painting happens on the user-interface thread only.
-    const QPainterPath localPath = devicePath.translated(-origin);
+    // The shape in device pixels from its corner; its points are keyed to 1/256 of a pixel, so the rounding of
+    // moving it does not tell two copies of one shape apart. Painting happens on the user-interface thread only.
+    QPainterPath localPath = QTransform::fromScale(dpr, dpr).map(devicePath);
+    localPath.translate(-corner * dpr);
     QByteArray key;
     {
         QDataStream stream(&key, QIODevice::WriteOnly);
-        stream << pixels << dpr << deviceSigma << color.rgba() << localPath;
+        stream << pixels << phase << dpr << deviceSigma << color.rgba() << qint32(localPath.fillRule());
+        for (int i = 0; i < localPath.elementCount(); ++i) {
+            const QPainterPath::Element element = localPath.elementAt(i);
+            stream << qint8(element.type) << qint64(std::llround(element.x * 256)) << qint64(std::llround(element.y * 256));
+        }
     }
     static QCache<QByteArray, QImage> cache(16 * 1024 * 1024);
-    QImage image;
-    if (const QImage *cached = cache.object(key)) {
-        image = *cached;
-    } else {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    const QImage *picture = cache.object(key);
+    QImage uncached;
+    if (!picture) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter shape(&image);
             shape.setRenderHint(QPainter::Antialiasing);
-            shape.scale(dpr, dpr);
+            shape.translate(phase);
             shape.fillPath(localPath, color);
         }
-        image = gaussianBlur(image, deviceSigma);
-        image.setDevicePixelRatio(dpr);
-        cache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+        uncached = gaussianBlur(image, deviceSigma);
+        uncached.setDevicePixelRatio(dpr);
+        auto kept = std::make_unique<QImage>(uncached);
+        const auto bytes = qsizetype(kept->sizeInBytes());
+        if (cache.insert(key, kept.release(), bytes))
+            picture = cache.object(key);
+        if (!picture)
+            picture = &uncached;
     }
 
     painter.save();
     painter.setWorldTransform(QTransform());
-    painter.drawImage(origin, image);
+    painter.drawImage(QPointF(origin) / dpr, *picture);
     painter.restore();
 }
 

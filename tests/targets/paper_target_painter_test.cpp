@@ -1,5 +1,6 @@
 #include "targets/paper_target_painter.h"
 
+#include "platform/image_blur.h"
 #include "support/widget_probe.h"
 #include "targets/bullet_hole_painter.h"
 #include "targets/moving_object_painter.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -361,6 +363,54 @@ TEST(TargetMaterials, standFollowsFractionalPlacesAndThePainterScale)
     for (int x = 100; x < 180; ++x)
         width += doubled.pixelColor(x, 260).alphaF();
     EXPECT_NEAR(width, 2 * 3.6, 1);
+}
+
+// Shadows are reused as blurred pictures whichever fraction of a pixel they sit at: each copy must be the blur of
+// the shape at its own place (to the eighth of a pixel the copy may be off by), and a copy under a scaled painter
+// must be blurred at that scale, not taken from an earlier picture of the same path.
+TEST(TargetMaterials, blurredShapeMovedByFractionsIsTheShapeBlurredInPlace)
+{
+    QPainterPath oval;
+    oval.addEllipse(QPointF(60.3, 50.6), 30, 9);
+    const QColor black(0, 0, 0, 255);
+    const auto blurredAt = [&](QPointF offset, double scale) {
+        return paintImage(QSizeF(300, 200), [&](QPainter &p, QSizeF) {
+            p.scale(scale, scale);
+            drawBlurredShape(p, oval, offset, 3, black);
+        });
+    };
+    const auto inPlace = [&](QPointF offset, double scale) {
+        QImage shape(QSize(300, 200), QImage::Format_ARGB32_Premultiplied);
+        shape.fill(Qt::transparent);
+        {
+            QPainter p(&shape);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            p.fillPath(oval.translated(offset), black);
+        }
+        return gaussianBlur(shape, 3 * scale).convertToFormat(QImage::Format_RGBA8888);
+    };
+    const QImage first = blurredAt({}, 1); // the path's first picture
+    ASSERT_GT(first.pixelColor(60, 50).alpha(), 200);
+    struct Case
+    {
+        QPointF offset;
+        double scale;
+    };
+    for (const auto &[offset, scale] : {Case{{0, 0}, 1}, Case{{0.25, 0}, 1}, Case{{0.4, 0.7}, 1}, Case{{13.6, -7.15}, 1},
+                                        Case{{-0.5, 0.33}, 1}, Case{{0.3, 0.2}, 2}}) {
+        SCOPED_TRACE(testing::Message() << offset.x() << "," << offset.y() << " ×" << scale);
+        const QImage drawn = blurredAt(offset, scale);
+        const QImage expected = inPlace(offset, scale);
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                largest = std::max(largest, std::abs(drawn.pixelColor(x, y).alpha() - expected.pixelColor(x, y).alpha()));
+        // A blur of sigma 3 changes by at most 34 levels a pixel across an edge; an eighth of a pixel is 5 of them.
+        EXPECT_LE(largest, 6);
+        const int row = int(std::round(scale * (50.6 + offset.y())));
+        EXPECT_NEAR(alphaCentre(drawn, row, 0, 300), alphaCentre(expected, row, 0, 300), 0.15);
+    }
 }
 
 TEST(Ts9FrancuzTargetPainter, drawsTheFigureOnADarkFramedSheet)
