@@ -18,9 +18,16 @@
 
 namespace velkor {
 
+void HomeRunControl::stopRunUnderWay()
+{
+    // The stop still calls off a start that is loading; with no run under way it hands back the status shown, so
+    // "koniec czasu" and the complete record it stands for stay.
+    stopTraining(m_run.running ? QStringLiteral("stop") : m_run.status);
+}
+
 QCoro::Task<> HomeRunControl::openTimerSettings()
 {
-    stopTraining();
+    stopRunUnderWay();
     QPointer<HomeRunControl> self(this);
     co_await loadTrainingSettings();
     if (!self || !mounted())
@@ -39,7 +46,7 @@ QCoro::Task<> HomeRunControl::openTimerSettings()
 
 QCoro::Task<> HomeRunControl::openTargetZoom()
 {
-    stopTraining();
+    stopRunUnderWay();
     QPointer<HomeRunControl> self(this);
     const QFuture<void> zoomLoaded = m_zoom.loaded();
     co_await zoomLoaded;

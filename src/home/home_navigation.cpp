@@ -19,7 +19,7 @@ void TrainerHomeState::openProjectionPanel()
 {
     // Shots cannot land while the panel covers the stage, so the run ends here, and the stage keeps showing the
     // time it ran for.
-    m_runControl->stopTraining();
+    m_runControl->stopRunUnderWay();
     const double runTime = m_runControl->elapsed();
     m_runControl->cancelRunTimers();
     m_runControl->holdAt(runTime, false);

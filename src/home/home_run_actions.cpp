@@ -17,7 +17,7 @@ namespace velkor {
 
 QCoro::Task<> HomeRunControl::openResults()
 {
-    stopTraining();
+    stopRunUnderWay();
     QPointer<HomeRunControl> self(this);
     const QFuture<void> historyLoaded = m_records.historyLoaded();
     co_await historyLoaded;

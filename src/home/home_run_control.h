@@ -76,6 +76,10 @@ public:
     // Ends the run with `status` ("stop" by default): complete for the words that finish a run, else
     // interrupted; stores its final record and, with `showSummary`, opens the run's summary after the frame.
     void stopTraining(const QString &status = QStringLiteral("stop"), bool showSummary = false);
+    // What a dialog or the panel over the stage does first: a run under way stops with "stop" (and is stored), a
+    // start still loading is called off, and a run that already ended keeps the status line it ended with
+    // (home_dialog_actions.cpp).
+    void stopRunUnderWay();
     // Stores an unfinished run as interrupted and leaves the stage ready, with its targets as at time 0.
     void resetTraining();
     // Ends a run that is left without a stop: stores its final record as "interrupted" unless a stop stored it,

@@ -176,6 +176,7 @@ TEST_F(HomeNavigation, openingThePanelWithoutARunLeavesTheRunTimeAlone)
 
     EXPECT_EQ(where(), menu);
     EXPECT_DOUBLE_EQ(state->runControl().elapsed(), 1.0);
+    EXPECT_EQ(run().status, "koniec czasu") << "the status line still says how the run ended";
     EXPECT_EQ(savedStatuses(), (QStringList{"active", "complete"})) << "the stored record is not stored again";
 }
 

@@ -194,6 +194,43 @@ TEST_F(HomeRunActions, timerSettingsTakeWhatTheDialogSavedAndNothingWhenClosed)
     EXPECT_EQ(run().timerSettings, changed);
 }
 
+// A run that ended at its time limit has nothing left to stop: a dialog opened over it leaves the stage's status
+// line and the run's complete record as they are.
+TEST_F(HomeRunActions, dialogsOverARunThatEndedAtItsTimeLimitKeepItsStatus)
+{
+    using Open = QCoro::Task<> (HomeRunControl::*)();
+    const struct {
+        const char *name;
+        Open open;
+    } dialogs[] = {
+        {"records", &HomeRunControl::openResults},
+        {"current run's summary", &HomeRunControl::openCurrentRunResults},
+        {"timer settings", &HomeRunControl::openTimerSettings},
+        {"target zoom", &HomeRunControl::openTargetZoom},
+    };
+    builder().parTimeSeconds = 1.0;
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        startLive();
+        advance(400ms);
+        shoot(0);
+        advance(700ms);
+        ASSERT_FALSE(run().running);
+        ASSERT_EQ(run().status, "koniec czasu");
+        const std::size_t saved = runRecords->saved.size();
+
+        auto done = start((state->runControl().*dialog.open)());
+        test::waitFor([&] { return *done || overlays().topContent(); });
+        settle();
+        EXPECT_EQ(run().status, "koniec czasu");
+        EXPECT_EQ(run().sessionStatus, "complete");
+        EXPECT_EQ(runRecords->saved.size(), saved) << "the complete record is not stored again";
+        overlays().closeAll();
+        settle();
+        state->runControl().resetTraining();
+    }
+}
+
 TEST_F(HomeRunActions, laserTuningTogglesAPanelAboveThePagesAndItsOwnCloseIsNoticed)
 {
     state->toggleLaserTuning();
