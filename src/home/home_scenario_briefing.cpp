@@ -6,9 +6,15 @@
 
 namespace velkor {
 
-QStringList HomeStageBuilder::scenarioTaskLines() const
+QStringList HomeStageBuilder::shownScenarioTaskLines() const
 {
-    return velkor::scenarioTaskLines(activeScenario());
+    const StageConfiguration &stage = activeScenario();
+    // Translated only when composed, as the stage shows them.
+    const bool composed = stage.instructions.isEmpty();
+    QStringList lines;
+    for (const QString &line : scenarioTaskLines(stage))
+        lines.append(scenarioInfoLine(line, composed));
+    return lines;
 }
 
 } // namespace velkor

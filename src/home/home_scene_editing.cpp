@@ -39,8 +39,12 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     if (runRunning())
         co_return;
     StageConfiguration stage = activeScenario();
-    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
-        stage.instructions = scenarioTaskLines().join(QLatin1Char('\n'));
+    // A stage without instructions opens on the briefing the stage shows, in the language shown.
+    std::optional<QString> givenBriefing;
+    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter) {
+        givenBriefing = shownScenarioTaskLines().join(QLatin1Char('\n'));
+        stage.instructions = *givenBriefing;
+    }
 
     QPointer<HomeStageBuilder> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
@@ -48,7 +52,10 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     if (!self || !mounted() || !edited)
         co_return;
 
-    m_builder.instructionsOverride = edited->instructions;
+    // The briefing applied as it was given is no instructions of the user's: the stage goes on composing it, so
+    // it keeps to the shown language and to what the edit changed.
+    const bool briefingUntouched = givenBriefing && edited->instructions == givenBriefing->trimmed();
+    m_builder.instructionsOverride = briefingUntouched ? QString() : edited->instructions;
     m_builder.reactionModeOverride = edited->reactionMode;
     m_builder.missReactionOverride = edited->missReaction;
     m_builder.parTimeSeconds = edited->parTimeSeconds;

@@ -148,8 +148,9 @@ private:
     // Puts `target` in place of the selected one; on an empty list it becomes the only target, selected. Not
     // a state update by itself: the callers make one.
     void replaceSelectedStageTarget(const StageTargetInstance &target);
-    // The active stage's briefing lines (scenario_briefing.h), in Polish (home_scenario_briefing.cpp).
-    QStringList scenarioTaskLines() const;
+    // The active stage's briefing lines (scenario_briefing.h) as the stage shows them: composed lines in the
+    // shown language, the stage's own instructions as written (home_scenario_briefing.cpp).
+    QStringList shownScenarioTaskLines() const;
     // The links, each doing nothing (no run, no panel) while it is not set.
     bool runRunning() const { return m_links.runRunning && m_links.runRunning(); }
     void showPanelSection(PanelSectionId section) const

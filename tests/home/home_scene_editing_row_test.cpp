@@ -14,6 +14,7 @@
 #include "platform/overlay_host.h"
 #include "sharing/scene_editing_tools_view.h"
 #include "sharing/scene_editor_dialog.h"
+#include "stage_view/projection_stage_view.h"
 #include "shown_home_screen.h"
 #include "stages/custom_target_editor_dialog.h"
 #include "stages/image_name_dialog.h"
@@ -23,6 +24,7 @@
 #include "support/test_environment.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
+#include "training/scene_briefing_panel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -260,6 +263,84 @@ TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromT
     EXPECT_EQ(home().stageBuilder().builder().stageTargets.at(home().stageBuilder().builder().selectedTargetIndex).targetTypeIndex, madeIndex);
     ASSERT_TRUE(test::waitFor(
         [&] { return shell->messages().text() == HomeStageBuilder::customTargetSavedText; }, 5000));
+}
+
+// A stage without instructions of its own opens the editor on its briefing as the stage shows it, in the language
+// shown. Applied untouched, those lines stay the stage's own composed briefing: still in that language, and
+// following what the edit changed. Lines the user did change are the stage's instructions from then on, as typed.
+TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit)
+{
+    const struct {
+        const char *name;
+        QLocale::Language language;
+        const char *reaction;
+        const char *added; // typed on a line of its own after the given lines; none: the lines are left as they came
+        const char *goal;
+        const char *shownAfter;
+    } cases[] = {
+        {"English, lines untouched", QLocale::English, "sequence", nullptr, "Goal: ",
+         "What to do: watch the active target, hit it and move on to the next element of the sequence"},
+        {"Polish, lines untouched", QLocale::Polish, "stopOnNoShoot", nullptr, "Cel: ",
+         "Co zrobić: strzelaj tylko do celu właściwego i przerwij decyzję przy celu no-shoot"},
+        {"English, a line added", QLocale::English, "hideOnHit", "No misses.", "Goal: ", "\nNo misses."},
+    };
+    for (const auto &edit : cases) {
+        SCOPED_TRACE(edit.name);
+        // A home screen of its own, shown in the case's language.
+        test::closeHomeScreen(shell);
+        AppLanguage::selected().setValue(QLocale(edit.language));
+        TrainerHomeState::Services seams = services.services();
+        seams.fileDialogs = files;
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 760));
+        ASSERT_NE(screen, nullptr);
+        // The briefing shows on the stage while the panel is closed.
+        home().openPanelFromCenter(PanelSectionId::builder);
+        home().closeProjectionPanel();
+        test::settle();
+        SceneBriefing *briefing = screen->projectionStage().briefing();
+        ASSERT_TRUE(briefing->isVisible());
+        const QString before = briefing->text();
+        ASSERT_TRUE(before.startsWith(QString::fromUtf8(edit.goal))) << before.toStdString();
+        home().openProjectionPanel();
+        home().openProjectionPanelSection(PanelSectionId::builder);
+        test::settle();
+
+        ASSERT_NE(row(), nullptr);
+        click(row()->editSceneButton());
+        SceneEditorDialog *editor = dialogOnTop<SceneEditorDialog>();
+        ASSERT_NE(editor, nullptr);
+        QPlainTextEdit *field = editor->instructionsField();
+        const QString given = field->toPlainText();
+        EXPECT_TRUE(given.startsWith(QString::fromUtf8(edit.goal))) << given.toStdString();
+        EXPECT_TRUE(before.startsWith(given + QLatin1Char('\n'))) << "the field holds the briefing the stage shows";
+        if (edit.added) {
+            field->setFocus();
+            field->moveCursor(QTextCursor::End);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::keyClicks(field, QString::fromUtf8(edit.added));
+        }
+        chooseByKeys(editor->reactionChoice(), QString::fromUtf8(edit.reaction));
+        if (edit.language == QLocale::English && !edit.added)
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_scene_editor_english_briefing"));
+        click(editor->applyButton());
+        ASSERT_TRUE(test::waitFor([&] {
+            return shell->messages().isShowingMessage()
+                   && shell->messages().text() == HomeStageBuilder::sceneEditAppliedText;
+        }, 5000));
+        shell->messages().dismiss();
+        home().closeProjectionPanel();
+        test::settle();
+
+        ASSERT_TRUE(briefing->isVisible());
+        const QString shown = briefing->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(edit.goal))) << shown.toStdString();
+        if (edit.added)
+            EXPECT_TRUE(shown.startsWith(given + QString::fromUtf8(edit.shownAfter))) << shown.toStdString();
+        else
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(edit.shownAfter))) << shown.toStdString();
+        if (edit.language == QLocale::English && !edit.added)
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_stage_english_briefing_after_edit"));
+    }
 }
 
 } // namespace
