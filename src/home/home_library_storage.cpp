@@ -186,6 +186,8 @@ int HomeStageLibrary::appendBackground(StageBackground background)
 
 int HomeStageLibrary::appendStage(StageConfiguration stage)
 {
+    // A mark kept from a deleted stage of the same name makes it a favourite, as the training centre lists it.
+    stage.favorite = m_library.sceneReviewMarks.contains(ReviewMarksFile::favouriteKey(stage.name));
     m_library.stageConfigurations.append(std::move(stage));
     return static_cast<int>(m_library.stageConfigurations.size()) - 1;
 }

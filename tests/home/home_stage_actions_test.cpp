@@ -349,6 +349,21 @@ TEST_F(HomeStageActions, aFavouriteIsTheBuiltInFlagUntilTheMarksFileSaysOtherwis
     }
 }
 
+// A deleted stage's mark stays in the marks file: a stage saved later under that name is the favourite the centre
+// lists, and its star unstars it.
+TEST_F(HomeStageActions, aStageSavedUnderAStillMarkedNameIsAFavourite)
+{
+    test::writeBytes(HomeStageLibrary::sceneReviewFile(), R"(["saved:Poranna"])");
+    start();
+    save(QStringLiteral("Poranna"));
+    ASSERT_EQ(stages().last().name, "Poranna");
+    EXPECT_EQ(favouriteNames(*state), QStringList{"Poranna"});
+
+    test::await(state->stageLibrary().toggleStageFavorite(int(stages().size() - 1)));
+    EXPECT_TRUE(favouriteNames(*state).isEmpty());
+    EXPECT_EQ(test::readBytes(HomeStageLibrary::sceneReviewFile()), "[]");
+}
+
 TEST_F(HomeStageActions, aFailedMarksWriteChangesNothingButTheLibraryIsStillWritten)
 {
     test::writeBytes(HomeStageLibrary::sceneReviewFile(), R"(["builtin:-3"])");
