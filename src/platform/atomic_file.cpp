@@ -525,6 +525,20 @@ std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes)
     return std::move(result.bytes);
 }
 
+namespace {
+
+// "<path>.<label>-<stamp>", numbered from "-2" on should that name be taken.
+QString asideDestination(const QString &path, QStringView label, std::int64_t nowMicrosecondsSinceEpoch)
+{
+    const QString base = path + u'.' + label.toString() + u'-' + fileNameStamp(nowMicrosecondsSinceEpoch);
+    QString destination = base;
+    for (int counter = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++counter)
+        destination = base + QLatin1Char('-') + QString::number(counter);
+    return destination;
+}
+
+} // namespace
+
 MoveAsideResult moveFileAside(const QString &path)
 {
     return moveFileAside(path, currentMicrosecondsSinceEpoch());
@@ -558,16 +572,34 @@ MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsS
             return result;
         }
     }
-    const QString base = moved + QStringLiteral(".bad-") + fileNameStamp(nowMicrosecondsSinceEpoch);
-    QString destination = base;
-    for (int counter = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++counter)
-        destination = base + QLatin1Char('-') + QString::number(counter);
+    const QString destination = asideDestination(moved, u"bad", nowMicrosecondsSinceEpoch);
 
     std::error_code error;
     std::filesystem::rename(toFilesystemPath(moved), toFilesystemPath(destination), error);
     if (error) {
         result.ok = false;
         result.error = QStringLiteral("cannot move %1 aside: %2").arg(moved, describe(error));
+        return result;
+    }
+    result.movedTo = destination;
+    return result;
+}
+
+MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 maxBytes)
+{
+    MoveAsideResult result;
+    const FileReadResult read = readFile(path, maxBytes);
+    if (read.status == FileReadResult::Status::missing)
+        return result;
+    if (!read.ok()) {
+        result.ok = false;
+        result.error = read.error;
+        return result;
+    }
+    const QString destination = asideDestination(path, label, currentMicrosecondsSinceEpoch());
+    if (const WriteResult written = writeFileAtomically(destination, read.bytes); !written.ok) {
+        result.ok = false;
+        result.error = written.error;
         return result;
     }
     result.movedTo = destination;

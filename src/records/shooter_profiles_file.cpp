@@ -151,11 +151,15 @@ ShooterProfilesFile::Written ShooterProfilesFile::replaceNow(const QString &path
         return {fits, {}};
     const Reading stored = read(path);
     Written written;
+    // An unreadable file goes aside as every store's does; a healthy one that the list drops part of is copied
+    // beside itself, so that it stays where it is should the write below fail.
     if (stored.keepAside() || dropsAny(stored.profiles, profiles)) {
-        const MoveAsideResult moved = moveFileAside(path);
-        if (!moved.ok)
-            return {WriteResult::failure(moved.error), {}};
-        written.keptCopy = moved.movedTo;
+        const MoveAsideResult kept = stored.keepAside()
+                                         ? moveFileAside(path)
+                                         : copyFileAside(path, u"replaced", file_size_limit::shooterProfiles);
+        if (!kept.ok)
+            return {WriteResult::failure(kept.error), {}};
+        written.keptCopy = kept.movedTo;
     }
     written.result = writeFileAtomically(path, bytes);
     return written;

@@ -181,7 +181,9 @@ protected:
     {
         const QDir folder = QFileInfo(HomeRecordKeeper::shooterProfilesFile()).dir();
         QStringList copies;
-        for (const QString &name : folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files))
+        const QStringList patterns = {QStringLiteral("shooter_profiles.json.bad-*"),
+                                      QStringLiteral("shooter_profiles.json.replaced-*")};
+        for (const QString &name : folder.entryList(patterns, QDir::Files))
             copies.append(folder.filePath(name));
         return copies;
     }

@@ -218,3 +218,34 @@ TEST(AtomicFile, unreadableFileIsMovedAsideWithAStamp)
     EXPECT_TRUE(nothing.ok);
     EXPECT_TRUE(nothing.movedTo.isEmpty());
 }
+
+TEST(AtomicFile, aCopyAsideLeavesTheFileInPlaceAndNeverOverwritesAnEarlierCopy)
+{
+    const QString folder = folderPath("velkor");
+    const QString file = folder + "/shooter_profiles.json";
+    writePlain(file, "[\"Ala\"]");
+
+    const MoveAsideResult first = copyFileAside(file, u"replaced", 1024);
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_TRUE(first.movedTo.startsWith(file + ".replaced-"));
+    EXPECT_EQ(contentOf(first.movedTo), "[\"Ala\"]");
+    EXPECT_EQ(contentOf(file), "[\"Ala\"]");
+
+    writePlain(file, "[\"Ola\"]");
+    const MoveAsideResult second = copyFileAside(file, u"replaced", 1024);
+    ASSERT_TRUE(second.ok);
+    EXPECT_NE(second.movedTo, first.movedTo);
+    EXPECT_EQ(contentOf(first.movedTo), "[\"Ala\"]");
+    EXPECT_EQ(contentOf(second.movedTo), "[\"Ola\"]");
+
+    // Too large to read whole: refused, and no partial copy is left.
+    const MoveAsideResult tooLarge = copyFileAside(file, u"replaced", 3);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_TRUE(tooLarge.movedTo.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList({"shooter_profiles.json.replaced-*"}, QDir::Files).size(), 2);
+
+    QFile::remove(file);
+    const MoveAsideResult nothing = copyFileAside(file, u"replaced", 1024);
+    EXPECT_TRUE(nothing.ok);
+    EXPECT_TRUE(nothing.movedTo.isEmpty());
+}

@@ -180,7 +180,9 @@ QStringList keptCopies()
 {
     const QDir folder = QFileInfo(profilesPath()).dir();
     QStringList copies;
-    for (const QString &name : folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files))
+    const QStringList patterns = {QStringLiteral("shooter_profiles.json.bad-*"),
+                                  QStringLiteral("shooter_profiles.json.replaced-*")};
+    for (const QString &name : folder.entryList(patterns, QDir::Files))
         copies.append(folder.filePath(name));
     return copies;
 }
@@ -228,12 +230,29 @@ TEST(ShooterProfilesFile, aFailedReplacingWriteLeavesTheStoredListOnTheDisk)
     const QByteArray stored = ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola")});
     test::writeBytes(profilesPath(), stored);
     {
-        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        // Only the write of the list itself fails: the copy beside it is made.
+        ScopedAtomicWriteFault fault([](AtomicWriteStep step, const QString &target) {
+            return step == AtomicWriteStep::rename && target == profilesPath();
+        });
         const ShooterProfilesFile::Written written =
             test::await(ShooterProfilesFile(profilesPath()).replace({profile("3", "Ewa")}));
         EXPECT_FALSE(written.result.ok);
         ASSERT_EQ(keptCopies(), QStringList{written.keptCopy});
-        EXPECT_EQ(test::readBytes(written.keptCopy), stored) << "moved aside before the write failed";
+        EXPECT_TRUE(written.keptCopy.contains(QStringLiteral(".replaced-")));
+        EXPECT_EQ(test::readBytes(written.keptCopy), stored) << "copied aside before the write failed";
+        EXPECT_EQ(test::readBytes(profilesPath()), stored) << "the stored list stays in place";
+    }
+    {
+        // Not even the copy can be made: nothing is written over the stored list.
+        QFileInfo(profilesPath()).dir().removeRecursively();
+        test::writeBytes(profilesPath(), stored);
+        ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        const ShooterProfilesFile::Written written =
+            test::await(ShooterProfilesFile(profilesPath()).replace({profile("3", "Ewa")}));
+        EXPECT_FALSE(written.result.ok);
+        EXPECT_TRUE(written.keptCopy.isEmpty());
+        EXPECT_TRUE(keptCopies().isEmpty());
+        EXPECT_EQ(test::readBytes(profilesPath()), stored);
     }
 
     // A list larger than the reader takes is refused before anything is moved.
