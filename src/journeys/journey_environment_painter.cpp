@@ -238,7 +238,10 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         fade.setColorAt(beamFadeTo, QColor(255, 255, 255, 255));
         fade.setColorAt(1, QColor(255, 255, 255, 255));
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        const QRectF shown(0, top, size.width(), size.height() - top);
+        // Past beamFadeTo the fade is opaque and keeps the floor as it is: it is laid only above, with a few rows
+        // to spare for the steps of its colour table.
+        const double faded = std::min(size.height(), std::ceil((beamFadeTo + 0.01) * size.height()));
+        const QRectF shown(0, top, size.width(), faded - top);
         paintInRowBands(layer, shown, [&](QPainter &p) { p.fillRect(shown, fade); });
     }
     m_beamLayer.setDevicePixelRatio(ratio);
