@@ -11,6 +11,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -56,6 +57,56 @@ void paintTargetStand(QPainter &painter, const QRectF &targetRect, double ground
         painter.drawRoundedRect(QRectF(centre - 0.13 * w, groundY - 0.0175 * w, 0.26 * w, 0.035 * w), 2, 2);
     }
     painter.restore();
+}
+
+// The blur of a black shape lies in its alpha alone. Four strips of the shape's picture (its longer side cut in four),
+// each with the rows or columns the blur reaches into from its neighbours, ride in the four channels of one picture
+// about a quarter of the size, and that picture is blurred once. The blur treats every channel on its own, so each
+// strip's own part comes out as the blur of the whole picture gives it. Null when strips would not be smaller.
+QImage blurredBlackShape(const QImage &shape, double sigma)
+{
+    const std::array<int, 3> radii = gaussianBoxRadii(sigma);
+    const int reach = radii[0] + radii[1] + radii[2];
+    const bool columns = shape.width() > shape.height();
+    const int length = columns ? shape.width() : shape.height();
+    const int strip = (length + 3) / 4;
+    const int packedLength = strip + 2 * reach;
+    if (reach <= 0 || 2 * packedLength > length)
+        return {};
+    std::array<int, 4> start{};
+    for (int c = 0; c < 4; ++c)
+        start[std::size_t(c)] = std::clamp(c * strip - reach, 0, length - packedLength);
+
+    const QSize packedSize = columns ? QSize(packedLength, shape.height()) : QSize(shape.width(), packedLength);
+    QImage packed(packedSize, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < packedSize.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(packed.scanLine(y));
+        for (int x = 0; x < packedSize.width(); ++x) {
+            quint32 value = 0;
+            for (int c = 0; c < 4; ++c) {
+                const int from = (columns ? x : y) + start[std::size_t(c)];
+                const quint32 pixel = columns ? reinterpret_cast<const quint32 *>(shape.constScanLine(y))[from]
+                                              : reinterpret_cast<const quint32 *>(shape.constScanLine(from))[x];
+                value |= (pixel >> 24) << (8 * c);
+            }
+            row[x] = value;
+        }
+    }
+    const QImage blurred = gaussianBlur(packed, sigma);
+
+    QImage result(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < shape.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(result.scanLine(y));
+        for (int x = 0; x < shape.width(); ++x) {
+            const int at = columns ? x : y;
+            const int c = std::min(at / strip, 3);
+            const int to = at - start[std::size_t(c)];
+            const quint32 pixel = columns ? reinterpret_cast<const quint32 *>(blurred.constScanLine(y))[to]
+                                          : reinterpret_cast<const quint32 *>(blurred.constScanLine(to))[x];
+            row[x] = ((pixel >> (8 * c)) & 0xFF) << 24;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -215,7 +266,10 @@ void drawBlurredShape(QPainter &painter, const QPainterPath &path, QPointF offse
             shape.translate(phase);
             shape.fillPath(localPath, color);
         }
-        uncached = gaussianBlur(image, deviceSigma);
+        if (color.red() == 0 && color.green() == 0 && color.blue() == 0)
+            uncached = blurredBlackShape(image, deviceSigma);
+        if (uncached.isNull())
+            uncached = gaussianBlur(image, deviceSigma);
         uncached.setDevicePixelRatio(dpr);
         auto kept = std::make_unique<QImage>(uncached);
         const auto bytes = qsizetype(kept->sizeInBytes());

@@ -413,6 +413,58 @@ TEST(TargetMaterials, blurredShapeMovedByFractionsIsTheShapeBlurredInPlace)
     }
 }
 
+// A black shadow is blurred through its alpha alone; a shadow of any other colour through all four channels. The
+// blur treats each channel alike, so the two must give the same alpha to the bit, for tall and wide shapes, shapes
+// too small to be cut in strips and shapes under a scaled painter.
+TEST(TargetMaterials, blackBlurredShapeHasTheAlphaOfAColouredOne)
+{
+    QPainterPath tall;
+    tall.moveTo(40, 10);
+    tall.lineTo(90, 12);
+    tall.lineTo(110, 60);
+    tall.lineTo(95, 230);
+    tall.lineTo(30, 228);
+    tall.lineTo(12, 90);
+    tall.closeSubpath();
+    QPainterPath wide;
+    wide.addEllipse(QPointF(150, 60), 130, 11);
+    QPainterPath small;
+    small.addEllipse(QPointF(40, 40), 6, 4);
+    struct Case
+    {
+        const char *name;
+        const QPainterPath &path;
+        double sigma;
+        double scale;
+    };
+    for (const auto &[name, path, sigma, scale] : {Case{"tall", tall, 3, 1}, Case{"tall, soft", tall, 14, 1},
+                                                   Case{"wide", wide, 5, 1}, Case{"wide, scaled", wide, 2.5, 1.6},
+                                                   Case{"small", small, 4, 1}}) {
+        SCOPED_TRACE(name);
+        const auto blurred = [&](QColor colour) {
+            return paintImage(QSizeF(520, 420), [&](QPainter &p, QSizeF) {
+                p.scale(scale, scale);
+                drawBlurredShape(p, path, QPointF(4.3, 6.6), sigma, colour);
+            });
+        };
+        const QImage black = blurred(QColor(0, 0, 0, 120));
+        const QImage blue = blurred(QColor(0, 0, 255, 120));
+        int differing = 0;
+        int painted = 0;
+        for (int y = 0; y < black.height(); ++y)
+            for (int x = 0; x < black.width(); ++x) {
+                differing += black.pixelColor(x, y).alpha() != blue.pixelColor(x, y).alpha();
+                painted += black.pixelColor(x, y).alpha() > 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(painted, 100);
+        EXPECT_EQ(black.pixelColor(int(scale * (path.boundingRect().center().x() + 4.3)),
+                                   int(scale * (path.boundingRect().center().y() + 6.6)))
+                      .rgb() & 0xFFFFFF,
+                  0u);
+    }
+}
+
 TEST(Ts9FrancuzTargetPainter, drawsTheFigureOnADarkFramedSheet)
 {
     const QImage image = paintImage(QSizeF(255, 300), [](QPainter &p, QSizeF s) { Ts9FrancuzTargetPainter().paint(p, s); });
