@@ -8,6 +8,7 @@
 #include "targets/displayed_stage_text.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -26,8 +27,13 @@ constexpr int boxPadding = 4; // above the first entry and below the last
 } // namespace
 
 StageMenuEntry::StageMenuEntry(int index, const StageConfiguration &stage, bool selected,
-                               std::function<void(int)> onChoose, QWidget *parent)
-    : QWidget(parent), m_index(index), m_selected(selected), m_onChoose(std::move(onChoose))
+                               std::function<void(int)> onChoose, std::function<void(int, bool)> onPointer,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_index(index)
+    , m_selected(selected)
+    , m_onChoose(std::move(onChoose))
+    , m_onPointer(std::move(onPointer))
 {
     setFixedHeight(entryHeight);
     setMinimumWidth(entryWidth);
@@ -42,7 +48,7 @@ void StageMenuEntry::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (underMouse())
+    if (m_highlighted)
         painter.fillRect(rect(), QColor(255, 255, 255, 24));
     const QPointF mark(22, height() / 2.0);
     painter.setPen(QPen(m_selected ? AppPalette::accent : AppPalette::paleText, 1.6));
@@ -70,14 +76,26 @@ void StageMenuEntry::paintEvent(QPaintEvent *)
                      QFontMetrics(detailFont).elidedText(m_detail, Qt::ElideRight, textWidth));
 }
 
-void StageMenuEntry::enterEvent(QEnterEvent *)
+void StageMenuEntry::setHighlighted(bool highlighted)
 {
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
     update();
+}
+
+// A moving pointer, not a mere enter: scrolling the list under a still pointer must not take the highlight from
+// the keyboard.
+void StageMenuEntry::mouseMoveEvent(QMouseEvent *)
+{
+    if (m_onPointer)
+        m_onPointer(m_index, true);
 }
 
 void StageMenuEntry::leaveEvent(QEvent *)
 {
-    update();
+    if (m_onPointer)
+        m_onPointer(m_index, false);
 }
 
 void StageMenuEntry::mouseReleaseEvent(QMouseEvent *event)
@@ -90,9 +108,11 @@ void StageMenuEntry::mouseReleaseEvent(QMouseEvent *event)
 
 StageSelectorMenu::StageSelectorMenu(const QList<StageConfiguration> &stages, int selectedIndex, QWidget *selector,
                                      std::function<void(int)> onChoose, QWidget *parent)
-    : QWidget(parent), m_selector(selector)
+    : QWidget(parent), m_selector(selector), m_onChoose(std::move(onChoose))
 {
     setObjectName(QStringLiteral("stageSelectorMenu"));
+    // Takes the keys while it is open; Esc goes on to the overlay layer, which closes it.
+    setFocusPolicy(Qt::StrongFocus);
     m_box = new QFrame(this);
     m_box->setObjectName(QStringLiteral("stageSelectorList"));
     m_box->setStyleSheet(AppStyle::sheet(u"#stageSelectorList { background: @shade; border: 1px solid @accent/140; }"));
@@ -107,15 +127,15 @@ StageSelectorMenu::StageSelectorMenu(const QList<StageConfiguration> &stages, in
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The entry closes the list before the choice goes out: choosing a stage rebuilds the stage under it.
-    auto choose = [this, onChoose = std::move(onChoose)](int index) {
-        const std::function<void(int)> chosen = onChoose;
-        dismiss();
-        if (chosen)
-            chosen(index);
+    auto chooseEntry = [this](int index) { choose(index); };
+    auto pointAtEntry = [this](int index, bool over) {
+        if (over)
+            highlight(index, true);
+        else if (m_highlightedByPointer && index == m_highlighted)
+            highlight(-1, true);
     };
     for (int i = 0; i < stages.size(); ++i) {
-        auto *entry = new StageMenuEntry(i, stages.at(i), i == selectedIndex, choose, list);
+        auto *entry = new StageMenuEntry(i, stages.at(i), i == selectedIndex, chooseEntry, pointAtEntry, list);
         column->addWidget(entry);
         m_entries << entry;
     }
@@ -166,6 +186,65 @@ void StageSelectorMenu::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (!m_box->geometry().contains(event->position().toPoint()))
         dismiss();
+}
+
+void StageSelectorMenu::keyPressEvent(QKeyEvent *event)
+{
+    const int count = static_cast<int>(m_entries.size());
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (count > 0)
+            highlight(m_highlighted < 0 ? 0 : (m_highlighted + 1) % count, false);
+        break;
+    case Qt::Key_Up:
+        if (count > 0)
+            highlight(m_highlighted <= 0 ? count - 1 : m_highlighted - 1, false);
+        break;
+    case Qt::Key_Home:
+        if (count > 0)
+            highlight(0, false);
+        break;
+    case Qt::Key_End:
+        if (count > 0)
+            highlight(count - 1, false);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_highlighted >= 0)
+            choose(m_highlighted);
+        else if (count > 0)
+            highlight(0, false);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void StageSelectorMenu::highlight(int index, bool byPointer)
+{
+    if (index == m_highlighted && byPointer == m_highlightedByPointer)
+        return;
+    if (m_highlighted >= 0 && m_highlighted < m_entries.size())
+        m_entries.at(m_highlighted)->setHighlighted(false);
+    m_highlighted = index;
+    m_highlightedByPointer = byPointer;
+    if (index < 0)
+        return;
+    StageMenuEntry *entry = m_entries.at(index);
+    entry->setHighlighted(true);
+    if (!byPointer)
+        m_scroller->ensureWidgetVisible(entry, 0, 0);
+}
+
+// The list closes before the choice goes out: choosing a stage rebuilds the stage under it.
+void StageSelectorMenu::choose(int index)
+{
+    const std::function<void(int)> chosen = m_onChoose;
+    dismiss();
+    if (chosen)
+        chosen(index);
 }
 
 void StageSelectorMenu::placeBox()

@@ -181,6 +181,8 @@ void StageTopBar::openSelectorMenu()
     ModalOptions options;
     options.scrimColor = Qt::transparent;
     overlays->showModal(m_menu, options);
+    // The layer gives the keys to its frame; the list moves its highlight with them.
+    m_menu->setFocus();
 }
 
 void StageTopBar::resizeEvent(QResizeEvent *)

@@ -94,7 +94,8 @@ public:
     StageLogoView *logo() const { return m_logo; }
     CalibrationStatusBadge *badge() const { return m_badge; }
 
-    // Opens the stage list under the selector, the selected stage marked; nothing without a window's overlay layer.
+    // Opens the stage list under the selector, the selected stage marked, and gives it the keys; nothing without a
+    // window's overlay layer.
     void openSelectorMenu();
 
 protected:

@@ -358,6 +358,100 @@ TEST_F(StageTopBarTest, theStageListStaysInsideTheWindowAndReachesEveryStage)
     }
 }
 
+// The list answers the keyboard as a menu does, in a 720-pixel window where it scrolls: the highlight starts on no
+// entry, Up and Down move it and wrap at the ends, Home and End jump, Enter or Return chooses and closes, and the
+// highlighted entry is always whole in the list's view.
+TEST_F(StageTopBarTest, theStageListMovesItsHighlightWithTheKeysAndChoosesWithEnter)
+{
+    build({1280, 720});
+    const int last = static_cast<int>(builtInStages().size()) - 1;
+    const struct {
+        const char *name;
+        QList<Qt::Key> keys;
+        int highlighted; // while still open
+        int chosen; // -1: the list stays open, nothing chosen
+    } cases[] = {
+        {"opens with nothing highlighted", {}, -1, -1},
+        {"down from none: the first", {Qt::Key_Down}, 0, -1},
+        {"up from none: the last", {Qt::Key_Up}, last, -1},
+        {"down and up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1, -1},
+        {"end: the last, scrolled to", {Qt::Key_End}, last, -1},
+        {"home after end: back to the top", {Qt::Key_End, Qt::Key_Home}, 0, -1},
+        {"down from the last wraps", {Qt::Key_End, Qt::Key_Down}, 0, -1},
+        {"up from the first wraps", {Qt::Key_Home, Qt::Key_Up}, last, -1},
+        {"return with none highlights the first", {Qt::Key_Return}, 0, -1},
+        {"return chooses", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, -1, 2},
+        {"enter chooses below the fold", {Qt::Key_End, Qt::Key_Up, Qt::Key_Enter}, -1, last - 1},
+        {"escape closes, nothing chosen", {Qt::Key_Down, Qt::Key_Escape}, -1, -1},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        calls.openedStages.clear();
+        QTest::mouseClick(bar().selector(), Qt::LeftButton);
+        QPointer<StageSelectorMenu> menu = bar().selectorMenu();
+        ASSERT_NE(menu, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_GT(menu->scroller()->verticalScrollBar()->maximum(), 0);
+        for (Qt::Key key : each.keys) {
+            QWidget *focused = shell->focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, key);
+        }
+        const bool closes = each.chosen >= 0 || each.keys.contains(Qt::Key_Escape);
+        EXPECT_EQ(shell->overlays().showsModal(), !closes);
+        EXPECT_EQ(calls.openedStages, each.chosen < 0 ? QList<int>{} : QList<int>{each.chosen});
+        if (closes)
+            continue;
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->highlightedIndex(), each.highlighted);
+        for (StageMenuEntry *entry : menu->entries())
+            EXPECT_EQ(entry->isHighlighted(), entry->index() == each.highlighted) << entry->index();
+        if (each.highlighted >= 0) {
+            StageMenuEntry *entry = menu->entries().at(each.highlighted);
+            const QRect shown(entry->mapTo(menu->scroller()->viewport(), QPoint()), entry->size());
+            EXPECT_TRUE(menu->scroller()->viewport()->rect().contains(shown)) << shown.y();
+        }
+        if (each.keys == QList<Qt::Key>{Qt::Key_End})
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("stage_list_keys_end"));
+        menu->dismiss();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The pointer and the keys share one highlight: the keys go on from the entry under the pointer, that entry loses
+// its highlight to the next, and the pointer leaving an entry it highlighted clears it.
+TEST_F(StageTopBarTest, theStageListsPointerAndKeysShareOneHighlight)
+{
+    build({1280, 720});
+    QTest::mouseClick(bar().selector(), Qt::LeftButton);
+    StageSelectorMenu *menu = bar().selectorMenu();
+    ASSERT_NE(menu, nullptr);
+    QCoreApplication::processEvents();
+    const QList<StageMenuEntry *> entries = menu->entries();
+    auto highlightedEntries = [&] {
+        QList<int> shown;
+        for (StageMenuEntry *entry : entries)
+            if (entry->isHighlighted())
+                shown << entry->index();
+        return shown;
+    };
+
+    QTest::mouseMove(entries.at(3), entries.at(3)->rect().center());
+    EXPECT_EQ(highlightedEntries(), QList<int>{3});
+    QTest::keyClick(shell->focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(highlightedEntries(), QList<int>{4});
+    // Leaving an entry the keys moved away from leaves the keys' highlight.
+    QTest::mouseMove(shell.get(), {shell->width() - 60, shell->height() / 2});
+    EXPECT_EQ(highlightedEntries(), QList<int>{4});
+
+    QTest::mouseMove(entries.at(2), entries.at(2)->rect().center());
+    EXPECT_EQ(highlightedEntries(), QList<int>{2});
+    QTest::mouseMove(shell.get(), {shell->width() - 60, shell->height() / 2});
+    EXPECT_EQ(highlightedEntries(), QList<int>{});
+    EXPECT_EQ(menu->highlightedIndex(), -1);
+    menu->dismiss();
+}
+
 TEST_F(StageTopBarTest, theSelectorFaceUsesTheLanguageAndTheShownName)
 {
     StageConfiguration own;
