@@ -79,6 +79,8 @@ QImage blurredBlackShape(const QImage &shape, double sigma)
 
     const QSize packedSize = columns ? QSize(packedLength, shape.height()) : QSize(shape.width(), packedLength);
     QImage packed(packedSize, QImage::Format_ARGB32_Premultiplied);
+    if (packed.isNull())
+        return {};
     for (int y = 0; y < packedSize.height(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(packed.scanLine(y));
         for (int x = 0; x < packedSize.width(); ++x) {
@@ -93,8 +95,9 @@ QImage blurredBlackShape(const QImage &shape, double sigma)
         }
     }
     const QImage blurred = gaussianBlur(packed, sigma);
-
     QImage result(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    if (blurred.size() != packedSize || result.isNull())
+        return {};
     for (int y = 0; y < shape.height(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(result.scanLine(y));
         for (int x = 0; x < shape.width(); ++x) {
