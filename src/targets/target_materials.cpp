@@ -81,17 +81,19 @@ QImage blurredBlackShape(const QImage &shape, double sigma)
     QImage packed(packedSize, QImage::Format_ARGB32_Premultiplied);
     if (packed.isNull())
         return {};
-    for (int y = 0; y < packedSize.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(packed.scanLine(y));
-        for (int x = 0; x < packedSize.width(); ++x) {
-            quint32 value = 0;
-            for (int c = 0; c < 4; ++c) {
-                const int from = (columns ? x : y) + start[std::size_t(c)];
-                const quint32 pixel = columns ? reinterpret_cast<const quint32 *>(shape.constScanLine(y))[from]
-                                              : reinterpret_cast<const quint32 *>(shape.constScanLine(from))[x];
-                value |= (pixel >> 24) << (8 * c);
-            }
-            row[x] = value;
+    packed.fill(0);
+    const auto pixelsOf = [](const QImage &image, int y) {
+        return reinterpret_cast<const quint32 *>(image.constScanLine(y));
+    };
+    const auto rowOf = [](QImage &image, int y) { return reinterpret_cast<quint32 *>(image.scanLine(y)); };
+    // Plain loops over whole rows, which the compiler vectorises.
+    for (int c = 0; c < 4; ++c) {
+        const int from = start[std::size_t(c)];
+        for (int y = 0; y < packedSize.height(); ++y) {
+            const quint32 *source = columns ? pixelsOf(shape, y) + from : pixelsOf(shape, y + from);
+            quint32 *target = rowOf(packed, y);
+            for (int x = 0; x < packedSize.width(); ++x)
+                target[x] |= (source[x] >> 24) << (8 * c);
         }
     }
     const QImage blurred = gaussianBlur(packed, sigma);
@@ -99,14 +101,19 @@ QImage blurredBlackShape(const QImage &shape, double sigma)
     if (blurred.size() != packedSize || result.isNull())
         return {};
     for (int y = 0; y < shape.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(result.scanLine(y));
-        for (int x = 0; x < shape.width(); ++x) {
-            const int at = columns ? x : y;
-            const int c = std::min(at / strip, 3);
-            const int to = at - start[std::size_t(c)];
-            const quint32 pixel = columns ? reinterpret_cast<const quint32 *>(blurred.constScanLine(y))[to]
-                                          : reinterpret_cast<const quint32 *>(blurred.constScanLine(to))[x];
-            row[x] = ((pixel >> (8 * c)) & 0xFF) << 24;
+        quint32 *target = rowOf(result, y);
+        for (int c = 0; c < 4; ++c) {
+            const int from = start[std::size_t(c)];
+            if (columns) {
+                const quint32 *source = pixelsOf(blurred, y);
+                const int end = std::min((c + 1) * strip, shape.width());
+                for (int x = c * strip; x < end; ++x)
+                    target[x] = ((source[x - from] >> (8 * c)) & 0xFF) << 24;
+            } else if (c == std::min(y / strip, 3)) {
+                const quint32 *source = pixelsOf(blurred, y - from);
+                for (int x = 0; x < shape.width(); ++x)
+                    target[x] = ((source[x] >> (8 * c)) & 0xFF) << 24;
+            }
         }
     }
     return result;
