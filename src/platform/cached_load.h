@@ -57,8 +57,12 @@ private:
     {
         if (auto kept = state->cache->template find<T>(state->key))
             co_return kept;
-        if (!state->loading)
+        if (!state->loading) {
+            // A scene that closed since the last insert left its pictures idle, over the budget perhaps: they go
+            // before this loading decodes, so that the two scenes' pictures are never held together.
+            state->cache->trim();
             state->loading = std::make_shared<SharedLoad<T>>(state->produce);
+        }
         const std::shared_ptr<SharedLoad<T>> loading = state->loading;
         std::optional<T> value;
         std::exception_ptr failure;

@@ -50,21 +50,12 @@ bool ScenePictureCache::droppable(const Entry &entry)
 
 std::shared_ptr<const void> ScenePictureCache::findEntry(const QString &key, const std::type_info &type)
 {
-    bool dropped = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        const auto found = m_byKey.constFind(key);
-        if (found != m_byKey.cend() && (*found)->type == std::type_index(type)) {
-            m_entries.splice(m_entries.end(), m_entries, *found);
-            return (*found)->value;
-        }
-        // The caller is about to load what it missed. A scene that closed since the last insert left its pictures
-        // idle, over the budget perhaps: they go now rather than stay beside the next scene's while it decodes.
-        dropped = trimLocked();
-    }
-    if (dropped)
-        returnFreedMemory();
-    return nullptr;
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_byKey.constFind(key);
+    if (found == m_byKey.cend() || (*found)->type != std::type_index(type))
+        return nullptr;
+    m_entries.splice(m_entries.end(), m_entries, *found);
+    return (*found)->value;
 }
 
 void ScenePictureCache::insertEntry(const QString &key, std::shared_ptr<const void> value, const std::type_info &type,

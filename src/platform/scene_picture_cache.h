@@ -40,8 +40,7 @@ public:
     // `given` (not owned), or a new cache of its own when none is given: what loaders made by tests keep.
     static std::shared_ptr<ScenePictureCache> givenOrOwn(ScenePictureCache *given);
 
-    // The entry under `key` when it holds a T, made the most recently used; else nothing, after dropping what the
-    // budget has no room for (a miss is followed by a loading).
+    // The entry under `key` when it holds a T, made the most recently used; else nothing.
     template <typename T>
     std::shared_ptr<const T> find(const QString &key)
     {

@@ -94,9 +94,10 @@ TEST(ScenePictureCache, anEntryInUseIsNeverDroppedWhateverTheBudget)
     EXPECT_EQ(cache.count(), 0);
 }
 
-// A closed scene's pictures turn idle without a call into the cache: the next scene's first miss, before it
-// decodes anything, lets those over the budget go, so the two scenes' pictures are never held together.
-TEST(ScenePictureCache, aMissDropsIdleEntriesOverTheBudgetBeforeTheLoadingItAnnounces)
+// A closed scene's pictures turn idle without a call into the cache: the next scene's first loading, before it
+// decodes anything, lets those over the budget go, so the two scenes' pictures are never held together. Looking
+// (a hit, or a miss that loads nothing) drops nothing.
+TEST(ScenePictureCache, aLoadingDropsIdleEntriesOverTheBudgetBeforeItDecodes)
 {
     ScenePictureCache cache(4 * kib);
     auto closedScene = cache.insert(QStringLiteral("closed"), 1, 3 * kib);
@@ -107,13 +108,23 @@ TEST(ScenePictureCache, aMissDropsIdleEntriesOverTheBudgetBeforeTheLoadingItAnno
 
     EXPECT_NE(cache.find<int>(QStringLiteral("small")), nullptr);
     EXPECT_TRUE(cache.contains(QStringLiteral("closed"))) << "a hit loads nothing, and trims nothing";
-
     EXPECT_EQ(cache.find<int>(QStringLiteral("next scene")), nullptr);
+    EXPECT_TRUE(cache.contains(QStringLiteral("closed"))) << "a look that loads nothing trims nothing";
+
+    auto heldWhileDecoding = std::make_shared<std::atomic<bool>>(true);
+    CachedLoad<int> nextScene(
+        cache, QStringLiteral("next scene"),
+        [&cache, heldWhileDecoding] {
+            *heldWhileDecoding = cache.contains(QStringLiteral("closed"));
+            return 4;
+        },
+        [](const int &) { return qint64(1 * kib); });
+    const std::shared_ptr<const int> loaded = test::await(nextScene.load());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(*heldWhileDecoding) << "the closed scene went before the decoding";
     EXPECT_FALSE(cache.contains(QStringLiteral("closed")));
     EXPECT_TRUE(cache.contains(QStringLiteral("open")));
     EXPECT_TRUE(cache.contains(QStringLiteral("small"))) << "what fits the budget stays";
-    EXPECT_EQ(cache.find<QString>(QStringLiteral("open")), nullptr) << "a miss by type too";
-    EXPECT_TRUE(cache.contains(QStringLiteral("open")));
 }
 
 // A set made of other entries keeps them through its lease, as a journey route keeps its walker sheets.
