@@ -114,7 +114,7 @@ QCoro::Task<> settleRoute(std::shared_ptr<State> state, JourneyKind kind,
 
 QCoro::Task<PatrolAssets> awaitRoute(std::shared_ptr<State> state, JourneyKind kind)
 {
-    if (std::optional<PatrolAssets> kept = leasedSet(state->cache->find<PatrolAssets>(routeKey(kind))))
+    if (std::optional<PatrolAssets> kept = leasedSet(state->cache->findOrMakeRoom<PatrolAssets>(routeKey(kind))))
         co_return std::move(*kept);
     auto found = state->routes.find(kind);
     if (found == state->routes.end()) {

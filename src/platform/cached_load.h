@@ -55,14 +55,10 @@ private:
 
     static QCoro::Task<std::shared_ptr<const T>> awaitLoading(std::shared_ptr<State> state)
     {
-        if (auto kept = state->cache->template find<T>(state->key))
+        if (auto kept = state->cache->template findOrMakeRoom<T>(state->key))
             co_return kept;
-        if (!state->loading) {
-            // A scene that closed since the last insert left its pictures idle, over the budget perhaps: they go
-            // before this loading decodes, so that the two scenes' pictures are never held together.
-            state->cache->trim();
+        if (!state->loading)
             state->loading = std::make_shared<SharedLoad<T>>(state->produce);
-        }
         const std::shared_ptr<SharedLoad<T>> loading = state->loading;
         std::optional<T> value;
         std::exception_ptr failure;

@@ -47,6 +47,17 @@ public:
         return std::static_pointer_cast<const T>(findEntry(key, typeid(T)));
     }
 
+    // As find, for a caller that follows a miss with a loading: the miss first drops the idle entries the budget has
+    // no room for, so that what a closed scene left is not held beside what is about to be decoded.
+    template <typename T>
+    std::shared_ptr<const T> findOrMakeRoom(const QString &key)
+    {
+        if (std::shared_ptr<const T> kept = find<T>(key))
+            return kept;
+        trim();
+        return nullptr;
+    }
+
     // Stores `value` under `key` (in place of what was there) as the most recently used entry, counting `bytes`
     // against the budget, then drops what the budget has no room for. The returned pointer keeps the entry in use
     // (the new entry is not dropped to make room: whoever stores it is about to use it).

@@ -32,7 +32,7 @@ QImage centreCardPicture(const QString &source, bool isAsset)
 QImage keptCentreCardPicture(const QString &cacheKey, const std::function<QImage()> &make)
 {
     ScenePictureCache &cache = ScenePictureCache::shared();
-    if (const std::shared_ptr<const QImage> kept = cache.find<QImage>(cacheKey))
+    if (const std::shared_ptr<const QImage> kept = cache.findOrMakeRoom<QImage>(cacheKey))
         return *kept;
     QImage picture = make();
     if (picture.isNull())

@@ -127,6 +127,21 @@ TEST(ScenePictureCache, aLoadingDropsIdleEntriesOverTheBudgetBeforeItDecodes)
     EXPECT_TRUE(cache.contains(QStringLiteral("small"))) << "what fits the budget stays";
 }
 
+// Loaders of their own (a journey route's set, a centre card) ask the same way before they decode.
+TEST(ScenePictureCache, aMissThatMakesRoomDropsWhatALookKeeps)
+{
+    ScenePictureCache cache(4 * kib);
+    auto closedScene = cache.insert(QStringLiteral("closed"), 1, 5 * kib); // idle, over the budget on its own
+    auto openScene = cache.insert(QStringLiteral("open"), 2, 3 * kib);
+    closedScene.reset();
+
+    EXPECT_NE(cache.findOrMakeRoom<int>(QStringLiteral("open")), nullptr);
+    EXPECT_TRUE(cache.contains(QStringLiteral("closed"))) << "a hit makes no room";
+    EXPECT_EQ(cache.findOrMakeRoom<QString>(QStringLiteral("open")), nullptr) << "a miss by type too";
+    EXPECT_FALSE(cache.contains(QStringLiteral("closed")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("open"))) << "an entry in use stays";
+}
+
 // A set made of other entries keeps them through its lease, as a journey route keeps its walker sheets.
 struct LeasedSet {
     int number = 0;
