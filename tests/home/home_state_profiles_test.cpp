@@ -177,16 +177,7 @@ protected:
     }
 
     // Copies of the profiles file kept beside it.
-    static QStringList keptCopies()
-    {
-        const QDir folder = QFileInfo(HomeRecordKeeper::shooterProfilesFile()).dir();
-        QStringList copies;
-        const QStringList patterns = {QStringLiteral("shooter_profiles.json.bad-*"),
-                                      QStringLiteral("shooter_profiles.json.replaced-*")};
-        for (const QString &name : folder.entryList(patterns, QDir::Files))
-            copies.append(folder.filePath(name));
-        return copies;
-    }
+    static QStringList keptCopies() { return test::copiesKeptBeside(HomeRecordKeeper::shooterProfilesFile()); }
 
     // The time the state reads: each new profile takes it as its id.
     std::int64_t now = 1'765'710'123'456'789;

@@ -178,13 +178,7 @@ TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWritt
 
 QStringList keptCopies()
 {
-    const QDir folder = QFileInfo(profilesPath()).dir();
-    QStringList copies;
-    const QStringList patterns = {QStringLiteral("shooter_profiles.json.bad-*"),
-                                  QStringLiteral("shooter_profiles.json.replaced-*")};
-    for (const QString &name : folder.entryList(patterns, QDir::Files))
-        copies.append(folder.filePath(name));
-    return copies;
+    return test::copiesKeptBeside(profilesPath());
 }
 
 // A list that takes the stored one's place (an import) loses none of the stored profiles: a file holding one the

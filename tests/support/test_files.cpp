@@ -16,6 +16,19 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QStringList copiesKeptBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    QStringList copies;
+    const QStringList names = folder.entryList({info.fileName() + QStringLiteral(".bad-*"),
+                                                info.fileName() + QStringLiteral(".replaced-*")},
+                                               QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        copies.append(folder.filePath(name));
+    return copies;
+}
+
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);

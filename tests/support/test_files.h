@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 
@@ -14,6 +15,10 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 
 // The bytes at `path`, or empty when there is no readable file.
 QByteArray readBytes(const QString &path);
+
+// The paths of the copies a store kept beside `path` ("<name>.bad-<stamp>" for a file it could not read,
+// "<name>.replaced-<stamp>" for one a replacing write dropped part of), in name order.
+QStringList copiesKeptBeside(const QString &path);
 
 // `{"a":[0,0,…]}` of `values` values in all, the object and its list counted: far more values a byte than any
 // file this program writes, for the value limits of the readers (`values` one past a limit is refused by it).
