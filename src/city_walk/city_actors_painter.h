@@ -36,6 +36,7 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The figures' cells and shadows and the notices' plates; the whole scene once the end veil is up.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    bool followsRunTimeOnly() const override { return true; }
 
     bool english() const { return m_english; }
     // The labels of the last paint, top to bottom.

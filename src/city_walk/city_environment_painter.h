@@ -25,6 +25,7 @@ public:
 
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
+    bool followsRunTimeOnly() const override { return true; }
 
     // Where the picture's cover rectangle lies for the model's present state.
     QRectF pictureRect(QSizeF size) const;

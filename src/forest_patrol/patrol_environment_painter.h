@@ -33,6 +33,7 @@ public:
 
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
+    bool followsRunTimeOnly() const override { return true; }
 
     // The floor mesh (soil false) or the soil strip mesh, with the model's walk and camera.
     void ground(QPainter &painter, QSizeF size, bool soil);

@@ -34,6 +34,7 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The poses with their shadows and the rings; the whole scene under the red veil.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    bool followsRunTimeOnly() const override { return true; }
 
     // Draws one pose: nothing when it lies wholly outside the scene (after widening by its sway) or is fully
     // faded; else its shadow, then its picture or walker frames. They are queued and filled together by drawQueued

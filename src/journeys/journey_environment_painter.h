@@ -56,6 +56,7 @@ public:
 
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
+    bool followsRunTimeOnly() const override { return true; }
     // The floor from its farthest row down (at night the torch beam from its top) with the lamp pools and the
     // fixtures: what the travel and the camera's sway move. The backdrop above the floor, the haze and the vignette
     // stand still, so the host keeps them. The storm's forest moves everywhere, and a backdrop not yet painted for

@@ -140,9 +140,15 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
 
     connect(&m_state, &ReactiveHostState::stateChanged, this, &ReactiveHostView::refreshAll);
     connect(&m_state.model(), &ArenaModel::changed, this, [this] {
-        if (m_state.definition().environmentPainter && m_state.definition().environmentPainter->followsModel())
-            m_environment->invalidate();
-        m_targets->refresh();
+        // The model notifies on every frame, also while the scene rests and only its clock moves: layers that draw
+        // nothing of that clock are then neither painted nor recoloured again.
+        const ModelFrame frame = modelFrame();
+        if (!layersShowModel(frame)) {
+            if (m_state.definition().environmentPainter && m_state.definition().environmentPainter->followsModel())
+                m_environment->invalidate();
+            m_targets->refresh();
+        }
+        m_layersFrame = frame;
         refreshModelBound();
     });
     connect(&m_state.history(), &ArenaHistory::changed, this, &ReactiveHostView::refreshHistoryBound);
@@ -170,6 +176,39 @@ const QImage &ReactiveHostView::environmentPicture() const
 int ReactiveHostView::environmentPaints() const
 {
     return m_environment->paints();
+}
+
+ReactiveHostView::ModelFrame ReactiveHostView::modelFrame() const
+{
+    const ArenaModel &model = m_state.model();
+    ModelFrame frame;
+    frame.runId = model.id();
+    frame.elapsed = model.elapsed();
+    frame.markers = model.markers().size();
+    if (frame.markers > 0)
+        frame.markerClock = model.clock();
+    frame.shots = model.shots().size();
+    static_assert(ArenaModel::fallTimeSlots == std::tuple_size_v<decltype(frame.fallTimes)>);
+    std::ranges::copy(model.fallTimes(), frame.fallTimes.begin());
+    frame.completedAt = model.completedAt();
+    frame.awaitSignal = model.awaitSignal();
+    frame.ready = model.ready();
+    frame.paused = model.paused();
+    frame.demonstration = model.demonstration();
+    frame.motion = model.motion();
+    frame.targetScale = model.targetScale();
+    frame.checkpointVersion = model.checkpointVersion();
+    frame.progress = model.progress();
+    return frame;
+}
+
+bool ReactiveHostView::layersShowModel(const ModelFrame &frame) const
+{
+    const ScenePainter *environment = m_state.definition().environmentPainter.get();
+    const ScenePainter *targets = m_targets->painter();
+    return m_layersFrame == frame
+        && (!environment || !environment->followsModel() || environment->followsRunTimeOnly())
+        && (!targets || targets->followsRunTimeOnly());
 }
 
 void ReactiveHostView::refreshAll()

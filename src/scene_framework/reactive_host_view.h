@@ -11,8 +11,11 @@
 // no widgets. Space pauses, R restarts without arming, Esc leaves.
 
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -95,6 +98,29 @@ private:
         bool operator==(const Placement &) const = default;
     };
     Placement placement() const;
+    // What of the model a layer that follows the run time only may draw: a model change that moves none of it
+    // (a frame of a scene at rest) leaves such layers as they are.
+    struct ModelFrame {
+        QString runId;
+        double elapsed = 0;
+        double markerClock = 0; // the clock while markers fade, else 0
+        std::size_t markers = 0;
+        std::size_t shots = 0;
+        std::array<std::optional<double>, 6> fallTimes;
+        std::optional<double> completedAt;
+        bool awaitSignal = false;
+        bool ready = false;
+        bool paused = false;
+        bool demonstration = false;
+        bool motion = false;
+        double targetScale = 1;
+        int checkpointVersion = 0;
+        int progress = 0;
+        bool operator==(const ModelFrame &) const = default;
+    };
+    ModelFrame modelFrame() const;
+    // Whether both painted layers follow the run time only and the model's frame is the one they show.
+    bool layersShowModel(const ModelFrame &frame) const;
     void placeIfMoved();
     void placeParts();
     int panelWidth() const;
@@ -123,6 +149,7 @@ private:
     QLabel *m_messageLine;
     ReactiveHostGuideOverlay *m_guide;
     std::optional<Placement> m_placed;
+    std::optional<ModelFrame> m_layersFrame; // the model's frame at the layers' last repaint request
 };
 
 } // namespace velkor

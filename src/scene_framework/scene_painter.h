@@ -20,6 +20,11 @@ public:
     virtual ~ScenePainter() = default;
     virtual void paint(QPainter &painter, QSizeF size) = 0;
     virtual bool followsModel() const { return false; }
+    // The drawing moves with the scene clock only through the run time (elapsed()) and the ages of the shot
+    // markers; all else it draws changes only with the run (a shot, a fall, a start, a reset, the lead-in's end).
+    // The host then leaves the layer as it is on the frames of a scene at rest: awaiting its start, paused, or over
+    // with no marker fading. A layer that animates on the clock itself (a waving flag, falling snow) says no.
+    virtual bool followsRunTimeOnly() const { return false; }
     // Where paint() would draw now at `size`, in whole pixels of the layer; nothing: anywhere. A full-screen
     // layer that draws a few small things then repaints and recolours only around them.
     virtual std::optional<QRegion> paintedArea(QSizeF size) const

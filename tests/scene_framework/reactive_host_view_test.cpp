@@ -594,3 +594,117 @@ TEST_F(ReactiveHostViewTest, throughThePaletteTheTargetsStillMoveOverTheKeptBack
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+// The test arena's plates and backdrop, drawing nothing of the clock but the run time, each counting its paints.
+class RunTimePlates : public test::PlateDiscs {
+public:
+    RunTimePlates(const SteelArenaModel &model, std::shared_ptr<int> paints)
+        : PlateDiscs(model), m_paints(std::move(paints))
+    {
+    }
+    void paint(QPainter &painter, QSizeF size) override
+    {
+        ++*m_paints;
+        PlateDiscs::paint(painter, size);
+    }
+    bool followsRunTimeOnly() const override { return true; }
+
+private:
+    std::shared_ptr<int> m_paints;
+};
+
+class RunTimeBackdrop : public test::CountingBackdrop {
+public:
+    RunTimeBackdrop() : CountingBackdrop(true) {}
+    bool followsRunTimeOnly() const override { return true; }
+};
+
+class RestingSceneTest : public ReactiveHostViewTest {
+protected:
+    SteelArenaScreen *openCounting(std::shared_ptr<test::CountingBackdrop> backdrop)
+    {
+        ReactiveSceneDefinition definition = hostTestDefinition(backdrop);
+        definition.createScene = reactiveSceneFactory<SteelArenaModel>({
+            .createModel = [] { return std::make_unique<SteelArenaModel>(); },
+            .targetsPainter = [paints = targetPaints](SteelArenaModel &model) {
+                return std::make_shared<RunTimePlates>(model, paints);
+            },
+        });
+        return open(std::move(definition));
+    }
+
+    // Frames of the scene as it stands; true when a layer was painted on any of them.
+    bool framesPaintALayer(SteelArenaScreen &screen, const test::CountingBackdrop &backdrop, int frames = 3)
+    {
+        const int environment = backdrop.paints;
+        const int targets = *targetPaints;
+        for (int i = 0; i < frames; ++i) {
+            frame(screen, 0.1);
+            settle();
+        }
+        return backdrop.paints != environment || *targetPaints != targets;
+    }
+
+    std::shared_ptr<int> targetPaints = std::make_shared<int>(0);
+};
+
+TEST_F(RestingSceneTest, aSceneAtRestPaintsNoLayerAndARunOrAShotPaintsAgain)
+{
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "through the palette" : "without the palette");
+        auto backdrop = std::make_shared<RunTimeBackdrop>();
+        SteelArenaScreen *screen = openCounting(backdrop);
+        ReactiveHostView &view = screen->view();
+        CameraCalibration::instance().visuals().setPaletteEnabled(palette);
+        settle();
+        frame(*screen, 0.1);
+        settle();
+        ASSERT_GT(backdrop->paints, 0);
+        ASSERT_GT(*targetPaints, 0);
+        ASSERT_EQ(view.targetsPalette()->recolouring(), palette);
+
+        EXPECT_FALSE(framesPaintALayer(*screen, *backdrop)) << "ready: only the clock moves";
+
+        startSeries(*screen);
+        settle();
+        frame(*screen, 2.0); // past the lead-in
+        settle();
+        EXPECT_TRUE(framesPaintALayer(*screen, *backdrop)) << "a live run moves";
+
+        const QPoint plate = plateCentre(*screen, 2).toPoint();
+        const QColor standing = test::pixelAt(test::renderWidget(view), plate);
+        tap(*screen, plateCentre(*screen, 2));
+        frame(*screen, 0.02);
+        settle();
+        EXPECT_NE(test::pixelAt(test::renderWidget(view), plate), standing) << "the hit plate is shown fallen";
+
+        QTest::keyClick(&view, Qt::Key_Space);
+        settle();
+        EXPECT_FALSE(framesPaintALayer(*screen, *backdrop)) << "paused";
+        QTest::keyClick(&view, Qt::Key_Space);
+        settle();
+        EXPECT_TRUE(framesPaintALayer(*screen, *backdrop)) << "resumed";
+
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+    CameraCalibration::instance().visuals().setPaletteEnabled(false);
+}
+
+TEST_F(RestingSceneTest, aLayerThatDrawsTheClockStillMovesAtRest)
+{
+    auto backdrop = std::make_shared<test::CountingBackdrop>(true); // follows the model, clock and all
+    SteelArenaScreen *screen = openCounting(backdrop);
+    frame(*screen, 0.1);
+    settle();
+    const int paints = backdrop->paints;
+    frame(*screen, 0.1);
+    settle();
+    EXPECT_GT(backdrop->paints, paints);
+}
+
+} // namespace
+} // namespace velkor
