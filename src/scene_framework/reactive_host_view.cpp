@@ -154,6 +154,7 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     connect(&m_state.history(), &ArenaHistory::changed, this, &ReactiveHostView::refreshHistoryBound);
     // Every text is read again in the new language; the widgets stay.
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        m_layersFrame.reset(); // a painter may draw words: the next frame paints the layers again
         m_guide->refresh();
         refreshAll();
     });
