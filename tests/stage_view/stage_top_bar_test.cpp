@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace velkor {
 namespace {
 
@@ -399,7 +401,9 @@ TEST_F(StageTopBarTest, theStageListMovesItsHighlightWithTheKeysAndChoosesWithEn
         }
         const bool closes = each.chosen >= 0 || each.keys.contains(Qt::Key_Escape);
         EXPECT_EQ(shell->overlays().showsModal(), !closes);
-        EXPECT_EQ(calls.openedStages, each.chosen < 0 ? QList<int>{} : QList<int>{each.chosen});
+        // As std::vector: QList's == hands memcmp an empty list's null data.
+        const std::vector<int> opened(calls.openedStages.cbegin(), calls.openedStages.cend());
+        EXPECT_EQ(opened, each.chosen < 0 ? std::vector<int>{} : std::vector<int>{each.chosen});
         if (closes)
             continue;
         ASSERT_TRUE(menu);
@@ -429,25 +433,25 @@ TEST_F(StageTopBarTest, theStageListsPointerAndKeysShareOneHighlight)
     QCoreApplication::processEvents();
     const QList<StageMenuEntry *> entries = menu->entries();
     auto highlightedEntries = [&] {
-        QList<int> shown;
+        std::vector<int> shown;
         for (StageMenuEntry *entry : entries)
             if (entry->isHighlighted())
-                shown << entry->index();
+                shown.push_back(entry->index());
         return shown;
     };
 
     QTest::mouseMove(entries.at(3), entries.at(3)->rect().center());
-    EXPECT_EQ(highlightedEntries(), QList<int>{3});
+    EXPECT_EQ(highlightedEntries(), std::vector<int>{3});
     QTest::keyClick(shell->focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(highlightedEntries(), QList<int>{4});
+    EXPECT_EQ(highlightedEntries(), std::vector<int>{4});
     // Leaving an entry the keys moved away from leaves the keys' highlight.
     QTest::mouseMove(shell.get(), {shell->width() - 60, shell->height() / 2});
-    EXPECT_EQ(highlightedEntries(), QList<int>{4});
+    EXPECT_EQ(highlightedEntries(), std::vector<int>{4});
 
     QTest::mouseMove(entries.at(2), entries.at(2)->rect().center());
-    EXPECT_EQ(highlightedEntries(), QList<int>{2});
+    EXPECT_EQ(highlightedEntries(), std::vector<int>{2});
     QTest::mouseMove(shell.get(), {shell->width() - 60, shell->height() / 2});
-    EXPECT_EQ(highlightedEntries(), QList<int>{});
+    EXPECT_EQ(highlightedEntries(), std::vector<int>{});
     EXPECT_EQ(menu->highlightedIndex(), -1);
     menu->dismiss();
 }
