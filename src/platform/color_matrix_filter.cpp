@@ -12,6 +12,12 @@
 #include <emmintrin.h>
 #endif
 
+// The 8-pixel loop is built for AVX2 whatever the build targets, and used only where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELKOR_COLOR_MATRIX_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace velkor {
 
 namespace {
@@ -110,7 +116,8 @@ inline void filterPixelScalar(const StoredOrderMatrix &matrix, const quint8 in[4
                              + matrix.m[p][q[2]] * straight[q[2]] + matrix.m[p][q[3]] * straight[q[3]]);
     }
     const quint8 alpha = roundByte(result[matrix.alpha]);
-    const float k = alpha / 255.0f;
+    // × (1 / 255) rather than / 255, as the vector paths do: the two differ in the last bit for half the alphas.
+    const float k = alpha * (1.0f / 255.0f);
     for (int p = 0; p < 4; ++p)
         out[p] = p == matrix.alpha ? alpha : roundByte(Premultiplied ? result[p] * k : result[p]);
 }
@@ -141,9 +148,10 @@ void filterRowsScalar(const Rows &rows, int first, int last, const StoredOrderMa
 
 #if defined(__SSE2__)
 
-// The same arithmetic as filterPixelScalar, one pixel per 4-lane vector (lanes in stored byte order).
+// The same arithmetic as filterPixelScalar, one pixel per 4-lane vector (lanes in stored byte order), over
+// `count` pixels from `pixel`.
 template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
-void filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
+void filterSpanSse2(uchar *pixel, int count, const StoredOrderMatrix &matrix)
 {
     // Shuffle selectors that copy one lane into every lane.
     constexpr int broadcastRed = RedLane * 0x55;
@@ -168,45 +176,153 @@ void filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatr
     const __m128i zeroInt = _mm_setzero_si128();
     const float *unpremultiply = unpremultiplyTable().factor;
 
+    quint32 lastIn = 0;
+    quint32 lastOut = 0;
+    bool haveLast = false;
+    for (int x = 0; x < count; ++x, pixel += 4) {
+        quint32 word;
+        std::memcpy(&word, pixel, 4);
+        if (haveLast && word == lastIn) {
+            std::memcpy(pixel, &lastOut, 4);
+            continue;
+        }
+        __m128i wide = _mm_cvtsi32_si128(static_cast<int>(word));
+        wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(wide, zeroInt), zeroInt);
+        __m128 in = _mm_cvtepi32_ps(wide);
+        if constexpr (Premultiplied) {
+            // colour lanes × 255 / a, the alpha lane × 1
+            const __m128 scale = _mm_set1_ps(unpremultiply[pixel[AlphaLane]]);
+            in = _mm_mul_ps(in, _mm_or_ps(_mm_andnot_ps(alphaMask, scale), _mm_and_ps(alphaMask, one)));
+        }
+        __m128 out = _mm_add_ps(offset, _mm_mul_ps(columns[RedLane], _mm_shuffle_ps(in, in, broadcastRed)));
+        out = _mm_add_ps(out, _mm_mul_ps(columns[GreenLane], _mm_shuffle_ps(in, in, broadcastGreen)));
+        out = _mm_add_ps(out, _mm_mul_ps(columns[BlueLane], _mm_shuffle_ps(in, in, broadcastBlue)));
+        out = _mm_add_ps(out, _mm_mul_ps(columns[AlphaLane], _mm_shuffle_ps(in, in, broadcastAlpha)));
+        out = _mm_min_ps(_mm_max_ps(out, zero), max); // max(NaN, 0) gives 0
+        if constexpr (Premultiplied) {
+            const __m128 alpha = _mm_shuffle_ps(out, out, broadcastAlpha);
+            const __m128 rounded = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(alpha, half)));
+            const __m128 k = _mm_mul_ps(rounded, inverse255);
+            out = _mm_mul_ps(out, _mm_or_ps(_mm_andnot_ps(alphaMask, k), _mm_and_ps(alphaMask, one)));
+        }
+        __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(out, half));
+        bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zeroInt), zeroInt);
+        const quint32 result = static_cast<quint32>(_mm_cvtsi128_si32(bytes));
+        std::memcpy(pixel, &result, 4);
+        lastIn = word;
+        lastOut = result;
+        haveLast = true;
+    }
+}
+
+template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+void filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
+{
+    for (int y = first; y < last; ++y)
+        filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(rows.line(y), rows.width, matrix);
+}
+
+#endif
+
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+
+#define VELKOR_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// One output channel of eight pixels: offset + red, green, blue and alpha terms, added in that order as the
+// other paths do. Separate multiplies and adds: a fused multiply-add rounds once and would change bytes.
+VELKOR_AVX2 __m256 weightedSum(const __m256 offset, const __m256 weights[4], const __m256 channels[4])
+{
+    __m256 sum = _mm256_add_ps(offset, _mm256_mul_ps(weights[0], channels[0]));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[1], channels[1]));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[2], channels[2]));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[3], channels[3]));
+    // max(NaN, 0) gives 0, as in the other paths
+    return _mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+}
+
+// The byte at `Shift` of each 32-bit pixel as a float.
+template <int Shift>
+VELKOR_AVX2 __m256 channelOf(const __m256i pixels)
+{
+    __m256i bytes = pixels;
+    if constexpr (Shift > 0)
+        bytes = _mm256_srli_epi32(bytes, Shift);
+    if constexpr (Shift < 24)
+        bytes = _mm256_and_si256(bytes, _mm256_set1_epi32(0xff));
+    return _mm256_cvtepi32_ps(bytes);
+}
+
+VELKOR_AVX2 __m256i roundToInt(const __m256 value)
+{
+    return _mm256_cvttps_epi32(_mm256_add_ps(value, _mm256_set1_ps(0.5f)));
+}
+
+#undef VELKOR_AVX2
+
+// The same arithmetic as filterPixelScalar on eight pixels at once, one vector per channel. Each row's last
+// width % 8 pixels go through the SSE2 loop.
+template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+__attribute__((target("avx2"))) void filterRowsAvx2(const Rows &rows, int first, int last,
+                                                     const StoredOrderMatrix &matrix)
+{
+    // Channels are indexed red, green, blue, alpha; `lane` says where each one is stored.
+    constexpr int lane[4] = {RedLane, GreenLane, BlueLane, AlphaLane};
+    __m256 weights[4][4];
+    __m256 offsets[4];
+    for (int out = 0; out < 4; ++out) {
+        for (int in = 0; in < 4; ++in)
+            weights[out][in] = _mm256_set1_ps(matrix.m[lane[out]][lane[in]]);
+        offsets[out] = _mm256_set1_ps(matrix.offset[lane[out]]);
+    }
+    const __m256 inverse255 = _mm256_set1_ps(1.0f / 255.0f);
+    const int blocks = rows.width / 8;
+
     for (int y = first; y < last; ++y) {
         uchar *pixel = rows.line(y);
-        quint32 lastIn = 0;
-        quint32 lastOut = 0;
+        // Fills and transparent stretches repeat whole blocks: reuse the last block's answer.
+        __m256i lastIn = _mm256_setzero_si256();
+        __m256i lastOut = _mm256_setzero_si256();
         bool haveLast = false;
-        for (int x = 0; x < rows.width; ++x, pixel += 4) {
-            quint32 word;
-            std::memcpy(&word, pixel, 4);
-            if (haveLast && word == lastIn) {
-                std::memcpy(pixel, &lastOut, 4);
+        for (int block = 0; block < blocks; ++block, pixel += 32) {
+            const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixel));
+            if (haveLast && _mm256_movemask_epi8(_mm256_cmpeq_epi32(in, lastIn)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), lastOut);
                 continue;
             }
-            __m128i wide = _mm_cvtsi32_si128(static_cast<int>(word));
-            wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(wide, zeroInt), zeroInt);
-            __m128 in = _mm_cvtepi32_ps(wide);
+            __m256 channels[4] = {channelOf<8 * RedLane>(in), channelOf<8 * GreenLane>(in),
+                                  channelOf<8 * BlueLane>(in), channelOf<8 * AlphaLane>(in)};
             if constexpr (Premultiplied) {
-                // colour lanes × 255 / a, the alpha lane × 1
-                const __m128 scale = _mm_set1_ps(unpremultiply[pixel[AlphaLane]]);
-                in = _mm_mul_ps(in, _mm_or_ps(_mm_andnot_ps(alphaMask, scale), _mm_and_ps(alphaMask, one)));
+                // 255 / a correctly rounded, as the table holds it; a transparent pixel keeps no colour.
+                const __m256 alpha = channels[3];
+                const __m256 transparent = _mm256_cmp_ps(alpha, _mm256_setzero_ps(), _CMP_EQ_OQ);
+                const __m256 scale = _mm256_andnot_ps(transparent, _mm256_div_ps(_mm256_set1_ps(255.0f), alpha));
+                for (int c = 0; c < 3; ++c)
+                    channels[c] = _mm256_mul_ps(channels[c], scale);
             }
-            __m128 out = _mm_add_ps(offset, _mm_mul_ps(columns[RedLane], _mm_shuffle_ps(in, in, broadcastRed)));
-            out = _mm_add_ps(out, _mm_mul_ps(columns[GreenLane], _mm_shuffle_ps(in, in, broadcastGreen)));
-            out = _mm_add_ps(out, _mm_mul_ps(columns[BlueLane], _mm_shuffle_ps(in, in, broadcastBlue)));
-            out = _mm_add_ps(out, _mm_mul_ps(columns[AlphaLane], _mm_shuffle_ps(in, in, broadcastAlpha)));
-            out = _mm_min_ps(_mm_max_ps(out, zero), max); // max(NaN, 0) gives 0
+            __m256 results[4];
+            for (int out = 0; out < 4; ++out)
+                results[out] = weightedSum(offsets[out], weights[out], channels);
+            __m256i bytes[4];
+            bytes[3] = roundToInt(results[3]);
             if constexpr (Premultiplied) {
-                const __m128 alpha = _mm_shuffle_ps(out, out, broadcastAlpha);
-                const __m128 rounded = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(alpha, half)));
-                const __m128 k = _mm_mul_ps(rounded, inverse255);
-                out = _mm_mul_ps(out, _mm_or_ps(_mm_andnot_ps(alphaMask, k), _mm_and_ps(alphaMask, one)));
+                const __m256 k = _mm256_mul_ps(_mm256_cvtepi32_ps(bytes[3]), inverse255);
+                for (int c = 0; c < 3; ++c)
+                    bytes[c] = roundToInt(_mm256_mul_ps(results[c], k));
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    bytes[c] = roundToInt(results[c]);
             }
-            __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(out, half));
-            bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zeroInt), zeroInt);
-            const quint32 result = static_cast<quint32>(_mm_cvtsi128_si32(bytes));
-            std::memcpy(pixel, &result, 4);
-            lastIn = word;
-            lastOut = result;
+            __m256i out = _mm256_slli_epi32(bytes[0], 8 * RedLane);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(bytes[1], 8 * GreenLane));
+            out = _mm256_or_si256(out, _mm256_slli_epi32(bytes[2], 8 * BlueLane));
+            out = _mm256_or_si256(out, _mm256_slli_epi32(bytes[3], 8 * AlphaLane));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), out);
+            lastIn = in;
+            lastOut = out;
             haveLast = true;
         }
+        filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(pixel, rows.width - blocks * 8,
+                                                                               matrix);
     }
 }
 
@@ -246,19 +362,46 @@ void forRowBands(const Rows &rows, Work &&work)
     finished.acquire(started);
 }
 
+using Kernel = ColorMatrixFilter::Kernel;
+
+// The one place that decides which loop runs.
+Kernel fastestKernel()
+{
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2)
+        return Kernel::Avx2;
+#endif
+#if defined(__SSE2__)
+    return Kernel::Sse2;
+#else
+    return Kernel::Plain;
+#endif
+}
+
 template <bool Premultiplied, const Layout &ByteOrder>
-void filterRows(QImage &image, const ColorMatrixFilter::Matrix &matrix)
+void filterRows(QImage &image, const ColorMatrixFilter::Matrix &matrix, Kernel kernel)
 {
     const StoredOrderMatrix stored(matrix, ByteOrder);
     uchar *bits = image.bits(); // detaches once, here: the bands only write through the pointer
     const Rows rows{bits, image.bytesPerLine(), image.width(), image.height()};
+    [[maybe_unused]] constexpr const int *lane = ByteOrder.position;
     forRowBands(rows, [&](int first, int last) {
-#if defined(__SSE2__)
-        constexpr const int *lane = ByteOrder.position;
-        filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
-#else
-        filterRowsScalar<Premultiplied>(rows, first, last, stored);
+        switch (kernel) {
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+        case Kernel::Avx2:
+            filterRowsAvx2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+            return;
 #endif
+#if defined(__SSE2__)
+        case Kernel::Sse2:
+            filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+            return;
+#endif
+        default:
+            filterRowsScalar<Premultiplied>(rows, first, last, stored);
+            return;
+        }
     });
 }
 
@@ -313,24 +456,43 @@ QImage ColorMatrixFilter::apply(const QImage &image) const
 
 void ColorMatrixFilter::applyInPlace(QImage &image) const
 {
+    applyInPlace(image, fastestKernel());
+}
+
+bool ColorMatrixFilter::runs(Kernel kernel)
+{
+    switch (kernel) {
+    case Kernel::Plain:
+        return true;
+    case Kernel::Sse2:
+        return fastestKernel() != Kernel::Plain;
+    case Kernel::Avx2:
+        return fastestKernel() == Kernel::Avx2;
+    }
+    return false;
+}
+
+void ColorMatrixFilter::applyInPlace(QImage &image, Kernel kernel) const
+{
+    Q_ASSERT(runs(kernel));
     if (image.isNull() || isIdentity())
         return;
     switch (image.format()) {
     case QImage::Format_ARGB32:
-        filterRows<false, argb32Layout>(image, m_matrix);
+        filterRows<false, argb32Layout>(image, m_matrix, kernel);
         break;
     case QImage::Format_ARGB32_Premultiplied:
-        filterRows<true, argb32Layout>(image, m_matrix);
+        filterRows<true, argb32Layout>(image, m_matrix, kernel);
         break;
     case QImage::Format_RGBA8888:
-        filterRows<false, rgba8888Layout>(image, m_matrix);
+        filterRows<false, rgba8888Layout>(image, m_matrix, kernel);
         break;
     case QImage::Format_RGBA8888_Premultiplied:
-        filterRows<true, rgba8888Layout>(image, m_matrix);
+        filterRows<true, rgba8888Layout>(image, m_matrix, kernel);
         break;
     default:
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        filterRows<true, argb32Layout>(image, m_matrix);
+        filterRows<true, argb32Layout>(image, m_matrix, kernel);
         break;
     }
 }

@@ -37,6 +37,13 @@ public:
     // The same in place; `image` changes format only when it is not one of the four above.
     void applyInPlace(QImage &image) const;
 
+    // The pixel loops, slowest first. Every one gives the same bytes; applyInPlace takes the fastest this
+    // processor runs, and the tests compare each of the others with the plain one.
+    enum class Kernel { Plain, Sse2, Avx2 };
+    static bool runs(Kernel kernel);
+    // applyInPlace through `kernel`, which must be one that runs().
+    void applyInPlace(QImage &image, Kernel kernel) const;
+
     friend bool operator==(const ColorMatrixFilter &a, const ColorMatrixFilter &b) = default;
 
 private:

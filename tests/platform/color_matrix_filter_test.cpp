@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
 using namespace velkor;
 
 namespace {
@@ -49,6 +55,100 @@ QString colorText(QRgb rgb)
 {
     return QStringLiteral("(%1, %2, %3, %4)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb)).arg(qAlpha(rgb));
 }
+
+using Kernel = ColorMatrixFilter::Kernel;
+
+const char *kernelName(Kernel kernel)
+{
+    switch (kernel) {
+    case Kernel::Plain:
+        return "plain";
+    case Kernel::Sse2:
+        return "SSE2";
+    case Kernel::Avx2:
+        return "AVX2";
+    }
+    return "?";
+}
+
+// Matrices for comparing the pixel loops with the plain one.
+struct NamedMatrix {
+    const char *name;
+    ColorMatrixFilter::Matrix matrix;
+};
+
+std::vector<NamedMatrix> kernelTestMatrices()
+{
+    // The projection palette's own recolourings at strengths 0, 0.5 and 1, and one between.
+    const ColorMatrixFilter::Matrix atHalf = {0.08, 0.1, 0.02, 0, 0, 0.24, 0.57, 0.14, 0, 0,
+                                              0.2,  0.32, 0.38, 0, 0, 0,    0,    0,    1, 0};
+    const ColorMatrixFilter::Matrix atOne = {0.04, 0.06, 0.01, 0, 0, 0.16, 0.42, 0.12, 0, 0,
+                                             0.27, 0.38, 0.3,  0, 0, 0,    0,    0,    1, 0};
+    ColorMatrixFilter::Matrix atQuarter{};
+    for (std::size_t i = 0; i < atQuarter.size(); ++i)
+        atQuarter[i] = std::lerp(projectionAtStrengthZero[i], atHalf[i], 0.5);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    return {
+        {"palette at 0", projectionAtStrengthZero},
+        {"palette at 0.25", atQuarter},
+        {"palette at 0.5", atHalf},
+        {"palette at 1", atOne},
+        {"swap red and blue", swapRedAndBlue},
+        // weights of every sign and above 1, offsets, an alpha row that reads colour
+        {"mixed", {0.5, -0.3, 1.2, 0.1, 12, 0.2, 0.9, -0.4, 0, -30, -1, 0.7, 0.6, 0.3, 200, 0.1, 0, 0.2, 0.7, 15}},
+        {"thirds and fading", {1.0 / 3, 1.0 / 3, 1.0 / 3, 0, 0.5, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2.0 / 3, 0}},
+        {"strong", {2.5, -1.5, 0.7, 0.4, -60, 3, 0, 0, 0, -255, 0, 0, 1.7, 0, 100, 0, 0, 0, 1.3, -20}},
+        // NaN must come out as 0; an infinite weight times a 0 channel is NaN too
+        {"NaN and infinity", {nan, 0, 0, 0, 0, 0, infinity, 0, 0, 0, 0, 0, 1, 0, infinity, 0, 0, 0, 1, nan}},
+    };
+}
+
+// Pixels that exercise the loops: every alpha about a hundred times, valid premultiplied colour and raw bytes
+// (colour above alpha), runs of one colour long enough to repeat whole 8-pixel blocks, and a width that leaves
+// 5 pixels after the last whole block of every row.
+QImage kernelTestImage(QImage::Format format)
+{
+    const bool premultiplied =
+        format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGBA8888_Premultiplied;
+    // Written as ARGB32 words without conversion, then only reordered for the RGBA formats.
+    QImage image(261, 96, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        QRgb run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = (y * image.width() + x) % 256;
+            const int limit = y % 4 == 1 ? 256 : alpha + 1; // every fourth row ignores alpha
+            const QRgb pixel =
+                qRgba(random.bounded(limit), random.bounded(limit), random.bounded(limit), alpha);
+            if (y % 4 == 3) { // runs of 20: whole blocks equal to the block before
+                if (x % 20 == 0)
+                    run = pixel;
+                line[x] = run;
+            } else {
+                line[x] = pixel;
+            }
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+// The first pixel where `actual` differs from `expected`, for the failure message.
+std::optional<QPoint> firstDifference(const QImage &actual, const QImage &expected)
+{
+    for (int y = 0; y < expected.height(); ++y) {
+        const auto *a = reinterpret_cast<const quint32 *>(actual.constScanLine(y));
+        const auto *e = reinterpret_cast<const quint32 *>(expected.constScanLine(y));
+        for (int x = 0; x < expected.width(); ++x) {
+            if (a[x] != e[x])
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+const Kernel fastKernels[] = {Kernel::Sse2, Kernel::Avx2};
 
 } // namespace
 
@@ -246,4 +346,66 @@ TEST(ColorMatrixFilter, recolouredPictureLooksRight)
     EXPECT_EQ(filtered.pixelColor(40, 60), QColor(54, 116, 51)); // damped red: 53.8, 115.6, 51.2
     EXPECT_EQ(filtered.pixelColor(5, 5).alpha(), 255);
     EXPECT_EQ(filtered.pixelColor(165, 5).alpha(), 0); // transparent stays transparent
+}
+
+TEST(ColorMatrixFilter, everyLoopGivesThePlainLoopsBytes)
+{
+    // Exactly the same bytes, not near ones: a faster loop must not move a recoloured picture by one level.
+    for (const NamedMatrix &m : kernelTestMatrices()) {
+        const ColorMatrixFilter filter(m.matrix);
+        for (const QImage::Format format : everyFormat) {
+            const QImage input = kernelTestImage(format);
+            QImage expected = input.copy();
+            filter.applyInPlace(expected, Kernel::Plain);
+            for (const Kernel kernel : fastKernels) {
+                if (!ColorMatrixFilter::runs(kernel))
+                    continue;
+                QImage actual = input.copy();
+                filter.applyInPlace(actual, kernel);
+                ASSERT_EQ(actual.format(), format);
+                if (const std::optional<QPoint> at = firstDifference(actual, expected)) {
+                    const auto word = [&](const QImage &image) {
+                        return QString::number(reinterpret_cast<const quint32 *>(image.constScanLine(at->y()))[at->x()],
+                                               16);
+                    };
+                    ADD_FAILURE() << kernelName(kernel) << ", " << m.name << ", format " << format << ": at "
+                                  << at->x() << "," << at->y() << " stored 0x" << word(input).toStdString()
+                                  << " became 0x" << word(actual).toStdString() << ", the plain loop gives 0x"
+                                  << word(expected).toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(ColorMatrixFilter, everyLoopKeepsToThePicturesOwnPixels)
+{
+    // A picture that shares the rows of a larger one, as the palette filters part of a grab: no loop may write
+    // past a row's end, whatever is left after its whole blocks.
+    const ColorMatrixFilter filter(projectionAtStrengthZero);
+    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2}) {
+        if (!ColorMatrixFilter::runs(kernel))
+            continue;
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+            const QImage whole = kernelTestImage(format).copy(0, 0, 40, 6);
+            for (int width = 1; width <= 25; ++width) {
+                const QRect part(3, 1, width, 4);
+                QImage expected = whole.copy();
+                QImage expectedPart = expected.copy(part);
+                filter.applyInPlace(expectedPart, Kernel::Plain);
+                for (int y = 0; y < part.height(); ++y)
+                    std::memcpy(expected.scanLine(part.y() + y) + part.x() * 4, expectedPart.constScanLine(y),
+                                part.width() * 4);
+
+                QImage actual = whole.copy();
+                QImage shared(actual.bits() + part.y() * actual.bytesPerLine() + part.x() * 4, part.width(),
+                              part.height(), actual.bytesPerLine(), format);
+                filter.applyInPlace(shared, kernel);
+                const std::optional<QPoint> at = firstDifference(actual, expected);
+                EXPECT_FALSE(at) << kernelName(kernel) << ", format " << format << ", width " << width
+                                 << ": first wrong pixel at " << at.value_or(QPoint()).x() << ","
+                                 << at.value_or(QPoint()).y();
+            }
+        }
+    }
 }
