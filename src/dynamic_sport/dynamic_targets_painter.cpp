@@ -199,6 +199,15 @@ std::optional<QRegion> DynamicTargetsPainter::paintedArea(QSizeF size) const
     return area;
 }
 
+bool DynamicTargetsPainter::followsRunTimeOnly() const
+{
+    for (int i = 0; i < DynamicSportModel::plateCount; ++i) {
+        if (m_model.reveal(i) < 1 || (m_model.fallTimes()[static_cast<std::size_t>(i)] && m_model.fall(i) < 1))
+            return false;
+    }
+    return true;
+}
+
 void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     const double w = size.width();

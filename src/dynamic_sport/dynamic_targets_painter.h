@@ -27,6 +27,9 @@ public:
     // The gantry and stands, the targets where they stand, turn, rise or fall, the cover and the fresh rings: the
     // rest of the range stays untouched.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The targets swing, turn and travel with the run time; only a target rising after a reset or falling after
+    // a hit moves on the clock itself, and only until it stands or lies still.
+    bool followsRunTimeOnly() const override;
 
 private:
     void fitPictures(double height, double shadowElevation, double devicePixelRatio);

@@ -132,6 +132,27 @@ TEST(DynamicTargetsPainter, drawsOnlyWhereItSaysItDraws)
     }
 }
 
+// Only a target rising or falling moves on the scene clock itself; the host leaves the layer as it is at rest and
+// paints it again while one comes up or goes down.
+TEST(DynamicTargetsPainter, followsTheRunTimeOnlyWhileNothingRisesOrFalls)
+{
+    DynamicSportModel model;
+    DynamicTargetsPainter painter(model);
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
+    model.advance(view, 0.3);
+    EXPECT_FALSE(painter.followsRunTimeOnly()) << "rising";
+    model.advance(view, 1.0);
+    EXPECT_TRUE(painter.followsRunTimeOnly()) << "risen, awaiting the start";
+    model.beginOnSignal();
+    model.advance(view, 2.0);
+    EXPECT_TRUE(painter.followsRunTimeOnly()) << "turning, swinging and travelling with the run time";
+    ASSERT_EQ(model.shoot(model.center(0, view), view), 0);
+    model.advance(view, 0.3);
+    EXPECT_FALSE(painter.followsRunTimeOnly()) << "falling";
+    model.advance(view, 0.5);
+    EXPECT_TRUE(painter.followsRunTimeOnly()) << "down";
+}
+
 namespace {
 
 IndoorRange &testBay()
@@ -144,7 +165,26 @@ IndoorRange &testBay()
     return range;
 }
 
-class DynamicSportScreenTest : public test::ReactiveHostFixture {};
+class DynamicSportScreenTest : public test::ReactiveHostFixture {
+protected:
+    ReactiveTrainingScreen *openScene()
+    {
+        auto *page = new DynamicSportScreen(dynamicSportScene(), true, audio(), std::nullopt, seams(), &testBay());
+        shell.navigator().push(page);
+        return openHost(page);
+    }
+
+    // Paints of the targets layer over a few frames of the scene as it stands.
+    int paintsOverFrames(ReactiveTrainingScreen &host)
+    {
+        const int before = host.view().targetsLayer()->paints();
+        for (int i = 0; i < 3; ++i) {
+            frame(host, 0.1);
+            test::settle();
+        }
+        return host.view().targetsLayer()->paints() - before;
+    }
+};
 
 } // namespace
 
@@ -173,4 +213,35 @@ TEST_F(DynamicSportScreenTest, screenshotsOfTheRunningSceneWithAFallingTarget)
         shell.navigator().popToHome();
         closeRemovedPages();
     }
+}
+
+// Awaiting its start the scene stands still, and its targets layer is neither painted nor recoloured on the frames
+// that only move the clock; the rise after a reset, a run and a fall paint it again.
+TEST_F(DynamicSportScreenTest, theTargetsRestUntilSomethingMoves)
+{
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "through the palette" : "without the palette");
+        CameraCalibration::instance().visuals().setPaletteEnabled(palette);
+        ReactiveTrainingScreen *host = openScene();
+        ASSERT_NE(host, nullptr);
+        ReactiveTrainingScreen &scene = *host;
+        frame(scene, 1.5); // the targets have risen
+        test::settle();
+        EXPECT_EQ(paintsOverFrames(scene), 0) << "ready";
+
+        QTest::keyClick(&scene.view(), Qt::Key_R); // a reset raises the targets again
+        test::settle();
+        EXPECT_GT(paintsOverFrames(scene), 0) << "rising";
+        frame(scene, 1.5);
+        test::settle();
+        EXPECT_EQ(paintsOverFrames(scene), 0) << "risen again";
+
+        startSeries(scene);
+        frame(scene, 2.0); // past the lead-in
+        test::settle();
+        EXPECT_GT(paintsOverFrames(scene), 0) << "a live run";
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+    CameraCalibration::instance().visuals().setPaletteEnabled(false);
 }
