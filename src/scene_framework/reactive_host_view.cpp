@@ -143,12 +143,14 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
         // The model notifies on every frame, also while the scene rests and only its clock moves: layers that draw
         // nothing of that clock are then neither painted nor recoloured again.
         const ModelFrame frame = modelFrame();
-        if (!layersShowModel(frame)) {
+        const bool runTimeOnly = layersFollowRunTimeOnly();
+        if (!runTimeOnly || m_layersFrame != frame) {
             if (m_state.definition().environmentPainter && m_state.definition().environmentPainter->followsModel())
                 m_environment->invalidate();
             m_targets->refresh();
         }
-        m_layersFrame = frame;
+        // Layers that came to rest only now were last painted still moving: the next frame paints them once more.
+        m_layersFrame = runTimeOnly ? std::optional<ModelFrame>(frame) : std::nullopt;
         refreshModelBound();
     });
     connect(&m_state.history(), &ArenaHistory::changed, this, &ReactiveHostView::refreshHistoryBound);
@@ -203,12 +205,11 @@ ReactiveHostView::ModelFrame ReactiveHostView::modelFrame() const
     return frame;
 }
 
-bool ReactiveHostView::layersShowModel(const ModelFrame &frame) const
+bool ReactiveHostView::layersFollowRunTimeOnly() const
 {
     const ScenePainter *environment = m_state.definition().environmentPainter.get();
     const ScenePainter *targets = m_targets->painter();
-    return m_layersFrame == frame
-        && (!environment || !environment->followsModel() || environment->followsRunTimeOnly())
+    return (!environment || !environment->followsModel() || environment->followsRunTimeOnly())
         && (!targets || targets->followsRunTimeOnly());
 }
 

@@ -119,8 +119,9 @@ private:
         bool operator==(const ModelFrame &) const = default;
     };
     ModelFrame modelFrame() const;
-    // Whether both painted layers follow the run time only and the model's frame is the one they show.
-    bool layersShowModel(const ModelFrame &frame) const;
+    // Whether both painted layers now draw the clock through the run time only, so the model's frame says all
+    // they show.
+    bool layersFollowRunTimeOnly() const;
     void placeIfMoved();
     void placeParts();
     int panelWidth() const;
@@ -149,7 +150,7 @@ private:
     QLabel *m_messageLine;
     ReactiveHostGuideOverlay *m_guide;
     std::optional<Placement> m_placed;
-    std::optional<ModelFrame> m_layersFrame; // the model's frame at the layers' last repaint request
+    std::optional<ModelFrame> m_layersFrame; // the model's frame at the layers' last repaint, while they rest on it
 };
 
 } // namespace velkor

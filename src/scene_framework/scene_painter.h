@@ -24,6 +24,9 @@ public:
     // markers; all else it draws changes only with the run (a shot, a fall, a start, a reset, the lead-in's end).
     // The host then leaves the layer as it is on the frames of a scene at rest: awaiting its start, paused, or over
     // with no marker fading. A layer that animates on the clock itself (a waving flag, falling snow) says no.
+    // The host asks after every change of the model, so a layer whose own motion on the clock comes to an end (a
+    // plate that has risen, one that has landed) may say no while it moves and yes once it stands still; the host
+    // then paints it once more as it stands before it leaves it as it is.
     virtual bool followsRunTimeOnly() const { return false; }
     // Where paint() would draw now at `size`, in whole pixels of the layer; nothing: anywhere. A full-screen
     // layer that draws a few small things then repaints and recolours only around them.

@@ -29,6 +29,8 @@ constexpr QRgb rivalLabelColour = 0xFFEAB69C;
 constexpr QRgb coverBoltColour = 0xFFB3AA8C;
 constexpr QRgb dustColour = 0xFFAE9872;
 constexpr double dustSigma = 7;
+// A plate knocked off flies, turns and flattens this long after its fall; a popper's fold and the dust end sooner.
+constexpr double flightSeconds = 1.5;
 constexpr int maxDustStamps = 96;
 
 QPainterPath disc(QPointF centre, double radius)
@@ -225,6 +227,14 @@ std::optional<QRegion> SportSceneTargetsPainter::paintedArea(QSizeF size) const
     return area;
 }
 
+bool SportSceneTargetsPainter::followsRunTimeOnly() const
+{
+    const double clock = m_model.clock();
+    return std::ranges::none_of(m_model.fallTimes(), [clock](const std::optional<double> &fell) {
+        return fell && clock - *fell < flightSeconds;
+    });
+}
+
 void SportSceneTargetsPainter::plate(QPainter &painter, const QPainterPath &path, bool dark, bool gold)
 {
     m_plates.plate(painter, m_steel, path, dark, gold);
@@ -377,7 +387,7 @@ std::optional<QPainterPath> SportSceneTargetsPainter::fallenOutline(int i, doubl
     const auto motion = m_model.fallMotion().find(i);
     if (motion == m_model.fallMotion().end())
         return std::nullopt;
-    const double s = std::clamp(clock - fell, 0.0, 1.5);
+    const double s = std::clamp(clock - fell, 0.0, flightSeconds);
     const QPointF start = motion->second.start;
     const QPointF velocity = motion->second.velocity;
     const QPointF at(start.x() + velocity.x() * std::min(s, 0.6),

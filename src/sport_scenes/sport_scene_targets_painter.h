@@ -35,6 +35,9 @@ public:
     // The stands, the targets where they stand or fall, the covers, labels and dust: the sky and most of the
     // ground stay untouched.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The star turns, the pendulums swing and the rival's plates fold with the run time; only a plate falling,
+    // with its dust, moves on the clock itself, and only for a while after its fall.
+    bool followsRunTimeOnly() const override;
 
 private:
     // Where fallen target `i` is drawn `fell` seconds into the run: the popper folding about its base, any other

@@ -279,6 +279,17 @@ std::optional<QRegion> ArenaTargetsPainter::paintedArea(QSizeF size) const
     return area;
 }
 
+bool ArenaTargetsPainter::followsRunTimeOnly() const
+{
+    if (m_model.motion())
+        return false;
+    for (int i = 0; i < SteelArenaModel::plateCount; ++i) {
+        if (m_model.reveal(i) < 1 || (m_model.fallTimes()[static_cast<std::size_t>(i)] && m_model.fall(i) < 1))
+            return false;
+    }
+    return true;
+}
+
 void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     const double w = size.width();

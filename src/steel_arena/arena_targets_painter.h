@@ -36,6 +36,9 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The row of plates with their posts, shadows and lamps, and a square around each shot's ring and sparks.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // Once every plate has risen and every hit one has landed, and the plates do not sway, only the markers
+    // move with the clock.
+    bool followsRunTimeOnly() const override;
 
 private:
     // Forgets every picture when the plate radius or the device pixel ratio changes.

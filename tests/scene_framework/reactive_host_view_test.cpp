@@ -14,6 +14,7 @@
 #include "scene_framework/reactive_host_header_bar.h"
 #include "scene_framework/scene_layer_view.h"
 #include "scene_framework/shot_ribbon_view.h"
+#include "steel_arena/steel_arena_definition.h"
 #include "support/widget_probe.h"
 #include "training/scene_briefing_panel.h"
 #include "training/timer_settings_store.h"
@@ -599,10 +600,11 @@ namespace velkor {
 namespace {
 
 // The test arena's plates and backdrop, drawing nothing of the clock but the run time, each counting its paints.
+// Plates given a `still` flag say so only while it is set, as plates moving on their own until they stand.
 class RunTimePlates : public test::PlateDiscs {
 public:
-    RunTimePlates(const SteelArenaModel &model, std::shared_ptr<int> paints)
-        : PlateDiscs(model), m_paints(std::move(paints))
+    RunTimePlates(const SteelArenaModel &model, std::shared_ptr<int> paints, std::shared_ptr<bool> still = nullptr)
+        : PlateDiscs(model), m_paints(std::move(paints)), m_still(std::move(still))
     {
     }
     void paint(QPainter &painter, QSizeF size) override
@@ -610,10 +612,11 @@ public:
         ++*m_paints;
         PlateDiscs::paint(painter, size);
     }
-    bool followsRunTimeOnly() const override { return true; }
+    bool followsRunTimeOnly() const override { return !m_still || *m_still; }
 
 private:
     std::shared_ptr<int> m_paints;
+    std::shared_ptr<bool> m_still;
 };
 
 class RunTimeBackdrop : public test::CountingBackdrop {
@@ -629,8 +632,8 @@ protected:
         ReactiveSceneDefinition definition = hostTestDefinition(backdrop);
         definition.createScene = reactiveSceneFactory<SteelArenaModel>({
             .createModel = [] { return std::make_unique<SteelArenaModel>(); },
-            .targetsPainter = [paints = targetPaints](SteelArenaModel &model) {
-                return std::make_shared<RunTimePlates>(model, paints);
+            .targetsPainter = [paints = targetPaints, still = platesStill](SteelArenaModel &model) {
+                return std::make_shared<RunTimePlates>(model, paints, still);
             },
         });
         return open(std::move(definition));
@@ -649,6 +652,7 @@ protected:
     }
 
     std::shared_ptr<int> targetPaints = std::make_shared<int>(0);
+    std::shared_ptr<bool> platesStill; // null: the plates always say they follow the run time only
 };
 
 TEST_F(RestingSceneTest, aSceneAtRestPaintsNoLayerAndARunOrAShotPaintsAgain)
@@ -687,6 +691,75 @@ TEST_F(RestingSceneTest, aSceneAtRestPaintsNoLayerAndARunOrAShotPaintsAgain)
         QTest::keyClick(&view, Qt::Key_Space);
         settle();
         EXPECT_TRUE(framesPaintALayer(*screen, *backdrop)) << "resumed";
+
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+    CameraCalibration::instance().visuals().setPaletteEnabled(false);
+}
+
+// Plates that move on the clock until they stand (a rise, a fall) were last painted still moving on the frame on
+// which they come to rest: that frame paints them once more, and only then do the frames leave them alone.
+TEST_F(RestingSceneTest, aLayerThatComesToRestIsPaintedOnceMoreAsItStands)
+{
+    platesStill = std::make_shared<bool>(false);
+    auto backdrop = std::make_shared<RunTimeBackdrop>();
+    SteelArenaScreen *screen = openCounting(backdrop);
+    frame(*screen, 0.1);
+    settle();
+    EXPECT_TRUE(framesPaintALayer(*screen, *backdrop)) << "moving plates are painted at rest too";
+
+    *platesStill = true;
+    const int paints = *targetPaints;
+    frame(*screen, 0.1);
+    settle();
+    EXPECT_EQ(*targetPaints, paints + 1) << "painted once as they stand";
+    EXPECT_FALSE(framesPaintALayer(*screen, *backdrop)) << "and left alone after";
+
+    *platesStill = false;
+    EXPECT_TRUE(framesPaintALayer(*screen, *backdrop)) << "moving again";
+}
+
+// The steel arena's own plates rise when the scene opens, stand while it waits for its start, and the last of them
+// falls after the hit that ends the run: the layer is painted while they move and left alone while they stand,
+// and what it shows at rest is the plates as they stand now.
+TEST_F(RestingSceneTest, theSteelArenaPaintsItsPlatesOnlyWhileTheyMove)
+{
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "through the palette" : "without the palette");
+        SteelArenaScreen *screen = open(steelArenaDefinition());
+        ReactiveHostView &view = screen->view();
+        CameraCalibration::instance().visuals().setPaletteEnabled(palette);
+        settle();
+        const auto framesPaintThePlates = [&](int frames) {
+            const int paints = view.targetsLayer()->paints();
+            for (int i = 0; i < frames; ++i) {
+                frame(*screen, 0.1);
+                settle();
+            }
+            return view.targetsLayer()->paints() != paints;
+        };
+        EXPECT_TRUE(framesPaintThePlates(3)) << "the plates rise";
+        framesPaintThePlates(10);
+        EXPECT_FALSE(framesPaintThePlates(3)) << "risen, waiting for the start";
+
+        startSeries(*screen);
+        settle();
+        EXPECT_TRUE(framesPaintThePlates(20)) << "the run's lead-in";
+        for (int plate = 0; plate < SteelArenaModel::plateCount; ++plate)
+            tap(*screen, plateCentre(*screen, plate));
+        settle();
+        ASSERT_TRUE(screen->state().model().completedAt().has_value()) << "six hits end the run";
+        shell.overlays().closeAll(); // the run's statistics, over the scene
+        settle();
+        EXPECT_TRUE(framesPaintThePlates(3)) << "the last plates fall";
+        framesPaintThePlates(12); // landed, the markers gone
+        EXPECT_FALSE(framesPaintThePlates(3)) << "every plate down";
+
+        const QImage shown = test::renderWidget(view);
+        view.targetsLayer()->refresh();
+        settle();
+        EXPECT_EQ(test::renderWidget(view), shown) << "the plates are shown as they lie";
 
         shell.navigator().popToHome();
         closeRemovedPages();

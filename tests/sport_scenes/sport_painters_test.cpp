@@ -162,6 +162,45 @@ TEST(SportSceneTargetsPainter, rivalPlatesFoldDownPointSixSecondsAfterTheRivalsH
     EXPECT_EQ(lightSteelShare(paintWith(painter), top), 0);
 }
 
+// The host leaves the steel's layer as it is while the painter says only the run time moves it and the run stands
+// still. A run ended by its last hit stands still while its last plates still fly and their dust settles: the
+// painter must say no on those frames, and once it says yes the picture must stay as it is.
+TEST(SportSceneTargetsPainter, saysItRestsOnlyOnceTheLastPlatesLieStill)
+{
+    struct Case {
+        SportKind kind;
+        bool motion;
+    };
+    for (const Case row : {Case{SportKind::texas, true}, Case{SportKind::texas, false}, Case{SportKind::duel, true}}) {
+        SCOPED_TRACE(sportKindName(row.kind).toStdString() + (row.motion ? " in motion" : " static"));
+        auto model = liveModel(row.kind, row.motion);
+        SportSceneTargetsPainter painter(*model, false);
+        model->advance(view, 0.5);
+        EXPECT_TRUE(painter.followsRunTimeOnly()) << "no plate has fallen yet";
+        for (int j = 0; j < model->goalCount(); ++j)
+            ASSERT_EQ(model->shoot(model->center(j, view), view), j);
+        ASSERT_TRUE(model->completedAt().has_value());
+        EXPECT_FALSE(painter.followsRunTimeOnly()) << "the plates just hit fall";
+
+        QImage before = paintWith(painter);
+        bool restedBefore = false;
+        int movingFrames = 0;
+        for (int frame = 0; frame < 25; ++frame) {
+            model->advance(view, 0.1);
+            const QImage now = paintWith(painter);
+            const bool rests = painter.followsRunTimeOnly();
+            if (rests && restedBefore)
+                EXPECT_EQ(now, before) << "frame " << frame;
+            if (!rests && now != before)
+                ++movingFrames;
+            restedBefore = rests;
+            before = now;
+        }
+        EXPECT_GT(movingFrames, 3) << "the plates fell over several frames";
+        EXPECT_TRUE(painter.followsRunTimeOnly()) << "2.5 s after the last hit every plate lies still";
+    }
+}
+
 // The host repaints (and recolours) only where the steel's painter says it draws: a pixel drawn outside would be
 // left stale on the projector. Checked while plates turn, swing, slide and fall, with the dust of a landing, a
 // closed mechanical slot and the rival's folding plates.

@@ -9,6 +9,7 @@
 
 #include "l10n/app_language.h"
 #include "scene_framework/host_test_fixture.h"
+#include "scene_framework/scene_layer_view.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -222,6 +223,30 @@ TEST_F(SportSceneScreenTest, everyKindOpensInItsHostAtFullHd)
         shell.navigator().pop();
         closeRemovedPages();
     }
+}
+
+// The star stands still while the scene waits for its start: the frames then leave its layer alone, and the run
+// turns it again.
+TEST_F(SportSceneScreenTest, theTexasStarIsNotPaintedAgainWhileItWaitsForItsStart)
+{
+    SportSceneScreen *screen = push(SportKind::texas);
+    ReactiveTrainingScreen *host = openHost(screen);
+    ASSERT_NE(host, nullptr);
+    SceneLayerView *star = host->view().targetsLayer();
+    const auto framesPaintTheStar = [&](int frames) {
+        const int paints = star->paints();
+        for (int i = 0; i < frames; ++i) {
+            frame(*host, 0.1);
+            settle();
+        }
+        return star->paints() != paints;
+    };
+    framesPaintTheStar(1);
+    EXPECT_FALSE(framesPaintTheStar(3));
+
+    startSeries(*host);
+    settle();
+    EXPECT_TRUE(framesPaintTheStar(3)) << "a live run";
 }
 
 TEST_F(SportSceneScreenTest, closingWhileLoadingLeavesNothingBehind)

@@ -271,6 +271,51 @@ TEST(ArenaTargetsPainter, drawsOnlyInsideTheAreaItNames)
     }
 }
 
+// The host leaves the plates' layer as it is while the painter says only the run time moves it and the run stands
+// still. So on every frame where the painter says so, with no marker left, the picture must be the one of the frame
+// before; while a plate rises or falls it must say no, and it must say yes again once they stand or lie still.
+TEST(ArenaTargetsPainter, saysItRestsOnlyWhileItsPictureStandsStill)
+{
+    struct Case {
+        const char *name;
+        bool motion;
+        bool clearPlates; // every plate hit, which ends the run, so the last falls while the run stands still
+    };
+    const Case cases[] = {
+        {"plates rising before a run", false, false},
+        {"the last plates falling after the run", false, true},
+        {"plates swaying", true, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        SteelArenaModel model;
+        model.reset({.demonstration = false, .motion = row.motion});
+        if (row.clearPlates) {
+            model.advance(fullHd, 2.0);
+            for (int i = 0; i < SteelArenaModel::plateCount; ++i)
+                ASSERT_EQ(model.shoot(model.center(i, fullHd), fullHd), i);
+            ASSERT_TRUE(model.completedAt().has_value());
+        }
+        ArenaTargetsPainter painter(model);
+        QImage before = render(painter, fullHd);
+        bool restedBefore = false;
+        int movingFrames = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            model.advance(fullHd, 0.1);
+            const QImage now = render(painter, fullHd);
+            const bool rests = painter.followsRunTimeOnly() && model.markers().empty();
+            if (rests && restedBefore)
+                EXPECT_EQ(now, before) << "frame " << frame;
+            if (!painter.followsRunTimeOnly() && now != before)
+                ++movingFrames;
+            restedBefore = rests;
+            before = now;
+        }
+        EXPECT_GT(movingFrames, 3) << "the plates moved on several frames";
+        EXPECT_EQ(painter.followsRunTimeOnly(), !row.motion) << "after three seconds only swaying plates still move";
+    }
+}
+
 TEST(ArenaPainters, screenshotOfARunningArena)
 {
     SteelArenaModel model;
