@@ -58,6 +58,43 @@ QRectF poolRect(const JourneyEnvironmentPainter::LampPool &pool)
     return QRectF(pool.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
 }
 
+QPainterPath beamPath(QSizeF size)
+{
+    QPainterPath beam;
+    beam.addPolygon(JourneyEnvironmentPainter::nightBeam(size));
+    beam.closeSubpath();
+    return beam;
+}
+
+// Fades the night floor's layer (painted in scene coordinates) in from beamFadeFrom to beamFadeTo of the height.
+void fadeBeamLayer(QPainter &layer, QSizeF size, double top)
+{
+    using P = JourneyEnvironmentPainter;
+    QLinearGradient fade(QPointF(0, 0), QPointF(0, size.height()));
+    fade.setColorAt(0, QColor(255, 255, 255, 0));
+    fade.setColorAt(P::beamFadeFrom, QColor(255, 255, 255, 0));
+    fade.setColorAt(P::beamFadeTo, QColor(255, 255, 255, 255));
+    fade.setColorAt(1, QColor(255, 255, 255, 255));
+    layer.save();
+    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    // Past beamFadeTo the fade is opaque and keeps the floor as it is: it is laid only above, with a few rows to
+    // spare for the steps of its colour table.
+    const double faded = std::min(size.height(), std::ceil((P::beamFadeTo + 0.01) * size.height()));
+    const QRectF shown(0, top, size.width(), faded - top);
+    paintInRowBands(layer, shown, [&](QPainter &p) { p.fillRect(shown, fade); });
+    layer.restore();
+}
+
+// Each channel of a premultiplied pixel times a / 255, rounded as the raster engine rounds when it blends.
+inline QRgb byteMul(QRgb x, uint a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
 } // namespace
 
 JourneyEnvironmentPainter::JourneyEnvironmentPainter(const JourneyModel *model)
@@ -226,35 +263,122 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         m_beamLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_beamLayer.setDevicePixelRatio(1);
     m_beamLayer.fill(Qt::transparent);
+    // On whole device pixels the layer's pixels meet the scene's one to one: the fade and the beam's antialiased
+    // clip are then the same multiplications on every frame, taken from a mask made once, and the layer is laid
+    // without a clip path (whose spans the raster engine blends one by one).
+    const QTransform device = painter.combinedTransform();
+    const bool onPixels = ratio == 1 && device.type() <= QTransform::TxTranslate
+                          && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     {
         QPainter layer(&m_beamLayer);
         layer.scale(ratio, ratio);
         layer.translate(0, -top);
         ground(layer, size);
-        // The street brightens from beamFadeFrom to beamFadeTo of the height.
-        QLinearGradient fade(QPointF(0, 0), QPointF(0, size.height()));
-        fade.setColorAt(0, QColor(255, 255, 255, 0));
-        fade.setColorAt(beamFadeFrom, QColor(255, 255, 255, 0));
-        fade.setColorAt(beamFadeTo, QColor(255, 255, 255, 255));
-        fade.setColorAt(1, QColor(255, 255, 255, 255));
-        layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        // Past beamFadeTo the fade is opaque and keeps the floor as it is: it is laid only above, with a few rows
-        // to spare for the steps of its colour table.
-        const double faded = std::min(size.height(), std::ceil((beamFadeTo + 0.01) * size.height()));
-        const QRectF shown(0, top, size.width(), faded - top);
-        paintInRowBands(layer, shown, [&](QPainter &p) { p.fillRect(shown, fade); });
+        if (!onPixels)
+            fadeBeamLayer(layer, size, top);
+    }
+    const QRectF below(0, top, size.width(), size.height() - top);
+    if (onPixels) {
+        cutToBeam(m_beamLayer, beamMask(size, top, pixels, painter.testRenderHint(QPainter::Antialiasing)));
+        paintInRowBands(painter, below, [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
+        return;
     }
     m_beamLayer.setDevicePixelRatio(ratio);
     painter.save();
-    painter.setClipPath([&] {
-        QPainterPath beam;
-        beam.addPolygon(nightBeam(size));
-        beam.closeSubpath();
-        return beam;
-    }(), Qt::IntersectClip);
-    paintInRowBands(painter, QRectF(0, top, size.width(), size.height() - top),
-                    [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
+    painter.setClipPath(beamPath(size), Qt::IntersectClip);
+    paintInRowBands(painter, below, [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
     painter.restore();
+}
+
+const JourneyEnvironmentPainter::BeamMask &JourneyEnvironmentPainter::beamMask(QSizeF size, double top, QSize pixels,
+                                                                               bool antialiased)
+{
+    BeamMask &mask = m_beamMask;
+    if (mask.pixels == pixels && mask.top == top && mask.antialiased == antialiased && !mask.coverage.isNull())
+        return mask;
+    const QRectF below(0, top, size.width(), size.height() - top);
+    // The fade laid over opaque white leaves its alpha in every pixel; it changes only from row to row.
+    QImage faded(pixels, QImage::Format_ARGB32_Premultiplied);
+    faded.fill(0xFFFFFFFF);
+    {
+        QPainter layer(&faded);
+        layer.translate(0, -top);
+        fadeBeamLayer(layer, size, top);
+    }
+    mask.fade.resize(std::size_t(pixels.height()));
+    const int column = pixels.width() / 2;
+    for (int y = 0; y < pixels.height(); ++y)
+        mask.fade[std::size_t(y)] = uchar(qAlpha(faded.pixel(column, y)));
+    // White filled through the beam's clip gives each pixel the clip's coverage.
+    QImage covered(pixels, QImage::Format_ARGB32_Premultiplied);
+    covered.fill(Qt::transparent);
+    {
+        QPainter layer(&covered);
+        layer.setRenderHint(QPainter::Antialiasing, antialiased);
+        layer.translate(0, -top);
+        layer.setClipPath(beamPath(size));
+        layer.fillRect(below, Qt::white);
+    }
+    mask.coverage = covered.convertToFormat(QImage::Format_Alpha8);
+    mask.rows.assign(std::size_t(pixels.height()), BeamRow{});
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar *coverage = mask.coverage.constScanLine(y);
+        BeamRow &row = mask.rows[std::size_t(y)];
+        int first = 0, last = pixels.width();
+        while (first < last && coverage[first] == 0)
+            ++first;
+        while (last > first && coverage[last - 1] == 0)
+            --last;
+        int solidFirst = first, solidLast = last;
+        while (solidFirst < last && coverage[solidFirst] != 255)
+            ++solidFirst;
+        while (solidLast > solidFirst && coverage[solidLast - 1] != 255)
+            --solidLast;
+        // A row without a solid run is all edge.
+        if (solidFirst >= solidLast)
+            solidFirst = solidLast = last;
+        // Inside the solid run every pixel is whole: a partly covered pixel there keeps the edge's treatment.
+        for (int x = solidFirst; x < solidLast; ++x) {
+            if (coverage[x] != 255) {
+                solidFirst = solidLast = last;
+                break;
+            }
+        }
+        row = BeamRow{first, last, solidFirst, solidLast};
+    }
+    mask.pixels = pixels;
+    mask.top = top;
+    mask.antialiased = antialiased;
+    return mask;
+}
+
+// The floor's layer faded row by row and then cut by the beam's coverage: the two multiplications the fade's
+// DestinationIn and the clipped draw make, in the same order. Beside the beam every pixel is cleared, and within
+// its solid middle only the fade is left to apply.
+void JourneyEnvironmentPainter::cutToBeam(QImage &layer, const BeamMask &mask)
+{
+    const int width = layer.width();
+    for (int y = 0; y < layer.height(); ++y) {
+        auto *pixel = reinterpret_cast<QRgb *>(layer.scanLine(y));
+        const uchar *coverage = mask.coverage.constScanLine(y);
+        const uint fade = mask.fade[std::size_t(y)];
+        const BeamRow &row = mask.rows[std::size_t(y)];
+        std::fill(pixel, pixel + row.first, QRgb(0));
+        std::fill(pixel + row.last, pixel + width, QRgb(0));
+        const auto edge = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const uint c = coverage[x];
+                QRgb p = fade != 255 ? byteMul(pixel[x], fade) : pixel[x];
+                pixel[x] = c == 0 ? 0 : c != 255 ? byteMul(p, c) : p;
+            }
+        };
+        edge(row.first, row.solidFirst);
+        if (fade != 255) {
+            for (int x = row.solidFirst; x < row.solidLast; ++x)
+                pixel[x] = byteMul(pixel[x], fade);
+        }
+        edge(row.solidLast, row.last);
+    }
 }
 
 std::optional<QLineF> JourneyEnvironmentPainter::projectedLine(QSizeF size, double x1, double z1, double x2, double z2,

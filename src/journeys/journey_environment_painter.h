@@ -110,14 +110,34 @@ public:
 
     // The torch beam through which the night street is seen.
     static QPolygonF nightBeam(QSizeF size);
+    // The night floor as it shows in the beam: faded in from beamFadeFrom to beamFadeTo of the height and cut to
+    // the beam's outline (antialiased as the painter is).
+    void paintNightGround(QPainter &painter, QSizeF size);
     // Where the backdrop is drawn: the whole area at night, else a band a little wider than the scene at the top.
     QRectF backdropRect(QSizeF size) const;
 
 private:
     void paintStorm(QPainter &painter, QSizeF size);
     void paintBackdrop(QPainter &painter, QSizeF size);
-    void paintNightGround(QPainter &painter, QSizeF size);
     void paintLampPools(QPainter &painter, QSizeF size);
+
+    // The columns of one row of the night floor's layer that the beam covers at all, and its solid middle.
+    struct BeamRow {
+        int first = 0, last = 0;           // [first, last): any coverage
+        int solidFirst = 0, solidLast = 0; // [solidFirst, solidLast): whole coverage
+    };
+    // What the fade and the beam's clip multiply the night floor by, worked out once per size: the fade's alpha
+    // per row of the floor's layer and the beam's coverage per pixel of it.
+    struct BeamMask {
+        QSize pixels;
+        double top = 0;
+        bool antialiased = false;
+        std::vector<uchar> fade;
+        QImage coverage; // Format_Alpha8
+        std::vector<BeamRow> rows;
+    };
+    const BeamMask &beamMask(QSizeF size, double top, QSize pixels, bool antialiased);
+    static void cutToBeam(QImage &layer, const BeamMask &mask);
 
     QPointer<const JourneyModel> m_model;
     std::unique_ptr<PatrolEnvironmentPainter> m_forest;
@@ -128,6 +148,7 @@ private:
     QSize m_backdropSize;
     // The night floor drawn before it is faded and cut to the beam.
     QImage m_beamLayer;
+    BeamMask m_beamMask;
 };
 
 } // namespace velkor

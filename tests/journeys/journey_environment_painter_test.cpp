@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -165,6 +167,86 @@ TEST(JourneyEnvironmentPainter, theNightStreetShowsOnlyInTheBeamAndHasNoHaze)
     EXPECT_LE(channelDistance(a.pixel(beside), 0xFF2050A0), 2);
     JourneyModel factory = makePaintedJourney(JourneyKind::factory, 0, 5);
     EXPECT_GT(channelDistance(paintEnvironment(factory).pixel(beside), 0xFF2050A0), 20);
+}
+
+// The night floor as a plain painter would show it: the floor in a layer of its own, faded in by the gradient and
+// drawn through the beam's outline as a clip.
+QImage nightGroundThroughAClip(JourneyEnvironmentPainter &painter, const QImage &under, QSizeF size, QPoint shift,
+                               bool antialiased)
+{
+    using P = JourneyEnvironmentPainter;
+    const double top = std::floor(P::beamFadeFrom * size.height());
+    QImage layer(QSize(int(std::ceil(size.width())), int(std::ceil(size.height() - top))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter floor(&layer);
+        floor.translate(0, -top);
+        painter.ground(floor, size);
+        QLinearGradient fade(QPointF(0, 0), QPointF(0, size.height()));
+        fade.setColorAt(0, QColor(255, 255, 255, 0));
+        fade.setColorAt(P::beamFadeFrom, QColor(255, 255, 255, 0));
+        fade.setColorAt(P::beamFadeTo, QColor(255, 255, 255, 255));
+        fade.setColorAt(1, QColor(255, 255, 255, 255));
+        floor.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        floor.fillRect(QRectF(0, top, size.width(), size.height() - top), fade);
+    }
+    QImage shown = under.copy();
+    QPainter canvas(&shown);
+    canvas.setRenderHint(QPainter::Antialiasing, antialiased);
+    canvas.translate(shift);
+    QPainterPath beam;
+    beam.addPolygon(P::nightBeam(size));
+    beam.closeSubpath();
+    canvas.setClipPath(beam);
+    canvas.drawImage(QPointF(0, top), layer);
+    return shown;
+}
+
+// The night floor is faded and cut to the beam from a mask made once per size; it must give the pixels the
+// gradient and the clip give, at odd sizes, with and without antialiasing and on a shifted painter, over a scene
+// of many colours so that every blend's rounding shows.
+TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedToTheBeam)
+{
+    JourneyModel night = makePatternedJourney(JourneyKind::night, 7);
+    startJourney(night);
+    runJourneyUntil(night, 3.3);
+    JourneyEnvironmentPainter painter(&night);
+    struct Case {
+        QSizeF size;
+        QPoint shift;
+        bool antialiased;
+    };
+    for (const Case c : {Case{journeySceneSize, {}, true}, Case{journeySceneSize, {}, false},
+                         Case{QSizeF(1001, 603), {}, true}, Case{QSizeF(1920, 1080), {3, -2}, true},
+                         Case{QSizeF(1001, 603), {-5, 4}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " shifted " << c.shift.x()
+                                        << "," << c.shift.y() << (c.antialiased ? " antialiased" : ""));
+        QImage under(c.size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < under.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(under.scanLine(y));
+            for (int x = 0; x < under.width(); ++x)
+                row[x] = qRgb((x * 7 + y) & 255, (x + y * 5) & 255, (x * 3 + y * 11) & 255);
+        }
+        // Twice, so that the second paint uses the kept mask.
+        for (int round = 0; round < 2; ++round) {
+            QImage shown = under.copy();
+            {
+                QPainter canvas(&shown);
+                canvas.setRenderHint(QPainter::Antialiasing, c.antialiased);
+                canvas.translate(c.shift);
+                painter.paintNightGround(canvas, c.size);
+            }
+            const QImage expected = nightGroundThroughAClip(painter, under, c.size, c.shift, c.antialiased);
+            int differing = 0;
+            QPoint first(-1, -1);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                        first = QPoint(x, y);
+            ASSERT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << " in round " << round;
+        }
+    }
 }
 
 TEST(JourneyEnvironmentPainter, theStormShowsTheForestWithBothWaysAroundTheFallenTree)
