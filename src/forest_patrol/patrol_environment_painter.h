@@ -3,8 +3,10 @@
 // The forest patrol's background, everything that never takes a shot: the distant forest of the backdrop, blurred,
 // the perspective ground (the forest floor, the path's soil strip over it), haze along the horizon, faint patches
 // on the path and a vignette. The ground scrolls as the camera walks, so the host paints this layer on every change
-// of the model (followsModel). It reads the model only; what it keeps are caches: the blurred backdrop per picture
-// and size (moved by 15 % of the camera's bob, never blurred again), one blurred patch and the mesh's vertex list.
+// of the model (followsModel), but only from the ground's far edge down (movingArea): the sky above it changes only
+// when the bob moves the backdrop by a whole pixel. It reads the model only; what it keeps are caches: the blurred
+// backdrop per picture and size (moved by 15 % of the camera's bob, never blurred again), one blurred patch and the
+// meshes' vertex lists.
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "scene_framework/scene_painter.h"
@@ -34,6 +36,9 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
     bool followsRunTimeOnly() const override { return true; }
+    // The ground with its patches, and the backdrop while the bob holds it off its place at rest; the whole layer
+    // before the backdrop is made or without a model.
+    std::optional<QRegion> movingArea(QSizeF size) const override;
 
     // The floor mesh (soil false) or the soil strip mesh, with the model's walk and camera.
     void ground(QPainter &painter, QSizeF size, bool soil);
@@ -49,7 +54,8 @@ public:
     // The patches of the moment: one every 4 m for the next ten places, skipping those nearer than 2 m.
     std::vector<Patch> patches(QSizeF size) const;
 
-    // Where the backdrop's part is drawn: the model's bob moves it by 15 %.
+    // Where the backdrop's part is drawn: the model's bob moves it by 15 %. Its picture is laid at whole device
+    // pixels, so a bob of a fraction of a pixel leaves it where it is.
     QRectF backdropRect(QSizeF size) const;
 
 protected:
@@ -60,8 +66,20 @@ protected:
     void paintPatches(QPainter &painter, QSizeF size);
 
 private:
+    // The backdrop's rectangle for a camera offset, and the device pixel its picture's corner is laid at.
+    static QRectF backdropRect(QSizeF size, QPointF cameraOffset);
+    static QPoint backdropCorner(const QRectF &rect, double ratio);
+    // The blurred backdrop for `ratio` device pixels a scene pixel, made when the picture or size changed; null
+    // without a picture.
+    const QImage &backdrop(QSizeF size, double ratio);
+    // Builds the floor's or the soil's vertices for the model's walk into `vertices`.
+    void buildGround(std::vector<MeshVertex> &vertices, QSizeF size, bool soil) const;
+    // Fills the haze colour where neither the backdrop nor the floor (built already) will cover the scene.
+    void fillBareRows(QPainter &painter, QSizeF size);
+
     QPointer<const PatrolModel> m_model;
-    std::vector<MeshVertex> m_vertices;
+    std::vector<MeshVertex> m_floor;
+    std::vector<MeshVertex> m_soil;
     TexturedMeshBatch m_patches;
     // The backdrop's part scaled to the drawn size and blurred, for one picture (cacheKey) and size.
     QImage m_backdrop;

@@ -4,6 +4,7 @@
 #include "platform/image_blur.h"
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/row_bands.h"
+#include "scene_kit/united_rects.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -150,19 +151,28 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
         return QRegion();
     if (m_model.outcome() == QStringLiteral("reached_player"))
         return std::nullopt;
-    QRegion area;
+    std::vector<QRect> &rects = m_areaRects;
+    rects.clear();
     for (const PatrolPose &pose : m_model.poses(size)) {
         const QRectF drawn = poseArea(size, pose);
         if (!drawn.isEmpty())
-            area |= covering(drawn);
+            rects.push_back(covering(drawn));
     }
     for (const ShotMarker &marker : m_model.markers()) {
         if (const auto shown = ring(m_model.clock() - marker.at)) {
             const double reach = shown->radius + 1; // half the ring's pen
-            area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+            rects.push_back(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))));
         }
     }
-    return area & QRectF(QPointF(0, 0), size).toAlignedRect();
+    // The host asks more than once for one state of the model (to repaint, then to recolour): the same rectangles
+    // give the region united last time.
+    const QRect scene = QRectF(QPointF(0, 0), size).toAlignedRect();
+    if (rects != m_unitedRects || scene != m_unitedScene) {
+        m_united = unitedRects(rects) & scene;
+        m_unitedRects.swap(rects);
+        m_unitedScene = scene;
+    }
+    return m_united;
 }
 
 QRectF PatrolWorldPainter::poseArea(QSizeF size, const PatrolPose &pose) const

@@ -12,7 +12,9 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 #include <optional>
 #include <vector>
@@ -84,6 +86,12 @@ private:
     QHash<QPair<qint64, int>, Prepared> m_prepared;
     QHash<qint64, MeshTexture> m_sheets; // the walker sheets, by their pictures' keys
     TexturedMeshBatch m_queued;
+    // paintedArea's rectangles of the last ask and the region they made, kept so that asking again for the same
+    // state unites nothing.
+    mutable std::vector<QRect> m_areaRects;
+    mutable std::vector<QRect> m_unitedRects;
+    mutable QRect m_unitedScene;
+    mutable QRegion m_united;
 };
 
 } // namespace velkor
