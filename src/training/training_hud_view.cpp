@@ -4,6 +4,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
 #include "platform/app_theme.h"
+#include "platform/laid_out_text.h"
 #include "platform/number_format.h"
 
 #include <QEvent>
@@ -58,16 +59,24 @@ QFont hudFont(int pixelSize, bool bold)
 }
 
 // Text with the display's two shadows: a soft one all around (approximated by four faint copies, since a real
-// blur per frame would cost more than the whole frame may) and a sharper one offset by (1, 1).
-void drawShadowed(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
+// blur per frame would cost more than the whole frame may) and a sharper one offset by (1, 1). The six copies
+// are drawn from one shaping of the text, kept in `laidOut` for the next paint.
+void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
+                  const QColor &colour)
 {
     painter.setPen(QColor(0, 0, 0, 55));
     for (const QPointF offset : {QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5), QPointF(1.5, 1.5)})
-        painter.drawText(baseline + offset, text);
+        laidOut.draw(painter, baseline + offset, text);
     painter.setPen(QColor(0, 0, 0, 150));
-    painter.drawText(baseline + QPointF(1, 1), text);
+    laidOut.draw(painter, baseline + QPointF(1, 1), text);
     painter.setPen(colour);
-    painter.drawText(baseline, text);
+    laidOut.draw(painter, baseline, text);
+}
+
+void drawShadowed(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
+{
+    LaidOutText laidOut;
+    drawShadowed(painter, laidOut, baseline, text, colour);
 }
 
 double lineHeight(const QFont &font)
@@ -314,11 +323,12 @@ void TrainingHud::paintEvent(QPaintEvent *)
     const QFontMetricsF headMetrics(head);
     double baseline = metrics.inset + headMetrics.ascent();
     painter.setFont(head);
-    drawShadowed(painter, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")), AppPalette::accent);
+    drawShadowed(painter, m_texts.head, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")),
+                 AppPalette::accent);
     const QString mode = modeText();
     painter.setFont(hudFont(metrics.headSize, false));
-    drawShadowed(painter, QPointF(right - QFontMetricsF(painter.font()).horizontalAdvance(mode), baseline), mode,
-                 dimText);
+    drawShadowed(painter, m_texts.mode, QPointF(right - QFontMetricsF(painter.font()).horizontalAdvance(mode), baseline),
+                 mode, dimText);
 
     // The run time, large, with its unit smaller and dimmer on the same baseline.
     const QFont time = hudFont(metrics.timeSize, true);
@@ -326,10 +336,10 @@ void TrainingHud::paintEvent(QPaintEvent *)
     baseline = metrics.inset + lineHeight(head) + rowGap + timeMetrics.ascent();
     painter.setFont(time);
     const QString elapsed = elapsedText();
-    drawShadowed(painter, QPointF(left, baseline), elapsed, AppPalette::text);
+    drawShadowed(painter, m_texts.elapsed, QPointF(left, baseline), elapsed, AppPalette::text);
     painter.setFont(hudFont(metrics.unitSize, false));
-    drawShadowed(painter, QPointF(left + timeMetrics.horizontalAdvance(elapsed), baseline), QStringLiteral(" s"),
-                 dimText);
+    drawShadowed(painter, m_texts.unit, QPointF(left + timeMetrics.horizontalAdvance(elapsed), baseline),
+                 QStringLiteral(" s"), dimText);
 
     // The four label/value rows: the value at the right, the label cut with an ellipsis before it.
     const QFont label = hudFont(metrics.labelSize, false);
@@ -338,17 +348,20 @@ void TrainingHud::paintEvent(QPaintEvent *)
     const QFontMetricsF valueMetrics(value);
     const double rowHeight = std::max(lineHeight(label), lineHeight(value));
     double top = m_rowsTop;
+    std::size_t index = 0;
     for (const Row row : {Row::firstShot, Row::result, Row::lastSplit, Row::accuracy}) {
         const double rowBaseline = top + (rowHeight + valueMetrics.ascent() - valueMetrics.descent()) / 2;
         const QString shownValue = rowValue(row);
         const double valueWidth = valueMetrics.horizontalAdvance(shownValue);
         painter.setFont(value);
-        drawShadowed(painter, QPointF(right - valueWidth, rowBaseline), shownValue, AppPalette::text);
+        drawShadowed(painter, m_texts.values[index], QPointF(right - valueWidth, rowBaseline), shownValue,
+                     AppPalette::text);
         const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
         painter.setFont(label);
-        drawShadowed(painter, QPointF(left, rowBaseline),
+        drawShadowed(painter, m_texts.labels[index], QPointF(left, rowBaseline),
                      labelMetrics.elidedText(rowLabel(row), Qt::ElideRight, labelRoom), dimText);
         top += rowHeight + rowGap;
+        ++index;
     }
 
     if (m_dividerY >= 0)

@@ -5,10 +5,13 @@
 // notification (setValues) and it repaints, without making widgets per frame. Its size is its own (238 wide,
 // 192 compact; as high as its content); the caller only places it.
 
+#include "platform/laid_out_text.h"
 #include "training/training_hud_texts.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 class QScrollArea;
 
@@ -52,6 +55,16 @@ private:
     QPointer<QWidget> m_watchedWindow;
     int m_rowsTop = 0;    // where the four rows start
     int m_dividerY = -1;  // the line above the list, when shown
+    // Each shown text as shaped for the last paint: the frames of a run change the run time and little else.
+    struct Texts {
+        LaidOutText head;
+        LaidOutText mode;
+        LaidOutText elapsed;
+        LaidOutText unit;
+        std::array<LaidOutText, 4> values;
+        std::array<LaidOutText, 4> labels;
+    };
+    Texts m_texts;
 };
 
 } // namespace velkor

@@ -1,0 +1,30 @@
+#pragma once
+
+// A line of text shaped once and then drawn from its glyphs while the text and the font stay the same. Shaping
+// costs more than drawing: a display that draws its figures on every frame, each with its shadows, would
+// otherwise shape every text several times a frame.
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+
+namespace velkor {
+
+class LaidOutText {
+public:
+    // Draws `text` in the painter's font and pen with its baseline starting at `baseline`: the pixels of
+    // QPainter::drawText(baseline, text). The text is shaped again only when it or the painter's font changed.
+    void draw(QPainter &painter, QPointF baseline, const QString &text);
+
+private:
+    QString m_text;
+    QFont m_font;
+    bool m_laidOut = false;
+    QList<QGlyphRun> m_runs; // positions relative to the start of the baseline
+};
+
+} // namespace velkor
