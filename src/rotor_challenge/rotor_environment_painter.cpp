@@ -220,6 +220,11 @@ void RotorEnvironmentPainter::paintMoving(QPainter &painter, QSizeF size, double
     paintBirds(painter, size, e);
 }
 
+bool RotorEnvironmentPainter::followsRunTimeOnly() const
+{
+    return !(m_model && m_model->motion());
+}
+
 std::optional<QRegion> RotorEnvironmentPainter::movingArea(QSizeF size) const
 {
     if (m_picture.isNull() || size.isEmpty())

@@ -34,6 +34,8 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The trees sway and the birds fly with the clock.
     bool followsModel() const override { return true; }
+    // In the static mode the frame stands as at clock 0 whatever the clock says.
+    bool followsRunTimeOnly() const override;
     // The cells of the tree crowns that sway (with their widest sway) and the birds where they fly now: the rest
     // of the backdrop never changes with the clock.
     std::optional<QRegion> movingArea(QSizeF size) const override;

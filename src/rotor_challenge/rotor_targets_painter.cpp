@@ -242,6 +242,15 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
     return area & QRect(QPoint(0, 0), size.toSize());
 }
 
+bool RotorTargetsPainter::followsRunTimeOnly() const
+{
+    for (int i = 0; i < RotorModel::plateCount; ++i) {
+        if (fallingPlate(m_model, i, 1.0))
+            return false;
+    }
+    return true;
+}
+
 void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     const double armLength = m_model.arm(size);

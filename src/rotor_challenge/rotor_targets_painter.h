@@ -27,6 +27,8 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The rotor with its stand, their shadows on the ground, the falling plates and the shot rings.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The rotor turns with the run time; only a plate shot off falls on the clock itself, for the time of its fall.
+    bool followsRunTimeOnly() const override;
 
     // One plate of `radius` at `centre`, every colour multiplied by `opacity`, squeezed vertically by `tilt`.
     void plate(QPainter &painter, QPointF centre, int index, double radius, double opacity = 1, double tilt = 1);

@@ -118,6 +118,41 @@ TEST_F(RotorChallengeScreenTest, theBackdropMovesWithTheModelOfTheHost)
     EXPECT_EQ(host.view().environmentPicture(), still);
 }
 
+// Static and awaiting its start the scene stands still: its layers are neither painted nor recoloured on the
+// frames that only move the clock. Turning, the trees sway and the birds fly on the clock even at rest.
+TEST_F(RotorChallengeScreenTest, aStaticSceneAtRestPaintsNoLayer)
+{
+    Backdrop backdrop(0);
+    auto *page = new RotorChallengeScreen(true, audio(), std::nullopt, seams(), &backdrop.assets);
+    shell.navigator().push(page);
+    ASSERT_TRUE(test::waitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+    test::settle();
+    ReactiveTrainingScreen &host = *page->host();
+    const auto paintsOverFrames = [&] {
+        const int before = host.view().environmentPaints() + host.view().targetsLayer()->paints();
+        for (int i = 0; i < 3; ++i) {
+            frame(host, 0.1);
+            test::settle();
+        }
+        return host.view().environmentPaints() + host.view().targetsLayer()->paints() - before;
+    };
+    frame(host, 0.1);
+    test::settle();
+    EXPECT_GT(paintsOverFrames(), 0) << "turning: the trees sway";
+
+    QTest::mouseClick(host.view().controlsBar()->staticModeButton(), Qt::LeftButton);
+    test::settle();
+    ASSERT_FALSE(dynamic_cast<RotorModel &>(host.state().model()).motion());
+    frame(host, 0.1);
+    test::settle();
+    EXPECT_EQ(paintsOverFrames(), 0) << "static, awaiting the start";
+
+    startSeries(host);
+    frame(host, 0.5);
+    test::settle();
+    EXPECT_GT(paintsOverFrames(), 0) << "a live run";
+}
+
 TEST_F(RotorChallengeScreenTest, screenshotsOfAFallingPlateAndOfTheCard)
 {
     Backdrop backdrop(0);

@@ -273,6 +273,26 @@ TEST(RotorAssets, thePictureHasTreesInTheSwayingCornersSkyForTheBirdsAndGround)
     EXPECT_LT(ground.blue(), ground.red()) << "ground, not sky, under the feet";
 }
 
+// The host leaves a layer as it is at rest only while the clock itself moves nothing of it: the backdrop's trees
+// and birds in the turning mode, a plate shot off while it falls.
+TEST(RotorPainters, followTheRunTimeOnlyWhileNothingMovesOnTheClock)
+{
+    RotorModel model;
+    RotorEnvironmentPainter backdrop(smoothPicture(), &model);
+    RotorTargetsPainter targets(model);
+    startLiveRun(model, true, 0.5);
+    EXPECT_FALSE(backdrop.followsRunTimeOnly()) << "swaying trees";
+    EXPECT_TRUE(targets.followsRunTimeOnly()) << "the rotor turns with the run time";
+
+    startLiveRun(model, false, 0.5);
+    EXPECT_TRUE(backdrop.followsRunTimeOnly()) << "the static frame";
+    ASSERT_EQ(model.shoot(model.center(1, view), view), 1);
+    model.advance(view, 0.3);
+    EXPECT_FALSE(targets.followsRunTimeOnly()) << "falling";
+    model.advance(view, 1.0);
+    EXPECT_TRUE(targets.followsRunTimeOnly()) << "gone";
+}
+
 // Shot off in the static mode a plate falls straight down, fades and is gone after 1.2 s.
 TEST(RotorTargetsPainter, aFallenPlateDropsAndIsGoneAfterItsFall)
 {
