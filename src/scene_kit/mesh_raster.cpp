@@ -368,6 +368,21 @@ std::optional<std::array<QPointF, 4>> parallelogram(const MeshPiece &piece, cons
     return std::array<QPointF, 4>{device[0], device[1], device[2], device[3]};
 }
 
+// The rows [first, end) that a triangle or a piece fills at most, as rasterise finds them from its corners (whole
+// numbers held as doubles); none when a corner is not finite, as rasterise draws nothing then. A stripe skips what
+// does not reach its rows before any setting up.
+struct RowRange {
+    double first = INFINITY;
+    double end = -INFINITY;
+
+    void take(double top, double bottom)
+    {
+        first = std::min(first, std::ceil(top - 0.5));
+        end = std::max(end, std::ceil(bottom - 0.5));
+    }
+    bool meets(double top, double bottom) const { return first < bottom && end > top; }
+};
+
 } // namespace
 
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
@@ -381,23 +396,41 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     thread_local std::vector<QPointF> kept;
     std::vector<QPointF> &device = kept;
     device.clear();
+    // The rows each piece and each of its triangles reach, one after another like the vertices.
+    thread_local std::vector<RowRange> keptPieceRows, keptTriangleRows;
+    std::vector<RowRange> &pieceRows = keptPieceRows;
+    std::vector<RowRange> &triangleRows = keptTriangleRows;
+    pieceRows.assign(pieces.size(), RowRange());
+    triangleRows.clear();
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (const MeshPiece &piece : pieces) {
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const MeshPiece &piece = pieces[p];
         const std::size_t first = device.size();
         device.resize(first + piece.vertices.size());
         const auto count = static_cast<int>(piece.vertices.size());
         for (const TexturedMesh::Triangle &triangle : piece.triangles) {
+            RowRange &rows = triangleRows.emplace_back();
             if (!validMeshTriangle(triangle, count))
                 continue;
+            double high = INFINITY, low = -INFINITY;
+            bool finite = true;
             for (int index : triangle) {
                 const QPointF at = toView.map(piece.vertices[std::size_t(index)].position) * ratio;
                 device[first + std::size_t(index)] = at; // a triangle with a corner not finite has no area
-                if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+                if (!std::isfinite(at.x()) || !std::isfinite(at.y())) {
+                    finite = false;
                     continue;
+                }
+                high = std::min(high, at.y());
+                low = std::max(low, at.y());
                 left = std::min(left, at.x());
                 top = std::min(top, at.y());
                 right = std::max(right, at.x());
                 bottom = std::max(bottom, at.y());
+            }
+            if (finite) {
+                rows.take(high, low);
+                pieceRows[p].take(high, low);
             }
         }
     }
@@ -425,8 +458,17 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
             const int top = box.top() + stripe * stripeRows;
             Target mine = target.stripe(top, std::min(stripeRows, box.top() + box.height() - top));
             mine.scratch = &scratch;
+            const double stripeTop = mine.origin.y(), stripeEnd = mine.origin.y() + mine.height;
             std::size_t first = 0;
-            for (const MeshPiece &piece : pieces) {
+            const RowRange *triangleRange = triangleRows.data();
+            for (std::size_t p = 0; p < pieces.size(); ++p) {
+                const MeshPiece &piece = pieces[p];
+                const RowRange *pieceTriangles = triangleRange;
+                triangleRange += piece.triangles.size();
+                if (!pieceRows[p].meets(stripeTop, stripeEnd)) {
+                    first += piece.vertices.size();
+                    continue;
+                }
                 const RepeatingTexture texture(piece.picture);
                 const auto count = static_cast<int>(piece.vertices.size());
                 if (const auto corners = parallelogram(piece, device.data() + first)) {
@@ -441,8 +483,9 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     first += piece.vertices.size();
                     continue;
                 }
-                for (const TexturedMesh::Triangle &triangle : piece.triangles) {
-                    if (!validMeshTriangle(triangle, count))
+                for (std::size_t i = 0; i < piece.triangles.size(); ++i) {
+                    const TexturedMesh::Triangle &triangle = piece.triangles[i];
+                    if (!pieceTriangles[i].meets(stripeTop, stripeEnd) || !validMeshTriangle(triangle, count))
                         continue;
                     const auto &a = piece.vertices[std::size_t(triangle[0])];
                     const auto &b = piece.vertices[std::size_t(triangle[1])];

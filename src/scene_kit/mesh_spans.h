@@ -19,6 +19,14 @@
 
 namespace velkor::mesh_spans {
 
+// The per-pixel helpers and lambdas are inlined into their span: a stored pixel may alias anything, so a helper
+// left out of line reloads every value it captured after each store, where inlined the walk stays in registers.
+#if defined(__GNUC__)
+#define VELKOR_MESH_INLINE __attribute__((always_inline))
+#else
+#define VELKOR_MESH_INLINE
+#endif
+
 // floor and ceil without a library call (the baseline instruction set has no rounding instruction), for the
 // values the rasteriser meets; very large ones, infinities and NaN take the library's way.
 inline double floorOf(double value)
@@ -171,7 +179,7 @@ inline const std::array<BilinearWeights, 256> &bilinearWeights()
 
 // The texel between x0 and x1 (its right neighbour, wrapped) on the rows `top` and `bottom`, filtered with `w`, as
 // four 16-bit channels (blue, green, red, alpha) in the low half: the same sums as the scalar filter.
-inline __m128i filteredLanes(const quint32 *top, const quint32 *bottom, int x0, int x1, const BilinearWeights &w)
+VELKOR_MESH_INLINE inline __m128i filteredLanes(const quint32 *top, const quint32 *bottom, int x0, int x1, const BilinearWeights &w)
 {
     __m128i upper, lower;
     if (x1 == x0 + 1) {
@@ -190,7 +198,7 @@ inline __m128i filteredLanes(const quint32 *top, const quint32 *bottom, int x0, 
 }
 
 template <bool PowerOfTwo>
-inline __m128i sampleLanes(const RepeatingTexture &texture, const BilinearWeights *weights, qint64 u, qint64 v)
+VELKOR_MESH_INLINE inline __m128i sampleLanes(const RepeatingTexture &texture, const BilinearWeights *weights, qint64 u, qint64 v)
 {
     const int x0 = int(u >> 16);
     const int y0 = int(v >> 16);
@@ -204,11 +212,19 @@ inline __m128i divide255Lanes(__m128i x)
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(0x80)), 8);
 }
 
+// The filtered texels of two pixels from `next`, the first in the low half.
+template <typename Next>
+VELKOR_MESH_INLINE inline __m128i twoOf(Next &next)
+{
+    const __m128i first = next();
+    return _mm_unpacklo_epi64(first, next());
+}
+
 // Calls `fill` with a function that gives the filtered texel under the current pixel (as sampleLanes does) and walks
-// on to the next pixel. Along a level row of the texture (a ground's rows and a picture's run level on the screen)
+// on to the next pixel, and one that gives two pixels' texels (low half, high half) and walks on past both. Along a level row of the texture (a ground's rows and a picture's run level on the screen)
 // the two texel rows and the vertical weights hold for the whole span.
 template <bool PowerOfTwo, typename Fill>
-void walkTexels(const RepeatingTexture &texture, TextureWalk &walk, Fill &&fill)
+VELKOR_MESH_INLINE inline void walkTexels(const RepeatingTexture &texture, TextureWalk &walk, Fill &&fill)
 {
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
     const BilinearWeights *weights = bilinearWeights().data();
@@ -217,20 +233,22 @@ void walkTexels(const RepeatingTexture &texture, TextureWalk &walk, Fill &&fill)
         const quint32 *top = texture.row(y0);
         const quint32 *bottom = texture.row(following<PowerOfTwo>(y0, texture.height));
         const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
-        fill([&] {
+        const auto next = [&]() VELKOR_MESH_INLINE {
             const int x0 = int(walk.u >> 16);
             const __m128i texel = filteredLanes(top, bottom, x0, following<PowerOfTwo>(x0, texture.width),
                                                 row[(walk.u >> 12) & 0xF]);
             walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
             return texel;
-        });
+        };
+        fill(next, [&]() VELKOR_MESH_INLINE { return twoOf(next); });
     } else {
-        fill([&] {
+        const auto next = [&]() VELKOR_MESH_INLINE {
             const __m128i texel = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
             walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
             walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
             return texel;
-        });
+        };
+        fill(next, [&]() VELKOR_MESH_INLINE { return twoOf(next); });
     }
 }
 
@@ -262,31 +280,46 @@ inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper
                                int count, int width, quint16 fy)
 {
     mixed.resize(std::size_t(count) * 4 + 8);
+    quint16 *const into = mixed.data(); // held here: the stores below could alias the vector's own pointer
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi16(qint16(16 - fy));
     const __m128i bottom = _mm_set1_epi16(qint16(fy));
-    const auto one = [&](int at) {
-        int x = (first + at) % width;
+    const auto mix = [&](__m128i a, __m128i b) VELKOR_MESH_INLINE {
+        return _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom));
+    };
+    const auto one = [&](int at) VELKOR_MESH_INLINE {
+        int x = first + at; // mostly one texel off the row at either end
         if (x < 0)
             x += width;
+        else if (x >= width)
+            x -= width;
+        if (x < 0 || x >= width) {
+            x %= width;
+            if (x < 0)
+                x += width;
+        }
         const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
         const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(mixed.data() + 4 * at),
-                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(into + 4 * at), mix(a, b));
     };
     int done = 0;
-    // The texels before the row's start (a span that begins in the repeat to the left) one by one, then two at a
-    // time while they lie in the row without wrapping, then the rest one by one.
+    // The texels before the row's start (a span that begins in the repeat to the left) one by one, then four and
+    // two at a time while they lie in the row without wrapping, then the rest one by one.
     for (; done < count && first + done < 0; ++done)
         one(done);
+    for (; done + 4 <= count && first + done + 4 <= width; done += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + first + done));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + first + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done),
+                         mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done + 8),
+                         mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+    }
     for (; done + 2 <= count && first + done + 2 <= width; done += 2) {
-        const auto pair = [&](const quint32 *row) {
+        const auto pair = [&](const quint32 *row) VELKOR_MESH_INLINE {
             return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first + done)), zero);
         };
-        const __m128i a = pair(upper);
-        const __m128i b = pair(lower);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed.data() + 4 * done),
-                         _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done), mix(pair(upper), pair(lower)));
     }
     for (; done < count; ++done)
         one(done);
@@ -304,10 +337,10 @@ inline bool mixesOneRow(const RepeatingTexture &texture, const TextureWalk &walk
 // Calls `fill` as walkTexels does, for a span that mixesOneRow: the span's two texel rows are mixed once by the
 // vertical weight over the texels it reads (wrapped into the row where the span crosses its edge, as a picture's
 // clear border does), then each pixel only mixes two neighbours of that: one load where the four-texel filter
-// takes two, and each texel mixed once however many pixels read it. The sums are the four-texel filter's. The
-// walk goes on unwrapped.
+// takes two, and each texel mixed once however many pixels read it. The sums are the four-texel filter's; two
+// pixels' sums are finished together. The walk goes on unwrapped.
 template <bool PowerOfTwo, typename Fill>
-void walkMixedRow(const RepeatingTexture &texture, TextureWalk &walk, qint64 lastU, std::vector<quint16> &scratch,
+VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, TextureWalk &walk, qint64 lastU, std::vector<quint16> &scratch,
                   Fill &&fill)
 {
     const int y0 = int(walk.v >> 16);
@@ -317,15 +350,26 @@ void walkMixedRow(const RepeatingTexture &texture, TextureWalk &walk, qint64 las
     const quint32 *upper = texture.row(y0);
     const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
     const quint16 *mixed = mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF));
-    fill([&] {
+    // A pixel's texel pair weighted by 16 − fx and fx: the left texel's products in the low half, the right's in
+    // the high half.
+    const auto weighted = [&]() VELKOR_MESH_INLINE {
         const int at = int(walk.u >> 16) - first;
         const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * at));
-        __m128i sum = _mm_mullo_epi16(
+        const __m128i products = _mm_mullo_epi16(
             pair, _mm_load_si128(reinterpret_cast<const __m128i *>(across[(walk.u >> 12) & 0xF].lanes)));
-        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
         walk.u += walk.du;
-        return _mm_srli_epi16(sum, 8);
-    });
+        return products;
+    };
+    fill(
+        [&]() VELKOR_MESH_INLINE {
+            const __m128i products = weighted();
+            return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+        },
+        [&]() VELKOR_MESH_INLINE {
+            const __m128i a = weighted();
+            const __m128i b = weighted();
+            return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+        });
 }
 
 #endif
@@ -336,25 +380,24 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
                 std::vector<quint16> &scratch)
 {
 #if defined(__SSE2__)
-    // Factors on 0..256; alpha keeps its 255.
+    // Factors on 0..256 for two pixels; alpha keeps its 255.
     alignas(16) qint16 factors[8] = {};
     for (int k = 0; k < 4; ++k)
-        factors[k] = qint16(k == alphaLane ? 256 : tint[k] + (tint[k] >> 7));
+        factors[k] = factors[k + 4] = qint16(k == alphaLane ? 256 : tint[k] + (tint[k] >> 7));
     const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
-    // Four pixels to a store; `next` gives the filtered texel of one pixel and walks on.
-    const auto fill = [&](auto &&next) {
-        const auto tinted = [&] { return _mm_srli_epi16(_mm_mullo_epi16(next(), factor), 8); };
+    // Four pixels to a store; `next` gives the filtered texel of one pixel and walks on, `two` those of two.
+    const auto fill = [&](auto &&next, auto &&two) VELKOR_MESH_INLINE {
+        const auto tinted = [&](__m128i texels) VELKOR_MESH_INLINE {
+            return _mm_srli_epi16(_mm_mullo_epi16(texels, factor), 8);
+        };
         const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
         for (; end - out >= 4; out += 4) {
-            const __m128i a = tinted();
-            const __m128i b = tinted();
-            const __m128i c = tinted();
-            const __m128i d = tinted();
-            const __m128i four = _mm_packus_epi16(_mm_unpacklo_epi64(a, b), _mm_unpacklo_epi64(c, d));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(four, opaque));
+            const __m128i low = tinted(two());
+            const __m128i high = tinted(two());
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
         }
         for (; out != end; ++out) {
-            const __m128i one = tinted();
+            const __m128i one = tinted(next());
             *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(one, one))) | 0xFF000000u;
         }
     };
@@ -395,7 +438,7 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
     __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.at));
     const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour.step));
     // `texelHere` gives the filtered texel under the current pixel, `walkOn` moves to the next one.
-    const auto fill = [&](auto &&texelHere, auto &&walkOn) {
+    const auto fill = [&](auto &&texelHere, auto &&walkOn) VELKOR_MESH_INLINE {
         for (; out != end; ++out, walkOn()) {
             __m128i levels = _mm_srai_epi32(at, 16);
             levels = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(levels, levels), zero), top);
@@ -422,15 +465,15 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
         const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
         const BilinearWeights *row = weights + ((walk.v >> 8) & 0xF0);
         fill(
-            [&] {
+            [&]() VELKOR_MESH_INLINE {
                 const int x0 = int(walk.u >> 16);
                 return filteredLanes(upper, lower, x0, following<PowerOfTwo>(x0, texture.width),
                                      row[(walk.u >> 12) & 0xF]);
             },
-            [&] { walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX); });
+            [&]() VELKOR_MESH_INLINE { walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX); });
     } else {
-        fill([&] { return sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v); },
-             [&] {
+        fill([&]() VELKOR_MESH_INLINE { return sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v); },
+             [&]() VELKOR_MESH_INLINE {
                  walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
                  walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
              });
@@ -493,7 +536,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
     // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then
     // times the colour.
-    const auto treat = [&](__m128i texels) {
+    const auto treat = [&](__m128i texels) VELKOR_MESH_INLINE {
         if (fogged) {
             const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, _MM_SHUFFLE(3, 3, 3, 3)),
                                                        _MM_SHUFFLE(3, 3, 3, 3));
@@ -505,20 +548,16 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             texels = _mm_srli_epi16(_mm_mullo_epi16(texels, factor), 8);
         return texels;
     };
-    const auto pair = [&](auto &&next) {
-        const __m128i first = next();
-        return treat(_mm_unpacklo_epi64(first, next()));
-    };
     // Source-over of two premultiplied pixels (16-bit channels) onto the two stored at `under`.
-    const auto over = [&](__m128i source, __m128i under) {
+    const auto over = [&](__m128i source, __m128i under) VELKOR_MESH_INLINE {
         const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
                                                    _MM_SHUFFLE(3, 3, 3, 3));
         return _mm_add_epi16(source, divide255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, alphas))));
     };
-    const auto fill = [&](auto &&next) {
+    const auto fill = [&](auto &&next, auto &&two) VELKOR_MESH_INLINE {
         for (; end - out >= 4; out += 4) {
-            const __m128i low = pair(next);
-            const __m128i high = pair(next);
+            const __m128i low = treat(two());
+            const __m128i high = treat(two());
             const __m128i four = _mm_packus_epi16(low, high);
             const __m128i alphas = _mm_and_si128(four, alphaMask);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
@@ -547,7 +586,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
         TextureWalk other = *second;
         const __m128i keep = _mm_set1_epi16(qint16(256 - share));
         const __m128i take = _mm_set1_epi16(qint16(share));
-        fill([&] {
+        const auto next = [&]() VELKOR_MESH_INLINE {
             const __m128i a = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
             const __m128i b = sampleLanes<PowerOfTwo>(texture, weights, other.u, other.v);
             walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
@@ -555,7 +594,8 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
             other.u = advanced<PowerOfTwo>(other.u, other.du, wrapX);
             other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
             return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
-        });
+        };
+        fill(next, [&]() VELKOR_MESH_INLINE { return twoOf(next); });
     } else if (mixesOneRow(texture, walk, lastU)) {
         walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
     } else {
@@ -594,16 +634,18 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     const int first = int(std::min(walk.u, lastU) >> 16);
     const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
     scratch.resize(std::size_t(count));
+    quint16 *const mixed = scratch.data();
+    int x = first % texture.width;
+    if (x < 0)
+        x += texture.width;
     for (int i = 0; i < count; ++i) {
-        int x = (first + i) % texture.width; // wrapped where the span crosses the row's edge
-        if (x < 0)
-            x += texture.width;
-        scratch[std::size_t(i)] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
+        mixed[i] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
+        if (++x == texture.width) // wrapped where the span crosses the row's edge
+            x = 0;
     }
-    const quint16 *mixed = scratch.data();
     const quint32 factor = alpha + (alpha >> 7); // 0..256
     // The filtered alpha under the current pixel, scaled; the same sums as the four-texel filter.
-    const auto next = [&] {
+    const auto next = [&]() VELKOR_MESH_INLINE {
         const int at = int(walk.u >> 16) - first;
         const quint32 fx = quint32((walk.u >> 12) & 0xF);
         walk.u += walk.du;
@@ -614,7 +656,7 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     // Two pixels: each channel kept by 255 − a, and a added to the alpha.
-    const auto darken = [&](__m128i under, quint32 a0, quint32 a1) {
+    const auto darken = [&](__m128i under, quint32 a0, quint32 a1) VELKOR_MESH_INLINE {
         const __m128i cover = _mm_set_epi16(qint16(a1), 0, 0, 0, qint16(a0), 0, 0, 0);
         const __m128i spread =
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(cover, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,47 @@ TEST(TexturedMesh, aLargeMeshDrawsTheSameOnTwoThreadsAsPieceByPiece)
     }
     EXPECT_EQ(faded, fadedPieces);
     EXPECT_NE(faded, whole);
+}
+
+// Each stripe of a large mesh passes over the triangles that cannot reach its rows: thin bands whose top and
+// bottom edges fall just above, on and just below pixel centres, wherever the stripes' edges lie, lose no row and
+// lay none twice against the same bands drawn one at a time (each small enough for one thread).
+TEST(TexturedMesh, thinBandsOverStripeEdgesDrawAsWhenDrawnOneByOne)
+{
+    const QSize size(1152, 768);
+    const QImage picture = speckledPicture(QSize(16, 16));
+    std::vector<MeshVertex> vertices;
+    std::vector<TexturedMesh::Triangle> triangles;
+    const double offsets[] = {0.49, 0.5, 0.51, 0.0};
+    int band = 0;
+    for (double top = 0; top < size.height(); top += 1.7, ++band) {
+        const double y0 = std::floor(top) + offsets[band % 4];
+        const double y1 = y0 + (band % 3 == 0 ? 1.0 : 1.5);
+        const QRgb colour = qRgba(255, 200 - band % 100, 100 + band % 120, 140); // translucent: a row laid twice shows
+        const int first = int(vertices.size());
+        for (const QPointF corner : {QPointF(0, y0), QPointF(size.width(), y0), QPointF(size.width(), y1),
+                                     QPointF(0, y1)})
+            vertices.push_back({corner, corner, colour});
+        triangles.push_back({first, first + 1, first + 2});
+        triangles.push_back({first, first + 2, first + 3});
+    }
+    QImage together(size, QImage::Format_ARGB32_Premultiplied);
+    together.fill(QColor(30, 60, 90));
+    QImage oneByOne = together;
+    {
+        QPainter painter(&together);
+        TexturedMesh::draw(painter, picture, vertices, triangles);
+    }
+    {
+        QPainter painter(&oneByOne);
+        for (std::size_t i = 0; i < triangles.size(); ++i)
+            TexturedMesh::draw(painter, picture, vertices, std::span(triangles).subspan(i, 1));
+    }
+    EXPECT_EQ(together, oneByOne);
+    int untouched = 0;
+    for (int y = 0; y < size.height(); ++y)
+        untouched += together.pixel(size.width() / 2, y) == qRgb(30, 60, 90);
+    EXPECT_LT(untouched, size.height() / 3) << "the bands cover most rows";
 }
 
 // The coloured road draws through the painter like the plain one: under its transform, inside its clip, and a
