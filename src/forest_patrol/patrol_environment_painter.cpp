@@ -78,7 +78,8 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         return;
     const QRectF area(QPointF(0, 0), size);
     painter.save();
-    painter.setClipRect(area);
+    // Within the clip the host paints under: it repaints its kept picture only where the layer moved.
+    painter.setClipRect(area, Qt::IntersectClip);
     if (m_model) {
         buildGround(m_floor, size, false);
         buildGround(m_soil, size, true);
