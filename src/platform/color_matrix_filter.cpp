@@ -59,6 +59,18 @@ struct StoredOrderMatrix {
             offset[p] = static_cast<float>(matrix[row * 5 + 4]);
         }
     }
+
+    // Alpha passes through unchanged and no colour reads it, as in every recolouring of the palette. A zero
+    // weight adds only a zero (of either sign) to the sum, which changes no byte after clamping, so loops may
+    // leave those terms out.
+    bool keepsAlpha() const
+    {
+        for (int q = 0; q < 4; ++q) {
+            if (m[alpha][q] != (q == alpha ? 1.0f : 0.0f) || (q != alpha && m[q][alpha] != 0.0f))
+                return false;
+        }
+        return offset[alpha] == 0.0f;
+    }
 };
 
 // The pixel rows of a detached image, for writing from several threads without touching the QImage.
@@ -230,12 +242,14 @@ void filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatr
 
 // One output channel of eight pixels: offset + red, green, blue and alpha terms, added in that order as the
 // other paths do. Separate multiplies and adds: a fused multiply-add rounds once and would change bytes.
+template <bool WithAlpha>
 VELKOR_AVX2 __m256 weightedSum(const __m256 offset, const __m256 weights[4], const __m256 channels[4])
 {
     __m256 sum = _mm256_add_ps(offset, _mm256_mul_ps(weights[0], channels[0]));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[1], channels[1]));
     sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[2], channels[2]));
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[3], channels[3]));
+    if constexpr (WithAlpha)
+        sum = _mm256_add_ps(sum, _mm256_mul_ps(weights[3], channels[3]));
     // max(NaN, 0) gives 0, as in the other paths
     return _mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
 }
@@ -260,8 +274,8 @@ VELKOR_AVX2 __m256i roundToInt(const __m256 value)
 #undef VELKOR_AVX2
 
 // The same arithmetic as filterPixelScalar on eight pixels at once, one vector per channel. Each row's last
-// width % 8 pixels go through the SSE2 loop.
-template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+// width % 8 pixels go through the SSE2 loop. KeepsAlpha: the matrix keepsAlpha(), and its zero terms are skipped.
+template <bool Premultiplied, bool KeepsAlpha, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
 __attribute__((target("avx2"))) void filterRowsAvx2(const Rows &rows, int first, int last,
                                                      const StoredOrderMatrix &matrix)
 {
@@ -299,23 +313,27 @@ __attribute__((target("avx2"))) void filterRowsAvx2(const Rows &rows, int first,
                 for (int c = 0; c < 3; ++c)
                     channels[c] = _mm256_mul_ps(channels[c], scale);
             }
-            __m256 results[4];
-            for (int out = 0; out < 4; ++out)
-                results[out] = weightedSum(offsets[out], weights[out], channels);
-            __m256i bytes[4];
-            bytes[3] = roundToInt(results[3]);
-            if constexpr (Premultiplied) {
-                const __m256 k = _mm256_mul_ps(_mm256_cvtepi32_ps(bytes[3]), inverse255);
-                for (int c = 0; c < 3; ++c)
-                    bytes[c] = roundToInt(_mm256_mul_ps(results[c], k));
+            __m256 colours[3];
+            for (int c = 0; c < 3; ++c)
+                colours[c] = weightedSum<!KeepsAlpha>(offsets[c], weights[c], channels);
+            __m256 alpha; // the new alpha, a whole number
+            __m256i alphaBits; // and in its place in the pixel
+            if constexpr (KeepsAlpha) {
+                alpha = channels[3];
+                alphaBits = _mm256_and_si256(in, _mm256_set1_epi32(static_cast<int>(0xffu << 8 * AlphaLane)));
             } else {
-                for (int c = 0; c < 3; ++c)
-                    bytes[c] = roundToInt(results[c]);
+                const __m256i alphaByte = roundToInt(weightedSum<true>(offsets[3], weights[3], channels));
+                alpha = _mm256_cvtepi32_ps(alphaByte);
+                alphaBits = _mm256_slli_epi32(alphaByte, 8 * AlphaLane);
             }
-            __m256i out = _mm256_slli_epi32(bytes[0], 8 * RedLane);
-            out = _mm256_or_si256(out, _mm256_slli_epi32(bytes[1], 8 * GreenLane));
-            out = _mm256_or_si256(out, _mm256_slli_epi32(bytes[2], 8 * BlueLane));
-            out = _mm256_or_si256(out, _mm256_slli_epi32(bytes[3], 8 * AlphaLane));
+            if constexpr (Premultiplied) {
+                const __m256 k = _mm256_mul_ps(alpha, inverse255);
+                for (int c = 0; c < 3; ++c)
+                    colours[c] = _mm256_mul_ps(colours[c], k);
+            }
+            __m256i out = _mm256_or_si256(alphaBits, _mm256_slli_epi32(roundToInt(colours[0]), 8 * RedLane));
+            out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[1]), 8 * GreenLane));
+            out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[2]), 8 * BlueLane));
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), out);
             lastIn = in;
             lastOut = out;
@@ -390,7 +408,10 @@ void filterRows(QImage &image, const ColorMatrixFilter::Matrix &matrix, Kernel k
         switch (kernel) {
 #if defined(VELKOR_COLOR_MATRIX_AVX2)
         case Kernel::Avx2:
-            filterRowsAvx2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+            if (stored.keepsAlpha())
+                filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+            else
+                filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
             return;
 #endif
 #if defined(__SSE2__)
