@@ -294,7 +294,8 @@ const JourneyEnvironmentPainter::BeamMask &JourneyEnvironmentPainter::beamMask(Q
                                                                                bool antialiased)
 {
     BeamMask &mask = m_beamMask;
-    if (mask.pixels == pixels && mask.top == top && mask.antialiased == antialiased && !mask.coverage.isNull())
+    if (mask.size == size && mask.pixels == pixels && mask.top == top && mask.antialiased == antialiased
+        && !mask.coverage.isNull())
         return mask;
     const QRectF below(0, top, size.width(), size.height() - top);
     // The fade laid over opaque white leaves its alpha in every pixel; it changes only from row to row.
@@ -346,6 +347,7 @@ const JourneyEnvironmentPainter::BeamMask &JourneyEnvironmentPainter::beamMask(Q
         }
         row = BeamRow{first, last, solidFirst, solidLast};
     }
+    mask.size = size;
     mask.pixels = pixels;
     mask.top = top;
     mask.antialiased = antialiased;

@@ -129,6 +129,7 @@ private:
     // What the fade and the beam's clip multiply the night floor by, worked out once per size: the fade's alpha
     // per row of the floor's layer and the beam's coverage per pixel of it.
     struct BeamMask {
+        QSizeF size;
         QSize pixels;
         double top = 0;
         bool antialiased = false;

@@ -204,8 +204,8 @@ QImage nightGroundThroughAClip(JourneyEnvironmentPainter &painter, const QImage 
 }
 
 // The night floor is faded and cut to the beam from a mask made once per size; it must give the pixels the
-// gradient and the clip give, at odd sizes, with and without antialiasing and on a shifted painter, over a scene
-// of many colours so that every blend's rounding shows.
+// gradient and the clip give, at odd sizes (one a fraction of a pixel narrower than the one before it), with and
+// without antialiasing and on a shifted painter, over a scene of many colours so that every blend's rounding shows.
 TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedToTheBeam)
 {
     JourneyModel night = makePatternedJourney(JourneyKind::night, 7);
@@ -219,7 +219,7 @@ TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedT
     };
     for (const Case c : {Case{journeySceneSize, {}, true}, Case{journeySceneSize, {}, false},
                          Case{QSizeF(1001, 603), {}, true}, Case{QSizeF(1920, 1080), {3, -2}, true},
-                         Case{QSizeF(1001, 603), {-5, 4}, false}}) {
+                         Case{QSizeF(1001, 603), {-5, 4}, false}, Case{QSizeF(1000.6, 603), {}, false}}) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " shifted " << c.shift.x()
                                         << "," << c.shift.y() << (c.antialiased ? " antialiased" : ""));
         QImage under(c.size.toSize(), QImage::Format_ARGB32_Premultiplied);
