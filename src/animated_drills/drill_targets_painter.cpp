@@ -3,6 +3,7 @@
 #include "animated_drills/drill_model.h"
 #include "sport_scenes/sport_model.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/united_rects.h"
 #include "sport_scenes/sport_targets_painter.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_materials.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace velkor {
 
@@ -281,11 +283,14 @@ QRegion DrillTargetsPainter::biathlonArea(QSizeF size) const
             area |= covering(
                 QRectF(QPointF(x - 2, 0.35 * size.height() - 8), QPointF(x + 59, 0.65 * size.height())));
         }
+        // The flakes united in pairs: one by one, each would walk the growing region again.
+        std::vector<QRect> flakes;
         for (int j = 0; model.settings().snow && j < snowFlakes; ++j) {
             const Flake flake = flakeAt(j, size, t);
             const QPointF reach(flake.radius, flake.radius);
-            area |= covering(QRectF(flake.at - reach, flake.at + reach));
+            flakes.push_back(covering(QRectF(flake.at - reach, flake.at + reach)));
         }
+        area |= unitedRects(flakes);
     }
     // The board with its blurred shadow (offset 0.1 r, 0.18 r; three sigmas of 0.25 r), its legs and feet.
     const QPointF middle = model.center(2, size);
@@ -327,9 +332,10 @@ QRegion DrillTargetsPainter::commandArea(QSizeF size) const
     const double r = model.radius(size);
     const double footY = 0.84 * size.height();
     const double footWidth = 0.8 * r;
-    QRegion area;
+    std::vector<QRect> leaves;
     for (int i = 0; m_scenery && i < leafCount; ++i)
-        area |= covering(QRectF(leafAt(i, size, model.clock()) - QPointF(3, 3), QSizeF(6, 6)));
+        leaves.push_back(covering(QRectF(leafAt(i, size, model.clock()) - QPointF(3, 3), QSizeF(6, 6))));
+    QRegion area = unitedRects(leaves);
     for (int i = 0; i < DrillModel::panels; ++i) {
         const QPointF c = model.center(i, size);
         // The frame, 0.1 r outside the panel, with its blurred shadow (offset 0.08 r, 0.14 r; three sigmas of

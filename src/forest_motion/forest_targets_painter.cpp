@@ -3,6 +3,7 @@
 #include "forest_motion/forest_model.h"
 #include "platform/app_palette.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/united_rects.h"
 #include "targets/target_materials.h"
 
 #include <QLinearGradient>
@@ -85,12 +86,26 @@ bool ForestTargetsPainter::shown(int boar) const
     return hit || (boar == model.active() && model.clock() >= model.walkStart());
 }
 
+const QRegion &ForestTargetsPainter::coverArea(const std::vector<QPainterPath> &cover) const
+{
+    if (cover != m_areaCover || cover.empty()) { // the model's kept paths compare by their shared data
+        std::vector<QRect> rects;
+        rects.reserve(cover.size());
+        for (const QPainterPath &path : cover)
+            rects.push_back(covering(path.boundingRect()));
+        m_coverArea = unitedRects(rects);
+        m_areaCover = cover;
+    }
+    return m_coverArea;
+}
+
 std::optional<QRegion> ForestTargetsPainter::paintedArea(QSizeF size) const
 {
     if (!m_model || size.isEmpty())
         return QRegion();
     const ForestModel &model = *m_model;
-    QRegion area;
+    std::vector<QRect> rects;
+    rects.reserve(2 * ForestModel::boarCount + moteCount + model.markers().size());
     for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
         if (!shown(boar))
             continue;
@@ -101,21 +116,20 @@ std::optional<QRegion> ForestTargetsPainter::paintedArea(QSizeF size) const
         // The kept shadow picture of paintShadow, a pixel larger for its rounding up.
         const QSizeF shadow(0.74 * pose.size + 2 * shadowMargin + 2, 0.09 * pose.size + 2 * shadowMargin + 2);
         const QPointF shadowCentre(pose.position.x(), pose.position.y() + 0.35 * pose.size);
-        area |= covering(body);
-        area |= covering(QRectF(shadowCentre - QPointF(shadow.width() / 2, shadow.height() / 2), shadow));
+        rects.push_back(covering(body));
+        rects.push_back(covering(QRectF(shadowCentre - QPointF(shadow.width() / 2, shadow.height() / 2), shadow)));
     }
-    for (const QPainterPath &path : model.cover(size))
-        area |= covering(path.boundingRect());
     for (const QRectF &mote : motes(size))
-        area |= covering(mote);
+        rects.push_back(covering(mote));
     for (const ShotMarker &marker : model.markers()) {
         const double age = model.clock() - marker.at;
         if (!(1 - age > 0))
             continue;
         const double reach = ringRadius(age) + 1;
-        area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+        rects.push_back(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))));
     }
-    return area & QRectF(QPointF(), size).toAlignedRect();
+    // The cover's part, many small rectangles, is kept while its paths stay: the rest is a handful.
+    return (unitedRects(rects) | coverArea(model.cover(size))) & QRectF(QPointF(), size).toAlignedRect();
 }
 
 void ForestTargetsPainter::paintBoar(QPainter &painter, QSizeF size, int boar)

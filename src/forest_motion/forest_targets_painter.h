@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QRgb>
 
 #include <optional>
@@ -49,6 +50,8 @@ private:
     void paintCover(QPainter &painter, QSizeF size);
     void paintTrunks(QPainter &painter) const;
     void paintFronds(QPainter &painter) const;
+    // Where the trunks and ferns of `cover` are drawn, worked out again only for other paths.
+    const QRegion &coverArea(const std::vector<QPainterPath> &cover) const;
     // Where each of the motes stands now: the rectangle of its ellipse.
     std::vector<QRectF> motes(QSizeF size) const;
     void paintMotes(QPainter &painter, QSizeF size);
@@ -71,6 +74,8 @@ private:
     QRectF m_frondBounds;
     StaticLayerPicture m_trunks;
     StaticLayerPicture m_fronds;
+    mutable std::vector<QPainterPath> m_areaCover; // the cover paths m_coverArea was worked out from
+    mutable QRegion m_coverArea;
 };
 
 } // namespace velkor
