@@ -125,6 +125,8 @@ std::vector<CityActorsPainter::Figure> CityActorsPainter::figures(QSizeF size) c
         figure.frames.blend = pose.blend;
         figure.frames.current = atlas.frameRect(pose.rect, pose.frame);
         figure.frames.next = atlas.frameRect(pose.rect, next);
+        figure.currentFigure = atlas.figureBounds(pose.frame);
+        figure.nextFigure = atlas.figureBounds(next);
         // Figures wholly outside the scene (walkers turning away at the camera) cost nothing.
         if (figure.frames.current.united(figure.frames.next).intersected(scene).isEmpty())
             continue;
@@ -161,12 +163,19 @@ std::optional<QRegion> CityActorsPainter::paintedArea(QSizeF size) const
     const QRect scene = QRectF(QPointF(), size).toAlignedRect();
     QRegion area;
     for (const Figure &figure : figures(size)) {
-        // A figure drawn larger than its cell is scaled up from a cell-sized layer, whose filtering reaches a
-        // cell pixel past the frames.
-        const double cellHeight = figure.sheet->height() / double(PedestrianMask::rows);
-        const double spill = cellHeight > 0 ? std::max(1.0, figure.frames.current.height() / cellHeight) : 1.0;
-        const QRectF frames = figure.frames.current.united(figure.frames.next).adjusted(-spill, -spill, spill, spill);
-        area |= covering(frames.united(shadowReach(figure.box))) & scene;
+        // Only round the figures: the rest of their cells is transparent. A figure drawn larger than its cell is
+        // scaled up from a cell-sized layer, whose whole pixels and filtering reach up to two cell pixels further.
+        const WalkerFrames &frames = figure.frames;
+        const QSizeF sheetSize(figure.sheet->size());
+        const double cellHeight = sheetSize.height() / PedestrianMask::rows;
+        const double spill = cellHeight > 0 ? 2 * std::max(1.0, frames.current.height() / cellHeight) : 1.0;
+        const QRectF drawn =
+            WalkerFramePainter::reach(frames.current, WalkerFramePainter::cellOf(sheetSize, frames.frame),
+                                      figure.currentFigure)
+                .united(WalkerFramePainter::reach(frames.next, WalkerFramePainter::cellOf(sheetSize, frames.frame + 1),
+                                                  figure.nextFigure))
+                .adjusted(-spill, -spill, spill, spill);
+        area |= covering(drawn.united(shadowReach(figure.box))) & scene;
     }
     const double middle = size.width() / 2;
     const std::vector<int> walking = model.activeEnemies();

@@ -50,6 +50,15 @@ QRectF CityEnvironmentPainter::pictureRect(QSizeF size) const
                   (width + 2 * margin) * push, (height + 2 * margin) * push);
 }
 
+std::optional<QRegion> CityEnvironmentPainter::movingArea(QSizeF size) const
+{
+    Q_UNUSED(size);
+    // pictureRect follows the run time only through the walking camera's sway and push-in.
+    if (!m_model || !m_model->motion())
+        return QRegion();
+    return std::nullopt;
+}
+
 double CityEnvironmentPainter::pushIn(double elapsed, bool walking)
 {
     return walking ? 1 + 0.002 * std::clamp(elapsed, 0.0, 60.0) : 1.0;

@@ -3,7 +3,8 @@
 // The city walk's background: the promenade picture, a little larger than the scene so that the camera sway never
 // uncovers an edge, pushed in slowly about the horizon during a walking run and moved with the sway, under a
 // vertical veil that darkens the sky and the pavement. It moves with the model, so the host paints it on every
-// change of the model instead of keeping one picture per size.
+// change of the model instead of keeping one picture per size; with the camera standing (the static mode) nothing
+// of it moves, and the host keeps the picture.
 
 #include "scene_framework/scene_painter.h"
 
@@ -26,6 +27,8 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
     bool followsRunTimeOnly() const override { return true; }
+    // Nothing while the camera stands still, else the whole scene.
+    std::optional<QRegion> movingArea(QSizeF size) const override;
 
     // Where the picture's cover rectangle lies for the model's present state.
     QRectF pictureRect(QSizeF size) const;

@@ -1,5 +1,6 @@
 #include "scene_kit/city_atlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -12,6 +13,7 @@ struct CityAtlas::Shared {
     // Loaders may prepare the registration on a worker thread before the painters read it.
     std::once_flag registered;
     std::array<FrameRegistration, PedestrianMask::frameCount> registration;
+    std::array<QRect, PedestrianMask::frameCount> figures;
 };
 
 namespace {
@@ -85,6 +87,41 @@ std::array<FrameRegistration, PedestrianMask::frameCount> registerFrames(const P
     return result;
 }
 
+std::array<QRect, PedestrianMask::frameCount> figureBounds(const PedestrianMask &mask)
+{
+    std::array<QRect, PedestrianMask::frameCount> result;
+    if (mask.width() <= 0 || mask.height() <= 0)
+        return result;
+    const double cw = double(mask.width()) / PedestrianMask::columns;
+    const double ch = double(mask.height()) / PedestrianMask::rows;
+    for (int frame = 0; frame < PedestrianMask::frameCount; ++frame) {
+        // Every pixel the cell touches, as a painter's filter reads the cell's own rectangle.
+        const int column = frame % PedestrianMask::columns;
+        const int row = frame / PedestrianMask::columns;
+        const int left = int(std::floor(column * cw));
+        const int right = std::min(int(std::ceil((column + 1) * cw)), mask.width());
+        const int top = int(std::floor(row * ch));
+        const int bottom = std::min(int(std::ceil((row + 1) * ch)), mask.height());
+        int first = right;
+        int last = left - 1;
+        int firstRow = bottom;
+        int lastRow = top - 1;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (mask.pixelAlpha(x, y) == 0)
+                    continue;
+                first = std::min(first, x);
+                last = std::max(last, x);
+                firstRow = std::min(firstRow, y);
+                lastRow = y;
+            }
+        }
+        if (last >= first)
+            result[std::size_t(frame)] = QRect(QPoint(first, firstRow), QPoint(last, lastRow));
+    }
+    return result;
+}
+
 void requireTransparentCellCorners(const PedestrianMask &mask, int maxCornerAlpha, const QString &failureText)
 {
     for (int frame = 0; frame < PedestrianMask::frameCount; ++frame) {
@@ -125,13 +162,22 @@ QRectF CityAtlas::sourceRect(int frame) const
 void CityAtlas::prepareAnimation() const
 {
     Shared &shared = *m_shared;
-    std::call_once(shared.registered, [&shared] { shared.registration = registerFrames(shared.mask); });
+    std::call_once(shared.registered, [&shared] {
+        shared.registration = registerFrames(shared.mask);
+        shared.figures = velkor::figureBounds(shared.mask);
+    });
 }
 
 const FrameRegistration &CityAtlas::registration(int frame) const
 {
     prepareAnimation();
     return m_shared->registration[std::size_t(wrappedFrame(frame))];
+}
+
+QRect CityAtlas::figureBounds(int frame) const
+{
+    prepareAnimation();
+    return m_shared->figures[std::size_t(wrappedFrame(frame))];
 }
 
 QRectF CityAtlas::frameRect(const QRectF &box, int frame) const

@@ -6,13 +6,14 @@
 // (registeredAlpha), so that what is hit is exactly what is drawn.
 //
 // Copies share one picture, one mask and one registration. The registration scans every pixel of the sheet once,
-// at the first frameRect, registeredAlpha or prepareAnimation, which loaders call so that the first painted frame
+// at the first frameRect, registeredAlpha, figureBounds or prepareAnimation, which loaders call so that the first painted frame
 // does not pay for it.
 
 #include "scene_kit/pedestrian_mask.h"
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -49,6 +50,9 @@ public:
 
     // The registration of `frame` (0..15), computed with the other frames' at the first use.
     const FrameRegistration &registration(int frame) const;
+    // The picture pixels of the cell of `frame` (0..15; other numbers wrap) that hold any alpha, found with the
+    // registration; empty for an empty frame. Painters draw only around them: the rest of a cell is transparent.
+    QRect figureBounds(int frame) const;
     void prepareAnimation() const;
 
     // Where the whole cell of `frame` (0..15; other numbers wrap) is drawn so that its figure fills the pose box
@@ -66,6 +70,9 @@ private:
 
 // The registration of every frame of `mask`, in frame order: what CityAtlas computes once.
 std::array<FrameRegistration, PedestrianMask::frameCount> registerFrames(const PedestrianMask &mask);
+
+// The pixels of every frame's cell of `mask` that hold any alpha, in frame order: what CityAtlas computes once.
+std::array<QRect, PedestrianMask::frameCount> figureBounds(const PedestrianMask &mask);
 
 // Loaders refuse a sheet whose cells do not start transparent (a sheet with a background, or cut into the wrong
 // grid): throws std::runtime_error carrying `failureText` (UTF-8) when the top-left pixel of any frame's cell has

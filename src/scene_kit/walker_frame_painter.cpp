@@ -21,6 +21,18 @@ QRectF WalkerFramePainter::cellOf(QSizeF sheetSize, int frame)
     return QRectF((k % PedestrianMask::columns) * cw, (k / PedestrianMask::columns) * ch, cw, ch);
 }
 
+QRectF WalkerFramePainter::reach(const QRectF &target, const QRectF &cell, const QRect &figure)
+{
+    if (figure.isEmpty() || !(cell.width() > 0) || !(cell.height() > 0))
+        return target;
+    // A pixel is mixed from the two sheet pixels either side of where it samples: one sheet pixel round the figure.
+    const QRectF read = QRectF(figure).adjusted(-1, -1, 1, 1) & cell;
+    const double sx = target.width() / cell.width();
+    const double sy = target.height() / cell.height();
+    return QRectF(target.left() + (read.left() - cell.left()) * sx, target.top() + (read.top() - cell.top()) * sy,
+                  read.width() * sx, read.height() * sy);
+}
+
 namespace {
 
 // Clears `area` of `scratch` (made larger when it is too small) and draws `cell` of the sheet into `target`,

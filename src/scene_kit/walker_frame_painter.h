@@ -8,6 +8,7 @@
 // hit test samples the same rectangles with the same blend.
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -32,6 +33,12 @@ public:
 
     // The source rectangle of frame `frame` (taken modulo 16) in a sheet of `sheetSize`.
     static QRectF cellOf(QSizeF sheetSize, int frame);
+    // The part of `target`, where `cell` of a sheet is drawn, that the filtered figure `figure` (sheet pixels, as
+    // CityAtlas::figureBounds gives them; empty: the whole cell) can reach: the figure and the one sheet pixel round
+    // it that the filter mixes it into. The rest of the cell is transparent and leaves the canvas as it was. The
+    // layers are still filtered over whole cells: cut closer, the raster engine's spans would start elsewhere and
+    // round their sample positions differently.
+    static QRectF reach(const QRectF &target, const QRectF &cell, const QRect &figure);
 
 private:
     // A walker drawn larger than its cell: the frames are blended at the sheet's resolution and the blend is scaled

@@ -260,6 +260,36 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
     }
 }
 
+// The people's area hugs the figures, not their cells: the recolouring covers it on every frame. The test sheets'
+// figures take the middle 12 of 32 columns, so a point in a cell's side margin, at the height of the torso (far
+// above the shadow), lies outside the area unless a figure beside it takes it in.
+TEST(CityActorsPainter, theAreaOfAFigureLeavesTheEmptySidesOfItsCells)
+{
+    CityModel model = makeModel(12);
+    startRun(model);
+    CityActorsPainter painter(model, false);
+    runUntil(model, [&model] { return model.elapsed() > 2; });
+    const std::optional<QRegion> area = painter.paintedArea(sceneSize);
+    ASSERT_TRUE(area.has_value());
+    int margins = 0;
+    int outside = 0;
+    for (const CityPose &pose : model.poses(sceneSize)) {
+        const QRectF drawn = model.assets().atlases[std::size_t(pose.sprite)].frameRect(pose.rect, pose.frame);
+        if (drawn.width() < 32)
+            continue; // too small for the figure's padding to leave room between it and the cell's edge
+        for (const double side : {2.0 / 32, 30.0 / 32}) {
+            const QPoint margin = QPointF(drawn.left() + side * drawn.width(), drawn.top() + 0.4 * drawn.height()).toPoint();
+            if (!QRect(QPoint(), sceneSize.toSize()).contains(margin))
+                continue;
+            ++margins;
+            outside += !area->contains(margin);
+        }
+    }
+    // In a crowd, neighbours' areas take in some of the margins; an area of whole cells takes in every one.
+    ASSERT_GT(margins, 6);
+    EXPECT_GT(outside, margins / 4);
+}
+
 TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheStaticOneStandsStill)
 {
     CityModel model = makeModel(9);
@@ -300,7 +330,11 @@ TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheS
     }
     test::saveScreenshot(paint(), QStringLiteral("city_walk_background_pushed_in"));
 
+    // Only the walking camera moves the picture: the host keeps it while the camera stands.
+    EXPECT_EQ(environment.movingArea(sceneSize), std::nullopt);
     startRun(model, false);
+    EXPECT_EQ(environment.movingArea(sceneSize), QRegion());
+    EXPECT_EQ(CityEnvironmentPainter(model.assets().promenade).movingArea(sceneSize), QRegion());
     const QImage still = paint();
     for (int frame = 0; frame < 3; ++frame) {
         model.advance(sceneSize, 0.3);

@@ -112,9 +112,11 @@ TEST_F(CityWalkScreenTest, aRunWalksOnScreenAndTheStaticCameraHoldsTheBackground
     frame(*host, 0.5);
     settle();
     const QImage still = test::renderWidget(*host->view().environmentLayer());
+    const int paints = host->view().environmentLayer()->paints();
     frame(*host, 0.4);
     settle();
     EXPECT_EQ(test::renderWidget(*host->view().environmentLayer()), still);
+    EXPECT_EQ(host->view().environmentLayer()->paints(), paints) << "the standing camera's picture is kept";
     test::saveScreenshot(test::renderWidget(shell), QStringLiteral("city_walk_static_camera"));
 }
 

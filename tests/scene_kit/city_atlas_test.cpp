@@ -143,6 +143,19 @@ TEST(CityAtlas, anEmptyFrameRegistersItsWholeCellCentredInTheBox)
     EXPECT_DOUBLE_EQ(drawn.center().x(), box.center().x());
 }
 
+TEST(CityAtlas, figureBoundsHoldEveryPixelWithAnyAlphaOfTheFramesCell)
+{
+    // Cells of 10 × 20. Frame 5 (cell at 10, 20): a block and, apart from it, one faint pixel; frame 15 reaches its
+    // cell's far corner; frame 6 is empty.
+    test::WalkerSheet sheet(10, 20);
+    sheet.block(5, QRect(2, 3, 4, 10)).block(5, QRect(8, 17, 1, 1), 1).block(15, QRect(6, 12, 4, 8));
+    const CityAtlas atlas(sheet.image());
+    EXPECT_EQ(atlas.figureBounds(5), QRect(QPoint(12, 23), QPoint(18, 37)));
+    EXPECT_EQ(atlas.figureBounds(15), QRect(36, 72, 4, 8));
+    EXPECT_EQ(atlas.figureBounds(31), atlas.figureBounds(15));
+    EXPECT_TRUE(atlas.figureBounds(6).isEmpty());
+}
+
 TEST(CityAtlas, registersTheFigureByItsOpaqueRowsAndItsUpperBody)
 {
     // Cells of 40 × 80. Frame 5: opaque rows 10..69 (h 60, torso band rows 19..36); in the band a heavy block

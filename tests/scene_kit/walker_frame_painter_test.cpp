@@ -156,6 +156,17 @@ TEST(WalkerFramePainter, followsThePaintersTransformAndClip)
     EXPECT_EQ(alphaAt(canvas, 70, 60), 0);
 }
 
+TEST(WalkerFramePainter, aFiguresReachIsItsCellPartRoundTheFigure)
+{
+    // A cell of 10 × 20 drawn into a box twice its size: the figure's pixels (2..5, 4..15) and one sheet pixel
+    // round them; a figure at the cell's edge stops there, and an unknown one reaches the whole cell.
+    const QRectF cell(10, 20, 10, 20);
+    const QRectF target(100.5, 50, 20, 40);
+    EXPECT_EQ(WalkerFramePainter::reach(target, cell, QRect(12, 24, 4, 12)), QRectF(102.5, 56, 12, 28));
+    EXPECT_EQ(WalkerFramePainter::reach(target, cell, QRect(10, 20, 2, 2)), QRectF(100.5, 50, 6, 6));
+    EXPECT_EQ(WalkerFramePainter::reach(target, cell, QRect()), target);
+}
+
 TEST(WalkerFramePainter, aWalkingCrowdLooksRight)
 {
     test::WalkerSheet sheet(64, 128);
