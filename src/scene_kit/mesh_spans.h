@@ -279,7 +279,9 @@ inline const std::array<PairWeights, 16> &horizontalWeights()
 inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const quint32 *lower, int first,
                                int count, int width, quint16 fy)
 {
-    mixed.resize(std::size_t(count) * 4 + 8);
+    // Only grown: a span shorter than the last one leaves the rest of the room as it is, unread.
+    if (mixed.size() < std::size_t(count) * 4 + 8)
+        mixed.resize(std::size_t(count) * 4 + 8);
     quint16 *const into = mixed.data(); // held here: the stores below could alias the vector's own pointer
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi16(qint16(16 - fy));
@@ -287,42 +289,36 @@ inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper
     const auto mix = [&](__m128i a, __m128i b) VELKOR_MESH_INLINE {
         return _mm_add_epi16(_mm_mullo_epi16(a, top), _mm_mullo_epi16(b, bottom));
     };
-    const auto one = [&](int at) VELKOR_MESH_INLINE {
-        int x = first + at; // mostly one texel off the row at either end
-        if (x < 0)
-            x += width;
-        else if (x >= width)
-            x -= width;
-        if (x < 0 || x >= width) {
-            x %= width;
-            if (x < 0)
-                x += width;
+    // The texels in runs that lie in the row without wrapping (the first from where the span starts, wrapped into
+    // the row, the next from the row's start), each four at a time, then two, then one.
+    int x = first % width;
+    if (x < 0)
+        x += width;
+    for (int done = 0; done < count; x = 0) {
+        const int end = done + std::min(count - done, width - x);
+        for (; done + 4 <= end; done += 4, x += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done),
+                             mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done + 8),
+                             mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
         }
-        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
-        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(into + 4 * at), mix(a, b));
-    };
-    int done = 0;
-    // The texels before the row's start (a span that begins in the repeat to the left) one by one, then four and
-    // two at a time while they lie in the row without wrapping, then the rest one by one.
-    for (; done < count && first + done < 0; ++done)
-        one(done);
-    for (; done + 4 <= count && first + done + 4 <= width; done += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + first + done));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + first + done));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done),
-                         mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done + 8),
-                         mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)));
+        if (done + 2 <= end) {
+            const auto pair = [&](const quint32 *row) VELKOR_MESH_INLINE {
+                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + x)), zero);
+            };
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done), mix(pair(upper), pair(lower)));
+            done += 2;
+            x += 2;
+        }
+        if (done < end) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(lower[x])), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(into + 4 * done), mix(a, b));
+            ++done;
+        }
     }
-    for (; done + 2 <= count && first + done + 2 <= width; done += 2) {
-        const auto pair = [&](const quint32 *row) VELKOR_MESH_INLINE {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + first + done)), zero);
-        };
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done), mix(pair(upper), pair(lower)));
-    }
-    for (; done < count; ++done)
-        one(done);
     return mixed.data();
 }
 
@@ -633,12 +629,30 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     const quint32 fy = quint32((walk.v >> 12) & 0xF);
     const int first = int(std::min(walk.u, lastU) >> 16);
     const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
-    scratch.resize(std::size_t(count));
+    if (scratch.size() < std::size_t(count)) // only grown, as in mixedRow
+        scratch.resize(std::size_t(count));
     quint16 *const mixed = scratch.data();
     int x = first % texture.width;
     if (x < 0)
         x += texture.width;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight texels at a time while they lie in the row without wrapping: their alphas in 16-bit lanes.
+    const __m128i upperShare = _mm_set1_epi16(qint16(16 - fy));
+    const __m128i lowerShare = _mm_set1_epi16(qint16(fy));
+    const auto alphas = [](const uchar *texels) VELKOR_MESH_INLINE {
+        const __m128i low = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(texels)), 24);
+        const __m128i high = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(texels + 16)), 24);
+        return _mm_packs_epi32(low, high);
+    };
+    for (; i + 8 <= count && x + 8 <= texture.width; i += 8, x += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i),
+                         _mm_add_epi16(_mm_mullo_epi16(alphas(upper + 4 * x), upperShare),
+                                       _mm_mullo_epi16(alphas(lower + 4 * x), lowerShare)));
+    if (x == texture.width)
+        x = 0;
+#endif
+    for (; i < count; ++i) {
         mixed[i] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
         if (++x == texture.width) // wrapped where the span crosses the row's edge
             x = 0;
