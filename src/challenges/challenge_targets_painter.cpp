@@ -68,6 +68,18 @@ QRect labelArea(QPointF at, double size, int characters)
     return covering(QRectF(QPointF(at.x() - half, at.y() - 0.1 * size), QPointF(at.x() + half, at.y() + 1.4 * size)));
 }
 
+// The cascade's cable `j`, from plate order[j] to order[j + 1], sagging towards the ground between them.
+QPainterPath cablePath(const ChallengeModel &model, QSizeF size, std::size_t j)
+{
+    const double r = model.radius(size);
+    const double sag = 0.79 * size.height();
+    const QPointF from = model.center(model.order()[j], size) + QPointF(0, r);
+    const QPointF to = model.center(model.order()[j + 1], size) + QPointF(0, r);
+    QPainterPath path(from);
+    path.cubicTo(QPointF(from.x(), sag), QPointF(to.x(), sag), to);
+    return path;
+}
+
 } // namespace
 
 ChallengeTargetsPainter::ChallengeTargetsPainter(const ChallengeModel &model) : m_model(model) {}
@@ -383,33 +395,49 @@ void ChallengeTargetsPainter::paintCascade(QPainter &painter, QSizeF size)
         label(painter, QString::number(i + 1), QPointF(c.x(), rail + 27 * a), 13 * a);
     }
 
+    const std::size_t count = order.size() < 2 ? 0 : order.size() - 1;
+    // The cable running now, down - 1, carries the bead over it and under the cables after it.
+    const std::size_t running = down >= 1 && std::size_t(down) <= count ? std::size_t(down) - 1 : count;
+    const bool bead = running < count && hits[static_cast<std::size_t>(order[running])].has_value();
+    const std::size_t split = bead ? running + 1 : count;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    QPen cable(QColor::fromRgba(cableColour), 1.5 * a);
-    cable.setCapStyle(Qt::RoundCap);
-    painter.setPen(cable);
-    const double sag = 0.79 * h;
-    for (std::size_t j = 0; j + 1 < order.size(); ++j) {
-        const QPointF from = m_model.center(order[j], size) + QPointF(0, r);
-        const QPointF to = m_model.center(order[j + 1], size) + QPointF(0, r);
-        QPainterPath path(from);
-        path.cubicTo(QPointF(from.x(), sag), QPointF(to.x(), sag), to);
-        painter.drawPath(path);
-        const std::optional<double> hit = hits[static_cast<std::size_t>(order[j])];
-        if (hit && down == static_cast<int>(j) + 1) {
-            // The cable running now: its bead reaches the next plate exactly when that plate starts to rise.
-            const double hitRunTime = *hit - m_model.runStart() - m_model.leadIn();
-            const double along = std::clamp((t - hitRunTime) / (m_model.settings().release + ChallengeModel::plateFall),
-                                            0.0, 1.0);
-            painter.save();
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgba(beadColour));
-            painter.drawEllipse(path.pointAtPercent(along), 3 * a, 3 * a);
-            painter.restore();
-        }
+    cables(painter, size, 0, split);
+    if (bead) {
+        // The bead reaches the next plate exactly when that plate starts to rise.
+        const double hitRunTime = *hits[static_cast<std::size_t>(order[running])] - m_model.runStart() - m_model.leadIn();
+        const double along = std::clamp((t - hitRunTime) / (m_model.settings().release + ChallengeModel::plateFall),
+                                        0.0, 1.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(beadColour));
+        painter.drawEllipse(cablePath(m_model, size, running).pointAtPercent(along), 3 * a, 3 * a);
     }
+    cables(painter, size, split, count);
     painter.restore();
+}
+
+void ChallengeTargetsPainter::cables(QPainter &painter, QSizeF size, std::size_t first, std::size_t last)
+{
+    if (first >= last)
+        return;
+    const double r = m_model.radius(size);
+    Cables &kept = m_cables[first == 0 ? 0 : 1];
+    if (kept.order != m_model.order() || kept.radius != r || kept.first != first || kept.last != last) {
+        kept = Cables{StaticLayerPicture(), m_model.order(), r, first, last};
+    }
+    const double a = std::min(size.width(), size.height()) / 900;
+    const double reach = 1.5 * a / 2 + 2; // the round caps and an antialiased pixel
+    QRectF bounds;
+    for (std::size_t j = first; j < last; ++j)
+        bounds |= cablePath(m_model, size, j).controlPointRect();
+    kept.picture.paint(painter, size, bounds.adjusted(-reach, -reach, reach, reach), [&](QPainter &p) {
+        QPen cable(QColor::fromRgba(cableColour), 1.5 * a);
+        cable.setCapStyle(Qt::RoundCap);
+        p.setPen(cable);
+        p.setBrush(Qt::NoBrush);
+        for (std::size_t j = first; j < last; ++j)
+            p.drawPath(cablePath(m_model, size, j));
+    });
 }
 
 void ChallengeTargetsPainter::paintMemory(QPainter &painter, QSizeF size)

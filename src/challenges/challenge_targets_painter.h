@@ -14,12 +14,16 @@
 #include "challenges/challenge_model.h"
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/opacity_layer_painter.h"
+#include "scene_kit/static_layer_picture.h"
 #include "sport_scenes/steel_plate_stamps.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QImage>
+
+#include <array>
+#include <vector>
 
 namespace velkor {
 
@@ -64,6 +68,17 @@ private:
     // The lit panel's blurred cyan glow around `centre`, blurred once per radius and copied: a blur on every
     // frame of the light show would cost more than the rest of the frame.
     void glow(QPainter &painter, QPointF centre, double radius);
+    // The cascade's cables [first, last) along `order`, copied from a kept picture: each is a long antialiased
+    // curve that costs more to stroke than the rest of the cascade. Two pictures, the cables before the bead's and
+    // those from it on, keep the bead between them.
+    void cables(QPainter &painter, QSizeF size, std::size_t first, std::size_t last);
+    struct Cables {
+        StaticLayerPicture picture;
+        std::vector<int> order;
+        double radius = -1;
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
 
     const ChallengeModel &m_model;
     SteelPlateStamps m_plates;
@@ -73,6 +88,7 @@ private:
     QSizeF m_paperSize;
     QImage m_glow;
     double m_glowRadius = 0;
+    std::array<Cables, 2> m_cables; // before the running cable, and from it on
 };
 
 } // namespace velkor
