@@ -13,6 +13,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -93,6 +97,29 @@ inline QRgb byteMul(QRgb x, uint a)
     x = ((x >> 8) & 0xff00ff) * a;
     x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     return x | t;
+}
+
+// byteMul over a run of pixels, four at a time where the processor allows.
+void fadeRun(QRgb *pixels, int count, uint fade)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(short(fade));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto scale = [&](__m128i wide) {
+        const __m128i t = _mm_mullo_epi16(wide, factor);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        auto *at = reinterpret_cast<__m128i *>(pixels + x);
+        const __m128i four = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_packus_epi16(scale(_mm_unpacklo_epi8(four, zero)),
+                                              scale(_mm_unpackhi_epi8(four, zero))));
+    }
+#endif
+    for (; x < count; ++x)
+        pixels[x] = byteMul(pixels[x], fade);
 }
 
 } // namespace
@@ -375,10 +402,8 @@ void JourneyEnvironmentPainter::cutToBeam(QImage &layer, const BeamMask &mask)
             }
         };
         edge(row.first, row.solidFirst);
-        if (fade != 255) {
-            for (int x = row.solidFirst; x < row.solidLast; ++x)
-                pixel[x] = byteMul(pixel[x], fade);
-        }
+        if (fade != 255)
+            fadeRun(pixel + row.solidFirst, row.solidLast - row.solidFirst, fade);
         edge(row.solidLast, row.last);
     }
 }
