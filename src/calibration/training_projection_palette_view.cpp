@@ -50,6 +50,22 @@ QImage partOf(QImage &image, const QRect &part)
                   part.height(), image.bytesPerLine(), image.format());
 }
 
+// Whether every pixel of `image` is opaque; false for a format other than premultiplied ARGB.
+bool allOpaque(const QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        quint32 alphas = 0xFF000000;
+        for (int x = 0; x < image.width(); ++x)
+            alphas &= row[x];
+        if (alphas != 0xFF000000)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Draws the widget it is set on through a colour matrix. The widget is grabbed in device pixels, filtered and
@@ -111,6 +127,7 @@ protected:
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
                 m_filter.applyInPlace(image);
                 m_kept = Kept{key, offset, std::move(image), true, false};
+                m_kept.opaque = allOpaque(m_kept.image);
             }
             m_kept.key = key;
             m_kept.current = true;
@@ -118,7 +135,16 @@ protected:
         m_kept.stale = QRect();
         painter->save();
         painter->setWorldTransform(QTransform());
-        painter->drawImage(m_kept.offset, m_kept.image);
+        if (m_kept.opaque) {
+            // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
+            // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
+            QImage opaque(m_kept.image.constBits(), m_kept.image.width(), m_kept.image.height(),
+                          m_kept.image.bytesPerLine(), QImage::Format_RGB32);
+            opaque.setDevicePixelRatio(m_kept.image.devicePixelRatio());
+            painter->drawImage(m_kept.offset, opaque);
+        } else {
+            painter->drawImage(m_kept.offset, m_kept.image);
+        }
         painter->restore();
         if (!m_keepsSource)
             m_kept.current = false;
@@ -201,6 +227,7 @@ private:
         m_filter.applyInPlace(m_kept.image);
         m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
         m_kept.whole = true;
+        m_kept.opaque = allOpaque(m_kept.image);
         return true;
     }
 
@@ -219,6 +246,7 @@ private:
         m_child->render(&m_kept.image, stale.topLeft(), QRegion(stale), QWidget::DrawChildren);
         QImage shared = partOf(m_kept.image, part);
         m_filter.applyInPlace(shared);
+        m_kept.opaque = m_kept.opaque && allOpaque(shared);
         return true;
     }
 
@@ -236,6 +264,7 @@ private:
         QImage image;
         bool current = false; // the image shows the child as it is now, but for `stale`
         bool whole = false;   // the image is the child's size in device pixels, grabbed by grabWhole()
+        bool opaque = false;  // every pixel of the image is opaque
         QRect stale;          // the part of the child changed since the image was grabbed
     };
 

@@ -256,6 +256,46 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfAChangedPartFiltersOnlyThatPartAga
     EXPECT_EQ(renderWidget(keptPalette), whole);
 }
 
+// A kept child that covers itself is copied over what lies beneath; one with a hole, even one opened by a changed
+// part only, lets what lies beneath show through the hole, as a fresh grab does.
+TEST_F(ProjectionPaletteView, aKeptChildShowsWhatLiesBeneathWhereverItIsNotOpaque)
+{
+    activateStrength(0.3);
+    auto *kept = new Spots;
+    auto *fresh = new Spots;
+    TrainingProjectionPalette keptPalette(kept, nullptr, controller.get());
+    keptPalette.setKeepsChild(true);
+    TrainingProjectionPalette freshPalette(fresh, nullptr, controller.get());
+    keptPalette.resize(60, 40);
+    freshPalette.resize(60, 40);
+    const auto overGreen = [](QWidget &widget) {
+        QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(20, 160, 40));
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto show = [&](const std::vector<std::pair<QRect, QColor>> &spots) {
+        kept->draw(spots);
+        fresh->draw(spots);
+    };
+
+    show({{QRect(0, 0, 60, 40), QColor(200, 40, 90)}, {QRect(30, 10, 8, 8), QColor(250, 250, 250)}});
+    EXPECT_EQ(overGreen(keptPalette), overGreen(freshPalette)) << "covering all";
+
+    // The changed part leaves the pixels at (12..17, 8..13) undrawn.
+    show({{QRect(0, 0, 60, 8), QColor(200, 40, 90)}, {QRect(0, 8, 12, 32), QColor(200, 40, 90)},
+          {QRect(18, 8, 42, 32), QColor(200, 40, 90)}, {QRect(12, 14, 6, 26), QColor(200, 40, 90)},
+          {QRect(30, 10, 8, 8), QColor(250, 250, 250)}});
+    keptPalette.childPartChanged(QRect(10, 5, 20, 12));
+    const QImage holed = overGreen(keptPalette);
+    EXPECT_EQ(holed, overGreen(freshPalette)) << "with a hole";
+    EXPECT_EQ(holed.pixelColor(14, 10), QColor(20, 160, 40)) << "the green beneath shows through the hole";
+
+    show({{QRect(0, 0, 60, 40), QColor(90, 40, 200)}});
+    keptPalette.childChanged();
+    EXPECT_EQ(overGreen(keptPalette), overGreen(freshPalette)) << "covering all again";
+}
+
 // A child that names its drawn area is grabbed and recoloured only there, from a picture kept between repaints;
 // what it drew before elsewhere in that picture must never show, and the result must match a full grab.
 TEST_F(ProjectionPaletteView, aChildNamingItsAreaLooksTheSameAsAFullGrab)
