@@ -2,7 +2,8 @@
 // covers: the environment (blurred backdrop moved by the bob, the floor and soil meshes rebuilt and drawn, haze,
 // path patches, vignette) and the world layer (every cover and opponent with its shadow, haze tint and cross-fade,
 // a fresh shot ring). The host repaints both on every change of the model while the run goes, so their sum is the
-// cost of a frame. The layers are also measured alone, to show where the time goes.
+// cost of a frame. The layers are also measured alone, to show where the time goes, and the environment also as the
+// host repaints its kept picture: cleared and painted again only inside the bounds of where it moves.
 #include "forest_patrol/patrol_assets.h"
 #include "forest_patrol/patrol_environment_painter.h"
 #include "forest_patrol/patrol_model.h"
@@ -48,7 +49,7 @@ std::unique_ptr<PatrolModel> midRun()
     }
 }
 
-enum Layers { environmentOnly, worldOnly, both };
+enum Layers { environmentOnly, worldOnly, both, environmentWhereItMoves };
 
 void BM_PatrolFrame(benchmark::State &state)
 {
@@ -57,12 +58,22 @@ void BM_PatrolFrame(benchmark::State &state)
     PatrolEnvironmentPainter environment(model.get());
     PatrolWorldPainter world(*model);
     QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    if (layers == environmentWhereItMoves) {
+        QPainter painter(&frame);
+        environment.paint(painter, fullHd); // makes the backdrop, which the moving area waits for
+    }
     for (auto _ : state) {
         QPainter painter(&frame);
+        if (layers == environmentWhereItMoves) {
+            const QRect moving = environment.movingArea(fullHd).value_or(frame.rect()).boundingRect() & frame.rect();
+            painter.setClipRect(moving);
+            painter.fillRect(moving, Qt::black);
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         if (layers != worldOnly)
             environment.paint(painter, fullHd);
-        if (layers != environmentOnly)
+        if (layers == worldOnly || layers == both)
             world.paint(painter, fullHd);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
@@ -78,6 +89,7 @@ BENCHMARK(BM_PatrolFrame)
     ->Arg(both)
     ->Arg(environmentOnly)
     ->Arg(worldOnly)
+    ->Arg(environmentWhereItMoves)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
