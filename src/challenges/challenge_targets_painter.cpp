@@ -247,12 +247,11 @@ QRegion ChallengeTargetsPainter::cascadeArea(QSizeF size) const
     return area;
 }
 
-QRegion ChallengeTargetsPainter::memoryArea(QSizeF size) const
+QRegion ChallengeTargetsPainter::memoryFrameArea(QSizeF size)
 {
     const double w = size.width();
     const double h = size.height();
     const double a = std::min(w, h) / 900;
-    const double r = m_model.radius(size);
     const double ground = 0.79 * h;
     QRegion area;
     for (const double x : {0.19 * w, 0.81 * w}) {
@@ -262,6 +261,13 @@ QRegion ChallengeTargetsPainter::memoryArea(QSizeF size) const
     }
     for (const double y : {0.46 * h, 0.67 * h})
         area |= beamArea(QPointF(0.19 * w, y), QPointF(0.81 * w, y), 12 * a);
+    return area;
+}
+
+QRegion ChallengeTargetsPainter::memoryArea(QSizeF size) const
+{
+    const double r = m_model.radius(size);
+    QRegion area = memoryFrameArea(size);
     for (int i = 0; i < ChallengeModel::plates; ++i) {
         // The panel, and the lit panel's glow (1.17 r and three sigmas of 0.25 r), which reaches furthest.
         const QPointF c = m_model.center(i, size);
@@ -449,13 +455,16 @@ void ChallengeTargetsPainter::paintMemory(QPainter &painter, QSizeF size)
     const double r = m_model.radius(size);
     const double ground = 0.79 * h;
 
-    for (const double x : {0.19 * w, 0.81 * w}) {
-        beam(painter, QPointF(x, ground), QPointF(x, 0.365 * h), 9 * a);
-        steel.foot(painter, QPointF(x, ground), 36 * a);
-        beam(painter, QPointF(x - 22 * a, ground), QPointF(x, ground - 54 * a), 5 * a);
-    }
-    for (const double y : {0.46 * h, 0.67 * h})
-        beam(painter, QPointF(0.19 * w, y), QPointF(0.81 * w, y), 12 * a);
+    // The frame stands still under the panels: kept as one picture per size.
+    m_memoryFrame.paint(painter, size, QRectF(memoryFrameArea(size).boundingRect()), [&](QPainter &p) {
+        for (const double x : {0.19 * w, 0.81 * w}) {
+            beam(p, QPointF(x, ground), QPointF(x, 0.365 * h), 9 * a);
+            steel.foot(p, QPointF(x, ground), 36 * a);
+            beam(p, QPointF(x - 22 * a, ground), QPointF(x, ground - 54 * a), 5 * a);
+        }
+        for (const double y : {0.46 * h, 0.67 * h})
+            beam(p, QPointF(0.19 * w, y), QPointF(0.81 * w, y), 12 * a);
+    });
 
     const std::optional<int> lit = m_model.highlighted();
     for (int i = 0; i < ChallengeModel::plates; ++i) {

@@ -61,6 +61,8 @@ private:
     QRegion stationArea(QSizeF size, int station) const;
     QRegion cascadeArea(QSizeF size) const;
     QRegion memoryArea(QSizeF size) const;
+    // Where the memory's frame (its posts, feet and two cross beams) is drawn.
+    static QRegion memoryFrameArea(QSizeF size);
     void paintCascade(QPainter &painter, QSizeF size);
     void paintMemory(QPainter &painter, QSizeF size);
     // The IPSC paper in `rect`, drawn once per size and copied.
@@ -89,6 +91,7 @@ private:
     QImage m_glow;
     double m_glowRadius = 0;
     std::array<Cables, 2> m_cables; // before the running cable, and from it on
+    StaticLayerPicture m_memoryFrame;
 };
 
 } // namespace velkor
