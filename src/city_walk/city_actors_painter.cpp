@@ -125,8 +125,8 @@ std::vector<CityActorsPainter::Figure> CityActorsPainter::figures(QSizeF size) c
         figure.frames.blend = pose.blend;
         figure.frames.current = atlas.frameRect(pose.rect, pose.frame);
         figure.frames.next = atlas.frameRect(pose.rect, next);
-        figure.currentFigure = atlas.figureBounds(pose.frame);
-        figure.nextFigure = atlas.figureBounds(next);
+        figure.frames.currentFigure = atlas.figureBounds(pose.frame);
+        figure.frames.nextFigure = atlas.figureBounds(next);
         // Figures wholly outside the scene (walkers turning away at the camera) cost nothing.
         if (figure.frames.current.united(figure.frames.next).intersected(scene).isEmpty())
             continue;
@@ -171,9 +171,9 @@ std::optional<QRegion> CityActorsPainter::paintedArea(QSizeF size) const
         const double spill = cellHeight > 0 ? 2 * std::max(1.0, frames.current.height() / cellHeight) : 1.0;
         const QRectF drawn =
             WalkerFramePainter::reach(frames.current, WalkerFramePainter::cellOf(sheetSize, frames.frame),
-                                      figure.currentFigure)
+                                      frames.currentFigure)
                 .united(WalkerFramePainter::reach(frames.next, WalkerFramePainter::cellOf(sheetSize, frames.frame + 1),
-                                                  figure.nextFigure))
+                                                  frames.nextFigure))
                 .adjusted(-spill, -spill, spill, spill);
         area |= covering(drawn.united(shadowReach(figure.box))) & scene;
     }

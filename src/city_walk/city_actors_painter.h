@@ -53,8 +53,6 @@ private:
         const QImage *sheet = nullptr;
         QRectF box;
         WalkerFrames frames;
-        QRect currentFigure; // the sheet pixels of each frame's cell that hold any alpha
-        QRect nextFigure;
     };
     // The figures in the scene, farthest first; those wholly outside it are left out.
     std::vector<Figure> figures(QSizeF size) const;

@@ -40,8 +40,8 @@ namespace {
 void drawFrame(QImage &scratch, const QRect &area, const QTransform &transform, const QImage &sheet,
                const QRectF &target, const QRectF &cell, double opacity)
 {
-    if (scratch.width() < area.width() || scratch.height() < area.height()) {
-        scratch = QImage(std::max(scratch.width(), area.width()), std::max(scratch.height(), area.height()),
+    if (scratch.width() <= area.right() || scratch.height() <= area.bottom()) {
+        scratch = QImage(std::max(scratch.width(), area.right() + 1), std::max(scratch.height(), area.bottom() + 1),
                          QImage::Format_ARGB32_Premultiplied);
     }
     QPainter layer(&scratch);
@@ -137,18 +137,35 @@ void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const Wal
         painter.restore();
         return;
     }
-    const QRect scratchArea(0, 0, pixels.width(), pixels.height());
+    // Where the figures can show: the layer is transparent elsewhere, so only that part of it is added and laid.
+    QRect figures = pixels;
+    if (!walker.currentFigure.isEmpty() || !walker.nextFigure.isEmpty()) {
+        figures = toDevice
+                      .mapRect(reach(walker.current, currentCell, walker.currentFigure)
+                                   .united(reach(walker.next, nextCell, walker.nextFigure)))
+                      .toAlignedRect()
+                  & pixels;
+        if (figures.isEmpty()) {
+            painter.restore();
+            return;
+        }
+    }
     const QTransform toScratch = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    // The frames are filtered on the figures' rows only but across the layer's whole width, from where they
+    // always were: the raster engine steps a row's sample positions on from its first pixel, and a row started
+    // elsewhere would round them differently.
+    const QRect filtered(0, figures.top() - pixels.top(), pixels.width(), figures.height());
+    const QRect laid = figures.translated(-pixels.topLeft());
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.
-    drawFrame(m_scratch, scratchArea, toScratch, sheet, walker.current, currentCell, 1 - blend);
-    drawFrame(m_next, scratchArea, toScratch, sheet, walker.next, nextCell, blend);
-    addFrame(m_scratch, m_next, scratchArea);
+    drawFrame(m_scratch, filtered, toScratch, sheet, walker.current, currentCell, 1 - blend);
+    drawFrame(m_next, filtered, toScratch, sheet, walker.next, nextCell, blend);
+    addFrame(m_scratch, m_next, laid);
 
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * opacity);
-    const QRectF target(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
-    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_scratch, QRectF(scratchArea)); });
+    const QRectF target(QPointF(figures.topLeft()) / ratio, QSizeF(figures.size()) / ratio);
+    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_scratch, QRectF(laid)); });
     painter.restore();
 }
 

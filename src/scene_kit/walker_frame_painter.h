@@ -23,6 +23,11 @@ struct WalkerFrames {
     double opacity = 1;     // of the whole walker
     bool mirrored = false;  // drawn mirrored about the vertical line x = mirrorAxis
     double mirrorAxis = 0;
+    // The sheet pixels of each frame's cell that hold any alpha (CityAtlas::figureBounds); empty: the whole cell.
+    // The rest of a cell is transparent: a walker no larger than its cell is then filtered on the figures' rows
+    // only, and added and laid only round the figures (reach).
+    QRect currentFigure;
+    QRect nextFigure;
 };
 
 class WalkerFramePainter {
@@ -35,9 +40,7 @@ public:
     static QRectF cellOf(QSizeF sheetSize, int frame);
     // The part of `target`, where `cell` of a sheet is drawn, that the filtered figure `figure` (sheet pixels, as
     // CityAtlas::figureBounds gives them; empty: the whole cell) can reach: the figure and the one sheet pixel round
-    // it that the filter mixes it into. The rest of the cell is transparent and leaves the canvas as it was. The
-    // layers are still filtered over whole cells: cut closer, the raster engine's spans would start elsewhere and
-    // round their sample positions differently.
+    // it that the filter mixes it into. The rest of the cell is transparent and leaves the canvas as it was.
     static QRectF reach(const QRectF &target, const QRectF &cell, const QRect &figure);
 
 private:

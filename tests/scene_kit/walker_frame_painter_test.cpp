@@ -156,6 +156,62 @@ TEST(WalkerFramePainter, followsThePaintersTransformAndClip)
     EXPECT_EQ(alphaAt(canvas, 70, 60), 0);
 }
 
+// Told where the figures lie in their cells, the painter filters, adds and lays less of the layer: the pixels must
+// be those of the whole cells, whether the frames are scaled down onto the canvas, blended at the sheet's
+// resolution and scaled up, mirrored, faded, transformed or clipped.
+TEST(WalkerFramePainter, drawingRoundTheFiguresGivesThePixelsOfTheWholeCells)
+{
+    test::WalkerSheet sheet(64, 128);
+    sheet.walkers().block(3, QRect(2, 100, 1, 1), 2); // a faint speck far from frame 3's figure
+    const CityAtlas atlas(sheet.image());
+    struct Case {
+        const char *name;
+        int frame;
+        double blend;
+        QRectF box;
+        double opacity = 1;
+        bool mirrored = false;
+        double scale = 1;
+        QRectF clip;
+    };
+    const Case cases[] = {
+        {"scaled down", 2, 0.35, QRectF(40.3, 20.6, 37.1, 74.2)},
+        {"scaled down past the speck", 2, 0.8, QRectF(10.5, 30.25, 61, 122)},
+        {"scaled down, faded and mirrored", 6, 0.45, QRectF(120.7, 40.2, 50.3, 100.6), 0.6, true},
+        {"blended at the cell size and scaled up", 5, 0.6, QRectF(-30.4, -12.7, 151.3, 302.6)},
+        {"scaled up, faded and mirrored", 7, 0.25, QRectF(33.1, 8.9, 140.2, 280.4), 0.7, true},
+        {"under a scale and a clip", 11, 0.5, QRectF(12.2, 5.6, 70.3, 140.6), 1, false, 1.5, QRectF(20, 10, 60, 90)},
+        {"one frame alone", 9, 0, QRectF(50.5, 20.5, 90, 180)},
+    };
+    for (const Case &c : cases) {
+        const int next = c.frame + 1;
+        WalkerFrames walker{c.frame, c.blend, atlas.frameRect(c.box, c.frame), atlas.frameRect(c.box, next),
+                            c.opacity, c.mirrored, c.box.center().x()};
+        WalkerFramePainter walkers; // one painter for every drawing: its layers are reused
+        const auto draw = [&](const WalkerFrames &frames) {
+            QImage canvas(240, 300, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < canvas.height(); ++y) {
+                for (int x = 0; x < canvas.width(); ++x)
+                    canvas.setPixel(x, y, qRgb(x, y % 256, (x * y) % 256));
+            }
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.scale, c.scale);
+            if (!c.clip.isEmpty())
+                painter.setClipRect(c.clip);
+            walkers.paint(painter, atlas.image(), frames);
+            return canvas;
+        };
+        const QImage wholeCells = draw(walker);
+        walker.currentFigure = atlas.figureBounds(c.frame);
+        walker.nextFigure = atlas.figureBounds(next);
+        const QImage figures = draw(walker);
+        EXPECT_EQ(figures, wholeCells) << c.name;
+        walker.opacity = 0;
+        EXPECT_NE(wholeCells, draw(walker)) << c.name << ": the walker shows";
+    }
+}
+
 TEST(WalkerFramePainter, aFiguresReachIsItsCellPartRoundTheFigure)
 {
     // A cell of 10 × 20 drawn into a box twice its size: the figure's pixels (2..5, 4..15) and one sheet pixel
