@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 using namespace velkor;
 
 namespace {
@@ -75,6 +77,27 @@ void BM_ColorMatrixStraightRgba(benchmark::State &state)
     filterFrame(state, QImage::Format_RGBA8888, true);
 }
 
+// Each pixel loop on the translucent frame: 0 plain, 1 SSE2, 2 AVX2 (skipped where the processor lacks it).
+void BM_ColorMatrixLoop(benchmark::State &state)
+{
+    const auto kernel = static_cast<ColorMatrixFilter::Kernel>(state.range(0));
+    if (!ColorMatrixFilter::runs(kernel)) {
+        state.SkipWithError("this processor does not run that loop");
+        return;
+    }
+    const QImage frame = sceneFrame(QImage::Format_ARGB32_Premultiplied, true);
+    const ColorMatrixFilter filter(projectionMatrix);
+    QImage target = frame.copy();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(target.bits(), frame.constBits(), frame.sizeInBytes());
+        state.ResumeTiming();
+        filter.applyInPlace(target, kernel);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
+}
+
 void BM_ColorMatrixFlatFill(benchmark::State &state)
 {
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -115,6 +138,7 @@ void BM_GaussianBlurCached(benchmark::State &state)
 BENCHMARK(BM_ColorMatrixOpaquePremultiplied)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixTranslucentPremultiplied)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixStraightRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorMatrixLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixFlatFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianBlur)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaussianBlurCached)->Unit(benchmark::kMicrosecond);
