@@ -225,12 +225,10 @@ bool RotorEnvironmentPainter::followsRunTimeOnly() const
     return !(m_model && m_model->motion());
 }
 
-std::optional<QRegion> RotorEnvironmentPainter::movingArea(QSizeF size) const
+const QRegion &RotorEnvironmentPainter::crownArea(QSizeF size) const
 {
-    if (m_picture.isNull() || size.isEmpty())
-        return QRegion();
-    // The still frame shows the trees and birds as they stand at clock 0.
-    const double e = m_model && m_model->motion() ? m_model->clock() : 0.0;
+    if (size == m_crownAreaSize)
+        return m_crownArea;
     const QRectF source = TexturedMesh::coverSource(m_picture.size(), size);
     const auto sways = [&source, this](int i, int j) { return swayWeight(i, j, source, m_picture.size()) != 0; };
     // A cell's triangles lie within its corners, which move sideways by at most the widest sway; a few pixels
@@ -247,6 +245,18 @@ std::optional<QRegion> RotorEnvironmentPainter::movingArea(QSizeF size) const
             area |= cell.adjusted(-reach, -reach, reach, reach).toAlignedRect();
         }
     }
+    m_crownAreaSize = size;
+    m_crownArea = area;
+    return m_crownArea;
+}
+
+std::optional<QRegion> RotorEnvironmentPainter::movingArea(QSizeF size) const
+{
+    if (m_picture.isNull() || size.isEmpty())
+        return QRegion();
+    // The still frame shows the trees and birds as they stand at clock 0.
+    const double e = m_model && m_model->motion() ? m_model->clock() : 0.0;
+    QRegion area = crownArea(size);
     // A bird's two wings reach five pixels to either side and three and a half up and down, its stroke a little
     // more with antialiasing.
     for (int k = 0; k < birdCount; ++k) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 
 #include <vector>
 
@@ -51,6 +52,8 @@ private:
     void fit(QSizeF size, double ratio);
     void fitCrowns();
     void paintMoving(QPainter &painter, QSizeF size, double e);
+    // Where the swaying cells of the crowns reach at `size`, worked out once per size.
+    const QRegion &crownArea(QSizeF size) const;
 
     QImage m_picture;
     QPointer<const RotorModel> m_model;
@@ -62,6 +65,8 @@ private:
     std::vector<TexturedMesh::Triangle> m_triangles; // of the cells with a swaying corner
     QImage m_crowns; // the texture's rows under those cells, with its edge columns doubled outwards
     QImage m_still;                                 // the whole static-mode frame
+    mutable QSizeF m_crownAreaSize;
+    mutable QRegion m_crownArea;
 };
 
 } // namespace velkor
