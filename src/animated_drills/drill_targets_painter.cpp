@@ -330,8 +330,6 @@ QRegion DrillTargetsPainter::commandArea(QSizeF size) const
 {
     const DrillModel &model = *m_model;
     const double r = model.radius(size);
-    const double footY = 0.84 * size.height();
-    const double footWidth = 0.8 * r;
     std::vector<QRect> leaves;
     for (int i = 0; m_scenery && i < leafCount; ++i)
         leaves.push_back(covering(QRectF(leafAt(i, size, model.clock()) - QPointF(3, 3), QSizeF(6, 6))));
@@ -342,12 +340,20 @@ QRegion DrillTargetsPainter::commandArea(QSizeF size) const
         // 0.18 r); the squeeze only narrows it.
         const QRectF frame = model.panelRect(i, size).adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r);
         area |= covering(frame.adjusted(-0.6 * r, -0.6 * r, 0.75 * r, 0.75 * r));
-        const double beamReach = std::max(0.11 * r, 3.0) / 2 + 4;
-        area |= covering(QRectF(QPointF(c.x() - beamReach, c.y()), QPointF(c.x() + beamReach, footY + 4)));
-        // The foot's bar and its blurred shadow (three widths wide, twelve pixels of blur all round).
-        area |= covering(QRectF(QPointF(c.x() - 1.5 * footWidth - 16, footY - 0.2 * footWidth - 16),
-                                QPointF(c.x() + 1.7 * footWidth + 16, footY + 0.4 * footWidth + 20)));
+        area |= commandStandArea(c, size, r);
     }
+    return area;
+}
+
+QRegion DrillTargetsPainter::commandStandArea(QPointF c, QSizeF size, double r)
+{
+    const double footY = 0.84 * size.height();
+    const double footWidth = 0.8 * r;
+    const double beamReach = std::max(0.11 * r, 3.0) / 2 + 4;
+    QRegion area = covering(QRectF(QPointF(c.x() - beamReach, c.y()), QPointF(c.x() + beamReach, footY + 4)));
+    // The foot's bar and its blurred shadow (three widths wide, twelve pixels of blur all round).
+    area |= covering(QRectF(QPointF(c.x() - 1.5 * footWidth - 16, footY - 0.2 * footWidth - 16),
+                            QPointF(c.x() + 1.7 * footWidth + 16, footY + 0.4 * footWidth + 20)));
     return area;
 }
 
@@ -499,12 +505,20 @@ void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size)
         ? std::max(std::abs(std::cos(pi * model.phaseElapsed() / DrillModel::betweenLength)), 0.025)
         : 1.0;
 
+    static_assert(std::tuple_size_v<decltype(m_stands)> == DrillModel::panels);
+    if (r != m_standRadius) {
+        m_stands = {};
+        m_standRadius = r;
+    }
     for (int i = 0; i < DrillModel::panels; ++i) {
         const QPointF c = model.center(i, size);
         const QRectF square = model.panelRect(i, size);
         const QPointF foot(c.x(), 0.84 * size.height());
-        SportTargetsPainter::beam(painter, c, foot, std::max(0.11 * r, 3.0));
-        steel.foot(painter, foot, 0.8 * r);
+        const QRectF stand(commandStandArea(c, size, r).boundingRect());
+        m_stands[static_cast<std::size_t>(i)].paint(painter, size, stand, [&](QPainter &p) {
+            SportTargetsPainter::beam(p, c, foot, std::max(0.11 * r, 3.0));
+            steel.foot(p, foot, 0.8 * r);
+        });
 
         painter.save();
         painter.translate(c);

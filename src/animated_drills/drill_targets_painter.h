@@ -13,6 +13,7 @@
 // through one shared sport painter made on first use.
 
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/static_layer_picture.h"
 #include "sport_scenes/steel_plate_stamps.h"
 
 #include <QImage>
@@ -64,6 +65,8 @@ private:
     QRegion biathlonArea(QSizeF size) const;
     QRegion tunnelArea(QSizeF size) const;
     QRegion commandArea(QSizeF size) const;
+    // Where the post and foot of the command panel centred at `c` are drawn, for panels of radius `r`.
+    static QRegion commandStandArea(QPointF c, QSizeF size, double r);
 
     QPointer<const DrillModel> m_model;
     bool m_scenery;
@@ -74,6 +77,9 @@ private:
     // The command panels' steel frames, copied from pictures while the panels stand: the steel's scratches
     // cost more than the rest of the frame.
     SteelPlateStamps m_frames;
+    // Each command panel's post and foot, which stand still: kept as a picture per size and panel radius.
+    std::array<StaticLayerPicture, 6> m_stands;
+    double m_standRadius = -1;
 };
 
 } // namespace velkor
