@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -347,13 +348,15 @@ VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, Tex
     const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
     const quint16 *mixed = mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF));
     // A pixel's texel pair weighted by 16 − fx and fx: the left texel's products in the low half, the right's in
-    // the high half.
+    // the high half. The walk is counted from the mixed row's first texel, so a pair is one shift away.
+    const qint64 origin = qint64(first) << 16;
+    qint64 along = walk.u - origin;
+    const qint64 step = walk.du;
     const auto weighted = [&]() VELKOR_MESH_INLINE {
-        const int at = int(walk.u >> 16) - first;
-        const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * at));
+        const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * (along >> 16)));
         const __m128i products = _mm_mullo_epi16(
-            pair, _mm_load_si128(reinterpret_cast<const __m128i *>(across[(walk.u >> 12) & 0xF].lanes)));
-        walk.u += walk.du;
+            pair, _mm_load_si128(reinterpret_cast<const __m128i *>(across[(along >> 12) & 0xF].lanes)));
+        along += step;
         return products;
     };
     fill(
@@ -366,6 +369,7 @@ VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, Tex
             const __m128i b = weighted();
             return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
         });
+    walk.u = origin + along;
 }
 
 #endif
@@ -635,9 +639,7 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     int x = first % texture.width;
     if (x < 0)
         x += texture.width;
-    int i = 0;
 #if defined(__SSE2__)
-    // Eight texels at a time while they lie in the row without wrapping: their alphas in 16-bit lanes.
     const __m128i upperShare = _mm_set1_epi16(qint16(16 - fy));
     const __m128i lowerShare = _mm_set1_epi16(qint16(fy));
     const auto alphas = [](const uchar *texels) VELKOR_MESH_INLINE {
@@ -645,46 +647,73 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
         const __m128i high = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(texels + 16)), 24);
         return _mm_packs_epi32(low, high);
     };
-    for (; i + 8 <= count && x + 8 <= texture.width; i += 8, x += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i),
-                         _mm_add_epi16(_mm_mullo_epi16(alphas(upper + 4 * x), upperShare),
-                                       _mm_mullo_epi16(alphas(lower + 4 * x), lowerShare)));
-    if (x == texture.width)
-        x = 0;
 #endif
-    for (; i < count; ++i) {
-        mixed[i] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
-        if (++x == texture.width) // wrapped where the span crosses the row's edge
-            x = 0;
+    // In runs that lie in the row without wrapping, as in mixedRow; eight texels at a time, their alphas in 16-bit
+    // lanes, then one by one.
+    for (int i = 0; i < count; x = 0) {
+        const int end = i + std::min(count - i, texture.width - x);
+#if defined(__SSE2__)
+        for (; i + 8 <= end; i += 8, x += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i),
+                             _mm_add_epi16(_mm_mullo_epi16(alphas(upper + 4 * x), upperShare),
+                                           _mm_mullo_epi16(alphas(lower + 4 * x), lowerShare)));
+#endif
+        for (; i < end; ++i, ++x)
+            mixed[i] = quint16(upper[4 * x + 3] * (16 - fy) + lower[4 * x + 3] * fy);
     }
     const quint32 factor = alpha + (alpha >> 7); // 0..256
+    // The walk counted from the mixed row's first texel, as in walkMixedRow.
+    qint64 along = walk.u - (qint64(first) << 16);
+    const qint64 step = walk.du;
     // The filtered alpha under the current pixel, scaled; the same sums as the four-texel filter.
     const auto next = [&]() VELKOR_MESH_INLINE {
-        const int at = int(walk.u >> 16) - first;
-        const quint32 fx = quint32((walk.u >> 12) & 0xF);
-        walk.u += walk.du;
+        const qint64 at = along >> 16;
+        const quint32 fx = quint32((along >> 12) & 0xF);
+        along += step;
         const quint32 filtered = (mixed[at] * (16 - fx) + mixed[at + 1] * fx) >> 8;
         return (filtered * factor) >> 8;
     };
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
-    // Two pixels: each channel kept by 255 − a, and a added to the alpha.
-    const auto darken = [&](__m128i under, quint32 a0, quint32 a1) VELKOR_MESH_INLINE {
-        const __m128i cover = _mm_set_epi16(qint16(a1), 0, 0, 0, qint16(a0), 0, 0, 0);
-        const __m128i spread =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(cover, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i keep = _mm_sub_epi16(full, spread);
-        return _mm_add_epi16(cover, divide255Lanes(_mm_mullo_epi16(under, keep)));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // Two pixels, each alpha spread over its four channels: each channel kept by 255 − a, and a added to the alpha.
+    const auto darken = [&](__m128i under, __m128i spread) VELKOR_MESH_INLINE {
+        return _mm_add_epi16(_mm_and_si128(spread, alphaLanes),
+                             divide255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, spread))));
     };
-    for (; end - out >= 4; out += 4) {
-        const quint32 a0 = next(), a1 = next(), a2 = next(), a3 = next();
-        if ((a0 | a1 | a2 | a3) == 0)
-            continue;
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
-        const __m128i result = _mm_packus_epi16(darken(_mm_unpacklo_epi8(under, zero), a0, a1),
-                                                darken(_mm_unpackhi_epi8(under, zero), a2, a3));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), result);
+    // Four pixels at a time: each pixel's walk in a 32-bit lane gives the weights 16 − fx and fx of its pair of
+    // mixed alphas, which one multiply-add filters. The walk fits 32 bits while the mixed row is shorter than
+    // 32768 texels; the lanes wrap past the span's end, where nothing reads them.
+    if (count < 32768) {
+        __m128i lanes = _mm_set_epi32(int(along + 3 * step), int(along + 2 * step), int(along + step), int(along));
+        const __m128i laneStep = _mm_set1_epi32(int(4 * step));
+        const __m128i sixteen = _mm_set1_epi32(16);
+        const __m128i fraction = _mm_set1_epi32(0xF);
+        const __m128i scale = _mm_set1_epi32(int(factor));
+        for (; end - out >= 4; out += 4) {
+            const __m128i fx = _mm_and_si128(_mm_srli_epi32(lanes, 12), fraction);
+            lanes = _mm_add_epi32(lanes, laneStep);
+            const __m128i weights = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(sixteen, fx));
+            int pairs[4]; // mixed[at] in the low half, mixed[at + 1] in the high half
+            for (int &pair : pairs) {
+                std::memcpy(&pair, mixed + (along >> 16), sizeof pair);
+                along += step;
+            }
+            const __m128i filtered =
+                _mm_srli_epi32(_mm_madd_epi16(_mm_set_epi32(pairs[3], pairs[2], pairs[1], pairs[0]), weights), 8);
+            // filtered × factor stays within the low 16 bits of each lane.
+            const __m128i alphas = _mm_srli_epi32(_mm_mullo_epi16(filtered, scale), 8);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF)
+                continue;
+            const __m128i packed = _mm_packs_epi32(alphas, alphas);
+            const __m128i doubled = _mm_unpacklo_epi16(packed, packed); // a0 a0 a1 a1 a2 a2 a3 a3
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
+            const __m128i result =
+                _mm_packus_epi16(darken(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi32(doubled, doubled)),
+                                 darken(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi32(doubled, doubled)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), result);
+        }
     }
 #endif
     for (; out != end; ++out) {

@@ -234,6 +234,49 @@ TEST(TexturedMeshBatch, laysPicturesInOrderStraightOrThroughALayer)
     }
 }
 
+// A shadow is filled reading its alpha alone, yet lays the very pixels of the same black texels read as any
+// picture: one that differs only by a coloured texel outside the part drawn. Magnified, shrunk, sheared, at an
+// opacity and off the pixel grid.
+TEST(TexturedMeshBatch, aShadowReadByItsAlphaDrawsAsTheSameTexelsReadWhole)
+{
+    const QImage shadow = shadowPicture(QSize(40, 20));
+    QImage marked = shadow;
+    marked.setPixel(39, 19, qRgba(200, 0, 0, 255));
+    const MeshTexture asShadow(MeshTexture::padded(shadow));
+    const MeshTexture asPicture(MeshTexture::padded(marked));
+    ASSERT_TRUE(asShadow.isShadow());
+    ASSERT_FALSE(asPicture.isShadow());
+    const QRectF source(1, 1, 30, 12); // well clear of the marked texel, also for the filter's neighbours
+    QTransform shear;
+    shear.shear(0.3, 0);
+    const struct {
+        const char *name;
+        QRectF target;
+        QTransform transform;
+        double opacity;
+    } cases[] = {
+        {"magnified", QRectF(3.37, 4.21, 83.3, 30.6), QTransform(), 1},
+        {"shrunk", QRectF(10.6, 40.2, 19.4, 8.3), QTransform(), 1},
+        {"sheared, at an opacity", QRectF(2.8, 12.45, 61.7, 25.2), shear, 0.6},
+    };
+    for (const auto &c : cases) {
+        const auto paint = [&](const MeshTexture &texture) {
+            QImage canvas(100, 60, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(background);
+            QPainter painter(&canvas);
+            TexturedMeshBatch batch;
+            batch.addPicture(texture, source, c.target, c.transform, c.opacity);
+            batch.draw(painter);
+            return canvas;
+        };
+        const QImage drawn = paint(asShadow);
+        EXPECT_EQ(drawn, paint(asPicture)) << c.name;
+        QImage blank(drawn.size(), drawn.format());
+        blank.fill(background);
+        EXPECT_NE(drawn, blank) << c.name;
+    }
+}
+
 // What the rasteriser is told about a picture: whether it is opaque or a shadow, and each row's span of texels
 // with any alpha; a padded picture has a clear border.
 TEST(TexturedMeshBatch, texturesKnowTheirOpaqueShadowAndRowSpans)
