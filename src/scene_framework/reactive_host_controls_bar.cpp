@@ -5,6 +5,7 @@
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
+#include "platform/outlined_panel.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
 #include "scene_framework/reactive_host_state.h"
@@ -302,10 +303,8 @@ void ReactiveHostControlsBar::resizeEvent(QResizeEvent *)
 void ReactiveHostControlsBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(255, 255, 255, 28));
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 200));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintOutlinedPanel(painter, rect(), 14, QColor(255, 255, 255, 28),
+                       AppPalette::withAlpha(AppPalette::hudBackdrop, 200));
 }
 
 } // namespace velkor

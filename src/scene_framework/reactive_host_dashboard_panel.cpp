@@ -6,6 +6,7 @@
 #include "platform/app_theme.h"
 #include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
+#include "platform/outlined_panel.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
 #include "scene_framework/reactive_host_state.h"
@@ -295,10 +296,8 @@ int ReactiveHostDashboardPanel::heightForWidth(int) const
 void ReactiveHostDashboardPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(255, 255, 255, 28));
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 205));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintOutlinedPanel(painter, rect(), 14, QColor(255, 255, 255, 28),
+                       AppPalette::withAlpha(AppPalette::hudBackdrop, 205));
 }
 
 } // namespace velkor

@@ -327,8 +327,8 @@ void TrainingHud::paintEvent(QPaintEvent *)
                  AppPalette::accent);
     const QString mode = modeText();
     painter.setFont(hudFont(metrics.headSize, false));
-    drawShadowed(painter, m_texts.mode, QPointF(right - QFontMetricsF(painter.font()).horizontalAdvance(mode), baseline),
-                 mode, dimText);
+    const double modeWidth = QFontMetricsF(painter.font()).horizontalAdvance(mode);
+    drawShadowed(painter, m_texts.mode, QPointF(right - modeWidth, baseline), mode, dimText);
 
     // The run time, large, with its unit smaller and dimmer on the same baseline.
     const QFont time = hudFont(metrics.timeSize, true);

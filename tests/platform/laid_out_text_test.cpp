@@ -51,7 +51,8 @@ TEST(LaidOutText, drawsThePixelsOfDrawText)
                     for (const QPointF baseline : baselines) {
                         const QFont textFont = font(pixelSize, bold);
                         LaidOutText laidOut;
-                        const QImage expected = drawn(ratio, textFont, [&](QPainter &p) { p.drawText(baseline, text); });
+                        const QImage expected =
+                            drawn(ratio, textFont, [&](QPainter &p) { p.drawText(baseline, text); });
                         const QImage actual = drawn(ratio, textFont, [&](QPainter &p) {
                             laidOut.draw(p, baseline, text);
                             laidOut.draw(p, baseline + QPointF(1, 1), text); // drawn again from the kept glyphs
