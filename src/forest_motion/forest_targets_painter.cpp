@@ -62,6 +62,18 @@ double ForestTargetsPainter::fade(double clock, double fallTime)
     return std::clamp(1 - (clock - fallTime) / fadeSeconds, 0.0, 1.0);
 }
 
+bool ForestTargetsPainter::followsRunTimeOnly() const
+{
+    if (!m_model)
+        return true;
+    const ForestModel &model = *m_model;
+    if (model.motion() || model.clock() < model.walkStart())
+        return false;
+    return std::ranges::none_of(model.fallTimes(), [&model](const std::optional<double> &fell) {
+        return fell && fade(model.clock(), *fell) > 0;
+    });
+}
+
 void ForestTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (!m_model || size.isEmpty())

@@ -35,6 +35,9 @@ public:
     // The boars with their shadows, each trunk and fern, the motes and the rings: the rest of the scene is left
     // to the clearing beneath.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // Walking, the motes drift and the ferns sway on the clock itself; standing still, only a hit boar fading out
+    // and the next one waiting to come out follow it.
+    bool followsRunTimeOnly() const override;
 
     // The light on a boar whose centre is at `xFraction` of the width: 0xFFFFF6E5 at 0.57, towards 0xFFC0C6BA far
     // from it.

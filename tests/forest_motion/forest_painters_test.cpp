@@ -188,6 +188,25 @@ TEST(ForestTargetsPainter, inTheStaticModeMotesAndFrondsStandStill)
     EXPECT_NE(paintTargets(painter), walking);
 }
 
+// The host leaves the layer as it is at rest only while nothing of it moves on the clock itself: walking, the
+// motes and ferns; standing still, a hit boar fading and the next one waiting to come out.
+TEST(ForestTargetsPainter, followsTheRunTimeOnlyStandingStillOnceNothingFadesOrWaits)
+{
+    const ForestAssets assets = test::forestTestAssets();
+    ForestModel model(assets.mask);
+    ForestTargetsPainter painter(model, assets);
+    startLive(model, true);
+    EXPECT_FALSE(painter.followsRunTimeOnly()) << "walking";
+    startLive(model, false);
+    EXPECT_TRUE(painter.followsRunTimeOnly()) << "standing still";
+    const QPoint body = scenePoint(model.pose(0, QSizeF(scene)), 32, 30).toPoint();
+    ASSERT_EQ(model.shoot(body, QSizeF(scene)), 0);
+    model.advance(QSizeF(scene), 0.3);
+    EXPECT_FALSE(painter.followsRunTimeOnly()) << "fading";
+    model.advance(QSizeF(scene), 2.0);
+    EXPECT_TRUE(painter.followsRunTimeOnly()) << "the next boar out";
+}
+
 // The painter keeps the trunks and the ferns as pictures from frame to frame; whatever it painted before, a frame
 // must be what a painter seeing the scene for the first time paints.
 TEST(ForestTargetsPainter, theKeptCoverFollowsTheFrondsSwayAndTheSceneSize)
