@@ -210,6 +210,30 @@ TEST(WalkerFramePainter, drawingRoundTheFiguresGivesThePixelsOfTheWholeCells)
         walker.opacity = 0;
         EXPECT_NE(wholeCells, draw(walker)) << c.name << ": the walker shows";
     }
+
+    // Cells of the bundled sheets' size scaled down to every height of a crowd: a row's filtering depends on where
+    // it starts and ends, which shows only over many sizes and positions.
+    test::WalkerSheet large(256, 512);
+    large.walkers();
+    const CityAtlas crowd(large.image());
+    WalkerFramePainter walkers;
+    for (int step = 0; step < 24; ++step) {
+        const double height = 60 + 19.7 * step;
+        const QRectF box(7.3 * step, 3.1 * step, height / 2, height);
+        const int frame = step % 16;
+        WalkerFrames walker{frame, 0.15 + 0.03 * step, crowd.frameRect(box, frame), crowd.frameRect(box, frame + 1)};
+        const auto draw = [&](const WalkerFrames &frames) {
+            QImage canvas(420, 560, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(QColor(90, 120, 60));
+            QPainter painter(&canvas);
+            walkers.paint(painter, crowd.image(), frames);
+            return canvas;
+        };
+        const QImage wholeCells = draw(walker);
+        walker.currentFigure = crowd.figureBounds(frame);
+        walker.nextFigure = crowd.figureBounds(frame + 1);
+        ASSERT_EQ(draw(walker), wholeCells) << height << " high";
+    }
 }
 
 TEST(WalkerFramePainter, aFiguresReachIsItsCellPartRoundTheFigure)
