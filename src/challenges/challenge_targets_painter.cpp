@@ -472,23 +472,37 @@ void ChallengeTargetsPainter::paintMemory(QPainter &painter, QSizeF size)
         const bool on = lit == i;
         const bool done = m_model.hitTimes()[static_cast<std::size_t>(i)].has_value();
 
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(panelColour));
-        painter.drawRoundedRect(QRectF(c - QPointF(1.35 * r, 1.35 * r), QSizeF(2.7 * r, 2.7 * r)), 8 * a, 8 * a);
-        painter.restore();
-        for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
-            disc(painter, c + corner * 1.15 * r, 2 * a, QColor::fromRgba(boltColour));
-        if (on)
-            glow(painter, c, r);
+        // The panel, its bolts and its ring: copied from a kept picture while the panel is not lit, the lit one's
+        // glow lying between the panel and the ring.
+        const auto panel = [&](QPainter &p, bool lit) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(panelColour));
+            p.drawRoundedRect(QRectF(c - QPointF(1.35 * r, 1.35 * r), QSizeF(2.7 * r, 2.7 * r)), 8 * a, 8 * a);
+            p.restore();
+            for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
+                disc(p, c + corner * 1.15 * r, 2 * a, QColor::fromRgba(boltColour));
+            if (lit)
+                glow(p, c, r);
 
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor::fromRgba(on ? 0xFF7CFFF0 : done ? 0xFF589773 : 0xFF486269), 4 * a));
-        painter.drawEllipse(c, 1.12 * r, 1.12 * r);
-        painter.restore();
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor::fromRgba(lit ? 0xFF7CFFF0 : done ? 0xFF589773 : 0xFF486269), 4 * a));
+            p.drawEllipse(c, 1.12 * r, 1.12 * r);
+            p.restore();
+        };
+        if (on) {
+            panel(painter, true);
+        } else {
+            MemoryPanel &kept = m_memoryPanels[static_cast<std::size_t>(i)];
+            if (kept.done != done || kept.radius != r)
+                kept = MemoryPanel{StaticLayerPicture(), done, r};
+            const double reach = 1.35 * r + 2 * a + 2; // the ring's stroke and an antialiased pixel
+            kept.picture.paint(painter, size, QRectF(c - QPointF(reach, reach), c + QPointF(reach, reach)),
+                               [&](QPainter &p) { panel(p, false); });
+        }
 
         plate(painter, circle(c, r), done);
         if (on)

@@ -92,6 +92,13 @@ private:
     double m_glowRadius = 0;
     std::array<Cables, 2> m_cables; // before the running cable, and from it on
     StaticLayerPicture m_memoryFrame;
+    // A memory panel not lit now, with its bolts and ring, as it was last drawn.
+    struct MemoryPanel {
+        StaticLayerPicture picture;
+        bool done = false;
+        double radius = -1;
+    };
+    std::array<MemoryPanel, ChallengeModel::plates> m_memoryPanels;
 };
 
 } // namespace velkor
