@@ -731,3 +731,5 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
 }
 
 } // namespace velkor::mesh_spans
+
+#undef VELKOR_MESH_INLINE
