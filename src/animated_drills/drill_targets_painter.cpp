@@ -357,7 +357,7 @@ QRegion DrillTargetsPainter::commandStandArea(QPointF c, QSizeF size, double r)
     return area;
 }
 
-void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size) const
+void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size)
 {
     const DrillModel &model = *m_model;
     SportTargetsPainter &steel = material();
@@ -366,40 +366,53 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size) const
 
     const QPointF middle = model.center(2, size);
     const QRectF board(middle.x() - 7 * r, middle.y() - 1.7 * r, 14 * r, 3.4 * r);
-    const QPainterPath boardPath = roundedRect(board, 0.14 * r);
 
-    // Legs first, so the board hides their tops.
-    for (const double x : {board.left() + r, board.right() - r}) {
-        const QPointF foot(x, board.bottom() + 2 * r);
-        SportTargetsPainter::beam(painter, QPointF(x, board.bottom() - 0.1 * r), foot, std::max(0.18 * r, 3.0));
-        steel.foot(painter, foot, 0.7 * r);
+    // The board with its legs and open plates stands still: kept as one picture per size and plate radius. The
+    // shutters and numbers lie within and under each plate, apart from the others, so they go over it after.
+    if (r != m_boardRadius) {
+        m_board = StaticLayerPicture();
+        m_boardRadius = r;
     }
-    drawBlurredShape(painter, boardPath, QPointF(0.1 * r, 0.18 * r), 0.25 * r, QColor(0, 0, 0, 110));
-    QLinearGradient face(board.topLeft(), board.bottomLeft());
-    face.setColorAt(0, QColor::fromRgba(0xFFD9DDE0));
-    face.setColorAt(1, QColor::fromRgba(0xFF9EA5AB));
-    painter.fillPath(boardPath, face);
-    painter.setPen(QPen(QColor::fromRgba(0xE6FFFFFF), 0.12 * r, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(board.left() + 0.14 * r, board.top() + 0.06 * r),
-                     QPointF(board.right() - 0.14 * r, board.top() + 0.06 * r));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xFF6E757B));
-    const double inset = 0.3 * r;
-    for (const QPointF &corner :
-         {board.topLeft() + QPointF(inset, inset), board.topRight() + QPointF(-inset, inset),
-          board.bottomLeft() + QPointF(inset, -inset), board.bottomRight() + QPointF(-inset, -inset)})
-        painter.drawEllipse(corner, 0.07 * r, 0.07 * r);
+    const QRectF boardReach = board.adjusted(-0.7 * r - 2, -0.7 * r - 2, 0.9 * r + 2, 0.95 * r + 2);
+    const QRectF legsReach(QPointF(board.left() - 1.5 * 0.7 * r - 16, board.bottom() - 0.1 * r - 2),
+                           QPointF(board.right() + 1.7 * 0.7 * r + 16, board.bottom() + 2 * r + 0.4 * 0.7 * r + 20));
+    m_board.paint(painter, size, boardReach.united(legsReach), [&](QPainter &p) {
+        const QPainterPath boardPath = roundedRect(board, 0.14 * r);
+        // Legs first, so the board hides their tops.
+        for (const double x : {board.left() + r, board.right() - r}) {
+            const QPointF foot(x, board.bottom() + 2 * r);
+            SportTargetsPainter::beam(p, QPointF(x, board.bottom() - 0.1 * r), foot, std::max(0.18 * r, 3.0));
+            steel.foot(p, foot, 0.7 * r);
+        }
+        drawBlurredShape(p, boardPath, QPointF(0.1 * r, 0.18 * r), 0.25 * r, QColor(0, 0, 0, 110));
+        QLinearGradient face(board.topLeft(), board.bottomLeft());
+        face.setColorAt(0, QColor::fromRgba(0xFFD9DDE0));
+        face.setColorAt(1, QColor::fromRgba(0xFF9EA5AB));
+        p.fillPath(boardPath, face);
+        p.setPen(QPen(QColor::fromRgba(0xE6FFFFFF), 0.12 * r, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(board.left() + 0.14 * r, board.top() + 0.06 * r),
+                   QPointF(board.right() - 0.14 * r, board.top() + 0.06 * r));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(0xFF6E757B));
+        const double inset = 0.3 * r;
+        for (const QPointF &corner :
+             {board.topLeft() + QPointF(inset, inset), board.topRight() + QPointF(-inset, inset),
+              board.bottomLeft() + QPointF(inset, -inset), board.bottomRight() + QPointF(-inset, -inset)})
+            p.drawEllipse(corner, 0.07 * r, 0.07 * r);
+        for (int i = 0; i < DrillModel::plates; ++i) {
+            const QPointF c = model.center(i, size);
+            p.setBrush(QColor::fromRgba(0xFF80878D));
+            p.drawEllipse(c, r + 2, r + 2);
+            QRadialGradient plate(c - QPointF(0.3 * r, 0.3 * r), 1.3 * r);
+            plate.setColorAt(0, QColor::fromRgba(0xFF2A2E33));
+            plate.setColorAt(1, QColor::fromRgba(0xFF050607));
+            p.setBrush(plate);
+            p.drawEllipse(c, r, r);
+        }
+    });
 
     for (int i = 0; i < DrillModel::plates; ++i) {
         const QPointF c = model.center(i, size);
-        painter.setBrush(QColor::fromRgba(0xFF80878D));
-        painter.drawEllipse(c, r + 2, r + 2);
-        QRadialGradient plate(c - QPointF(0.3 * r, 0.3 * r), 1.3 * r);
-        plate.setColorAt(0, QColor::fromRgba(0xFF2A2E33));
-        plate.setColorAt(1, QColor::fromRgba(0xFF050607));
-        painter.setBrush(plate);
-        painter.drawEllipse(c, r, r);
-
         if (const std::optional<double> closed = model.closedAt()[static_cast<std::size_t>(i)]) {
             const double e = std::clamp((t - *closed) / shutterTime, 0.0, 1.0);
             const double h = smoothstep(e);

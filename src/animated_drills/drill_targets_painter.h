@@ -55,7 +55,7 @@ public:
     static SportTargetsPainter &material();
 
 private:
-    void paintBiathlon(QPainter &painter, QSizeF size) const;
+    void paintBiathlon(QPainter &painter, QSizeF size);
     void paintTunnel(QPainter &painter, QSizeF size);
     // The IPSC print costs more than the rest of the tunnel together and keeps its place while the target stands:
     // it is drawn into a picture and copied while its size and its place within a pixel stay the same.
@@ -80,6 +80,9 @@ private:
     // Each command panel's post and foot, which stand still: kept as a picture per size and panel radius.
     std::array<StaticLayerPicture, 6> m_stands;
     double m_standRadius = -1;
+    // The biathlon's board with its legs and open plates, kept as a picture per size and plate radius.
+    StaticLayerPicture m_board;
+    double m_boardRadius = -1;
 };
 
 } // namespace velkor
