@@ -151,7 +151,8 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     const QRectF area(QPointF(0, 0), size);
     const QRgb atmosphere = JourneyDescription(kind).atmosphere();
     painter.save();
-    painter.setClipRect(area);
+    // Within the clip the host paints under: it repaints its kept picture only where the layer moved.
+    painter.setClipRect(area, Qt::IntersectClip);
     painter.fillRect(area, QColor::fromRgba(atmosphere));
     paintBackdrop(painter, size);
 
@@ -207,7 +208,7 @@ void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
         m_forest = std::make_unique<PatrolEnvironmentPainter>(m_model.data());
     m_forest->paint(painter, size);
     painter.save();
-    painter.setClipRect(QRectF(QPointF(0, 0), size));
+    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     // Not antialiased, so that neighbouring pieces meet without a doubly tinted seam.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(bypassColour));

@@ -22,12 +22,13 @@ using test::makePatternedJourney;
 using test::runJourneyUntil;
 using test::startJourney;
 
-QImage paintEnvironment(const JourneyModel &model, QSizeF size = journeySceneSize)
+QImage paintEnvironment(const JourneyModel &model, QSizeF size = journeySceneSize, bool antialiased = false)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     JourneyEnvironmentPainter painter(&model);
     QPainter canvas(&image);
+    canvas.setRenderHint(QPainter::Antialiasing, antialiased);
     painter.paint(canvas, size);
     return image;
 }
@@ -330,7 +331,9 @@ TEST(JourneyEnvironmentPainter, theRangeHasNoFixturesOverItsFloor)
 
 // The host keeps the layer's picture and, on each frame, paints again only within the bounding rectangle of where
 // the moving parts were and are. Done so over a running route, the kept picture must match a whole new paint of
-// the same moment, and on the open routes the sky above the floor is kept.
+// the same moment, and the repaint must stay inside that rectangle (painted over a see-through picture, nothing
+// shows outside it), else the layer pays for the whole screen however little moved. On the open routes the sky
+// above the floor is kept.
 TEST(JourneyEnvironmentPainter, repaintingOnlyWhereItMovesGivesTheWholeFrame)
 {
     const QSizeF size = journeySceneSize;
@@ -364,13 +367,19 @@ TEST(JourneyEnvironmentPainter, repaintingOnlyWhereItMovesGivesTheWholeFrame)
             if (c.skyKept)
                 EXPECT_LT(test::coveredPixels(*now), qint64(0.65 * scene.width() * scene.height()));
             const QRect changed = (*before | *now).boundingRect() & scene;
-            {
-                QPainter canvas(&picture);
+            const auto repaintChanged = [&](QImage &onto) {
+                QPainter canvas(&onto);
                 canvas.setClipRect(changed);
                 canvas.fillRect(changed, Qt::black);
+                canvas.setRenderHint(QPainter::Antialiasing);
                 kept.paint(canvas, size);
-            }
-            ASSERT_EQ(picture, paintEnvironment(model)) << "at " << model.elapsed() << " s";
+            };
+            QImage outside(scene.size(), QImage::Format_ARGB32_Premultiplied);
+            outside.fill(Qt::transparent);
+            repaintChanged(outside);
+            ASSERT_EQ(test::pixelsDrawnOutside(outside, changed), 0) << "at " << model.elapsed() << " s";
+            repaintChanged(picture);
+            ASSERT_EQ(picture, paintEnvironment(model, size, true)) << "at " << model.elapsed() << " s";
         }
     }
 }
