@@ -24,6 +24,8 @@ constexpr QRgb lightGreen = 0xFFB8EBC4;
 constexpr QRgb darkNumber = 0xFF1E2628;
 constexpr QRgb railColour = 0xFF3C4446;
 constexpr QRgb cableColour = 0xFF2A2F30;
+// A hit field plate folds over this long; a hit cascade plate falls in ChallengeModel::plateFall.
+constexpr double foldSeconds = 0.55;
 constexpr QRgb beadColour = 0xFFF2C14E;
 constexpr QRgb pivotColour = 0xFF50585A;
 constexpr QRgb panelColour = 0xFF161C1E;
@@ -100,6 +102,14 @@ void ChallengeTargetsPainter::beam(QPainter &painter, QPointF from, QPointF to, 
 void ChallengeTargetsPainter::label(QPainter &painter, const QString &text, QPointF at, double size, QColor color)
 {
     SportTargetsPainter::text(painter, text, at, size, color);
+}
+
+bool ChallengeTargetsPainter::followsRunTimeOnly() const
+{
+    const double settle = std::max(foldSeconds, ChallengeModel::plateFall);
+    return std::ranges::none_of(m_model.hitTimes(), [this, settle](const std::optional<double> &hit) {
+        return hit && m_model.clock() - *hit < settle;
+    });
 }
 
 void ChallengeTargetsPainter::paint(QPainter &painter, QSizeF size)
@@ -354,7 +364,7 @@ void ChallengeTargetsPainter::drawStation(QPainter &painter, QSizeF size, int st
             double fraction = 1;
             if (hit) {
                 // The plate folds down about its bottom point over 0.55 s and lies at a tenth of its height.
-                const double folded = std::clamp((m_model.clock() - *hit) / 0.55, 0.0, 1.0);
+                const double folded = std::clamp((m_model.clock() - *hit) / foldSeconds, 0.0, 1.0);
                 fraction = std::max(0.1, std::cos(folded * std::numbers::pi / 2));
             }
             plate(painter, raisedPlate(at + QPointF(0, r), r, fraction));

@@ -41,6 +41,9 @@ public:
     // The field's station or stations in view, the cascade's rail, plates, cables and lamps, the memory's frame
     // and panels with the lit panel's glow.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The stations, the cascade's rises and the light show follow the run time; only a hit plate folding or
+    // falling moves on the clock itself, for a moment after the hit.
+    bool followsRunTimeOnly() const override;
     // One field station's three targets, shifted by dx and composited with `opacity`.
     void field(QPainter &painter, QSizeF size, int station, double dx = 0, double opacity = 1);
 

@@ -207,6 +207,25 @@ TEST(ChallengeTargetsPainter, twoPaintsOfTheSameStateAreByteIdentical)
     test::saveScreenshot(over(targets(*cascade)), QStringLiteral("challenge_cascade_targets"));
 }
 
+// The host leaves the layer as it is at rest only while nothing of it moves on the clock itself: a hit plate
+// folds (field) or falls (cascade) on it for a moment after the hit.
+TEST(ChallengeTargetsPainter, followsTheRunTimeOnlyWhileNoHitPlateFoldsOrFalls)
+{
+    for (const ChallengeKind kind : {ChallengeKind::field, ChallengeKind::cascade}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto model = started(kind);
+        runTo(*model, 0.5);
+        const ChallengeTargetsPainter painter(*model);
+        EXPECT_TRUE(painter.followsRunTimeOnly()) << "running";
+        const int plate = kind == ChallengeKind::cascade ? model->order()[0] : 1;
+        ASSERT_EQ(model->shoot(model->center(plate, scene), scene), plate);
+        model->advance(scene, 0.1);
+        EXPECT_FALSE(painter.followsRunTimeOnly()) << "the hit plate moves";
+        runTo(*model, model->elapsed() + 1.0);
+        EXPECT_TRUE(painter.followsRunTimeOnly()) << "it has come to rest";
+    }
+}
+
 // A plate is copied from a picture of its own: the copy gives the pixels of the steel painted in place, wherever
 // the plate stands within a pixel. Checked on the upper halves of the first station's plates, where nothing lies
 // under them.

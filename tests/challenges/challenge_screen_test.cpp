@@ -8,6 +8,7 @@
 
 #include "l10n/app_language.h"
 #include "scene_framework/host_test_fixture.h"
+#include "scene_framework/scene_layer_view.h"
 #include "scene_kit/scene_loading_page.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
@@ -163,6 +164,33 @@ protected:
 
     CountedPictures pictures;
 };
+
+// Awaiting its start a challenge stands still: its targets layer is neither painted nor recoloured on the frames
+// that only move the clock, and a run paints it again.
+TEST_F(ChallengeScreenTest, theTargetsRestUntilARunMovesThem)
+{
+    for (const ChallengeKind kind : {ChallengeKind::cascade, ChallengeKind::memory}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ReactiveTrainingScreen *host = openHost(push(kind));
+        ASSERT_NE(host, nullptr);
+        const auto paintsOverFrames = [this, host] {
+            const int before = host->view().targetsLayer()->paints();
+            for (int i = 0; i < 3; ++i) {
+                frame(*host, 0.1);
+                settle();
+            }
+            return host->view().targetsLayer()->paints() - before;
+        };
+        frame(*host, 0.1);
+        settle();
+        EXPECT_EQ(paintsOverFrames(), 0) << "ready";
+        startSeries(*host);
+        frame(*host, 2.0); // past the lead-in
+        settle();
+        EXPECT_GT(paintsOverFrames(), 0) << "a live run";
+        close();
+    }
+}
 
 TEST_F(ChallengeScreenTest, twoOpeningsDecodeOnceAndAFailedDecodeIsTriedAgain)
 {
