@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +82,10 @@ struct Target {
     int width = 0;
     int height = 0;
     QPoint origin;
+    // The device columns the painter's view spans, whatever the clip: a span's walks start where the span enters
+    // them, so a clip that cuts the span elsewhere leaves its pixels as they are.
+    int viewLeft = 0;
+    int viewRight = 0;
     std::vector<quint16> *scratch = nullptr; // this thread's own room for a mixed texture row
 
     quint32 *row(int y) const { return reinterpret_cast<quint32 *>(bits + qsizetype(y - origin.y()) * stride); }
@@ -220,43 +225,61 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         }
         if (found < 2)
             continue;
-        int firstColumn = std::max(target.origin.x(), int(ceilOf(left - 0.5)));
-        int endColumn = std::min(targetRight, int(ceilOf(right - 0.5)));
+        // The span within the view, where its walks start, and the part of it in this target.
+        const double viewLeft = target.viewLeft, viewRight = target.viewRight;
+        const int viewFirst = int(std::clamp(ceilOf(left - 0.5), viewLeft, viewRight));
+        const int viewEnd = int(std::clamp(ceilOf(right - 0.5), viewLeft, viewRight));
+        if (viewFirst >= viewEnd)
+            continue;
+        const double xc = viewFirst + 0.5;
+        int firstColumn = std::max(target.origin.x(), viewFirst);
+        int endColumn = std::min(targetRight, viewEnd);
         // A cross-fade reads a second part of the picture, whose transparent ends lie elsewhere.
         if (texture.rows != nullptr && walk.dv == 0 && !fading
-            && !narrowToRowSpan(texture, u, perColumn, v.at(firstColumn + 0.5, yc), yc, firstColumn, endColumn))
+            && !narrowToRowSpan(texture, u, perColumn, v.at(xc, yc), yc, firstColumn, endColumn))
             continue;
         if (firstColumn >= endColumn)
             continue;
-        const double xc = firstColumn + 0.5;
-        const qint64 span = endColumn - firstColumn;
         // A colour that changes by less than a step over the span is taken as constant.
         bool constant = uniform;
         if (!uniform) {
             constant = true;
             for (int k = 0; k < 4; ++k) {
                 shade.at[k] = fixed(colour[k].at(xc, yc));
-                constant = constant && std::abs(qint64(shade.step[k]) * span) < 32768;
+                constant = constant && std::abs(qint64(shade.step[k]) * (viewEnd - viewFirst)) < 32768;
             }
         }
-        // No alpha from one end of the span to the other: nothing to draw.
-        const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
-        if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
-            continue;
-        walk.u = RepeatingTexture::wrapped(u.at(xc, yc), texture.width);
-        walk.v = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
-        quint32 *out = target.row(y) + (firstColumn - target.origin.x());
-        quint32 *const end = out + span;
         quint32 tint[4];
         for (int k = 0; k < 4; ++k)
             tint[k] = level(shade.at[k]);
         const quint32 alpha = tint[alphaLane];
+        // The walks moved on from the span's start to the first column drawn, as a walk along the span would be.
+        const qint64 skipped = firstColumn - viewFirst;
+        if (!constant && skipped > 0)
+            for (int k = 0; k < 4; ++k)
+                shade.at[k] = qint32(std::clamp<qint64>(shade.at[k] + shade.step[k] * skipped,
+                                                        std::numeric_limits<qint32>::min(),
+                                                        std::numeric_limits<qint32>::max()));
+        const qint64 span = endColumn - firstColumn;
+        // No alpha from one end of the span to the other: nothing to draw.
+        const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
+        if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
+            continue;
+        const auto startAt = [skipped](const Plane &plane, double x, double y, qint64 step, int size) {
+            const qint64 wrap = qint64(size) << 16;
+            const qint64 at = RepeatingTexture::wrapped(plane.at(x, y), size) + (skipped * step) % wrap;
+            return at < 0 ? at + wrap : (at >= wrap ? at - wrap : at);
+        };
+        walk.u = startAt(u, xc, yc, walk.du, texture.width);
+        walk.v = startAt(v, xc, yc, walk.dv, texture.height);
+        quint32 *out = target.row(y) + (firstColumn - target.origin.x());
+        quint32 *const end = out + span;
         if (constant && fading) {
             TextureWalk second = walk;
-            second.u = RepeatingTexture::wrapped(u2.at(xc, yc), texture.width);
-            second.v = RepeatingTexture::wrapped(v2.at(xc, yc), texture.height);
             second.du = RepeatingTexture::step(u2.dx, texture.width);
             second.dv = RepeatingTexture::step(v2.dx, texture.height);
+            second.u = startAt(u2, xc, yc, second.du, texture.width);
+            second.v = startAt(v2, xc, yc, second.dv, texture.height);
             overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog, &second, crossFade.share);
         } else if (constant && fog.amount > 0) {
             overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
@@ -388,6 +411,7 @@ struct RowRange {
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
 {
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // From the painter's coordinates to device pixels: the device's pixel ratio is part of it.
     const QTransform toView = painter.combinedTransform();
 
     // Device positions of every piece's vertices, one after another, and the part of the view the pieces cover;
@@ -415,7 +439,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
             double high = INFINITY, low = -INFINITY;
             bool finite = true;
             for (int index : triangle) {
-                const QPointF at = toView.map(piece.vertices[std::size_t(index)].position) * ratio;
+                const QPointF at = toView.map(piece.vertices[std::size_t(index)].position);
                 device[first + std::size_t(index)] = at; // a triangle with a corner not finite has no area
                 if (!std::isfinite(at.x()) || !std::isfinite(at.y())) {
                     finite = false;
@@ -436,19 +460,21 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     }
     if (left > right || top > bottom)
         return;
-    QRectF view(QRectF(painter.viewport()).topLeft() * ratio, QRectF(painter.viewport()).size() * ratio);
-    if (painter.hasClipping()) {
-        const QRectF clip = toView.mapRect(painter.clipBoundingRect());
-        view = view.intersected(QRectF(clip.topLeft() * ratio, clip.size() * ratio));
-    }
-    const QRectF covered = QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)).intersected(view);
+    // The viewport is in the device's own units, logical on some devices and pixels on others: scaled by the
+    // ratio it covers at least the device's pixels either way.
+    const QRectF view(QRectF(painter.viewport()).topLeft() * ratio, QRectF(painter.viewport()).size() * ratio);
+    QRectF visible = view;
+    if (painter.hasClipping())
+        visible = visible.intersected(toView.mapRect(painter.clipBoundingRect()));
+    const QRectF covered = QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)).intersected(visible);
     QRect box(QPoint(int(std::floor(covered.left())), int(std::floor(covered.top()))),
               QPoint(int(std::ceil(covered.right())) - 1, int(std::ceil(covered.bottom())) - 1));
     if (box.isEmpty())
         return;
 
     const auto drawInto = [&](uchar *bits, qsizetype stride) {
-        const Target target{bits, stride, box.width(), box.height(), box.topLeft()};
+        const Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
+                           int(std::ceil(view.right()))};
         const int threads = threadsFor(qsizetype(box.width()) * box.height());
         // Four stripes a thread, so that one that finishes early takes over from one that lags.
         const int stripeRows = threads > 1 ? std::max(32, (box.height() + 4 * threads - 1) / (4 * threads)) : box.height();

@@ -295,3 +295,45 @@ TEST(TexturedMeshBatch, texturesKnowTheirOpaqueShadowAndRowSpans)
     EXPECT_EQ(qAlpha(padded.pixel(6, 3)), 0);
     EXPECT_EQ(qAlpha(padded.pixel(1, 1)), 255);
 }
+
+// Pictures with clear row ends (whose spans are narrowed to the texels that show), a cross-fade and a shadow lay
+// inside a clip the very pixels they lay there without one: a clip that starts mid-span, and the same under a
+// painter moved by a fraction of a pixel.
+TEST(TexturedMeshBatch, picturesInsideAClipAreThosePaintedWithoutIt)
+{
+    const MeshTexture holed(MeshTexture::padded(holedPicture(QSize(90, 70))));
+    const MeshTexture small(MeshTexture::padded(holedPicture(QSize(12, 10))));
+    const MeshTexture shadow(MeshTexture::padded(shadowPicture(QSize(30, 12))));
+    const QRectF holedSource(1, 1, 90, 70), smallSource(1, 1, 12, 10);
+    const QSize size(640, 200);
+    for (const QPointF shift : {QPointF(0, 0), QPointF(-37.25, 3.5)}) {
+        const auto render = [&](const QRect &clip) {
+            QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(background);
+            QPainter painter(&canvas);
+            if (!clip.isEmpty())
+                painter.setClipRect(clip);
+            painter.translate(shift);
+            TexturedMeshBatch batch;
+            batch.addPicture(shadow, QRectF(1, 1, 30, 12), QRectF(40, 150, 560, 40), QTransform(), 0.4);
+            batch.addPicture(holed, holedSource, QRectF(30.3, 10.6, 590, 150),
+                             leaning(QPointF(320, 160), 0.07, false), 1, fogColour, 0.3);
+            batch.addPicture(small, smallSource, QRectF(100.2, 40.1, 460, 120), leaning(QPointF(330, 160), 0, true),
+                             0.7);
+            batch.addCrossFade(holed, QRectF(1, 1, 45, 70), QRectF(46, 1, 45, 70), 0.35, QRectF(70.7, 5, 480, 170),
+                               QTransform(), 0.9);
+            batch.draw(painter);
+            painter.end();
+            return canvas;
+        };
+        const QImage whole = render({});
+        for (const QRect clip : {QRect(333, 0, 300, 200), QRect(101, 37, 217, 61)}) {
+            const QImage clipped = render(clip);
+            int wrong = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    wrong += clipped.pixel(x, y) != (clip.contains(x, y) ? whole.pixel(x, y) : background.rgb());
+            EXPECT_EQ(wrong, 0) << "clip at " << clip.x() << "," << clip.y() << ", moved by " << shift.x();
+        }
+    }
+}

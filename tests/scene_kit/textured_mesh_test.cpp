@@ -3,6 +3,7 @@
 #include "scene_kit/mesh_reference.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -352,4 +353,134 @@ TEST(TexturedMesh, aPictureChangedBetweenDrawsIsDrawnAsItIsNow)
     EXPECT_EQ(drawn(second), qRgb(255, 255, 255));
     first.fill(qRgba(0, 250, 0, 0));
     EXPECT_EQ(drawn(first), qRgb(255, 255, 255));
+}
+
+namespace {
+
+// The pixels of `drawn` inside `area` that differ from `whole`, and those outside it that differ from `ground`.
+int differencesFromClip(const QImage &drawn, const QImage &whole, const QRegion &area, const QImage &ground)
+{
+    int wrong = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            wrong += drawn.pixel(x, y) != (area.contains(QPoint(x, y)) ? whole : ground).pixel(x, y);
+    return wrong;
+}
+
+} // namespace
+
+// At any device pixel ratio a mesh with corner colours lands where the same mesh without them does: on the device
+// pixels its logical positions scale to, the same pixels as drawn at ratio 1 under a painter scaled alike, straight
+// into the picture or through a layer (a half-transparent painter), and inside a clip given in logical coordinates.
+TEST(TexturedMesh, aColouredMeshLandsWhereAPlainOneDoesAtEveryPixelRatio)
+{
+    const QImage picture = opaquePicture(QSize(16, 16));
+    const QRectF quad(20, 30, 80, 60);
+    const auto mesh = [&](QRgb colour) {
+        return std::vector<MeshVertex>{{quad.topLeft(), {0, 0}, colour},
+                                       {quad.topRight(), {40, 0}, colour},
+                                       {quad.bottomRight(), {40, 30}, colour},
+                                       {quad.bottomLeft(), {0, 30}, colour}};
+    };
+    const std::vector<TexturedMesh::Triangle> triangles = {{0, 1, 2}, {0, 2, 3}};
+    const QRgb ground = qRgb(255, 0, 255);
+    const QSize logical(160, 120);
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        const QSize pixels = (QSizeF(logical) * ratio).toSize();
+        const auto render = [&](QRgb colour, double painterRatio, double opacity, QRectF clip) {
+            QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(painterRatio);
+            canvas.fill(ground);
+            QPainter painter(&canvas);
+            painter.scale(ratio / painterRatio, ratio / painterRatio);
+            painter.setOpacity(opacity);
+            if (!clip.isEmpty())
+                painter.setClipRect(clip);
+            TexturedMesh::draw(painter, picture, mesh(colour), triangles);
+            painter.end();
+            canvas.setDevicePixelRatio(1);
+            return canvas;
+        };
+        const QImage tinted = render(0xFFFFFFFE, ratio, 1, {});
+        const QImage plain = render(0xFFFFFFFF, ratio, 1, {});
+        const QRect device(QPoint(int(20 * ratio), int(30 * ratio)), QPoint(int(100 * ratio) - 1, int(90 * ratio) - 1));
+        int misplaced = 0, differing = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = tinted.pixel(x, y), b = plain.pixel(x, y);
+                misplaced += (a != ground) != device.contains(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3
+                             || std::abs(qBlue(a) - qBlue(b)) > 3;
+            }
+        EXPECT_EQ(misplaced, 0) << "ratio " << ratio;
+        EXPECT_LT(differing, 2 * (device.width() + device.height())) << "ratio " << ratio << ": only the edges";
+        const QRegion everywhere(QRect(QPoint(0, 0), pixels));
+        EXPECT_EQ(differencesFromClip(tinted, render(0xFFFFFFFE, 1, 1, {}), everywhere, {}), 0) << "ratio " << ratio;
+        EXPECT_EQ(differencesFromClip(render(0x80FFFFFE, ratio, 0.5, {}), render(0x80FFFFFE, 1, 0.5, {}), everywhere, {}),
+                  0)
+            << "ratio " << ratio << ", through a layer";
+
+        const QRectF clip(50.5, 41, 70, 30);
+        const QImage clipped = render(0xFFFFFFFE, ratio, 1, clip);
+        const QRect inside(QPoint(int(std::round(clip.left() * ratio)), int(std::round(clip.top() * ratio))),
+                           QPoint(int(std::round(clip.right() * ratio)) - 1, int(std::round(clip.bottom() * ratio)) - 1));
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                ASSERT_EQ(clipped.pixel(x, y), inside.contains(x, y) ? tinted.pixel(x, y) : ground)
+                    << "ratio " << ratio << " at " << x << "," << y;
+    }
+}
+
+// What a mesh lays inside a clip is what it lays there without one, to the bit: a clip that starts mid-row or
+// mid-span, one of several rectangles, and a painter moved so that the clip cuts the spans elsewhere. A walk along
+// a span that started at the clip's edge would land a sixteenth of a texel apart here and there; a colour that
+// changes along a long span but not along its clipped part would be taken as even.
+TEST(TexturedMesh, pixelsInsideAClipAreThosePaintedWithoutIt)
+{
+    std::vector<MeshVertex> varied;
+    std::vector<TexturedMesh::Triangle> triangles;
+    groundStrip(varied, triangles);
+    for (MeshVertex &vertex : varied)
+        vertex.position = QPointF(vertex.position.x() * 12 - 17.3, vertex.position.y() * 5 + 0.37);
+    std::vector<MeshVertex> even = varied;
+    for (MeshVertex &vertex : even)
+        vertex.colour = qRgba(200, 180, 150, 255);
+    const QSize size(1120, 320);
+    const struct {
+        const char *name;
+        QRegion clip;
+    } clips[] = {
+        {"mid-row", QRegion(673, 40, 300, 200)},
+        {"one column", QRegion(501, 0, 1, 320)},
+        {"several rectangles", QRegion(3, 60, 200, 50) + QRegion(400, 100, 333, 80) + QRegion(777, 20, 301, 290)},
+    };
+    const struct {
+        const char *name;
+        QImage picture;
+        const std::vector<MeshVertex> *mesh;
+    } cases[] = {
+        {"translucent, colours along the rows", speckledPicture(QSize(13, 9)), &varied},
+        {"opaque, powers of two, one colour", opaquePicture(QSize(32, 16)), &even},
+        {"opaque, one colour", opaquePicture(QSize(37, 23)), &even},
+        {"translucent, powers of two, colours along the rows", speckledPicture(QSize(16, 16)), &varied},
+    };
+    QImage ground(size, QImage::Format_ARGB32_Premultiplied);
+    ground.fill(QColor(30, 60, 90));
+    for (const auto &c : cases) {
+        for (const QPoint shift : {QPoint(0, 0), QPoint(-131, 7)}) {
+            const auto render = [&](const QRegion &clip) {
+                QImage canvas = ground;
+                QPainter painter(&canvas);
+                if (!clip.isEmpty())
+                    painter.setClipRegion(clip);
+                painter.translate(shift);
+                TexturedMesh::draw(painter, c.picture, *c.mesh, triangles);
+                return canvas;
+            };
+            const QImage whole = render({});
+            for (const auto &clip : clips)
+                EXPECT_EQ(differencesFromClip(render(clip.clip), whole, clip.clip, ground), 0)
+                    << c.name << ", " << clip.name << ", moved by " << shift.x();
+        }
+    }
 }
