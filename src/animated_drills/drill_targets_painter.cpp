@@ -243,6 +243,27 @@ void DrillTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.restore();
 }
 
+bool DrillTargetsPainter::followsRunTimeOnly() const
+{
+    if (!m_model)
+        return true;
+    switch (m_model->kind()) {
+    case DrillKind::biathlon: {
+        if (m_scenery) // the flags wave and the snow falls
+            return false;
+        const double clock = m_model->clock();
+        return std::ranges::none_of(m_model->closedAt(), [clock](const std::optional<double> &closed) {
+            return closed && clock - *closed < shutterTime;
+        });
+    }
+    case DrillKind::tunnel:
+        return true;
+    case DrillKind::command:
+        return !m_scenery; // the leaves drift
+    }
+    return false;
+}
+
 std::optional<QRegion> DrillTargetsPainter::paintedArea(QSizeF size) const
 {
     if (!m_model || size.isEmpty())

@@ -47,6 +47,9 @@ public:
     // The biathlon's flags, snow and board, the tunnel's trolley, hanger, paper and floor shadow, the command
     // drill's leaves and panels (each with its stand, foot and shadows), and the fresh markers.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The tunnel, the board and the panels follow the run time; on the clock itself move only the scenery (the
+    // biathlon's flags and snow, the command drill's leaves) and a shutter sliding over a hit plate.
+    bool followsRunTimeOnly() const override;
 
     // The closed outline of symbol `index` (circle, triangle, square, star, diamond, cross) of size `size` about
     // `centre`.

@@ -84,6 +84,34 @@ TEST(DrillTargetsPainter, theShutterSlidesDownOverAHitPlateThenShowsItsDot)
     EXPECT_GT(brightness(at(image, c + QPointF(0, 0.5 * r))), 150);
 }
 
+// The host leaves the layer as it is at rest only while nothing of it moves on the clock itself: the scenery and a
+// shutter sliding down.
+TEST(DrillTargetsPainter, followsTheRunTimeOnlyWithoutSceneryOrASlidingShutter)
+{
+    struct Case {
+        DrillKind kind;
+        bool scenery;
+        bool followsRunTimeOnly;
+    };
+    for (const Case c : {Case{DrillKind::tunnel, true, true}, Case{DrillKind::biathlon, true, false},
+                         Case{DrillKind::biathlon, false, true}, Case{DrillKind::command, true, false},
+                         Case{DrillKind::command, false, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 2 + int(c.scenery));
+        auto model = started(c.kind);
+        model->advance(screen, 0.5);
+        EXPECT_EQ(DrillTargetsPainter(*model, c.scenery).followsRunTimeOnly(), c.followsRunTimeOnly);
+    }
+
+    auto model = started(DrillKind::biathlon);
+    model->advance(screen, 0.5);
+    const DrillTargetsPainter painter(*model, false);
+    ASSERT_EQ(model->shoot(model->center(2, screen), screen), 2);
+    model->advance(screen, 0.1);
+    EXPECT_FALSE(painter.followsRunTimeOnly()) << "the shutter slides down";
+    model->advance(screen, 0.5);
+    EXPECT_TRUE(painter.followsRunTimeOnly()) << "the shutter has landed";
+}
+
 TEST(DrillTargetsPainter, markersFadeAndAreGoneAfterFourHundredFiftyMilliseconds)
 {
     auto model = started(DrillKind::biathlon);
