@@ -55,10 +55,14 @@ bool allOpaque(const QImage &image)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    for (int y = 0; y < image.height(); ++y) {
+    // The width is read once: QImage::width() is a call into the library that the compiler cannot lift out of
+    // the loop, and a call per pixel of a full-screen picture costs more than the test itself.
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
         quint32 alphas = 0xFF000000;
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             alphas &= row[x];
         if (alphas != 0xFF000000)
             return false;
