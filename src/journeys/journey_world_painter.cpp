@@ -135,8 +135,7 @@ std::optional<QRegion> JourneyWorldPainter::paintedArea(QSizeF size) const
     if (size.isEmpty())
         return QRegion();
     const JourneyKind kind = m_journey.kind();
-    if (kind == JourneyKind::garage || kind == JourneyKind::night || kind == JourneyKind::storm
-        || m_journey.outcome() == QStringLiteral("reached_player"))
+    if (kind == JourneyKind::storm || m_journey.outcome() == QStringLiteral("reached_player"))
         return std::nullopt;
     QRegion area;
     for (const JourneyPoseEntry &entry : m_journey.journeyPoses(size)) {
@@ -174,6 +173,21 @@ std::optional<QRegion> JourneyWorldPainter::paintedArea(QSizeF size) const
         break;
     }
     return area & QRect(QPoint(0, 0), size.toSize());
+}
+
+std::optional<QColor> JourneyWorldPainter::veil() const
+{
+    switch (m_journey.kind()) {
+    case JourneyKind::garage: {
+        QColor flicker(0, 0, 0);
+        flicker.setAlphaF(float(std::clamp(0.035 + 0.012 * std::sin(1.6 * m_journey.elapsed()), 0.0, 1.0)));
+        return flicker;
+    }
+    case JourneyKind::night:
+        return QColor::fromRgba(nightTint);
+    default:
+        return std::nullopt;
+    }
 }
 
 QRectF JourneyWorldPainter::entryArea(QSizeF size, const JourneyPoseEntry &entry) const
@@ -535,15 +549,9 @@ void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
         for (const QPainterPath &gull : gulls(t, size))
             painter.drawPath(gull);
         break;
-    case JourneyKind::garage: {
-        QColor flicker(0, 0, 0);
-        flicker.setAlphaF(float(std::clamp(0.035 + 0.012 * std::sin(1.6 * t), 0.0, 1.0)));
-        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, flicker); });
-        break;
-    }
+    case JourneyKind::garage:
     case JourneyKind::night:
-        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, QColor::fromRgba(nightTint)); });
-        break;
+        break; // their veil
     case JourneyKind::range:
         for (const Flag &flag : rangeFlags(size)) {
             painter.setPen(QPen(QColor::fromRgba(poleColour), flag.poleWidth, Qt::SolidLine, Qt::FlatCap));

@@ -8,8 +8,8 @@
 // - Walkers elsewhere stand in their frame's registered rectangle (the feet stay put from frame to frame) and may
 //   face either way; their shadow stays under the pose's centre.
 // Covers, the routes' large objects and the storm's forest keep the patrol's look. The overlays: the factory's
-// steam, the port's gulls and crane cables, the garage's flickering light, the night's tint, the range's flags and
-// the storm's rain with its tint. It reads the model only; everything it keeps is a cache.
+// steam, the port's gulls and crane cables, the range's flags and the storm's rain with its tint; the garage's
+// flickering light and the night's tint are uniform and given as the layer's veil for the host to lay. It reads the model only; everything it keeps is a cache.
 
 #include "forest_patrol/patrol_world_painter.h"
 #include "journeys/journey_pose.h"
@@ -51,9 +51,11 @@ public:
     // rings and the veil included.
     void paint(QPainter &painter, QSizeF size) override;
     // Where paint draws now: the poses with their shadows and stands, the shot rings, and the port's gulls and
-    // cables, the factory's steam or the range's flags. None on the routes whose weather or tint lies over the
-    // whole scene (garage, night, storm), nor under the veil.
+    // cables, the factory's steam or the range's flags. None on the storm, whose rain and tint lie over the whole
+    // scene, nor under the arrival veil.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The garage's flickering light and the night's tint, which paint leaves to the host.
+    std::optional<QColor> veil() const override;
     // A pose of the list being painted is drawn as its entry (drawEntry); any other as a plain patrol pose.
     void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;
     // One entry of the route's pose list, by its class and picture code; its pictures queued as drawPose's are.

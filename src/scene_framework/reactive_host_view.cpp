@@ -16,10 +16,12 @@
 #include "scene_framework/reactive_host_texts.h"
 #include "scene_framework/scene_layer_view.h"
 #include "scene_framework/scene_painter.h"
+#include "scene_framework/scene_veil_view.h"
 #include "training/scene_briefing_panel.h"
 #include "training/timer_start_controller.h"
 #include "training/training_hud_view.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +75,21 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_targetsPalette = new TrainingProjectionPalette(m_targets, this);
     // The targets stand in a band across the scene: only that band is grabbed and recoloured on each frame.
     m_targetsPalette->setChildArea([this] { return m_targets->paintedArea(); });
+    // The targets' veil over their palette: one recoloured colour, so the layer grabs and recolours only its figures.
+    m_targetsVeil = new SceneVeilView(
+        [this]() -> std::optional<QColor> {
+            const ScenePainter *painter = m_targets->painter();
+            return painter ? painter->veil() : std::nullopt;
+        },
+        [this](QRgb premultiplied) {
+            if (!m_targetsPalette->recolouring())
+                return premultiplied;
+            QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+            *reinterpret_cast<QRgb *>(pixel.scanLine(0)) = premultiplied;
+            m_targetsPalette->filter().applyInPlace(pixel);
+            return *reinterpret_cast<const QRgb *>(pixel.constScanLine(0));
+        },
+        this);
 
     // 3: header.
     m_header = new ReactiveHostHeaderBar(m_state, this);
@@ -148,6 +165,7 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
             if (m_state.definition().environmentPainter && m_state.definition().environmentPainter->followsModel())
                 m_environment->invalidate();
             m_targets->refresh();
+            m_targetsVeil->refresh();
         }
         // Layers that came to rest only now were last painted still moving: the next frame paints them once more.
         m_layersFrame = runTimeOnly ? std::optional<ModelFrame>(frame) : std::nullopt;
@@ -376,6 +394,7 @@ void ReactiveHostView::placeParts()
     const int h = height();
     m_environmentPalette->setGeometry(rect());
     m_targetsPalette->setGeometry(rect());
+    m_targetsVeil->setGeometry(rect());
     m_header->setGeometry(0, 0, w, ReactiveHostHeaderBar::barHeight);
     if (m_overlay)
         m_overlay->setGeometry(rect());
@@ -446,6 +465,7 @@ void ReactiveHostView::resizeEvent(QResizeEvent *)
     m_state.setSceneSize(size());
     // The scene's targets painter is asked for anew at every layout.
     m_targets->setPainter(m_state.scene().targetsPainter ? m_state.scene().targetsPainter() : nullptr);
+    m_targetsVeil->refresh();
     const bool compact = width() < compactBelow;
     if (compact != m_compact) {
         m_compact = compact;

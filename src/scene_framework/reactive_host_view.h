@@ -31,6 +31,7 @@ class ReactiveHostHeaderBar;
 class ReactiveHostState;
 class SceneBriefing;
 class SceneLayerView;
+class SceneVeilView;
 class TrainingHud;
 class TrainingProjectionPalette;
 
@@ -66,6 +67,7 @@ public:
     SceneLayerView *targetsLayer() const { return m_targets; }
     TrainingProjectionPalette *environmentPalette() const { return m_environmentPalette; }
     TrainingProjectionPalette *targetsPalette() const { return m_targetsPalette; }
+    SceneVeilView *targetsVeil() const { return m_targetsVeil; }
 
     // The background as last painted for the current size (null before the first paint) and its paint count.
     const QImage &environmentPicture() const;
@@ -134,6 +136,7 @@ private:
     SceneLayerView *m_targets;
     TrainingProjectionPalette *m_environmentPalette;
     TrainingProjectionPalette *m_targetsPalette;
+    SceneVeilView *m_targetsVeil;
     ReactiveHostHeaderBar *m_header;
     QWidget *m_overlay = nullptr;
     QWidget *m_titleBlock;

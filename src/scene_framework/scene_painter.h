@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRegion>
 #include <QSizeF>
 
@@ -35,6 +36,10 @@ public:
         Q_UNUSED(size);
         return std::nullopt;
     }
+    // A uniform colour laid over the whole layer (a tint, a flicker), which paint() leaves out; nothing: none. The
+    // host lays it over the recoloured layer in the colour recoloured alike, so that the layer can keep to its
+    // paintedArea instead of being grabbed and recoloured whole for one colour.
+    virtual std::optional<QColor> veil() const { return std::nullopt; }
     // For a background that follows the model: where its drawing changes with the model now at `size` (its moving
     // parts as they stand), in whole pixels of the layer; nothing: anywhere. The host then paints again and
     // recolours only where the moving parts were and are, and keeps the rest of the picture.

@@ -35,6 +35,8 @@ Frame paintFrame(const JourneyModel &model)
     JourneyWorldPainter world(model);
     QPainter canvas(&frame.whole);
     world.paint(canvas, journeySceneSize);
+    if (const std::optional<QColor> veil = world.veil())
+        canvas.fillRect(QRectF(QPointF(0, 0), journeySceneSize), *veil);
     return frame;
 }
 

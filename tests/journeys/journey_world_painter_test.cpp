@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QPainter>
 
 #include <cmath>
@@ -423,14 +425,21 @@ TEST(JourneyWorldPainter, whatIsDrawnSolidlyIsWhatIsHit)
 
 // The host grabs and recolours only the area the world names, so everything a running route draws must lie inside
 // it: covers and obstacles, walkers with their shadows, range targets on their stands, shot rings and the route's
-// overlay. Routes whose weather covers the scene name none.
+// overlay. The garage's flicker and the night's tint are left to the host as the layer's veil; the storm's rain
+// covers the scene and names none.
 TEST(JourneyWorldPainter, everythingDrawnLiesInsideThePaintedArea)
 {
     const QSizeF size = journeySceneSize;
     const qint64 scenePixels = qint64(size.width() * size.height());
-    for (const JourneyKind kind : {JourneyKind::port, JourneyKind::factory, JourneyKind::range}) {
-        SCOPED_TRACE(journeyKindName(kind).toStdString());
-        JourneyModel model = makePaintedJourney(kind, 1, 21);
+    struct Route {
+        JourneyKind kind;
+        bool overlay; // draws one of its own besides the figures
+    };
+    for (const Route route : {Route{JourneyKind::port, true}, Route{JourneyKind::factory, true},
+                              Route{JourneyKind::range, true}, Route{JourneyKind::garage, false},
+                              Route{JourneyKind::night, false}}) {
+        SCOPED_TRACE(journeyKindName(route.kind).toStdString());
+        JourneyModel model = makePaintedJourney(route.kind, 1, 21);
         startJourney(model);
         JourneyWorldPainter painter(model);
         int frames = 0, overlays = 0, walkers = 0, smaller = 0;
@@ -454,14 +463,42 @@ TEST(JourneyWorldPainter, everythingDrawnLiesInsideThePaintedArea)
                 walkers += patrolPoseLook(journeyPoseBase(entry)).walker;
         }
         EXPECT_GT(frames, 40);
-        EXPECT_GT(overlays, 0);
+        EXPECT_EQ(overlays > 0, route.overlay);
         EXPECT_GT(walkers, 0);
         EXPECT_GT(smaller, frames / 2);
     }
-    for (const JourneyKind kind : {JourneyKind::garage, JourneyKind::night, JourneyKind::storm}) {
+    JourneyModel storm = makePaintedJourney(JourneyKind::storm, 1, 21);
+    startJourney(storm);
+    EXPECT_FALSE(JourneyWorldPainter(storm).paintedArea(size));
+}
+
+// The garage's light flickers between 2.3 % and 4.7 % black with the run time and the night lies under one blue
+// tint; the other routes lay no veil of the host's.
+TEST(JourneyWorldPainter, theGarageAndTheNightGiveTheirVeilToTheHost)
+{
+    for (const JourneyKind kind : allJourneyKinds) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
         JourneyModel model = makePaintedJourney(kind, 1, 21);
         startJourney(model);
-        EXPECT_FALSE(JourneyWorldPainter(model).paintedArea(size)) << journeyKindName(kind).toStdString();
+        JourneyWorldPainter painter(model);
+        std::set<int> alphas;
+        for (int step = 0; step < 40; ++step) {
+            runJourneyUntil(model, model.elapsed() + 0.1);
+            const std::optional<QColor> veil = painter.veil();
+            if (kind == JourneyKind::garage) {
+                ASSERT_TRUE(veil);
+                EXPECT_EQ(veil->rgb(), qRgb(0, 0, 0));
+                EXPECT_NEAR(veil->alphaF(), 0.035, 0.0121);
+                alphas.insert(veil->alpha());
+            } else if (kind == JourneyKind::night) {
+                ASSERT_TRUE(veil);
+                EXPECT_EQ(veil->rgba(), JourneyWorldPainter::nightTint);
+            } else {
+                EXPECT_FALSE(veil);
+            }
+        }
+        if (kind == JourneyKind::garage)
+            EXPECT_GT(alphas.size(), 3u) << "the light flickers";
     }
 }
 

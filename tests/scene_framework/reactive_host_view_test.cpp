@@ -13,6 +13,7 @@
 #include "scene_framework/reactive_host_guide_overlay.h"
 #include "scene_framework/reactive_host_header_bar.h"
 #include "scene_framework/scene_layer_view.h"
+#include "scene_framework/scene_veil_view.h"
 #include "scene_framework/shot_ribbon_view.h"
 #include "steel_arena/steel_arena_definition.h"
 #include "support/widget_probe.h"
@@ -777,6 +778,112 @@ TEST_F(RestingSceneTest, aLayerThatDrawsTheClockStillMovesAtRest)
     frame(*screen, 0.1);
     settle();
     EXPECT_GT(backdrop->paints, paints);
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+// The test arena's plates under a veil that darkens with the run time, laid either by the layer itself over the
+// whole scene or, as a layer that names its figures' area, given to the host.
+class VeiledPlates : public test::PlateDiscs {
+public:
+    VeiledPlates(const SteelArenaModel &model, bool hostLays) : PlateDiscs(model), m_model(model), m_hostLays(hostLays)
+    {
+    }
+    void paint(QPainter &painter, QSizeF size) override
+    {
+        PlateDiscs::paint(painter, size);
+        if (!m_hostLays)
+            painter.fillRect(QRectF(QPointF(0, 0), size), colour());
+    }
+    std::optional<QRegion> paintedArea(QSizeF size) const override
+    {
+        if (!m_hostLays)
+            return std::nullopt;
+        QRegion area;
+        const double r = m_model.radius(size) + 2;
+        for (int i = 0; i < SteelArenaModel::plateCount; ++i)
+            area |= QRectF(m_model.center(i, size) - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect();
+        return area;
+    }
+    std::optional<QColor> veil() const override
+    {
+        return m_hostLays ? std::optional<QColor>(colour()) : std::nullopt;
+    }
+
+private:
+    QColor colour() const
+    {
+        QColor veil(17, 34, 67);
+        veil.setAlphaF(float(0.05 + 0.03 * std::min(1.0, m_model.elapsed() / 3)));
+        return veil;
+    }
+
+    const SteelArenaModel &m_model;
+    bool m_hostLays;
+};
+
+// A veil the host lays over the recoloured figures in its recoloured colour gives the frames a layer gives that
+// paints the veil itself and is recoloured whole: the same pixels without the palette, and through it to the
+// rounding of blending after the recolour rather than before, two levels at most. A plate that falls under the veil shows, and the veil
+// that darkens is laid anew everywhere.
+TEST_F(ReactiveHostViewTest, aVeilTheHostLaysGivesTheFramesOfAVeilPaintedInTheLayer)
+{
+    const auto frames = [&](bool hostLays, bool palette) {
+        ReactiveSceneDefinition definition = hostTestDefinition();
+        definition.createScene = reactiveSceneFactory<SteelArenaModel>({
+            .createModel = [] { return std::make_unique<SteelArenaModel>(); },
+            .targetsPainter = [hostLays](SteelArenaModel &model) {
+                return std::make_shared<VeiledPlates>(model, hostLays);
+            },
+        });
+        SteelArenaScreen *screen = open(std::move(definition));
+        CameraCalibration::instance().visuals().setPaletteEnabled(palette);
+        settle();
+        EXPECT_EQ(screen->view().targetsPalette()->recolouring(), palette);
+        EXPECT_EQ(screen->view().targetsVeil()->isVisible(), hostLays);
+        std::vector<QImage> shown;
+        frame(*screen, 0.1);
+        settle();
+        startSeries(*screen);
+        for (int step = 0; step < 6; ++step) {
+            if (step == 3)
+                tap(*screen, plateCentre(*screen, 2));
+            frame(*screen, 0.7);
+            settle();
+            shown.push_back(test::renderWidget(screen->view()).convertToFormat(QImage::Format_RGB32));
+        }
+        shell.navigator().popToHome();
+        closeRemovedPages();
+        return shown;
+    };
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "through the palette" : "without the palette");
+        const std::vector<QImage> painted = frames(false, palette);
+        const std::vector<QImage> laid = frames(true, palette);
+        ASSERT_EQ(painted.size(), laid.size());
+        int largest = 0;
+        qint64 differing = 0;
+        for (std::size_t i = 0; i < painted.size(); ++i) {
+            ASSERT_EQ(painted[i].size(), laid[i].size());
+            for (int y = 0; y < painted[i].height(); ++y)
+                for (int x = 0; x < painted[i].width(); ++x) {
+                    const QRgb a = painted[i].pixel(x, y), b = laid[i].pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    largest = std::max(largest, d);
+                    differing += d != 0;
+                }
+        }
+        EXPECT_LE(largest, palette ? 2 : 0) << differing << " pixels differ";
+        EXPECT_NE(painted.front(), painted.back()) << "the veil darkens and a plate falls";
+        if (palette)
+            test::saveScreenshot(laid.back(), QStringLiteral("host_veil_through_palette"));
+    }
+    CameraCalibration::instance().visuals().setPaletteEnabled(false);
 }
 
 } // namespace
