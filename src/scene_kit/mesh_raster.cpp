@@ -266,9 +266,12 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
             continue;
         const auto startAt = [skipped](const Plane &plane, double x, double y, qint64 step, int size) {
+            const qint64 at = RepeatingTexture::wrapped(plane.at(x, y), size);
+            if (skipped == 0 || step == 0)
+                return at;
             const qint64 wrap = qint64(size) << 16;
-            const qint64 at = RepeatingTexture::wrapped(plane.at(x, y), size) + (skipped * step) % wrap;
-            return at < 0 ? at + wrap : (at >= wrap ? at - wrap : at);
+            const qint64 moved = at + (skipped * step) % wrap;
+            return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
         };
         walk.u = startAt(u, xc, yc, walk.du, texture.width);
         walk.v = startAt(v, xc, yc, walk.dv, texture.height);
