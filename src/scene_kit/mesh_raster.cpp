@@ -102,8 +102,9 @@ struct Target {
 
 // Narrows the columns [first, end) of a row along which the texture row stays level (its v does not change) to
 // those that read any texel with alpha, by the picture's row spans; false when none does. Only done while the
-// row stays within one repeat of the picture; one column more is kept at each end for the fixed-point walk.
-bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double perColumn, double v, double yc,
+// row stays within one repeat of the picture; one column more is kept at each end for the fixed-point walk. `v` is
+// the row's place in the texture, wrapped into it in fixed point as the walk holds it.
+bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double perColumn, qint64 v, double yc,
                      int &first, int &end)
 {
     if (first >= end)
@@ -113,7 +114,7 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
     const double repeat = floorOf(std::min(start, last) / texture.width);
     if (!std::isfinite(repeat) || floorOf(std::max(start, last) / texture.width) != repeat)
         return true;
-    const int y0 = int(RepeatingTexture::wrapped(v, texture.height) >> 16);
+    const int y0 = int(v >> 16);
     const int y1 = y0 + 1 == texture.height ? 0 : y0 + 1;
     const MeshRowSpan a = texture.rows[y0], b = texture.rows[y1];
     const bool aEmpty = a.first >= a.end, bEmpty = b.first >= b.end;
@@ -234,9 +235,11 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         const double xc = viewFirst + 0.5;
         int firstColumn = std::max(target.origin.x(), viewFirst);
         int endColumn = std::min(targetRight, viewEnd);
+        // Along a level texture row the walk's v is where the span starts, wherever it is drawn from.
+        const qint64 startV = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
         // A cross-fade reads a second part of the picture, whose transparent ends lie elsewhere.
         if (texture.rows != nullptr && walk.dv == 0 && !fading
-            && !narrowToRowSpan(texture, u, perColumn, v.at(xc, yc), yc, firstColumn, endColumn))
+            && !narrowToRowSpan(texture, u, perColumn, startV, yc, firstColumn, endColumn))
             continue;
         if (firstColumn >= endColumn)
             continue;
@@ -265,16 +268,18 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
         if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
             continue;
-        const auto startAt = [skipped](const Plane &plane, double x, double y, qint64 step, int size) {
-            const qint64 at = RepeatingTexture::wrapped(plane.at(x, y), size);
+        const auto movedOn = [skipped](qint64 at, qint64 step, int size) {
             if (skipped == 0 || step == 0)
                 return at;
             const qint64 wrap = qint64(size) << 16;
             const qint64 moved = at + (skipped * step) % wrap;
             return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
         };
+        const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {
+            return movedOn(RepeatingTexture::wrapped(plane.at(x, y), size), step, size);
+        };
         walk.u = startAt(u, xc, yc, walk.du, texture.width);
-        walk.v = startAt(v, xc, yc, walk.dv, texture.height);
+        walk.v = movedOn(startV, walk.dv, texture.height);
         quint32 *out = target.row(y) + (firstColumn - target.origin.x());
         quint32 *const end = out + span;
         if (constant && fading) {
