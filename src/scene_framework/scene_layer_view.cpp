@@ -109,6 +109,10 @@ void SceneLayerView::paintEvent(QPaintEvent *)
         m_movingShown = m_painter->movingArea(QSizeF(size())).value_or(QRegion(rect()));
         ++m_paints;
     }
+    // The layer shows its picture as it is, whatever lay beneath (nothing does: the layer paints all its pixels).
+    // Copied, not blended: a full-screen picture blended pixel by pixel costs several times a plain copy, and
+    // over the cleared picture the palette grabs the layer into, both give the same pixels.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), m_kept);
 }
 

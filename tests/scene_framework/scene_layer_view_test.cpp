@@ -161,5 +161,37 @@ TEST(SceneLayerView, aKeptLayerPaintsAgainOnlyWhereItsMovingPartsWereAndAre)
     EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
 }
 
+// Paints the layer white but for a hole it clears to transparent.
+class HolePainter : public ScenePainter {
+public:
+    void paint(QPainter &painter, QSizeF size) override
+    {
+        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(hole, Qt::transparent);
+    }
+
+    QRect hole{40, 30, 50, 20};
+};
+
+// A kept layer lays its picture as it is over whatever the target held before, also where the picture is not
+// opaque: the palette's grab, into a cleared picture, and a paint onto the window give the same pixels.
+TEST(SceneLayerView, aKeptLayerShowsItsPictureWhateverLayBeneath)
+{
+    SceneLayerView layer(SceneLayerView::Mode::kept);
+    layer.resize(200, 120);
+    auto painter = std::make_shared<HolePainter>();
+    layer.setPainter(painter);
+
+    for (const QColor beneath : {QColor(Qt::transparent), QColor(Qt::red)}) {
+        QImage target(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(beneath);
+        layer.render(&target, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+        ASSERT_EQ(layer.keptPicture().size(), target.size());
+        EXPECT_EQ(target.pixel(painter->hole.center()), 0u) << "beneath: " << beneath.name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(target, layer.keptPicture()) << "beneath: " << beneath.name(QColor::HexArgb).toStdString();
+    }
+}
+
 } // namespace
 } // namespace velkor
