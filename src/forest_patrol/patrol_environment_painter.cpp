@@ -191,11 +191,9 @@ void PatrolEnvironmentPainter::fillBareRows(QPainter &painter, QSizeF size)
 
     // The floor is opaque (an opaque picture under opaque corners) and its triangles tile without a gap: every
     // pixel whose centre lies below its far row, above its near row and between its side columns is filled. A
-    // quarter pixel of room keeps rows the rasteriser might round either way out of the count. Counted only on an
-    // unscaled device: on a scaled one the mesh does not land where its positions map to.
+    // quarter pixel of room keeps rows the rasteriser might round either way out of the count.
     const QImage &floor = m_model->pictures().floorPicture();
-    if (toDevice.type() <= QTransform::TxTranslate && !floor.isNull() && !floor.hasAlphaChannel()
-        && !m_floor.empty()) {
+    if (!floor.isNull() && !floor.hasAlphaChannel() && !m_floor.empty()) {
         constexpr int columns = PatrolGroundMesh::columns;
         constexpr int rows = PatrolGroundMesh::rows;
         double farY = -qInf(), nearY = qInf(), leftX = -qInf(), rightX = qInf();
