@@ -130,7 +130,7 @@ protected:
                 QImage image = pixmap.toImage();
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
                 m_filter.applyInPlace(image);
-                m_kept = Kept{key, offset, std::move(image), true, false};
+                m_kept = Kept{key, offset, std::move(image), true, false, false, QRect()};
                 m_kept.opaque = allOpaque(m_kept.image);
             }
             m_kept.key = key;
