@@ -105,60 +105,6 @@ TEST(PatrolEnvironmentPainter, theGroundScrollsWhileTheRunGoes)
     test::saveScreenshot(after, QStringLiteral("patrol_environment"));
 }
 
-// The host keeps the environment's picture and, on each change of the model, paints it again only inside the
-// bounding rectangle of where it moved before and moves now. Followed through a swaying run, that picture must stay
-// the whole paint of the moment: at 960 wide the bob moves the backdrop by under half a pixel and the sky is left
-// alone; at 2600 wide it shifts the backdrop by whole pixels, which must then be painted again.
-TEST(PatrolEnvironmentPainter, aPictureRepaintedWhereItMovesStaysTheWholePaint)
-{
-    const struct {
-        QSizeF size;
-        bool backdropMoves;
-    } cases[] = {{sceneSize, false}, {QSizeF(2600, 500), true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.size.width());
-        auto model = walkingModel(bundled(), 0);
-        model->advance(c.size, model->leadIn()); // the bob starts with the walk
-        PatrolEnvironmentPainter painter(model.get());
-        const auto wholePaint = [&] {
-            QImage canvas(c.size.toSize(), QImage::Format_ARGB32_Premultiplied);
-            canvas.fill(Qt::black);
-            QPainter p(&canvas);
-            p.setRenderHint(QPainter::Antialiasing);
-            painter.paint(p, c.size);
-            return canvas;
-        };
-        QImage kept = wholePaint();
-        std::optional<QRegion> shown = painter.movingArea(c.size);
-        ASSERT_TRUE(shown.has_value());
-        const QPoint sky(int(c.size.width() / 2), int(0.2 * c.size.height()));
-        int skyRepaints = 0;
-        for (int step = 0; step < 24; ++step) {
-            for (int frame = 0; frame < 5; ++frame)
-                model->advance(c.size, 1.0 / 60);
-            const std::optional<QRegion> moving = painter.movingArea(c.size);
-            ASSERT_TRUE(moving.has_value());
-            const QRect changed = (*moving | *shown).boundingRect() & kept.rect();
-            skyRepaints += changed.contains(sky);
-            {
-                QPainter p(&kept);
-                p.setClipRect(changed);
-                p.fillRect(changed, Qt::black);
-                p.setRenderHint(QPainter::Antialiasing);
-                painter.paint(p, c.size);
-            }
-            shown = painter.movingArea(c.size);
-            ASSERT_EQ(kept, wholePaint()) << "step " << step;
-        }
-        if (c.backdropMoves)
-            EXPECT_GT(skyRepaints, 0);
-        else
-            EXPECT_EQ(skyRepaints, 0) << "the sky is kept";
-    }
-    // Without a model nothing says where the ground will be: the whole layer.
-    EXPECT_EQ(PatrolEnvironmentPainter().movingArea(sceneSize), std::nullopt);
-}
-
 // The haze colour is filled only where the backdrop and the floor leave the scene bare, so nothing of what lay
 // under the layer may show through anywhere: painted over two colours, the layer gives the same pixels.
 TEST(PatrolEnvironmentPainter, coversEverythingUnderIt)

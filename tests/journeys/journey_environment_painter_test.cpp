@@ -395,5 +395,45 @@ TEST(JourneyEnvironmentPainter, theStormsForestMovesEverywhere)
     EXPECT_FALSE(painter.movingArea(journeySceneSize));
 }
 
+// The storm route lays the forest patrol's environment under its bypass, over the route's own model (its camera
+// holds still until the route starts). The forest's own area, followed frame by frame from the start at the sizes
+// a screen has, keeps a picture repainted only there equal to the whole paint.
+TEST(JourneyEnvironmentPainter, theStormsForestRepaintedWhereItMovesStaysTheWholePaint)
+{
+    for (const QSizeF size : {journeySceneSize, QSizeF(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        JourneyModel storm = makePatternedJourney(JourneyKind::storm, 12);
+        startJourney(storm);
+        PatrolEnvironmentPainter forest(&storm);
+        const QRect scene(QPoint(0, 0), size.toSize());
+        const auto wholePaint = [&] {
+            QImage canvas(scene.size(), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::black);
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::Antialiasing);
+            forest.paint(p, size);
+            return canvas;
+        };
+        QImage kept = wholePaint();
+        std::optional<QRegion> shown = forest.movingArea(size);
+        ASSERT_TRUE(shown);
+        for (int frame = 0; frame < 60; ++frame) {
+            storm.advance(size, test::journeyFrame);
+            const std::optional<QRegion> moving = forest.movingArea(size);
+            ASSERT_TRUE(moving);
+            const QRect changed = (*moving | *shown).boundingRect() & scene;
+            {
+                QPainter p(&kept);
+                p.setClipRect(changed);
+                p.fillRect(changed, Qt::black);
+                p.setRenderHint(QPainter::Antialiasing);
+                forest.paint(p, size);
+            }
+            shown = forest.movingArea(size);
+            ASSERT_EQ(kept, wholePaint()) << "frame " << frame;
+        }
+    }
+}
+
 } // namespace
 } // namespace velkor

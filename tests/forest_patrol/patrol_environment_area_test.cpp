@@ -1,0 +1,95 @@
+#include "forest_patrol/patrol_assets.h"
+#include "forest_patrol/patrol_environment_painter.h"
+#include "forest_patrol/patrol_model.h"
+
+#include "support/task_runner.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velkor::patrol_environment_area_test {
+namespace {
+
+std::shared_ptr<const PatrolAssets> bundledPictures()
+{
+    static const auto assets = std::make_shared<const PatrolAssets>(test::await(PatrolAssets::load()));
+    return assets;
+}
+
+QString sizeName(QSizeF size, double ratio)
+{
+    return QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(ratio);
+}
+
+// The host keeps the environment's picture and, on each change of the model, paints it again only inside the
+// bounding rectangle of where it moved before and moves now. Followed frame by frame through a swaying run, that
+// picture must stay the whole paint of the moment at every size and pixel ratio a screen has: where the far row,
+// the right edge or the bob's shift land on a fraction of a pixel, a pixel left out of the area keeps an old
+// colour. At 960 wide the bob moves the backdrop by under half a pixel and the sky is left alone; at 2600 wide it
+// shifts the backdrop by whole pixels, which must then be painted again.
+TEST(PatrolEnvironmentPainter, aPictureRepaintedWhereItMovesStaysTheWholePaint)
+{
+    enum class Sky { kept, repainted, either };
+    const struct {
+        QSizeF size;
+        double ratio;
+        Sky sky;
+    } cases[] = {
+        {{960, 540}, 1, Sky::kept},      {{960, 540}, 2, Sky::either},  {{1280, 720}, 1, Sky::either},
+        {{1280, 720}, 2, Sky::either},   {{1366, 768}, 1, Sky::either}, {{1366, 768}, 2, Sky::either},
+        {{1920, 1080}, 1, Sky::either},  {{1920, 1080}, 2, Sky::either}, {{2600, 500}, 1, Sky::repainted},
+        {{2600, 500}, 2, Sky::repainted}, {{1280, 720}, 1.5, Sky::either}, {{1281, 721}, 1, Sky::either},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(sizeName(c.size, c.ratio).toStdString());
+        auto model = std::make_unique<PatrolModel>(bundledPictures(), PatrolSettings{}, std::mt19937(11));
+        model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+        model->beginOnSignal();
+        model->advance(c.size, model->leadIn()); // the bob starts with the walk
+        PatrolEnvironmentPainter painter(model.get());
+        const QSize pixels = (c.size * c.ratio).toSize();
+        const auto wholePaint = [&] {
+            QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(c.ratio);
+            canvas.fill(Qt::black);
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::Antialiasing);
+            painter.paint(p, c.size);
+            return canvas;
+        };
+        QImage kept = wholePaint();
+        std::optional<QRegion> shown = painter.movingArea(c.size);
+        ASSERT_TRUE(shown.has_value());
+        const QRect scene(QPoint(0, 0), c.size.toSize());
+        const QPoint sky(scene.width() / 2, int(0.2 * c.size.height()));
+        int skyRepaints = 0;
+        // Steps of one to three frames of 60 a second, so that the bob and the walk land in many places.
+        for (int step = 0; step < 40; ++step) {
+            for (int frame = 0; frame <= step % 3; ++frame)
+                model->advance(c.size, 1.0 / 60);
+            const std::optional<QRegion> moving = painter.movingArea(c.size);
+            ASSERT_TRUE(moving.has_value());
+            const QRect changed = (*moving | *shown).boundingRect() & scene;
+            skyRepaints += changed.contains(sky);
+            {
+                QPainter p(&kept);
+                p.setClipRect(changed);
+                p.fillRect(changed, Qt::black);
+                p.setRenderHint(QPainter::Antialiasing);
+                painter.paint(p, c.size);
+            }
+            shown = painter.movingArea(c.size);
+            ASSERT_EQ(kept, wholePaint()) << "step " << step;
+        }
+        if (c.sky == Sky::repainted)
+            EXPECT_GT(skyRepaints, 0);
+        else if (c.sky == Sky::kept)
+            EXPECT_EQ(skyRepaints, 0) << "the sky is kept";
+    }
+    // Without a model nothing says where the ground will be: the whole layer.
+    EXPECT_EQ(PatrolEnvironmentPainter().movingArea(QSizeF(960, 540)), std::nullopt);
+}
+
+} // namespace
+} // namespace velkor::patrol_environment_area_test
