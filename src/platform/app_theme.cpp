@@ -61,6 +61,14 @@ const char *appFontFamily()
     return "Liberation Sans";
 }
 
+QFont appFont(int pixelSize, bool bold)
+{
+    QFont font(QString::fromLatin1(appFontFamily()));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 void applyAppTheme(QApplication &app)
 {
     QFont::insertSubstitution(QStringLiteral("Arial"), QString::fromLatin1(appFontFamily()));

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QFont;
 
 namespace velkor {
 
@@ -10,5 +11,7 @@ void applyAppTheme(QApplication &app);
 
 // The family that stands in for "Arial" in painters and style sheets.
 const char *appFontFamily();
+// That family at a size in pixels, bold or regular.
+QFont appFont(int pixelSize, bool bold = false);
 
 } // namespace velkor

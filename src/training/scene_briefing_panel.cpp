@@ -13,14 +13,6 @@ namespace velkor {
 
 namespace {
 
-QFont briefingFont(int pixelSize, bool bold)
-{
-    QFont font(QString::fromLatin1(appFontFamily()));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 // The instruction text as rich text only for its line height; the text itself is shown as written.
 QString bodyMarkup(const QString &text)
 {
@@ -50,11 +42,11 @@ SceneBriefing::SceneBriefing(const QString &text, QWidget *parent)
         " { background: transparent; }"));
 
     auto *heading = new TrText(QStringLiteral("INSTRUKCJA • START RĘCZNY"));
-    heading->setFont(briefingFont(12, true));
+    heading->setFont(appFont(12, true));
     heading->setStyleSheet(AppStyle::textColour(AppPalette::accent));
     heading->setWordWrap(true);
 
-    m_body->setFont(briefingFont(13, false));
+    m_body->setFont(appFont(13, false));
     m_body->setStyleSheet(AppStyle::textColour(AppPalette::text));
     m_body->setTextFormat(Qt::RichText);
     m_body->setWordWrap(true);
@@ -62,7 +54,7 @@ SceneBriefing::SceneBriefing(const QString &text, QWidget *parent)
     auto *manualStart = new TrText(QStringLiteral(
         "Gdy będziesz gotowy, kliknij START w scenie lub traf w niego skalibrowanym laserem. Komenda i bip pojawią się "
         "dopiero wtedy."));
-    manualStart->setFont(briefingFont(12, false));
+    manualStart->setFont(appFont(12, false));
     manualStart->setStyleSheet(AppStyle::sheet(u"color: @text/180;"));
     manualStart->setWordWrap(true);
 

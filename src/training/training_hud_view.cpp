@@ -52,10 +52,7 @@ QFont hudFont(int pixelSize, bool bold)
 {
     // Arial's figures (and those of the face standing in for it) are all one width, so running times do not
     // shift sideways as they count.
-    QFont font(QString::fromLatin1(appFontFamily()));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+    return appFont(pixelSize, bold);
 }
 
 // Text with the display's two shadows: a soft one all around (approximated by four faint copies, since a real

@@ -12,13 +12,6 @@
 namespace velkor {
 namespace {
 
-QFont font(int pixelSize, bool bold)
-{
-    QFont result(QString::fromLatin1(appFontFamily()));
-    result.setPixelSize(pixelSize);
-    result.setBold(bold);
-    return result;
-}
 
 // A half-covered backdrop, as under a display's translucent panel, painted on with `draw` in `textFont`.
 QImage drawn(double ratio, const QFont &textFont, const std::function<void(QPainter &)> &draw)
@@ -49,7 +42,7 @@ TEST(LaidOutText, drawsThePixelsOfDrawText)
             for (const bool bold : {false, true}) {
                 for (const QString &text : texts) {
                     for (const QPointF baseline : baselines) {
-                        const QFont textFont = font(pixelSize, bold);
+                        const QFont textFont = appFont(pixelSize, bold);
                         LaidOutText laidOut;
                         const QImage expected =
                             drawn(ratio, textFont, [&](QPainter &p) { p.drawText(baseline, text); });
@@ -93,9 +86,9 @@ TEST(LaidOutText, shapesAgainWhenTheTextOrTheFontChanges)
         QFont font;
         QString text;
     } steps[] = {
-        {font(30, true), QStringLiteral("1.23")},  {font(30, true), QStringLiteral("1.24")},
-        {font(30, false), QStringLiteral("1.24")}, {font(14, false), QStringLiteral("1.24")},
-        {font(14, false), QString()},              {font(14, false), QStringLiteral("1.24")},
+        {appFont(30, true), QStringLiteral("1.23")},  {appFont(30, true), QStringLiteral("1.24")},
+        {appFont(30, false), QStringLiteral("1.24")}, {appFont(14, false), QStringLiteral("1.24")},
+        {appFont(14, false), QString()},              {appFont(14, false), QStringLiteral("1.24")},
     };
     for (const auto &step : steps)
         EXPECT_EQ(kept(step.font, step.text), plain(step.font, step.text))
