@@ -114,6 +114,27 @@ TEST(ProjectionPaletteMatrix, pureRedAtStrengthZero)
     EXPECT_TRUE(colorNear(red, QColor(51, 97, 26), 1)) << red.name().toStdString();
 }
 
+// The same spots seen through a palette that keeps its child's picture and through one that grabs it afresh.
+struct KeptAndFreshPalettes {
+    explicit KeptAndFreshPalettes(CameraCalibration *controller)
+        : keptPalette(kept, nullptr, controller), freshPalette(fresh, nullptr, controller)
+    {
+        keptPalette.setKeepsChild(true);
+        keptPalette.resize(60, 40);
+        freshPalette.resize(60, 40);
+    }
+    void drawBoth(const std::vector<std::pair<QRect, QColor>> &spots)
+    {
+        kept->draw(spots);
+        fresh->draw(spots);
+    }
+
+    Spots *kept = new Spots; // owned by keptPalette
+    Spots *fresh = new Spots; // owned by freshPalette
+    TrainingProjectionPalette keptPalette;
+    TrainingProjectionPalette freshPalette;
+};
+
 class ProjectionPaletteView : public ::testing::Test {
 protected:
     void SetUp() override { controller = makeController(camera); }
@@ -230,20 +251,14 @@ TEST_F(ProjectionPaletteView, aKeptChildIsFilteredOnceUntilToldItChanged)
 TEST_F(ProjectionPaletteView, aKeptChildToldOfAChangedPartFiltersOnlyThatPartAgain)
 {
     activateStrength(0.0);
-    auto *kept = new Spots;
-    auto *fresh = new Spots;
-    TrainingProjectionPalette keptPalette(kept, nullptr, controller.get());
-    keptPalette.setKeepsChild(true);
-    TrainingProjectionPalette freshPalette(fresh, nullptr, controller.get());
-    keptPalette.resize(60, 40);
-    freshPalette.resize(60, 40);
+    KeptAndFreshPalettes palettes(controller.get());
+    auto &[kept, fresh, keptPalette, freshPalette] = palettes;
     kept->draw({{QRect(0, 0, 60, 40), Qt::red}});
     const QImage red = renderWidget(keptPalette);
 
     const std::vector<std::pair<QRect, QColor>> changed = {{QRect(0, 0, 60, 40), Qt::white},
                                                            {QRect(12, 8, 6, 6), QColor(200, 40, 90)}};
-    kept->draw(changed);
-    fresh->draw(changed);
+    palettes.drawBoth(changed);
     const QRect part(10, 5, 20, 12);
     keptPalette.childPartChanged(part);
     const QImage shown = renderWidget(keptPalette);
@@ -261,23 +276,15 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfAChangedPartFiltersOnlyThatPartAga
 TEST_F(ProjectionPaletteView, aKeptChildShowsWhatLiesBeneathWhereverItIsNotOpaque)
 {
     activateStrength(0.3);
-    auto *kept = new Spots;
-    auto *fresh = new Spots;
-    TrainingProjectionPalette keptPalette(kept, nullptr, controller.get());
-    keptPalette.setKeepsChild(true);
-    TrainingProjectionPalette freshPalette(fresh, nullptr, controller.get());
-    keptPalette.resize(60, 40);
-    freshPalette.resize(60, 40);
+    KeptAndFreshPalettes palettes(controller.get());
+    auto &[kept, fresh, keptPalette, freshPalette] = palettes;
     const auto overGreen = [](QWidget &widget) {
         QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(20, 160, 40));
         widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
-    const auto show = [&](const std::vector<std::pair<QRect, QColor>> &spots) {
-        kept->draw(spots);
-        fresh->draw(spots);
-    };
+    const auto show = [&](const std::vector<std::pair<QRect, QColor>> &spots) { palettes.drawBoth(spots); };
 
     show({{QRect(0, 0, 60, 40), QColor(200, 40, 90)}, {QRect(30, 10, 8, 8), QColor(250, 250, 250)}});
     EXPECT_EQ(overGreen(keptPalette), overGreen(freshPalette)) << "covering all";
