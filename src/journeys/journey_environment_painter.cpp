@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -166,10 +167,10 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const Stroke &stroke : fixtureStrokes(size)) {
+    forEachFixtureStroke(size, [&](const Stroke &stroke) {
         painter.setPen(QPen(QColor::fromRgba(stroke.colour), stroke.width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(stroke.line);
-    }
+    });
     if (kind == JourneyKind::night)
         paintLampPools(painter, size);
 
@@ -183,7 +184,7 @@ std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
         return QRegion();
     const JourneyModel &model = *m_model;
     if (model.kind() == JourneyKind::storm)
-        return std::nullopt;
+        return stormMovingArea(size);
     const QImage &picture = model.pictures().backgroundPicture();
     if (!picture.isNull() && (m_backdrop.isNull() || m_backdropKey != picture.cacheKey()))
         return std::nullopt;
@@ -193,13 +194,22 @@ std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
     if (model.kind() == JourneyKind::night)
         top = std::max(top, nightBeam(size).boundingRect().top());
     QRegion area = covering(QRectF(0, top, size.width(), size.height() - top)) & scene;
-    for (const Stroke &stroke : fixtureStrokes(size)) {
+    forEachFixtureStroke(size, [&](const Stroke &stroke) {
         const double half = stroke.width / 2;
         area |= covering(QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half));
-    }
-    for (const LampPool &pool : lampPools(size))
-        area |= covering(poolRect(pool));
+    });
+    forEachLampPool(size, [&](const LampPool &pool) { area |= covering(poolRect(pool)); });
     return area & scene;
+}
+
+std::optional<QRegion> JourneyEnvironmentPainter::stormMovingArea(QSizeF size) const
+{
+    // The forest is made on the first paint: until then the whole layer is new. The ways around the fallen trees
+    // reach 136 m ahead at most, nearer than the floor's far row, so they lie within the floor's moving rows.
+    static_assert(bypassBlock + 8 + 0.5 * bypassPiecesPerSide + bypassBlock < PatrolGroundMesh::farthest);
+    if (!m_forest)
+        return std::nullopt;
+    return m_forest->movingArea(size);
 }
 
 void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
@@ -212,8 +222,9 @@ void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
     // Not antialiased, so that neighbouring pieces meet without a doubly tinted seam.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(bypassColour));
-    for (const QPolygonF &piece : bypassPieces(size))
-        painter.drawPolygon(piece);
+    forEachBypassPiece(size, [&](const std::array<QPointF, 4> &piece) {
+        painter.drawPolygon(piece.data(), int(piece.size()));
+    });
     painter.restore();
 }
 
@@ -434,37 +445,43 @@ void JourneyEnvironmentPainter::line(QPainter &painter, QSizeF size, QRgb colour
     painter.restore();
 }
 
-std::vector<JourneyEnvironmentPainter::Place> JourneyEnvironmentPainter::fixturePlaces(double distance)
+template <typename Visit>
+void JourneyEnvironmentPainter::forEachFixturePlace(double distance, Visit &&visit)
 {
-    std::vector<Place> places;
     if (!std::isfinite(distance))
-        return places;
+        return;
     const auto first = static_cast<long long>(std::floor(distance / fixtureSpacing));
     for (long long i = first; i < first + fixtureCount; ++i) {
         const double z = fixtureSpacing * double(i) + 5;
         const double depth = z - distance;
         if (depth < fixtureNearest)
             continue;
-        places.push_back({i, z, depth});
+        visit(Place{i, z, depth});
     }
+}
+
+std::vector<JourneyEnvironmentPainter::Place> JourneyEnvironmentPainter::fixturePlaces(double distance)
+{
+    std::vector<Place> places;
+    forEachFixturePlace(distance, [&](const Place &place) { places.push_back(place); });
     return places;
 }
 
-std::vector<JourneyEnvironmentPainter::Stroke> JourneyEnvironmentPainter::fixtureStrokes(QSizeF size) const
+template <typename Visit>
+void JourneyEnvironmentPainter::forEachFixtureStroke(QSizeF size, Visit &&visit) const
 {
-    std::vector<Stroke> strokes;
     if (!m_model)
-        return strokes;
+        return;
     const JourneyKind kind = m_model->kind();
     const bool hall = kind == JourneyKind::factory || kind == JourneyKind::garage;
     if (!hall && kind != JourneyKind::port)
-        return strokes;
+        return;
     const double focal = m_model->focal(size);
     const auto add = [&](QRgb colour, double x1, double z1, double x2, double z2, double width, double height) {
         if (const std::optional<QLineF> shown = projectedLine(size, x1, z1, x2, z2, height))
-            strokes.push_back({*shown, width, colour});
+            visit(Stroke{*shown, width, colour});
     };
-    for (const Place &place : fixturePlaces(m_model->distance())) {
+    forEachFixturePlace(m_model->distance(), [&](const Place &place) {
         const double x0 = PatrolModel::pathX(place.z);
         const double s = focal / place.depth;
         const double z = place.z;
@@ -478,25 +495,37 @@ std::vector<JourneyEnvironmentPainter::Stroke> JourneyEnvironmentPainter::fixtur
             add(dashColour, x0 - 1.6, z, x0 - 1.6, z + 3, width, 0);
             add(dashColour, x0 + 1.6, z, x0 + 1.6, z + 3, width, 0);
         }
-    }
+    });
+}
+
+std::vector<JourneyEnvironmentPainter::Stroke> JourneyEnvironmentPainter::fixtureStrokes(QSizeF size) const
+{
+    std::vector<Stroke> strokes;
+    forEachFixtureStroke(size, [&](const Stroke &stroke) { strokes.push_back(stroke); });
     return strokes;
+}
+
+template <typename Visit>
+void JourneyEnvironmentPainter::forEachLampPool(QSizeF size, Visit &&visit) const
+{
+    if (!m_model || m_model->kind() != JourneyKind::night)
+        return;
+    const double focal = m_model->focal(size);
+    const double t = m_model->elapsed();
+    forEachFixturePlace(m_model->distance(), [&](const Place &place) {
+        const bool odd = place.index % 2 != 0;
+        const double x = PatrolModel::pathX(place.z) + (odd ? 2 : -2);
+        const double s = focal / place.depth;
+        visit(LampPool{m_model->project(size, x, place.depth), 1.4 * s, 0.32 * s, std::max(1.0, 0.14 * s),
+                       odd ? coldLamp : warmLamp, 0.1 + 0.035 * std::sin(0.7 * t + double(place.index)),
+                       place.index});
+    });
 }
 
 std::vector<JourneyEnvironmentPainter::LampPool> JourneyEnvironmentPainter::lampPools(QSizeF size) const
 {
     std::vector<LampPool> pools;
-    if (!m_model || m_model->kind() != JourneyKind::night)
-        return pools;
-    const double focal = m_model->focal(size);
-    const double t = m_model->elapsed();
-    for (const Place &place : fixturePlaces(m_model->distance())) {
-        const bool odd = place.index % 2 != 0;
-        const double x = PatrolModel::pathX(place.z) + (odd ? 2 : -2);
-        const double s = focal / place.depth;
-        pools.push_back({m_model->project(size, x, place.depth), 1.4 * s, 0.32 * s, std::max(1.0, 0.14 * s),
-                         odd ? coldLamp : warmLamp, 0.1 + 0.035 * std::sin(0.7 * t + double(place.index)),
-                         place.index});
-    }
+    forEachLampPool(size, [&](const LampPool &pool) { pools.push_back(pool); });
     return pools;
 }
 
@@ -505,21 +534,21 @@ void JourneyEnvironmentPainter::paintLampPools(QPainter &painter, QSizeF size)
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double base = painter.opacity();
-    for (const LampPool &pool : lampPools(size)) {
+    forEachLampPool(size, [&](const LampPool &pool) {
         painter.setOpacity(base * std::clamp(pool.alpha, 0.0, 1.0));
         painter.drawImage(poolRect(pool), blurredPool(pool.colour));
-    }
+    });
     painter.restore();
 }
 
-std::vector<QPolygonF> JourneyEnvironmentPainter::bypassPieces(QSizeF size) const
+template <typename Visit>
+void JourneyEnvironmentPainter::forEachBypassPiece(QSizeF size, Visit &&visit) const
 {
-    std::vector<QPolygonF> pieces;
     if (!m_model)
-        return pieces;
+        return;
     const double d = m_model->distance();
     if (!std::isfinite(d))
-        return pieces;
+        return;
     const auto block = static_cast<long long>(std::floor(d / bypassBlock));
     const auto centre = [](double z, int q, double side) {
         return PatrolModel::pathX(z) + 2.2 * side * squaredSine(std::numbers::pi * q / bypassPiecesPerSide);
@@ -531,13 +560,22 @@ std::vector<QPolygonF> JourneyEnvironmentPainter::bypassPieces(QSizeF size) cons
                 if (z - d < bypassNearest)
                     continue;
                 const double near = centre(z, k, side), far = centre(z + 0.5, k + 1, side);
-                pieces.push_back(QPolygonF({m_model->project(size, near - 0.65, z - d),
-                                            m_model->project(size, near + 0.65, z - d),
-                                            m_model->project(size, far + 0.65, z + 0.5 - d),
-                                            m_model->project(size, far - 0.65, z + 0.5 - d)}));
+                const std::array<QPointF, 4> piece{m_model->project(size, near - 0.65, z - d),
+                                                   m_model->project(size, near + 0.65, z - d),
+                                                   m_model->project(size, far + 0.65, z + 0.5 - d),
+                                                   m_model->project(size, far - 0.65, z + 0.5 - d)};
+                visit(piece);
             }
         }
     }
+}
+
+std::vector<QPolygonF> JourneyEnvironmentPainter::bypassPieces(QSizeF size) const
+{
+    std::vector<QPolygonF> pieces;
+    forEachBypassPiece(size, [&](const std::array<QPointF, 4> &piece) {
+        pieces.push_back(QPolygonF({piece[0], piece[1], piece[2], piece[3]}));
+    });
     return pieces;
 }
 

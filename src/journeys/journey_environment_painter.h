@@ -59,8 +59,9 @@ public:
     bool followsRunTimeOnly() const override { return true; }
     // The floor from its farthest row down (at night the torch beam from its top) with the lamp pools and the
     // fixtures: what the travel and the camera's sway move. The backdrop above the floor, the haze and the vignette
-    // stand still, so the host keeps them. The storm's forest moves everywhere, and a backdrop not yet painted for
-    // the model's picture is a whole new picture: none then.
+    // stand still, so the host keeps them. The storm's is the forest's own area: its floor with the ways on it, the
+    // patches and a backdrop the bob shifted. A backdrop not yet painted for the model's picture is a whole new
+    // picture: none then.
     std::optional<QRegion> movingArea(QSizeF size) const override;
 
     // The floor mesh of the five lit routes: one colour over the floor picture, the night's darker.
@@ -118,6 +119,19 @@ public:
 
 private:
     void paintStorm(QPainter &painter, QSizeF size);
+    // The forest's moving area, which holds the ways around the fallen trees.
+    std::optional<QRegion> stormMovingArea(QSizeF size) const;
+    // What fixturePlaces(), fixtureStrokes(), lampPools() and bypassPieces() list, handed to `visit` one by one in
+    // the same order: a frame's paint and area keep to them without a list made each time. A way's piece is a
+    // std::array<QPointF, 4> of its corners.
+    template <typename Visit>
+    static void forEachFixturePlace(double distance, Visit &&visit);
+    template <typename Visit>
+    void forEachFixtureStroke(QSizeF size, Visit &&visit) const;
+    template <typename Visit>
+    void forEachLampPool(QSizeF size, Visit &&visit) const;
+    template <typename Visit>
+    void forEachBypassPiece(QSizeF size, Visit &&visit) const;
     void paintBackdrop(QPainter &painter, QSizeF size);
     void paintLampPools(QPainter &painter, QSizeF size);
 
