@@ -1,7 +1,7 @@
 #include "city_walk/city_environment_painter.h"
 
 #include "city_walk/city_model.h"
-#include "scene_kit/row_bands.h"
+#include "scene_kit/row_stripes.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -68,21 +68,22 @@ void CityEnvironmentPainter::paint(QPainter &painter, QSizeF size)
 {
     if (size.isEmpty())
         return;
-    if (!m_promenade.isNull()) {
-        const QRectF target = pictureRect(size);
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF source = coverSource(QSizeF(m_promenade.size()), target.size());
-        paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_promenade, source); });
-        painter.restore();
-    }
-
+    const QRectF area(QPointF(), size);
+    const QRectF target = pictureRect(size);
+    const QRectF source = coverSource(QSizeF(m_promenade.size()), target.size());
     QLinearGradient veil(0, 0, 0, size.height());
     veil.setColorAt(0, QColor::fromRgba(0x880A1720));
     veil.setColorAt(0.4, QColor::fromRgba(0x00000000));
     veil.setColorAt(1, QColor::fromRgba(0x5509141A));
-    const QRectF area(QPointF(), size);
-    paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, veil); });
+    // The walking camera moves the whole picture on every frame: its rows are shared out, each stripe drawn with
+    // the picture and then the veil over it.
+    paintInRowStripes(painter, area, [&](QPainter &p) {
+        if (!m_promenade.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, m_promenade, source);
+        }
+        p.fillRect(area, veil);
+    });
 }
 
 } // namespace velkor
