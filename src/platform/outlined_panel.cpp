@@ -1,53 +1,156 @@
 #include "platform/outlined_panel.h"
 
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velkor {
 
-void paintOutlinedPanel(QPainter &painter, const QRect &rect, double radius, const QColor &border,
-                        const QColor &fill)
+namespace {
+
+// The raster engine hands a fill of (rows + 32) / 64 >= 2 parts to its worker threads: 64 rows stay one part.
+constexpr int bandRows = 64;
+
+// The panel's shape as QPainter draws it: the reference the kept pictures are taken from, and what a painter the
+// pictures cannot serve draws. An invalid colour leaves its part out.
+void drawShape(QPainter &painter, const QRect &rect, double radius, bool outlined, const QColor &border,
+               const QColor &fill)
 {
-    const QRectF outline = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
+    if (outlined) {
+        painter.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+        painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect), radius, radius);
+        painter.fillPath(shape, fill);
+    }
+}
+
+void fillInBands(QPainter &painter, const QRect &area, const QColor &fill)
+{
+    for (int top = area.top(); top <= area.bottom(); top += bandRows)
+        painter.fillRect(QRect(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top)), fill);
+}
+
+} // namespace
+
+void OutlinedPanel::paint(QPainter &painter, const QRect &rect, double radius, const QColor &border,
+                          const QColor &fill)
+{
+    Key key;
+    key.outlined = true;
+    key.border = border;
+    key.fill = fill;
+    key.radius = radius;
+    key.rect = rect;
+    paintKept(painter, rect, key);
+}
+
+void OutlinedPanel::paintFill(QPainter &painter, const QRect &rect, double radius, const QColor &fill)
+{
+    Key key;
+    key.fill = fill;
+    key.radius = radius;
+    key.rect = rect;
+    paintKept(painter, rect, key);
+}
+
+void OutlinedPanel::paintKept(QPainter &painter, const QRect &rect, Key key)
+{
+    const QPaintDevice *device = painter.device();
+    const QTransform toDevice = painter.deviceTransform();
+    key.ratio = device ? device->devicePixelRatio() : 0;
+    const QPointF origin = toDevice.map(QPointF(rect.topLeft()));
     // Each corner's arc stays within `corner` pixels of its sides, the border and its antialiased edge within
     // `edge` pixels of the rectangle's sides: everything else is the fill alone.
-    const int corner = static_cast<int>(std::ceil(radius)) + 2;
+    const int corner = static_cast<int>(std::ceil(key.radius)) + 2;
     const int edge = 2;
+    const bool exact = key.ratio >= 1 && key.ratio == std::round(key.ratio) && toDevice.type() <= QTransform::TxScale
+                       && toDevice.m11() == key.ratio && toDevice.m22() == key.ratio
+                       && origin == QPointF(std::round(origin.x()), std::round(origin.y()))
+                       && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!exact || rect.width() < 2 * corner || rect.height() < 2 * corner) {
+        painter.save();
+        drawShape(painter, rect, key.radius, key.outlined, key.border, key.fill);
+        painter.restore();
+        return;
+    }
+
+    if (!(key == m_key) || m_fill.isNull()) {
+        // Drawn where the panel's device pixels fall on the picture's: the same transform but for a whole number
+        // of device pixels, so the rasteriser meets the same fractions of a pixel and leaves the same coverage.
+        const QTransform onPicture(key.ratio, 0, 0, key.ratio, toDevice.dx() - origin.x(), toDevice.dy() - origin.y());
+        const auto layer = [&](const QColor &border, const QColor &fill) {
+            QImage picture(rect.size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter drawing(&picture);
+            drawing.setTransform(onPicture);
+            drawShape(drawing, rect, key.radius, key.outlined, border, fill);
+            drawing.end();
+            picture.setDevicePixelRatio(key.ratio);
+            return picture;
+        };
+        // The fill and the border apart, as the rasteriser lays them one after the other.
+        m_fill = layer(QColor(), key.fill);
+        m_border = key.outlined && key.border.isValid() ? layer(key.border, QColor()) : QImage();
+        if (!m_border.isNull()) {
+            // The corners' border is drawn as it is (below): the picture holds only the straight sides'.
+            const int span = corner * int(key.ratio);
+            const int right = m_border.width() - span;
+            const int bottom = m_border.height() - span;
+            for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+                for (int row = at.y(); row < at.y() + span; ++row)
+                    std::memset(m_border.scanLine(row) + qsizetype(at.x()) * 4, 0, std::size_t(span) * 4);
+            }
+        }
+        m_key = key;
+        ++m_pictureDraws;
+    }
+
     const int x = rect.x();
     const int y = rect.y();
     const int w = rect.width();
     const int h = rect.height();
-    if (w < 2 * corner || h < 2 * corner) {
-        painter.drawRoundedRect(outline, radius, radius);
-        painter.restore();
-        return;
-    }
-    const Qt::ClipOperation clipping = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
     const QRect edges[] = {
-        QRect(x, y, corner, corner),
-        QRect(x + w - corner, y, corner, corner),
-        QRect(x, y + h - corner, corner, corner),
-        QRect(x + w - corner, y + h - corner, corner, corner),
-        QRect(x + corner, y, w - 2 * corner, edge),
-        QRect(x + corner, y + h - edge, w - 2 * corner, edge),
-        QRect(x, y + corner, edge, h - 2 * corner),
-        QRect(x + w - edge, y + corner, edge, h - 2 * corner),
+        QRect(0, 0, w, corner),                        // the top corners and the side between them
+        QRect(0, h - corner, w, corner),               // the bottom ones
+        QRect(0, corner, edge, h - 2 * corner),        // the left side
+        QRect(w - edge, corner, edge, h - 2 * corner), // the right side
     };
+    painter.save();
     for (const QRect &part : edges) {
-        painter.save();
-        painter.setClipRect(part, clipping);
-        painter.drawRoundedRect(outline, radius, radius);
-        painter.restore();
+        const QRectF target = QRectF(part).translated(x, y);
+        const QRectF source(QPointF(part.topLeft()) * key.ratio, QSizeF(part.size()) * key.ratio);
+        painter.drawImage(target, m_fill, source);
+        if (!m_border.isNull())
+            painter.drawImage(target, m_border, source);
     }
-    painter.fillRect(QRect(x + corner, y + edge, w - 2 * corner, h - 2 * edge), fill);
-    painter.fillRect(QRect(x + edge, y + corner, corner - edge, h - 2 * corner), fill);
-    painter.fillRect(QRect(x + w - corner, y + corner, corner - edge, h - 2 * corner), fill);
+    if (!m_border.isNull()) {
+        // A thin pen's arc may lay a pixel twice, which a picture laid once does not repeat to the last bit: the
+        // corners' border is drawn as it is, each within its corner.
+        const QRect corners[] = {
+            QRect(x, y, corner, corner),
+            QRect(x + w - corner, y, corner, corner),
+            QRect(x, y + h - corner, corner, corner),
+            QRect(x + w - corner, y + h - corner, corner, corner),
+        };
+        const Qt::ClipOperation clipping = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        for (const QRect &part : corners) {
+            painter.save();
+            painter.setClipRect(part, clipping);
+            drawShape(painter, rect, key.radius, key.outlined, key.border, QColor());
+            painter.restore();
+        }
+    }
+    fillInBands(painter, QRect(x + edge, y + corner, w - 2 * edge, h - 2 * corner), key.fill);
     painter.restore();
 }
 

@@ -5,7 +5,6 @@
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
-#include "platform/outlined_panel.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
 #include "scene_framework/reactive_host_state.h"
@@ -303,8 +302,8 @@ void ReactiveHostControlsBar::resizeEvent(QResizeEvent *)
 void ReactiveHostControlsBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintOutlinedPanel(painter, rect(), 14, QColor(255, 255, 255, 28),
-                       AppPalette::withAlpha(AppPalette::hudBackdrop, 200));
+    m_panel.paint(painter, rect(), 14, QColor(255, 255, 255, 28),
+                  AppPalette::withAlpha(AppPalette::hudBackdrop, 200));
 }
 
 } // namespace velkor

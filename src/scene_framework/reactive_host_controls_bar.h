@@ -3,6 +3,8 @@
 // The reactive host's bottom panel when the results display sits in the corner (or is hidden): a wrapping row of
 // the run's controls. Also the START and pause controls that both bottom panels carry.
 
+#include "platform/outlined_panel.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -87,6 +89,7 @@ private:
     QPushButton *m_retry;
     Arrangement m_arranged;
     int m_arrangedWidth = -1;
+    OutlinedPanel m_panel;
 };
 
 // The look shared by the host's buttons.

@@ -6,7 +6,6 @@
 #include "platform/app_theme.h"
 #include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
-#include "platform/outlined_panel.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
 #include "scene_framework/reactive_host_state.h"
@@ -296,8 +295,8 @@ int ReactiveHostDashboardPanel::heightForWidth(int) const
 void ReactiveHostDashboardPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintOutlinedPanel(painter, rect(), 14, QColor(255, 255, 255, 28),
-                       AppPalette::withAlpha(AppPalette::hudBackdrop, 205));
+    m_panel.paint(painter, rect(), 14, QColor(255, 255, 255, 28),
+                  AppPalette::withAlpha(AppPalette::hudBackdrop, 205));
 }
 
 } // namespace velkor

@@ -109,6 +109,7 @@ private:
     QToolButton *m_saveStatus;
     QTimer m_saveTurn;
     double m_turn = 0;
+    OutlinedPanel m_panel;
 };
 
 } // namespace velkor

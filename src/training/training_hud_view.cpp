@@ -11,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -308,9 +307,7 @@ void TrainingHud::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 14, 14);
-    painter.fillPath(panel, panelFill);
+    m_panel.paintFill(painter, rect(), 14, panelFill);
 
     const double left = metrics.inset;
     const double right = width() - metrics.inset;

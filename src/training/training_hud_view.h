@@ -6,6 +6,7 @@
 // 192 compact; as high as its content); the caller only places it.
 
 #include "platform/laid_out_text.h"
+#include "platform/outlined_panel.h"
 #include "training/training_hud_texts.h"
 
 #include <QPointer>
@@ -65,6 +66,7 @@ private:
         std::array<LaidOutText, 4> labels;
     };
     Texts m_texts;
+    OutlinedPanel m_panel;
 };
 
 } // namespace velkor
