@@ -203,8 +203,14 @@ void PrecisionTargetPainter::fitPictures(QSizeF size, double ratio)
     });
 }
 
+bool PrecisionTargetPainter::followsRunTimeOnly() const
+{
+    return m_model.exposure() == m_paintedExposure;
+}
+
 void PrecisionTargetPainter::paint(QPainter &painter, QSizeF size)
 {
+    m_paintedExposure = m_model.exposure();
     const double r = m_model.radius(size);
     if (!(r > 0))
         return;

@@ -23,6 +23,9 @@ public:
     // The board with its stand and shadow, the holes with their numbers, the group's centre and the break's
     // word: the rest of the range stays untouched.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The paper's fade, the holes and the break follow the run time; the board stands still. Only the exposure's
+    // length is set apart from the run: a layer painted for another length is painted once more.
+    bool followsRunTimeOnly() const override;
 
 private:
     void fitPictures(QSizeF size, double devicePixelRatio);
@@ -32,6 +35,7 @@ private:
     QSizeF m_size;
     double m_radius = -1;
     double m_ratio = 0;
+    double m_paintedExposure = 0; // the exposure the last paint drew for
     QImage m_board;  // stand, shadow and board
     QPointF m_boardAt;
     QImage m_paper;  // paper, grain and rings

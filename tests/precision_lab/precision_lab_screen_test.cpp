@@ -104,6 +104,50 @@ TEST_F(PrecisionLabScreenTest, exposureButtonsStoreTheSeriesAsInterruptedAndStar
     }
 }
 
+// The target draws nothing of the clock itself: awaiting its start and paused, the frames leave its layer alone.
+// A new exposure length, set apart from the run, paints it once more: paused while the paper is up, a shorter
+// exposure puts the run time into the break.
+TEST_F(PrecisionLabScreenTest, theTargetRestsWhileTheRunStandsAndShowsANewExposure)
+{
+    auto *page = new PrecisionLabScreen(precisionScene(), true, audio(), std::nullopt, seams(), &testBay());
+    shell.navigator().push(page);
+    ASSERT_TRUE(test::waitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+    test::settle();
+    ReactiveTrainingScreen &host = *page->host();
+    SceneLayerView &target = *host.view().targetsLayer();
+    const auto framesPaintTheTarget = [&](int frames) {
+        const int paints = target.paints();
+        for (int i = 0; i < frames; ++i) {
+            frame(host, 0.1);
+            test::settle();
+        }
+        return target.paints() - paints;
+    };
+    framesPaintTheTarget(1);
+    EXPECT_EQ(framesPaintTheTarget(3), 0) << "awaiting the start";
+
+    QTest::mouseClick(host.view().controlsBar()->motionModeButton(), Qt::LeftButton);
+    test::settle();
+    startSeries(host);
+    EXPECT_GT(framesPaintTheTarget(3), 0) << "the paper comes up with the run time";
+    frame(host, 1.0);
+    PrecisionModel &m = model(host);
+    ASSERT_TRUE(m.exposed());
+    host.state().togglePause();
+    framesPaintTheTarget(1);
+    EXPECT_EQ(framesPaintTheTarget(3), 0) << "paused";
+
+    const QColor paperUp = target.grab().toImage().pixelColor(
+        (m.center(0, host.state().sceneSize()) + QPointF(0, 0.5 * m.radius(host.state().sceneSize()))).toPoint());
+    m.changeExposure(1 - m.exposure());
+    ASSERT_FALSE(m.exposed());
+    EXPECT_GT(framesPaintTheTarget(1), 0) << "a new exposure";
+    const QColor paperDown = target.grab().toImage().pixelColor(
+        (m.center(0, host.state().sceneSize()) + QPointF(0, 0.5 * m.radius(host.state().sceneSize()))).toPoint());
+    EXPECT_NE(paperDown, paperUp) << "the paper is down in the break";
+    EXPECT_EQ(framesPaintTheTarget(3), 0) << "paused again";
+}
+
 TEST_F(PrecisionLabScreenTest, screenshotsOfAGroupAndOfABreak)
 {
     ReactiveTrainingScreen &fixed = openRunning(false);
