@@ -1,5 +1,6 @@
 #include "parking/parking_assets.h"
 
+#include "scene_kit/city_atlas.h"
 #include "targets/stage_picture_source.h"
 
 #include <stdexcept>
@@ -30,6 +31,7 @@ ParkingAssets ParkingAssets::decodeAll(bool vehicleEscape, const std::function<Q
         }
         // The painter draws the mask's own picture, so the hit test reads what is shown.
         assets.walkers[std::size_t(sheet)] = mask.image();
+        assets.walkerFigures[std::size_t(sheet)] = figureBounds(mask);
         assets.walkerMasks[std::size_t(sheet)] = std::move(mask);
     }
 

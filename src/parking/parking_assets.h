@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -43,6 +44,9 @@ struct ParkingAssets {
     QImage background;
     std::array<QImage, 2> walkers;
     std::array<PedestrianMask, 2> walkerMasks;
+    // Per sheet, the pixels of each frame's cell that hold any alpha: the pedestrians are drawn and marked as
+    // painted only round them, the rest of a cell being transparent.
+    std::array<std::array<QRect, PedestrianMask::frameCount>, 2> walkerFigures;
     ScenePictureLease lease; // keeps the cached variant in use while this copy lives
 
     // The process-wide pictures of a variant.

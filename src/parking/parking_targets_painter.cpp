@@ -85,6 +85,26 @@ QString ParkingTargetsPainter::noShootText() const
     return m_english ? QStringLiteral("NO-SHOOT  −10 pts") : QStringLiteral("NO-SHOOT  −10 pkt");
 }
 
+bool ParkingTargetsPainter::followsRunTimeOnly() const
+{
+    return !m_model || !m_model->motion() || m_model->completedAt().has_value();
+}
+
+WalkerFrames ParkingTargetsPainter::walkerFrames(const PedestrianPose &pose) const
+{
+    const std::array<QRect, PedestrianMask::frameCount> &figures = m_assets.walkerFigures[std::size_t(pose.sprite)];
+    WalkerFrames frames;
+    frames.frame = pose.frame;
+    frames.blend = pose.blend;
+    frames.current = pose.rect; // whole cells into the box, both frames
+    frames.next = pose.rect;
+    frames.mirrored = pose.flip;
+    frames.mirrorAxis = pose.rect.center().x();
+    frames.currentFigure = figures[std::size_t(pose.frame % PedestrianMask::frameCount)];
+    frames.nextFigure = figures[std::size_t((pose.frame + 1) % PedestrianMask::frameCount)];
+    return frames;
+}
+
 std::optional<QRegion> ParkingTargetsPainter::paintedArea(QSizeF size) const
 {
     if (!m_model || size.isEmpty())
@@ -104,7 +124,20 @@ std::optional<QRegion> ParkingTargetsPainter::paintedArea(QSizeF size) const
         if (!pose.rect.intersects(scene))
             continue;
         const QRectF &rect = pose.rect;
-        area |= covering(rect);
+        // Only round the figures: the rest of their cells is transparent. A figure drawn larger than its cell is
+        // scaled up from a cell-sized layer, whose whole pixels and filtering reach up to two cell pixels further.
+        const WalkerFrames frames = walkerFrames(pose);
+        const QSizeF sheetSize(m_assets.walkers[std::size_t(pose.sprite)].size());
+        const double cellHeight = sheetSize.height() / PedestrianMask::rows;
+        const double spill = cellHeight > 0 ? 2 * std::max(1.0, rect.height() / cellHeight) : 1.0;
+        QRectF figure = WalkerFramePainter::reach(rect, WalkerFramePainter::cellOf(sheetSize, frames.frame),
+                                                  frames.currentFigure)
+                            .united(WalkerFramePainter::reach(
+                                rect, WalkerFramePainter::cellOf(sheetSize, frames.frame + 1), frames.nextFigure))
+                            .adjusted(-spill, -spill, spill, spill);
+        if (pose.flip)
+            figure.moveRight(2 * frames.mirrorAxis - figure.left());
+        area |= covering(figure);
         // The blurred shadow at the feet: three sigmas of 5 beyond the oval.
         area |= covering(QRectF(rect.center().x() - 0.325 * rect.width() - 16,
                                 rect.bottom() - 0.0675 * rect.height() - 16, 0.65 * rect.width() + 32,
@@ -165,14 +198,7 @@ void ParkingTargetsPainter::paintPeople(QPainter &painter, QSizeF size)
                          ellipseAt(QPointF(rect.center().x(), rect.bottom() - 0.055 * rect.height()),
                                    0.65 * rect.width(), 0.025 * rect.height()),
                          {}, 5, QColor::fromRgba(0x66000000));
-        WalkerFrames frames;
-        frames.frame = pose.frame;
-        frames.blend = pose.blend;
-        frames.current = rect; // whole cells into the box, both frames
-        frames.next = rect;
-        frames.mirrored = pose.flip;
-        frames.mirrorAxis = rect.center().x();
-        m_walker.paint(painter, m_assets.walkers[std::size_t(pose.sprite)], frames);
+        m_walker.paint(painter, m_assets.walkers[std::size_t(pose.sprite)], walkerFrames(pose));
         drawLabel(painter, text, QPointF(rect.center().x(), rect.top() - 5), QColor::fromRgba(0xFFE5C48B), 9);
     }
 }

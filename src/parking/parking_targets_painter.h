@@ -21,6 +21,7 @@ class QPointF;
 namespace velkor {
 
 class ParkingModel;
+struct PedestrianPose;
 
 class ParkingTargetsPainter : public ScenePainter {
 public:
@@ -32,6 +33,9 @@ public:
     // The opponent while shown, the pedestrians, their shadows and labels, the markers, the leaves and the
     // no-shoot notice.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // Standing pedestrians (the static mode, or a run over) leave nothing moving on the clock but the markers'
+    // fade; walking ones move on the scene clock, also while the scene awaits its start.
+    bool followsRunTimeOnly() const override;
 
     bool english() const { return m_english; }
     // The labels of the last paint, in drawing order.
@@ -47,6 +51,8 @@ private:
     void paintPeople(QPainter &painter, QSizeF size);
     void paintMarkers(QPainter &painter);
     void paintLeaves(QPainter &painter, QSizeF size);
+    // The walk frames of `pose` with their figures, as the walker painter takes them.
+    WalkerFrames walkerFrames(const PedestrianPose &pose) const;
     void drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize = 11);
     QString pedestrianText() const;
     QString noShootText() const;

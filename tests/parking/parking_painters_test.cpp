@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 
@@ -155,6 +157,70 @@ TEST_F(ParkingPaintersTest, drawsOnlyWhereItSaysItDraws)
                 << "frame " << frame << (english ? " in English" : " in Polish");
             model.advance(scene, 0.4);
         }
+    }
+}
+
+// The test sheets with every cell `factor` times as large: figures in proportion to their cells.
+ParkingAssets enlargedWalkers(int factor)
+{
+    return ParkingAssets::decodeAll(false, [factor](const QString &asset) {
+        const QImage picture = test::decodeTestParkingPicture(asset);
+        if (asset != ParkingAssets::walkerAsset(0) && asset != ParkingAssets::walkerAsset(1))
+            return picture;
+        return picture.scaled(picture.size() * factor);
+    });
+}
+
+// The pedestrians are marked as painted only round their figures, not over the transparent rest of their cells:
+// drawn larger than their cells (scaled up from a cell-sized cross-fade) and smaller (cross-faded in place),
+// walking, the woman mirrored. Every pixel drawn still lies inside the marked area.
+TEST(ParkingTargetsPainter, pedestriansAreMarkedOnlyRoundTheirFigures)
+{
+    struct Row {
+        const char *name;
+        QSizeF size;
+        int cellFactor;
+    };
+    for (const Row &row : {Row{"larger than their cells", scene, 1}, Row{"within their cells", QSizeF(480, 270), 4}}) {
+        SCOPED_TRACE(row.name);
+        const ParkingAssets assets = enlargedWalkers(row.cellFactor);
+        ParkingModel model(assets.walkerMasks, false, assets.opponentMask, std::mt19937(7));
+        model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
+        model.beginOnSignal();
+        ParkingTargetsPainter painter(model, assets, false);
+        const QSizeF size = row.size;
+        int checked = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            model.advance(size, 0.37);
+            QImage canvas(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter onto(&canvas);
+            painter.paint(onto, size);
+            onto.end();
+            const std::optional<QRegion> area = painter.paintedArea(size);
+            ASSERT_TRUE(area.has_value());
+            ASSERT_EQ(test::pixelsDrawnOutside(canvas, *area), 0) << "frame " << frame;
+            const std::array<PedestrianPose, 3> poses = model.people(size);
+            for (const PedestrianPose &pose : poses) {
+                const QRectF &rect = pose.rect;
+                const bool alone = std::ranges::none_of(poses, [&](const PedestrianPose &other) {
+                    return &other != &pose && other.rect.intersects(rect);
+                });
+                if (!alone || !QRectF(QPointF(), size).contains(rect))
+                    continue;
+                // The transparent quarter of the cell beside the figure, at the height of its chest (clear of its
+                // label above and of the shadows at the feet): on the left of a man walking right, on the right of
+                // the mirrored woman. The opponent's board, with its shadow and label, is marked as painted anyway.
+                const double u = pose.flip ? 0.9 : 0.1;
+                const QPoint beside =
+                    QPointF(rect.left() + u * rect.width(), rect.top() + 0.35 * rect.height()).toPoint();
+                if (model.board(size).adjusted(-30, -30, 30, 30).contains(beside))
+                    continue;
+                EXPECT_FALSE(area->contains(beside)) << "frame " << frame << ", sheet " << pose.sprite;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 10);
     }
 }
 

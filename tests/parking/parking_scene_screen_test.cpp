@@ -6,6 +6,7 @@
 #include "parking/parking_test_pictures.h"
 #include "scene_framework/host_test_fixture.h"
 #include "scene_framework/reactive_host_controls_bar.h"
+#include "scene_framework/scene_layer_view.h"
 #include "scene_kit/scene_loading_page.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -118,6 +119,36 @@ TEST_F(ParkingSceneScreenTest, aRunScoresTheOpponentAndStoresAReadableSession)
     const ArenaSession stored = ArenaSession::fromJson(model.snapshot(true).toJson());
     EXPECT_EQ(stored.totalPoints(), 5);
     EXPECT_EQ(stored.modeLabel(), QStringLiteral("Parking dzienny / piesi stoją"));
+}
+
+// Walking pedestrians move on the scene clock, also while the scene awaits its start, so their layer is painted on
+// every frame. Standing ones (the static mode) leave nothing to paint on frames that move only the clock; the
+// start and the run time paint it again.
+TEST_F(ParkingSceneScreenTest, theTargetsRestWhileThePedestriansStand)
+{
+    ReactiveTrainingScreen *host = openHost(push(false, QStringLiteral("Auto Sytuacyjne")));
+    ASSERT_NE(host, nullptr);
+    SceneLayerView &targets = *host->view().targetsLayer();
+    const auto framesPaintTheTargets = [&](int frames) {
+        const int paints = targets.paints();
+        for (int i = 0; i < frames; ++i) {
+            frame(*host, 0.1);
+            settle();
+        }
+        return targets.paints() - paints;
+    };
+    ASSERT_TRUE(modelOf(*host).motion());
+    framesPaintTheTargets(1);
+    EXPECT_GT(framesPaintTheTargets(3), 0) << "walking while awaiting the start";
+
+    QTest::mouseClick(host->view().controlsBar()->staticModeButton(), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(modelOf(*host).motion());
+    framesPaintTheTargets(1);
+    EXPECT_EQ(framesPaintTheTargets(3), 0) << "standing, awaiting the start";
+
+    startSeries(*host);
+    EXPECT_GT(framesPaintTheTargets(3), 0) << "the opponent comes and goes with the run time";
 }
 
 } // namespace
