@@ -1,20 +1,17 @@
 #include "scene_kit/row_stripes.h"
 
+#include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace velkor {
@@ -24,87 +21,12 @@ namespace {
 // Fewer rows than the raster engine hands to its own worker threads, so a stripe stays on whoever draws it.
 constexpr int stripeRows = 64;
 
-// How many threads share a fill of `pixels`: one for every 192 K pixels (a tenth of a full-HD screen), up to four
-// and to half the machine's threads, so that the camera's analysis keeps cores of its own; one where starting a
-// thread costs more than it saves, or on a pool thread already.
-int threadsFor(qsizetype pixels)
-{
-    constexpr qsizetype pixelsPerThread = 192 * 1024;
-    constexpr int mostThreads = 4;
-    const int threads = QThread::idealThreadCount();
-    if (pixels < 2 * pixelsPerThread || threads < 2 || QThreadPool::globalInstance()->contains(QThread::currentThread()))
-        return 1;
-    return int(std::clamp<qsizetype>(pixels / pixelsPerThread, 2, std::clamp(threads / 2, 2, mostThreads)));
-}
-
-// What a helper needs to draw stripes as the caller's painter would: the pixels and the painter's state.
-struct Stripes {
-    uchar *bits = nullptr;
-    int width = 0;
-    int height = 0;
-    qsizetype bytesPerLine = 0;
-    QTransform toDevice;
-    QTransform fromDevice;
-    std::optional<QRectF> clip;
-    QPainter::RenderHints hints;
-    qreal opacity = 1;
-    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-    int first = 0;      // the first device row
-    int end = 0;        // one past the last device row
-    int count = 0;      // stripes
-    double deviceWidth = 0;
-
-    // Stripe `stripe` in the painter's coordinates, across the whole device.
-    QRectF band(int stripe) const
-    {
-        const int top = first + stripe * stripeRows;
-        const int bottom = std::min(end, top + stripeRows);
-        return fromDevice.mapRect(QRectF(0, top, deviceWidth, bottom - top));
-    }
-};
-
-struct Shared {
-    std::atomic<int> next{0};
-    QSemaphore finished; // one for each stripe a helper has drawn, released once its painter has ended
-    const std::function<void(QPainter &)> *draw = nullptr;
-};
-
 void drawStripe(QPainter &painter, const QRectF &band, const std::function<void(QPainter &)> &draw)
 {
     painter.save();
     painter.setClipRect(band, Qt::IntersectClip);
     draw(painter);
     painter.restore();
-}
-
-// A helper takes stripes until none is left. Its painter is made only once it holds one, on a picture of its own
-// over the caller's pixels, and ended before it tells the caller: a helper that a busy machine starts late finds
-// nothing left and touches nothing of the caller's.
-void helpWith(const std::shared_ptr<Shared> &shared, const Stripes &stripes)
-{
-    std::optional<QImage> pixels;
-    std::optional<QPainter> painter;
-    int drawn = 0;
-    for (int stripe = shared->next++; stripe < stripes.count; stripe = shared->next++) {
-        if (!painter) {
-            pixels.emplace(stripes.bits, stripes.width, stripes.height, stripes.bytesPerLine,
-                           QImage::Format_ARGB32_Premultiplied);
-            painter.emplace(&*pixels);
-            painter->setRenderHints(stripes.hints);
-            painter->setOpacity(stripes.opacity);
-            painter->setCompositionMode(stripes.mode);
-            // In device pixels under the caller's whole transform: the raster engine then maps every coordinate
-            // with the very matrix the caller's painter uses, whatever the caller's pixel ratio.
-            painter->setWorldTransform(stripes.toDevice);
-            if (stripes.clip)
-                painter->setClipRect(*stripes.clip);
-        }
-        drawStripe(*painter, stripes.band(stripe), *shared->draw);
-        ++drawn;
-    }
-    painter.reset();
-    pixels.reset();
-    shared->finished.release(drawn);
 }
 
 } // namespace
@@ -129,41 +51,46 @@ void paintInRowStripes(QPainter &painter, const QRectF &area, const std::functio
         clip = painter.clipBoundingRect();
         rows &= toDevice.mapRect(*clip);
     }
-
-    Stripes stripes;
-    stripes.first = int(std::floor(rows.top()));
-    stripes.end = int(std::ceil(rows.bottom()));
-    const int threads = rows.isEmpty() ? 1 : threadsFor(qsizetype(std::ceil(rows.width())) * (stripes.end - stripes.first));
+    const int first = int(std::floor(rows.top()));
+    const int end = int(std::ceil(rows.bottom()));
+    const int threads = rows.isEmpty() ? 1 : poolThreadsFor(qsizetype(std::ceil(rows.width())) * (end - first));
     if (threads < 2) {
         paintInRowBands(painter, area, draw);
         return;
     }
-    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
-    stripes.bits = const_cast<uchar *>(image->constBits());
-    stripes.width = image->width();
-    stripes.height = image->height();
-    stripes.bytesPerLine = image->bytesPerLine();
-    stripes.toDevice = toDevice;
-    stripes.fromDevice = toDevice.inverted();
-    stripes.clip = clip;
-    stripes.hints = painter.renderHints();
-    stripes.opacity = painter.opacity();
-    stripes.mode = painter.compositionMode();
-    stripes.count = (stripes.end - stripes.first + stripeRows - 1) / stripeRows;
-    stripes.deviceWidth = image->width();
 
-    const auto shared = std::make_shared<Shared>();
-    shared->draw = &draw;
-    for (int helper = 1; helper < threads; ++helper) {
-        if (!QThreadPool::globalInstance()->tryStart([shared, stripes] { helpWith(shared, stripes); }))
-            break;
-    }
-    int mine = 0;
-    for (int stripe = shared->next++; stripe < stripes.count; stripe = shared->next++) {
-        drawStripe(painter, stripes.band(stripe), draw);
-        ++mine;
-    }
-    shared->finished.acquire(stripes.count - mine);
+    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
+    uchar *const bits = const_cast<uchar *>(image->constBits());
+    const int width = image->width();
+    const int height = image->height();
+    const qsizetype bytesPerLine = image->bytesPerLine();
+    const QTransform fromDevice = toDevice.inverted();
+    // The caller's painter changes while it draws its own stripes: helpers take its state from here.
+    const QPainter::RenderHints hints = painter.renderHints();
+    const qreal opacity = painter.opacity();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    const QThread *const caller = QThread::currentThread();
+    const int stripes = (end - first + stripeRows - 1) / stripeRows;
+    runPoolJobs(stripes, threads, [&](int stripe) {
+        const int top = first + stripe * stripeRows;
+        const QRectF band = fromDevice.mapRect(QRectF(0, top, width, std::min(end, top + stripeRows) - top));
+        if (QThread::currentThread() == caller) {
+            drawStripe(painter, band, draw);
+            return;
+        }
+        // A helper's painter on a picture of its own over the same pixels, ended before the caller hears of it.
+        QImage pixels(bits, width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+        QPainter helper(&pixels);
+        helper.setRenderHints(hints);
+        helper.setOpacity(opacity);
+        helper.setCompositionMode(mode);
+        // In device pixels under the caller's whole transform: the raster engine then maps every coordinate with
+        // the very matrix the caller's painter uses, whatever the caller's pixel ratio.
+        helper.setWorldTransform(toDevice);
+        if (clip)
+            helper.setClipRect(*clip);
+        drawStripe(helper, band, draw);
+    });
 }
 
 } // namespace velkor

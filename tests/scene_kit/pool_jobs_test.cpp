@@ -1,0 +1,57 @@
+#include "scene_kit/pool_jobs.h"
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace velkor {
+namespace {
+
+TEST(PoolJobs, everyJobRunsOnceAndAllHaveRunWhenTheCallReturns)
+{
+    for (const int threads : {1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::atomic<int>> runs(40);
+        std::atomic<int> onCaller{0};
+        const QThread *caller = QThread::currentThread();
+        runPoolJobs(int(runs.size()), threads, [&](int job) {
+            // Slow enough that helpers take some of the jobs.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            onCaller += QThread::currentThread() == caller;
+            ++runs[std::size_t(job)];
+        });
+        for (const std::atomic<int> &count : runs)
+            EXPECT_EQ(count.load(), 1);
+        if (threads == 1)
+            EXPECT_EQ(onCaller.load(), int(runs.size()));
+    }
+    runPoolJobs(0, 4, [](int) { ADD_FAILURE() << "no job to run"; });
+}
+
+TEST(PoolJobs, aSmallAreaOrAPoolThreadIsNotShared)
+{
+    EXPECT_EQ(poolThreadsFor(100 * 100), 1);
+    if (QThread::idealThreadCount() >= 4)
+        EXPECT_GE(poolThreadsFor(1920 * 1080), 2);
+    EXPECT_LE(poolThreadsFor(1920 * 1080), 4);
+
+    // On a pool thread the pool's other threads may all be waiting already: that thread draws alone.
+    std::atomic<int> onPool{0};
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+        onPool = poolThreadsFor(1920 * 1080);
+        done.release();
+    });
+    done.acquire();
+    EXPECT_EQ(onPool.load(), 1);
+}
+
+} // namespace
+} // namespace velkor
