@@ -201,19 +201,20 @@ QRegion ChallengeTargetsPainter::stationArea(QSizeF size, int station) const
     const double a = std::min(w, h) / 900;
     const double r = m_model.radius(size);
     const double foot = 0.76 * h;
-    QRegion area;
+    QRegion area = stationStandArea(size, station);
     for (int i = 0; i < 3; ++i) {
         // The moving plates swing up to 0.06 w either side of where they stand when the station starts.
         const double x = w * (0.27 + 0.23 * i);
         const double swing = station == 2 ? 0.06 * w : 0;
         const double y = i == 1 ? 0.485 * h : 0.555 * h;
         if (station == 2) {
-            area |= beamArea(QPointF(w * (0.19 + 0.23 * i), 0.74 * h), QPointF(w * (0.35 + 0.23 * i), 0.74 * h), 9 * a);
             area |= covering(QRectF(QPointF(x - swing - 7 * a, 0.74 * h - 7 * a),
                                     QPointF(x + swing + 7 * a, 0.74 * h + 7 * a)));
+            area |= beamArea(QPointF(x - swing, foot), QPointF(x + swing, y), 7 * a);
+            area |= footArea(QPointF(x - swing, foot), 28 * a) | footArea(QPointF(x + swing, foot), 28 * a);
+            area |= labelArea(QPointF(x - swing, foot + 10 * a), 11 * a, 1)
+                | labelArea(QPointF(x + swing, foot + 10 * a), 11 * a, 1);
         }
-        area |= beamArea(QPointF(x - swing, foot), QPointF(x + swing, y), 7 * a);
-        area |= footArea(QPointF(x - swing, foot), 28 * a) | footArea(QPointF(x + swing, foot), 28 * a);
         if (station == 1) {
             const QSizeF sheet(2.2 * r, 2.2 * r * 570.0 / 450.0);
             area |= covering(QRectF(QPointF(x, y) - QPointF(sheet.width() / 2, sheet.height() / 2), sheet));
@@ -221,7 +222,46 @@ QRegion ChallengeTargetsPainter::stationArea(QSizeF size, int station) const
         } else {
             area |= steelArea(QRectF(QPointF(x - swing - r, y - r), QPointF(x + swing + r, y + r)));
         }
+    }
+    return area;
+}
+
+QRegion ChallengeTargetsPainter::stationStandArea(QSizeF size, int station)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double foot = 0.76 * h;
+    QRegion area;
+    for (int i = 0; i < 3; ++i) {
+        const double x = w * (0.27 + 0.23 * i);
+        if (station == 2) {
+            area |= beamArea(QPointF(w * (0.19 + 0.23 * i), 0.74 * h), QPointF(w * (0.35 + 0.23 * i), 0.74 * h), 9 * a);
+            continue;
+        }
+        area |= beamArea(QPointF(x, foot), QPointF(x, i == 1 ? 0.485 * h : 0.555 * h), 7 * a);
+        area |= footArea(QPointF(x, foot), 28 * a);
         area |= labelArea(QPointF(x, foot + 10 * a), 11 * a, 1);
+    }
+    return area;
+}
+
+QRegion ChallengeTargetsPainter::cascadeRailArea(QSizeF size) const
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double a = std::min(w, h) / 900;
+    const double r = m_model.radius(size);
+    const double rail = 0.74 * h;
+    QRegion area = beamArea(QPointF(0.105 * w, rail), QPointF(0.9 * w, rail), 12 * a);
+    for (int i = 0; i < ChallengeModel::plates; ++i) {
+        const QPointF c = m_model.center(i, size);
+        const QPointF pivot = c + QPointF(0, r);
+        area |= beamArea(QPointF(c.x(), rail), pivot, 7 * a);
+        area |= beamArea(QPointF(c.x(), rail), QPointF(c.x(), rail + 20 * a), 6 * a);
+        area |= footArea(QPointF(c.x(), rail + 20 * a), 25 * a);
+        area |= covering(QRectF(pivot - QPointF(7 * a, 7 * a), QSizeF(14 * a, 14 * a)));
+        area |= labelArea(QPointF(c.x(), rail + 27 * a), 13 * a, 1);
     }
     return area;
 }
@@ -233,7 +273,7 @@ QRegion ChallengeTargetsPainter::cascadeArea(QSizeF size) const
     const double a = std::min(w, h) / 900;
     const double r = m_model.radius(size);
     const double rail = 0.74 * h;
-    QRegion area = beamArea(QPointF(0.105 * w, rail), QPointF(0.9 * w, rail), 12 * a);
+    QRegion area = cascadeRailArea(size);
     double left = w;
     double right = 0;
     for (int i = 0; i < ChallengeModel::plates; ++i) {
@@ -241,14 +281,9 @@ QRegion ChallengeTargetsPainter::cascadeArea(QSizeF size) const
         const QPointF pivot = c + QPointF(0, r);
         left = std::min(left, pivot.x());
         right = std::max(right, pivot.x());
-        area |= beamArea(QPointF(c.x(), rail), pivot, 7 * a);
-        area |= beamArea(QPointF(c.x(), rail), QPointF(c.x(), rail + 20 * a), 6 * a);
-        area |= footArea(QPointF(c.x(), rail + 20 * a), 25 * a);
-        // The plate raised up to its full height above its pivot, and the pivot's disc.
+        // The plate raised up to its full height above its pivot, and its lamp.
         area |= steelArea(QRectF(QPointF(pivot.x() - r, pivot.y() - 2 * r), QPointF(pivot.x() + r, pivot.y())));
-        area |= covering(QRectF(pivot - QPointF(7 * a, 7 * a), QSizeF(14 * a, 14 * a)));
         area |= covering(QRectF(QPointF(c.x() - 4 * a, rail - 16 * a), QSizeF(8 * a, 8 * a)));
-        area |= labelArea(QPointF(c.x(), rail + 27 * a), 13 * a, 1);
     }
     // The cables between the pivots sag to 0.79 h; their curves stay within their control points, and the bead
     // runs along them.
@@ -337,20 +372,42 @@ void ChallengeTargetsPainter::drawStation(QPainter &painter, QSizeF size, int st
     const double r = m_model.radius(size);
     const bool current = station == m_model.station();
     const double foot = 0.76 * h;
+    // What stands still is kept as one picture per station and size: the first two stations' posts, feet and
+    // numbers, the last one's rails. Each target lies over its own stand alone, drawn after it as before.
+    const auto stand = [&](QPainter &p, int i, QPointF at) {
+        const QPointF ground(at.x(), foot);
+        beam(p, ground, at, station == 1 ? 5 * a : 7 * a);
+        steel.foot(p, ground, 28 * a);
+    };
+    const auto placeOf = [&](int i) {
+        // The station being travelled to stands where it will be when it starts.
+        if (current)
+            return m_model.center(3 * station + i, size);
+        return QPointF(w * (0.27 + 0.23 * i) + (station == 2 ? 0.06 * w * std::sin(i) : 0.0),
+                       i == 1 ? 0.485 * h : 0.555 * h);
+    };
+    const auto number = [&](QPainter &p, int i, QPointF at) {
+        label(p, QString::number(i + 1), QPointF(at.x(), foot + 10 * a), 11 * a);
+    };
+    m_stationStands[static_cast<std::size_t>(station)].paint(
+        painter, size, QRectF(stationStandArea(size, station).boundingRect()), [&](QPainter &p) {
+            for (int i = 0; i < 3; ++i) {
+                if (station == 2) {
+                    beam(p, QPointF(w * (0.19 + 0.23 * i), 0.74 * h), QPointF(w * (0.35 + 0.23 * i), 0.74 * h),
+                         9 * a);
+                } else {
+                    stand(p, i, placeOf(i));
+                    number(p, i, placeOf(i));
+                }
+            }
+        });
     for (int i = 0; i < 3; ++i) {
         const int k = 3 * station + i;
-        // The station being travelled to stands where it will be when it starts.
-        QPointF at = m_model.center(k, size);
-        if (!current)
-            at = QPointF(w * (0.27 + 0.23 * i) + (station == 2 ? 0.06 * w * std::sin(i) : 0.0),
-                         i == 1 ? 0.485 * h : 0.555 * h);
+        const QPointF at = placeOf(i);
         if (station == 2) {
-            beam(painter, QPointF(w * (0.19 + 0.23 * i), 0.74 * h), QPointF(w * (0.35 + 0.23 * i), 0.74 * h), 9 * a);
             disc(painter, QPointF(at.x(), 0.74 * h), 7 * a, QColor::fromRgba(pivotColour));
+            stand(painter, i, at);
         }
-        const QPointF ground(at.x(), foot);
-        beam(painter, ground, at, station == 1 ? 5 * a : 7 * a);
-        steel.foot(painter, ground, 28 * a);
 
         const std::optional<double> hit = m_model.hitTimes()[static_cast<std::size_t>(k)];
         if (station == 1) {
@@ -369,7 +426,8 @@ void ChallengeTargetsPainter::drawStation(QPainter &painter, QSizeF size, int st
             }
             plate(painter, raisedPlate(at + QPointF(0, r), r, fraction));
         }
-        label(painter, QString::number(i + 1), QPointF(at.x(), foot + 10 * a), 11 * a);
+        if (station == 2)
+            number(painter, i, at);
     }
 }
 
@@ -386,16 +444,28 @@ void ChallengeTargetsPainter::paintCascade(QPainter &painter, QSizeF size)
     const auto &hits = m_model.hitTimes();
     const auto &order = m_model.order();
 
-    beam(painter, QPointF(0.105 * w, rail), QPointF(0.9 * w, rail), 12 * a);
+    // The rail with the plates' posts, feet, pivots and numbers stands still: kept as one picture per size and
+    // plate radius. Each plate and lamp lies over its own post alone, drawn after it as before.
+    if (r != m_railRadius) {
+        m_rail = StaticLayerPicture();
+        m_railRadius = r;
+    }
+    m_rail.paint(painter, size, QRectF(cascadeRailArea(size).boundingRect()), [&](QPainter &p) {
+        beam(p, QPointF(0.105 * w, rail), QPointF(0.9 * w, rail), 12 * a);
+        for (int i = 0; i < ChallengeModel::plates; ++i) {
+            const QPointF c = m_model.center(i, size);
+            const QPointF pivot = c + QPointF(0, r);
+            beam(p, QPointF(c.x(), rail), pivot, 7 * a);
+            const QPointF ground(c.x(), rail + 20 * a);
+            beam(p, QPointF(c.x(), rail), ground, 6 * a);
+            steel.foot(p, ground, 25 * a);
+            disc(p, pivot, 7 * a, QColor::fromRgba(pivotColour));
+            label(p, QString::number(i + 1), QPointF(c.x(), rail + 27 * a), 13 * a);
+        }
+    });
     for (int i = 0; i < ChallengeModel::plates; ++i) {
         const QPointF c = m_model.center(i, size);
         const QPointF pivot = c + QPointF(0, r);
-        beam(painter, QPointF(c.x(), rail), pivot, 7 * a);
-        const QPointF ground(c.x(), rail + 20 * a);
-        beam(painter, QPointF(c.x(), rail), ground, 6 * a);
-        steel.foot(painter, ground, 25 * a);
-        disc(painter, pivot, 7 * a, QColor::fromRgba(pivotColour));
-
         const std::optional<double> hit = hits[static_cast<std::size_t>(i)];
         const bool active = down < ChallengeModel::plates && i == order[static_cast<std::size_t>(down)]
             && t >= m_model.nextRaiseAt();
@@ -408,7 +478,6 @@ void ChallengeTargetsPainter::paintCascade(QPainter &painter, QSizeF size)
 
         const QRgb lamp = active ? 0xFFD6E898 : hit ? 0xFF658579 : 0xFF784C37;
         disc(painter, QPointF(c.x(), rail - 12 * a), 4 * a, QColor::fromRgba(lamp));
-        label(painter, QString::number(i + 1), QPointF(c.x(), rail + 27 * a), 13 * a);
     }
 
     const std::size_t count = order.size() < 2 ? 0 : order.size() - 1;

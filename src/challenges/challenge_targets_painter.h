@@ -62,7 +62,12 @@ private:
     void drawStation(QPainter &painter, QSizeF size, int station);
     // Where drawStation() draws `station`, unshifted, wherever its moving plates swing.
     QRegion stationArea(QSizeF size, int station) const;
+    // Where what stands still at `station` is drawn: the posts, feet and numbers of the first two, the rails of
+    // the last.
+    static QRegion stationStandArea(QSizeF size, int station);
     QRegion cascadeArea(QSizeF size) const;
+    // Where the cascade's rail with the posts, feet, pivots and numbers is drawn.
+    QRegion cascadeRailArea(QSizeF size) const;
     QRegion memoryArea(QSizeF size) const;
     // Where the memory's frame (its posts, feet and two cross beams) is drawn.
     static QRegion memoryFrameArea(QSizeF size);
@@ -94,6 +99,11 @@ private:
     QImage m_glow;
     double m_glowRadius = 0;
     std::array<Cables, 2> m_cables; // before the running cable, and from it on
+    // The cascade's rail with the plates' posts, feet, pivots and numbers, kept per size and plate radius.
+    StaticLayerPicture m_rail;
+    double m_railRadius = -1;
+    // What stands still at each field station, kept per size.
+    std::array<StaticLayerPicture, 3> m_stationStands;
     StaticLayerPicture m_memoryFrame;
     // A memory panel not lit now, with its bolts and ring, as it was last drawn.
     struct MemoryPanel {

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace velkor {
@@ -305,6 +306,50 @@ TEST(ChallengeTargetsPainter, everyChallengeDrawsOnlyWhereItSaysItDraws)
             if (kind == ChallengeKind::field)
                 EXPECT_TRUE(travelled && model->station() == 2) << "every station and a travel were seen";
         }
+    }
+}
+
+// What stands still (the cascade's rail with its posts, feet, pivots and numbers, the field stations' stands) is
+// kept as a picture: a painter kept through a run shows what a new one shows, through the field's stations and
+// travels and the cascade's falls, at one size then another and back, and after the targets grew.
+TEST(ChallengeTargetsPainter, aPainterKeptThroughARunShowsWhatANewOneShows)
+{
+    const auto paintOf = [](ChallengeTargetsPainter &painter, QSizeF size) {
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        painter.paint(p, size);
+        return image;
+    };
+    for (const ChallengeKind kind : {ChallengeKind::field, ChallengeKind::cascade}) {
+        SCOPED_TRACE(int(kind));
+        auto model = started(kind);
+        ChallengeTargetsPainter kept(*model);
+        std::set<int> stations;
+        for (int moment = 0; moment < 40 && !model->completedAt(); ++moment) {
+            const QSizeF size = (moment / 8) % 2 == 0 ? scene : QSizeF(1280, 720);
+            if (moment == 28) {
+                ChallengeSettings grown = model->settings();
+                grown.size = 1.4;
+                model->setSettings(grown);
+            }
+            if (moment % 3 == 0) {
+                for (int i = 0; i < 9; ++i) {
+                    if (model->available(i)) {
+                        model->shoot(model->center(i, size), size);
+                        break;
+                    }
+                }
+            }
+            stations.insert(model->travelling() ? -1 : model->station());
+            ChallengeTargetsPainter fresh(*model);
+            ASSERT_EQ(paintOf(kept, size), paintOf(fresh, size)) << "at " << model->elapsed() << " s";
+            for (int frame = 0; frame < 23; ++frame)
+                model->advance(size, 1.0 / 60);
+        }
+        if (kind == ChallengeKind::field)
+            EXPECT_EQ(stations, (std::set<int>{-1, 0, 1, 2})) << "every station and a travel were seen";
     }
 }
 
