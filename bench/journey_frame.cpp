@@ -2,7 +2,12 @@
 // forest and its ways) and the world (covers, obstacles, opponents or range targets, bystanders, the route's
 // weather), as the host paints both layers on every change of a running route. Each route is taken in its first
 // event with an opponent out, with its bundled pictures: their shapes and transparent parts decide how much is
-// filled.
+// filled. The environment is also timed as the host repaints its kept picture: cleared and painted again only
+// inside the bounds of where it moved and moves, the model moving on by a sixtieth of a second each frame.
+//
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no) only the frames of the kept environment are
+// instrumented, the model's step left out, so that the instructions of a frame are the total over the number of
+// calls of the layer's paint.
 #include "journeys/journey_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "journeys/journey_world_painter.h"
@@ -12,6 +17,13 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "support/bench_journey_routes.h"
 #include "support/run_benchmarks.h"
@@ -87,6 +99,46 @@ void BM_JourneyEnvironment(benchmark::State &state)
     state.SetLabel(journeyKindName(kind).toStdString());
 }
 
+// The environment as the host keeps it: after the first paint, each frame clears and paints again only the bounding
+// rectangle of where the layer moved before and moves now (the whole picture when it names no area).
+void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
+{
+    const auto kind = static_cast<JourneyKind>(state.range(0));
+    auto model = runningRoute(kind);
+    JourneyEnvironmentPainter environment(model.get());
+    QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        environment.paint(painter, fullHd);
+    }
+    QRegion shown = environment.movingArea(fullHd).value_or(QRegion(frame.rect()));
+    qint64 repainted = 0;
+    for (auto _ : state) {
+        if (!model->completedAt())
+            model->advance(fullHd, 1.0 / 60);
+        CALLGRIND_START_INSTRUMENTATION;
+        const QRegion moving = environment.movingArea(fullHd).value_or(QRegion(frame.rect()));
+        const QRect changed = (moving | shown).boundingRect() & frame.rect();
+        shown = moving;
+        repainted += qint64(changed.width()) * changed.height();
+        QPainter painter(&frame);
+        painter.setClipRect(changed);
+        painter.fillRect(changed, Qt::black);
+        painter.setRenderHint(QPainter::Antialiasing);
+        environment.paint(painter, fullHd);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.SetLabel(journeyKindName(kind).toStdString());
+    // The share of the frame painted again, on average.
+    state.counters["repainted"] = state.iterations() > 0 ? double(repainted) / double(state.iterations())
+                                                                / (fullHd.width() * fullHd.height())
+                                                          : 0.0;
+}
+
 void BM_JourneyWorld(benchmark::State &state)
 {
     const auto kind = static_cast<JourneyKind>(state.range(0));
@@ -108,6 +160,10 @@ void BM_JourneyWorld(benchmark::State &state)
 // The CPU column counts every thread of the process: the rasteriser and the raster engine share large fills.
 BENCHMARK(BM_JourneyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_JourneyEnvironment)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_JourneyEnvironmentWhereItMoves)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_JourneyWorld)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char **argv)
