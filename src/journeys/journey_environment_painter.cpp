@@ -264,12 +264,18 @@ void JourneyEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
 
 void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
 {
+    if (buildFloor(size))
+        TexturedMesh::draw(painter, m_model->pictures().floorPicture(), m_vertices, PatrolGroundMesh::triangles());
+}
+
+bool JourneyEnvironmentPainter::buildFloor(QSizeF size)
+{
     if (!m_model)
-        return;
+        return false;
     const JourneyModel &model = *m_model;
     const QImage &texture = model.pictures().floorPicture();
     if (texture.isNull())
-        return;
+        return false;
     PatrolGroundMesh::View view;
     view.distance = model.distance();
     view.cameraX = model.cameraX();
@@ -281,7 +287,7 @@ void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
     const QRgb colour = model.kind() == JourneyKind::night ? nightFloor : dayFloor;
     for (MeshVertex &vertex : m_vertices)
         vertex.colour = colour;
-    TexturedMesh::draw(painter, texture, m_vertices, PatrolGroundMesh::triangles());
+    return true;
 }
 
 QPolygonF JourneyEnvironmentPainter::nightBeam(QSizeF size)
@@ -308,20 +314,39 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
     const QTransform device = painter.combinedTransform();
     const bool onPixels = ratio == 1 && device.type() <= QTransform::TxTranslate
                           && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    if (onPixels) {
+        const BeamMask &mask = beamMask(size, top, pixels, painter.testRenderHint(QPainter::Antialiasing));
+        // The floor is drawn only where the beam may show it, a few bands each as wide as the beam at its lowest
+        // row: the rasteriser lays the same pixels inside a clip, and all beside the beam is cleared by the cut.
+        if (buildFloor(size)) {
+            QPainter layer(&m_beamLayer);
+            for (const QRect &band : mask.bands) {
+                layer.setClipRect(band);
+                layer.translate(0, -top);
+                TexturedMesh::draw(layer, m_model->pictures().floorPicture(), m_vertices,
+                                   PatrolGroundMesh::triangles());
+                layer.resetTransform();
+            }
+        }
+        cutToBeam(m_beamLayer, mask);
+        // Beside the bands the layer is clear: laying it there would change nothing.
+        for (const QRect &band : mask.bands) {
+            const QRectF shown = QRectF(band).translated(0, top);
+            painter.save();
+            painter.setClipRect(shown, Qt::IntersectClip);
+            paintInRowBands(painter, shown, [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
+            painter.restore();
+        }
+        return;
+    }
     {
         QPainter layer(&m_beamLayer);
         layer.scale(ratio, ratio);
         layer.translate(0, -top);
         ground(layer, size);
-        if (!onPixels)
-            fadeBeamLayer(layer, size, top);
+        fadeBeamLayer(layer, size, top);
     }
     const QRectF below(0, top, size.width(), size.height() - top);
-    if (onPixels) {
-        cutToBeam(m_beamLayer, beamMask(size, top, pixels, painter.testRenderHint(QPainter::Antialiasing)));
-        paintInRowBands(painter, below, [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
-        return;
-    }
     m_beamLayer.setDevicePixelRatio(ratio);
     painter.save();
     painter.setClipPath(beamPath(size), Qt::IntersectClip);
@@ -385,6 +410,24 @@ const JourneyEnvironmentPainter::BeamMask &JourneyEnvironmentPainter::beamMask(Q
             }
         }
         row = BeamRow{first, last, solidFirst, solidLast};
+    }
+    // The layer's rows in a few bands of equal height, each cut to the columns its rows cover at all: the beam
+    // widens downwards, so a band's lowest row is about its widest.
+    constexpr int beamBands = 4;
+    mask.bands.clear();
+    const int bandRows = (pixels.height() + beamBands - 1) / beamBands;
+    for (int first = 0; first < pixels.height(); first += bandRows) {
+        const int end = std::min(pixels.height(), first + bandRows);
+        int left = pixels.width(), right = 0;
+        for (int y = first; y < end; ++y) {
+            const BeamRow &row = mask.rows[std::size_t(y)];
+            if (row.first < row.last) {
+                left = std::min(left, row.first);
+                right = std::max(right, row.last);
+            }
+        }
+        if (left < right)
+            mask.bands.push_back(QRect(left, first, right - left, end - first));
     }
     mask.size = size;
     mask.pixels = pixels;

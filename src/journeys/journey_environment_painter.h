@@ -119,6 +119,8 @@ public:
 
 private:
     void paintStorm(QPainter &painter, QSizeF size);
+    // Builds the floor mesh's vertices for the model's travel and camera; false without a floor to draw.
+    bool buildFloor(QSizeF size);
     // The forest's moving area, which holds the ways around the fallen trees.
     std::optional<QRegion> stormMovingArea(QSizeF size) const;
     // What fixturePlaces(), fixtureStrokes(), lampPools() and bypassPieces() list, handed to `visit` one by one in
@@ -150,6 +152,8 @@ private:
         std::vector<uchar> fade;
         QImage coverage; // Format_Alpha8
         std::vector<BeamRow> rows;
+        // Parts of the layer, in its pixels, that hold every pixel the beam covers at all.
+        std::vector<QRect> bands;
     };
     const BeamMask &beamMask(QSizeF size, double top, QSize pixels, bool antialiased);
     static void cutToBeam(QImage &layer, const BeamMask &mask);
