@@ -71,6 +71,27 @@ struct Edge {
 
     bool crosses(double row) const { return !flat && row >= y && row < bottom; }
     double crossing(double row) const { return x + (row - y) * slope; }
+
+    // The pixel rows [first, end) of [lowest, highest) whose centres it crosses (as crosses() finds them), so that
+    // a row looks only at the edges that cross it.
+    void rowsCrossed(int lowest, int highest, int &first, int &end) const
+    {
+        if (flat) {
+            first = end = highest;
+            return;
+        }
+        // The first row whose centre lies at or below `at`: ceil(at − ½) found in floating point may be a row off.
+        const auto firstAtOrBelow = [lowest, highest](double at) {
+            double row = std::clamp(ceilOf(at - 0.5), double(lowest), double(highest));
+            while (row > lowest && row - 0.5 >= at)
+                --row;
+            while (row < highest && !(row + 0.5 >= at))
+                ++row;
+            return int(row);
+        };
+        first = firstAtOrBelow(y);
+        end = std::max(first, firstAtOrBelow(bottom));
+    }
 };
 
 // Where a mesh is rasterised: premultiplied pixel rows whose pixel (0, 0) is the device pixel `origin`. A large
@@ -109,17 +130,18 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
 {
     if (first >= end)
         return false;
-    const double start = u.at(first + 0.5, yc);
-    const double last = start + u.dx * (end - 1 - first);
-    const double repeat = floorOf(std::min(start, last) / texture.width);
-    if (!std::isfinite(repeat) || floorOf(std::max(start, last) / texture.width) != repeat)
-        return true;
+    // Two clear texel rows give nothing anywhere along the row, also where it runs over more than one repeat.
     const int y0 = int(v >> 16);
     const int y1 = y0 + 1 == texture.height ? 0 : y0 + 1;
     const MeshRowSpan a = texture.rows[y0], b = texture.rows[y1];
     const bool aEmpty = a.first >= a.end, bEmpty = b.first >= b.end;
     if (aEmpty && bEmpty)
         return false;
+    const double start = u.at(first + 0.5, yc);
+    const double last = start + u.dx * (end - 1 - first);
+    const double repeat = floorOf(std::min(start, last) / texture.width);
+    if (!std::isfinite(repeat) || floorOf(std::max(start, last) / texture.width) != repeat)
+        return true;
     const qint32 from = aEmpty ? b.first : (bEmpty ? a.first : std::min(a.first, b.first));
     const qint32 to = aEmpty ? b.end : (bEmpty ? a.end : std::max(a.end, b.end));
     // A pixel at u reads the texels floor(u) and the one after: something shows for u in [from - 1, to).
@@ -183,7 +205,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         colour[k] = planeThrough(p, value[0], value[1], value[2], area2);
     }
     // Fixed point for levels held in 32 bits; a colour far off its range only comes from a degenerate triangle.
-    const auto fixed = [](double value) { return qint32(std::llround(std::clamp(value, -32768.0, 32767.0) * 65536.0)); };
+    const auto fixed = [](double value) { return qint32(roundedOf(std::clamp(value, -32768.0, 32767.0) * 65536.0)); };
 
     Edge edges[4];
     const std::size_t edgeCount = corners.size();
@@ -206,100 +228,115 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
         }
     }
     const double perColumn = u.dx != 0 ? 1 / u.dx : 0;
+    quint32 tint[4]; // the colour's levels where it is taken as constant along a span
+    for (int k = 0; k < 4; ++k)
+        tint[k] = level(shade.at[k]);
+    const double viewLeft = target.viewLeft, viewRight = target.viewRight;
+    // A cross-fade reads a second part of the picture, whose transparent ends lie elsewhere.
+    const bool narrowed = texture.rows != nullptr && walk.dv == 0 && !fading;
 
-    for (int y = firstRow; y < endRow; ++y) {
-        const double yc = y + 0.5;
-        double left = 0, right = 0;
-        int found = 0;
-        for (std::size_t i = 0; i < edgeCount; ++i) {
-            const Edge &edge = edges[i];
-            if (!edge.crosses(yc))
-                continue;
-            const double x = edge.crossing(yc);
-            if (found == 0) {
-                left = right = x;
-            } else {
+    // A row is filled between the leftmost and the rightmost crossing of the edges that cross it, where two or more
+    // do. Which edges those are changes only where an edge starts or ends: between those rows the same edges
+    // cross every row, and where fewer than two do, no row is looked at.
+    int edgeFirst[4], edgeEnd[4];
+    int cuts[2 + 2 * 4] = {firstRow, endRow};
+    std::size_t cutCount = 2;
+    for (std::size_t i = 0; i < edgeCount; ++i) {
+        edges[i].rowsCrossed(firstRow, endRow, edgeFirst[i], edgeEnd[i]);
+        cuts[cutCount++] = edgeFirst[i];
+        cuts[cutCount++] = edgeEnd[i];
+    }
+    std::sort(cuts, cuts + cutCount);
+    for (std::size_t cut = 0; cut + 1 < cutCount; ++cut) {
+        const int sectionTop = cuts[cut], sectionEnd = cuts[cut + 1];
+        if (sectionTop >= sectionEnd)
+            continue;
+        const Edge *crossing[4];
+        std::size_t crossingCount = 0;
+        for (std::size_t i = 0; i < edgeCount; ++i)
+            if (edgeFirst[i] <= sectionTop && sectionEnd <= edgeEnd[i])
+                crossing[crossingCount++] = &edges[i];
+        if (crossingCount < 2)
+            continue;
+        for (int y = sectionTop; y < sectionEnd; ++y) {
+            const double yc = y + 0.5;
+            double left = crossing[0]->crossing(yc);
+            double right = left;
+            for (std::size_t i = 1; i < crossingCount; ++i) {
+                const double x = crossing[i]->crossing(yc);
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
-            ++found;
-        }
-        if (found < 2)
-            continue;
-        // The span within the view, where its walks start, and the part of it in this target.
-        const double viewLeft = target.viewLeft, viewRight = target.viewRight;
-        const int viewFirst = int(std::clamp(ceilOf(left - 0.5), viewLeft, viewRight));
-        const int viewEnd = int(std::clamp(ceilOf(right - 0.5), viewLeft, viewRight));
-        if (viewFirst >= viewEnd)
-            continue;
-        const double xc = viewFirst + 0.5;
-        int firstColumn = std::max(target.origin.x(), viewFirst);
-        int endColumn = std::min(targetRight, viewEnd);
-        // Along a level texture row the walk's v is where the span starts, wherever it is drawn from.
-        const qint64 startV = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
-        // A cross-fade reads a second part of the picture, whose transparent ends lie elsewhere.
-        if (texture.rows != nullptr && walk.dv == 0 && !fading
-            && !narrowToRowSpan(texture, u, perColumn, startV, yc, firstColumn, endColumn))
-            continue;
-        if (firstColumn >= endColumn)
-            continue;
-        // A colour that changes by less than a step over the span is taken as constant.
-        bool constant = uniform;
-        if (!uniform) {
-            constant = true;
-            for (int k = 0; k < 4; ++k) {
-                shade.at[k] = fixed(colour[k].at(xc, yc));
-                constant = constant && std::abs(qint64(shade.step[k]) * (viewEnd - viewFirst)) < 32768;
+            // The span within the view, where its walks start, and the part of it in this target.
+            const int viewFirst = int(std::clamp(ceilOf(left - 0.5), viewLeft, viewRight));
+            const int viewEnd = int(std::clamp(ceilOf(right - 0.5), viewLeft, viewRight));
+            if (viewFirst >= viewEnd)
+                continue;
+            const double xc = viewFirst + 0.5;
+            int firstColumn = std::max(target.origin.x(), viewFirst);
+            int endColumn = std::min(targetRight, viewEnd);
+            // Along a level texture row the walk's v is where the span starts, wherever it is drawn from.
+            const qint64 startV = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
+            if (narrowed && !narrowToRowSpan(texture, u, perColumn, startV, yc, firstColumn, endColumn))
+                continue;
+            if (firstColumn >= endColumn)
+                continue;
+            // A colour that changes by less than a step over the span is taken as constant.
+            bool constant = uniform;
+            if (!uniform) {
+                constant = true;
+                for (int k = 0; k < 4; ++k) {
+                    shade.at[k] = fixed(colour[k].at(xc, yc));
+                    constant = constant && std::abs(qint64(shade.step[k]) * (viewEnd - viewFirst)) < 32768;
+                    tint[k] = level(shade.at[k]);
+                }
             }
-        }
-        quint32 tint[4];
-        for (int k = 0; k < 4; ++k)
-            tint[k] = level(shade.at[k]);
-        const quint32 alpha = tint[alphaLane];
-        // The walks moved on from the span's start to the first column drawn, as a walk along the span would be.
-        const qint64 skipped = firstColumn - viewFirst;
-        if (!constant && skipped > 0)
-            for (int k = 0; k < 4; ++k)
-                shade.at[k] = qint32(std::clamp<qint64>(shade.at[k] + shade.step[k] * skipped,
-                                                        std::numeric_limits<qint32>::min(),
-                                                        std::numeric_limits<qint32>::max()));
-        const qint64 span = endColumn - firstColumn;
-        // No alpha from one end of the span to the other: nothing to draw.
-        const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
-        if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
-            continue;
-        const auto movedOn = [skipped](qint64 at, qint64 step, int size) {
-            if (skipped == 0 || step == 0)
-                return at;
-            const qint64 wrap = qint64(size) << 16;
-            const qint64 moved = at + (skipped * step) % wrap;
-            return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
-        };
-        const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {
-            return movedOn(RepeatingTexture::wrapped(plane.at(x, y), size), step, size);
-        };
-        walk.u = startAt(u, xc, yc, walk.du, texture.width);
-        walk.v = movedOn(startV, walk.dv, texture.height);
-        quint32 *out = target.row(y) + (firstColumn - target.origin.x());
-        quint32 *const end = out + span;
-        if (constant && fading) {
-            TextureWalk second = walk;
-            second.du = RepeatingTexture::step(u2.dx, texture.width);
-            second.dv = RepeatingTexture::step(v2.dx, texture.height);
-            second.u = startAt(u2, xc, yc, second.du, texture.width);
-            second.v = startAt(v2, xc, yc, second.dv, texture.height);
-            overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog, &second, crossFade.share);
-        } else if (constant && fog.amount > 0) {
-            overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
-        } else if (constant && texture.opaque && alpha == 255) {
-            // An opaque texture under an opaque colour is simply stored: the common case of a ground.
-            tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
-        } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
-            shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
-        } else if (constant) {
-            overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
-        } else {
-            blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
+            const quint32 alpha = tint[alphaLane];
+            // The walks moved on from the span's start to the first column drawn, as a walk along the span would be.
+            const qint64 skipped = firstColumn - viewFirst;
+            if (!constant && skipped > 0)
+                for (int k = 0; k < 4; ++k)
+                    shade.at[k] = qint32(std::clamp<qint64>(shade.at[k] + shade.step[k] * skipped,
+                                                            std::numeric_limits<qint32>::min(),
+                                                            std::numeric_limits<qint32>::max()));
+            const qint64 span = endColumn - firstColumn;
+            // No alpha from one end of the span to the other: nothing to draw.
+            const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
+            if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
+                continue;
+            const auto movedOn = [skipped](qint64 at, qint64 step, int size) {
+                if (skipped == 0 || step == 0)
+                    return at;
+                const qint64 wrap = qint64(size) << 16;
+                const qint64 moved = at + (skipped * step) % wrap;
+                return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
+            };
+            const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {
+                return movedOn(RepeatingTexture::wrapped(plane.at(x, y), size), step, size);
+            };
+            walk.u = startAt(u, xc, yc, walk.du, texture.width);
+            walk.v = movedOn(startV, walk.dv, texture.height);
+            quint32 *out = target.row(y) + (firstColumn - target.origin.x());
+            quint32 *const end = out + span;
+            if (constant && fading) {
+                TextureWalk second = walk;
+                second.du = RepeatingTexture::step(u2.dx, texture.width);
+                second.dv = RepeatingTexture::step(v2.dx, texture.height);
+                second.u = startAt(u2, xc, yc, second.du, texture.width);
+                second.v = startAt(v2, xc, yc, second.dv, texture.height);
+                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog, &second, crossFade.share);
+            } else if (constant && fog.amount > 0) {
+                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
+            } else if (constant && texture.opaque && alpha == 255) {
+                // An opaque texture under an opaque colour is simply stored: the common case of a ground.
+                tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
+            } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
+                shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
+            } else if (constant) {
+                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
+            } else {
+                blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
+            }
         }
     }
 }

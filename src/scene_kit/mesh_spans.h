@@ -43,6 +43,21 @@ inline double ceilOf(double value)
     return -floorOf(-value);
 }
 
+// std::llround without the library call: a whole number and its rest are exact below 2^52, so halves round away
+// from zero as the library does; anything larger and NaN take the library's way.
+inline qint64 roundedOf(double value)
+{
+    if (!(std::abs(value) < 4.5e15))
+        return std::llround(value);
+    auto whole = qint64(value);
+    const double rest = value - double(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+
 // A texture coordinate in 1/65536 of a texel, wrapped into [0, size), and its step from pixel to pixel. Pictures
 // whose sides are powers of two wrap by a mask.
 template <bool PowerOfTwo>

@@ -260,6 +260,75 @@ TEST(TexturedMesh, thinBandsOverStripeEdgesDrawAsWhenDrawnOneByOne)
     EXPECT_LT(untouched, size.height() / 3) << "the bands cover most rows";
 }
 
+// A coloured mesh of slanted triangles that tile the canvas lays every pixel exactly once: where an edge starts or
+// ends at a vertex between rows, on a pixel centre or a hair either side of one, no row of a triangle is lost or laid
+// by its neighbour too. Laid translucent over a plain ground, a gap shows the ground and an overlap a darker pixel.
+TEST(TexturedMesh, slantedTrianglesThatTileTheCanvasLayEachPixelOnce)
+{
+    const QSize size(960, 540); // large enough to be shared by threads, so stripe edges cut triangles too
+    const int cellsAcross = 40, cellsDown = 22;
+    const double cellWidth = double(size.width()) / cellsAcross, cellHeight = double(size.height()) / cellsDown;
+    // Where an inner vertex lands within its pixel row and column.
+    const double within[] = {0.5, 0.0, 0.5 + 1e-9, 0.5 - 1e-9, 0.3, 0.75};
+    const QRgb colour = qRgba(255, 255, 255, 128);
+    std::vector<MeshVertex> vertices;
+    unsigned seed = 7;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i <= cellsDown; ++i)
+        for (int j = 0; j <= cellsAcross; ++j) {
+            QPointF at(j * cellWidth, i * cellHeight);
+            if (i > 0 && i < cellsDown && j > 0 && j < cellsAcross) {
+                at.rx() = std::floor(at.x() + int(next() % 13) - 6) + within[next() % 6];
+                at.ry() = std::floor(at.y() + int(next() % 13) - 6) + within[next() % 6];
+            }
+            vertices.push_back({at, QPointF(0, 0), colour});
+        }
+    std::vector<TexturedMesh::Triangle> triangles;
+    const int n = cellsAcross + 1;
+    for (int i = 0; i < cellsDown; ++i)
+        for (int j = 0; j < cellsAcross; ++j) {
+            const int a = i * n + j, b = a + 1, c = a + n, d = a + n + 1;
+            if ((i + j) % 2 == 0) {
+                triangles.push_back({a, b, d});
+                triangles.push_back({a, d, c});
+            } else {
+                triangles.push_back({a, b, c});
+                triangles.push_back({b, d, c});
+            }
+        }
+    QImage white(1, 1, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor(0, 0, 255));
+    {
+        QPainter painter(&canvas);
+        TexturedMesh::draw(painter, white, vertices, triangles);
+    }
+    // The colour laid once, as one rectangle over the whole canvas lays it.
+    QImage once(size, QImage::Format_ARGB32_Premultiplied);
+    once.fill(QColor(0, 0, 255));
+    {
+        const std::vector<MeshVertex> whole = {{{0, 0}, {0, 0}, colour},
+                                               {{double(size.width()), 0}, {0, 0}, colour},
+                                               {{double(size.width()), double(size.height())}, {0, 0}, colour},
+                                               {{0, double(size.height())}, {0, 0}, colour}};
+        const std::vector<TexturedMesh::Triangle> halves = {{0, 1, 2}, {0, 2, 3}};
+        QPainter painter(&once);
+        TexturedMesh::draw(painter, white, whole, halves);
+    }
+    const QRgb laidOnce = once.pixel(size.width() / 2, size.height() / 2);
+    ASSERT_NE(laidOnce, qRgb(0, 0, 255));
+    int gaps = 0, overlaps = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb pixel = canvas.pixel(x, y);
+            gaps += pixel == qRgb(0, 0, 255);
+            overlaps += pixel != laidOnce && pixel != qRgb(0, 0, 255);
+        }
+    EXPECT_EQ(gaps, 0);
+    EXPECT_EQ(overlaps, 0);
+}
+
 // The coloured road draws through the painter like the plain one: under its transform, inside its clip, and a
 // barely tinted mesh looks like the untinted one, repeats included.
 TEST(TexturedMesh, colouredMeshFollowsThePainterAndAgreesWithThePlainRoad)
