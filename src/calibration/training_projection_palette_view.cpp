@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace velkor {
 
@@ -89,6 +90,7 @@ public:
             return;
         m_filter = filter;
         dropKept();
+        m_bandParts = QRegion();
         update();
     }
 
@@ -107,6 +109,7 @@ public:
     {
         m_area = std::move(area);
         m_band = QImage();
+        m_bandParts = QRegion();
     }
 
 protected:
@@ -175,38 +178,76 @@ private:
         if (area.isEmpty())
             return true;
 
-        // The same picture as a full grab would give (the child's size at the device's pixel ratio), of which
+        // The same pictures as a full grab would give (the child's size at the device's pixel ratio), of which
         // only the area's pixels are touched; the rest holds whatever an earlier area left and is never shown.
         const qreal ratio = painter->device()->devicePixelRatio();
         const QSize pixels = m_child->size() * ratio;
         if (m_band.size() != pixels || m_band.devicePixelRatio() != ratio) {
-            m_band = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_band.setDevicePixelRatio(ratio);
+            for (QImage *picture : {&m_band, &m_source, &m_drawn}) {
+                *picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                picture->setDevicePixelRatio(ratio);
+            }
+            m_bandParts = QRegion();
         }
-        // The area in the picture's pixels, as rectangles that never share a pixel, so none is filtered twice.
+        // The area in the pictures' pixels, as rectangles that never share a pixel, so none is filtered twice.
         QRegion parts;
         for (const QRect &rect : area)
             parts |= pixelsUnder(m_band, rect);
         for (const QRect &part : parts) {
             for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memset(m_band.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+                std::memset(m_drawn.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
         }
         // Drawn within the area's bounding rectangle: a clip of many rectangles sends every stroke down the
         // raster engine's slow span-clipping path, and pixels drawn outside the area are never shown.
         const QRect bounds = area.boundingRect();
-        m_child->render(&m_band, bounds.topLeft(), QRegion(bounds), QWidget::DrawChildren);
+        m_child->render(&m_drawn, bounds.topLeft(), QRegion(bounds), QWidget::DrawChildren);
+        // Rows the child drew as it drew them last time keep their filtered pixels: a layer of targets standing
+        // still is repainted on every frame the clock moves, mostly the same.
+        for (const QRect &part : parts)
+            filterChangedRows(part, QRegion(part).subtracted(m_bandParts).isEmpty());
+        std::swap(m_drawn, m_source);
+        m_bandParts = parts;
 
         const QPointF at(world.dx(), world.dy());
         painter->save();
         painter->setWorldTransform(QTransform());
         for (const QRect &part : parts) {
-            QImage shared = partOf(m_band, part);
-            m_filter.applyInPlace(shared);
             const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
             painter->drawImage(target, m_band, QRectF(part));
         }
         painter->restore();
         return true;
+    }
+
+    // Takes the rows of `part` the child drew anew (all of them unless `kept`: the band holds the part filtered
+    // from the source's pixels) into the band and filters them there.
+    void filterChangedRows(const QRect &part, bool kept)
+    {
+        const qsizetype offset = qsizetype(part.x()) * 4;
+        const std::size_t bytes = std::size_t(part.width()) * 4;
+        const auto filterRows = [&](int top, int end) {
+            for (int y = top; y < end; ++y)
+                std::memcpy(m_band.scanLine(y) + offset, m_drawn.constScanLine(y) + offset, bytes);
+            QImage shared = partOf(m_band, QRect(part.x(), top, part.width(), end - top));
+            m_filter.applyInPlace(shared);
+        };
+        if (!kept) {
+            filterRows(part.top(), part.bottom() + 1);
+            return;
+        }
+        int changedFrom = -1;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const bool same =
+                std::memcmp(m_drawn.constScanLine(y) + offset, m_source.constScanLine(y) + offset, bytes) == 0;
+            if (!same && changedFrom < 0) {
+                changedFrom = y;
+            } else if (same && changedFrom >= 0) {
+                filterRows(changedFrom, y);
+                changedFrom = -1;
+            }
+        }
+        if (changedFrom >= 0)
+            filterRows(changedFrom, part.bottom() + 1);
     }
 
     // Grabs the whole child into the kept picture's own pixels (made anew only for a new size) and filters it
@@ -277,7 +318,11 @@ private:
     bool m_keepsSource = false;
     Kept m_kept;
     TrainingProjectionPalette::ChildArea m_area;
+    // A child naming its area: the child's pixels there as drawn now, as drawn last time, and filtered.
+    QImage m_drawn;
+    QImage m_source;
     QImage m_band;
+    QRegion m_bandParts; // where m_source and m_band hold the child's last drawing, unfiltered and filtered
 };
 
 TrainingProjectionPalette::TrainingProjectionPalette(QWidget *child, QWidget *parent, CameraCalibration *calibration)

@@ -332,3 +332,42 @@ TEST_F(ProjectionPaletteView, aChildNamingItsAreaLooksTheSameAsAFullGrab)
     EXPECT_TRUE(colorNear(pixelAt(renderWidget(namedPalette), QPoint(8, 8)), QColor(51, 97, 26), 2))
         << "recoloured, not drawn as it is";
 }
+
+// Rows a child naming its area drew as before keep their recoloured pixels: whatever changes within an area that
+// stays (a spot's colour in some of its rows, a new strength) must show as a full grab shows it.
+TEST_F(ProjectionPaletteView, aChildNamingAnAreaThatStaysShowsEveryChangeWithinIt)
+{
+    activateStrength(0.0);
+    auto *named = new Spots;
+    auto *whole = new Spots;
+    TrainingProjectionPalette namedPalette(named, nullptr, controller.get());
+    namedPalette.setChildArea([named] { return std::optional<QRegion>(QRegion(4, 4, 50, 30)); });
+    TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
+    namedPalette.resize(60, 40);
+    wholePalette.resize(60, 40);
+
+    using Spots = std::vector<std::pair<QRect, QColor>>;
+    const Spots still = {{QRect(5, 5, 20, 20), Qt::red}, {QRect(30, 10, 20, 20), Qt::white}};
+    const Spots rowsChanged = {{QRect(5, 5, 20, 20), Qt::red}, {QRect(30, 10, 20, 20), Qt::white},
+                               {QRect(8, 12, 4, 3), Qt::blue}, {QRect(40, 29, 3, 1), Qt::green}};
+    const struct {
+        const char *name;
+        Spots spots;
+        double strength;
+    } frames[] = {
+        {"first", still, 0.0},
+        {"the same again", still, 0.0},
+        {"a few rows changed", rowsChanged, 0.0},
+        {"back as before", still, 0.0},
+        {"a new strength", still, 0.8},
+        {"the last row changed", {{QRect(5, 5, 20, 20), Qt::red}, {QRect(30, 10, 20, 24), Qt::white}}, 0.8},
+    };
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        if (controller->visuals().filterStrength() != frame.strength)
+            activateStrength(frame.strength);
+        named->draw(frame.spots);
+        whole->draw(frame.spots);
+        EXPECT_EQ(renderWidget(namedPalette), renderWidget(wholePalette));
+    }
+}
