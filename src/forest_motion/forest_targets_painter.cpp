@@ -1,5 +1,6 @@
 #include "forest_motion/forest_targets_painter.h"
 
+#include "forest_motion/forest_cover.h"
 #include "forest_motion/forest_model.h"
 #include "platform/app_palette.h"
 #include "scene_kit/covering_rect.h"
@@ -9,6 +10,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -103,8 +108,19 @@ const QRegion &ForestTargetsPainter::coverArea(const std::vector<QPainterPath> &
     if (cover != m_areaCover || cover.empty()) { // the model's kept paths compare by their shared data
         std::vector<QRect> rects;
         rects.reserve(cover.size());
-        for (const QPainterPath &path : cover)
-            rects.push_back(covering(path.boundingRect()));
+        // A frond's stem and leaflets, which overlap along the stem, are marked as one rectangle: a few dozen
+        // rectangles are far cheaper to unite on every sway, and for the host to grab and recolour part by part,
+        // than one for each of the 268 paths, for a few more pixels round each frond.
+        const bool trunkByTrunk = cover.size() == std::size_t(forestCoverPathCount);
+        constexpr std::size_t frondPaths = 1 + forestLeafletsPerFrond;
+        for (std::size_t at = 0; at < cover.size();) {
+            const bool frond = trunkByTrunk && at % forestPathsPerTrunk != 0;
+            const std::size_t end = frond ? at + frondPaths : at + 1;
+            QRectF bounds;
+            for (; at < end; ++at)
+                bounds |= cover[at].boundingRect();
+            rects.push_back(covering(bounds));
+        }
         m_coverArea = unitedRects(rects);
         m_areaCover = cover;
     }
@@ -169,6 +185,35 @@ void ForestTargetsPainter::paintBoar(QPainter &painter, QSizeF size, int boar)
     painter.restore();
 }
 
+void ForestTargetsPainter::tintRow(const QRgb *from, QRgb *to, int count, QRgb tint)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: a product and its 127 stay below 65 536, where (t + 1 + (t >> 8)) >> 8
+    // is t / 255 exactly; alpha is multiplied by 255, which the division gives back.
+    const __m128i factor = _mm_setr_epi16(qint16(qBlue(tint)), qint16(qGreen(tint)), qint16(qRed(tint)), 255,
+                                          qint16(qBlue(tint)), qint16(qGreen(tint)), qint16(qRed(tint)), 255);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    const auto modulate = [&](__m128i channels) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+        const __m128i low = modulate(_mm_unpacklo_epi8(four, zero));
+        const __m128i high = modulate(_mm_unpackhi_epi8(four, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x) {
+        const QRgb p = from[x];
+        to[x] = qRgba((qRed(p) * qRed(tint) + 127) / 255, (qGreen(p) * qGreen(tint) + 127) / 255,
+                      (qBlue(p) * qBlue(tint) + 127) / 255, qAlpha(p));
+    }
+}
+
 const QImage &ForestTargetsPainter::tintedCell(int frame, QRgb tint)
 {
     if (frame == m_tintedFrame && tint == m_tintedWith && !m_tinted.isNull())
@@ -183,18 +228,11 @@ const QImage &ForestTargetsPainter::tintedCell(int frame, QRgb tint)
     }
     if (m_tinted.size() != pixels.size())
         m_tinted = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    // Modulate: every premultiplied channel times the tint's, so the alpha and the transparent gaps stay as drawn.
-    const int red = qRed(tint);
-    const int green = qGreen(tint);
-    const int blue = qBlue(tint);
+    // Modulate: every premultiplied channel times the tint's, rounded, so the alpha and the transparent gaps stay
+    // as drawn. The boar's light changes as it walks, so the cell is tinted again on most frames.
     for (int y = 0; y < pixels.height(); ++y) {
         const auto *from = reinterpret_cast<const QRgb *>(sheet.constScanLine(pixels.top() + y)) + pixels.left();
-        auto *to = reinterpret_cast<QRgb *>(m_tinted.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            const QRgb p = from[x];
-            to[x] = qRgba((qRed(p) * red + 127) / 255, (qGreen(p) * green + 127) / 255, (qBlue(p) * blue + 127) / 255,
-                          qAlpha(p));
-        }
+        tintRow(from, reinterpret_cast<QRgb *>(m_tinted.scanLine(y)), pixels.width(), tint);
     }
     m_tintedFrame = frame;
     m_tintedWith = tint;

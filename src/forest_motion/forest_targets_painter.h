@@ -44,6 +44,9 @@ public:
     static QRgb lightTint(double xFraction);
     // How far a boar hit at `fallTime` has faded at `clock`: 1 when hit, 0 from 0.65 s on.
     static double fade(double clock, double fallTime);
+    // The light laid on `count` premultiplied pixels of the boar's frame, from `from` into `to`: each colour
+    // channel times the tint's, (channel × tint + 127) / 255; alpha is kept.
+    static void tintRow(const QRgb *from, QRgb *to, int count, QRgb tint);
 
 private:
     // Whether `boar` is drawn now: the one out walking or one fading where it was hit.

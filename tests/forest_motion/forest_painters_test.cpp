@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace velkor {
 namespace {
 
@@ -71,6 +75,35 @@ TEST(ForestTargetsPainter, aBoarIsLitMostAsItPassesFiftySevenHundredthsOfTheWidt
     const ForestPose far = model.pose(0, QSizeF(scene));
     expectColour(paintTargets(painter).pixel(scenePoint(far, 32, 30).toPoint()),
                  ForestTargetsPainter::lightTint(0.95));
+}
+
+// The light on the boar's frame, four pixels at a time where the processor allows: each channel of each pixel is
+// (channel × tint + 127) / 255 and alpha stays, for every channel level, at full and partial alpha, for rows that
+// start anywhere and end between two groups of four.
+TEST(ForestTargetsPainter, theLightMultipliesEveryChannelRoundedAndKeepsAlpha)
+{
+    std::vector<QRgb> pixels;
+    for (const int alpha : {255, 254, 128, 1, 0})
+        for (int level = 0; level < 256; ++level) {
+            const auto within = [alpha](int value) { return std::min(value, alpha); }; // premultiplied
+            pixels.push_back(qRgba(within(level), within(255 - level), within(level / 2 + 64), alpha));
+        }
+    const auto expected = [](QRgb p, QRgb tint) {
+        const auto times = [](int channel, int factor) { return (channel * factor + 127) / 255; };
+        return qRgba(times(qRed(p), qRed(tint)), times(qGreen(p), qGreen(tint)), times(qBlue(p), qBlue(tint)),
+                     qAlpha(p));
+    };
+    for (const QRgb tint : {0xFFFFF6E5u, 0xFFC0C6BAu, ForestTargetsPainter::lightTint(0.3), 0xFF000000u, 0xFFFFFFFFu,
+                            0xFF7F0180u}) {
+        for (const auto [first, count] : {std::pair{0, int(pixels.size())}, std::pair{1, 1029}, std::pair{3, 7}}) {
+            std::vector<QRgb> tinted(std::size_t(count), 0xDEADBEEF);
+            ForestTargetsPainter::tintRow(pixels.data() + first, tinted.data(), count, tint);
+            int wrong = 0;
+            for (int x = 0; x < count; ++x)
+                wrong += tinted[std::size_t(x)] != expected(pixels[std::size_t(first + x)], tint);
+            EXPECT_EQ(wrong, 0) << std::hex << "tint " << tint << std::dec << ", " << count << " from " << first;
+        }
+    }
 }
 
 TEST(ForestTargetsPainter, aHitBoarFadesOutWhereItWasHitWhileTheNextOneWaits)
