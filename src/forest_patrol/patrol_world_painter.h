@@ -43,8 +43,9 @@ public:
     // (paint calls it after the last pose); anything a pose draws through the painter draws the queue first, so that
     // the order holds.
     virtual void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose);
-    // Draws the queued shadows, pictures and walker frames (see TexturedMeshBatch).
-    void drawQueued(QPainter &painter);
+    // Draws the queued shadows, pictures and walker frames (see TexturedMeshBatch). A painter that holds back
+    // figures of its own drawn through the painter draws them here, over the queue.
+    virtual void drawQueued(QPainter &painter);
 
     // Whether a pose is culled before anything of it is drawn.
     static bool offScene(const PatrolPose &pose, QSizeF size);

@@ -122,7 +122,8 @@ void JourneyWorldPainter::paint(QPainter &painter, QSizeF size)
         return;
     m_entries = m_journey.journeyPoses(size);
     m_cursor = 0;
-    PatrolWorldPainter::paint(painter, size);
+    m_size = size;
+    PatrolWorldPainter::paint(painter, size); // its last drawQueued draws what is placed
     m_entries.clear();
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size));
@@ -246,12 +247,31 @@ const JourneyPoseEntry *JourneyWorldPainter::entryFor(const PatrolPose &pose)
     return nullptr;
 }
 
+bool JourneyWorldPainter::drawnThroughPainter(const JourneyPoseEntry &entry)
+{
+    return std::holds_alternative<JourneyObstacle>(entry) || patrolPoseLook(journeyPoseBase(entry)).walker;
+}
+
 void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
 {
     if (const JourneyPoseEntry *entry = entryFor(pose)) {
-        drawEntry(painter, size, *entry);
+        const QRectF area = entryArea(size, *entry);
+        if (area.isEmpty())
+            return; // drawEntry draws nothing of it
+        Placed placed{entry, painter.combinedTransform().mapRect(QRectF(covering(area))).toAlignedRect(), 0,
+                      drawnThroughPainter(*entry)};
+        for (const Placed &earlier : m_raising) {
+            if (earlier.pixels.intersects(placed.pixels))
+                placed.round = std::max(placed.round, earlier.round + (earlier.figure && !placed.figure ? 1 : 0));
+        }
+        m_placed.push_back(placed);
+        if (placed.figure || placed.round > 0)
+            m_raising.push_back(placed);
+        m_rounds = std::max(m_rounds, placed.round + 1);
         return;
     }
+    // A pose from elsewhere comes after everything placed.
+    drawQueued(painter);
     switch (pose.poseClass) {
     case PatrolPoseClass::patrol:
         drawEntry(painter, size, pose);
@@ -270,20 +290,46 @@ void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolP
 
 void JourneyWorldPainter::drawEntry(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry)
 {
-    if (const auto *obstacle = std::get_if<JourneyObstacle>(&entry)) {
-        drawQueued(painter);
-        drawObstacle(painter, *obstacle);
-        return;
-    }
     const PatrolPose &pose = journeyPoseBase(entry);
-    if (!patrolPoseLook(pose).walker) {
+    if (!drawnThroughPainter(entry)) {
         // Covers, the routes' large objects and the storm's forest: the patrol's picture pose.
         PatrolWorldPainter::drawPose(painter, size, pose);
         return;
     }
-    if (!overlaps(pose.rect, size) || !(pose.opacity > 0))
+    if (!std::holds_alternative<JourneyObstacle>(entry) && (!overlaps(pose.rect, size) || !(pose.opacity > 0)))
         return;
     drawQueued(painter);
+    drawPainted(painter, size, entry);
+}
+
+void JourneyWorldPainter::drawQueued(QPainter &painter)
+{
+    PatrolWorldPainter::drawQueued(painter);
+    for (int round = 0; round < m_rounds; ++round) {
+        for (const Placed &placed : m_placed) {
+            if (!placed.figure && placed.round == round)
+                PatrolWorldPainter::drawPose(painter, m_size, journeyPoseBase(*placed.entry));
+        }
+        PatrolWorldPainter::drawQueued(painter);
+        for (const Placed &placed : m_placed) {
+            if (placed.figure && placed.round == round)
+                drawPainted(painter, m_size, *placed.entry);
+        }
+    }
+    m_placed.clear();
+    m_raising.clear();
+    m_rounds = 0;
+}
+
+void JourneyWorldPainter::drawPainted(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry)
+{
+    if (const auto *obstacle = std::get_if<JourneyObstacle>(&entry)) {
+        drawObstacle(painter, *obstacle);
+        return;
+    }
+    const PatrolPose &pose = journeyPoseBase(entry);
+    if (!overlaps(pose.rect, size) || !(pose.opacity > 0))
+        return;
     if (m_journey.kind() == JourneyKind::range) {
         const auto *journey = std::get_if<JourneyPose>(&entry);
         drawTarget(painter, size, pose, !journey || journey->facing);

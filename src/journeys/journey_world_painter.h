@@ -56,10 +56,14 @@ public:
     std::optional<QRegion> paintedArea(QSizeF size) const override;
     // The garage's flickering light and the night's tint, which paint leaves to the host.
     std::optional<QColor> veil() const override;
-    // A pose of the list being painted is drawn as its entry (drawEntry); any other as a plain patrol pose.
+    // A pose of the list being painted is placed as its entry and drawn by drawQueued (see Placed); any other is
+    // drawn at once, after everything placed, as drawEntry draws it.
     void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;
-    // One entry of the route's pose list, by its class and picture code; its pictures queued as drawPose's are.
+    // One entry of the route's pose list, by its class and picture code, drawn at once: its pictures queued as
+    // drawPose's are, or the queue drawn first and then the entry through the painter.
     void drawEntry(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry);
+    // The queue, then the placed entries round by round.
+    void drawQueued(QPainter &painter) override;
 
     // ---- the route overlays, as what is drawn -------------------------------------------------------------------
     // The rain's streak count at run time t: 45 to 100, 73 at t = 0.
@@ -91,6 +95,10 @@ public:
 private:
     // Where drawEntry draws `entry`, in scene pixels; empty when it draws nothing.
     QRectF entryArea(QSizeF size, const JourneyPoseEntry &entry) const;
+    // Whether an entry is drawn through the painter (obstacles, walkers, range targets) rather than queued.
+    static bool drawnThroughPainter(const JourneyPoseEntry &entry);
+    // Draws an entry drawnThroughPainter names, over whatever the painter holds now.
+    void drawPainted(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry);
     void drawObstacle(QPainter &painter, const JourneyObstacle &obstacle);
     void drawTarget(QPainter &painter, QSizeF size, const PatrolPose &pose, bool facing);
     void drawJourneyWalker(QPainter &painter, const PatrolPose &pose);
@@ -102,6 +110,24 @@ private:
     // The list being painted, matched in order to the poses the patrol paint hands to drawPose.
     std::vector<JourneyPoseEntry> m_entries;
     std::size_t m_cursor = 0;
+    // An entry of the list being painted, placed in a round of drawing. A figure drawn through the painter in the
+    // list's order would have the queue drawn before it: a round of the rasteriser's threads and a layer laid for
+    // every walker and obstacle. Each round instead queues its pictures, draws the queue, then draws its figures;
+    // an entry goes in the first round that keeps it over every earlier entry whose pixels it shares (a picture
+    // over a figure: the round after the figure's). Only entries that share pixels keep their order, which is all
+    // the pixels show: the same pixels as the list drawn in its order, in as few rounds as the figures allow.
+    struct Placed {
+        const JourneyPoseEntry *entry = nullptr; // in m_entries
+        QRect pixels;                            // the device pixels it may touch
+        int round = 0;
+        bool figure = false; // drawn through the painter
+    };
+    std::vector<Placed> m_placed;
+    // The placed entries that can put a later one in a round past the first: the figures and whatever is placed
+    // past the first round.
+    std::vector<Placed> m_raising;
+    int m_rounds = 0;
+    QSizeF m_size; // of the paint under way
     WalkerFramePainter m_walker;
     OpacityLayerPainter m_layer;
     TexturedMeshBatch m_steam; // the factory's puffs of the frame

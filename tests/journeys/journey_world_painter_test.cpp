@@ -2,6 +2,7 @@
 
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
+#include "scene_kit/covering_rect.h"
 #include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
@@ -470,6 +471,80 @@ TEST(JourneyWorldPainter, everythingDrawnLiesInsideThePaintedArea)
     JourneyModel storm = makePaintedJourney(JourneyKind::storm, 1, 21);
     startJourney(storm);
     EXPECT_FALSE(JourneyWorldPainter(storm).paintedArea(size));
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+// The list drawn entry by entry, each walker, obstacle or range target over everything before it and under
+// everything after it: what paint must give, whichever of them it holds back to draw after nearer pictures.
+QImage paintEntryByEntry(const JourneyModel &model, QSizeF size)
+{
+    QImage image = test::clearCanvas(size);
+    JourneyWorldPainter painter(model);
+    QPainter canvas(&image);
+    canvas.setClipRect(QRectF(QPointF(0, 0), size));
+    for (const JourneyPoseEntry &entry : model.journeyPoses(size))
+        painter.drawEntry(canvas, size, entry);
+    painter.drawQueued(canvas);
+    return image;
+}
+
+// paint draws the figures it draws through the painter after the pictures queued behind and beside them, and the
+// queue first where a nearer picture covers one of them: the same pixels as the list drawn in its order. Runs
+// where pictures nearer than a figure both cover it and keep clear of it; the range's flags, drawn over
+// everything, are left out of the comparison.
+TEST(JourneyWorldPainter, figuresDrawnThroughThePainterKeepTheirPlaceAmongThePictures)
+{
+    const QSizeF size = journeySceneSize;
+    int coveredLater = 0, clearLater = 0;
+    for (const JourneyKind kind : {JourneyKind::garage, JourneyKind::night, JourneyKind::range}) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
+        JourneyModel model = makePaintedJourney(kind, 1, 23);
+        startJourney(model);
+        JourneyWorldPainter painter(model);
+        for (int step = 0; step < 60 && !model.completedAt(); ++step) {
+            runJourneyUntil(model, model.elapsed() + 0.41);
+            QImage painted = test::clearCanvas(size);
+            {
+                QPainter canvas(&painted);
+                painter.paint(canvas, size);
+            }
+            QImage expected = paintEntryByEntry(model, size);
+            for (const JourneyWorldPainter::Flag &flag : painter.rangeFlags(size)) {
+                const double half = flag.poleWidth / 2;
+                const QRect pole =
+                    covering(QRectF(flag.pole.p1(), flag.pole.p2()).normalized().adjusted(-half, 0, half, 0));
+                for (const QRect &drawn : {pole, covering(flag.flag.boundingRect())}) {
+                    QPainter(&painted).fillRect(drawn, Qt::black);
+                    QPainter(&expected).fillRect(drawn, Qt::black);
+                }
+            }
+            ASSERT_EQ(differingPixels(painted, expected), 0) << "at " << model.elapsed() << " s";
+
+            const std::vector<JourneyPoseEntry> entries = model.journeyPoses(size);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const PatrolPose &figure = journeyPoseBase(entries[i]);
+                if (!std::holds_alternative<JourneyObstacle>(entries[i]) && !patrolPoseLook(figure).walker)
+                    continue;
+                for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                    const PatrolPose &nearer = journeyPoseBase(entries[j]);
+                    if (std::holds_alternative<JourneyObstacle>(entries[j]) || patrolPoseLook(nearer).walker
+                        || PatrolWorldPainter::offScene(nearer, size))
+                        continue;
+                    ++(nearer.rect.intersects(figure.rect) ? coveredLater : clearLater);
+                }
+            }
+        }
+    }
+    EXPECT_GT(coveredLater, 0);
+    EXPECT_GT(clearLater, 0);
 }
 
 // The garage's light flickers between 2.3 % and 4.7 % black with the run time and the night lies under one blue
