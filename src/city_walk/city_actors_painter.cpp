@@ -145,10 +145,13 @@ void CityActorsPainter::paint(QPainter &painter, QSizeF size)
     painter.save();
     painter.setClipRect(scene);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const Figure &figure : figures(size)) {
-        paintShadow(painter, figure.box, sheetAspect(*figure.sheet));
-        m_walker.paint(painter, *figure.sheet, figure.frames);
-    }
+    const std::vector<Figure> shown = figures(size);
+    m_crowd.clear();
+    for (const Figure &figure : shown)
+        m_crowd.push_back({figure.sheet, figure.frames});
+    m_walker.paintCrowd(painter, m_crowd, [&](std::size_t i) {
+        paintShadow(painter, shown[i].box, sheetAspect(*shown[i].sheet));
+    });
     painter.restore();
     paintLabels(painter, size);
 }

@@ -7,6 +7,7 @@
 //
 // Shadows are the one costly part (a blurred oval per figure, up to 18 a frame): every figure's shadow is the same
 // shape scaled with its box, so one blurred oval per sheet proportions is drawn once and then scaled into place.
+// The walkers' cross-fades are blended side by side on pool threads before they are laid over their shadows.
 
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/walker_frame_painter.h"
@@ -69,6 +70,7 @@ private:
     QPointer<const CityModel> m_model;
     bool m_english;
     WalkerFramePainter m_walker;
+    std::vector<SheetWalker> m_crowd; // kept for its room
     QHash<int, Shadow> m_shadows; // by sheet aspect in thousandths
     QStringList m_labels;
 };

@@ -1,6 +1,7 @@
 #include "scene_kit/walker_frame_painter.h"
 
 #include "scene_kit/pedestrian_mask.h"
+#include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 
 #include <QPaintDevice>
@@ -65,8 +66,7 @@ void addFrame(QImage &layer, const QImage &next, const QRect &area)
 
 } // namespace
 
-bool WalkerFramePainter::paintBlendedAtCellSize(QPainter &painter, const QImage &sheet, const WalkerFrames &walker,
-                                                double blend, double opacity)
+bool WalkerFramePainter::planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker)
 {
     const QRectF currentCell = cellOf(sheet.size(), walker.frame);
     const QRectF nextCell = cellOf(sheet.size(), walker.frame + 1);
@@ -83,90 +83,147 @@ bool WalkerFramePainter::paintBlendedAtCellSize(QPainter &painter, const QImage 
         return false;
 
     const QRect scratchArea(0, 0, area.width(), area.height());
-    const QTransform toScratch = QTransform::fromTranslate(-area.x(), -area.y());
-    drawFrame(m_scratch, scratchArea, toScratch, sheet, QRectF(QPointF(), currentCell.size()), currentCell, 1 - blend);
-    drawFrame(m_next, scratchArea, toScratch, sheet, nextInCell, nextCell, blend);
-    addFrame(m_scratch, m_next, scratchArea);
-    const QRectF target(walker.current.x() + area.x() / kx, walker.current.y() + area.y() / ky, area.width() / kx,
-                        area.height() / ky);
-    painter.setOpacity(painter.opacity() * opacity);
-    // Edge antialiasing would send the scaled picture through the textured-polygon path, several times slower; the
-    // layer's own edges are transparent.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_scratch, QRectF(scratchArea)); });
+    plan.kind = Plan::Kind::layer;
+    plan.area = scratchArea;
+    plan.added = scratchArea;
+    plan.toScratch = QTransform::fromTranslate(-area.x(), -area.y());
+    plan.currentTarget = QRectF(QPointF(), currentCell.size());
+    plan.nextTarget = nextInCell;
+    plan.target = QRectF(walker.current.x() + area.x() / kx, walker.current.y() + area.y() / ky, area.width() / kx,
+                         area.height() / ky);
+    plan.source = QRectF(scratchArea);
+    plan.cellSized = true;
     return true;
 }
 
-void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
+WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
 {
+    Plan plan;
     if (!(walker.opacity > 0) || sheet.isNull() || painter.device() == nullptr)
-        return;
-    const double blend = std::clamp(std::isfinite(walker.blend) ? walker.blend : 0.0, 0.0, 1.0);
-    const double opacity = std::min(walker.opacity, 1.0);
-    const QRectF currentCell = cellOf(sheet.size(), walker.frame);
-    const QRectF nextCell = cellOf(sheet.size(), walker.frame + 1);
+        return plan;
+    plan.sheet = &sheet;
+    plan.blend = std::clamp(std::isfinite(walker.blend) ? walker.blend : 0.0, 0.0, 1.0);
+    plan.opacity = std::min(walker.opacity, 1.0);
+    plan.mirrored = walker.mirrored;
+    plan.mirrorAxis = walker.mirrorAxis;
+    plan.currentCell = cellOf(sheet.size(), walker.frame);
+    plan.nextCell = cellOf(sheet.size(), walker.frame + 1);
+
+    // One frame alone needs no layer: drawn at the walker's opacity it is what the layer would give.
+    if (plan.blend <= 0 || plan.blend >= 1) {
+        plan.kind = Plan::Kind::frame;
+        plan.target = plan.blend <= 0 ? walker.current : walker.next;
+        plan.source = plan.blend <= 0 ? plan.currentCell : plan.nextCell;
+        return plan;
+    }
 
     painter.save();
     if (walker.mirrored)
         painter.setTransform(QTransform(-1, 0, 0, 1, 2 * walker.mirrorAxis, 0), true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-
-    // One frame alone needs no layer: drawn at the walker's opacity it is what the layer would give.
-    if (blend <= 0 || blend >= 1) {
-        painter.setOpacity(painter.opacity() * opacity);
-        const QRectF &target = blend <= 0 ? walker.current : walker.next;
-        const QRectF &cell = blend <= 0 ? currentCell : nextCell;
-        paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, sheet, cell); });
-        painter.restore();
-        return;
-    }
-
     const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.mapRect(walker.current).height() > currentCell.height()
-        && paintBlendedAtCellSize(painter, sheet, walker, blend, opacity)) {
+    if (toDevice.mapRect(walker.current).height() > plan.currentCell.height() && planAtCellSize(plan, sheet, walker)) {
         painter.restore();
-        return;
+        return plan;
     }
     const double ratio = painter.device()->devicePixelRatioF();
     QRectF used = toDevice.mapRect(walker.current.united(walker.next));
     used &= QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio);
     if (painter.hasClipping())
         used &= toDevice.mapRect(painter.clipBoundingRect());
+    painter.restore();
     const QRect pixels = used.toAlignedRect();
-    if (pixels.isEmpty()) {
-        painter.restore();
-        return;
-    }
+    if (pixels.isEmpty())
+        return plan;
     // Where the figures can show: the layer is transparent elsewhere, so only that part of it is added and laid.
     QRect figures = pixels;
     if (!walker.currentFigure.isEmpty() || !walker.nextFigure.isEmpty()) {
         figures = toDevice
-                      .mapRect(reach(walker.current, currentCell, walker.currentFigure)
-                                   .united(reach(walker.next, nextCell, walker.nextFigure)))
+                      .mapRect(reach(walker.current, plan.currentCell, walker.currentFigure)
+                                   .united(reach(walker.next, plan.nextCell, walker.nextFigure)))
                       .toAlignedRect()
                   & pixels;
-        if (figures.isEmpty()) {
-            painter.restore();
-            return;
-        }
+        if (figures.isEmpty())
+            return plan;
     }
-    const QTransform toScratch = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    plan.kind = Plan::Kind::layer;
+    plan.toScratch = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
     // The frames are filtered on the figures' rows only but across the layer's whole width, from where they
     // always were: the raster engine steps a row's sample positions on from its first pixel, and a row started
     // elsewhere would round them differently.
-    const QRect filtered(0, figures.top() - pixels.top(), pixels.width(), figures.height());
-    const QRect laid = figures.translated(-pixels.topLeft());
+    plan.area = QRect(0, figures.top() - pixels.top(), pixels.width(), figures.height());
+    plan.added = figures.translated(-pixels.topLeft());
+    plan.currentTarget = walker.current;
+    plan.nextTarget = walker.next;
+    plan.target = QRectF(QPointF(figures.topLeft()) / ratio, QSizeF(figures.size()) / ratio);
+    plan.source = QRectF(plan.added);
+    plan.deviceSpace = true;
+    return plan;
+}
+
+void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
+{
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.
-    drawFrame(m_scratch, filtered, toScratch, sheet, walker.current, currentCell, 1 - blend);
-    drawFrame(m_next, filtered, toScratch, sheet, walker.next, nextCell, blend);
-    addFrame(m_scratch, m_next, laid);
+    drawFrame(layer, plan.area, plan.toScratch, *plan.sheet, plan.currentTarget, plan.currentCell, 1 - plan.blend);
+    drawFrame(next, plan.area, plan.toScratch, *plan.sheet, plan.nextTarget, plan.nextCell, plan.blend);
+    addFrame(layer, next, plan.added);
+}
 
-    painter.resetTransform();
-    painter.setOpacity(painter.opacity() * opacity);
-    const QRectF target(QPointF(figures.topLeft()) / ratio, QSizeF(figures.size()) / ratio);
-    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, m_scratch, QRectF(laid)); });
+void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &layer)
+{
+    if (plan.kind == Plan::Kind::nothing)
+        return;
+    painter.save();
+    if (plan.mirrored)
+        painter.setTransform(QTransform(-1, 0, 0, 1, 2 * plan.mirrorAxis, 0), true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (plan.deviceSpace)
+        painter.resetTransform();
+    painter.setOpacity(painter.opacity() * plan.opacity);
+    // Edge antialiasing would send the scaled picture through the textured-polygon path, several times slower; the
+    // layer's own edges are transparent.
+    if (plan.cellSized)
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    const QImage &picture = plan.kind == Plan::Kind::frame ? *plan.sheet : layer;
+    paintInRowBands(painter, plan.target, [&](QPainter &p) { p.drawImage(plan.target, picture, plan.source); });
     painter.restore();
+}
+
+void WalkerFramePainter::paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
+{
+    const Plan walkerPlan = plan(painter, sheet, walker);
+    if (walkerPlan.kind == Plan::Kind::layer)
+        make(walkerPlan, m_scratch, m_next);
+    lay(painter, walkerPlan, m_scratch);
+}
+
+void WalkerFramePainter::paintCrowd(QPainter &painter, std::span<const SheetWalker> walkers,
+                                    const std::function<void(std::size_t)> &before)
+{
+    m_plans.clear();
+    m_blended.clear();
+    qsizetype pixels = 0;
+    for (const SheetWalker &walker : walkers) {
+        m_plans.push_back(walker.sheet ? plan(painter, *walker.sheet, walker.frames) : Plan());
+        if (m_plans.back().kind == Plan::Kind::layer) {
+            // Nearest (last, largest) first, so that no large layer is left for the end.
+            m_blended.insert(m_blended.begin(), m_plans.size() - 1);
+            pixels += qsizetype(m_plans.back().area.width()) * m_plans.back().area.height();
+        }
+    }
+    if (m_crowdLayers.size() < walkers.size())
+        m_crowdLayers.resize(walkers.size());
+    runPoolJobs(int(m_blended.size()), poolThreadsFor(pixels), [this](int job) {
+        // The next frame's scratch is the thread's own: only the layer is kept until it is laid.
+        thread_local QImage next;
+        const std::size_t walker = m_blended[std::size_t(job)];
+        make(m_plans[walker], m_crowdLayers[walker], next);
+    });
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        if (before)
+            before(i);
+        lay(painter, m_plans[i], m_crowdLayers[i]);
+    }
 }
 
 } // namespace velkor

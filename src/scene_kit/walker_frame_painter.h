@@ -5,11 +5,18 @@
 // overlap), both in one layer that is then laid on the canvas at the walker's opacity. The layer is a scratch
 // picture (two, in fact) kept between walkers and frames, so drawing allocates only when a larger walker comes along. Callers
 // pass the rectangles: the registered ones of CityAtlas::frameRect, or one pose rectangle for both frames; the
-// hit test samples the same rectangles with the same blend.
+// hit test samples the same rectangles with the same blend. A crowd's layers are blended side by side on pool
+// threads, each in a layer of its own.
 
 #include <QImage>
 #include <QRect>
 #include <QRectF>
+#include <QTransform>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <vector>
 
 class QPainter;
 
@@ -30,11 +37,23 @@ struct WalkerFrames {
     QRect nextFigure;
 };
 
+// One walker of a crowd and the sheet it is drawn from.
+struct SheetWalker {
+    const QImage *sheet = nullptr;
+    WalkerFrames frames;
+};
+
 class WalkerFramePainter {
 public:
     // Draws `walker` from `sheet` with medium (smooth) filtering. The layer covers both rectangles, cut to the
     // device and to the painter's clip; nothing is drawn at an opacity of 0 or below.
     void paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker);
+    // Draws `walkers` in their order with the same pixels as paint() one after another, calling `before(i)` (when
+    // given) just before walker i is laid, for what lies under it. The walkers' layers are blended first, each
+    // into one of its own kept between frames, on up to four threads at once where there is much to blend; only
+    // laying them stays in order on the painting thread.
+    void paintCrowd(QPainter &painter, std::span<const SheetWalker> walkers,
+                    const std::function<void(std::size_t)> &before = {});
 
     // The source rectangle of frame `frame` (taken modulo 16) in a sheet of `sheetSize`.
     static QRectF cellOf(QSizeF sheetSize, int frame);
@@ -44,14 +63,40 @@ public:
     static QRectF reach(const QRectF &target, const QRectF &cell, const QRect &figure);
 
 private:
+    // How one walker reaches the canvas: one frame straight from the sheet, or its two frames blended into a
+    // layer first (made apart from the canvas) that is then laid.
+    struct Plan {
+        enum class Kind { nothing, frame, layer } kind = Kind::nothing;
+        const QImage *sheet = nullptr;
+        bool mirrored = false;
+        double mirrorAxis = 0;
+        double opacity = 1;
+        // Laid as drawImage(target, picture, source), the picture the sheet (one frame) or the layer.
+        QRectF target;
+        QRectF source;
+        bool deviceSpace = false; // the target is in device pixels: laid with the painter's transform reset
+        bool cellSized = false;   // laid without edge antialiasing
+        // The layer: `area` of it cleared and each frame drawn into it through `toScratch`, then `added` of the
+        // next frame added.
+        QRect area;
+        QRect added;
+        QTransform toScratch;
+        QRectF currentTarget, nextTarget, currentCell, nextCell;
+        double blend = 0;
+    };
+    static Plan plan(QPainter &painter, const QImage &sheet, const WalkerFrames &walker);
     // A walker drawn larger than its cell: the frames are blended at the sheet's resolution and the blend is scaled
     // onto the canvas once, one smooth scaling over the walker's area instead of two plus three passes over the
     // layer. False when the frames stand too far apart for one cell-sized layer.
-    bool paintBlendedAtCellSize(QPainter &painter, const QImage &sheet, const WalkerFrames &walker, double blend,
-                                double opacity);
+    static bool planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker);
+    static void make(const Plan &plan, QImage &layer, QImage &next);
+    static void lay(QPainter &painter, const Plan &plan, const QImage &layer);
 
     QImage m_scratch; // the layer
     QImage m_next;    // the next frame, faded before it is added to the layer
+    std::vector<QImage> m_crowdLayers; // a crowd's walkers' layers, by place in the crowd
+    std::vector<Plan> m_plans;         // kept for their room: a crowd's frame allocates nothing
+    std::vector<std::size_t> m_blended;
 };
 
 } // namespace velkor
