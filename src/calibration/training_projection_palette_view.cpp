@@ -267,7 +267,8 @@ private:
             m_kept.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_kept.image.setDevicePixelRatio(ratio);
         }
-        m_kept.image.fill(Qt::transparent);
+        if (!paintsAllItsPixels())
+            m_kept.image.fill(Qt::transparent);
         m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
         m_filter.applyInPlace(m_kept.image);
         m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
@@ -286,14 +287,20 @@ private:
         const QRect part = pixelsUnder(m_kept.image, stale);
         if (part.isEmpty())
             return true;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memset(m_kept.image.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+        if (!paintsAllItsPixels()) {
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::memset(m_kept.image.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+        }
         m_child->render(&m_kept.image, stale.topLeft(), QRegion(stale), QWidget::DrawChildren);
         QImage shared = partOf(m_kept.image, part);
         m_filter.applyInPlace(shared);
         m_kept.opaque = m_kept.opaque && allOpaque(shared);
         return true;
     }
+
+    // A child that says it paints every pixel of what it repaints (a kept scene layer copying its picture) leaves
+    // nothing of an earlier grab to show through: the picture is not cleared before it is grabbed into.
+    bool paintsAllItsPixels() const { return m_child && m_child->testAttribute(Qt::WA_OpaquePaintEvent); }
 
     struct Kept {
         struct Key {

@@ -371,3 +371,26 @@ TEST_F(ProjectionPaletteView, aChildNamingAnAreaThatStaysShowsEveryChangeWithinI
         EXPECT_EQ(renderWidget(namedPalette), renderWidget(wholePalette));
     }
 }
+
+// A kept child that paints all its pixels is grabbed without the picture cleared first: what it paints over the
+// last grab, whole or in a changed part, shows as a fresh grab shows it.
+TEST_F(ProjectionPaletteView, aKeptChildPaintingAllItsPixelsShowsWhatAFreshGrabShows)
+{
+    activateStrength(0.4);
+    KeptAndFreshPalettes palettes(controller.get());
+    auto &[kept, fresh, keptPalette, freshPalette] = palettes;
+    kept->setAttribute(Qt::WA_OpaquePaintEvent);
+    fresh->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    palettes.drawBoth({{QRect(0, 0, 60, 40), QColor(200, 40, 90)}, {QRect(30, 10, 8, 8), Qt::white}});
+    EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "first grab";
+
+    palettes.drawBoth({{QRect(0, 0, 60, 40), QColor(20, 40, 200)}, {QRect(5, 5, 8, 8), QColor(255, 255, 255, 90)}});
+    keptPalette.childChanged();
+    EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "grabbed whole again";
+
+    palettes.drawBoth({{QRect(0, 0, 60, 40), QColor(20, 40, 200)}, {QRect(5, 5, 8, 8), QColor(255, 255, 255, 90)},
+                       {QRect(12, 14, 10, 10), QColor(255, 0, 0, 120)}});
+    keptPalette.childPartChanged(QRect(10, 12, 20, 16));
+    EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "a part grabbed again";
+}
