@@ -360,10 +360,15 @@ QRegion DrillTargetsPainter::commandArea(QSizeF size) const
         // The frame, 0.1 r outside the panel, with its blurred shadow (offset 0.08 r, 0.14 r; three sigmas of
         // 0.18 r); the squeeze only narrows it.
         const QRectF frame = model.panelRect(i, size).adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r);
-        area |= covering(frame.adjusted(-0.6 * r, -0.6 * r, 0.75 * r, 0.75 * r));
+        area |= covering(commandPanelReach(frame, r));
         area |= commandStandArea(c, size, r);
     }
     return area;
+}
+
+QRectF DrillTargetsPainter::commandPanelReach(const QRectF &frame, double r)
+{
+    return frame.adjusted(-0.6 * r, -0.6 * r, 0.75 * r, 0.75 * r);
 }
 
 QRegion DrillTargetsPainter::commandStandArea(QPointF c, QSizeF size, double r)
@@ -554,30 +559,42 @@ void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size)
             steel.foot(p, foot, 0.8 * r);
         });
 
+        const int colourIndex = model.panelColors()[static_cast<std::size_t>(i)];
+        const int symbolIndex = model.panelSymbols()[static_cast<std::size_t>(i)];
+        const QRectF outer = square.adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r);
+        const auto panel = [&](QPainter &p) {
+            const QPainterPath frame = roundedRect(outer, 0.17 * r);
+            drawBlurredShape(p, frame, QPointF(0.08 * r, 0.14 * r), 0.18 * r, QColor(0, 0, 0, 110));
+            m_frames.plate(p, steel, frame, true, false);
+            const QColor colour = QColor::fromRgba(panelColours[static_cast<std::size_t>(colourIndex)]);
+            QLinearGradient face(square.topLeft(), square.bottomRight());
+            face.setColorAt(0, mix(colour, Qt::white, 0.2));
+            face.setColorAt(0.5, colour);
+            face.setColorAt(1, mix(colour, Qt::black, 0.22));
+            p.fillPath(roundedRect(square, 0.12 * r), face);
+            p.fillPath(symbol(symbolIndex, c + QPointF(0, 0.025 * r), 0.52 * r), QColor(0, 0, 0, 90));
+            p.fillPath(symbol(symbolIndex, c, 0.52 * r), QColor::fromRgba(0xFFFBF4E2));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(0xFF3A3F44));
+            for (const double dx : {-0.82, 0.82}) {
+                for (const double dy : {-0.82, 0.82})
+                    p.drawEllipse(c + QPointF(dx * r, dy * r), 0.035 * r, 0.035 * r);
+            }
+        };
+        if (squeeze == 1.0) {
+            // A standing panel is copied from its picture, made again when a round gives it a new colour or
+            // symbol: its gradient face, symbol, frame and shadow are each a fill of many rows.
+            CommandPanel &kept = m_panels[static_cast<std::size_t>(i)];
+            if (kept.colour != colourIndex || kept.symbol != symbolIndex || kept.radius != r)
+                kept = CommandPanel{StaticLayerPicture(), colourIndex, symbolIndex, r};
+            kept.picture.paint(painter, size, commandPanelReach(outer, r), panel);
+            continue;
+        }
         painter.save();
         painter.translate(c);
         painter.scale(squeeze, 1);
         painter.translate(-c);
-        const QPainterPath frame = roundedRect(square.adjusted(-0.1 * r, -0.1 * r, 0.1 * r, 0.1 * r), 0.17 * r);
-        drawBlurredShape(painter, frame, QPointF(0.08 * r, 0.14 * r), 0.18 * r, QColor(0, 0, 0, 110));
-        m_frames.plate(painter, steel, frame, true, false);
-        const int colourIndex = model.panelColors()[static_cast<std::size_t>(i)];
-        const QColor colour = QColor::fromRgba(panelColours[static_cast<std::size_t>(colourIndex)]);
-        QLinearGradient face(square.topLeft(), square.bottomRight());
-        face.setColorAt(0, mix(colour, Qt::white, 0.2));
-        face.setColorAt(0.5, colour);
-        face.setColorAt(1, mix(colour, Qt::black, 0.22));
-        painter.fillPath(roundedRect(square, 0.12 * r), face);
-
-        const int symbolIndex = model.panelSymbols()[static_cast<std::size_t>(i)];
-        painter.fillPath(symbol(symbolIndex, c + QPointF(0, 0.025 * r), 0.52 * r), QColor(0, 0, 0, 90));
-        painter.fillPath(symbol(symbolIndex, c, 0.52 * r), QColor::fromRgba(0xFFFBF4E2));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0xFF3A3F44));
-        for (const double dx : {-0.82, 0.82}) {
-            for (const double dy : {-0.82, 0.82})
-                painter.drawEllipse(c + QPointF(dx * r, dy * r), 0.035 * r, 0.035 * r);
-        }
+        panel(painter);
         painter.restore();
     }
 }

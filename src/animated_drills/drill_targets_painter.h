@@ -68,6 +68,9 @@ private:
     QRegion biathlonArea(QSizeF size) const;
     QRegion tunnelArea(QSizeF size) const;
     QRegion commandArea(QSizeF size) const;
+    // Where a command panel whose frame lies in `frame` is drawn with its blurred shadow, for panels of radius
+    // `r`; the squeeze only narrows it.
+    static QRectF commandPanelReach(const QRectF &frame, double r);
     // Where the post and foot of the command panel centred at `c` are drawn, for panels of radius `r`.
     static QRegion commandStandArea(QPointF c, QSizeF size, double r);
 
@@ -83,6 +86,15 @@ private:
     // Each command panel's post and foot, which stand still: kept as a picture per size and panel radius.
     std::array<StaticLayerPicture, 6> m_stands;
     double m_standRadius = -1;
+    // Each standing command panel (shadow, frame, face, symbol and bolts) as last drawn, with its colour, symbol
+    // and radius.
+    struct CommandPanel {
+        StaticLayerPicture picture;
+        int colour = -1;
+        int symbol = -1;
+        double radius = -1;
+    };
+    std::array<CommandPanel, 6> m_panels;
     // The biathlon's board with its legs and open plates, kept as a picture per size and plate radius.
     StaticLayerPicture m_board;
     double m_boardRadius = -1;

@@ -13,6 +13,7 @@
 #include <QRegion>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,37 @@ TEST(DrillTargetsPainter, commandFramesCopiedFromPicturesAreTheSteelPaintedInPla
     while (model->phase() == DrillPhase::between)
         model->advance(screen, 1.0 / 30);
     check(screen);
+}
+
+// A standing command panel is copied from its kept picture: a painter kept through rounds that deal the panels new
+// colours and symbols, their turns between rounds, a new size and grown panels shows what a new painter shows.
+TEST(DrillTargetsPainter, aCommandPainterKeptThroughRoundsShowsWhatANewOneShows)
+{
+    DrillSettings settings;
+    settings.voice = false;
+    settings.limit = 2;
+    DrillModel model(DrillKind::command, settings, nullptr, 5);
+    model.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    model.beginOnSignal();
+    DrillTargetsPainter kept(model);
+    std::set<std::array<int, DrillModel::panels>> dealt;
+    bool turned = false;
+    for (int moment = 0; moment < 36; ++moment) {
+        const QSizeF size = (moment / 12) % 2 == 0 ? screen : QSizeF(1280, 720);
+        if (moment == 30) {
+            DrillSettings grown = model.settings();
+            grown.size = 1.3;
+            model.setSettings(grown);
+        }
+        dealt.insert(model.panelColors());
+        turned = turned || model.phase() == DrillPhase::between;
+        DrillTargetsPainter fresh(model);
+        ASSERT_EQ(paintWith(kept, size), paintWith(fresh, size)) << "at " << model.clock() << " s";
+        for (int frame = 0; frame < 11; ++frame)
+            model.advance(size, 1.0 / 30);
+    }
+    EXPECT_GE(dealt.size(), 3u) << "the rounds dealt new colours";
+    EXPECT_TRUE(turned) << "the panels turned between rounds";
 }
 
 // What is drawn at each target's centre is that target, and the hit test says so too.
