@@ -22,6 +22,9 @@ constexpr double pi = std::numbers::pi;
 constexpr double recoilTime = 0.32;
 constexpr int fragmentCount = 11;
 constexpr int bladeCount = 65;
+// The columns a blade's pixels can take: its curve sways from 2 pixels left of its root to 7 right of it, and
+// the antialiased edges add one either side.
+constexpr int bladeColumns = 12;
 constexpr double shadowSigma = 5;
 
 const QColor darkBrown(0x5a, 0x26, 0x10);
@@ -230,17 +233,34 @@ void ClayTargetsPainter::grass(QPainter &painter, QSizeF size, double clock)
     const double w = size.width();
     const double h = size.height();
     const QPen pens[2] = {QPen(QColor(58, 112, 38, 128), 1), QPen(QColor(104, 150, 56, 128), 1)};
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    for (int j = 0; j < bladeCount; ++j) {
+    const auto blade = [w, h, clock](QPainterPath &path, int j) {
         const double x = static_cast<double>((73 * j) % 67) / 67 * w;
         const double y = (0.965 + 0.007 * (j % 5)) * h;
         const double sway = std::sin(1.3 * clock + j);
-        QPainterPath blade(QPointF(x, y));
-        blade.quadTo(QPointF(x + 2 + 4 * sway, y - 9), QPointF(x + 3 + 4 * sway, y - 18 - (j % 6)));
-        painter.setPen(pens[j % 2]);
-        painter.drawPath(blade);
+        path.moveTo(x, y);
+        path.quadTo(QPointF(x + 2 + 4 * sway, y - 9), QPointF(x + 3 + 4 * sway, y - 18 - (j % 6)));
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // Neighbouring roots stand a 67th of the width apart: on a scene wider than 67 blades' columns no two blades
+    // share a pixel, so the blades of each colour are stroked as one path, the same pixels as stroking them one by
+    // one, the colours taking turns, in a fraction of the calls.
+    if (w > 67 * bladeColumns) {
+        for (int colour = 0; colour < 2; ++colour) {
+            QPainterPath blades;
+            for (int j = colour; j < bladeCount; j += 2)
+                blade(blades, j);
+            painter.setPen(pens[colour]);
+            painter.drawPath(blades);
+        }
+    } else {
+        for (int j = 0; j < bladeCount; ++j) {
+            QPainterPath path;
+            blade(path, j);
+            painter.setPen(pens[j % 2]);
+            painter.drawPath(path);
+        }
     }
     painter.restore();
 }

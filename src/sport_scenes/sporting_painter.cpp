@@ -7,10 +7,12 @@
 #include "sport_scenes/sporting_model.h"
 #include "targets/target_materials.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velkor {
@@ -77,10 +79,15 @@ void paintRipples(QPainter &painter, QSizeF size, double clock)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(ripple, 0.7));
+    // One call for all: the raster engine strokes them one after another as drawLine does, and no two share a
+    // pixel (those of a row lie far apart, the rows a fiftieth of the height).
+    std::array<QLineF, SportingPainter::rippleCount> lines;
     for (int i = 0; i < SportingPainter::rippleCount; ++i) {
         const QRectF span = rippleSpan(size, i);
-        painter.drawLine(span.topLeft(), QPointF(span.left() + 18 + 8 * std::sin(0.5 * clock + i), span.top()));
+        lines[std::size_t(i)] =
+            QLineF(span.topLeft(), QPointF(span.left() + 18 + 8 * std::sin(0.5 * clock + i), span.top()));
     }
+    painter.drawLines(lines.data(), int(lines.size()));
     painter.restore();
 }
 

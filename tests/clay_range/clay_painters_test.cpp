@@ -10,6 +10,7 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include <gtest/gtest.h>
@@ -331,6 +332,47 @@ TEST(ClayCardPicture, meadowLauncherBottomLeftAndTheTwoClays)
     const QImage bundled = clayCardPicture(QSize(420, 236));
     EXPECT_TRUE(isClayOrange(bundled.pixel(QPointF(0.65 * 420, 0.42 * 236).toPoint())));
     test::saveScreenshot(bundled, QStringLiteral("clay_range_card_picture"));
+}
+// The blades as they were first drawn, one path each, the two colours taking turns.
+void bladeByBlade(QPainter &painter, QSizeF size, double clock)
+{
+    const QPen pens[2] = {QPen(QColor(58, 112, 38, 128), 1), QPen(QColor(104, 150, 56, 128), 1)};
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (int j = 0; j < 65; ++j) {
+        const double x = static_cast<double>((73 * j) % 67) / 67 * size.width();
+        const double y = (0.965 + 0.007 * (j % 5)) * size.height();
+        const double sway = std::sin(1.3 * clock + j);
+        QPainterPath blade(QPointF(x, y));
+        blade.quadTo(QPointF(x + 2 + 4 * sway, y - 9), QPointF(x + 3 + 4 * sway, y - 18 - (j % 6)));
+        painter.setPen(pens[j % 2]);
+        painter.drawPath(blade);
+    }
+}
+
+// The grass gives the same pixels as drawing its blades one by one, wherever the blades of one colour are stroked
+// together (wide scenes, at one and two device pixels a pixel) and on scenes narrow enough for blades to touch.
+TEST(ClayTargetsPainter, theGrassGivesThePixelsOfItsBladesDrawnOneByOne)
+{
+    // 200 wide, neighbouring blades overlap: stroked a colour at a time, they would cover each other otherwise.
+    for (const QSizeF size :
+         {QSizeF(1920, 1080), QSizeF(1280, 720), QSizeF(805, 453), QSizeF(640, 360), QSizeF(200, 120)}) {
+        for (const double ratio : {1.0, 2.0}) {
+            for (const double clock : {0.0, 0.37, 2.9, 1000.3}) {
+                QImage grass((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                grass.setDevicePixelRatio(ratio);
+                grass.fill(QColor(30, 60, 40));
+                QImage reference = grass;
+                {
+                    QPainter p(&grass);
+                    ClayTargetsPainter::grass(p, size, clock);
+                    QPainter r(&reference);
+                    bladeByBlade(r, size, clock);
+                }
+                ASSERT_EQ(grass, reference) << size.width() << " wide at " << ratio << ", clock " << clock;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "clay_range/clay_assets.h"
+#include "clay_range/clay_targets_painter.h"
 #include "sport_scenes/sporting_clay.h"
 #include "sport_scenes/sporting_model.h"
 #include "sport_scenes/sporting_painter.h"
@@ -379,6 +380,43 @@ TEST(SportingPainter, ripplesSwayWithTheSceneClock)
     const QImage after = paintWith(painter);
     const QRect lake(0, qRound(0.59 * 720), 1280, qRound(0.08 * 720));
     EXPECT_NE(before.copy(lake), after.copy(lake));
+}
+
+// The ripples drawn at once give the pixels of drawing them line by line over the grass, on wide and narrow scenes
+// at one and two device pixels a pixel.
+TEST(SportingPainter, theRipplesGiveThePixelsOfTheirLinesDrawnOneByOne)
+{
+    ClayAssets nothing([](const QString &) -> QImage { throw std::runtime_error("missing"); });
+    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = false}); // the clock moves, no clay flies
+    SportingPainter painter(*model, &nothing);
+    QColor ripple(0xC8, 0xF4, 0xF6);
+    ripple.setAlphaF(0.14f);
+    for (const QSizeF size : {QSizeF(1920, 1080), view, QSizeF(640, 360)}) {
+        for (const double ratio : {1.0, 2.0}) {
+            for (const double advance : {0.0, 0.3, 7.9}) {
+                model->advance(size, advance);
+                QImage drawn((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                drawn.setDevicePixelRatio(ratio);
+                drawn.fill(QColor(20, 50, 70));
+                QImage reference = drawn;
+                {
+                    QPainter p(&drawn);
+                    painter.paint(p, size);
+                    QPainter r(&reference);
+                    r.setRenderHint(QPainter::Antialiasing);
+                    ClayTargetsPainter::grass(r, size, model->clock());
+                    r.setPen(QPen(ripple, 0.7));
+                    for (int i = 0; i < SportingPainter::rippleCount; ++i) {
+                        const double x0 = (std::fmod(0.039 * i, 0.75) + 0.12) * size.width();
+                        const double y = (0.6 + 0.021 * (i % 4)) * size.height();
+                        r.drawLine(QPointF(x0, y), QPointF(x0 + 18 + 8 * std::sin(0.5 * model->clock() + i), y));
+                    }
+                }
+                ASSERT_EQ(drawn, reference) << size.width() << " wide at " << ratio << ", clock " << model->clock();
+            }
+        }
+    }
 }
 
 } // namespace
