@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -549,73 +550,87 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     const __m128i fogColour = _mm_unpacklo_epi8(_mm_set1_epi32(int(fog.colour | 0xFF000000u)), zero);
     const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
     const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
-    // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then
-    // times the colour.
-    const auto treat = [&](__m128i texels) VELKOR_MESH_INLINE {
-        if (fogged) {
-            const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                       _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128i veil = divide255Lanes(_mm_mullo_epi16(fogColour, alphas));
-            texels = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(texels, texelShare), _mm_mullo_epi16(veil, fogShare)), 8);
-        }
-        if (scaled)
-            texels = _mm_srli_epi16(_mm_mullo_epi16(texels, factor), 8);
-        return texels;
-    };
-    // Source-over of two premultiplied pixels (16-bit channels) onto the two stored at `under`.
-    const auto over = [&](__m128i source, __m128i under) VELKOR_MESH_INLINE {
-        const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                   _MM_SHUFFLE(3, 3, 3, 3));
-        return _mm_add_epi16(source, divide255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, alphas))));
-    };
-    const auto fill = [&](auto &&next, auto &&two) VELKOR_MESH_INLINE {
-        for (; end - out >= 4; out += 4) {
-            const __m128i low = treat(two());
-            const __m128i high = treat(two());
-            const __m128i four = _mm_packus_epi16(low, high);
-            const __m128i alphas = _mm_and_si128(four, alphaMask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), four);
-                continue;
+    // The span's pixels with fog and a colour short of white or without: chosen once per span rather than per pixel.
+    const auto paint = [&](auto withFog, auto withColour) VELKOR_MESH_INLINE {
+        // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then
+        // times the colour.
+        const auto treat = [&](__m128i texels) VELKOR_MESH_INLINE {
+            if constexpr (decltype(withFog)::value) {
+                const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                           _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128i veil = divide255Lanes(_mm_mullo_epi16(fogColour, alphas));
+                texels = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(texels, texelShare), _mm_mullo_epi16(veil, fogShare)), 8);
             }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF)
-                continue;
-            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
-            const __m128i blended = _mm_packus_epi16(over(low, _mm_unpacklo_epi8(under, zero)),
-                                                     over(high, _mm_unpackhi_epi8(under, zero)));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), blended);
-        }
-        for (; out != end; ++out) {
-            const __m128i one = treat(next());
-            const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
-            const __m128i result = over(one, under);
-            *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
+            if constexpr (decltype(withColour)::value)
+                texels = _mm_srli_epi16(_mm_mullo_epi16(texels, factor), 8);
+            return texels;
+        };
+        // Source-over of two premultiplied pixels (16-bit channels) onto the two stored at `under`.
+        const auto over = [&](__m128i source, __m128i under) VELKOR_MESH_INLINE {
+            const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                       _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_add_epi16(source, divide255Lanes(_mm_mullo_epi16(under, _mm_sub_epi16(full, alphas))));
+        };
+        const auto fill = [&](auto &&next, auto &&two) VELKOR_MESH_INLINE {
+            for (; end - out >= 4; out += 4) {
+                const __m128i low = treat(two());
+                const __m128i high = treat(two());
+                const __m128i four = _mm_packus_epi16(low, high);
+                const __m128i alphas = _mm_and_si128(four, alphaMask);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), four);
+                    continue;
+                }
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF)
+                    continue;
+                const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
+                const __m128i blended = _mm_packus_epi16(over(low, _mm_unpacklo_epi8(under, zero)),
+                                                         over(high, _mm_unpackhi_epi8(under, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), blended);
+            }
+            for (; out != end; ++out) {
+                const __m128i one = treat(next());
+                const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*out)), zero);
+                const __m128i result = over(one, under);
+                *out = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
+            }
+        };
+        const qint64 lastU = walk.u + walk.du * (end - out - 1);
+        if (second != nullptr) {
+            // Two parts of the picture mixed by their shares (as adding them at those opacities would), then laid
+            // as one.
+            const qint64 wrapY = texture.wrapY();
+            const BilinearWeights *weights = bilinearWeights().data();
+            TextureWalk other = *second;
+            const __m128i keep = _mm_set1_epi16(qint16(256 - share));
+            const __m128i take = _mm_set1_epi16(qint16(share));
+            const auto next = [&]() VELKOR_MESH_INLINE {
+                const __m128i a = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
+                const __m128i b = sampleLanes<PowerOfTwo>(texture, weights, other.u, other.v);
+                walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+                walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+                other.u = advanced<PowerOfTwo>(other.u, other.du, wrapX);
+                other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+            };
+            fill(next, [&]() VELKOR_MESH_INLINE { return twoOf(next); });
+        } else if (mixesOneRow(texture, walk, lastU)) {
+            walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
+        } else {
+            walkTexels<PowerOfTwo>(texture, walk, fill);
         }
     };
-    const qint64 lastU = walk.u + walk.du * (end - out - 1);
-    if (second != nullptr) {
-        // Two parts of the picture mixed by their shares (as adding them at those opacities would), then laid as one.
-        const qint64 wrapY = texture.wrapY();
-        const BilinearWeights *weights = bilinearWeights().data();
-        TextureWalk other = *second;
-        const __m128i keep = _mm_set1_epi16(qint16(256 - share));
-        const __m128i take = _mm_set1_epi16(qint16(share));
-        const auto next = [&]() VELKOR_MESH_INLINE {
-            const __m128i a = sampleLanes<PowerOfTwo>(texture, weights, walk.u, walk.v);
-            const __m128i b = sampleLanes<PowerOfTwo>(texture, weights, other.u, other.v);
-            walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-            walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
-            other.u = advanced<PowerOfTwo>(other.u, other.du, wrapX);
-            other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
-        };
-        fill(next, [&]() VELKOR_MESH_INLINE { return twoOf(next); });
-    } else if (mixesOneRow(texture, walk, lastU)) {
-        walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
-    } else {
-        walkTexels<PowerOfTwo>(texture, walk, fill);
-    }
+    using On = std::true_type;
+    using Off = std::false_type;
+    if (fogged && scaled)
+        paint(On(), On());
+    else if (fogged)
+        paint(On(), Off());
+    else if (scaled)
+        paint(Off(), On());
+    else
+        paint(Off(), Off());
 #else
     ColourWalk shade;
     for (int k = 0; k < 4; ++k)
