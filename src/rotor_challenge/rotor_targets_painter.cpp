@@ -317,11 +317,15 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
         painter.drawLine(hub, c);
         painter.setPen(roundPen(QColor(255, 255, 255, 90), 1));
         painter.drawLine(hub + QPointF(-1, -1), c + QPointF(-1, -1));
+        // A standing plate's face is opaque far beyond the mount's quarter radius: the mount shows only once the
+        // plate is shot off.
+        if (standing(i)) {
+            plate(painter, c, i, r);
+            continue;
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(steelDark);
         painter.drawEllipse(c, 0.25 * r, 0.25 * r);
-        if (standing(i))
-            plate(painter, c, i, r);
     }
 
     // 4: the hub.
