@@ -5,9 +5,9 @@
 // filled. The environment is also timed as the host repaints its kept picture: cleared and painted again only
 // inside the bounds of where it moved and moves, the model moving on by a sixtieth of a second each frame.
 //
-// Under callgrind (valgrind --tool=callgrind --instr-atstart=no) only the frames of the kept environment are
-// instrumented, the model's step left out, so that the instructions of a frame are the total over the number of
-// calls of the layer's paint.
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no) only the environment's frames are instrumented,
+// the model's step left out, so that the instructions of a frame are the total over the number of calls of the
+// layer's paint.
 #include "journeys/journey_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "journeys/journey_world_painter.h"
@@ -90,11 +90,18 @@ void BM_JourneyEnvironment(benchmark::State &state)
     auto model = runningRoute(kind);
     JourneyEnvironmentPainter environment(model.get());
     QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    {
+        // The backdrop is scaled (the storm's forest blurred) on the first paint only.
+        QPainter painter(&frame);
+        environment.paint(painter, fullHd);
+    }
     for (auto _ : state) {
+        CALLGRIND_START_INSTRUMENTATION;
         QPainter painter(&frame);
         environment.paint(painter, fullHd);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.SetLabel(journeyKindName(kind).toStdString());
 }
