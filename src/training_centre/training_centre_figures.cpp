@@ -11,7 +11,11 @@ namespace velkor {
 
 QString targetCountNoun(int count)
 {
-    return polishCountNoun(count, {.polishOne = u"cel", .polishFew = u"cele", .polishMany = u"celów"});
+    return polishCountNoun(count, {.polishOne = u"cel",
+                                   .polishFew = u"cele",
+                                   .polishMany = u"celów",
+                                   .englishOne = u"target",
+                                   .englishOther = u"targets"});
 }
 
 CentreCardFigures centreCardFigures(const AppLocalizations *catalogue, const StageConfiguration &stage,
