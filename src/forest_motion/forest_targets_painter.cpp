@@ -24,7 +24,6 @@ namespace velkor {
 namespace {
 
 constexpr double fadeSeconds = 0.65;
-constexpr int moteCount = 16;
 constexpr double wideShadowSigma = 7;
 constexpr double narrowShadowSigma = 3;
 constexpr double shadowMargin = 3 * wideShadowSigma + 2;
@@ -332,18 +331,17 @@ void ForestTargetsPainter::paintFronds(QPainter &painter) const
     }
 }
 
-std::vector<QRectF> ForestTargetsPainter::motes(QSizeF size) const
+std::array<QRectF, ForestTargetsPainter::moteCount> ForestTargetsPainter::motes(QSizeF size) const
 {
     const double tc = m_model->motion() ? m_model->clock() : 0;
-    std::vector<QRectF> all;
-    all.reserve(moteCount);
+    std::array<QRectF, moteCount> all;
     for (int j = 0; j < moteCount; ++j) {
         const int r = j % 3;
         const double phase = wrapUnit(0.173 * j + (0.012 + 0.003 * r) * tc);
         const double x = wrapUnit(0.137 * j + 0.006 * tc + 0.008 * std::sin(0.55 * tc + j));
         const QPointF centre(x * size.width(), (0.32 + 0.47 * phase) * size.height());
         const QSizeF radii((r + 1.5) / 2, ((j % 2) + 1) / 2.0);
-        all.emplace_back(centre - QPointF(radii.width(), radii.height()), 2 * radii);
+        all[static_cast<std::size_t>(j)] = QRectF(centre - QPointF(radii.width(), radii.height()), 2 * radii);
     }
     return all;
 }
@@ -352,7 +350,7 @@ void ForestTargetsPainter::paintMotes(QPainter &painter, QSizeF size)
 {
     const ForestModel &model = *m_model;
     const double tc = model.motion() ? model.clock() : 0;
-    const std::vector<QRectF> places = motes(size);
+    const std::array<QRectF, moteCount> places = motes(size);
     painter.save();
     painter.setPen(Qt::NoPen);
     for (int j = 0; j < moteCount; ++j) {

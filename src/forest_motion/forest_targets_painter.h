@@ -20,6 +20,7 @@
 #include <QRegion>
 #include <QRgb>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -58,8 +59,9 @@ private:
     void paintFronds(QPainter &painter) const;
     // Where the trunks and ferns of `cover` are drawn, worked out again only for other paths.
     const QRegion &coverArea(const std::vector<QPainterPath> &cover) const;
+    static constexpr int moteCount = 16;
     // Where each of the motes stands now: the rectangle of its ellipse.
-    std::vector<QRectF> motes(QSizeF size) const;
+    std::array<QRectF, moteCount> motes(QSizeF size) const;
     void paintMotes(QPainter &painter, QSizeF size);
     void paintRings(QPainter &painter);
     // The frame's cell multiplied by `tint`, in the scratch picture.
