@@ -455,6 +455,9 @@ void JourneyWorldPainter::drawJourneyWalker(QPainter &painter, const PatrolPose 
     frames.blend = std::clamp(pose.blend, 0.0, 1.0);
     frames.current = atlas.frameRect(r, frame);
     frames.next = atlas.frameRect(r, (frame + 1) % 16);
+    // The rest of each cell is transparent: only the figures' rows are filtered and only round them laid.
+    frames.currentFigure = atlas.figureBounds(frame);
+    frames.nextFigure = atlas.figureBounds((frame + 1) % 16);
     frames.opacity = std::clamp(pose.opacity, 0.0, 1.0);
     frames.mirrored = pose.flip;
     frames.mirrorAxis = r.center().x();
