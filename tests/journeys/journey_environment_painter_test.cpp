@@ -384,72 +384,78 @@ TEST(JourneyEnvironmentPainter, repaintingOnlyWhereItMovesGivesTheWholeFrame)
     }
 }
 
-// The storm's area is the forest's own (its floor, patches and a backdrop the bob shifted) with the ways around the
-// fallen trees. Followed frame by frame through the swaying walk at the sizes and pixel ratios a screen has, a
-// picture repainted only inside where it moved stays the whole paint, and nothing is drawn outside that rectangle.
-// The sky above the floor is kept while the bob leaves the backdrop in place.
-TEST(JourneyEnvironmentPainter, theStormRepaintedWhereItMovesStaysTheWholePaint)
+// Each route's area, followed frame by frame through the swaying travel at the sizes and pixel ratios a screen has:
+// a picture repainted only inside the bounds of where it moved and moves stays the whole paint, and nothing is drawn
+// outside those bounds. The storm's area is the forest's own (its floor with the ways on it, its patches and a
+// backdrop the bob shifted); the night's floor is drawn in bands as wide as the beam. But for the halls, whose
+// girders cross the sky, the sky above the floor is kept on some frames at least.
+TEST(JourneyEnvironmentPainter, everyRouteRepaintedWhereItMovesStaysTheWholePaintOnEveryScreen)
 {
     const struct {
         QSizeF size;
         double ratio;
     } screens[] = {{{1280, 720}, 1}, {{1920, 1080}, 1}, {{960, 540}, 2}, {{1366, 768}, 1.5}, {{1281, 721}, 1}};
-    for (const auto &screen : screens) {
-        SCOPED_TRACE(QStringLiteral("%1x%2 at %3")
-                         .arg(screen.size.width())
-                         .arg(screen.size.height())
-                         .arg(screen.ratio)
-                         .toStdString());
-        const QSizeF size = screen.size;
-        const QRect scene(QPoint(0, 0), size.toSize());
-        JourneyModel storm = makePatternedJourney(JourneyKind::storm, 12);
-        startJourney(storm);
-        JourneyEnvironmentPainter painter(&storm);
-        // Nothing painted yet: the whole picture is new.
-        EXPECT_FALSE(painter.movingArea(size));
-        const QSize pixels = (size * screen.ratio).toSize();
-        const auto paintInto = [&](QImage &onto, std::optional<QRect> clip) {
-            QPainter canvas(&onto);
-            if (clip) {
-                canvas.setClipRect(*clip);
-                canvas.fillRect(*clip, Qt::black);
+    for (const JourneyKind kind : allJourneyKinds) {
+        const bool hall = kind == JourneyKind::factory || kind == JourneyKind::garage;
+        for (const auto &screen : screens) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3 at %4")
+                             .arg(journeyKindName(kind))
+                             .arg(screen.size.width())
+                             .arg(screen.size.height())
+                             .arg(screen.ratio)
+                             .toStdString());
+            const QSizeF size = screen.size;
+            const QRect scene(QPoint(0, 0), size.toSize());
+            JourneyModel model = makePatternedJourney(kind, 12);
+            startJourney(model);
+            JourneyEnvironmentPainter painter(&model);
+            // Nothing painted yet: the whole picture is new.
+            EXPECT_FALSE(painter.movingArea(size));
+            const QSize pixels = (size * screen.ratio).toSize();
+            const auto paintInto = [&](QImage &onto, std::optional<QRect> clip) {
+                QPainter canvas(&onto);
+                if (clip) {
+                    canvas.setClipRect(*clip);
+                    canvas.fillRect(*clip, Qt::black);
+                }
+                canvas.setRenderHint(QPainter::Antialiasing);
+                painter.paint(canvas, size);
+            };
+            const auto blank = [&](QColor colour) {
+                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(screen.ratio);
+                image.fill(colour);
+                return image;
+            };
+            const auto wholePaint = [&] {
+                QImage image = blank(Qt::black);
+                paintInto(image, std::nullopt);
+                return image;
+            };
+            QImage kept = wholePaint();
+            std::optional<QRegion> shown = painter.movingArea(size);
+            ASSERT_TRUE(shown);
+            int skyKept = 0;
+            // Steps of one to three frames, so that the sway and the travel land in many places.
+            for (int step = 0; step < 16 && !model.completedAt(); ++step) {
+                for (int frame = 0; frame <= step % 3; ++frame)
+                    model.advance(size, test::journeyFrame);
+                const std::optional<QRegion> moving = painter.movingArea(size);
+                ASSERT_TRUE(moving);
+                const QRect changed = (*moving | *shown).boundingRect() & scene;
+                skyKept += changed.top() > int(0.3 * size.height());
+                QImage outside = blank(Qt::transparent);
+                paintInto(outside, changed);
+                const QRect changedPixels =
+                    QTransform::fromScale(screen.ratio, screen.ratio).mapRect(QRectF(changed)).toAlignedRect();
+                ASSERT_EQ(test::pixelsDrawnOutside(outside, changedPixels), 0) << "step " << step;
+                paintInto(kept, changed);
+                shown = painter.movingArea(size);
+                ASSERT_EQ(kept, wholePaint()) << "step " << step;
             }
-            canvas.setRenderHint(QPainter::Antialiasing);
-            painter.paint(canvas, size);
-        };
-        const auto blank = [&](QColor colour) {
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(screen.ratio);
-            image.fill(colour);
-            return image;
-        };
-        const auto wholePaint = [&] {
-            QImage image = blank(Qt::black);
-            paintInto(image, std::nullopt);
-            return image;
-        };
-        QImage kept = wholePaint();
-        std::optional<QRegion> shown = painter.movingArea(size);
-        ASSERT_TRUE(shown);
-        int skyKept = 0;
-        // Steps of one to three frames, so that the bob and the walk land in many places.
-        for (int step = 0; step < 30 && !storm.completedAt(); ++step) {
-            for (int frame = 0; frame <= step % 3; ++frame)
-                storm.advance(size, test::journeyFrame);
-            const std::optional<QRegion> moving = painter.movingArea(size);
-            ASSERT_TRUE(moving);
-            const QRect changed = (*moving | *shown).boundingRect() & scene;
-            skyKept += changed.top() > int(0.3 * size.height());
-            QImage outside = blank(Qt::transparent);
-            paintInto(outside, changed);
-            const QRect changedPixels =
-                QTransform::fromScale(screen.ratio, screen.ratio).mapRect(QRectF(changed)).toAlignedRect();
-            ASSERT_EQ(test::pixelsDrawnOutside(outside, changedPixels), 0) << "step " << step;
-            paintInto(kept, changed);
-            shown = painter.movingArea(size);
-            ASSERT_EQ(kept, wholePaint()) << "step " << step;
+            if (!hall)
+                EXPECT_GT(skyKept, 0) << "the sky is never kept";
         }
-        EXPECT_GT(skyKept, 0) << "the sky is never kept";
     }
 }
 
