@@ -308,7 +308,9 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                 if (skipped == 0 || step == 0)
                     return at;
                 const qint64 wrap = qint64(size) << 16;
-                const qint64 moved = at + (skipped * step) % wrap;
+                // A narrowed span mostly moves on by less than one repeat, which needs no division.
+                const qint64 by = skipped * step;
+                const qint64 moved = at + (by > -wrap && by < wrap ? by : by % wrap);
                 return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
             };
             const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {

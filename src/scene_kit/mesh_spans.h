@@ -81,6 +81,15 @@ inline int following(int texel, int size)
         return texel + 1 == size ? 0 : texel + 1;
 }
 
+// `texel` wrapped into a row of `size` texels; a span mostly starts inside the picture, which needs no division.
+inline int wrappedTexel(int texel, int size)
+{
+    if (texel >= 0 && texel < size)
+        return texel;
+    const int inside = texel % size;
+    return inside < 0 ? inside + size : inside;
+}
+
 // A premultiplied picture read with bilinear filtering, repeated without end in both directions. Coordinates
 // are in 1/65536 of a texel, already wrapped into the picture; the filter resolves them to a sixteenth of a texel.
 struct RepeatingTexture : MeshPicture {
@@ -308,9 +317,7 @@ inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper
     };
     // The texels in runs that lie in the row without wrapping (the first from where the span starts, wrapped into
     // the row, the next from the row's start), each four at a time, then two, then one.
-    int x = first % width;
-    if (x < 0)
-        x += width;
+    int x = wrappedTexel(first, width);
     for (int done = 0; done < count; x = 0) {
         const int end = done + std::min(count - done, width - x);
         for (; done + 4 <= end; done += 4, x += 4) {
@@ -666,9 +673,7 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     if (scratch.size() < std::size_t(count)) // only grown, as in mixedRow
         scratch.resize(std::size_t(count));
     quint16 *const mixed = scratch.data();
-    int x = first % texture.width;
-    if (x < 0)
-        x += texture.width;
+    int x = wrappedTexel(first, texture.width);
 #if defined(__SSE2__)
     const __m128i upperShare = _mm_set1_epi16(qint16(16 - fy));
     const __m128i lowerShare = _mm_set1_epi16(qint16(fy));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,8 +140,9 @@ void groundStrip(std::vector<MeshVertex> &vertices, std::vector<TexturedMesh::Tr
 } // namespace
 
 // Vertex colours multiply the repeating texture, with alpha: the routine matches a plain per-pixel model of it,
-// for translucent and opaque pictures (an opaque one under an even colour is stored without blending) and for
-// sides that wrap by a mask (powers of two) or by a comparison.
+// for translucent and opaque pictures (an opaque one under an even colour is stored without blending), for sides
+// that wrap by a mask (powers of two) or by a comparison, and for the strip mirrored, whose rows walk the texture
+// backwards from wherever they start in it.
 TEST(TexturedMesh, colouredMeshMatchesTheReferenceImage)
 {
     const struct {
@@ -153,26 +155,34 @@ TEST(TexturedMesh, colouredMeshMatchesTheReferenceImage)
         {"opaque, powers of two", opaquePicture(QSize(32, 16))},
         {"one texel", opaquePicture(QSize(1, 1))},
     };
-    std::vector<MeshVertex> vertices;
+    std::vector<MeshVertex> strip;
     std::vector<TexturedMesh::Triangle> triangles;
-    groundStrip(vertices, triangles);
+    groundStrip(strip, triangles);
+    std::vector<MeshVertex> mirrored = strip;
+    for (MeshVertex &vertex : mirrored)
+        vertex.texture.rx() = -vertex.texture.x();
     for (const auto &c : cases) {
-        QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(QColor(30, 60, 90));
-        QImage expected = drawn;
-        {
-            QPainter painter(&drawn);
-            TexturedMesh::draw(painter, c.picture, vertices, triangles);
+        for (const auto *mesh : {&strip, &mirrored}) {
+            const std::vector<MeshVertex> &vertices = *mesh;
+            const std::string name = std::string(c.name) + (mesh == &mirrored ? ", mirrored" : "");
+            QImage drawn(96, 64, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(QColor(30, 60, 90));
+            QImage expected = drawn;
+            {
+                QPainter painter(&drawn);
+                TexturedMesh::draw(painter, c.picture, vertices, triangles);
+            }
+            referenceDraw(expected, c.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), vertices,
+                          triangles);
+            // The routine works in 8-bit steps and rounds down where the model rounds to nearest: a few levels apart
+            // at most. A misplaced texel or a lost colour shows as tens of levels.
+            EXPECT_LE(largestDifference(drawn, expected), 8) << name;
+            int marked = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    marked += drawn.pixel(x, y) != qRgb(30, 60, 90);
+            EXPECT_GT(marked, 1500) << name << ": the strip covers most of the lower canvas";
         }
-        referenceDraw(expected, c.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), vertices, triangles);
-        // The routine works in 8-bit steps and rounds down where the model rounds to nearest: a few levels apart at
-        // most. A misplaced texel or a lost colour shows as tens of levels.
-        EXPECT_LE(largestDifference(drawn, expected), 8) << c.name;
-        int marked = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                marked += drawn.pixel(x, y) != qRgb(30, 60, 90);
-        EXPECT_GT(marked, 1500) << c.name << ": the strip covers most of the lower canvas";
     }
 }
 
