@@ -28,6 +28,7 @@
 #include "support/bench_journey_routes.h"
 #include "support/run_benchmarks.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -122,6 +123,7 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
     }
     QRegion shown = environment.movingArea(fullHd).value_or(QRegion(frame.rect()));
     qint64 repainted = 0;
+    qint64 named = 0;
     for (auto _ : state) {
         if (!model->completedAt())
             model->advance(fullHd, 1.0 / 60);
@@ -130,6 +132,8 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
         const QRect changed = (moving | shown).boundingRect() & frame.rect();
         shown = moving;
         repainted += qint64(changed.width()) * changed.height();
+        for (const QRect &part : moving)
+            named += qint64(part.width()) * part.height();
         QPainter painter(&frame);
         painter.setClipRect(changed);
         painter.fillRect(changed, Qt::black);
@@ -140,10 +144,11 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
         CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.SetLabel(journeyKindName(kind).toStdString());
-    // The share of the frame painted again, on average.
-    state.counters["repainted"] = state.iterations() > 0 ? double(repainted) / double(state.iterations())
-                                                                / (fullHd.width() * fullHd.height())
-                                                          : 0.0;
+    // The share of the frame painted again, on average, and the share the moving area itself covers: what a host
+    // that repainted each of its rectangles apart would repaint.
+    const double frames = std::max<double>(1, double(state.iterations())) * fullHd.width() * fullHd.height();
+    state.counters["repainted"] = double(repainted) / frames;
+    state.counters["moving"] = double(named) / frames;
 }
 
 void BM_JourneyWorld(benchmark::State &state)
