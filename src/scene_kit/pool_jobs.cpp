@@ -1,12 +1,13 @@
 #include "scene_kit/pool_jobs.h"
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 namespace velkor {
 
@@ -20,33 +21,73 @@ int poolThreadsFor(qsizetype pixels)
     return int(std::clamp<qsizetype>(pixels / pixelsPerThread, 2, std::clamp(threads / 2, 2, mostThreads)));
 }
 
-void runPoolJobs(int jobs, int threads, const std::function<void(int)> &work)
+// What the caller and its helpers share; a helper holds it as long as it runs, so a late one finds it there.
+struct PoolJobsInOrder::Shared {
+    explicit Shared(int jobs, const std::function<void(int)> &work) : done(std::size_t(jobs), false), work(&work) {}
+
+    // Takes the next job not yet taken and runs it; false when none is left. `work` is there while a job taken is
+    // not done: the caller waits for every job.
+    bool runNext(int jobs)
+    {
+        const int job = next++;
+        if (job >= jobs)
+            return false;
+        (*work)(job);
+        {
+            const std::lock_guard lock(mutex);
+            done[std::size_t(job)] = true;
+        }
+        ran.notify_all();
+        return true;
+    }
+
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable ran;
+    std::vector<bool> done; // by job, under the mutex
+    const std::function<void(int)> *work;
+};
+
+PoolJobsInOrder::PoolJobsInOrder(int jobs, int threads, const std::function<void(int)> &work)
+    : m_shared(std::make_shared<Shared>(jobs, work)), m_jobs(jobs)
 {
-    struct Shared {
-        std::atomic<int> next{0};
-        QSemaphore finished; // one for each job a helper has run
-        const std::function<void(int)> *work = nullptr;
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->work = &work;
     const int helpers = std::min(threads, jobs) - 1;
     for (int helper = 0; helper < helpers; ++helper) {
-        const bool started = QThreadPool::globalInstance()->tryStart([shared, jobs] {
-            // A job taken here is one the caller waits for, so `work` is still there.
-            for (int job = shared->next++; job < jobs; job = shared->next++) {
-                (*shared->work)(job);
-                shared->finished.release();
+        const bool started = QThreadPool::globalInstance()->tryStart([shared = m_shared, jobs] {
+            while (shared->runNext(jobs)) {
             }
         });
         if (!started)
             break;
     }
-    int mine = 0;
-    for (int job = shared->next++; job < jobs; job = shared->next++) {
-        work(job);
-        ++mine;
+}
+
+PoolJobsInOrder::~PoolJobsInOrder()
+{
+    for (int job = 0; job < m_jobs; ++job)
+        await(job);
+}
+
+void PoolJobsInOrder::await(int job)
+{
+    Shared &shared = *m_shared;
+    for (;;) {
+        {
+            const std::lock_guard lock(shared.mutex);
+            if (shared.done[std::size_t(job)])
+                return;
+        }
+        // The job is running on a helper, or it is the next one: run the next one meanwhile.
+        if (!shared.runNext(m_jobs))
+            break;
     }
-    shared->finished.acquire(jobs - mine);
+    std::unique_lock lock(shared.mutex);
+    shared.ran.wait(lock, [&] { return bool(shared.done[std::size_t(job)]); });
+}
+
+void runPoolJobs(int jobs, int threads, const std::function<void(int)> &work)
+{
+    PoolJobsInOrder all(jobs, threads, work);
 }
 
 } // namespace velkor

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 namespace velkor {
 
@@ -19,5 +20,24 @@ int poolThreadsFor(qsizetype pixels);
 // taking the next job until none is left, and returns once every job has run. Jobs run in any order and at once:
 // each writes only what is its own.
 void runPoolJobs(int jobs, int threads, const std::function<void(int)> &work);
+
+// The same jobs, taken in their order, for a caller that uses their results in that order as they come (lays
+// layers one over another): await(k) returns once job k has run, the caller running the next jobs itself while it
+// waits. The jobs are all run when the object goes.
+class PoolJobsInOrder {
+public:
+    // `work` must outlive the object.
+    PoolJobsInOrder(int jobs, int threads, const std::function<void(int)> &work);
+    ~PoolJobsInOrder();
+    PoolJobsInOrder(const PoolJobsInOrder &) = delete;
+    PoolJobsInOrder &operator=(const PoolJobsInOrder &) = delete;
+
+    void await(int job);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    int m_jobs;
+};
 
 } // namespace velkor

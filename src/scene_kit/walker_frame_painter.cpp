@@ -206,22 +206,26 @@ void WalkerFramePainter::paintCrowd(QPainter &painter, std::span<const SheetWalk
     for (const SheetWalker &walker : walkers) {
         m_plans.push_back(walker.sheet ? plan(painter, *walker.sheet, walker.frames) : Plan());
         if (m_plans.back().kind == Plan::Kind::layer) {
-            // Nearest (last, largest) first, so that no large layer is left for the end.
-            m_blended.insert(m_blended.begin(), m_plans.size() - 1);
+            m_blended.push_back(m_plans.size() - 1);
             pixels += qsizetype(m_plans.back().area.width()) * m_plans.back().area.height();
         }
     }
     if (m_crowdLayers.size() < walkers.size())
         m_crowdLayers.resize(walkers.size());
-    runPoolJobs(int(m_blended.size()), poolThreadsFor(pixels), [this](int job) {
+    const std::function<void(int)> blend = [this](int job) {
         // The next frame's scratch is the thread's own: only the layer is kept until it is laid.
         thread_local QImage next;
         const std::size_t walker = m_blended[std::size_t(job)];
         make(m_plans[walker], m_crowdLayers[walker], next);
-    });
+    };
+    // Layers are blended in the crowd's order and each laid as soon as it is there, while the helpers go on.
+    PoolJobsInOrder jobs(int(m_blended.size()), poolThreadsFor(pixels), blend);
+    int job = 0;
     for (std::size_t i = 0; i < walkers.size(); ++i) {
         if (before)
             before(i);
+        if (m_plans[i].kind == Plan::Kind::layer)
+            jobs.await(job++);
         lay(painter, m_plans[i], m_crowdLayers[i]);
     }
 }

@@ -49,9 +49,9 @@ public:
     // device and to the painter's clip; nothing is drawn at an opacity of 0 or below.
     void paint(QPainter &painter, const QImage &sheet, const WalkerFrames &walker);
     // Draws `walkers` in their order with the same pixels as paint() one after another, calling `before(i)` (when
-    // given) just before walker i is laid, for what lies under it. The walkers' layers are blended first, each
-    // into one of its own kept between frames, on up to four threads at once where there is much to blend; only
-    // laying them stays in order on the painting thread.
+    // given) just before walker i is laid, for what lies under it. The walkers' layers are blended each into one
+    // of its own kept between frames, on up to four threads at once where there is much to blend, and laid in
+    // order on the painting thread as they come.
     void paintCrowd(QPainter &painter, std::span<const SheetWalker> walkers,
                     const std::function<void(std::size_t)> &before = {});
 

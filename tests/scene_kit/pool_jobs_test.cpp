@@ -35,6 +35,24 @@ TEST(PoolJobs, everyJobRunsOnceAndAllHaveRunWhenTheCallReturns)
     runPoolJobs(0, 4, [](int) { ADD_FAILURE() << "no job to run"; });
 }
 
+TEST(PoolJobs, aJobAwaitedInOrderHasRunAndEveryJobRunsOnceBeforeTheJobsGo)
+{
+    std::vector<std::atomic<int>> runs(30);
+    {
+        PoolJobsInOrder jobs(int(runs.size()), 4, [&](int job) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100 * (job % 4)));
+            ++runs[std::size_t(job)];
+        });
+        // The caller uses every third result only, as a crowd with some walkers drawn straight from the sheet.
+        for (std::size_t job = 0; job < runs.size(); job += 3) {
+            jobs.await(int(job));
+            EXPECT_EQ(runs[job].load(), 1) << job;
+        }
+    }
+    for (const std::atomic<int> &count : runs)
+        EXPECT_EQ(count.load(), 1);
+}
+
 TEST(PoolJobs, aSmallAreaOrAPoolThreadIsNotShared)
 {
     EXPECT_EQ(poolThreadsFor(100 * 100), 1);
