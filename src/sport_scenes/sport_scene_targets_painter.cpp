@@ -295,24 +295,46 @@ void SportSceneTargetsPainter::paintMechanicalMounts(QPainter &painter, QSizeF s
 {
     const double w = size.width();
     const double h = size.height();
+    const auto columnX = [w](int i) { return (0.24 + 0.25 * (i % 3)) * w; };
+    const auto railY = [h, r](int i) { return (0.46 + 0.21 * (i / 3)) * h + 1.8 * r; };
+    // The rails with their lamp housings, legs and feet stand still: they are kept as one picture per size and
+    // radius. A rod rises from its rail, clear of its legs and housing (a sliding target keeps within the legs),
+    // so it is drawn over the picture, with the lamp and the number after it as before.
+    if (r != m_mechanicalRadius) {
+        m_mechanicalMounts = StaticLayerPicture();
+        m_mechanicalRadius = r;
+    }
+    QRectF bounds;
     for (int i = 0; i < 6; ++i) {
-        const int column = i % 3;
-        const int row = i / 3;
-        const double x = (0.24 + 0.25 * column) * w;
-        const double rail = (0.46 + 0.21 * row) * h + 1.8 * r;
-        SportTargetsPainter::beam(painter, QPointF(x - 0.095 * w, rail), QPointF(x + 0.095 * w, rail), 9 * u);
+        const double x = columnX(i);
+        const double rail = railY(i);
+        bounds |= QRectF(beamArea(QPointF(x - 0.09 * w - 12.5 * u, rail - 11.5 * u),
+                                  QPointF(x + 0.095 * w, rail + 25 * u), 9 * u));
+        bounds |= QRectF(footArea(QPointF(x - 0.085 * w, rail + 25 * u), 15 * u));
+        bounds |= QRectF(footArea(QPointF(x + 0.085 * w, rail + 25 * u), 15 * u));
+    }
+    m_mechanicalMounts.paint(painter, size, bounds, [&](QPainter &p) {
+        for (int i = 0; i < 6; ++i) {
+            const double x = columnX(i);
+            const double rail = railY(i);
+            SportTargetsPainter::beam(p, QPointF(x - 0.095 * w, rail), QPointF(x + 0.095 * w, rail), 9 * u);
+            for (const double side : {-1.0, 1.0}) {
+                const double legX = x + side * 0.085 * w;
+                SportTargetsPainter::beam(p, QPointF(legX, rail + 25 * u), QPointF(legX, rail), 6 * u);
+                m_steel.foot(p, QPointF(legX, rail + 25 * u), 15 * u);
+            }
+            const QPointF lamp(x - 0.09 * w, rail);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(housingColour));
+            p.drawRoundedRect(QRectF(lamp - QPointF(12.5 * u, 11.5 * u), QSizeF(25 * u, 23 * u)), 3 * u, 3 * u);
+        }
+    });
+    for (int i = 0; i < 6; ++i) {
+        const double x = columnX(i);
+        const double rail = railY(i);
         const QPointF centre = m_model.center(i, size);
         SportTargetsPainter::beam(painter, QPointF(centre.x(), rail), centre, 6 * u);
-        for (const double side : {-1.0, 1.0}) {
-            const double legX = x + side * 0.085 * w;
-            SportTargetsPainter::beam(painter, QPointF(legX, rail + 25 * u), QPointF(legX, rail), 6 * u);
-            m_steel.foot(painter, QPointF(legX, rail + 25 * u), 15 * u);
-        }
-        const QPointF lamp(x - 0.09 * w, rail);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(housingColour));
-        painter.drawRoundedRect(QRectF(lamp - QPointF(12.5 * u, 11.5 * u), QSizeF(25 * u, 23 * u)), 3 * u, 3 * u);
-        fillDisc(painter, lamp, 3 * u, m_model.available(i) ? lampOn : lampOff);
+        fillDisc(painter, QPointF(x - 0.09 * w, rail), 3 * u, m_model.available(i) ? lampOn : lampOff);
         SportTargetsPainter::text(painter, QString::number(i + 1), QPointF(x, rail + 8 * u), 10 * u);
     }
 }

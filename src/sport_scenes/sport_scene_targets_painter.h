@@ -62,6 +62,8 @@ private:
     QHash<quint64, QImage> m_dustStamps;
     StaticLayerPicture m_pendulumFrames; // the legs and bars of the three frames
     StaticLayerPicture m_pendulumCovers; // the three covers with their labels
+    StaticLayerPicture m_mechanicalMounts; // the rails with their lamp housings, legs and feet
+    double m_mechanicalRadius = -1;        // the target radius the mounts were kept for: the rails sit below it
     SteelPlateStamps m_plates;
 };
 

@@ -117,6 +117,21 @@ TEST(SportSceneTargetsPainter, aHitPopperFoldsToItsBaseInPointFourFiveSeconds)
     EXPECT_NE(tipping, folded);
 }
 
+// The rails sit below the targets, so a zoom moves them: a painter that kept the mounts of one zoom paints those of
+// the next as a painter new to it does, and so back again, at every size.
+TEST(SportSceneTargetsPainter, theMechanicalMountsFollowTheZoom)
+{
+    for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
+        auto model = liveModel(SportKind::mechanical, false);
+        SportSceneTargetsPainter kept(*model, false);
+        for (const double scale : {1.0, 1.3, 0.7, 1.0}) {
+            model->changeTargetScale(scale);
+            SportSceneTargetsPainter fresh(*model, false);
+            EXPECT_EQ(paintWith(kept, size), paintWith(fresh, size)) << "zoom " << scale << ", " << size.width();
+        }
+    }
+}
+
 TEST(SportSceneTargetsPainter, aMechanicalTargetOutsideItsSlotIsClosedAndAFallenOneFalls)
 {
     auto model = liveModel(SportKind::mechanical, true);
