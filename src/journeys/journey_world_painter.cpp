@@ -3,6 +3,7 @@
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/pedestrian_mask.h"
 #include "scene_kit/row_bands.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_geometry.h"
@@ -224,7 +225,18 @@ QRectF JourneyWorldPainter::entryArea(QSizeF size, const JourneyPoseEntry &entry
         return {};
     const CityAtlas &atlas = pictures.walkerAtlas(index);
     const int frame = ((pose.frame % 16) + 16) % 16;
-    QRectF figure = atlas.frameRect(r, frame).united(atlas.frameRect(r, (frame + 1) % 16));
+    const int next = (frame + 1) % 16;
+    const QRectF current = atlas.frameRect(r, frame);
+    // Only round the figures: the rest of their cells is transparent. A walker drawn larger than its cell is
+    // scaled up from a cell-sized layer, whose whole pixels and filtering reach up to two cell pixels further.
+    const QSizeF sheetSize(atlas.image().size());
+    const double cellHeight = sheetSize.height() / PedestrianMask::rows;
+    const double spill = cellHeight > 0 ? 2 * std::max(1.0, current.height() / cellHeight) : 1.0;
+    QRectF figure =
+        WalkerFramePainter::reach(current, WalkerFramePainter::cellOf(sheetSize, frame), atlas.figureBounds(frame))
+            .united(WalkerFramePainter::reach(atlas.frameRect(r, next), WalkerFramePainter::cellOf(sheetSize, next),
+                                              atlas.figureBounds(next)))
+            .adjusted(-spill, -spill, spill, spill);
     if (pose.flip)
         figure.moveRight(2 * r.center().x() - figure.left());
     // The blur's reach, and the reference shadow picture's rounding scaled with it.

@@ -482,6 +482,76 @@ int differingPixels(const QImage &a, const QImage &b)
     return differing;
 }
 
+// Walker sheets with cells of the bundled size, 128 × 256, whose narrow figures stand a little differently in every
+// cell: a walker drawn smaller than its cell is filtered and laid only round its figure, one drawn larger is scaled
+// up from a layer of its cell's size.
+class NarrowFigurePictures : public test::JourneyPainterPictures {
+public:
+    NarrowFigurePictures()
+    {
+        QImage sheet(512, 1024, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::transparent);
+        {
+            QPainter painter(&sheet);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int frame = 0; frame < 16; ++frame) {
+                const QPointF cell((frame % 4) * 128, (frame / 4) * 256);
+                const double shift = 6.5 * (frame % 5), stride = 3.25 * (frame % 4);
+                painter.fillRect(QRectF(cell + QPointF(44.5 + shift, 18.5), QSizeF(34, 140)), QColor(200, 40, 30));
+                painter.fillRect(QRectF(cell + QPointF(46 + shift + stride, 158.5), QSizeF(10, 86)), QColor(40, 40, 200));
+                painter.fillRect(QRectF(cell + QPointF(66 + shift - stride, 158.5), QSizeF(10, 86)), QColor(40, 40, 200));
+            }
+        }
+        m_sheets.assign(std::size_t(test::journeyWalkerSheets), CityAtlas(sheet));
+    }
+
+    int walkerCount() const override { return static_cast<int>(m_sheets.size()); }
+    const CityAtlas &walkerAtlas(int sheet) const override { return m_sheets.at(std::size_t(sheet)); }
+
+private:
+    std::vector<CityAtlas> m_sheets;
+};
+
+// A walker marks only round its figure and its shadow, not its whole cell: everything drawn still lies inside,
+// for walkers smaller and larger than their cells, mirrored or not, while the cell's empty side is left out.
+TEST(JourneyWorldPainter, walkersMarkOnlyRoundTheirFigures)
+{
+    const QSizeF size = journeySceneSize;
+    JourneyModel model(std::make_shared<NarrowFigurePictures>(), JourneyKind::night, 1, PatrolSettings{},
+                       std::mt19937(31));
+    startJourney(model);
+    JourneyWorldPainter painter(model);
+    int smaller = 0, larger = 0, mirrored = 0, emptySideLeftOut = 0;
+    for (int step = 0; step < 80 && !model.completedAt(); ++step) {
+        runJourneyUntil(model, model.elapsed() + 0.31);
+        const std::optional<QRegion> area = painter.paintedArea(size);
+        ASSERT_TRUE(area);
+        QImage image = test::clearCanvas(size);
+        {
+            QPainter canvas(&image);
+            painter.paint(canvas, size);
+        }
+        ASSERT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "at " << model.elapsed() << " s";
+        for (const JourneyPoseEntry &entry : model.journeyPoses(size)) {
+            const PatrolPose &pose = journeyPoseBase(entry);
+            if (!patrolPoseLook(pose).walker || !(pose.opacity > 0) || !pose.rect.intersects(QRectF(QPointF(), size)))
+                continue;
+            const CityAtlas &atlas = model.pictures().walkerAtlas(pose.sprite - 3);
+            const QRectF cell = atlas.frameRect(pose.rect, pose.frame % 16);
+            ++(cell.height() < 256 ? smaller : larger);
+            mirrored += pose.flip;
+            // The figures keep to the middle of their cells: a tenth of an unmirrored cell in from its left edge,
+            // half way down, lies off the figure.
+            const QPoint side(int(cell.left() + 0.1 * cell.width()), int(cell.center().y()));
+            emptySideLeftOut += !pose.flip && QRect(QPoint(), size.toSize()).contains(side) && !area->contains(side);
+        }
+    }
+    EXPECT_GT(smaller, 0);
+    EXPECT_GT(larger, 0);
+    EXPECT_GT(mirrored, 0);
+    EXPECT_GT(emptySideLeftOut, 0);
+}
+
 // The list drawn entry by entry, each walker, obstacle or range target over everything before it and under
 // everything after it: what paint must give, whichever of them it holds back to draw after nearer pictures.
 QImage paintEntryByEntry(const JourneyModel &model, QSizeF size)
