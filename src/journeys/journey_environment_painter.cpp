@@ -316,17 +316,12 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
                           && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     if (onPixels) {
         const BeamMask &mask = beamMask(size, top, pixels, painter.testRenderHint(QPainter::Antialiasing));
-        // The floor is drawn only where the beam may show it, a few bands each as wide as the beam at its lowest
-        // row: the rasteriser lays the same pixels inside a clip, and all beside the beam is cleared by the cut.
+        // Only the floor's triangles that may reach the beam are drawn, in one call that the rasteriser shares
+        // over its threads: each triangle is drawn alone, so those left out change only pixels the cut clears.
         if (buildFloor(size)) {
             QPainter layer(&m_beamLayer);
-            for (const QRect &band : mask.bands) {
-                layer.setClipRect(band);
-                layer.translate(0, -top);
-                TexturedMesh::draw(layer, m_model->pictures().floorPicture(), m_vertices,
-                                   PatrolGroundMesh::triangles());
-                layer.resetTransform();
-            }
+            layer.translate(0, -top);
+            TexturedMesh::draw(layer, m_model->pictures().floorPicture(), m_vertices, trianglesInBeam(mask, top));
         }
         cutToBeam(m_beamLayer, mask);
         // Beside the bands the layer is clear: laying it there would change nothing.
@@ -352,6 +347,41 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
     painter.setClipPath(beamPath(size), Qt::IntersectClip);
     paintInRowBands(painter, below, [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
     painter.restore();
+}
+
+std::span<const TexturedMesh::Triangle> JourneyEnvironmentPainter::trianglesInBeam(const BeamMask &mask, double top)
+{
+    const std::vector<TexturedMesh::Triangle> &all = PatrolGroundMesh::triangles();
+    m_beamTriangles.clear();
+    const int rows = int(mask.reach.size());
+    // Two pixels of room: a triangle that far beside every covered pixel has no pixel the beam's edge touches.
+    constexpr double room = 2;
+    for (const TexturedMesh::Triangle &triangle : all) {
+        double left = qInf(), right = -qInf(), bottom = -qInf();
+        bool finite = true;
+        for (const int index : triangle) {
+            if (index < 0 || std::size_t(index) >= m_vertices.size()) {
+                finite = false;
+                break;
+            }
+            const QPointF at = m_vertices[std::size_t(index)].position;
+            finite = finite && std::isfinite(at.x()) && std::isfinite(at.y());
+            left = std::min(left, at.x());
+            right = std::max(right, at.x());
+            bottom = std::max(bottom, at.y() - top);
+        }
+        if (finite) {
+            // The layer's rows from its top down to the triangle's lowest: the beam is widest within them there.
+            const int lowest = int(std::min(double(rows - 1), std::floor(bottom + room)));
+            if (lowest < 0)
+                continue;
+            const BeamRow &reach = mask.reach[std::size_t(lowest)];
+            if (reach.first >= reach.last || right < reach.first - room || left > reach.last + room)
+                continue;
+        }
+        m_beamTriangles.push_back(triangle);
+    }
+    return m_beamTriangles;
 }
 
 const JourneyEnvironmentPainter::BeamMask &JourneyEnvironmentPainter::beamMask(QSizeF size, double top, QSize pixels,
@@ -410,6 +440,17 @@ const JourneyEnvironmentPainter::BeamMask &JourneyEnvironmentPainter::beamMask(Q
             }
         }
         row = BeamRow{first, last, solidFirst, solidLast};
+    }
+    // The columns covered at all in the rows from the top down to each row.
+    mask.reach.assign(std::size_t(pixels.height()), BeamRow{pixels.width(), 0, 0, 0});
+    BeamRow above{pixels.width(), 0, 0, 0};
+    for (int y = 0; y < pixels.height(); ++y) {
+        const BeamRow &row = mask.rows[std::size_t(y)];
+        if (row.first < row.last) {
+            above.first = std::min(above.first, row.first);
+            above.last = std::max(above.last, row.last);
+        }
+        mask.reach[std::size_t(y)] = above;
     }
     // The layer's rows in a few bands of equal height, each cut to the columns its rows cover at all: the beam
     // widens downwards, so a band's lowest row is about its widest.

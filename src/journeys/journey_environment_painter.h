@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace velkor {
@@ -154,13 +155,19 @@ private:
         std::vector<BeamRow> rows;
         // Parts of the layer, in its pixels, that hold every pixel the beam covers at all.
         std::vector<QRect> bands;
+        // Per row of the layer, the columns [first, last) covered at all in it or any row above it.
+        std::vector<BeamRow> reach;
     };
     const BeamMask &beamMask(QSizeF size, double top, QSize pixels, bool antialiased);
     static void cutToBeam(QImage &layer, const BeamMask &mask);
+    // The floor's triangles (built for the layer whose top row is `top` in the scene) that may draw a pixel the
+    // beam covers; kept in m_beamTriangles.
+    std::span<const TexturedMesh::Triangle> trianglesInBeam(const BeamMask &mask, double top);
 
     QPointer<const JourneyModel> m_model;
     std::unique_ptr<PatrolEnvironmentPainter> m_forest;
     std::vector<MeshVertex> m_vertices;
+    std::vector<TexturedMesh::Triangle> m_beamTriangles;
     // The backdrop's part scaled to the drawn size, for one picture (cacheKey) and size in device pixels.
     QImage m_backdrop;
     qint64 m_backdropKey = 0;
