@@ -151,8 +151,7 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
         return QRegion();
     if (m_model.outcome() == QStringLiteral("reached_player"))
         return std::nullopt;
-    std::vector<QRect> &rects = m_areaRects;
-    rects.clear();
+    std::vector<QRect> &rects = clearedAreaRects();
     for (const PatrolPose &pose : m_model.poses(size)) {
         const QRectF drawn = poseArea(size, pose);
         if (!drawn.isEmpty())
@@ -164,12 +163,21 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
             rects.push_back(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))));
         }
     }
-    // The host asks more than once for one state of the model (to repaint, then to recolour): the same rectangles
-    // give the region united last time.
+    return unitedArea(size);
+}
+
+std::vector<QRect> &PatrolWorldPainter::clearedAreaRects() const
+{
+    m_areaRects.clear();
+    return m_areaRects;
+}
+
+QRegion PatrolWorldPainter::unitedArea(QSizeF size) const
+{
     const QRect scene = QRectF(QPointF(0, 0), size).toAlignedRect();
-    if (rects != m_unitedRects || scene != m_unitedScene) {
-        m_united = unitedRects(rects) & scene;
-        m_unitedRects.swap(rects);
+    if (m_areaRects != m_unitedRects || scene != m_unitedScene) {
+        m_united = unitedRects(m_areaRects) & scene;
+        m_unitedRects.swap(m_areaRects);
         m_unitedScene = scene;
     }
     return m_united;

@@ -66,6 +66,11 @@ protected:
     void drawShadow(const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
     void drawWalker(const PatrolPose &pose, int index);
+    // The rectangles a paintedArea marks, emptied for it to fill, and their union within the scene. The host asks
+    // more than once for one state of the model (to repaint, then to recolour): the same rectangles as last time
+    // give the region united then.
+    std::vector<QRect> &clearedAreaRects() const;
+    QRegion unitedArea(QSizeF size) const;
 
 private:
     // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out); made
@@ -87,8 +92,8 @@ private:
     QHash<QPair<qint64, int>, Prepared> m_prepared;
     QHash<qint64, MeshTexture> m_sheets; // the walker sheets, by their pictures' keys
     TexturedMeshBatch m_queued;
-    // paintedArea's rectangles of the last ask and the region they made, kept so that asking again for the same
-    // state unites nothing.
+    // paintedArea's rectangles of this and the last ask and the region the last made, kept so that asking again
+    // for the same state unites nothing.
     mutable std::vector<QRect> m_areaRects;
     mutable std::vector<QRect> m_unitedRects;
     mutable QRect m_unitedScene;

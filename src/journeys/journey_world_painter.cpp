@@ -139,42 +139,42 @@ std::optional<QRegion> JourneyWorldPainter::paintedArea(QSizeF size) const
     const JourneyKind kind = m_journey.kind();
     if (kind == JourneyKind::storm || m_journey.outcome() == QStringLiteral("reached_player"))
         return std::nullopt;
-    QRegion area;
+    std::vector<QRect> &area = clearedAreaRects();
     for (const JourneyPoseEntry &entry : m_journey.journeyPoses(size)) {
         const QRectF drawn = entryArea(size, entry);
         if (!drawn.isEmpty())
-            area |= covering(drawn);
+            area.push_back(covering(drawn));
     }
     for (const ShotMarker &marker : m_journey.markers()) {
         if (const auto shown = ring(m_journey.clock() - marker.at)) {
             const double reach = shown->radius + 1; // half the ring's pen
-            area |= covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)));
+            area.push_back(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))));
         }
     }
     switch (kind) {
     case JourneyKind::factory:
         for (const Puff &p : steamPuffs(size)) {
             if (p.alpha > 0 && p.radius > 0)
-                area |= covering(puffRect(blurredPuff(), p));
+                area.push_back(covering(puffRect(blurredPuff(), p)));
         }
         break;
     case JourneyKind::port:
         for (const QLineF &cable : craneCables(size))
-            area |= covering(QRectF(cable.p1(), cable.p2()).normalized().adjusted(-1, 0, 1, 0));
+            area.push_back(covering(QRectF(cable.p1(), cable.p2()).normalized().adjusted(-1, 0, 1, 0)));
         for (const QPainterPath &gull : gulls(m_journey.elapsed(), size))
-            area |= covering(gull.boundingRect());
+            area.push_back(covering(gull.boundingRect()));
         break;
     case JourneyKind::range:
         for (const Flag &flag : rangeFlags(size)) {
             const double half = flag.poleWidth / 2;
-            area |= covering(QRectF(flag.pole.p1(), flag.pole.p2()).normalized().adjusted(-half, 0, half, 0));
-            area |= covering(flag.flag.boundingRect());
+            area.push_back(covering(QRectF(flag.pole.p1(), flag.pole.p2()).normalized().adjusted(-half, 0, half, 0)));
+            area.push_back(covering(flag.flag.boundingRect()));
         }
         break;
     default:
         break;
     }
-    return area & QRect(QPoint(0, 0), size.toSize());
+    return unitedArea(size);
 }
 
 std::optional<QColor> JourneyWorldPainter::veil() const

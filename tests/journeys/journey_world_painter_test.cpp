@@ -497,9 +497,10 @@ public:
             for (int frame = 0; frame < 16; ++frame) {
                 const QPointF cell((frame % 4) * 128, (frame / 4) * 256);
                 const double shift = 6.5 * (frame % 5), stride = 3.25 * (frame % 4);
-                painter.fillRect(QRectF(cell + QPointF(44.5 + shift, 18.5), QSizeF(34, 140)), QColor(200, 40, 30));
-                painter.fillRect(QRectF(cell + QPointF(46 + shift + stride, 158.5), QSizeF(10, 86)), QColor(40, 40, 200));
-                painter.fillRect(QRectF(cell + QPointF(66 + shift - stride, 158.5), QSizeF(10, 86)), QColor(40, 40, 200));
+                const QColor body(200, 40, 30), legs(40, 40, 200);
+                painter.fillRect(QRectF(cell + QPointF(44.5 + shift, 18.5), QSizeF(34, 140)), body);
+                painter.fillRect(QRectF(cell + QPointF(46 + shift + stride, 158.5), QSizeF(10, 86)), legs);
+                painter.fillRect(QRectF(cell + QPointF(66 + shift - stride, 158.5), QSizeF(10, 86)), legs);
             }
         }
         m_sheets.assign(std::size_t(test::journeyWalkerSheets), CityAtlas(sheet));
