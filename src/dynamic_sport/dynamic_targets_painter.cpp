@@ -2,6 +2,7 @@
 
 #include "dynamic_sport/dynamic_sport_model.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/row_bands.h"
 #include "targets/target_materials.h"
 
 #include <QFont>
@@ -220,7 +221,6 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     // 1: what stands still: the gantry of the swinging station and the stands of the turning targets (which
     // stand apart from the other targets, so nothing drawn later has to go under them).
@@ -252,10 +252,17 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
         if (fall >= 1)
             continue;
         const bool standing = fall == 0 && m_model.reveal(i) >= 1;
-        painter.save();
-        painter.setTransform(facePose(i, size, h), true);
-        painter.drawImage(-m_faceOrigin, standing ? m_faces[static_cast<std::size_t>(i)] : m_blank);
-        painter.restore();
+        const QTransform pose = facePose(i, size, h);
+        // Drawn in bands of rows, each sampled on the painting thread instead of being handed to the raster
+        // engine's workers: the picture's antialiased edges lay three spans a row, or up to eight while it swings.
+        const int rows = pose.isRotating() ? 8 : 24;
+        paintInRowBands(painter, pose.mapRect(faceArea(h, 0.006 * hScene)), rows, [&](QPainter &p) {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(pose, true);
+            p.drawImage(-m_faceOrigin, standing ? m_faces[static_cast<std::size_t>(i)] : m_blank);
+            p.restore();
+        });
     }
 
     // 3: the cover panel over the travelling targets, which stands still.

@@ -18,6 +18,13 @@ constexpr int bandRows = 64;
 
 void paintInRowBands(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
 {
+    paintInRowBands(painter, area, bandRows, draw);
+}
+
+void paintInRowBands(QPainter &painter, const QRectF &area, int bandHeight,
+                     const std::function<void(QPainter &)> &draw)
+{
+    const int height = std::max(bandHeight, 1);
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale || toDevice.m22() <= 0 || painter.device() == nullptr) {
         draw(painter);
@@ -28,7 +35,7 @@ void paintInRowBands(QPainter &painter, const QRectF &area, const std::function<
     const QRectF rows = toDevice.mapRect(area) & device;
     const int first = int(std::floor(rows.top()));
     const int end = int(std::ceil(rows.bottom()));
-    if (end - first <= bandRows) {
+    if (end - first <= height) {
         if (end > first)
             draw(painter);
         return;
@@ -36,8 +43,8 @@ void paintInRowBands(QPainter &painter, const QRectF &area, const std::function<
     // Bands of whole device rows across the whole device (what is drawn may reach beyond `area` sideways), taken
     // back into the painter's coordinates for the clip.
     const QTransform fromDevice = toDevice.inverted();
-    for (int top = first; top < end; top += bandRows) {
-        const int bottom = std::min(end, top + bandRows);
+    for (int top = first; top < end; top += height) {
+        const int bottom = std::min(end, top + height);
         const QRectF band = fromDevice.mapRect(QRectF(device.left(), top, device.width(), bottom - top));
         painter.save();
         painter.setClipRect(band, Qt::IntersectClip);

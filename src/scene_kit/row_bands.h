@@ -19,5 +19,9 @@ namespace velkor {
 // painter's clip narrowed to that band. Under a transform that rotates or shears, and for an area of few rows,
 // `draw` is called once as it is.
 void paintInRowBands(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw);
+// The same in bands of `bandHeight` device rows: for a drawing that lays several spans a row (antialiased edges
+// that slant give one for each pixel they cross), so that a band still stays under a hundred spans.
+void paintInRowBands(QPainter &painter, const QRectF &area, int bandHeight,
+                     const std::function<void(QPainter &)> &draw);
 
 } // namespace velkor

@@ -104,5 +104,28 @@ TEST(RowBands, bandsAreFewRowsEachAndCoverTheAreaOnce)
     EXPECT_EQ(calls, 2);
 }
 
+// A drawing that lays several spans a row asks for lower bands: each is at most that high, and they cover the area's
+// rows once.
+TEST(RowBands, bandsOfAGivenHeightCoverTheAreaOnce)
+{
+    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (const int height : {8, 24}) {
+        SCOPED_TRACE(height);
+        std::vector<QRect> clips;
+        paintInRowBands(painter, QRectF(0, 10.5, 300, 100), height,
+                        [&](QPainter &p) { clips.push_back(p.clipBoundingRect().toAlignedRect()); });
+        ASSERT_GE(clips.size(), 2u);
+        int next = 10;
+        for (const QRect &clip : clips) {
+            EXPECT_EQ(clip.top(), next);
+            EXPECT_LE(clip.height(), height);
+            next = clip.bottom() + 1;
+        }
+        EXPECT_EQ(next, 111);
+    }
+    EXPECT_FALSE(painter.hasClipping());
+}
+
 } // namespace
 } // namespace velkor
