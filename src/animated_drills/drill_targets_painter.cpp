@@ -3,6 +3,7 @@
 #include "animated_drills/drill_model.h"
 #include "sport_scenes/sport_model.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/row_bands.h"
 #include "scene_kit/united_rects.h"
 #include "sport_scenes/sport_targets_painter.h"
 #include "targets/paper_target_painter.h"
@@ -465,11 +466,19 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size)
     const auto [paper, pw, ph, b, cx, trolley, floor] = tunnelFrame(model, size);
 
     const QPointF anchor(cx, paper.top() - 0.2 * ph);
-    SportTargetsPainter::beam(painter, trolley, anchor, std::max(4 * b, 1.5));
-    SportTargetsPainter::beam(painter, anchor - QPointF(0.4 * pw, 0), anchor + QPointF(0.4 * pw, 0), 5 * b);
+    // The hanger and the rods are long upright strokes of three lines whose antialiased edges lay three spans a
+    // row: drawn in bands of rows, they stay on the painting thread instead of being handed to the raster engine's
+    // workers.
+    const auto beam = [&painter](QPointF from, QPointF to, double width) {
+        const double reach = width / 2 + 4; // the shadow's offset and an antialiased pixel
+        paintInRowBands(painter, QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach), 24,
+                        [&](QPainter &p) { SportTargetsPainter::beam(p, from, to, width); });
+    };
+    beam(trolley, anchor, std::max(4 * b, 1.5));
+    beam(anchor - QPointF(0.4 * pw, 0), anchor + QPointF(0.4 * pw, 0), 5 * b);
     for (const double side : {-1.0, 1.0}) {
         const double x = cx + side * 0.31 * pw;
-        SportTargetsPainter::beam(painter, QPointF(x, anchor.y()), QPointF(x, paper.top() + 0.22 * ph), 2 * b);
+        beam(QPointF(x, anchor.y()), QPointF(x, paper.top() + 0.22 * ph), 2 * b);
     }
     steel.steel(painter, roundedRect(QRectF(trolley.x() - 18 * b, trolley.y() - 8 * b, 36 * b, 16 * b), 2 * b), true);
     painter.setPen(Qt::NoPen);
