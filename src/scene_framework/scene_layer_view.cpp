@@ -96,10 +96,13 @@ void SceneLayerView::paintEvent(QPaintEvent *)
     }
     if (!m_keptCurrent || !m_stale.isEmpty()) {
         QPainter picture(&m_kept);
+        // Black wherever the painter leaves a pixel out; a painter covering every pixel leaves none.
+        const bool covered = m_painter->coversItsArea();
         if (m_keptCurrent) {
             picture.setClipRect(m_stale);
-            picture.fillRect(m_stale, Qt::black);
-        } else {
+            if (!covered)
+                picture.fillRect(m_stale, Qt::black);
+        } else if (!covered) {
             m_kept.fill(Qt::black);
         }
         m_keptCurrent = true;

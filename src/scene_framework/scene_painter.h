@@ -40,6 +40,9 @@ public:
     // host lays it over the recoloured layer in the colour recoloured alike, so that the layer can keep to its
     // paintedArea instead of being grabbed and recoloured whole for one colour.
     virtual std::optional<QColor> veil() const { return std::nullopt; }
+    // paint() lays an opaque colour on every pixel of the layer at any size (a picture or sky over all of it): the
+    // host then leaves out clearing a kept layer's picture to black before painting it, whole or where it moved.
+    virtual bool coversItsArea() const { return false; }
     // For a background that follows the model: where its drawing changes with the model now at `size` (its moving
     // parts as they stand), in whole pixels of the layer; nothing: anywhere. The host then paints again and
     // recolours only where the moving parts were and are, and keeps the rest of the picture.

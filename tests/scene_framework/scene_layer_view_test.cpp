@@ -81,16 +81,18 @@ TEST(SceneLayerView, aRefreshRepaintsWhereThePainterDrewAndWhereItDraws)
 
 // A background that follows the model: a picture changing along both axes (so a pixel painted out of place
 // shows) with a square moved by the model over it; it names the square as its moving part while `namesMovingArea`.
+// Unless it `covers` the layer, its stripes leave gaps, where the layer must show black and never the square.
 class MovingSquarePainter : public ScenePainter {
 public:
     void paint(QPainter &painter, QSizeF size) override
     {
         clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : QRect(QPoint(0, 0), size.toSize());
         for (int x = 0; x < size.width(); x += 10)
-            painter.fillRect(QRect(x, 0, 10, int(size.height())), QColor(x % 256, (x / 3) % 256, 90));
-        painter.fillRect(square, Qt::white);
+            painter.fillRect(QRect(x, 0, covers ? 10 : 7, int(size.height())), QColor(x % 256, (x / 3) % 256, 90));
+        painter.fillRect(square, covers ? QColor(Qt::white) : QColor(255, 255, 255, 120));
     }
     bool followsModel() const override { return true; }
+    bool coversItsArea() const override { return covers; }
     std::optional<QRegion> movingArea(QSizeF) const override
     {
         return namesMovingArea ? std::optional<QRegion>(QRegion(square)) : std::nullopt;
@@ -98,6 +100,7 @@ public:
 
     QRect square{20, 20, 30, 30};
     bool namesMovingArea = true;
+    bool covers = false;
     QRect clip; // where the last paint could draw
 };
 
@@ -112,53 +115,58 @@ QImage paintedWhole(MovingSquarePainter &painter, QSize size)
 
 // A kept layer whose painter names its moving parts paints again only where they were at the last paint and
 // where they are now, and the kept picture is then the one a whole paint gives, also after several moves between
-// two paints. A painter that names none is painted whole again, as before.
+// two paints. A painter that names none is painted whole again, as before. A painter covering the layer is not
+// cleared to black first, one leaving gaps is.
 TEST(SceneLayerView, aKeptLayerPaintsAgainOnlyWhereItsMovingPartsWereAndAre)
 {
-    SceneLayerView layer(SceneLayerView::Mode::kept);
-    layer.resize(400, 300);
-    auto painter = std::make_shared<MovingSquarePainter>();
-    layer.setPainter(painter);
-    layer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
-    const auto paintLayer = [&layer] { layer.grab(); };
-    paintLayer();
-    const int paints = layer.paints();
-    QSignalSpy changed(&layer, &SceneLayerView::keptPictureChanged);
-    QSignalSpy dropped(&layer, &SceneLayerView::keptPictureDropped);
+    for (const bool covers : {false, true}) {
+        SCOPED_TRACE(covers ? "covering the layer" : "leaving gaps");
+        SceneLayerView layer(SceneLayerView::Mode::kept);
+        layer.resize(400, 300);
+        auto painter = std::make_shared<MovingSquarePainter>();
+        painter->covers = covers;
+        layer.setPainter(painter);
+        layer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+        const auto paintLayer = [&layer] { layer.grab(); };
+        paintLayer();
+        const int paints = layer.paints();
+        QSignalSpy changed(&layer, &SceneLayerView::keptPictureChanged);
+        QSignalSpy dropped(&layer, &SceneLayerView::keptPictureDropped);
 
-    painter->square = QRect(200, 150, 30, 30);
-    layer.invalidate();
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(dropped.count(), 0);
-    const QRect told = changed.takeFirst().at(0).toRect();
-    EXPECT_TRUE(told.contains(QRect(20, 20, 30, 30)) && told.contains(QRect(200, 150, 30, 30)));
-    EXPECT_FALSE(told.contains(QPoint(350, 250)));
-    paintLayer();
-    EXPECT_EQ(layer.paints(), paints + 1);
-    EXPECT_EQ(painter->clip, told) << "only the moving parts' old and new places are painted";
-    EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
+        painter->square = QRect(200, 150, 30, 30);
+        layer.invalidate();
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(dropped.count(), 0);
+        const QRect told = changed.takeFirst().at(0).toRect();
+        EXPECT_TRUE(told.contains(QRect(20, 20, 30, 30)) && told.contains(QRect(200, 150, 30, 30)));
+        EXPECT_FALSE(told.contains(QPoint(350, 250)));
+        paintLayer();
+        EXPECT_EQ(layer.paints(), paints + 1);
+        EXPECT_EQ(painter->clip, told) << "only the moving parts' old and new places are painted";
+        EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
 
-    // Two moves before the next paint: the place it shows is cleared, the one passed in between never drawn.
-    painter->square = QRect(300, 40, 30, 30);
-    layer.invalidate();
-    painter->square = QRect(100, 220, 30, 30);
-    layer.invalidate();
-    paintLayer();
-    EXPECT_TRUE(painter->clip.contains(QRect(200, 150, 30, 30)));
-    EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
+        // Two moves before the next paint: the place it shows is cleared, the one passed in between never drawn.
+        painter->square = QRect(300, 40, 30, 30);
+        layer.invalidate();
+        painter->square = QRect(100, 220, 30, 30);
+        layer.invalidate();
+        paintLayer();
+        EXPECT_TRUE(painter->clip.contains(QRect(200, 150, 30, 30)));
+        EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
 
-    EXPECT_EQ(dropped.count(), 0);
+        EXPECT_EQ(dropped.count(), 0);
 
-    painter->namesMovingArea = false;
-    painter->square = QRect(10, 200, 30, 30);
-    changed.clear();
-    layer.invalidate();
-    EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(dropped.count(), 1);
-    paintLayer();
-    EXPECT_EQ(painter->clip, layer.rect());
-    EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
+        painter->namesMovingArea = false;
+        painter->square = QRect(10, 200, 30, 30);
+        changed.clear();
+        layer.invalidate();
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(dropped.count(), 1);
+        paintLayer();
+        EXPECT_EQ(painter->clip, layer.rect());
+        EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
+    }
 }
 
 // Paints the layer white but for a hole it clears to transparent.
