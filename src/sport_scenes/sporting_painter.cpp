@@ -141,8 +141,13 @@ void SportingPainter::paint(QPainter &painter, QSizeF size)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     const QImage launcher = m_assets->launcher();
-    if (!launcher.isNull())
-        paintLaunchers(painter, size, launcher);
+    if (!launcher.isNull()) {
+        // Each picture within its rect, its blurred shadow (three sigmas of 4) along the rect's foot.
+        QRectF bounds;
+        for (int k = 0; k < 3; ++k)
+            bounds |= launcherRect(size, k).adjusted(-13, -1, 13, 17);
+        m_launchers.paint(painter, size, bounds, [&](QPainter &p) { paintLaunchers(p, size, launcher); });
+    }
     paintRabbitShadows(painter, size, m_model);
     ClayTargetsPainter(m_model, false, m_assets).paint(painter, size);
     paintRipples(painter, size, m_model.clock());

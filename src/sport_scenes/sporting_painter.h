@@ -5,6 +5,7 @@
 // launcher), and ripples on the lake that sway with the scene clock.
 
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/static_layer_picture.h"
 
 #include <QImage>
 
@@ -32,6 +33,9 @@ public:
 private:
     const SportingModel &m_model;
     const ClayAssets *m_assets;
+    // The three launchers with their shadows, kept per size: they never move, and the launcher picture, once
+    // loaded, stays the same.
+    StaticLayerPicture m_launchers;
 };
 
 } // namespace velkor

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace velkor {
@@ -286,6 +288,31 @@ TEST(SportingPainter, threeLaunchersStandOnTheShoreTheRightOneMirrored)
         EXPECT_GT(qAlpha(image.pixel((rect.center() + QPointF(0, rect.height() / 2 + 3)).toPoint())), 0) << k;
     }
     test::saveScreenshot(image, QStringLiteral("sporting_painter_launchers"));
+}
+
+// The launchers are kept once drawn: a painter that kept them for one size draws them for the next as a painter
+// new to it does, and a launcher picture that loads after the first paint is drawn at once.
+TEST(SportingPainter, keptLaunchersFollowTheSizeAndThePicture)
+{
+    std::atomic<bool> missing{true};
+    ClayAssets pictures([&missing](const QString &asset) {
+        if (missing || asset != ClayAssets::launcherAsset())
+            throw std::runtime_error("missing");
+        return fakeLauncher();
+    });
+    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = false}); // no clay flies
+    SportingPainter kept(*model, &pictures);
+    const QImage without = paintWith(kept);
+    missing = false;
+    test::await(pictures.loadLauncher());
+    for (const QSizeF size : {view, QSizeF(1920, 1080), view}) {
+        SportingPainter fresh(*model, &pictures);
+        const QImage image = paintWith(kept, size);
+        EXPECT_EQ(image, paintWith(fresh, size)) << size.width();
+        if (size == view)
+            EXPECT_NE(image, without);
+    }
 }
 
 TEST(SportingPainter, withoutTheLauncherPictureClaysGrassAndRipplesAreStillDrawn)
