@@ -1,18 +1,15 @@
 #include "scene_kit/mesh_raster.h"
 
 #include "scene_kit/mesh_spans.h"
+#include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 
 #include <QPainter>
 #include <QPaintDevice>
 #include <QRegion>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -369,53 +366,6 @@ QImage *directTarget(QPainter &painter, QRect &box)
     return image;
 }
 
-// How many threads share an area of `pixels`: one for every 192 K pixels (a tenth of a full-HD screen), up to four
-// and to half the machine's threads, so that a forest across the screen fills in a quarter of the time while the
-// camera's analysis keeps cores of its own; one where starting a thread costs more than it saves, or on a pool
-// thread already.
-int threadsFor(qsizetype pixels)
-{
-    constexpr qsizetype pixelsPerPass = 192 * 1024;
-    constexpr int mostPasses = 4;
-    const int threads = QThread::idealThreadCount();
-    if (pixels < 2 * pixelsPerPass || threads < 2 || QThreadPool::globalInstance()->contains(QThread::currentThread()))
-        return 1;
-    return int(std::clamp<qsizetype>(pixels / pixelsPerPass, 2, std::clamp(threads / 2, 2, mostPasses)));
-}
-
-// Runs work(0) … work(stripes − 1) on the calling thread and up to `helpers` threads of the global pool, each
-// taking the next stripe until none is left. The caller waits only for stripes a helper has taken: a helper that a
-// busy machine starts late finds nothing left and touches nothing of the caller's (it holds the shared count
-// alone), so a slow or missing thread never stalls a repaint. Stripes write disjoint rows: the result is the same
-// whoever fills them.
-void runStripes(int stripes, int helpers, const std::function<void(int)> &work)
-{
-    struct Shared {
-        std::atomic<int> next{0};
-        QSemaphore finished; // one for each stripe a helper has filled
-        const std::function<void(int)> *work = nullptr;
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->work = &work;
-    for (int helper = 0; helper < helpers; ++helper) {
-        const bool started = QThreadPool::globalInstance()->tryStart([shared, stripes] {
-            // A stripe taken here is one the caller waits for, so `work` is still there.
-            for (int stripe = shared->next++; stripe < stripes; stripe = shared->next++) {
-                (*shared->work)(stripe);
-                shared->finished.release();
-            }
-        });
-        if (!started)
-            break;
-    }
-    int mine = 0;
-    for (int stripe = shared->next++; stripe < stripes; stripe = shared->next++) {
-        work(stripe);
-        ++mine;
-    }
-    shared->finished.acquire(stripes - mine);
-}
-
 // The four device corners of a piece that is one parallelogram under one colour, split along its diagonal into
 // the triangles 0 1 2 and 0 2 3 (a picture drawn whole, as TexturedMeshBatch::addPicture queues it) whose texture
 // points make a parallelogram too: one affine map then holds for both halves. Else none.
@@ -522,7 +472,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     const auto drawInto = [&](uchar *bits, qsizetype stride) {
         const Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
                            int(std::ceil(view.right()))};
-        const int threads = threadsFor(qsizetype(box.width()) * box.height());
+        const int threads = poolThreadsFor(qsizetype(box.width()) * box.height());
         // Four stripes a thread, so that one that finishes early takes over from one that lags.
         const int stripeRows = threads > 1 ? std::max(32, (box.height() + 4 * threads - 1) / (4 * threads)) : box.height();
         const int stripes = (box.height() + stripeRows - 1) / stripeRows;
@@ -579,7 +529,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         if (stripes == 1)
             fill(0);
         else
-            runStripes(stripes, threads - 1, fill);
+            runPoolJobs(stripes, threads, fill);
     };
 
     // A picture painted source-over, untransformed but for a shift and clipped to at most a rectangle, takes the
