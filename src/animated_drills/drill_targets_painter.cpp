@@ -141,7 +141,10 @@ void drawFlag(QPainter &painter, double x, double height, double t)
     cloth.setColorAt(0, QColor::fromRgba(0xFFF28C28));
     cloth.setColorAt(1, QColor::fromRgba(0xFFC7521A));
     painter.setPen(Qt::NoPen);
-    painter.fillPath(flag, cloth);
+    // The cloth's curved edges lay several spans a row: in bands of a few rows it is filled on the painting thread
+    // instead of being handed to the raster engine's workers.
+    paintInRowBands(painter, flag.boundingRect().adjusted(-1, -1, 1, 1), 8,
+                    [&](QPainter &p) { p.fillPath(flag, cloth); });
 }
 
 constexpr int snowFlakes = 80;
