@@ -3,7 +3,9 @@
 // Qt's raster engine hands a fill of more than about a hundred rows (a gradient over the scene, a picture scaled
 // onto it, a translucent tint) to its worker threads and waits for them. At a scene's frame rate the hand-over
 // costs more than the fill itself, and the waiting thread is the one that paints the frame. Cut into bands of
-// fewer rows, each part of the fill stays on the painting thread; a band only clips, so the pixels are the same.
+// fewer rows, each part of the fill stays on the painting thread. A band only clips, so a fill's pixels are the
+// same; an antialiased stroke or a smoothed picture drawn in bands may come out a few levels apart where an edge
+// meets a band's edge.
 //
 //     paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, gradient); });
 
