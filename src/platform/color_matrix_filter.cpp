@@ -355,7 +355,9 @@ void forRowBands(const Rows &rows, Work &&work)
     constexpr qsizetype pixelsPerBand = 128 * 1024;
     QThreadPool *pool = QThreadPool::globalInstance();
     const qsizetype pixels = qsizetype(rows.width) * rows.height;
-    int bands = int(std::min<qsizetype>(pixels / pixelsPerBand, QThread::idealThreadCount()));
+    // Asked once: answering it is a system call, and a frame filters several times.
+    static const int machineThreads = QThread::idealThreadCount();
+    int bands = int(std::min<qsizetype>(pixels / pixelsPerBand, machineThreads));
     bands = std::min(bands, rows.height);
     if (bands <= 1 || pool->contains(QThread::currentThread())) {
         work(0, rows.height);

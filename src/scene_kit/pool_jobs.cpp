@@ -15,7 +15,8 @@ int poolThreadsFor(qsizetype pixels)
 {
     constexpr qsizetype pixelsPerThread = 192 * 1024;
     constexpr int mostThreads = 4;
-    const int threads = QThread::idealThreadCount();
+    // Asked once: the answer is a system call, and a frame asks for every stripe and crowd it shares.
+    static const int threads = QThread::idealThreadCount();
     if (pixels < 2 * pixelsPerThread || threads < 2 || QThreadPool::globalInstance()->contains(QThread::currentThread()))
         return 1;
     return int(std::clamp<qsizetype>(pixels / pixelsPerThread, 2, std::clamp(threads / 2, 2, mostThreads)));
