@@ -69,7 +69,6 @@ void addFrame(QImage &layer, const QImage &next, const QRect &area)
 bool WalkerFramePainter::planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker)
 {
     const QRectF currentCell = cellOf(sheet.size(), walker.frame);
-    const QRectF nextCell = cellOf(sheet.size(), walker.frame + 1);
     if (walker.current.isEmpty() || walker.next.isEmpty())
         return false;
     // Cell coordinates: the current frame's cell at the origin, one unit a sheet pixel.
