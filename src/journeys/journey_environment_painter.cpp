@@ -30,6 +30,9 @@ constexpr int fixtureCount = 12;
 constexpr double fixtureSpacing = 7;
 constexpr double bypassBlock = 56;
 constexpr int bypassPiecesPerSide = 32;
+// The ways' slanting antialiased edges lay a few spans a row: bands this high stay under the raster engine's
+// hand-over to its workers.
+constexpr int bypassBandRows = 16;
 
 // The part of a day backdrop behind the scene, in fractions of the picture.
 const QRectF backdropSource(0.12, 0.02, 0.76, 0.50);
@@ -222,8 +225,12 @@ void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
     // Not antialiased, so that neighbouring pieces meet without a doubly tinted seam.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(bypassColour));
+    // The near pieces span hundreds of rows: in bands of a few rows each is filled on the painting thread instead
+    // of being handed to the raster engine's workers.
     forEachBypassPiece(size, [&](const std::array<QPointF, 4> &piece) {
-        painter.drawPolygon(piece.data(), int(piece.size()));
+        const auto [top, bottom] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
+        paintInRowBands(painter, QRectF(0, top - 1, size.width(), bottom - top + 2), bypassBandRows,
+                        [&](QPainter &p) { p.drawPolygon(piece.data(), int(piece.size())); });
     });
     painter.restore();
 }

@@ -64,6 +64,9 @@ public:
     // patches and a backdrop the bob shifted. A backdrop not yet painted for the model's picture is a whole new
     // picture: none then.
     std::optional<QRegion> movingArea(QSizeF size) const override;
+    // Every route lays an opaque colour over the whole layer first (the lit routes their haze colour, the storm
+    // the forest's own).
+    bool coversItsArea() const override { return m_model != nullptr; }
 
     // The floor mesh of the five lit routes: one colour over the floor picture, the night's darker.
     void ground(QPainter &painter, QSizeF size);

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <random>
 
 namespace velkor {
 namespace {
@@ -495,6 +496,119 @@ TEST(JourneyEnvironmentPainter, theStormsForestRepaintedWhereItMovesStaysTheWhol
             }
             shown = forest.movingArea(size);
             ASSERT_EQ(kept, wholePaint()) << "frame " << frame;
+        }
+    }
+}
+
+
+// A kept layer is not cleared before a painter that says it covers every pixel: whatever the picture held before
+// must not show through anywhere. Painted over two different colours, such a layer comes out the same and opaque.
+TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnder)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } screens[] = {{{1920, 1080}, 1}, {{1281, 721}, 1}, {{1366, 768}, 1.25}, {{1001, 563}, 1.5}, {{960, 540}, 2}};
+    std::mt19937 random(83);
+    for (const JourneyKind kind : allJourneyKinds) {
+        JourneyModel model = makePatternedJourney(kind, 12);
+        startJourney(model);
+        runJourneyUntil(model, 1.5);
+        JourneyEnvironmentPainter painter(&model);
+        EXPECT_TRUE(painter.coversItsArea()) << journeyKindName(kind).toStdString();
+        for (const auto &screen : screens) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3 at %4")
+                             .arg(journeyKindName(kind))
+                             .arg(screen.size.width())
+                             .arg(screen.size.height())
+                             .arg(screen.ratio)
+                             .toStdString());
+            const auto paintOver = [&](QRgb under) {
+                QImage image((screen.size * screen.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(screen.ratio);
+                image.fill(under);
+                QPainter canvas(&image);
+                canvas.setRenderHint(QPainter::Antialiasing);
+                painter.paint(canvas, screen.size);
+                return image;
+            };
+            const QRgb first = 0xFF000000 | (random() & 0xFFFFFF);
+            const QRgb second = first ^ 0x00FFFFFF;
+            const QImage overFirst = paintOver(first);
+            const QImage overSecond = paintOver(second);
+            int showing = 0;
+            for (int y = 0; y < overFirst.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
+                for (int x = 0; x < overFirst.width(); ++x)
+                    showing += a[x] != b[x] || qAlpha(a[x]) != 255;
+            }
+            EXPECT_EQ(showing, 0);
+        }
+    }
+
+    // Without a model nothing is painted: the layer stays as the host cleared it.
+    EXPECT_FALSE(JourneyEnvironmentPainter().coversItsArea());
+}
+
+
+// The ways around the fallen trees are filled piece by piece in bands of rows: the storm's environment stays the
+// forest with every piece filled whole over it, to the last level, wherever the pieces lie and however large.
+TEST(JourneyEnvironmentPainter, theStormsWaysFilledInBandsAreTheWholePiecesFilled)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } screens[] = {{{1920, 1080}, 1}, {{1281, 721}, 1}, {{1366, 768}, 1.5}, {{960, 540}, 2}};
+    for (const std::uint32_t seed : {12u, 31u}) {
+        JourneyModel storm = makePatternedJourney(JourneyKind::storm, seed);
+        startJourney(storm);
+        // The first block's ways from afar, then from just before their nearest pieces pass the camera, when they
+        // reach down to the bottom of the scene.
+        for (const double distance : {0.0, 9.0, 18.0}) {
+            while (storm.distance() < distance && !storm.completedAt())
+                storm.advance(journeySceneSize, test::journeyFrame);
+            for (const auto &screen : screens) {
+                SCOPED_TRACE(QStringLiteral("seed %1 at %2 m, %3x%4 at %5")
+                                 .arg(seed)
+                                 .arg(storm.distance())
+                                 .arg(screen.size.width())
+                                 .arg(screen.size.height())
+                                 .arg(screen.ratio)
+                                 .toStdString());
+                const QSizeF size = screen.size;
+                const auto blank = [&] {
+                    QImage image((size * screen.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(screen.ratio);
+                    image.fill(Qt::black);
+                    return image;
+                };
+                QImage banded = blank();
+                {
+                    JourneyEnvironmentPainter painter(&storm);
+                    QPainter canvas(&banded);
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    painter.paint(canvas, size);
+                }
+                QImage whole = blank();
+                double tallest = 0;
+                {
+                    PatrolEnvironmentPainter forest(&storm);
+                    QPainter canvas(&whole);
+                    canvas.setRenderHint(QPainter::Antialiasing);
+                    forest.paint(canvas, size);
+                    canvas.setClipRect(QRectF(QPointF(0, 0), size));
+                    canvas.setPen(Qt::NoPen);
+                    canvas.setBrush(QColor::fromRgba(JourneyEnvironmentPainter::bypassColour));
+                    for (const QPolygonF &piece : JourneyEnvironmentPainter(&storm).bypassPieces(size)) {
+                        canvas.drawPolygon(piece);
+                        tallest = std::max(tallest, piece.boundingRect().height() * screen.ratio);
+                    }
+                }
+                if (distance > 0)
+                    EXPECT_GT(tallest, 200) << "no piece large enough to be cut into bands";
+                EXPECT_EQ(banded, whole);
+            }
         }
     }
 }
