@@ -101,6 +101,11 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     painter.restore();
 }
 
+bool PatrolEnvironmentPainter::coversItsArea() const
+{
+    return m_model && !m_model->pictures().backgroundPicture().isNull() && !m_model->pictures().floorPicture().isNull();
+}
+
 std::optional<QRegion> PatrolEnvironmentPainter::movingArea(QSizeF size) const
 {
     if (size.isEmpty())

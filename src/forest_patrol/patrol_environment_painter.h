@@ -36,6 +36,10 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
     bool followsRunTimeOnly() const override { return true; }
+    // The haze fills every row the backdrop and the floor leave bare. On a screen of fractional device pixels the
+    // haze leaves the last column and row, which only the wider backdrop and floor reach: without them the host
+    // clears the layer.
+    bool coversItsArea() const override;
     // The ground with its patches, and the backdrop while the bob holds it off its place at rest; the whole layer
     // before the backdrop is made or without a model.
     std::optional<QRegion> movingArea(QSizeF size) const override;

@@ -121,8 +121,15 @@ TEST(PatrolEnvironmentPainter, coversEverythingUnderIt)
         {"walking", &walking, sceneSize, 1},
         {"walking at full size", &walking, QSizeF(1920, 1080), 1},
         {"walking on a device of two pixels a pixel", &walking, sceneSize, 2},
+        {"walking on an odd screen", &walking, QSizeF(1281, 721), 1},
+        {"walking at a quarter more pixels", &walking, QSizeF(1366, 768), 1.25},
+        {"walking on an odd screen at half more pixels", &walking, QSizeF(1001, 563), 1.5},
         {"without a model", &empty, sceneSize, 1},
     };
+    // With its pictures the layer covers every screen, and the host leaves out clearing its kept picture under it.
+    // Without them the haze alone leaves the last column and row of a fractional screen to the host.
+    EXPECT_TRUE(walking.coversItsArea());
+    EXPECT_FALSE(empty.coversItsArea());
     for (const auto &c : cases) {
         const auto paintOver = [&](QColor under) {
             QImage canvas((c.size * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
