@@ -107,7 +107,8 @@ void CityActorsPainter::paintShadow(QPainter &painter, const QRectF &box, double
     const QRectF &unit = found->inBox;
     const double h = box.height();
     const QRectF target(centre + unit.topLeft() * h, unit.size() * h);
-    painter.drawImage(target, found->image);
+    // A near walker's shadow reaches over a hundred rows: in bands it stays on the painting thread.
+    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(target, found->image); });
 }
 
 std::vector<CityActorsPainter::Figure> CityActorsPainter::figures(QSizeF size) const
@@ -291,7 +292,8 @@ void CityActorsPainter::drawLabel(QPainter &painter, const QString &text, QPoint
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(0xDB0D1B23));
-    painter.drawRoundedRect(plate, 7, 7);
+    // The rounded edges lay a few spans on each row: low bands keep the plate on the painting thread.
+    paintInRowBands(painter, plate, 16, [&](QPainter &p) { p.drawRoundedRect(plate, 7, 7); });
     painter.setFont(font);
     painter.setPen(colour);
     painter.setLayoutDirection(Qt::LeftToRight);

@@ -24,10 +24,28 @@ QRectF coverSource(QSizeF picture, QSizeF area)
     return QRectF(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2), shown);
 }
 
+bool isOpaque(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    if (!picture.hasAlphaChannel())
+        return true;
+    // Both 32-bit forms keep the alpha in the top byte, premultiplied or not.
+    const QImage argb = picture.format() == QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        if (!std::all_of(row, row + argb.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CityEnvironmentPainter::CityEnvironmentPainter(QImage promenade, const CityModel *model)
-    : m_promenade(std::move(promenade)), m_model(model)
+    : m_promenade(std::move(promenade)), m_opaque(isOpaque(m_promenade)), m_model(model)
 {
 }
 

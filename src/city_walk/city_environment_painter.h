@@ -27,6 +27,8 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
     bool followsRunTimeOnly() const override { return true; }
+    // An opaque promenade covers the scene with room to spare for the sway.
+    bool coversItsArea() const override { return m_opaque; }
     // Nothing while the camera stands still, else the whole scene.
     std::optional<QRegion> movingArea(QSizeF size) const override;
 
@@ -38,6 +40,7 @@ public:
 
 private:
     QImage m_promenade;
+    bool m_opaque = false;
     QPointer<const CityModel> m_model;
 };
 

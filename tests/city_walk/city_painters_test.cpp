@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -263,6 +264,44 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
 // The people's area hugs the figures, not their cells: the recolouring covers it on every frame. The test sheets'
 // figures take the middle 12 of 32 columns, so a point in a cell's side margin, at the height of the torso (far
 // above the shadow), lies outside the area unless a figure beside it takes it in.
+// A notice's plate is laid in bands of rows; together they give the pixels of the whole rounded plate, with none of its
+// rows left out or laid twice, wherever it lies on a pixel and whatever the screen's pixel ratio.
+TEST(CityActorsPainter, aNoticePlateHasThePixelsOfTheWholeRoundedPlate)
+{
+    const QString text = QStringLiteral("OPPONENTS IN CROWD: 3");
+    const struct {
+        QPointF centre;
+        int fontSize;
+        double ratio;
+    } cases[] = {{{480, 150}, 13, 1}, {{480.5, 200.3}, 18, 1}, {{400.25, 260.7}, 60, 1}, {{300.6, 220.4}, 40, 1.5},
+                 {{420, 250}, 90, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("font %1 at %2").arg(c.fontSize).arg(c.ratio).toStdString());
+        const auto canvas = [&] {
+            QImage image((sceneSize * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(QColor(128, 140, 150));
+            return image;
+        };
+        // A clear text colour leaves only the plate.
+        QImage label = canvas();
+        {
+            QPainter painter(&label);
+            CityActorsPainter::drawLabel(painter, text, c.centre, Qt::transparent, c.fontSize);
+        }
+        QImage whole = canvas();
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(0xDB0D1B23));
+            painter.drawRoundedRect(CityActorsPainter::labelPlate(text, c.centre, c.fontSize), 7, 7);
+        }
+        EXPECT_EQ(label, whole);
+        EXPECT_NE(label, canvas());
+    }
+}
+
 TEST(CityActorsPainter, theAreaOfAFigureLeavesTheEmptySidesOfItsCells)
 {
     CityModel model = makeModel(12);
@@ -341,6 +380,70 @@ TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheS
         EXPECT_EQ(paint(), still);
     }
     EXPECT_EQ(environment.pictureRect(sceneSize), QRectF(-6, -6, sceneSize.width() + 12, sceneSize.height() + 12));
+}
+
+// A kept layer is not cleared before a painter that says it covers every pixel: painted over two opposite colours at
+// any screen, while the walking camera sways and pushes in, the promenade comes out the same and opaque.
+TEST(CityEnvironmentPainter, anOpaquePromenadeLeavesNoPixelOfWhatLayUnder)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } screens[] = {{{1920, 1080}, 1}, {{1281, 721}, 1}, {{1366, 768}, 1.25}, {{1001, 563}, 1.5}, {{960, 540}, 2}};
+    CityModel model = makeModel(4);
+    startRun(model, true);
+    std::mt19937 random(83);
+    const auto showingThrough = [&](CityEnvironmentPainter &painter, QSizeF size, double ratio) {
+        const auto paintOver = [&](QRgb under) {
+            QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(under);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            painter.paint(canvas, size);
+            return image;
+        };
+        const QRgb first = 0xFF000000 | (random() & 0xFFFFFF);
+        const QImage overFirst = paintOver(first);
+        const QImage overSecond = paintOver(first ^ 0x00FFFFFF);
+        int showing = 0;
+        for (int y = 0; y < overFirst.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
+            for (int x = 0; x < overFirst.width(); ++x)
+                showing += a[x] != b[x] || qAlpha(a[x]) != 255;
+        }
+        return showing;
+    };
+    CityEnvironmentPainter walking(model.assets().promenade, &model);
+    CityEnvironmentPainter standing(model.assets().promenade);
+    EXPECT_TRUE(walking.coversItsArea());
+    EXPECT_TRUE(standing.coversItsArea());
+    for (const double seconds : {0.3, 40.0, 75.0}) {
+        model.advance(sceneSize, seconds);
+        for (const auto &screen : screens) {
+            SCOPED_TRACE(QStringLiteral("%1 s, %2x%3 at %4")
+                             .arg(model.elapsed())
+                             .arg(screen.size.width())
+                             .arg(screen.size.height())
+                             .arg(screen.ratio)
+                             .toStdString());
+            ASSERT_NE(model.cameraOffset(screen.size), QPointF()); // the camera sways
+            EXPECT_EQ(showingThrough(walking, screen.size, screen.ratio), 0);
+        }
+    }
+    EXPECT_EQ(showingThrough(standing, QSizeF(1001, 563), 1.5), 0);
+
+    // A promenade with a clear pixel, or none at all, leaves the layer for the host to clear.
+    QImage clear = model.assets().promenade.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(CityEnvironmentPainter(clear).coversItsArea()); // an alpha channel alone does not count
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            clear.setPixel(clear.width() / 2 + x, clear.height() / 2 + y, qRgba(0, 0, 0, 0));
+    CityEnvironmentPainter seeThrough(clear);
+    EXPECT_FALSE(seeThrough.coversItsArea());
+    EXPECT_GT(showingThrough(seeThrough, sceneSize, 1), 0);
+    EXPECT_FALSE(CityEnvironmentPainter(QImage()).coversItsArea());
 }
 
 } // namespace
