@@ -23,9 +23,6 @@ namespace {
 // takes over they are drawn directly, which is cheap at their size.
 constexpr double shadowReference = 400;
 constexpr double shadowScaleFloor = 1.0 / 0.012;
-// Rows of an obstacle drawn at once: few enough that its outline's edges keep a band under the raster engine's
-// hand-over to its workers.
-constexpr int obstacleBandRows = 16;
 
 // One steam puff drawn with this radius and blurred, scaled to each puff: the blur grows with the radius, so one
 // picture serves every puff.
@@ -359,14 +356,9 @@ void JourneyWorldPainter::drawObstacle(QPainter &painter, const JourneyObstacle 
     if (obstacle.picture < 0 || obstacle.picture >= pictures.coverCount())
         return;
     painter.save();
-    const QPainterPath outline = obstacle.silhouette();
-    painter.setClipPath(outline, Qt::IntersectClip);
+    painter.setClipPath(obstacle.silhouette(), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Through the outline's antialiased clip each row lays a few spans: a near obstacle, hundreds of rows high, is
-    // drawn in bands of a few rows on the painting thread instead of being handed to the raster engine's workers.
-    paintInRowBands(painter, outline.boundingRect().adjusted(-1, -1, 1, 1), obstacleBandRows, [&](QPainter &p) {
-        p.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
-    });
+    painter.drawImage(obstacle.rect, pictures.coverPicture(obstacle.picture), pictures.coverBounds(obstacle.picture));
     painter.restore();
 }
 

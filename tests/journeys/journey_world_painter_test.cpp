@@ -648,49 +648,5 @@ TEST(JourneyWorldPainter, theGarageAndTheNightGiveTheirVeilToTheHost)
     }
 }
 
-
-// A near obstacle is drawn in bands of rows: it stays its picture drawn whole through its outline, to the last
-// level, whatever its shape, its place between pixels and the screen's pixel ratio.
-TEST(JourneyWorldPainter, anObstacleDrawnInBandsIsItsPictureDrawnWholeThroughItsOutline)
-{
-    JourneyModel garage = makePaintedJourney(JourneyKind::garage, 0, 4);
-    JourneyWorldPainter painter(garage);
-    const PatrolModelPictures &pictures = garage.pictures();
-    const QSizeF size(1280, 720);
-    for (const double ratio : {1.0, 1.5, 2.0}) {
-        for (const QRectF box :
-             {QRectF(380.3, 40.6, 520.2, 660.7), QRectF(-50, 300.5, 700, 480), QRectF(900, 610, 60, 30)}) {
-            for (const ObstacleType type : {ObstacleType::gate, ObstacleType::machine, ObstacleType::door,
-                                            ObstacleType::hatch, ObstacleType::log}) {
-                const JourneyObstacle obstacle(4, box, type, 3, 0.3);
-                SCOPED_TRACE(testing::Message() << int(type) << " in " << box.x() << "," << box.y() << " "
-                                                << box.width() << "x" << box.height() << " at " << ratio);
-                const auto canvas = [&] {
-                    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(ratio);
-                    image.fill(0xFF203040);
-                    return image;
-                };
-                QImage banded = canvas();
-                {
-                    QPainter p(&banded);
-                    p.setRenderHint(QPainter::Antialiasing);
-                    painter.drawEntry(p, size, obstacle);
-                }
-                QImage whole = canvas();
-                {
-                    QPainter p(&whole);
-                    p.setRenderHint(QPainter::Antialiasing);
-                    p.setClipPath(obstacle.silhouette());
-                    p.setRenderHint(QPainter::SmoothPixmapTransform);
-                    p.drawImage(box, pictures.coverPicture(4), pictures.coverBounds(4));
-                }
-                ASSERT_NE(whole, canvas()) << "nothing drawn";
-                EXPECT_EQ(banded, whole);
-            }
-        }
-    }
-}
-
 } // namespace
 } // namespace velkor
