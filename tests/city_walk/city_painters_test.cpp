@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -264,6 +265,48 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
 // The people's area hugs the figures, not their cells: the recolouring covers it on every frame. The test sheets'
 // figures take the middle 12 of 32 columns, so a point in a cell's side margin, at the height of the torso (far
 // above the shadow), lies outside the area unless a figure beside it takes it in.
+// A near walker's shadow is laid in bands of rows. Painted in strips too low for a band to split, translated down the
+// scene, the crowd gives the pixels of the whole banded paint: no row of a shadow left out or laid twice.
+TEST(CityActorsPainter, theCrowdPaintedInBandsHasThePixelsOfAPaintInLowStrips)
+{
+    const QSizeF size(1920, 1080);
+    CityModel model = makeModel(5);
+    startRun(model);
+    CityActorsPainter painter(model, false);
+    double tallest = 0;
+    while (model.elapsed() < 20 && !model.completedAt() && tallest < 900) {
+        model.advance(size, 1.0 / 10);
+        for (const CityPose &pose : model.poses(size))
+            if (pose.rect.bottom() < size.height() + 20)
+                tallest = std::max(tallest, pose.rect.height());
+    }
+    // A shadow of more than one band: a tenth of its box high.
+    ASSERT_GT(tallest, 700);
+
+    const QColor under(128, 140, 150);
+    QImage whole(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(under);
+    {
+        QPainter canvas(&whole);
+        painter.paint(canvas, size);
+    }
+    constexpr int stripRows = 40;
+    QImage strips(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (int top = 0; top < strips.height(); top += stripRows) {
+        QImage strip(strips.width(), std::min(stripRows, strips.height() - top), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(under);
+        {
+            QPainter canvas(&strip);
+            canvas.translate(0, -top);
+            painter.paint(canvas, size);
+        }
+        for (int y = 0; y < strip.height(); ++y)
+            std::memcpy(strips.scanLine(top + y), strip.constScanLine(y), std::size_t(strip.bytesPerLine()));
+    }
+    EXPECT_EQ(whole, strips);
+    test::saveScreenshot(whole, QStringLiteral("city_walk_near_walker"));
+}
+
 // A notice's plate is laid in bands of rows; together they give the pixels of the whole rounded plate, with none of its
 // rows left out or laid twice, wherever it lies on a pixel and whatever the screen's pixel ratio.
 TEST(CityActorsPainter, aNoticePlateHasThePixelsOfTheWholeRoundedPlate)
