@@ -181,6 +181,12 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     painter.restore();
 }
 
+bool JourneyEnvironmentPainter::coversItsArea() const
+{
+    return m_model && !m_model->pictures().backgroundPicture().isNull()
+           && !m_model->pictures().floorPicture().isNull();
+}
+
 std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
 {
     if (size.isEmpty() || !m_model)

@@ -65,8 +65,9 @@ public:
     // picture: none then.
     std::optional<QRegion> movingArea(QSizeF size) const override;
     // Every route lays an opaque colour over the whole layer first (the lit routes their haze colour, the storm
-    // the forest's own).
-    bool coversItsArea() const override { return m_model != nullptr; }
+    // the forest's own). On a screen of fractional device pixels that colour leaves the last column partly bare,
+    // which only the wider backdrop and the floor reach: without either picture the host clears the layer.
+    bool coversItsArea() const override;
 
     // The floor mesh of the five lit routes: one colour over the floor picture, the night's darker.
     void ground(QPainter &painter, QSizeF size);

@@ -503,6 +503,29 @@ TEST(JourneyEnvironmentPainter, theStormsForestRepaintedWhereItMovesStaysTheWhol
 
 // A kept layer is not cleared before a painter that says it covers every pixel: whatever the picture held before
 // must not show through anywhere. Painted over two different colours, such a layer comes out the same and opaque.
+int pixelsShowingThrough(JourneyEnvironmentPainter &painter, QSizeF size, double ratio, QRgb first)
+{
+    const auto paintOver = [&](QRgb under) {
+        QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(under);
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        painter.paint(canvas, size);
+        return image;
+    };
+    const QImage overFirst = paintOver(first);
+    const QImage overSecond = paintOver(first ^ 0x00FFFFFF);
+    int showing = 0;
+    for (int y = 0; y < overFirst.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
+        for (int x = 0; x < overFirst.width(); ++x)
+            showing += a[x] != b[x] || qAlpha(a[x]) != 255;
+    }
+    return showing;
+}
+
 TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnder)
 {
     const struct {
@@ -523,30 +546,21 @@ TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnde
                              .arg(screen.size.height())
                              .arg(screen.ratio)
                              .toStdString());
-            const auto paintOver = [&](QRgb under) {
-                QImage image((screen.size * screen.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(screen.ratio);
-                image.fill(under);
-                QPainter canvas(&image);
-                canvas.setRenderHint(QPainter::Antialiasing);
-                painter.paint(canvas, screen.size);
-                return image;
-            };
-            const QRgb first = 0xFF000000 | (random() & 0xFFFFFF);
-            const QRgb second = first ^ 0x00FFFFFF;
-            const QImage overFirst = paintOver(first);
-            const QImage overSecond = paintOver(second);
-            int showing = 0;
-            for (int y = 0; y < overFirst.height(); ++y) {
-                const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
-                const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
-                for (int x = 0; x < overFirst.width(); ++x)
-                    showing += a[x] != b[x] || qAlpha(a[x]) != 255;
-            }
-            EXPECT_EQ(showing, 0);
+            EXPECT_EQ(pixelsShowingThrough(painter, screen.size, screen.ratio, 0xFF000000 | (random() & 0xFFFFFF)),
+                      0);
         }
     }
 
+    // Without its backdrop and floor pictures a route's haze colour leaves the last column of a screen of
+    // fractional device pixels partly bare: the layer does not say it covers.
+    for (const JourneyKind kind : allJourneyKinds) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
+        auto bare = test::makeJourney(kind, 0, 5);
+        JourneyEnvironmentPainter painter(&bare);
+        EXPECT_FALSE(painter.coversItsArea());
+        if (kind == JourneyKind::factory)
+            EXPECT_GT(pixelsShowingThrough(painter, QSizeF(1366, 768), 1.25, 0xFF336699), 0);
+    }
     // Without a model nothing is painted: the layer stays as the host cleared it.
     EXPECT_FALSE(JourneyEnvironmentPainter().coversItsArea());
 }
