@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace velkor {
@@ -24,16 +25,16 @@ int poolThreadsFor(qsizetype pixels)
 
 // What the caller and its helpers share; a helper holds it as long as it runs, so a late one finds it there.
 struct PoolJobsInOrder::Shared {
-    explicit Shared(int jobs, const std::function<void(int)> &work) : done(std::size_t(jobs), false), work(&work) {}
+    Shared(int jobs, std::function<void(int)> work) : done(std::size_t(jobs), false), work(std::move(work)) {}
 
-    // Takes the next job not yet taken and runs it; false when none is left. `work` is there while a job taken is
-    // not done: the caller waits for every job.
+    // Takes the next job not yet taken and runs it; false when none is left. What `work` refers to is there while
+    // a job taken is not done: the caller waits for every job.
     bool runNext(int jobs)
     {
         const int job = next++;
         if (job >= jobs)
             return false;
-        (*work)(job);
+        work(job);
         {
             const std::lock_guard lock(mutex);
             done[std::size_t(job)] = true;
@@ -46,11 +47,11 @@ struct PoolJobsInOrder::Shared {
     std::mutex mutex;
     std::condition_variable ran;
     std::vector<bool> done; // by job, under the mutex
-    const std::function<void(int)> *work;
+    const std::function<void(int)> work;
 };
 
-PoolJobsInOrder::PoolJobsInOrder(int jobs, int threads, const std::function<void(int)> &work)
-    : m_shared(std::make_shared<Shared>(jobs, work)), m_jobs(jobs)
+PoolJobsInOrder::PoolJobsInOrder(int jobs, int threads, std::function<void(int)> work)
+    : m_shared(std::make_shared<Shared>(jobs, std::move(work))), m_jobs(jobs)
 {
     const int helpers = std::min(threads, jobs) - 1;
     for (int helper = 0; helper < helpers; ++helper) {
@@ -86,9 +87,9 @@ void PoolJobsInOrder::await(int job)
     shared.ran.wait(lock, [&] { return bool(shared.done[std::size_t(job)]); });
 }
 
-void runPoolJobs(int jobs, int threads, const std::function<void(int)> &work)
+void runPoolJobs(int jobs, int threads, std::function<void(int)> work)
 {
-    PoolJobsInOrder all(jobs, threads, work);
+    PoolJobsInOrder all(jobs, threads, std::move(work));
 }
 
 } // namespace velkor

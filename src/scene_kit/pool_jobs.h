@@ -19,15 +19,15 @@ int poolThreadsFor(qsizetype pixels);
 // Runs work(0) … work(jobs − 1) on the calling thread and up to `threads` − 1 threads of the global pool, each
 // taking the next job until none is left, and returns once every job has run. Jobs run in any order and at once:
 // each writes only what is its own.
-void runPoolJobs(int jobs, int threads, const std::function<void(int)> &work);
+void runPoolJobs(int jobs, int threads, std::function<void(int)> work);
 
 // The same jobs, taken in their order, for a caller that uses their results in that order as they come (lays
 // layers one over another): await(k) returns once job k has run, the caller running the next jobs itself while it
 // waits. The jobs are all run when the object goes.
 class PoolJobsInOrder {
 public:
-    // `work` must outlive the object.
-    PoolJobsInOrder(int jobs, int threads, const std::function<void(int)> &work);
+    // `work` is kept as a copy; what it refers to must outlive the object.
+    PoolJobsInOrder(int jobs, int threads, std::function<void(int)> work);
     ~PoolJobsInOrder();
     PoolJobsInOrder(const PoolJobsInOrder &) = delete;
     PoolJobsInOrder &operator=(const PoolJobsInOrder &) = delete;
