@@ -82,7 +82,6 @@ void ForestTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (!m_model || size.isEmpty())
         return;
-    const ForestModel &model = *m_model;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
