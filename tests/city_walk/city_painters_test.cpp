@@ -437,26 +437,8 @@ TEST(CityEnvironmentPainter, anOpaquePromenadeLeavesNoPixelOfWhatLayUnder)
     startRun(model, true);
     std::mt19937 random(83);
     const auto showingThrough = [&](CityEnvironmentPainter &painter, QSizeF size, double ratio) {
-        const auto paintOver = [&](QRgb under) {
-            QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(under);
-            QPainter canvas(&image);
-            canvas.setRenderHint(QPainter::Antialiasing);
-            painter.paint(canvas, size);
-            return image;
-        };
-        const QRgb first = 0xFF000000 | (random() & 0xFFFFFF);
-        const QImage overFirst = paintOver(first);
-        const QImage overSecond = paintOver(first ^ 0x00FFFFFF);
-        int showing = 0;
-        for (int y = 0; y < overFirst.height(); ++y) {
-            const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
-            const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
-            for (int x = 0; x < overFirst.width(); ++x)
-                showing += a[x] != b[x] || qAlpha(a[x]) != 255;
-        }
-        return showing;
+        return test::pixelsShowingThrough(size, ratio, 0xFF000000 | (random() & 0xFFFFFF),
+                                          [&](QPainter &canvas) { painter.paint(canvas, size); });
     };
     CityEnvironmentPainter walking(model.assets().promenade, &model);
     CityEnvironmentPainter standing(model.assets().promenade);

@@ -501,31 +501,6 @@ TEST(JourneyEnvironmentPainter, theStormsForestRepaintedWhereItMovesStaysTheWhol
 }
 
 
-// A kept layer is not cleared before a painter that says it covers every pixel: whatever the picture held before
-// must not show through anywhere. Painted over two different colours, such a layer comes out the same and opaque.
-int pixelsShowingThrough(JourneyEnvironmentPainter &painter, QSizeF size, double ratio, QRgb first)
-{
-    const auto paintOver = [&](QRgb under) {
-        QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(under);
-        QPainter canvas(&image);
-        canvas.setRenderHint(QPainter::Antialiasing);
-        painter.paint(canvas, size);
-        return image;
-    };
-    const QImage overFirst = paintOver(first);
-    const QImage overSecond = paintOver(first ^ 0x00FFFFFF);
-    int showing = 0;
-    for (int y = 0; y < overFirst.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
-        for (int x = 0; x < overFirst.width(); ++x)
-            showing += a[x] != b[x] || qAlpha(a[x]) != 255;
-    }
-    return showing;
-}
-
 TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnder)
 {
     const struct {
@@ -546,7 +521,8 @@ TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnde
                              .arg(screen.size.height())
                              .arg(screen.ratio)
                              .toStdString());
-            EXPECT_EQ(pixelsShowingThrough(painter, screen.size, screen.ratio, 0xFF000000 | (random() & 0xFFFFFF)),
+            EXPECT_EQ(test::pixelsShowingThrough(screen.size, screen.ratio, 0xFF000000 | (random() & 0xFFFFFF),
+                                                 [&](QPainter &canvas) { painter.paint(canvas, screen.size); }),
                       0);
         }
     }
@@ -559,7 +535,9 @@ TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnde
         JourneyEnvironmentPainter painter(&bare);
         EXPECT_FALSE(painter.coversItsArea());
         if (kind == JourneyKind::factory)
-            EXPECT_GT(pixelsShowingThrough(painter, QSizeF(1366, 768), 1.25, 0xFF336699), 0);
+            EXPECT_GT(test::pixelsShowingThrough(QSizeF(1366, 768), 1.25, 0xFF336699,
+                                                 [&](QPainter &canvas) { painter.paint(canvas, QSizeF(1366, 768)); }),
+                      0);
     }
     // Without a model nothing is painted: the layer stays as the host cleared it.
     EXPECT_FALSE(JourneyEnvironmentPainter().coversItsArea());

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QSizeF>
 #include <QtGlobal>
 
 namespace velkor::test {
@@ -42,6 +43,33 @@ inline qint64 coveredPixels(const QRegion &area)
     for (const QRect &rect : area)
         covered += qint64(rect.width()) * rect.height();
     return covered;
+}
+
+// How many pixels of what lay under a layer still show through it once `paint(QPainter &)` has painted it at `size`
+// and pixel ratio `ratio` (a layer that says it covers every pixel is not cleared first). Painted over `under` and
+// over its opposite colour, a covering layer comes out the same and opaque everywhere.
+template <typename Paint>
+int pixelsShowingThrough(QSizeF size, double ratio, QRgb under, Paint &&paint)
+{
+    const auto paintOver = [&](QRgb colour) {
+        QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(colour);
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        paint(canvas);
+        return image;
+    };
+    const QImage overFirst = paintOver(under);
+    const QImage overSecond = paintOver(under ^ 0x00FFFFFF);
+    int showing = 0;
+    for (int y = 0; y < overFirst.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(overFirst.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(overSecond.constScanLine(y));
+        for (int x = 0; x < overFirst.width(); ++x)
+            showing += a[x] != b[x] || qAlpha(a[x]) != 255;
+    }
+    return showing;
 }
 
 } // namespace velkor::test
