@@ -1,18 +1,35 @@
 // The city walk at 1920×1080 with its fullest picture: 16 bystanders and both opponents walking, 18 figures. A shot
 // computes every pose and walks them nearest first through the registered atlases; each frame of a run repaints
 // the people layer: 18 shadows and 18 two-frame cross-fades.
+//
+// The whole frame is the window as a walking run shows it, every layer through the host, with a crowd of a fixed
+// seed so that two builds draw the same street. Under callgrind (--instr-atstart=no) only its frames are
+// instrumented, so their instructions can be compared before and after a change.
 #include "city_walk/city_actors_painter.h"
 #include "city_walk/city_assets.h"
 #include "city_walk/city_environment_painter.h"
 #include "city_walk/city_model.h"
+#include "city_walk/city_walk_screen_page.h"
+#include "platform/app_shell.h"
+#include "platform/navigator.h"
+#include "scene_framework/reactive_host_screen.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include "support/run_benchmarks.h"
+#include "support/wait_until.h"
 
 #include <memory>
 
@@ -122,6 +139,50 @@ void BM_CityEnvironmentFrame(benchmark::State &state)
     }
 }
 
+// The window of the projector's size showing a walking run four seconds in, after a hit attempt in the middle and a
+// miss in a corner; the host's ticker is stopped and each frame moves the model on by a sixtieth of a second.
+void BM_CityWalkWholeFrame(benchmark::State &state)
+{
+    constexpr double frameSeconds = 1.0 / 60;
+    AppShell shell;
+    shell.resize(fullHd.toSize());
+    shell.show();
+    auto *page = new CityWalkScreen(true, std::nullopt, std::nullopt, {}, nullptr, std::uint32_t(state.range(0)));
+    shell.navigator().push(page);
+    if (!bench::waitUntil([page] { return page->host() && !page->host()->state().loading(); }, 30000)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    QCoreApplication::processEvents();
+    ReactiveHostState &host = page->host()->state();
+    host.ticker().stop();
+    ArenaModel &model = host.model();
+    const QSizeF size = host.sceneSize();
+    model.reset({.awaitSignal = false, .demonstration = false, .motion = true});
+    for (double elapsed = 0; elapsed < 4.0; elapsed += frameSeconds)
+        model.advance(size, frameSeconds);
+    model.shoot(QPointF(size.width() / 2, size.height() / 2), size);
+    model.shoot(QPointF(4, size.height() - 4), size);
+    model.advance(size, frameSeconds);
+    QCoreApplication::processEvents();
+
+    QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (int k = 0; k < 10; ++k) {
+        model.advance(size, frameSeconds);
+        shell.render(&frame);
+    }
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        model.advance(size, frameSeconds);
+        shell.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.counters["figures"] = static_cast<double>(static_cast<CityModel &>(model).poses(size).size());
+    shell.navigator().popToHome();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 BENCHMARK(BM_CityShotPosesAndActorAt)->Unit(benchmark::kMicrosecond);
@@ -132,10 +193,21 @@ BENCHMARK(BM_CityActorsFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CityEnvironmentFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// Seeds 1 and 7; a fixed count of frames so that callgrind's total divides by it.
+BENCHMARK(BM_CityWalkWholeFrame)
+    ->Arg(1)
+    ->Arg(7)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char **argv)
 {
     velkor::bench::preferOffscreenPlatform();
-    QGuiApplication app(argc, argv); // fonts need the application object
+    // The whole frame's settings stores read and write under a home of their own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QApplication app(argc, argv); // fonts need the application object, the whole frame its widgets
     return velkor::bench::runBenchmarks(argc, argv);
 }
