@@ -1,6 +1,7 @@
 // Painting the rotor challenge at 1920×1080. In the turning mode both layers are painted on every frame: the
-// backdrop (the fitted picture blitted, the swaying tree cells drawn again triangle by triangle, the birds) and
-// the rotor (shadows, legs, arms, plates, falling plates, shot rings).
+// backdrop (the fitted picture blitted with the crowns' rows as drawn for the sway step, the next step's drawn
+// meanwhile by a pool thread, and the birds) and the rotor (shadows, legs, arms, plates, falling plates, shot
+// rings).
 #include "rotor_challenge/rotor_assets.h"
 #include "rotor_challenge/rotor_environment_painter.h"
 #include "rotor_challenge/rotor_model.h"

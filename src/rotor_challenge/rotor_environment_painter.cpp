@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <span>
 
 namespace velkor {
 
@@ -96,6 +98,11 @@ RotorEnvironmentPainter::RotorEnvironmentPainter(QImage picture, const RotorMode
 {
 }
 
+RotorEnvironmentPainter::~RotorEnvironmentPainter()
+{
+    finishPreparing(); // the pool thread draws into this painter's pictures
+}
+
 void RotorEnvironmentPainter::setModel(const RotorModel *model)
 {
     m_model = model;
@@ -117,13 +124,19 @@ double RotorEnvironmentPainter::sway(int row, int column, double e, double scene
     return std::sin(0.8 * e + 0.55 * column + 0.3 * row) * weight * maximumSway * sceneWidth;
 }
 
+int RotorEnvironmentPainter::swayStep(double e)
+{
+    const double step = std::floor(e * swayStepsPerSecond);
+    return std::isfinite(step) ? int(std::clamp(step, 0.0, double(std::numeric_limits<int>::max()))) : 0;
+}
+
 void RotorEnvironmentPainter::fit(QSizeF size, double ratio)
 {
     if (size == m_size && ratio == m_ratio)
         return;
+    finishPreparing();
     m_size = size;
     m_ratio = ratio;
-    m_still = QImage();
     const QSize device(std::max(1, int(std::lround(size.width() * ratio))),
                        std::max(1, int(std::lround(size.height() * ratio))));
     m_texture = TexturedMesh::coverFitted(m_picture, device);
@@ -169,6 +182,8 @@ void RotorEnvironmentPainter::fit(QSizeF size, double ratio)
 void RotorEnvironmentPainter::fitCrowns()
 {
     m_crowns = QImage();
+    m_shown = CrownRows();
+    m_next = CrownRows();
     if (m_texture.isNull() || m_triangles.empty())
         return;
     // The rows of the texture the swaying cells read, and one more for the filter's lower neighbour.
@@ -190,34 +205,82 @@ void RotorEnvironmentPainter::fitCrowns()
     }
     for (MeshVertex &vertex : m_vertices)
         vertex.texture.rx() += 1;
+    for (CrownRows *crowns : {&m_shown, &m_next}) {
+        crowns->pixels = QImage(width, height, QImage::Format_RGB32);
+        crowns->vertices = m_vertices;
+    }
 }
 
-void RotorEnvironmentPainter::paintMoving(QPainter &painter, QSizeF size, double e)
+void RotorEnvironmentPainter::placeVertices(CrownRows &crowns, int step) const
 {
-    painter.drawImage(QRectF(QPointF(0, 0), size), m_texture);
+    // In device pixels, as the painter's scale to the device would place them.
+    const double e = step / swayStepsPerSecond;
+    const double width = m_size.width();
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
             const auto at = static_cast<std::size_t>(i * columns + j);
-            const double weight = m_weights[at];
-            if (weight == 0)
-                continue;
-            m_vertices[at].position.setX(double(j) / (columns - 1) * size.width()
-                                         + sway(i, j, e, size.width(), weight));
+            const double x = double(j) / (columns - 1) * width + sway(i, j, e, width, m_weights[at]);
+            const double y = double(i) / (rows - 1) * m_size.height();
+            crowns.vertices[at].position = QPointF(x * m_ratio, y * m_ratio);
         }
     }
-    // Straight through the scenes' rasteriser rather than a textured brush per triangle: the crowns cover a
-    // quarter of the screen on every frame, and it writes an opaque texture into the layer's pixels directly,
-    // shared by several threads when the area is large.
-    MeshPiece crowns;
-    crowns.picture.bits = m_crowns.constBits();
-    crowns.picture.stride = m_crowns.bytesPerLine();
-    crowns.picture.width = m_crowns.width();
-    crowns.picture.height = m_crowns.height();
-    crowns.picture.opaque = true;
-    crowns.vertices = m_vertices;
-    crowns.triangles = m_triangles;
-    drawMeshPieces(painter, std::span(&crowns, 1));
-    paintBirds(painter, size, e);
+    crowns.step = step;
+}
+
+void RotorEnvironmentPainter::drawCrowns(const CrownRows &crowns, uchar *bits, int firstRow, int endRow) const
+{
+    // Through a picture of its own over the same pixels: two threads may each draw a band of rows at once.
+    const QImage &shape = crowns.pixels;
+    QImage pixels(bits, shape.width(), shape.height(), shape.bytesPerLine(), shape.format());
+    // The texture's rows first, as the blit under the mesh gives them.
+    for (int y = firstRow; y < endRow; ++y) {
+        const auto *texture = reinterpret_cast<const QRgb *>(m_crowns.constScanLine(y)) + 1;
+        std::copy(texture, texture + pixels.width(), reinterpret_cast<QRgb *>(pixels.scanLine(y)));
+    }
+    // Then the mesh, straight through the scenes' rasteriser rather than a textured brush per triangle: it writes
+    // the opaque texture into the pixels directly. A clip of whole rows changes none of the pixels it draws.
+    QPainter painter(&pixels);
+    painter.setClipRect(QRect(0, firstRow, pixels.width(), endRow - firstRow));
+    MeshPiece mesh;
+    mesh.picture.bits = m_crowns.constBits();
+    mesh.picture.stride = m_crowns.bytesPerLine();
+    mesh.picture.width = m_crowns.width();
+    mesh.picture.height = m_crowns.height();
+    mesh.picture.opaque = true;
+    mesh.vertices = crowns.vertices;
+    mesh.triangles = m_triangles;
+    drawMeshPieces(painter, std::span(&mesh, 1));
+}
+
+void RotorEnvironmentPainter::finishPreparing()
+{
+    m_preparing.reset(); // runs what no thread has taken and waits for what one has
+}
+
+void RotorEnvironmentPainter::prepareStep(int step)
+{
+    finishPreparing();
+    placeVertices(m_next, step);
+    // Two jobs, the upper and the lower half of the rows: the pool gives a thread to work of more than one job. The
+    // frames of the step shown go on meanwhile; the next step waits only for what is not drawn by then.
+    uchar *const bits = m_next.pixels.bits();
+    const int height = m_next.pixels.height();
+    m_preparing.emplace(2, 2, [this, bits, height](int half) {
+        drawCrowns(m_next, bits, half == 0 ? 0 : height / 2, half == 0 ? height / 2 : height);
+    });
+}
+
+void RotorEnvironmentPainter::showStep(int step)
+{
+    if (m_shown.step == step)
+        return;
+    finishPreparing();
+    if (m_next.step == step) {
+        std::swap(m_shown, m_next);
+    } else {
+        placeVertices(m_shown, step);
+        drawCrowns(m_shown, m_shown.pixels.bits(), 0, m_shown.pixels.height());
+    }
 }
 
 bool RotorEnvironmentPainter::followsRunTimeOnly() const
@@ -275,17 +338,27 @@ void RotorEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     if (m_texture.isNull())
         return;
     const bool moving = m_model && m_model->motion();
-    if (moving) {
-        paintMoving(painter, size, m_model->clock());
-        return;
+    // The still frame shows the trees and birds as they stand at clock 0.
+    const double e = moving ? m_model->clock() : 0.0;
+    const int rowsDrawn = m_crowns.isNull() ? 0 : m_crowns.height();
+    if (rowsDrawn > 0) {
+        const int step = moving ? swayStep(e) : 0;
+        showStep(step);
+        // The frames of a turning run go on to the next step.
+        if (moving && m_next.step != step + 1)
+            prepareStep(step + 1);
     }
-    if (m_still.isNull()) {
-        m_still = QImage(m_texture.size(), QImage::Format_RGB32);
-        m_still.setDevicePixelRatio(ratio);
-        QPainter still(&m_still);
-        paintMoving(still, size, 0);
+    const double across = size.width();
+    const double deviceToScene = size.height() / m_texture.height();
+    if (rowsDrawn < m_texture.height()) {
+        const double top = rowsDrawn * deviceToScene;
+        painter.drawImage(QRectF(0, top, across, size.height() - top), m_texture,
+                          QRectF(0, rowsDrawn, m_texture.width(), m_texture.height() - rowsDrawn));
     }
-    painter.drawImage(QRectF(QPointF(0, 0), size), m_still);
+    if (rowsDrawn > 0)
+        painter.drawImage(QRectF(0, 0, across, rowsDrawn * deviceToScene), m_shown.pixels,
+                          QRectF(0, 0, m_shown.pixels.width(), rowsDrawn));
+    paintBirds(painter, size, e);
 }
 
 } // namespace velkor

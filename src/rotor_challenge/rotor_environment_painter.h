@@ -1,12 +1,14 @@
 #pragma once
 
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/pool_jobs.h"
 #include "scene_kit/textured_mesh.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
 
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -19,14 +21,20 @@ class RotorModel;
 //
 // The sway is a fraction of a percent of the width and touches only the top 29 % of the picture beside the range,
 // so the picture (with the veil, which is vertical and so unaffected by a sideways sway) is fitted once per size
-// and blitted, and only the mesh cells with a swaying corner are drawn again over it, each triangle by its affine
-// map. The still frame of the static mode is kept whole.
+// and blitted, and only the mesh cells with a swaying corner are drawn over it, each triangle by its affine map.
+// The trees sway in steps of a thirtieth of a second, by at most about 0.06 px of a full-HD scene a step: the
+// rows of the crowns are kept as drawn for the step shown, and those of the next step are drawn by a pool thread
+// while the frames of this one are shown. The static mode shows step 0.
 class RotorEnvironmentPainter : public ScenePainter {
 public:
     static constexpr int rows = 19;
     static constexpr int columns = 37;
+    static constexpr double swayStepsPerSecond = 30;
 
     RotorEnvironmentPainter(QImage picture, const RotorModel *model = nullptr);
+    ~RotorEnvironmentPainter() override;
+    RotorEnvironmentPainter(const RotorEnvironmentPainter &) = delete;
+    RotorEnvironmentPainter &operator=(const RotorEnvironmentPainter &) = delete;
 
     // The model whose clock and mode move the trees and birds; the scene sets it when it makes its model. Without
     // one the backdrop stands still.
@@ -45,13 +53,30 @@ public:
     static double sway(int row, int column, double e, double sceneWidth, double weight);
     // How strongly vertex (row, column) sways (0..1) for a fit taking `source` from a picture of `pictureSize`.
     static double swayWeight(int row, int column, QRectF source, QSize pictureSize);
-    // Number of triangles drawn again over the blit on a moving frame.
+    // The sway step the trees stand at at scene clock e (step k shows them as at clock k / swayStepsPerSecond).
+    static int swayStep(double e);
+    // Number of triangles drawn over the blit for each sway step.
     int movingTriangleCount() const { return static_cast<int>(m_triangles.size()); }
 
 private:
+    // The rows of the texture the crowns reach, as drawn for one sway step.
+    struct CrownRows {
+        QImage pixels;                    // device pixels, the texture's width
+        std::vector<MeshVertex> vertices; // positions in device pixels
+        int step = -1;                    // none drawn
+    };
+
     void fit(QSizeF size, double ratio);
     void fitCrowns();
-    void paintMoving(QPainter &painter, QSizeF size, double e);
+    // The crowns' vertices as they stand at sway step `step`.
+    void placeVertices(CrownRows &crowns, int step) const;
+    // The rows [firstRow, endRow) of `crowns`, whose pixels are `bits`, drawn for its vertices: the texture's rows
+    // with the mesh over them.
+    void drawCrowns(const CrownRows &crowns, uchar *bits, int firstRow, int endRow) const;
+    // m_shown showing `step`, taken from the rows the pool thread drew where they are that step's.
+    void showStep(int step);
+    void prepareStep(int step);
+    void finishPreparing();
     // Where the swaying cells of the crowns reach at `size`, worked out once per size.
     const QRegion &crownArea(QSizeF size) const;
 
@@ -61,10 +86,12 @@ private:
     double m_ratio = 0;
     QImage m_texture;                               // picture and veil at the scene size, in device pixels
     std::vector<double> m_weights;                  // per vertex, row by row
-    std::vector<MeshVertex> m_vertices;
+    std::vector<MeshVertex> m_vertices;             // unswayed; the texture points are into m_crowns
     std::vector<TexturedMesh::Triangle> m_triangles; // of the cells with a swaying corner
     QImage m_crowns; // the texture's rows under those cells, with its edge columns doubled outwards
-    QImage m_still;                                 // the whole static-mode frame
+    CrownRows m_shown;
+    CrownRows m_next;
+    std::optional<PoolJobsInOrder> m_preparing; // draws m_next; what it uses stays untouched while it runs
     mutable QSizeF m_crownAreaSize;
     mutable QRegion m_crownArea;
 };

@@ -226,6 +226,50 @@ TEST(RotorEnvironmentPainter, aKeptLayerPaintedAroundTheMovingPartsShowsTheWhole
     EXPECT_EQ(layer.keptPicture(), expected);
 }
 
+// The trees move in steps of a thirtieth of a second: frames within one step show the crowns alike, the next step
+// moves them. Rows of crowns below the birds' flight are compared.
+TEST(RotorEnvironmentPainter, treesStandStillWithinASwayStep)
+{
+    RotorModel model;
+    RotorEnvironmentPainter painter(detailedPicture(), &model);
+    const QRect crownsBelowTheBirds(0, int(0.2 * view.height()), int(view.width()), int(0.1 * view.height()));
+    startLiveRun(model, true, 1.01); // step 30
+    const QImage first = render(painter).copy(crownsBelowTheBirds);
+    model.advance(view, 0.015); // 1.025: still step 30
+    EXPECT_EQ(render(painter).copy(crownsBelowTheBirds), first);
+    model.advance(view, 0.02); // 1.045: step 31
+    EXPECT_NE(render(painter).copy(crownsBelowTheBirds), first);
+}
+
+// The crowns of the next step are drawn ahead while the frames of this one are shown: whatever the steps between
+// frames (one, none, many, backwards after a new run) and a new size on the way, every frame shows what a painter
+// painting it whole at that clock shows.
+TEST(RotorEnvironmentPainter, crownsDrawnAheadShowWhatAWholePaintShows)
+{
+    RotorModel model;
+    RotorEnvironmentPainter running(detailedPicture(), &model);
+    startLiveRun(model, true, 0.4);
+    struct Frame {
+        double advance;
+        QSizeF size;
+        bool newRun = false;
+    };
+    const QSizeF small(960, 540);
+    const Frame frames[] = {
+        {1.0 / 60, view}, {1.0 / 60, view},  {1.0 / 60, view},        {0, view},          {1.0 / 30, view},
+        {0.9, view},      {1.0 / 60, view},  {0.2, view, true},       {1.0 / 60, small},  {1.0 / 60, small},
+        {1.0 / 60, view}, {1.0 / 60, view},
+    };
+    for (const Frame &frame : frames) {
+        if (frame.newRun)
+            startLiveRun(model, true);
+        model.advance(frame.size, frame.advance);
+        SCOPED_TRACE(model.clock());
+        RotorEnvironmentPainter whole(detailedPicture(), &model);
+        EXPECT_EQ(render(running, frame.size), render(whole, frame.size));
+    }
+}
+
 TEST(RotorEnvironmentPainter, swayWeightsFollowThePictureNotTheScene)
 {
     const QSize picture(1000, 1000);
