@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -105,6 +106,7 @@ struct Target {
     int viewLeft = 0;
     int viewRight = 0;
     std::vector<quint16> *scratch = nullptr; // this thread's own room for a mixed texture row
+    bool wide = false;                       // the spans may take their AVX2 loops
 
     quint32 *row(int y) const { return reinterpret_cast<quint32 *>(bits + qsizetype(y - origin.y()) * stride); }
     // The rows [top, top + rows) of this target as a target of their own.
@@ -323,16 +325,16 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                 second.dv = RepeatingTexture::step(v2.dx, texture.height);
                 second.u = startAt(u2, xc, yc, second.du, texture.width);
                 second.v = startAt(v2, xc, yc, second.dv, texture.height);
-                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog, &second, crossFade.share);
+                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog, &second, crossFade.share);
             } else if (constant && fog.amount > 0) {
-                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, fog);
+                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog);
             } else if (constant && texture.opaque && alpha == 255) {
                 // An opaque texture under an opaque colour is simply stored: the common case of a ground.
-                tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
+                tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
             } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
-                shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch);
+                shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch, target.wide);
             } else if (constant) {
-                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch);
+                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
             } else {
                 blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
             }
@@ -403,7 +405,30 @@ struct RowRange {
     bool meets(double top, double bottom) const { return first < bottom && end > top; }
 };
 
+MeshKernel widestKernel()
+{
+#if defined(VELKOR_MESH_AVX2)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2)
+        return MeshKernel::Avx2;
+#endif
+    return MeshKernel::Sse2;
+}
+
+std::atomic<MeshKernel> chosenKernel{widestKernel()};
+
 } // namespace
+
+bool meshKernelRuns(MeshKernel kernel)
+{
+    return kernel == MeshKernel::Sse2 || widestKernel() == MeshKernel::Avx2;
+}
+
+void useMeshKernel(MeshKernel kernel)
+{
+    Q_ASSERT(meshKernelRuns(kernel));
+    chosenKernel.store(kernel, std::memory_order_relaxed);
+}
 
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
 {
@@ -470,8 +495,9 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         return;
 
     const auto drawInto = [&](uchar *bits, qsizetype stride) {
-        const Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
-                           int(std::ceil(view.right()))};
+        Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
+                     int(std::ceil(view.right()))};
+        target.wide = chosenKernel.load(std::memory_order_relaxed) == MeshKernel::Avx2;
         const int threads = poolThreadsFor(qsizetype(box.width()) * box.height());
         // Four stripes a thread, so that one that finishes early takes over from one that lags.
         const int stripeRows = threads > 1 ? std::max(32, (box.height() + 4 * threads - 1) / (4 * threads)) : box.height();

@@ -67,4 +67,11 @@ struct MeshPiece {
 // of a large area are shared by up to four threads.
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces);
 
+// The rasteriser's span loops, narrowest first (Sse2 stands for the plain loops on a processor without SSE2). Each
+// lays the same bytes; drawMeshPieces takes the widest this processor runs, and the tests draw through each in turn.
+enum class MeshKernel { Sse2, Avx2 };
+bool meshKernelRuns(MeshKernel kernel);
+// The loops drawMeshPieces takes from its next call on, one that runs() (for tests; the widest is the default).
+void useMeshKernel(MeshKernel kernel);
+
 } // namespace velkor

@@ -354,6 +354,26 @@ inline bool mixesOneRow(const RepeatingTexture &texture, const TextureWalk &walk
     return walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && std::abs(lastU - walk.u) < texture.wrapX();
 }
 
+// A span's mixed row (see mixedRow) over the texels it reads, for a span that mixesOneRow, and the walk's place at
+// the row's first texel.
+struct MixedSpan {
+    const quint16 *mixed = nullptr;
+    qint64 origin = 0;
+};
+
+template <bool PowerOfTwo>
+inline MixedSpan mixedSpan(const RepeatingTexture &texture, const TextureWalk &walk, qint64 lastU,
+                           std::vector<quint16> &scratch)
+{
+    const int y0 = int(walk.v >> 16);
+    const int first = int(std::min(walk.u, lastU) >> 16);
+    const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
+    const quint32 *upper = texture.row(y0);
+    const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
+    return {mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF)),
+            qint64(first) << 16};
+}
+
 // Calls `fill` as walkTexels does, for a span that mixesOneRow: the span's two texel rows are mixed once by the
 // vertical weight over the texels it reads (wrapped into the row where the span crosses its edge, as a picture's
 // clear border does), then each pixel only mixes two neighbours of that: one load where the four-texel filter
@@ -363,16 +383,10 @@ template <bool PowerOfTwo, typename Fill>
 VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, TextureWalk &walk, qint64 lastU, std::vector<quint16> &scratch,
                   Fill &&fill)
 {
-    const int y0 = int(walk.v >> 16);
-    const int first = int(std::min(walk.u, lastU) >> 16);
-    const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
     const PairWeights *across = horizontalWeights().data();
-    const quint32 *upper = texture.row(y0);
-    const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
-    const quint16 *mixed = mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF));
+    const auto [mixed, origin] = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch);
     // A pixel's texel pair weighted by 16 − fx and fx: the left texel's products in the low half, the right's in
     // the high half. The walk is counted from the mixed row's first texel, so a pair is one shift away.
-    const qint64 origin = qint64(first) << 16;
     qint64 along = walk.u - origin;
     const qint64 step = walk.du;
     const auto weighted = [&]() VELKOR_MESH_INLINE {
@@ -397,10 +411,18 @@ VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, Tex
 
 #endif
 
-// An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour.
+} // namespace velkor::mesh_spans
+
+// The AVX2 loops read the mixed rows above.
+#include "scene_kit/mesh_spans_avx2.h"
+
+namespace velkor::mesh_spans {
+
+// An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour. `wide`: the
+// AVX2 loops may be taken (the processor has them).
 template <bool PowerOfTwo>
 void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4],
-                std::vector<quint16> &scratch)
+                std::vector<quint16> &scratch, bool wide)
 {
 #if defined(__SSE2__)
     // Factors on 0..256 for two pixels; alpha keeps its 255.
@@ -426,12 +448,21 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     };
     // A ground's near rows are level rows of the texture, magnified.
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
-    if (mixesOneRow(texture, walk, lastU))
+    if (mixesOneRow(texture, walk, lastU)) {
+#if defined(VELKOR_MESH_AVX2)
+        if (wide) {
+            const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch);
+            tintedMixedRowAvx2(out, end, row.mixed, walk.u - row.origin, walk.du, factors);
+            return;
+        }
+#endif
         walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
-    else
+    } else {
         walkTexels<PowerOfTwo>(texture, walk, fill);
+    }
 #else
     Q_UNUSED(scratch);
+    Q_UNUSED(wide);
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
     quint32 factor[4];
     for (int k = 0; k < 4; ++k)
@@ -536,7 +567,7 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
 // stored and wholly clear ones skipped.
 template <bool PowerOfTwo>
 void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
-              const quint32 (&colour)[4], std::vector<quint16> &scratch, const MeshFog &fog = {},
+              const quint32 (&colour)[4], std::vector<quint16> &scratch, bool wide, const MeshFog &fog = {},
               const TextureWalk *second = nullptr, int share = 0)
 {
 #if defined(__SSE2__)
@@ -557,6 +588,22 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     const __m128i fogColour = _mm_unpacklo_epi8(_mm_set1_epi32(int(fog.colour | 0xFF000000u)), zero);
     const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
     const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
+#if defined(VELKOR_MESH_AVX2)
+    if (const qint64 lastU = walk.u + walk.du * (end - out - 1);
+        wide && second == nullptr && mixesOneRow(texture, walk, lastU)) {
+        const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch);
+        const qint64 along = walk.u - row.origin;
+        if (fogged && scaled)
+            overMixedRowAvx2<true, true>(out, end, row.mixed, along, walk.du, factors, fog);
+        else if (fogged)
+            overMixedRowAvx2<true, false>(out, end, row.mixed, along, walk.du, factors, fog);
+        else if (scaled)
+            overMixedRowAvx2<false, true>(out, end, row.mixed, along, walk.du, factors, fog);
+        else
+            overMixedRowAvx2<false, false>(out, end, row.mixed, along, walk.du, factors, fog);
+        return;
+    }
+#endif
     // The span's pixels with fog and a colour short of white or without: chosen once per span rather than per pixel.
     const auto paint = [&](auto withFog, auto withColour) VELKOR_MESH_INLINE {
         // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then
@@ -643,6 +690,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     for (int k = 0; k < 4; ++k)
         shade.at[k] = qint32(colour[k] << 16);
     Q_UNUSED(scratch);
+    Q_UNUSED(wide);
     // Without SSE2 neither fog nor a second part is drawn.
     Q_UNUSED(fog);
     Q_UNUSED(second);
@@ -655,12 +703,12 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
 // along a level row over less than one repeat; else as overSpan.
 template <bool PowerOfTwo>
 void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, quint32 alpha,
-                std::vector<quint16> &scratch)
+                std::vector<quint16> &scratch, bool wide)
 {
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
     if (walk.dv != 0 || std::abs(lastU - walk.u) >= texture.wrapX()) {
         const quint32 white[4] = {alpha, alpha, alpha, alpha};
-        overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch);
+        overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch, wide);
         return;
     }
     // The two texel rows' alphas mixed by the vertical weight over the texels the span reads, as in mixedRow.

@@ -1,0 +1,219 @@
+#pragma once
+
+// The rasteriser's widest span loops, for mesh_spans.h alone: built for AVX2 whatever the build targets and taken
+// only where the processor has it. They hold four pixels to a register where the SSE2 loops hold two, and work
+// every sum as those do, so both lay the same pixels to the bit.
+
+#include "scene_kit/mesh_raster.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELKOR_MESH_AVX2 1
+#include <immintrin.h>
+#endif
+
+#if defined(VELKOR_MESH_AVX2)
+
+namespace velkor::mesh_spans {
+
+// Everything called from an AVX2 loop is inlined into it: the loops are the only code built for AVX2.
+#define VELKOR_MESH_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+// The filtered texels of a level texture row mixed once per span (see mixedRow), four pixels at a time: each
+// pixel's pair of mixed texels, its channels interleaved, meets the weights 16 − fx and fx in one multiply-add, the
+// sums of the four-texel filter. The walk is counted from the mixed row's first texel, as in walkMixedRow.
+struct MixedRowPixels {
+    const quint16 *mixed = nullptr;
+    qint64 along = 0; // the next pixel's walk
+    qint64 step = 0;
+    qint64 last = 0;  // the span's last pixel's walk: a block past the span's end reads no further
+    __m128i lanes;    // the low 32 bits of four pixels' walks, for their weights
+    __m128i laneStep;
+
+    VELKOR_MESH_AVX2_INLINE MixedRowPixels(const quint16 *row, qint64 at, qint64 by, qint64 lastAt)
+        : mixed(row), along(at), step(by), last(lastAt),
+          lanes(_mm_setr_epi32(int(at), int(at + by), int(at + 2 * by), int(at + 3 * by))),
+          laneStep(_mm_set1_epi32(int(4 * by)))
+    {
+    }
+
+    // The next pixel's pair of mixed texels; past the span's end, the last pixel's again.
+    template <bool PastTheEnd>
+    VELKOR_MESH_AVX2_INLINE __m128i pair()
+    {
+        qint64 at = along;
+        along += step;
+        if constexpr (PastTheEnd)
+            at = step >= 0 ? std::min(at, last) : std::max(at, last);
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * (at >> 16)));
+    }
+
+    // Four pixels' filtered texels as 16-bit channels, the first two in the low half: [p0 p1 | p2 p3].
+    template <bool PastTheEnd>
+    VELKOR_MESH_AVX2_INLINE __m256i four()
+    {
+        const __m128i p0 = pair<PastTheEnd>();
+        const __m128i p1 = pair<PastTheEnd>();
+        const __m128i p2 = pair<PastTheEnd>();
+        const __m128i p3 = pair<PastTheEnd>();
+        // Left and right texel of each channel side by side.
+        const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, //
+                                                    0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+        const __m256i even = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1), interleave);
+        const __m256i odd = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), interleave);
+        // Each pixel's weights as one 32-bit lane: 16 − fx in the low half, fx in the high half.
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(lanes, 12), _mm_set1_epi32(0xF));
+        lanes = _mm_add_epi32(lanes, laneStep);
+        const __m256i weights =
+            _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(16), fx)));
+        const __m256i evenWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+        const __m256i oddWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+        // Sums up to 255 × 256: packed without saturating, then shifted as the 16-bit sums are.
+        return _mm256_srli_epi16(
+            _mm256_packus_epi32(_mm256_madd_epi16(even, evenWeights), _mm256_madd_epi16(odd, oddWeights)), 8);
+    }
+};
+
+// x / 255 rounded in every 16-bit lane, for x up to 255 × 255.
+VELKOR_MESH_AVX2_INLINE __m256i divide255Lanes(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(0x80)),
+                             8);
+}
+
+// Each pixel's alpha over its four channels.
+VELKOR_MESH_AVX2_INLINE __m256i spreadAlphas(__m256i pixels)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Eight pixels given as two blocks of four 16-bit-channel pixels ([p0 p1 | p2 p3], [p4 p5 | p6 p7]) packed into
+// their order in memory.
+VELKOR_MESH_AVX2_INLINE __m256i packedInOrder(__m256i low, __m256i high)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Texels laid source-over as overSpan lays them: mixed towards the fog keeping their alpha, times the colour, and
+// eight pixels at a time stored where all come out opaque, skipped where all are clear, blended elsewhere.
+template <bool WithFog, bool WithColour>
+struct LaidOver {
+    __m256i factor;
+    __m256i fogColour;
+    __m256i fogShare;
+    __m256i texelShare;
+
+    VELKOR_MESH_AVX2_INLINE LaidOver(const qint16 (&factors)[8], const MeshFog &fog)
+        : factor(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(factors)))),
+          fogColour(_mm256_cvtepu8_epi16(_mm_set1_epi32(int(fog.colour | 0xFF000000u)))),
+          fogShare(_mm256_set1_epi16(qint16(fog.amount))), texelShare(_mm256_set1_epi16(qint16(256 - fog.amount)))
+    {
+    }
+
+    VELKOR_MESH_AVX2_INLINE __m256i treated(__m256i texels) const
+    {
+        if constexpr (WithFog) {
+            const __m256i veil = divide255Lanes(_mm256_mullo_epi16(fogColour, spreadAlphas(texels)));
+            texels = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(texels, texelShare), _mm256_mullo_epi16(veil, fogShare)), 8);
+        }
+        if constexpr (WithColour)
+            texels = _mm256_srli_epi16(_mm256_mullo_epi16(texels, factor), 8);
+        return texels;
+    }
+
+    VELKOR_MESH_AVX2_INLINE static __m256i over(__m256i source, __m256i under)
+    {
+        const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), spreadAlphas(source));
+        return _mm256_add_epi16(source, divide255Lanes(_mm256_mullo_epi16(under, kept)));
+    }
+
+    VELKOR_MESH_AVX2_INLINE void lay(quint32 *out, __m256i low, __m256i high) const
+    {
+        low = treated(low);
+        high = treated(high);
+        const __m256i eight = packedInOrder(low, high);
+        const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i alphas = _mm256_and_si256(eight, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), eight);
+            return;
+        }
+        const __m256i zero = _mm256_setzero_si256();
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1)
+            return;
+        // The pixels under in the blocks' order: [u0 u1 | u2 u3] and [u4 u5 | u6 u7].
+        const __m256i under = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(out)),
+                                                       _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i blended =
+            packedInOrder(over(low, _mm256_unpacklo_epi8(under, zero)), over(high, _mm256_unpackhi_epi8(under, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), blended);
+    }
+};
+
+// Texels of an opaque texture stored as tintedSpan stores them: times the colour, alpha 255.
+struct StoredTinted {
+    __m256i factor;
+
+    VELKOR_MESH_AVX2_INLINE explicit StoredTinted(const qint16 (&factors)[8])
+        : factor(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(factors))))
+    {
+    }
+
+    VELKOR_MESH_AVX2_INLINE void lay(quint32 *out, __m256i low, __m256i high) const
+    {
+        const __m256i eight = packedInOrder(_mm256_srli_epi16(_mm256_mullo_epi16(low, factor), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(high, factor), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                            _mm256_or_si256(eight, _mm256_set1_epi32(int(0xFF000000u))));
+    }
+};
+
+// Lays the span [out, end) eight pixels at a time; its last few through a copy of eight, of which only they go back.
+template <typename Pixels, typename Laid>
+VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pixels, const Laid &laid)
+{
+    for (; end - out >= 8; out += 8) {
+        const __m256i low = pixels.template four<false>();
+        const __m256i high = pixels.template four<false>();
+        laid.lay(out, low, high);
+    }
+    if (out == end)
+        return;
+    const auto rest = std::size_t(end - out);
+    alignas(32) quint32 copy[8] = {};
+    std::memcpy(copy, out, rest * sizeof(quint32));
+    const __m256i low = pixels.template four<true>();
+    const __m256i high = pixels.template four<true>();
+    laid.lay(copy, low, high);
+    std::memcpy(out, copy, rest * sizeof(quint32));
+}
+
+// overSpan along a span that mixesOneRow; the mixed row was made from the walk's first texel `first`.
+template <bool WithFog, bool WithColour>
+__attribute__((target("avx2"))) void overMixedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
+                                                      qint64 along, qint64 step, const qint16 (&factors)[8],
+                                                      const MeshFog &fog)
+{
+    MixedRowPixels pixels(mixed, along, step, along + step * (end - out - 1));
+    layInEights(out, end, pixels, LaidOver<WithFog, WithColour>(factors, fog));
+}
+
+// tintedSpan along a span that mixesOneRow, as overMixedRowAvx2.
+__attribute__((target("avx2"))) inline void tintedMixedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
+                                                               qint64 along, qint64 step, const qint16 (&factors)[8])
+{
+    MixedRowPixels pixels(mixed, along, step, along + step * (end - out - 1));
+    layInEights(out, end, pixels, StoredTinted(factors));
+}
+
+#undef VELKOR_MESH_AVX2_INLINE
+
+} // namespace velkor::mesh_spans
+
+#endif

@@ -1,0 +1,177 @@
+#include "scene_kit/mesh_raster.h"
+#include "scene_kit/textured_mesh_batch.h"
+
+#include "scene_kit/mesh_reference.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace velkor;
+using velkor::test::opaquePicture;
+using velkor::test::speckledPicture;
+
+namespace {
+
+// The rasteriser's loops for the length of a test; the widest again after it.
+class KernelInUse {
+public:
+    explicit KernelInUse(MeshKernel kernel) { useMeshKernel(kernel); }
+    ~KernelInUse() { useMeshKernel(meshKernelRuns(MeshKernel::Avx2) ? MeshKernel::Avx2 : MeshKernel::Sse2); }
+    KernelInUse(const KernelInUse &) = delete;
+    KernelInUse &operator=(const KernelInUse &) = delete;
+};
+
+// A ground of every colour and alpha, so that a pixel blended differently or laid where it should be skipped shows.
+QImage groundPicture(QSize size)
+{
+    QImage ground(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            ground.setPixel(x, y, qPremultiply(qRgba((x * 7 + y) % 256, (y * 13) % 256, (x * y) % 256,
+                                                     (x * 3 + y * 5) % 256)));
+    return ground;
+}
+
+// Translucent texels with clear ends of a width that changes from row to row and clear texels inside, so that
+// runs of a span come out wholly clear, wholly opaque and mixed.
+QImage treePicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        const int margin = 1 + (y * 5) % 6;
+        for (int x = 0; x < size.width(); ++x) {
+            const bool clear = x < margin || x >= size.width() - margin || (x * 5 + y * 3) % 13 == 0;
+            const int alpha = (x / 3 + y) % 3 == 0 ? 255 : 120 + (x * 11 + y * 7) % 136;
+            picture.setPixel(x, y, clear ? 0u : qPremultiply(qRgba((x * 29) % 256, (y * 17) % 256, 90, alpha)));
+        }
+    }
+    return picture;
+}
+
+// A floor of level texture rows: rows of vertices at one texture v each, narrowing towards a horizon so that the
+// near rows are magnified and the far ones shrunk, with the texture running `across` texels per row (negative:
+// mirrored), under `colour` at the near rows and `farColour` at the far ones.
+void floorMesh(QSizeF size, double across, QRgb colour, QRgb farColour, std::vector<MeshVertex> &vertices,
+               std::vector<TexturedMesh::Triangle> &triangles)
+{
+    const int rows = 9, columns = 5;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const double depth = 1.0 + 0.6 * i;
+            const double m = 2.0 * j / (columns - 1) - 1;
+            const QPointF position(size.width() / 2 + m * 1.3 * size.width() / depth,
+                                   size.height() * (0.25 + 0.75 / depth) + 0.37);
+            const QPointF texture(m * across / 2 + 3.3, 57.7 - 11.3 * depth);
+            vertices.push_back({position, texture, i < rows / 2 ? colour : farColour});
+        }
+    for (int i = 0; i + 1 < rows; ++i)
+        for (int j = 0; j + 1 < columns; ++j) {
+            const int k = i * columns + j;
+            triangles.push_back({k, k + 1, k + columns});
+            triangles.push_back({k + 1, k + columns + 1, k + columns});
+        }
+}
+
+// Pictures of every width from a pixel to a few tens, so that a span ends at every place in a run of wide
+// registers: magnified and shrunk, some mirrored and some leaning.
+void pictureRows(TexturedMeshBatch &batch, const MeshTexture &texture, QSizeF size, double opacity, QRgb fogColour,
+                 double fog)
+{
+    const QRectF source(0.5, 0.5, texture.image().width() - 1, texture.image().height() - 1);
+    double x = 2.3, y = 1.7;
+    for (int width = 1; width <= 44; ++width) {
+        const double height = 6 + width % 9;
+        if (x + width > size.width()) {
+            x = 2.3;
+            y += 13;
+        }
+        QTransform transform;
+        if (width % 3 == 0) // mirrored
+            transform = QTransform(-1, 0, 0, 1, 2 * x + width, 0);
+        else if (width % 5 == 0) // leaning: texture rows no longer level
+            transform = QTransform(1, 0.08, 0, 1, 0, -0.08 * x);
+        batch.addPicture(texture, source, QRectF(x, y, width, height), transform, opacity, fogColour, fog);
+        x += width + 0.6;
+    }
+}
+
+} // namespace
+
+// The wide (AVX2) loops lay the very bytes the SSE2 loops lay, on every span the rasteriser hands them: opaque
+// floors stored under an even colour, translucent colours and pictures blended, fog with and without a colour short
+// of white, shadows, spans clipped mid-way, and spans of every length so that each lays its last pixels apart.
+TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
+{
+    if (!meshKernelRuns(MeshKernel::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    const QSize canvas(181, 131);
+    const MeshTexture opaqueFloor(opaquePicture(QSize(64, 32)));
+    const MeshTexture unevenFloor(opaquePicture(QSize(45, 38)));
+    const MeshTexture speckledFloor(speckledPicture(QSize(40, 24)));
+    const MeshTexture tree(MeshTexture::padded(treePicture(QSize(23, 17))));
+    const MeshTexture bigTree(MeshTexture::padded(treePicture(QSize(70, 50))));
+    const auto floorDrawn = [&](const MeshTexture &texture, double across, QRgb colour, QRgb farColour) {
+        return [&texture, across, colour, farColour](QPainter &painter, QSizeF size) {
+            std::vector<MeshVertex> vertices;
+            std::vector<TexturedMesh::Triangle> triangles;
+            floorMesh(size, across, colour, farColour, vertices, triangles);
+            TexturedMeshBatch batch;
+            batch.add(texture, vertices, triangles);
+            batch.draw(painter);
+        };
+    };
+    const auto picturesDrawn = [](const MeshTexture &texture, double opacity, QRgb fogColour = 0, double fog = 0) {
+        return [&texture, opacity, fogColour, fog](QPainter &painter, QSizeF size) {
+            TexturedMeshBatch batch;
+            pictureRows(batch, texture, size, opacity, fogColour, fog);
+            batch.draw(painter);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void(QPainter &, QSizeF)> paint;
+    } cases[] = {
+        {"opaque floor, a side a power of two", floorDrawn(opaqueFloor, 70, qRgb(230, 210, 190), qRgb(230, 210, 190))},
+        {"opaque floor, mirrored", floorDrawn(opaqueFloor, -70, qRgb(255, 255, 254), qRgb(120, 140, 160))},
+        {"opaque floor, other sides", floorDrawn(unevenFloor, 50, qRgb(200, 220, 240), qRgb(90, 80, 70))},
+        {"opaque floor, translucent", floorDrawn(unevenFloor, 50, qRgba(200, 220, 240, 170), qRgba(90, 80, 70, 60))},
+        {"translucent floor, white", floorDrawn(speckledFloor, 33, qRgb(255, 255, 255), qRgba(255, 255, 255, 254))},
+        {"translucent floor, coloured", floorDrawn(speckledFloor, -33, qRgba(140, 250, 90, 200), qRgb(70, 60, 50))},
+        {"pictures", picturesDrawn(tree, 1)},
+        {"pictures at an opacity", picturesDrawn(tree, 0.55)},
+        {"pictures in fog", picturesDrawn(tree, 1, 0xFFB2C1A5, 0.4)},
+        {"pictures in fog at an opacity", picturesDrawn(bigTree, 0.7, 0xFF405060, 0.25)},
+        {"large pictures shrunk", picturesDrawn(bigTree, 1)},
+    };
+    const QImage ground = groundPicture(canvas);
+    // Whole, and through clips that cut the spans mid-way (a picture painted through a clip of one rectangle still
+    // takes the spans straight into its pixels) and under a painter moved by a fraction of a pixel.
+    const QRect clips[] = {QRect(QPoint(0, 0), canvas), QRect(37, 11, 101, 97), QRect(3, 0, 5, 131)};
+    for (const auto &c : cases)
+        for (const QRect &clip : clips)
+            for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.61)}) {
+                const auto drawn = [&](MeshKernel kernel) {
+                    const KernelInUse inUse(kernel);
+                    QImage image = ground;
+                    QPainter painter(&image);
+                    painter.setClipRect(clip);
+                    painter.translate(shift);
+                    c.paint(painter, QSizeF(canvas));
+                    return image;
+                };
+                const QImage narrow = drawn(MeshKernel::Sse2);
+                const QImage wide = drawn(MeshKernel::Avx2);
+                EXPECT_NE(narrow, ground) << c.name << ": something is drawn";
+                int differing = 0;
+                for (int y = 0; y < canvas.height(); ++y)
+                    for (int x = 0; x < canvas.width(); ++x)
+                        differing += narrow.pixel(x, y) != wide.pixel(x, y);
+                EXPECT_EQ(differing, 0) << c.name << " within " << clip.x() << "," << clip.y() << " "
+                                        << clip.width() << "x" << clip.height() << " moved by " << shift.x();
+            }
+}
