@@ -44,31 +44,18 @@ QRect pixelsUnder(const QImage &image, const QRect &logical)
     return scaled.toAlignedRect() & image.rect();
 }
 
-// A picture sharing the pixels of `part` of `image`, so filtering it filters them in place.
+// A picture sharing the pixels of `part` of `image`, so filtering into it writes them in place.
 QImage partOf(QImage &image, const QRect &part)
 {
     return QImage(image.bits() + qsizetype(part.y()) * image.bytesPerLine() + qsizetype(part.x()) * 4, part.width(),
                   part.height(), image.bytesPerLine(), image.format());
 }
 
-// Whether every pixel of `image` is opaque; false for a format other than premultiplied ARGB.
-bool allOpaque(const QImage &image)
+// The same, only to be read.
+QImage constPartOf(const QImage &image, const QRect &part)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    // The width is read once: QImage::width() is a call into the library that the compiler cannot lift out of
-    // the loop, and a call per pixel of a full-screen picture costs more than the test itself.
-    const int width = image.width();
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        quint32 alphas = 0xFF000000;
-        for (int x = 0; x < width; ++x)
-            alphas &= row[x];
-        if (alphas != 0xFF000000)
-            return false;
-    }
-    return true;
+    return QImage(image.constBits() + qsizetype(part.y()) * image.bytesPerLine() + qsizetype(part.x()) * 4,
+                  part.width(), part.height(), image.bytesPerLine(), image.format());
 }
 
 } // namespace
@@ -132,9 +119,9 @@ protected:
                     return;
                 QImage image = pixmap.toImage();
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
-                m_filter.applyInPlace(image);
-                m_kept = Kept{key, offset, std::move(image), true, false, false, QRect()};
-                m_kept.opaque = allOpaque(m_kept.image);
+                image.convertTo(QImage::Format_ARGB32_Premultiplied);
+                const bool opaque = m_filter.applyInto(image, image);
+                m_kept = Kept{key, offset, std::move(image), true, false, opaque, QRect()};
             }
             m_kept.key = key;
             m_kept.current = true;
@@ -219,17 +206,16 @@ private:
         return true;
     }
 
-    // Takes the rows of `part` the child drew anew (all of them unless `kept`: the band holds the part filtered
-    // from the source's pixels) into the band and filters them there.
+    // Filters the rows of `part` the child drew anew (all of them unless `kept`: the band holds the part filtered
+    // from the source's pixels) from the drawn picture into the band.
     void filterChangedRows(const QRect &part, bool kept)
     {
         const qsizetype offset = qsizetype(part.x()) * 4;
         const std::size_t bytes = std::size_t(part.width()) * 4;
         const auto filterRows = [&](int top, int end) {
-            for (int y = top; y < end; ++y)
-                std::memcpy(m_band.scanLine(y) + offset, m_drawn.constScanLine(y) + offset, bytes);
-            QImage shared = partOf(m_band, QRect(part.x(), top, part.width(), end - top));
-            m_filter.applyInPlace(shared);
+            const QRect rows(part.x(), top, part.width(), end - top);
+            QImage band = partOf(m_band, rows);
+            m_filter.applyInto(constPartOf(m_drawn, rows), band);
         };
         if (!kept) {
             filterRows(part.top(), part.bottom() + 1);
@@ -270,10 +256,10 @@ private:
         if (!paintsAllItsPixels())
             m_kept.image.fill(Qt::transparent);
         m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
-        m_filter.applyInPlace(m_kept.image);
+        // Whether the picture may be copied rather than blended is learnt in the same pass over its pixels.
+        m_kept.opaque = m_filter.applyInto(m_kept.image, m_kept.image);
         m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
         m_kept.whole = true;
-        m_kept.opaque = allOpaque(m_kept.image);
         return true;
     }
 
@@ -293,8 +279,8 @@ private:
         }
         m_child->render(&m_kept.image, stale.topLeft(), QRegion(stale), QWidget::DrawChildren);
         QImage shared = partOf(m_kept.image, part);
-        m_filter.applyInPlace(shared);
-        m_kept.opaque = m_kept.opaque && allOpaque(shared);
+        const bool opaque = m_filter.applyInto(shared, shared);
+        m_kept.opaque = m_kept.opaque && opaque;
         return true;
     }
 

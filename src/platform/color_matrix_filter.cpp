@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -73,14 +74,28 @@ struct StoredOrderMatrix {
     }
 };
 
-// The pixel rows of a detached image, for writing from several threads without touching the QImage.
+// The pixel rows read and the rows written (the same ones when filtering in place), for filtering from several
+// threads without touching a QImage.
 struct Rows {
-    uchar *bits;
-    qsizetype bytesPerLine;
+    const uchar *inBits;
+    qsizetype inBytesPerLine;
+    uchar *outBits;
+    qsizetype outBytesPerLine;
     int width;
     int height;
-    uchar *line(int y) const { return bits + bytesPerLine * y; }
+    const uchar *in(int y) const { return inBits + inBytesPerLine * y; }
+    uchar *out(int y) const { return outBits + outBytesPerLine * y; }
 };
+
+// The bits of a stored pixel that hold its alpha: a pixel is opaque when all of them are set.
+quint32 alphaBits(const Layout &layout)
+{
+    quint8 bytes[4] = {0, 0, 0, 0};
+    bytes[layout.position[3]] = 0xff;
+    quint32 word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
 
 // 255 / a: straight colour from premultiplied. A transparent pixel keeps no colour, so it reads as 0.
 struct UnpremultiplyTable {
@@ -134,16 +149,20 @@ inline void filterPixelScalar(const StoredOrderMatrix &matrix, const quint8 in[4
         out[p] = p == matrix.alpha ? alpha : roundByte(Premultiplied ? result[p] * k : result[p]);
 }
 
+// Each row loop returns the AND of every pixel it wrote, so the caller learns whether all are opaque without
+// reading them again.
 template <bool Premultiplied>
-void filterRowsScalar(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
+quint32 filterRowsScalar(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
 {
+    quint32 written = ~0u;
     for (int y = first; y < last; ++y) {
-        uchar *pixel = rows.line(y);
+        const uchar *pixel = rows.in(y);
+        uchar *target = rows.out(y);
         // Neighbouring pixels are often equal (fills, backgrounds): reuse the last answer.
         quint32 lastIn = 0;
         quint32 lastOut = 0;
         bool haveLast = false;
-        for (int x = 0; x < rows.width; ++x, pixel += 4) {
+        for (int x = 0; x < rows.width; ++x, pixel += 4, target += 4) {
             quint32 word;
             std::memcpy(&word, pixel, 4);
             if (!haveLast || word != lastIn) {
@@ -152,18 +171,20 @@ void filterRowsScalar(const Rows &rows, int first, int last, const StoredOrderMa
                 std::memcpy(&lastOut, out, 4);
                 lastIn = word;
                 haveLast = true;
+                written &= lastOut;
             }
-            std::memcpy(pixel, &lastOut, 4);
+            std::memcpy(target, &lastOut, 4);
         }
     }
+    return written;
 }
 
 #if defined(__SSE2__)
 
 // The same arithmetic as filterPixelScalar, one pixel per 4-lane vector (lanes in stored byte order), over
-// `count` pixels from `pixel`.
+// `count` pixels from `pixel` into as many from `target`. Returns the AND of the pixels written.
 template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
-void filterSpanSse2(uchar *pixel, int count, const StoredOrderMatrix &matrix)
+quint32 filterSpanSse2(const uchar *pixel, uchar *target, int count, const StoredOrderMatrix &matrix)
 {
     // Shuffle selectors that copy one lane into every lane.
     constexpr int broadcastRed = RedLane * 0x55;
@@ -188,14 +209,15 @@ void filterSpanSse2(uchar *pixel, int count, const StoredOrderMatrix &matrix)
     const __m128i zeroInt = _mm_setzero_si128();
     const float *unpremultiply = unpremultiplyTable().factor;
 
+    quint32 written = ~0u;
     quint32 lastIn = 0;
     quint32 lastOut = 0;
     bool haveLast = false;
-    for (int x = 0; x < count; ++x, pixel += 4) {
+    for (int x = 0; x < count; ++x, pixel += 4, target += 4) {
         quint32 word;
         std::memcpy(&word, pixel, 4);
         if (haveLast && word == lastIn) {
-            std::memcpy(pixel, &lastOut, 4);
+            std::memcpy(target, &lastOut, 4);
             continue;
         }
         __m128i wide = _mm_cvtsi32_si128(static_cast<int>(word));
@@ -220,18 +242,24 @@ void filterSpanSse2(uchar *pixel, int count, const StoredOrderMatrix &matrix)
         __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(out, half));
         bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zeroInt), zeroInt);
         const quint32 result = static_cast<quint32>(_mm_cvtsi128_si32(bytes));
-        std::memcpy(pixel, &result, 4);
+        std::memcpy(target, &result, 4);
         lastIn = word;
         lastOut = result;
         haveLast = true;
+        written &= result;
     }
+    return written;
 }
 
 template <bool Premultiplied, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
-void filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
+quint32 filterRowsSse2(const Rows &rows, int first, int last, const StoredOrderMatrix &matrix)
 {
-    for (int y = first; y < last; ++y)
-        filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(rows.line(y), rows.width, matrix);
+    quint32 written = ~0u;
+    for (int y = first; y < last; ++y) {
+        written &= filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(rows.in(y), rows.out(y),
+                                                                                          rows.width, matrix);
+    }
+    return written;
 }
 
 #endif
@@ -273,11 +301,15 @@ VELKOR_AVX2 __m256i roundToInt(const __m256 value)
 
 #undef VELKOR_AVX2
 
+// An opaque pixel keeps its colour through un-premultiplying (255 / 255 is 1) and, where alpha stays, through
+// premultiplying again: the loops may leave both out for it.
+static_assert(255.0f * (1.0f / 255.0f) == 1.0f);
+
 // The same arithmetic as filterPixelScalar on eight pixels at once, one vector per channel. Each row's last
 // width % 8 pixels go through the SSE2 loop. KeepsAlpha: the matrix keepsAlpha(), and its zero terms are skipped.
 template <bool Premultiplied, bool KeepsAlpha, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
-__attribute__((target("avx2"))) void filterRowsAvx2(const Rows &rows, int first, int last,
-                                                     const StoredOrderMatrix &matrix)
+__attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int first, int last,
+                                                        const StoredOrderMatrix &matrix)
 {
     // Channels are indexed red, green, blue, alpha; `lane` says where each one is stored.
     constexpr int lane[4] = {RedLane, GreenLane, BlueLane, AlphaLane};
@@ -289,29 +321,38 @@ __attribute__((target("avx2"))) void filterRowsAvx2(const Rows &rows, int first,
         offsets[out] = _mm256_set1_ps(matrix.offset[lane[out]]);
     }
     const __m256 inverse255 = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xffu << 8 * AlphaLane));
     const int blocks = rows.width / 8;
+    __m256i written = _mm256_set1_epi32(-1);
+    quint32 writtenInTails = ~0u;
 
     for (int y = first; y < last; ++y) {
-        uchar *pixel = rows.line(y);
+        const uchar *pixel = rows.in(y);
+        uchar *target = rows.out(y);
         // Fills and transparent stretches repeat whole blocks: reuse the last block's answer.
         __m256i lastIn = _mm256_setzero_si256();
         __m256i lastOut = _mm256_setzero_si256();
         bool haveLast = false;
-        for (int block = 0; block < blocks; ++block, pixel += 32) {
+        for (int block = 0; block < blocks; ++block, pixel += 32, target += 32) {
             const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixel));
             if (haveLast && _mm256_movemask_epi8(_mm256_cmpeq_epi32(in, lastIn)) == -1) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), lastOut);
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(target), lastOut);
                 continue;
             }
             __m256 channels[4] = {channelOf<8 * RedLane>(in), channelOf<8 * GreenLane>(in),
                                   channelOf<8 * BlueLane>(in), channelOf<8 * AlphaLane>(in)};
+            [[maybe_unused]] bool opaque = false;
             if constexpr (Premultiplied) {
-                // 255 / a correctly rounded, as the table holds it; a transparent pixel keeps no colour.
-                const __m256 alpha = channels[3];
-                const __m256 transparent = _mm256_cmp_ps(alpha, _mm256_setzero_ps(), _CMP_EQ_OQ);
-                const __m256 scale = _mm256_andnot_ps(transparent, _mm256_div_ps(_mm256_set1_ps(255.0f), alpha));
-                for (int c = 0; c < 3; ++c)
-                    channels[c] = _mm256_mul_ps(channels[c], scale);
+                opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(in, alphaMask), alphaMask)) == -1;
+                if (!opaque) {
+                    // 255 / a correctly rounded, as the table holds it; a transparent pixel keeps no colour.
+                    const __m256 alpha = channels[3];
+                    const __m256 transparent = _mm256_cmp_ps(alpha, _mm256_setzero_ps(), _CMP_EQ_OQ);
+                    const __m256 scale =
+                        _mm256_andnot_ps(transparent, _mm256_div_ps(_mm256_set1_ps(255.0f), alpha));
+                    for (int c = 0; c < 3; ++c)
+                        channels[c] = _mm256_mul_ps(channels[c], scale);
+                }
             }
             __m256 colours[3];
             for (int c = 0; c < 3; ++c)
@@ -320,37 +361,45 @@ __attribute__((target("avx2"))) void filterRowsAvx2(const Rows &rows, int first,
             __m256i alphaBits; // and in its place in the pixel
             if constexpr (KeepsAlpha) {
                 alpha = channels[3];
-                alphaBits = _mm256_and_si256(in, _mm256_set1_epi32(static_cast<int>(0xffu << 8 * AlphaLane)));
+                alphaBits = _mm256_and_si256(in, alphaMask);
             } else {
                 const __m256i alphaByte = roundToInt(weightedSum<true>(offsets[3], weights[3], channels));
                 alpha = _mm256_cvtepi32_ps(alphaByte);
                 alphaBits = _mm256_slli_epi32(alphaByte, 8 * AlphaLane);
             }
             if constexpr (Premultiplied) {
-                const __m256 k = _mm256_mul_ps(alpha, inverse255);
-                for (int c = 0; c < 3; ++c)
-                    colours[c] = _mm256_mul_ps(colours[c], k);
+                if (!(KeepsAlpha && opaque)) {
+                    const __m256 k = _mm256_mul_ps(alpha, inverse255);
+                    for (int c = 0; c < 3; ++c)
+                        colours[c] = _mm256_mul_ps(colours[c], k);
+                }
             }
             __m256i out = _mm256_or_si256(alphaBits, _mm256_slli_epi32(roundToInt(colours[0]), 8 * RedLane));
             out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[1]), 8 * GreenLane));
             out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[2]), 8 * BlueLane));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(pixel), out);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(target), out);
+            written = _mm256_and_si256(written, out);
             lastIn = in;
             lastOut = out;
             haveLast = true;
         }
-        filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(pixel, rows.width - blocks * 8,
-                                                                               matrix);
+        writtenInTails &= filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(
+            pixel, target, rows.width - blocks * 8, matrix);
     }
+    alignas(32) quint32 lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), written);
+    for (const quint32 word : lanes)
+        writtenInTails &= word;
+    return writtenInTails;
 }
 
 #endif
 
 // Splits the rows into bands for the global thread pool, as Qt's own image transforms do for large
 // pictures; the calling thread takes the first band and waits for the rest. A band that finds no free
-// thread runs on the caller, so a busy pool never stalls a repaint.
+// thread runs on the caller, so a busy pool never stalls a repaint. Returns the AND of what the bands return.
 template <typename Work>
-void forRowBands(const Rows &rows, Work &&work)
+quint32 forRowBands(const Rows &rows, Work &&work)
 {
     constexpr qsizetype pixelsPerBand = 128 * 1024;
     QThreadPool *pool = QThreadPool::globalInstance();
@@ -359,27 +408,27 @@ void forRowBands(const Rows &rows, Work &&work)
     static const int machineThreads = QThread::idealThreadCount();
     int bands = int(std::min<qsizetype>(pixels / pixelsPerBand, machineThreads));
     bands = std::min(bands, rows.height);
-    if (bands <= 1 || pool->contains(QThread::currentThread())) {
-        work(0, rows.height);
-        return;
-    }
+    if (bands <= 1 || pool->contains(QThread::currentThread()))
+        return work(0, rows.height);
     const auto bandStart = [&](int band) { return int(qsizetype(rows.height) * band / bands); };
+    std::atomic<quint32> written{~0u};
     QSemaphore finished;
     int started = 0;
     for (int band = 1; band < bands; ++band) {
         const int first = bandStart(band);
         const int last = bandStart(band + 1);
-        if (pool->tryStart([&work, &finished, first, last] {
-                work(first, last);
+        if (pool->tryStart([&work, &written, &finished, first, last] {
+                written.fetch_and(work(first, last), std::memory_order_relaxed);
                 finished.release();
             })) {
             ++started;
         } else {
-            work(first, last);
+            written.fetch_and(work(first, last), std::memory_order_relaxed);
         }
     }
-    work(0, bandStart(1));
+    written.fetch_and(work(0, bandStart(1)), std::memory_order_relaxed);
     finished.acquire(started);
+    return written.load(std::memory_order_relaxed);
 }
 
 using Kernel = ColorMatrixFilter::Kernel;
@@ -399,33 +448,55 @@ Kernel fastestKernel()
 #endif
 }
 
+// Filters `source` into `target` (the same size and format; they may share their pixels) and says whether every
+// pixel written is opaque.
 template <bool Premultiplied, const Layout &ByteOrder>
-void filterRows(QImage &image, const ColorMatrixFilter::Matrix &matrix, Kernel kernel)
+bool filterRows(const QImage &source, QImage &target, const ColorMatrixFilter::Matrix &matrix, Kernel kernel)
 {
     const StoredOrderMatrix stored(matrix, ByteOrder);
-    uchar *bits = image.bits(); // detaches once, here: the bands only write through the pointer
-    const Rows rows{bits, image.bytesPerLine(), image.width(), image.height()};
+    uchar *out = target.bits(); // detaches once, here, before the source is read: the bands only use pointers
+    const Rows rows{source.constBits(), source.bytesPerLine(), out, target.bytesPerLine(), target.width(),
+                    target.height()};
     [[maybe_unused]] constexpr const int *lane = ByteOrder.position;
-    forRowBands(rows, [&](int first, int last) {
+    const quint32 written = forRowBands(rows, [&](int first, int last) -> quint32 {
         switch (kernel) {
 #if defined(VELKOR_COLOR_MATRIX_AVX2)
         case Kernel::Avx2:
             if (stored.keepsAlpha())
-                filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
-            else
-                filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
-            return;
+                return filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(rows, first, last,
+                                                                                              stored);
+            return filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
 #endif
 #if defined(__SSE2__)
         case Kernel::Sse2:
-            filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
-            return;
+            return filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
 #endif
         default:
-            filterRowsScalar<Premultiplied>(rows, first, last, stored);
-            return;
+            return filterRowsScalar<Premultiplied>(rows, first, last, stored);
         }
     });
+    const quint32 alpha = alphaBits(ByteOrder);
+    return (written & alpha) == alpha;
+}
+
+// Copies `source` into `target` unchanged (unless they share their pixels) and says whether every pixel is opaque.
+bool copyRows(const QImage &source, QImage &target, const Layout &layout)
+{
+    const quint32 alpha = alphaBits(layout);
+    quint32 written = ~0u;
+    const std::size_t bytes = std::size_t(source.width()) * 4;
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar *in = source.constScanLine(y);
+        uchar *out = target.scanLine(y);
+        if (out != in)
+            std::memcpy(out, in, bytes);
+        for (int x = 0; x < source.width(); ++x) {
+            quint32 word;
+            std::memcpy(&word, in + qsizetype(x) * 4, 4);
+            written &= word;
+        }
+    }
+    return (written & alpha) == alpha;
 }
 
 } // namespace
@@ -502,21 +573,45 @@ void ColorMatrixFilter::applyInPlace(QImage &image, Kernel kernel) const
         return;
     switch (image.format()) {
     case QImage::Format_ARGB32:
-        filterRows<false, argb32Layout>(image, m_matrix, kernel);
-        break;
     case QImage::Format_ARGB32_Premultiplied:
-        filterRows<true, argb32Layout>(image, m_matrix, kernel);
-        break;
     case QImage::Format_RGBA8888:
-        filterRows<false, rgba8888Layout>(image, m_matrix, kernel);
-        break;
     case QImage::Format_RGBA8888_Premultiplied:
-        filterRows<true, rgba8888Layout>(image, m_matrix, kernel);
         break;
     default:
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        filterRows<true, argb32Layout>(image, m_matrix, kernel);
         break;
+    }
+    applyInto(image, image, kernel);
+}
+
+bool ColorMatrixFilter::applyInto(const QImage &source, QImage &target) const
+{
+    return applyInto(source, target, fastestKernel());
+}
+
+bool ColorMatrixFilter::applyInto(const QImage &source, QImage &target, Kernel kernel) const
+{
+    Q_ASSERT(runs(kernel));
+    Q_ASSERT(source.size() == target.size() && source.format() == target.format());
+    if (source.isNull() || source.size() != target.size() || source.format() != target.format())
+        return false;
+    const bool identity = isIdentity();
+    switch (target.format()) {
+    case QImage::Format_ARGB32:
+        return identity ? copyRows(source, target, argb32Layout)
+                        : filterRows<false, argb32Layout>(source, target, m_matrix, kernel);
+    case QImage::Format_ARGB32_Premultiplied:
+        return identity ? copyRows(source, target, argb32Layout)
+                        : filterRows<true, argb32Layout>(source, target, m_matrix, kernel);
+    case QImage::Format_RGBA8888:
+        return identity ? copyRows(source, target, rgba8888Layout)
+                        : filterRows<false, rgba8888Layout>(source, target, m_matrix, kernel);
+    case QImage::Format_RGBA8888_Premultiplied:
+        return identity ? copyRows(source, target, rgba8888Layout)
+                        : filterRows<true, rgba8888Layout>(source, target, m_matrix, kernel);
+    default:
+        Q_ASSERT(!"applyInto takes only the four formats the loops read");
+        return false;
     }
 }
 

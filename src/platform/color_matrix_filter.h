@@ -36,13 +36,18 @@ public:
     QImage apply(const QImage &image) const;
     // The same in place; `image` changes format only when it is not one of the four above.
     void applyInPlace(QImage &image) const;
+    // Filters `source` into `target`, which has its size and format, one of the four above; the two may share
+    // their pixels (a picture filtered in place). Says whether every pixel written is opaque, so that a caller
+    // drawing the result need not read it all again to learn it can copy rather than blend it.
+    bool applyInto(const QImage &source, QImage &target) const;
 
     // The pixel loops, slowest first. Every one gives the same bytes; applyInPlace takes the fastest this
     // processor runs, and the tests compare each of the others with the plain one.
     enum class Kernel { Plain, Sse2, Avx2 };
     static bool runs(Kernel kernel);
-    // applyInPlace through `kernel`, which must be one that runs().
+    // applyInPlace and applyInto through `kernel`, which must be one that runs().
     void applyInPlace(QImage &image, Kernel kernel) const;
+    bool applyInto(const QImage &source, QImage &target, Kernel kernel) const;
 
     friend bool operator==(const ColorMatrixFilter &a, const ColorMatrixFilter &b) = default;
 

@@ -111,8 +111,8 @@ std::vector<NamedMatrix> kernelTestMatrices()
 }
 
 // Pixels that exercise the loops: every alpha about a hundred times, valid premultiplied colour and raw bytes
-// (colour above alpha), runs of one colour long enough to repeat whole 8-pixel blocks, and a width that leaves
-// 5 pixels after the last whole block of every row.
+// (colour above alpha), runs of one colour long enough to repeat whole 8-pixel blocks, stretches of opaque pixels
+// of every colour, and a width that leaves 5 pixels after the last whole block of every row.
 QImage kernelTestImage(QImage::Format format)
 {
     const bool premultiplied =
@@ -124,7 +124,9 @@ QImage kernelTestImage(QImage::Format format)
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         QRgb run = 0;
         for (int x = 0; x < image.width(); ++x) {
-            const int alpha = (y * image.width() + x) % 256;
+            // every fourth row opaque as far as its last whole blocks and one pixel of the rest
+            const bool opaque = y % 4 == 2 && x < 258;
+            const int alpha = opaque ? 255 : (y * image.width() + x) % 256;
             const int limit = y % 4 == 1 ? 256 : alpha + 1; // every fourth row ignores alpha
             const QRgb pixel =
                 qRgba(random.bounded(limit), random.bounded(limit), random.bounded(limit), alpha);
@@ -411,6 +413,91 @@ TEST(ColorMatrixFilter, everyLoopKeepsToThePicturesOwnPixels)
                 EXPECT_FALSE(at) << kernelName(kernel) << ", format " << format << ", width " << width
                                  << ": first wrong pixel at " << at.value_or(QPoint()).x() << ","
                                  << at.value_or(QPoint()).y();
+            }
+        }
+    }
+}
+
+TEST(ColorMatrixFilter, intoAnotherPictureEveryLoopGivesTheInPlaceBytesAndSaysWhetherAllAreOpaque)
+{
+    // Source and target rows of different strides, as a part of a grab filtered into a part of another picture;
+    // the pixels round the target's part must stay as they were.
+    const auto opaqueOnly = [](QImage image) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] |= 0xff000000u; // the alpha of ARGB32 words; RGBA8888 is filled from ARGB32 below
+        }
+        return image;
+    };
+    const auto withPixel = [](QImage image, QPoint at, QRgb premultiplied) {
+        reinterpret_cast<QRgb *>(image.scanLine(at.y()))[at.x()] = premultiplied;
+        return image;
+    };
+    const QImage opaque = opaqueOnly(kernelTestImage(QImage::Format_ARGB32_Premultiplied));
+    const struct {
+        const char *name;
+        QImage argb; // premultiplied ARGB32 words
+    } pictures[] = {
+        {"opaque throughout", opaque},
+        {"one see-through pixel in a whole block", withPixel(opaque, QPoint(100, 50), qRgba(10, 20, 30, 200))},
+        {"one see-through pixel after the last block", withPixel(opaque, QPoint(259, 95), 0)},
+        {"of every alpha", kernelTestImage(QImage::Format_ARGB32_Premultiplied)},
+    };
+    // Alpha raised to opaque whatever it was: every pixel written is opaque, also from a see-through source.
+    const ColorMatrixFilter::Matrix raiseAlpha = {0.2, 0.18, 0.08, 0, 0, 0.38, 0.82, 0.12, 0, 0,
+                                                  0.1, 0.12, 0.82, 0, 0, 0,    0,    0,    1, 255};
+    const QRect part(3, 2, 261, 96);
+    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2}) {
+        if (!ColorMatrixFilter::runs(kernel))
+            continue;
+        for (const auto &[matrixName, matrix] :
+             {NamedMatrix{"palette", projectionAtStrengthZero}, NamedMatrix{"alpha raised", raiseAlpha},
+              NamedMatrix{"identity", ColorMatrixFilter::identity().matrix()}}) {
+            const ColorMatrixFilter filter(matrix);
+            for (const auto &picture : pictures) {
+                for (const QImage::Format format : everyFormat) {
+                    SCOPED_TRACE(std::string(kernelName(kernel)) + ", " + matrixName + ", " + picture.name
+                                 + ", format " + std::to_string(format));
+                    // The same bytes converted as stored, never through straight colour, for the straight formats.
+                    QImage input = picture.argb;
+                    input.reinterpretAsFormat(format == QImage::Format_RGBA8888 || format == QImage::Format_ARGB32
+                                                  ? QImage::Format_ARGB32
+                                                  : QImage::Format_ARGB32_Premultiplied);
+                    input = input.convertToFormat(format);
+                    QImage expected = input.copy();
+                    filter.applyInPlace(expected, Kernel::Plain);
+
+                    QImage sourceWhole(input.width() + 7, input.height() + 3, format);
+                    sourceWhole.fill(0);
+                    for (int y = 0; y < input.height(); ++y)
+                        std::memcpy(sourceWhole.scanLine(y + 1) + 4, input.constScanLine(y), input.width() * 4);
+                    const QImage source(sourceWhole.constBits() + sourceWhole.bytesPerLine() + 4, input.width(),
+                                        input.height(), sourceWhole.bytesPerLine(), format);
+                    QImage targetWhole(part.right() + 5, part.bottom() + 4, format);
+                    targetWhole.fill(0x5a5a5a5a);
+                    QImage target(targetWhole.bits() + part.y() * targetWhole.bytesPerLine() + part.x() * 4,
+                                  part.width(), part.height(), targetWhole.bytesPerLine(), format);
+
+                    const bool saysOpaque = filter.applyInto(source, target, kernel);
+                    const std::optional<QPoint> at = firstDifference(target, expected);
+                    EXPECT_FALSE(at) << "first wrong pixel at " << at.value_or(QPoint()).x() << ","
+                                     << at.value_or(QPoint()).y();
+                    bool allOpaque = true;
+                    for (int y = 0; y < expected.height(); ++y) {
+                        for (int x = 0; x < expected.width(); ++x)
+                            allOpaque = allOpaque && expected.pixelColor(x, y).alpha() == 255;
+                    }
+                    EXPECT_EQ(saysOpaque, allOpaque);
+                    int changedOutside = 0;
+                    for (int y = 0; y < targetWhole.height(); ++y) {
+                        const auto *line = reinterpret_cast<const quint32 *>(targetWhole.constScanLine(y));
+                        for (int x = 0; x < targetWhole.width(); ++x)
+                            changedOutside += !part.contains(x, y) && line[x] != 0x5a5a5a5au;
+                    }
+                    EXPECT_EQ(changedOutside, 0) << "pixels of the target picture outside its part changed";
+                    EXPECT_EQ(source, input) << "the source changed";
+                }
             }
         }
     }
