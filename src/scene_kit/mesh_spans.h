@@ -5,6 +5,7 @@
 // as a soft shadow). SSE2 where the processor has it, a scalar way elsewhere.
 
 #include "scene_kit/mesh_raster.h"
+#include "scene_kit/mesh_spans_avx2.h"
 
 #include <QtGlobal>
 
@@ -303,12 +304,20 @@ inline const std::array<PairWeights, 16> &horizontalWeights()
 // span, then weighted by 16 − fx and fx and shifted by 8, a pair gives the very sums of the four-texel filter. The
 // row is made in `mixed`.
 inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper, const quint32 *lower, int first,
-                               int count, int width, quint16 fy)
+                               int count, int width, quint16 fy, bool wide)
 {
     // Only grown: a span shorter than the last one leaves the rest of the room as it is, unread.
     if (mixed.size() < std::size_t(count) * 4 + 8)
         mixed.resize(std::size_t(count) * 4 + 8);
     quint16 *const into = mixed.data(); // held here: the stores below could alias the vector's own pointer
+#if defined(VELKOR_MESH_AVX2)
+    if (wide) {
+        mixRowAvx2(into, upper, lower, wrappedTexel(first, width), count, width, fy);
+        return into;
+    }
+#else
+    Q_UNUSED(wide);
+#endif
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi16(qint16(16 - fy));
     const __m128i bottom = _mm_set1_epi16(qint16(fy));
@@ -363,14 +372,14 @@ struct MixedSpan {
 
 template <bool PowerOfTwo>
 inline MixedSpan mixedSpan(const RepeatingTexture &texture, const TextureWalk &walk, qint64 lastU,
-                           std::vector<quint16> &scratch)
+                           std::vector<quint16> &scratch, bool wide)
 {
     const int y0 = int(walk.v >> 16);
     const int first = int(std::min(walk.u, lastU) >> 16);
     const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
     const quint32 *upper = texture.row(y0);
     const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
-    return {mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF)),
+    return {mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF), wide),
             qint64(first) << 16};
 }
 
@@ -384,7 +393,7 @@ VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, Tex
                   Fill &&fill)
 {
     const PairWeights *across = horizontalWeights().data();
-    const auto [mixed, origin] = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch);
+    const auto [mixed, origin] = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, false);
     // A pixel's texel pair weighted by 16 − fx and fx: the left texel's products in the low half, the right's in
     // the high half. The walk is counted from the mixed row's first texel, so a pair is one shift away.
     qint64 along = walk.u - origin;
@@ -410,13 +419,6 @@ VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, Tex
 }
 
 #endif
-
-} // namespace velkor::mesh_spans
-
-// The AVX2 loops read the mixed rows above.
-#include "scene_kit/mesh_spans_avx2.h"
-
-namespace velkor::mesh_spans {
 
 // An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour. `wide`: the
 // AVX2 loops may be taken (the processor has them).
@@ -451,7 +453,7 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     if (mixesOneRow(texture, walk, lastU)) {
 #if defined(VELKOR_MESH_AVX2)
         if (wide) {
-            const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch);
+            const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
             tintedMixedRowAvx2(out, end, row.mixed, walk.u - row.origin, walk.du, factors);
             return;
         }
@@ -591,7 +593,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
 #if defined(VELKOR_MESH_AVX2)
     if (const qint64 lastU = walk.u + walk.du * (end - out - 1);
         wide && second == nullptr && mixesOneRow(texture, walk, lastU)) {
-        const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch);
+        const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
         const qint64 along = walk.u - row.origin;
         if (fogged && scaled)
             overMixedRowAvx2<true, true>(out, end, row.mixed, along, walk.du, factors, fog);

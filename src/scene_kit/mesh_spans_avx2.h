@@ -79,6 +79,32 @@ struct MixedRowPixels {
     }
 };
 
+// The texels x … x + count − 1 (x inside the row, wrapped at its end) of two texture rows mixed by the vertical
+// weight fy into `into`, as mixedRow mixes them: four texels to a register, in runs that lie in the row without
+// wrapping.
+__attribute__((target("avx2"))) inline void mixRowAvx2(quint16 *into, const quint32 *upper, const quint32 *lower,
+                                                       int x, int count, int width, quint16 fy)
+{
+    const __m256i top = _mm256_set1_epi16(qint16(16 - fy));
+    const __m256i bottom = _mm256_set1_epi16(qint16(fy));
+    for (int done = 0; done < count; x = 0) {
+        const int end = done + std::min(count - done, width - x);
+        for (; done + 4 <= end; done += 4, x += 4) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + 4 * done),
+                                _mm256_add_epi16(_mm256_mullo_epi16(a, top), _mm256_mullo_epi16(b, bottom)));
+        }
+        for (; done < end; ++done, ++x) {
+            const __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(upper[x])));
+            const __m128i b = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(lower[x])));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(into + 4 * done),
+                             _mm_add_epi16(_mm_mullo_epi16(a, _mm256_castsi256_si128(top)),
+                                           _mm_mullo_epi16(b, _mm256_castsi256_si128(bottom))));
+        }
+    }
+}
+
 // x / 255 rounded in every 16-bit lane, for x up to 255 × 255.
 VELKOR_MESH_AVX2_INLINE __m256i divide255Lanes(__m256i x)
 {
