@@ -3,7 +3,8 @@
 #include "forest_patrol/patrol_model.h"
 #include "platform/image_blur.h"
 #include "scene_kit/covering_rect.h"
-#include "scene_kit/row_bands.h"
+#include "scene_kit/mesh_raster.h"
+#include "scene_kit/row_stripes.h"
 #include "scene_kit/scene_gradients.h"
 
 #include <QPaintDevice>
@@ -41,6 +42,31 @@ QRectF patchRect(const PatrolEnvironmentPainter::Patch &patch)
     const QSizeF drawn(pictureSize.width() * scale, pictureSize.height() * scale);
     return QRectF(patch.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
 }
+
+// A ground mesh as TexturedMesh::draw hands it to the rasteriser. Its corners are never plain white (the ground's
+// colours lie between the lit ground and the haze), so that routine would take this very way.
+MeshPiece groundPiece(const MeshTexture &texture, std::span<const MeshVertex> vertices,
+                      std::span<const TexturedMesh::Triangle> triangles)
+{
+    MeshPiece piece;
+    piece.picture.bits = texture.image().constBits();
+    piece.picture.stride = texture.image().bytesPerLine();
+    piece.picture.width = texture.image().width();
+    piece.picture.height = texture.image().height();
+    piece.picture.opaque = texture.isOpaque();
+    piece.vertices = vertices;
+    piece.triangles = triangles;
+    return piece;
+}
+
+void drawPiece(QPainter &painter, const MeshPiece &piece)
+{
+    if (piece.picture.width > 0 && piece.picture.height > 0)
+        drawMeshPieces(painter, std::span(&piece, 1));
+}
+
+// Leaving the floor out under the strip pays only over a stretch of this many pixels.
+constexpr int shortestSkip = 32;
 
 } // namespace
 
@@ -80,25 +106,57 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     painter.save();
     // Within the clip the host paints under: it repaints its kept picture only where the layer moved.
     painter.setClipRect(area, Qt::IntersectClip);
+    m_backdropShown = nullptr;
+    m_patchesShown.clear();
+    m_groundShown = !m_model.isNull();
     if (m_model) {
-        buildGround(m_floor, size, false);
-        buildGround(m_soil, size, true);
+        prepareGround(painter, size);
+        // Made here on the painting thread: the stripes only read it.
+        const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QImage &picture = backdrop(size, ratio);
+        if (!picture.isNull()) {
+            m_backdropShown = &picture;
+            m_backdropCorner = QPointF(backdropCorner(backdropRect(size), ratio)) / ratio;
+        }
+        forEachPatch(size, [this](const Patch &patch) { m_patchesShown.push_back(patch); });
     }
-    fillBareRows(painter, size);
-    if (m_model) {
-        paintBackdrop(painter, size);
-        TexturedMesh::draw(painter, m_model->pictures().floorPicture(), m_floor, PatrolGroundMesh::triangles());
-        TexturedMesh::draw(painter, m_model->pictures().soilPicture(), m_soil, PatrolGroundMesh::triangles());
+    findBareRows(painter, size);
+    // The ground's rows change whole on every frame of the walk: they are shared out, each stripe laid in order.
+    paintInRowStripes(painter, area, [this, size](QPainter &p) { paintRows(p, size); });
+    painter.restore();
+}
+
+void PatrolEnvironmentPainter::paintRows(QPainter &painter, QSizeF size) const
+{
+    const QColor haze = QColor::fromRgba(hazeColour);
+    for (int k = 0; k < m_bareRectCount; ++k)
+        painter.fillRect(m_bareRects[std::size_t(k)], haze);
+    // Laid at whole device pixels: a copy, whatever rows the stripe cuts it to.
+    if (m_backdropShown != nullptr)
+        painter.drawImage(m_backdropCorner, *m_backdropShown);
+    if (m_groundShown) {
+        const auto [top, end] = clippedRows(painter);
+        paintGroundRows(painter, top, end);
     }
 
     // Haze along the horizon (0.43 of the height), thickest a little above it.
     fillHorizonHaze(painter, QRectF(0, 0.38 * size.height(), size.width(), 0.14 * size.height()), hazeColour, 0.42);
 
-    if (m_model)
-        paintPatches(painter, size);
+    if (!m_patchesShown.empty()) {
+        const QRectF stripe = painter.clipBoundingRect();
+        // One batch for each thread, kept so that a frame allocates nothing.
+        thread_local TexturedMeshBatch batch;
+        const MeshTexture &patch = blurredPatch();
+        const QSizeF pictureSize = patch.image().size() - QSize(2, 2); // within the clear border
+        for (const Patch &p : m_patchesShown) {
+            const QRectF target = patchRect(p);
+            if (target.intersects(stripe))
+                batch.addPicture(patch, QRectF(QPointF(1, 1), pictureSize), target, QTransform(), 1);
+        }
+        batch.draw(painter);
+    }
 
-    fillVignette(painter, area, 0x58081512, 0x22070D09);
-    painter.restore();
+    fillVignette(painter, QRectF(QPointF(0, 0), size), vignetteTop, vignetteBottom);
 }
 
 bool PatrolEnvironmentPainter::coversItsArea() const
@@ -121,8 +179,7 @@ std::optional<QRegion> PatrolEnvironmentPainter::movingArea(QSizeF size) const
     // vignette laid over them are laid again with them.
     const double top = model.project(size, model.cameraX(), PatrolGroundMesh::rowDepth(0)).y();
     QRegion area = covering(QRectF(0, top, size.width(), size.height() - top)) & scene;
-    for (const Patch &patch : patches(size))
-        area |= covering(patchRect(patch));
+    forEachPatch(size, [&area](const Patch &patch) { area |= covering(patchRect(patch)); });
     if (!picture.isNull()) {
         const double ratio = m_backdrop.devicePixelRatio();
         const QRectF backdropNow = backdropRect(size);
@@ -159,27 +216,17 @@ const QImage &PatrolEnvironmentPainter::backdrop(QSizeF size, double ratio)
     return m_backdrop;
 }
 
-void PatrolEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
-{
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QImage &picture = backdrop(size, ratio);
-    if (picture.isNull())
-        return;
-    const QRectF target = backdropRect(size);
-    const QPointF corner = QPointF(backdropCorner(target, ratio)) / ratio;
-    paintInRowBands(painter, target, [&](QPainter &p) { p.drawImage(corner, picture); });
-}
-
-void PatrolEnvironmentPainter::fillBareRows(QPainter &painter, QSizeF size)
+void PatrolEnvironmentPainter::findBareRows(QPainter &painter, QSizeF size)
 {
     const QRectF area(QPointF(0, 0), size);
-    const QColor haze = QColor::fromRgba(hazeColour);
+    m_bareRectCount = 0;
+    const auto bare = [this](const QRectF &rect) { m_bareRects[std::size_t(m_bareRectCount++)] = rect; };
     const QTransform toDevice = painter.deviceTransform();
     const QRectF device = toDevice.mapRect(area);
     // Whole rows are only worked out where the scene lies on whole device pixels unturned; else all is filled.
     if (!m_model || toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0
         || device != QRectF(device.toAlignedRect())) {
-        painter.fillRect(area, haze);
+        bare(area);
         return;
     }
     const int left = int(device.left()), right = int(device.right());
@@ -222,7 +269,7 @@ void PatrolEnvironmentPainter::fillBareRows(QPainter &painter, QSizeF size)
     int row = int(device.top());
     const auto fillRows = [&](int first, int end) {
         if (end > first)
-            painter.fillRect(fromDevice.mapRect(QRectF(left, first, right - left, end - first)), haze);
+            bare(fromDevice.mapRect(QRectF(left, first, right - left, end - first)));
     };
     for (const auto &[first, end] : covered) {
         if (end <= first)
@@ -243,6 +290,135 @@ void PatrolEnvironmentPainter::ground(QPainter &painter, QSizeF size, bool soil)
     TexturedMesh::draw(painter, texture, vertices, PatrolGroundMesh::triangles());
 }
 
+void PatrolEnvironmentPainter::groundWithStrip(QPainter &painter, QSizeF size)
+{
+    if (!m_model || size.isEmpty())
+        return;
+    prepareGround(painter, size);
+    paintInRowStripes(painter, QRectF(QPointF(0, 0), size), [this](QPainter &p) {
+        const auto [top, end] = clippedRows(p);
+        paintGroundRows(p, top, end);
+    });
+}
+
+void PatrolEnvironmentPainter::prepareGround(QPainter &painter, QSizeF size)
+{
+    buildGround(m_floor, size, false);
+    buildGround(m_soil, size, true);
+    const PatrolModelPictures &pictures = m_model->pictures();
+    if (m_floorKey != pictures.floorPicture().cacheKey()) {
+        m_floorTexture = MeshTexture(pictures.floorPicture());
+        m_floorKey = pictures.floorPicture().cacheKey();
+    }
+    if (m_soilKey != pictures.soilPicture().cacheKey()) {
+        m_soilTexture = MeshTexture(pictures.soilPicture());
+        m_soilKey = pictures.soilPicture().cacheKey();
+    }
+
+    constexpr int columns = PatrolGroundMesh::columns;
+    const QTransform toDevice = painter.deviceTransform();
+    m_groundRows.resize(PatrolGroundMesh::rows);
+    bool level = true;
+    bool middleOpaque = true;
+    for (int i = 0; i < PatrolGroundMesh::rows; ++i) {
+        GroundRow &row = m_groundRows[std::size_t(i)];
+        row.top = qInf();
+        row.bottom = -qInf();
+        for (const std::vector<MeshVertex> *mesh : {&m_floor, &m_soil})
+            for (int j = 0; j < columns; ++j) {
+                const double y = toDevice.map((*mesh)[std::size_t(i * columns + j)].position).y();
+                // A row not finite reaches every row: its triangles are drawn in every stripe.
+                row.top = std::isfinite(y) ? std::min(row.top, y) : -qInf();
+                row.bottom = std::isfinite(y) ? std::max(row.bottom, y) : qInf();
+            }
+        level = level && row.top == row.bottom;
+        row.middleLeft = toDevice.map(m_soil[std::size_t(i * columns + 1)].position).x();
+        row.middleRight = toDevice.map(m_soil[std::size_t(i * columns + columns - 2)].position).x();
+        for (int j = 1; j < columns - 1; ++j)
+            middleOpaque = middleOpaque && qAlpha(m_soil[std::size_t(i * columns + j)].colour) == 255;
+    }
+    // The strip's middle columns under an opaque colour over an opaque picture store their pixels whatever lies
+    // under them. Where its rows lie level on whole, unscaled device pixels, the stretch of a stripe's rows that the
+    // middle covers is found from its corners alone, and the floor is left out there.
+    const bool wholePixels = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::round(toDevice.dx())
+                             && toDevice.dy() == std::round(toDevice.dy());
+    m_skipUnderStrip = level && middleOpaque && wholePixels && !m_soilTexture.isNull() && m_soilTexture.isOpaque();
+    m_deviceOffset = QPoint(int(toDevice.dx()), int(toDevice.dy()));
+}
+
+std::pair<int, int> PatrolEnvironmentPainter::clippedRows(const QPainter &painter)
+{
+    QRectF rows(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height())
+                                   * painter.device()->devicePixelRatioF());
+    if (painter.hasClipping())
+        rows &= painter.deviceTransform().mapRect(painter.clipBoundingRect());
+    return {int(std::floor(rows.top())), int(std::ceil(rows.bottom()))};
+}
+
+void PatrolEnvironmentPainter::paintGroundRows(QPainter &painter, int top, int end) const
+{
+    if (end <= top)
+        return;
+    // The triangles between two vertex rows follow one another in the grid's list, row by row: those of the rows
+    // that reach the stripe, with a pixel to spare, are one stretch of the list.
+    constexpr int perRow = 2 * (PatrolGroundMesh::columns - 1);
+    int first = -1, last = -1;
+    for (std::size_t i = 0; i + 1 < m_groundRows.size(); ++i) {
+        const double high = std::min(m_groundRows[i].top, m_groundRows[i + 1].top);
+        const double low = std::max(m_groundRows[i].bottom, m_groundRows[i + 1].bottom);
+        if (high < end + 1 && low > top - 1) {
+            first = first < 0 ? int(i) : first;
+            last = int(i);
+        }
+    }
+    if (first < 0)
+        return;
+    const auto triangles = std::span(PatrolGroundMesh::triangles())
+                               .subspan(std::size_t(first * perRow), std::size_t((last - first + 1) * perRow));
+    const MeshPiece floor = groundPiece(m_floorTexture, m_floor, triangles);
+    const MeshPiece soil = groundPiece(m_soilTexture, m_soil, triangles);
+
+    // The strip's opaque middle over the stripe's rows: between its vertex rows at or above the stripe's top and
+    // at or below its end, its edges run within the extremes of their corners.
+    int skipFirst = 0, skipEnd = 0;
+    if (m_skipUnderStrip) {
+        std::size_t above = m_groundRows.size(), below = m_groundRows.size();
+        for (std::size_t i = 0; i < m_groundRows.size(); ++i) {
+            if (m_groundRows[i].bottom <= top)
+                above = i;
+            if (m_groundRows[i].top >= end && below == m_groundRows.size())
+                below = i;
+        }
+        if (above < below && below < m_groundRows.size()) {
+            double left = -qInf(), right = qInf();
+            for (std::size_t i = above; i <= below; ++i) {
+                left = std::max(left, m_groundRows[i].middleLeft);
+                right = std::min(right, m_groundRows[i].middleRight);
+            }
+            // A pixel to spare on either side: the pixels left out have their centres well inside the middle.
+            if (std::isfinite(left) && std::isfinite(right)) {
+                skipFirst = int(std::ceil(left)) + 1;
+                skipEnd = int(std::floor(right)) - 1;
+            }
+        }
+    }
+    if (skipEnd - skipFirst >= shortestSkip) {
+        // Device columns, taken back to the painter's by its whole-pixel offset.
+        constexpr int far = 1 << 24;
+        const QRect beside[2] = {QRect(QPoint(-far, top), QPoint(skipFirst - 1, end - 1)),
+                                 QRect(QPoint(skipEnd, top), QPoint(far, end - 1))};
+        for (const QRect &part : beside) {
+            painter.save();
+            painter.setClipRect(part.translated(-m_deviceOffset), Qt::IntersectClip);
+            drawPiece(painter, floor);
+            painter.restore();
+        }
+    } else {
+        drawPiece(painter, floor);
+    }
+    drawPiece(painter, soil);
+}
+
 void PatrolEnvironmentPainter::buildGround(std::vector<MeshVertex> &vertices, QSizeF size, bool soil) const
 {
     const PatrolModel &model = *m_model;
@@ -257,11 +433,11 @@ void PatrolEnvironmentPainter::buildGround(std::vector<MeshVertex> &vertices, QS
                             [&model, &size](double x, double z) { return model.project(size, x, z); });
 }
 
-std::vector<PatrolEnvironmentPainter::Patch> PatrolEnvironmentPainter::patches(QSizeF size) const
+template <typename Take>
+void PatrolEnvironmentPainter::forEachPatch(QSizeF size, Take &&take) const
 {
-    std::vector<Patch> all;
     if (!m_model)
-        return all;
+        return;
     const double d = m_model->distance();
     const double focal = m_model->focal(size);
     const auto first = static_cast<long long>(std::floor(d / 4));
@@ -272,18 +448,15 @@ std::vector<PatrolEnvironmentPainter::Patch> PatrolEnvironmentPainter::patches(Q
             continue;
         const double x = PatrolModel::pathX(z) + 0.65 * std::sin(double(n));
         const double s = focal / depth;
-        all.push_back({m_model->project(size, x, depth), 0.65 * s, 0.12 * s, std::max(1.0, 0.08 * s), depth});
+        take(Patch{m_model->project(size, x, depth), 0.65 * s, 0.12 * s, std::max(1.0, 0.08 * s), depth});
     }
-    return all;
 }
 
-void PatrolEnvironmentPainter::paintPatches(QPainter &painter, QSizeF size)
+std::vector<PatrolEnvironmentPainter::Patch> PatrolEnvironmentPainter::patches(QSizeF size) const
 {
-    const MeshTexture &patch = blurredPatch();
-    const QSizeF pictureSize = patch.image().size() - QSize(2, 2); // within the clear border
-    for (const Patch &p : patches(size))
-        m_patches.addPicture(patch, QRectF(QPointF(1, 1), pictureSize), patchRect(p), QTransform(), 1);
-    m_patches.draw(painter);
+    std::vector<Patch> all;
+    forEachPatch(size, [&all](const Patch &patch) { all.push_back(patch); });
+    return all;
 }
 
 } // namespace velkor

@@ -4,9 +4,10 @@
 // the perspective ground (the forest floor, the path's soil strip over it), haze along the horizon, faint patches
 // on the path and a vignette. The ground scrolls as the camera walks, so the host paints this layer on every change
 // of the model (followsModel), but only from the ground's far edge down (movingArea): the sky above it changes only
-// when the bob moves the backdrop by a whole pixel. It reads the model only; what it keeps are caches: the blurred
-// backdrop per picture and size (moved by 15 % of the camera's bob, never blurred again), one blurred patch and the
-// meshes' vertex lists.
+// when the bob moves the backdrop by a whole pixel. Those rows change whole on every frame, so they are shared out
+// in stripes of rows over pool threads, each stripe laid in the layer's order. It reads the model only; what it
+// keeps are caches: the blurred backdrop per picture and size (moved by 15 % of the camera's bob, never blurred
+// again), one blurred patch, the ground pictures as the rasteriser reads them and the meshes' vertex lists.
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "scene_framework/scene_painter.h"
@@ -16,6 +17,9 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <array>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace velkor {
@@ -27,6 +31,9 @@ public:
     static constexpr QRgb hazeColour = 0xFF77836C;
     static constexpr QRgb patchColour = 0x157FD4B3;
     static constexpr double backdropBlur = 5;
+    // The vignette's colours at the top and the bottom of the scene.
+    static constexpr QRgb vignetteTop = 0x58081512;
+    static constexpr QRgb vignetteBottom = 0x22070D09;
 
     explicit PatrolEnvironmentPainter(const PatrolModel *model = nullptr);
 
@@ -46,6 +53,9 @@ public:
 
     // The floor mesh (soil false) or the soil strip mesh, with the model's walk and camera.
     void ground(QPainter &painter, QSizeF size, bool soil);
+    // The floor and the soil strip over it, as ground() draws the one and then the other; the floor is left out
+    // where the strip's opaque middle covers it.
+    void groundWithStrip(QPainter &painter, QSizeF size);
 
     // One faint patch on the path: the ellipse's centre, width and height and its blur, in scene pixels.
     struct Patch {
@@ -65,11 +75,16 @@ public:
 protected:
     // The model set last; nothing before the scene makes one.
     const PatrolModel *model() const { return m_model; }
-    // The blurred backdrop (step 3 of paint) and the path patches (step 6).
-    void paintBackdrop(QPainter &painter, QSizeF size);
-    void paintPatches(QPainter &painter, QSizeF size);
 
 private:
+    // The vertex rows of the ground meshes on the device, worked out once a frame for the stripes.
+    struct GroundRow {
+        double top = 0;    // the highest and lowest device row its floor and strip vertices lie on
+        double bottom = 0;
+        double middleLeft = 0; // device columns of the strip's opaque middle (its second and last but one column)
+        double middleRight = 0;
+    };
+
     // The backdrop's rectangle for a camera offset, and the device pixel its picture's corner is laid at.
     static QRectF backdropRect(QSizeF size, QPointF cameraOffset);
     static QPoint backdropCorner(const QRectF &rect, double ratio);
@@ -78,13 +93,45 @@ private:
     const QImage &backdrop(QSizeF size, double ratio);
     // Builds the floor's or the soil's vertices for the model's walk into `vertices`.
     void buildGround(std::vector<MeshVertex> &vertices, QSizeF size, bool soil) const;
-    // Fills the haze colour where neither the backdrop nor the floor (built already) will cover the scene.
-    void fillBareRows(QPainter &painter, QSizeF size);
+    // Finds the rectangles the haze colour fills: where neither the backdrop nor the floor (built already) will
+    // cover the scene.
+    void findBareRows(QPainter &painter, QSizeF size);
+    // Builds both meshes, makes their pictures ready and finds their rows on the painter's device.
+    void prepareGround(QPainter &painter, QSizeF size);
+    // One stripe of the layer (the rows the painter's clip spans), in the layer's order: the bare rows, the
+    // backdrop, the ground, the haze, the patches and the vignette. Reads what the frame made ready only, so that
+    // stripes may be painted at once.
+    void paintRows(QPainter &painter, QSizeF size) const;
+    // The ground's triangles that reach the device rows [top, end): the floor drawn beside the strip's opaque
+    // middle, then the strip.
+    void paintGroundRows(QPainter &painter, int top, int end) const;
+    // The device rows the painter's clip spans.
+    static std::pair<int, int> clippedRows(const QPainter &painter);
+    // Calls `take` with each patch of the moment (see patches()), farthest last.
+    template <typename Take>
+    void forEachPatch(QSizeF size, Take &&take) const;
 
     QPointer<const PatrolModel> m_model;
     std::vector<MeshVertex> m_floor;
     std::vector<MeshVertex> m_soil;
-    TexturedMeshBatch m_patches;
+    // The ground pictures premultiplied as the rasteriser reads them, each for one picture (cacheKey).
+    MeshTexture m_floorTexture;
+    MeshTexture m_soilTexture;
+    qint64 m_floorKey = 0;
+    qint64 m_soilKey = 0;
+    std::vector<GroundRow> m_groundRows;
+    // Whether the strip's middle is opaque and its rows level on a device of whole pixels unscaled, so that the
+    // floor may be left out under it (at the device offset given).
+    bool m_skipUnderStrip = false;
+    QPoint m_deviceOffset;
+    // What the frame's stripes read: whether there is a ground, the haze's rectangles, the backdrop's picture and
+    // corner, the patches.
+    bool m_groundShown = false;
+    std::array<QRectF, 3> m_bareRects;
+    int m_bareRectCount = 0;
+    const QImage *m_backdropShown = nullptr;
+    QPointF m_backdropCorner;
+    std::vector<Patch> m_patchesShown;
     // The backdrop's part scaled to the drawn size and blurred, for one picture (cacheKey) and size.
     QImage m_backdrop;
     qint64 m_backdropKey = 0;

@@ -40,11 +40,21 @@ void paintInRowBands(QPainter &painter, const QRectF &area, int bandHeight,
             draw(painter);
         return;
     }
+    // A band outside the painter's clip draws nothing and is left out (a stripe of a larger fill clips to a few
+    // bands); the bands stay where they are, so that what is drawn is cut where it always is.
+    double clipTop = first, clipBottom = end;
+    if (painter.hasClipping()) {
+        const QRectF clip = toDevice.mapRect(painter.clipBoundingRect());
+        clipTop = std::floor(clip.top());
+        clipBottom = std::ceil(clip.bottom());
+    }
     // Bands of whole device rows across the whole device (what is drawn may reach beyond `area` sideways), taken
     // back into the painter's coordinates for the clip.
     const QTransform fromDevice = toDevice.inverted();
     for (int top = first; top < end; top += height) {
         const int bottom = std::min(end, top + height);
+        if (bottom <= clipTop || top >= clipBottom)
+            continue;
         const QRectF band = fromDevice.mapRect(QRectF(device.left(), top, device.width(), bottom - top));
         painter.save();
         painter.setClipRect(band, Qt::IntersectClip);
