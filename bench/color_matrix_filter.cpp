@@ -98,6 +98,22 @@ void BM_ColorMatrixLoop(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
 }
 
+// Filtering a frame into a picture of its own, as the palette filters a drawn area into its band: no copy of the
+// frame first, and whether the result is opaque comes with it.
+void BM_ColorMatrixIntoAnotherPicture(benchmark::State &state)
+{
+    const QImage frame = sceneFrame(QImage::Format_ARGB32_Premultiplied, state.range(0) != 0);
+    const ColorMatrixFilter filter(projectionMatrix);
+    QImage target(frame.size(), frame.format());
+    bool opaque = false;
+    for (auto _ : state) {
+        opaque = filter.applyInto(frame, target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetLabel(opaque ? "opaque" : "translucent");
+    state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
+}
+
 void BM_ColorMatrixFlatFill(benchmark::State &state)
 {
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -139,6 +155,7 @@ BENCHMARK(BM_ColorMatrixOpaquePremultiplied)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_ColorMatrixTranslucentPremultiplied)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixStraightRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorMatrixIntoAnotherPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixFlatFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianBlur)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaussianBlurCached)->Unit(benchmark::kMicrosecond);

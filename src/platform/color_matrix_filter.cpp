@@ -305,23 +305,62 @@ VELKOR_AVX2 __m256i roundToInt(const __m256 value)
 // premultiplying again: the loops may leave both out for it.
 static_assert(255.0f * (1.0f / 255.0f) == 1.0f);
 
+// The weights and offsets of a matrix, one vector per term, indexed red, green, blue, alpha.
+struct Avx2Weights {
+    __m256 weights[4][4];
+    __m256 offsets[4];
+};
+
+// Eight pixels filtered: `in` as stored and its channels as floats. Opaque: every pixel of the block is.
+template <bool Premultiplied, bool KeepsAlpha, bool Opaque, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+__attribute__((target("avx2"), always_inline)) inline __m256i filterBlockAvx2(const __m256i in, __m256 channels[4],
+                                                                              const Avx2Weights &matrix)
+{
+    if constexpr (Premultiplied && !Opaque) {
+        // 255 / a correctly rounded, as the table holds it; a transparent pixel keeps no colour.
+        const __m256 alpha = channels[3];
+        const __m256 transparent = _mm256_cmp_ps(alpha, _mm256_setzero_ps(), _CMP_EQ_OQ);
+        const __m256 scale = _mm256_andnot_ps(transparent, _mm256_div_ps(_mm256_set1_ps(255.0f), alpha));
+        for (int c = 0; c < 3; ++c)
+            channels[c] = _mm256_mul_ps(channels[c], scale);
+    }
+    __m256 colours[3];
+    for (int c = 0; c < 3; ++c)
+        colours[c] = weightedSum<!KeepsAlpha>(matrix.offsets[c], matrix.weights[c], channels);
+    __m256 alpha;      // the new alpha, a whole number
+    __m256i alphaBits; // and in its place in the pixel
+    if constexpr (KeepsAlpha) {
+        alpha = channels[3];
+        alphaBits = _mm256_and_si256(in, _mm256_set1_epi32(static_cast<int>(0xffu << 8 * AlphaLane)));
+    } else {
+        const __m256i alphaByte = roundToInt(weightedSum<true>(matrix.offsets[3], matrix.weights[3], channels));
+        alpha = _mm256_cvtepi32_ps(alphaByte);
+        alphaBits = _mm256_slli_epi32(alphaByte, 8 * AlphaLane);
+    }
+    if constexpr (Premultiplied && !(KeepsAlpha && Opaque)) {
+        const __m256 k = _mm256_mul_ps(alpha, _mm256_set1_ps(1.0f / 255.0f));
+        for (int c = 0; c < 3; ++c)
+            colours[c] = _mm256_mul_ps(colours[c], k);
+    }
+    __m256i out = _mm256_or_si256(alphaBits, _mm256_slli_epi32(roundToInt(colours[0]), 8 * RedLane));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[1]), 8 * GreenLane));
+    return _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[2]), 8 * BlueLane));
+}
+
 // The same arithmetic as filterPixelScalar on eight pixels at once, one vector per channel. Each row's last
 // width % 8 pixels go through the SSE2 loop. KeepsAlpha: the matrix keepsAlpha(), and its zero terms are skipped.
 template <bool Premultiplied, bool KeepsAlpha, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
 __attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int first, int last,
-                                                        const StoredOrderMatrix &matrix)
+                                                        const StoredOrderMatrix &stored)
 {
     // Channels are indexed red, green, blue, alpha; `lane` says where each one is stored.
     constexpr int lane[4] = {RedLane, GreenLane, BlueLane, AlphaLane};
-    __m256 weights[4][4];
-    __m256 offsets[4];
+    Avx2Weights matrix;
     for (int out = 0; out < 4; ++out) {
         for (int in = 0; in < 4; ++in)
-            weights[out][in] = _mm256_set1_ps(matrix.m[lane[out]][lane[in]]);
-        offsets[out] = _mm256_set1_ps(matrix.offset[lane[out]]);
+            matrix.weights[out][in] = _mm256_set1_ps(stored.m[lane[out]][lane[in]]);
+        matrix.offsets[out] = _mm256_set1_ps(stored.offset[lane[out]]);
     }
-    const __m256 inverse255 = _mm256_set1_ps(1.0f / 255.0f);
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xffu << 8 * AlphaLane));
     const int blocks = rows.width / 8;
     __m256i written = _mm256_set1_epi32(-1);
     quint32 writtenInTails = ~0u;
@@ -341,42 +380,15 @@ __attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int fir
             }
             __m256 channels[4] = {channelOf<8 * RedLane>(in), channelOf<8 * GreenLane>(in),
                                   channelOf<8 * BlueLane>(in), channelOf<8 * AlphaLane>(in)};
-            [[maybe_unused]] bool opaque = false;
-            if constexpr (Premultiplied) {
-                opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(in, alphaMask), alphaMask)) == -1;
-                if (!opaque) {
-                    // 255 / a correctly rounded, as the table holds it; a transparent pixel keeps no colour.
-                    const __m256 alpha = channels[3];
-                    const __m256 transparent = _mm256_cmp_ps(alpha, _mm256_setzero_ps(), _CMP_EQ_OQ);
-                    const __m256 scale =
-                        _mm256_andnot_ps(transparent, _mm256_div_ps(_mm256_set1_ps(255.0f), alpha));
-                    for (int c = 0; c < 3; ++c)
-                        channels[c] = _mm256_mul_ps(channels[c], scale);
-                }
-            }
-            __m256 colours[3];
-            for (int c = 0; c < 3; ++c)
-                colours[c] = weightedSum<!KeepsAlpha>(offsets[c], weights[c], channels);
-            __m256 alpha; // the new alpha, a whole number
-            __m256i alphaBits; // and in its place in the pixel
-            if constexpr (KeepsAlpha) {
-                alpha = channels[3];
-                alphaBits = _mm256_and_si256(in, alphaMask);
+            __m256i out;
+            if (Premultiplied
+                && _mm256_movemask_ps(_mm256_cmp_ps(channels[3], _mm256_set1_ps(255.0f), _CMP_EQ_OQ)) == 0xff) {
+                out = filterBlockAvx2<Premultiplied, KeepsAlpha, true, RedLane, GreenLane, BlueLane, AlphaLane>(
+                    in, channels, matrix);
             } else {
-                const __m256i alphaByte = roundToInt(weightedSum<true>(offsets[3], weights[3], channels));
-                alpha = _mm256_cvtepi32_ps(alphaByte);
-                alphaBits = _mm256_slli_epi32(alphaByte, 8 * AlphaLane);
+                out = filterBlockAvx2<Premultiplied, KeepsAlpha, false, RedLane, GreenLane, BlueLane, AlphaLane>(
+                    in, channels, matrix);
             }
-            if constexpr (Premultiplied) {
-                if (!(KeepsAlpha && opaque)) {
-                    const __m256 k = _mm256_mul_ps(alpha, inverse255);
-                    for (int c = 0; c < 3; ++c)
-                        colours[c] = _mm256_mul_ps(colours[c], k);
-                }
-            }
-            __m256i out = _mm256_or_si256(alphaBits, _mm256_slli_epi32(roundToInt(colours[0]), 8 * RedLane));
-            out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[1]), 8 * GreenLane));
-            out = _mm256_or_si256(out, _mm256_slli_epi32(roundToInt(colours[2]), 8 * BlueLane));
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(target), out);
             written = _mm256_and_si256(written, out);
             lastIn = in;
@@ -384,7 +396,7 @@ __attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int fir
             haveLast = true;
         }
         writtenInTails &= filterSpanSse2<Premultiplied, RedLane, GreenLane, BlueLane, AlphaLane>(
-            pixel, target, rows.width - blocks * 8, matrix);
+            pixel, target, rows.width - blocks * 8, stored);
     }
     alignas(32) quint32 lanes[8];
     _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), written);
