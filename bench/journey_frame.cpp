@@ -165,6 +165,35 @@ void BM_JourneyWorld(benchmark::State &state)
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.SetLabel(journeyKindName(kind).toStdString());
+    // The share of the frame where the world layer is opaque, and of the environment's moving area: the
+    // environment under it does not show there.
+    QImage alone(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    {
+        QPainter painter(&alone);
+        painter.setRenderHint(QPainter::Antialiasing);
+        world.paint(painter, fullHd);
+    }
+    JourneyEnvironmentPainter environment(model.get());
+    {
+        QImage scratch(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&scratch);
+        environment.paint(painter, fullHd);
+    }
+    const QRegion moving = environment.movingArea(fullHd).value_or(QRegion(alone.rect()));
+    qint64 opaque = 0, opaqueMoving = 0, movingPixels = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(alone.constScanLine(y));
+        for (int x = 0; x < alone.width(); ++x) {
+            const bool covered = qAlpha(row[x]) == 255;
+            const bool moves = moving.contains(QPoint(x, y));
+            opaque += covered;
+            opaqueMoving += covered && moves;
+            movingPixels += moves;
+        }
+    }
+    state.counters["opaque"] = double(opaque) / (fullHd.width() * fullHd.height());
+    state.counters["opaqueMoving"] = double(opaqueMoving) / double(std::max<qint64>(1, movingPixels));
 }
 
 } // namespace
