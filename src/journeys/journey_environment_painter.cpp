@@ -4,6 +4,7 @@
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/scene_gradients.h"
 
@@ -49,6 +50,22 @@ const QImage &blurredPool(QRgb colour)
         return *found;
     return *cache.insert(colour, blurredEllipse(1.4 * poolScale, 0.32 * poolScale, 0.14 * poolScale,
                                                 QColor::fromRgba(colour | 0xFF000000)));
+}
+
+// Whether every pixel of a premultiplied picture is opaque.
+bool allOpaque(const QImage &image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QRgb alphas = 0xFF000000;
+        for (int x = 0; x < width; ++x)
+            alphas &= row[x];
+        if (alphas != 0xFF000000)
+            return false;
+    }
+    return true;
 }
 
 double squaredSine(double v)
@@ -124,6 +141,79 @@ void fadeRun(QRgb *pixels, int count, uint fade)
 #endif
     for (; x < count; ++x)
         pixels[x] = byteMul(pixels[x], fade);
+}
+
+// A premultiplied pixel laid over another as the raster engine lays a picture: its own colour plus what its alpha
+// leaves of the one under it.
+inline QRgb laidOver(QRgb source, QRgb under)
+{
+    return source + byteMul(under, 255 - qAlpha(source));
+}
+
+// Each of a run of pixels faded by `fade` and laid over its scene pixel, four at a time where the processor allows,
+// with the rounding of byteMul and laidOver.
+void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(short(fade));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto mul = [&](__m128i wide, __m128i by) {
+        const __m128i t = _mm_mullo_epi16(wide, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    // 255 minus each pixel's alpha (lane 3 of its four) in all four of its lanes.
+    const auto leftOf = [&](__m128i wide) {
+        return _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF));
+    };
+    const __m128i alphas = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + x));
+        auto *at = reinterpret_cast<__m128i *>(scene + x);
+        // Four opaque pixels left as they are cover what lies under them.
+        if (fade == 255
+            && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphas), alphas)) == 0xFFFF) {
+            _mm_storeu_si128(at, four);
+            continue;
+        }
+        const __m128i under = _mm_loadu_si128(at);
+        const __m128i low = fade == 255 ? _mm_unpacklo_epi8(four, zero) : mul(_mm_unpacklo_epi8(four, zero), factor);
+        const __m128i high = fade == 255 ? _mm_unpackhi_epi8(four, zero) : mul(_mm_unpackhi_epi8(four, zero), factor);
+        const __m128i keptLow = mul(_mm_unpacklo_epi8(under, zero), leftOf(low));
+        const __m128i keptHigh = mul(_mm_unpackhi_epi8(under, zero), leftOf(high));
+        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), _mm_packus_epi16(keptLow, keptHigh)));
+    }
+#endif
+    for (; x < count; ++x)
+        scene[x] = laidOver(fade != 255 ? byteMul(pixels[x], fade) : pixels[x], scene[x]);
+}
+
+// The painter's clip in device pixels when the painter maps the scene onto a premultiplied picture by a shift of
+// whole pixels alone, at full opacity and laying pixels over those under them, and clips to one rectangle of whole
+// pixels (the whole picture when it does not clip); nothing otherwise.
+std::optional<QRect> wholePixelClip(QPainter &painter)
+{
+    QPaintDevice *device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const auto *image = static_cast<const QImage *>(device);
+    const QTransform toDevice = painter.deviceTransform();
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxTranslate
+        || toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()))
+        return std::nullopt;
+    if (!painter.hasClipping())
+        return image->rect();
+    // A clip of one rectangle gives a region of that rectangle; a path or several rectangles give another.
+    const QRegion region = painter.clipRegion();
+    if (region.rectCount() > 1)
+        return std::nullopt;
+    const QRectF bounds = painter.clipBoundingRect();
+    if (region.rectCount() == 1 && QRectF(region.boundingRect()) != bounds)
+        return std::nullopt;
+    return toDevice.mapRect(region.boundingRect()) & image->rect();
 }
 
 } // namespace
@@ -268,6 +358,10 @@ void JourneyEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
         m_backdrop = picture.copy(source)
                          .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // An opaque backdrop laid over anything gives its own pixels: seen as a picture without alpha it is copied
+        // row by row instead of blended pixel by pixel.
+        if (allOpaque(m_backdrop))
+            m_backdrop.reinterpretAsFormat(QImage::Format_RGB32);
         m_backdrop.setDevicePixelRatio(ratio);
         m_backdropKey = picture.cacheKey();
         m_backdropSize = pixels;
@@ -335,6 +429,12 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
             QPainter layer(&m_beamLayer);
             layer.translate(0, -top);
             TexturedMesh::draw(layer, m_model->pictures().floorPicture(), m_vertices, trianglesInBeam(mask, top));
+        }
+        if (const std::optional<QRect> clip = wholePixelClip(painter)) {
+            // Straight into the scene's pixels, each cut and laid as the raster engine would lay it.
+            const QPoint at(int(device.dx()), int(device.dy() + top));
+            layCutOver(*static_cast<QImage *>(painter.device()), at, *clip, m_beamLayer, mask);
+            return;
         }
         cutToBeam(m_beamLayer, mask);
         // Beside the bands the layer is clear: laying it there would change nothing.
@@ -515,6 +615,55 @@ void JourneyEnvironmentPainter::cutToBeam(QImage &layer, const BeamMask &mask)
             fadeRun(pixel + row.solidFirst, row.solidLast - row.solidFirst, fade);
         edge(row.solidLast, row.last);
     }
+}
+
+// cutToBeam's pixels laid over the scene's, the layer's top left corner at `at` in the scene's pixels, within
+// `clip`: the pixels the cut layer drawn there over them gives. The rows are shared over the pool's threads.
+void JourneyEnvironmentPainter::layCutOver(QImage &scene, QPoint at, const QRect &clip, const QImage &layer,
+                                           const BeamMask &mask)
+{
+    const QRect rows = QRect(at, layer.size()) & clip;
+    if (rows.isEmpty())
+        return;
+    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
+    uchar *const bits = const_cast<uchar *>(scene.constBits());
+    const qsizetype bytesPerLine = scene.bytesPerLine();
+    const auto layRows = [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const BeamRow &row = mask.rows[std::size_t(y)];
+            const int from = std::max(row.first, rows.left() - at.x());
+            const int to = std::min(row.last, rows.right() + 1 - at.x());
+            if (from >= to)
+                continue;
+            const auto *pixel = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+            auto *under = reinterpret_cast<QRgb *>(bits + qsizetype(at.y() + y) * bytesPerLine) + at.x();
+            const uchar *coverage = mask.coverage.constScanLine(y);
+            const uint fade = mask.fade[std::size_t(y)];
+            const auto edge = [&](int left, int right) {
+                for (int x = std::max(left, from); x < std::min(right, to); ++x) {
+                    const uint c = coverage[x];
+                    if (c == 0)
+                        continue;
+                    const QRgb p = fade != 255 ? byteMul(pixel[x], fade) : pixel[x];
+                    under[x] = laidOver(c != 255 ? byteMul(p, c) : p, under[x]);
+                }
+            };
+            edge(row.first, row.solidFirst);
+            const int solidFrom = std::max(row.solidFirst, from), solidTo = std::min(row.solidLast, to);
+            if (solidFrom < solidTo)
+                fadeOverRun(under + solidFrom, pixel + solidFrom, solidTo - solidFrom, fade);
+            edge(row.solidLast, row.last);
+        }
+    };
+    const int first = rows.top() - at.y(), end = rows.bottom() + 1 - at.y();
+    constexpr int jobRows = 32;
+    qsizetype shown = 0;
+    for (int y = first; y < end; ++y)
+        shown += std::max(0, mask.rows[std::size_t(y)].last - mask.rows[std::size_t(y)].first);
+    runPoolJobs((end - first + jobRows - 1) / jobRows, poolThreadsFor(shown), [&](int job) {
+        const int top = first + job * jobRows;
+        layRows(top, std::min(end, top + jobRows));
+    });
 }
 
 std::optional<QLineF> JourneyEnvironmentPainter::projectedLine(QSizeF size, double x1, double z1, double x2, double z2,

@@ -164,6 +164,7 @@ private:
     };
     const BeamMask &beamMask(QSizeF size, double top, QSize pixels, bool antialiased);
     static void cutToBeam(QImage &layer, const BeamMask &mask);
+    static void layCutOver(QImage &scene, QPoint at, const QRect &clip, const QImage &layer, const BeamMask &mask);
     // The floor's triangles (built for the layer whose top row is `top` in the scene) that may draw a pixel the
     // beam covers; kept in m_beamTriangles.
     std::span<const TexturedMesh::Triangle> trianglesInBeam(const BeamMask &mask, double top);

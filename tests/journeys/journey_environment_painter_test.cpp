@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace velkor {
@@ -174,7 +175,7 @@ TEST(JourneyEnvironmentPainter, theNightStreetShowsOnlyInTheBeamAndHasNoHaze)
 // The night floor as a plain painter would show it: the floor in a layer of its own, faded in by the gradient and
 // drawn through the beam's outline as a clip.
 QImage nightGroundThroughAClip(JourneyEnvironmentPainter &painter, const QImage &under, QSizeF size, QPoint shift,
-                               bool antialiased)
+                               bool antialiased, std::optional<QRectF> clip = std::nullopt)
 {
     using P = JourneyEnvironmentPainter;
     const double top = std::floor(P::beamFadeFrom * size.height());
@@ -197,17 +198,21 @@ QImage nightGroundThroughAClip(JourneyEnvironmentPainter &painter, const QImage 
     QPainter canvas(&shown);
     canvas.setRenderHint(QPainter::Antialiasing, antialiased);
     canvas.translate(shift);
+    if (clip)
+        canvas.setClipRect(*clip);
     QPainterPath beam;
     beam.addPolygon(P::nightBeam(size));
     beam.closeSubpath();
-    canvas.setClipPath(beam);
+    canvas.setClipPath(beam, clip ? Qt::IntersectClip : Qt::ReplaceClip);
     canvas.drawImage(QPointF(0, top), layer);
     return shown;
 }
 
-// The night floor is faded and cut to the beam from a mask made once per size; it must give the pixels the
-// gradient and the clip give, at odd sizes (one a fraction of a pixel narrower than the one before it), with and
-// without antialiasing and on a shifted painter, over a scene of many colours so that every blend's rounding shows.
+// The night floor is faded and cut to the beam from a mask made once per size, and on whole pixels laid straight
+// into the scene's; it must give the pixels the gradient and the clip give, at odd sizes (one a fraction of a pixel
+// narrower than the one before it), with and without antialiasing, on a shifted painter and within a clip of the
+// host's kind (whole pixels) or another, over a scene of many colours, some of them translucent, so that every
+// blend's rounding shows.
 TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedToTheBeam)
 {
     JourneyModel night = makePatternedJourney(JourneyKind::night, 7);
@@ -218,17 +223,26 @@ TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedT
         QSizeF size;
         QPoint shift;
         bool antialiased;
+        std::optional<QRectF> clip;
     };
-    for (const Case c : {Case{journeySceneSize, {}, true}, Case{journeySceneSize, {}, false},
-                         Case{QSizeF(1001, 603), {}, true}, Case{QSizeF(1920, 1080), {3, -2}, true},
-                         Case{QSizeF(1001, 603), {-5, 4}, false}, Case{QSizeF(1000.6, 603), {}, false}}) {
+    for (const Case c :
+         {Case{journeySceneSize, {}, true, {}}, Case{journeySceneSize, {}, false, {}},
+          Case{QSizeF(1001, 603), {}, true, {}}, Case{QSizeF(1920, 1080), {3, -2}, true, {}},
+          Case{QSizeF(1001, 603), {-5, 4}, false, {}}, Case{QSizeF(1000.6, 603), {}, false, {}},
+          Case{QSizeF(1920, 1080), {}, true, QRectF(0, 700, 1920, 380)},
+          Case{QSizeF(1920, 1080), {2, 3}, true, QRectF(901, 655, 37, 300)},
+          Case{QSizeF(1001, 603), {}, true, QRectF(100.5, 400.25, 700, 150)}}) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " shifted " << c.shift.x()
-                                        << "," << c.shift.y() << (c.antialiased ? " antialiased" : ""));
+                                        << "," << c.shift.y() << (c.antialiased ? " antialiased" : "")
+                                        << (c.clip ? " clipped" : ""));
         QImage under(c.size.toSize(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < under.height(); ++y) {
             auto *row = reinterpret_cast<QRgb *>(under.scanLine(y));
-            for (int x = 0; x < under.width(); ++x)
-                row[x] = qRgb((x * 7 + y) & 255, (x + y * 5) & 255, (x * 3 + y * 11) & 255);
+            for (int x = 0; x < under.width(); ++x) {
+                const QRgb colour = qRgb((x * 7 + y) & 255, (x + y * 5) & 255, (x * 3 + y * 11) & 255);
+                row[x] = (x + y) % 5 == 0 ? qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), x & 255))
+                                          : colour;
+            }
         }
         // Twice, so that the second paint uses the kept mask.
         for (int round = 0; round < 2; ++round) {
@@ -237,9 +251,12 @@ TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedT
                 QPainter canvas(&shown);
                 canvas.setRenderHint(QPainter::Antialiasing, c.antialiased);
                 canvas.translate(c.shift);
+                if (c.clip)
+                    canvas.setClipRect(*c.clip);
                 painter.paintNightGround(canvas, c.size);
             }
-            const QImage expected = nightGroundThroughAClip(painter, under, c.size, c.shift, c.antialiased);
+            const QImage expected =
+                nightGroundThroughAClip(painter, under, c.size, c.shift, c.antialiased, c.clip);
             int differing = 0;
             QPoint first(-1, -1);
             for (int y = 0; y < shown.height(); ++y)
