@@ -113,15 +113,22 @@ void BM_CityActorsFrame(benchmark::State &state)
     auto model = fullStreet();
     CityActorsPainter painter(*model, false);
     QImage image(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    double area = 0;
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter p(&image);
         painter.paint(p, fullHd);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        // What the host grabs and recolours round the people: the share of the frame the painted area covers.
+        for (const QRect &part : painter.paintedArea(fullHd).value_or(QRegion(image.rect())))
+            area += double(part.width()) * part.height();
+        state.ResumeTiming();
         model->advance(fullHd, 1e-4); // the next frame's poses
     }
     state.counters["figures"] = static_cast<double>(model->poses(fullHd).size());
+    state.counters["area"] = area / (double(state.iterations()) * fullHd.width() * fullHd.height());
 }
 
 // The promenade follows the camera: it is scaled into place again on every frame of a walking run.

@@ -36,6 +36,10 @@ QRectF WalkerFramePainter::reach(const QRectF &target, const QRectF &cell, const
 
 namespace {
 
+// Pixels a filtered row runs on past what it must draw. The raster engine filters a row eight pixels at a time
+// from its first and the last few one by one, with finer weights: those few then lie where all is transparent.
+constexpr int spanTailMargin = 8;
+
 // Clears `area` of `scratch` (made larger when it is too small) and draws `cell` of the sheet into `target`,
 // mapped by `transform`, at `opacity`.
 void drawFrame(QImage &scratch, const QRect &area, const QTransform &transform, const QImage &sheet,
@@ -66,7 +70,8 @@ void addFrame(QImage &layer, const QImage &next, const QRect &area)
 
 } // namespace
 
-bool WalkerFramePainter::planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker)
+bool WalkerFramePainter::planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker,
+                                        const QTransform &toDevice)
 {
     const QRectF currentCell = cellOf(sheet.size(), walker.frame);
     if (walker.current.isEmpty() || walker.next.isEmpty())
@@ -92,7 +97,44 @@ bool WalkerFramePainter::planAtCellSize(Plan &plan, const QImage &sheet, const W
                          area.height() / ky);
     plan.source = QRectF(scratchArea);
     plan.cellSized = true;
+    if (toDevice.type() <= QTransform::TxScale && (!walker.currentFigure.isEmpty() || !walker.nextFigure.isEmpty()))
+        trimToFigures(plan, walker, toDevice, QRectF(area).topLeft(), kx, ky);
     return true;
+}
+
+void WalkerFramePainter::trimToFigures(Plan &plan, const WalkerFrames &walker, const QTransform &toDevice,
+                                       QPointF areaCorner, double kx, double ky)
+{
+    // Where the layer can hold anything: round each frame's figure, in the layer's pixels.
+    const QRect drawn = reach(plan.currentTarget, plan.currentCell, walker.currentFigure)
+                            .united(reach(plan.nextTarget, plan.nextCell, walker.nextFigure))
+                            .translated(-areaCorner)
+                            .toAlignedRect();
+    // A canvas pixel mixes the two layer pixels either side of where it samples: beyond a pixel and a half of the
+    // drawn part it reads only transparent ones and is left as it was. Laid only up to there (and a span's tail
+    // further on the right), it reads the layer no more than a few pixels past the drawn part, and the layer is
+    // made only as far, rows and columns.
+    const double pixelsPerTexel = std::abs(toDevice.m11()) / kx;
+    const int tail = std::max(spanTailMargin, int(std::ceil(spanTailMargin / pixelsPerTexel)));
+    const QRectF laid = QRectF(drawn).adjusted(-1.5, -1.5, 1.5, 1.5);
+    const QRect laidOnDevice = toDevice
+                                   .mapRect(QRectF(plan.target.x() + laid.x() / kx, plan.target.y() + laid.y() / ky,
+                                                   laid.width() / kx, laid.height() / ky))
+                                   .toAlignedRect()
+                                   .adjusted(-1, -1, 1 + spanTailMargin, 1);
+    // A row is laid from where it always started, the left of the layer on the device, or it would be sampled
+    // from other positions; it ends and starts on other rows freely.
+    const QRect layerOnDevice = toDevice.mapRect(plan.target).toAlignedRect();
+    plan.layClip = QRect(QPoint(layerOnDevice.left() - 1, laidOnDevice.top()), laidOnDevice.bottomRight());
+    // The layer is made where the laying reads it. Its rows start where they did (the frames' left edges); a
+    // mirrored walker lays the layer's right end first on the device, so there it is made whole.
+    const int reads = 4;
+    const QRect read = drawn.adjusted(-reads, -reads, reads + tail, reads);
+    QRect made(0, read.top(), plan.area.width(), read.height());
+    if (!walker.mirrored)
+        made.setRight(std::min(made.right(), read.right()));
+    plan.area = made & plan.area;
+    plan.added = plan.area;
 }
 
 WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
@@ -120,7 +162,8 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
     if (walker.mirrored)
         painter.setTransform(QTransform(-1, 0, 0, 1, 2 * walker.mirrorAxis, 0), true);
     const QTransform toDevice = painter.deviceTransform();
-    if (toDevice.mapRect(walker.current).height() > plan.currentCell.height() && planAtCellSize(plan, sheet, walker)) {
+    if (toDevice.mapRect(walker.current).height() > plan.currentCell.height()
+        && planAtCellSize(plan, sheet, walker, toDevice)) {
         painter.restore();
         return plan;
     }
@@ -146,10 +189,12 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
     }
     plan.kind = Plan::Kind::layer;
     plan.toScratch = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-    // The frames are filtered on the figures' rows only but across the layer's whole width, from where they
-    // always were: the raster engine steps a row's sample positions on from its first pixel, and a row started
-    // elsewhere would round them differently.
-    plan.area = QRect(0, figures.top() - pixels.top(), pixels.width(), figures.height());
+    // The frames are filtered on the figures' rows only, each row from where it always started: the raster engine
+    // steps a row's sample positions on from its first pixel, and a row started elsewhere would round them
+    // differently. A row may end sooner, a little past the figures: the last pixels of a span go through the
+    // engine's narrower tail code, and past the figures they stay transparent either way.
+    const int width = std::min(pixels.width(), figures.right() + 1 + spanTailMargin - pixels.left());
+    plan.area = QRect(0, figures.top() - pixels.top(), width, figures.height());
     plan.added = figures.translated(-pixels.topLeft());
     plan.currentTarget = walker.current;
     plan.nextTarget = walker.next;
@@ -176,6 +221,15 @@ void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &
     if (plan.mirrored)
         painter.setTransform(QTransform(-1, 0, 0, 1, 2 * plan.mirrorAxis, 0), true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!plan.layClip.isNull()) {
+        // The clip is in device pixels, set as the device-space layers are drawn.
+        const QTransform world = painter.worldTransform();
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        painter.resetTransform();
+        painter.setClipRect(QRectF(QPointF(plan.layClip.topLeft()) / ratio, QSizeF(plan.layClip.size()) / ratio),
+                            Qt::IntersectClip);
+        painter.setWorldTransform(world);
+    }
     if (plan.deviceSpace)
         painter.resetTransform();
     painter.setOpacity(painter.opacity() * plan.opacity);

@@ -76,6 +76,7 @@ private:
         QRectF source;
         bool deviceSpace = false; // the target is in device pixels: laid with the painter's transform reset
         bool cellSized = false;   // laid without edge antialiasing
+        QRect layClip;            // when set, laid only within these device pixels: the rest stays transparent
         // The layer: `area` of it cleared and each frame drawn into it through `toScratch`, then `added` of the
         // next frame added.
         QRect area;
@@ -88,7 +89,12 @@ private:
     // A walker drawn larger than its cell: the frames are blended at the sheet's resolution and the blend is scaled
     // onto the canvas once, one smooth scaling over the walker's area instead of two plus three passes over the
     // layer. False when the frames stand too far apart for one cell-sized layer.
-    static bool planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker);
+    static bool planAtCellSize(Plan &plan, const QImage &sheet, const WalkerFrames &walker,
+                               const QTransform &toDevice);
+    // A cell-sized layer whose figures are known is made only round them and laid only as far as they reach,
+    // the same pixels: `areaCorner` is where the layer's origin lies in cell coordinates.
+    static void trimToFigures(Plan &plan, const WalkerFrames &walker, const QTransform &toDevice, QPointF areaCorner,
+                              double kx, double ky);
     static void make(const Plan &plan, QImage &layer, QImage &next);
     static void lay(QPainter &painter, const Plan &plan, const QImage &layer);
 

@@ -240,6 +240,73 @@ TEST(WalkerFramePainter, drawingRoundTheFiguresGivesThePixelsOfTheWholeCells)
     }
 }
 
+// The sheet's figures in colours that change from pixel to pixel, so that a pixel sampled a little elsewhere or
+// through other arithmetic shows, with the sheet's alpha.
+QImage textured(const QImage &sheet)
+{
+    QImage coloured = sheet.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < coloured.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(coloured.scanLine(y));
+        for (int x = 0; x < coloured.width(); ++x)
+            row[x] = qRgba((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y) % 256, qAlpha(row[x]));
+    }
+    return coloured;
+}
+
+// A walker drawn larger than its cell is blended at the cell's size and scaled up; told where its figures lie, the
+// painter makes and lays that layer only round them. Over many sizes and places, mirrored or not, faded, under a
+// painter's scale, cut by the canvas's edges, and with a layer that held the walker before, the pixels must be
+// those of the whole cells.
+TEST(WalkerFramePainter, aWalkerLargerThanItsCellDrawnRoundItsFiguresGivesThePixelsOfTheWholeCells)
+{
+    // Cells wider than their figures by more than the layer is made past them.
+    test::WalkerSheet sheet(128, 256);
+    sheet.walkers().block(6, QRect(124, 3, 2, 2), 90); // a speck in a corner, far right of frame 6's figure
+    const CityAtlas atlas(textured(sheet.image()));
+    QImage background(700, 800, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(x % 256, (3 * y) % 256, (x + y) % 256));
+    }
+    // Opaque in every pixel: drawn larger than its cells, it fills the reused layer wherever a layer can reach.
+    QImage opaqueSheet = textured(sheet.image());
+    opaqueSheet.fill(QColor(200, 40, 90));
+    const WalkerFrames filling{0, 0.5, QRectF(0, 0, 300, 600), QRectF(2.5, 1.5, 300, 600)};
+    WalkerFramePainter wholePainter;
+    WalkerFramePainter roundPainter; // its layer holds what was drawn before, which must not show
+    for (int step = 0; step < 30; ++step) {
+        const double height = 270.3 + 20.9 * step;
+        const QRectF box(-20.4 + 9.7 * step, -20.6 + 9.1 * (step % 7), height / 2, height);
+        const int frame = (5 * step) % 16;
+        const double scale = step % 4 == 3 ? 1.25 : 1;
+        WalkerFrames walker{frame,
+                            0.1 + 0.027 * step,
+                            atlas.frameRect(box, frame),
+                            atlas.frameRect(box, frame + 1),
+                            step % 5 == 2 ? 0.7 : 1,
+                            step % 3 == 1,
+                            box.center().x()};
+        const auto draw = [&](WalkerFramePainter &walkers, const WalkerFrames &frames) {
+            QImage canvas = background.copy();
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(scale, scale);
+            walkers.paint(painter, atlas.image(), frames);
+            return canvas;
+        };
+        const QImage wholeCells = draw(wholePainter, walker);
+        ASSERT_NE(wholeCells, background) << step;
+        walker.currentFigure = atlas.figureBounds(frame);
+        walker.nextFigure = atlas.figureBounds(frame + 1);
+        {
+            QImage scrap(background.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&scrap);
+            roundPainter.paint(painter, opaqueSheet, filling);
+        }
+        ASSERT_EQ(draw(roundPainter, walker), wholeCells) << "step " << step << ", " << height << " high";
+    }
+}
+
 TEST(WalkerFramePainter, aFiguresReachIsItsCellPartRoundTheFigure)
 {
     // A cell of 10 × 20 drawn into a box twice its size: the figure's pixels (2..5, 4..15) and one sheet pixel
