@@ -18,6 +18,13 @@
 #include <emmintrin.h>
 #endif
 
+// The night floor's 8-pixel run is built for AVX2 whatever the build targets, and used only where the processor
+// has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELKOR_JOURNEY_AVX2 1
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -150,11 +157,65 @@ inline QRgb laidOver(QRgb source, QRgb under)
     return source + byteMul(under, 255 - qAlpha(source));
 }
 
-// Each of a run of pixels faded by `fade` and laid over its scene pixel, four at a time where the processor allows,
-// with the rounding of byteMul and laidOver.
+#if defined(VELKOR_JOURNEY_AVX2)
+
+// Each 16-bit lane times its factor on 0..255, rounded as byteMul rounds.
+__attribute__((target("avx2"), always_inline)) inline __m256i scaledLanes(__m256i lanes, __m256i factors)
+{
+    const __m256i t = _mm256_mullo_epi16(lanes, factors);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)),
+                             8);
+}
+
+// fadeOverRun's pixels eight at a time; returns how many it took.
+__attribute__((target("avx2"))) int fadeOverRunAvx2(QRgb *scene, const QRgb *pixels, int count, uint fade)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i factor = _mm256_set1_epi16(short(fade));
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
+    // An opaque pixel faded keeps `fade` as its alpha: what it leaves of the one under it is the same for all.
+    const __m256i leftOfOpaque = _mm256_set1_epi16(short(255 - fade));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + x));
+        auto *at = reinterpret_cast<__m256i *>(scene + x);
+        const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(eight, alphas), alphas)) == -1;
+        if (fade == 255 && opaque) {
+            _mm256_storeu_si256(at, eight);
+            continue;
+        }
+        __m256i low = _mm256_unpacklo_epi8(eight, zero);
+        __m256i high = _mm256_unpackhi_epi8(eight, zero);
+        if (fade != 255) {
+            low = scaledLanes(low, factor);
+            high = scaledLanes(high, factor);
+        }
+        __m256i leftLow = leftOfOpaque, leftHigh = leftOfOpaque;
+        if (!opaque) {
+            leftLow = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(low, 0xFF), 0xFF));
+            leftHigh = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(high, 0xFF), 0xFF));
+        }
+        const __m256i under = _mm256_loadu_si256(at);
+        const __m256i keptLow = scaledLanes(_mm256_unpacklo_epi8(under, zero), leftLow);
+        const __m256i keptHigh = scaledLanes(_mm256_unpackhi_epi8(under, zero), leftHigh);
+        _mm256_storeu_si256(at, _mm256_add_epi8(_mm256_packus_epi16(low, high), _mm256_packus_epi16(keptLow, keptHigh)));
+    }
+    return x;
+}
+
+#endif
+
+// Each of a run of pixels faded by `fade` and laid over its scene pixel, eight or four at a time where the
+// processor allows, with the rounding of byteMul and laidOver.
 void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
 {
     int x = 0;
+#if defined(VELKOR_JOURNEY_AVX2)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2)
+        x = fadeOverRunAvx2(scene, pixels, count, fade);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(short(fade));
