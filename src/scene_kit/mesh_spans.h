@@ -460,6 +460,15 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
 #endif
         walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
     } else {
+#if defined(VELKOR_MESH_AVX2)
+        if (wide && walk.dv == 0) {
+            const int y0 = int(walk.v >> 16);
+            tintedLevelRowAvx2<PowerOfTwo>(out, end, texture.row(y0),
+                                           texture.row(following<PowerOfTwo>(y0, texture.height)), texture.width,
+                                           walk.u, walk.du, quint16((walk.v >> 12) & 0xF), factors);
+            return;
+        }
+#endif
         walkTexels<PowerOfTwo>(texture, walk, fill);
     }
 #else
@@ -591,18 +600,29 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
     const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
 #if defined(VELKOR_MESH_AVX2)
-    if (const qint64 lastU = walk.u + walk.du * (end - out - 1);
-        wide && second == nullptr && mixesOneRow(texture, walk, lastU)) {
-        const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
-        const qint64 along = walk.u - row.origin;
+    // Along a level texture row: from one mixed row, or straight from the picture.
+    if (wide && second == nullptr && walk.dv == 0) {
+        const qint64 lastU = walk.u + walk.du * (end - out - 1);
+        const auto lay = [&](auto withFog, auto withColour) {
+            constexpr bool fogs = decltype(withFog)::value, colours = decltype(withColour)::value;
+            if (mixesOneRow(texture, walk, lastU)) {
+                const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
+                overMixedRowAvx2<fogs, colours>(out, end, row.mixed, walk.u - row.origin, walk.du, factors, fog);
+            } else {
+                const int y0 = int(walk.v >> 16);
+                overLevelRowAvx2<PowerOfTwo, fogs, colours>(
+                    out, end, texture.row(y0), texture.row(following<PowerOfTwo>(y0, texture.height)), texture.width,
+                    walk.u, walk.du, quint16((walk.v >> 12) & 0xF), factors, fog);
+            }
+        };
         if (fogged && scaled)
-            overMixedRowAvx2<true, true>(out, end, row.mixed, along, walk.du, factors, fog);
+            lay(std::true_type(), std::true_type());
         else if (fogged)
-            overMixedRowAvx2<true, false>(out, end, row.mixed, along, walk.du, factors, fog);
+            lay(std::true_type(), std::false_type());
         else if (scaled)
-            overMixedRowAvx2<false, true>(out, end, row.mixed, along, walk.du, factors, fog);
+            lay(std::false_type(), std::true_type());
         else
-            overMixedRowAvx2<false, false>(out, end, row.mixed, along, walk.du, factors, fog);
+            lay(std::false_type(), std::false_type());
         return;
     }
 #endif

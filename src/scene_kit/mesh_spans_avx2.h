@@ -24,6 +24,29 @@ namespace velkor::mesh_spans {
 // Everything called from an AVX2 loop is inlined into it: the loops are the only code built for AVX2.
 #define VELKOR_MESH_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
+// Four pixels' filtered texels from their pairs of vertically mixed texels (16-bit channels, left texel in the low
+// half): `even` holds the first and third pixel's, `odd` the second and fourth's; `lanes` holds the low 32 bits of
+// their walks and moves on by `laneStep`. Each pair, its channels interleaved, meets the weights 16 − fx and fx in
+// one multiply-add: the sums of the four-texel filter. Given as [p0 p1 | p2 p3].
+VELKOR_MESH_AVX2_INLINE __m256i filteredFour(__m256i even, __m256i odd, __m128i &lanes, __m128i laneStep)
+{
+    // Left and right texel of each channel side by side.
+    const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, //
+                                                0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    even = _mm256_shuffle_epi8(even, interleave);
+    odd = _mm256_shuffle_epi8(odd, interleave);
+    // Each pixel's weights as one 32-bit lane: 16 − fx in the low half, fx in the high half.
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(lanes, 12), _mm_set1_epi32(0xF));
+    lanes = _mm_add_epi32(lanes, laneStep);
+    const __m256i weights =
+        _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(16), fx)));
+    const __m256i evenWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
+    const __m256i oddWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    // Sums up to 255 × 256: packed without saturating, then shifted as the 16-bit sums are.
+    return _mm256_srli_epi16(
+        _mm256_packus_epi32(_mm256_madd_epi16(even, evenWeights), _mm256_madd_epi16(odd, oddWeights)), 8);
+}
+
 // The filtered texels of a level texture row mixed once per span (see mixedRow), four pixels at a time: each
 // pixel's pair of mixed texels, its channels interleaved, meets the weights 16 − fx and fx in one multiply-add, the
 // sums of the four-texel filter. The walk is counted from the mixed row's first texel, as in walkMixedRow.
@@ -61,21 +84,69 @@ struct MixedRowPixels {
         const __m128i p1 = pair<PastTheEnd>();
         const __m128i p2 = pair<PastTheEnd>();
         const __m128i p3 = pair<PastTheEnd>();
-        // Left and right texel of each channel side by side.
-        const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, //
-                                                    0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-        const __m256i even = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1), interleave);
-        const __m256i odd = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), interleave);
-        // Each pixel's weights as one 32-bit lane: 16 − fx in the low half, fx in the high half.
-        const __m128i fx = _mm_and_si128(_mm_srli_epi32(lanes, 12), _mm_set1_epi32(0xF));
-        lanes = _mm_add_epi32(lanes, laneStep);
-        const __m256i weights =
-            _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(16), fx)));
-        const __m256i evenWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
-        const __m256i oddWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
-        // Sums up to 255 × 256: packed without saturating, then shifted as the 16-bit sums are.
-        return _mm256_srli_epi16(
-            _mm256_packus_epi32(_mm256_madd_epi16(even, evenWeights), _mm256_madd_epi16(odd, oddWeights)), 8);
+        return filteredFour(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1),
+                            _mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), lanes, laneStep);
+    }
+};
+
+// The filtered texels along a level texture row read straight from the picture (a span that does not mix one row:
+// shrunk by half or more, or over more than one repeat), four pixels at a time: each pixel's two texel pairs mixed
+// by the vertical weight as mixedRow mixes them, then filtered as MixedRowPixels filters, the same sums. The walk
+// wraps as advanced() wraps it; a block past the span's end reads on within the row.
+template <bool PowerOfTwo>
+struct LevelRowPixels {
+    const quint32 *upper = nullptr;
+    const quint32 *lower = nullptr;
+    int width = 0;
+    qint64 u = 0;
+    qint64 step = 0;
+    __m256i upperShare;
+    __m256i lowerShare;
+    __m128i lanes; // the low 32 bits of four pixels' walks, unwrapped: the weights' bits are the same
+    __m128i laneStep;
+
+    VELKOR_MESH_AVX2_INLINE LevelRowPixels(const quint32 *top, const quint32 *bottom, int texels, qint64 at, qint64 by,
+                                           quint16 fy)
+        : upper(top), lower(bottom), width(texels), u(at), step(by), upperShare(_mm256_set1_epi16(qint16(16 - fy))),
+          lowerShare(_mm256_set1_epi16(qint16(fy))),
+          lanes(_mm_setr_epi32(int(at), int(at + by), int(at + 2 * by), int(at + 3 * by))),
+          laneStep(_mm_set1_epi32(int(4 * by)))
+    {
+    }
+
+    // The next pixel's texel pairs: the upper row's in the low half, the lower row's in the high half.
+    VELKOR_MESH_AVX2_INLINE __m128i pairs()
+    {
+        const int x0 = int(u >> 16);
+        if constexpr (PowerOfTwo) {
+            u = (u + step) & ((qint64(width) << 16) - 1);
+        } else {
+            u += step;
+            const qint64 wrap = qint64(width) << 16;
+            u = u >= wrap ? u - wrap : (u < 0 ? u + wrap : u);
+        }
+        if (x0 + 1 < width)
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(upper + x0)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lower + x0)));
+        return _mm_setr_epi32(int(upper[x0]), int(upper[0]), int(lower[x0]), int(lower[0]));
+    }
+
+    // Two pixels' texel pairs mixed by the vertical weight: [first | second], 16-bit channels.
+    VELKOR_MESH_AVX2_INLINE __m256i mixedPairs(__m128i first, __m128i second)
+    {
+        const __m256i uppers = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(first, second));
+        const __m256i lowers = _mm256_cvtepu8_epi16(_mm_unpackhi_epi64(first, second));
+        return _mm256_add_epi16(_mm256_mullo_epi16(uppers, upperShare), _mm256_mullo_epi16(lowers, lowerShare));
+    }
+
+    template <bool PastTheEnd>
+    VELKOR_MESH_AVX2_INLINE __m256i four()
+    {
+        const __m128i p0 = pairs();
+        const __m128i p1 = pairs();
+        const __m128i p2 = pairs();
+        const __m128i p3 = pairs();
+        return filteredFour(mixedPairs(p0, p2), mixedPairs(p1, p3), lanes, laneStep);
     }
 };
 
@@ -228,6 +299,26 @@ __attribute__((target("avx2"))) void overMixedRowAvx2(quint32 *out, quint32 *end
 {
     MixedRowPixels pixels(mixed, along, step, along + step * (end - out - 1));
     layInEights(out, end, pixels, LaidOver<WithFog, WithColour>(factors, fog));
+}
+
+// overSpan along a level texture row that does not mix one row: from the walk `u` (wrapped) on by `step`.
+template <bool PowerOfTwo, bool WithFog, bool WithColour>
+__attribute__((target("avx2"))) void overLevelRowAvx2(quint32 *out, quint32 *end, const quint32 *upper,
+                                                      const quint32 *lower, int width, qint64 u, qint64 step,
+                                                      quint16 fy, const qint16 (&factors)[8], const MeshFog &fog)
+{
+    LevelRowPixels<PowerOfTwo> pixels(upper, lower, width, u, step, fy);
+    layInEights(out, end, pixels, LaidOver<WithFog, WithColour>(factors, fog));
+}
+
+// tintedSpan along a level texture row that does not mix one row, as overLevelRowAvx2.
+template <bool PowerOfTwo>
+__attribute__((target("avx2"))) void tintedLevelRowAvx2(quint32 *out, quint32 *end, const quint32 *upper,
+                                                        const quint32 *lower, int width, qint64 u, qint64 step,
+                                                        quint16 fy, const qint16 (&factors)[8])
+{
+    LevelRowPixels<PowerOfTwo> pixels(upper, lower, width, u, step, fy);
+    layInEights(out, end, pixels, StoredTinted(factors));
 }
 
 // tintedSpan along a span that mixesOneRow, as overMixedRowAvx2.

@@ -113,6 +113,7 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
     const MeshTexture opaqueFloor(opaquePicture(QSize(64, 32)));
     const MeshTexture unevenFloor(opaquePicture(QSize(45, 38)));
     const MeshTexture speckledFloor(speckledPicture(QSize(40, 24)));
+    const MeshTexture speckledSquareFloor(speckledPicture(QSize(32, 16)));
     const MeshTexture tree(MeshTexture::padded(treePicture(QSize(23, 17))));
     const MeshTexture bigTree(MeshTexture::padded(treePicture(QSize(70, 50))));
     const auto floorDrawn = [&](const MeshTexture &texture, double across, QRgb colour, QRgb farColour) {
@@ -142,6 +143,14 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
         {"opaque floor, translucent", floorDrawn(unevenFloor, 50, qRgba(200, 220, 240, 170), qRgba(90, 80, 70, 60))},
         {"translucent floor, white", floorDrawn(speckledFloor, 33, qRgb(255, 255, 255), qRgba(255, 255, 255, 254))},
         {"translucent floor, coloured", floorDrawn(speckledFloor, -33, qRgba(140, 250, 90, 200), qRgb(70, 60, 50))},
+        // Rows shrunk by half or more, over several repeats: read straight from the picture, not from a mixed row.
+        {"opaque floor shrunk, a side a power of two",
+         floorDrawn(opaqueFloor, 900, qRgb(230, 210, 190), qRgb(230, 210, 190))},
+        {"opaque floor shrunk, other sides", floorDrawn(unevenFloor, -700, qRgb(200, 220, 240), qRgb(90, 80, 70))},
+        {"translucent floor shrunk, a side a power of two",
+         floorDrawn(speckledSquareFloor, 800, qRgba(140, 250, 90, 200), qRgb(255, 255, 255))},
+        {"translucent floor shrunk, other sides",
+         floorDrawn(speckledFloor, -600, qRgb(255, 255, 255), qRgba(70, 60, 50, 90))},
         {"pictures", picturesDrawn(tree, 1)},
         {"pictures at an opacity", picturesDrawn(tree, 0.55)},
         {"pictures in fog", picturesDrawn(tree, 1, 0xFFB2C1A5, 0.4)},
