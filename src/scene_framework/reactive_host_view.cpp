@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_style.h"
+#include "platform/kept_widget_look.h"
 #include "scene_framework/arena_display_texts.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
@@ -180,6 +181,13 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     });
     m_state.setKeyedViews(this, startButton());
     refreshAll();
+
+    // The bars, their buttons and the host's texts are painted again under every frame of the scene while they
+    // rarely change: each look is copied from pictures kept per look.
+    for (QWidget *bar : std::initializer_list<QWidget *>{m_header, m_controls, m_dashboard})
+        KeptWidgetLook::keepAllUnder(bar);
+    for (QLabel *label : {m_tagline, m_title, m_subtitle, m_statusFirst, m_statusSecond, m_messageLine})
+        KeptWidgetLook::keep(label);
 }
 
 ReactiveHostView::~ReactiveHostView() = default;

@@ -1,0 +1,203 @@
+#include "platform/kept_widget_look.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace velkor {
+namespace {
+
+const QString textButtonSheet = QStringLiteral(
+    "QPushButton { color: #f1f1f1; background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
+    " border-radius: 8px; padding: 0 12px; min-height: 36px; font-size: 12px; font-weight: 700;"
+    " letter-spacing: 1px; }"
+    "QPushButton:hover { background: rgba(255,255,255,34); }"
+    "QPushButton:checked { color: #101010; background: #2ec4b6; border-color: #2ec4b6; }"
+    "QPushButton:disabled { background: #555555; color: #999999; }");
+const QString iconButtonSheet = QStringLiteral(
+    "QToolButton { background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
+    " border-radius: 8px; min-width: 36px; min-height: 36px; }"
+    "QToolButton:hover { background: rgba(255,255,255,34); }");
+
+QImage noise(QSize size, std::uint32_t seed)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] = qRgba(int(seed >> 24), int(seed >> 16) & 0xff, int(seed >> 8) & 0xff, 255);
+        }
+    }
+    return image;
+}
+
+QIcon crossIcon()
+{
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(240, 240, 240), 1.6));
+    painter.drawLine(QPointF(3, 3), QPointF(15, 15));
+    painter.drawLine(QPointF(15, 3), QPointF(3, 15));
+    return QIcon(pixmap);
+}
+
+// Two identical widgets in one window, the one with its looks kept: each paint renders the window's children over
+// noise that lies alike under both, and gives the two widgets' pictures.
+template <typename Widget>
+struct KeptAndOwn {
+    static constexpr int gap = 300;
+
+    explicit KeptAndOwn(const std::function<void(Widget &)> &setUp)
+    {
+        window.resize(2 * gap, 80);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        kept = new Widget(&window);
+        own = new Widget(&window);
+        for (Widget *widget : {kept, own})
+            setUp(*widget);
+        kept->move(7, 9);
+        own->move(7 + gap, 9);
+        keeper = KeptWidgetLook::keep(kept);
+        window.show();
+    }
+    void change(const std::function<void(Widget &)> &change)
+    {
+        change(*kept);
+        change(*own);
+    }
+    std::pair<QImage, QImage> paint(std::uint32_t seed = 7)
+    {
+        const QImage beneath = noise(QSize(gap, window.height()), seed);
+        QImage frame(window.size(), format);
+        {
+            QPainter painter(&frame);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, beneath);
+            painter.drawImage(gap, 0, beneath);
+        }
+        window.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        return {frame.copy(0, 0, gap, window.height()), frame.copy(gap, 0, gap, window.height())};
+    }
+
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied; // of the picture painted into
+    QWidget window;
+    Widget *kept;
+    Widget *own;
+    KeptWidgetLook *keeper;
+};
+
+// Paints both widgets a few times (a look is recorded after it showed twice) and compares every paint.
+template <typename Widget>
+void expectSamePixels(KeptAndOwn<Widget> &pair, const char *state)
+{
+    for (int round = 0; round < 4; ++round) {
+        const auto [kept, own] = pair.paint(std::uint32_t(round * 31 + 5));
+        ASSERT_EQ(kept, own) << state << ", paint " << round;
+    }
+}
+
+// Every state of a style-sheet button, each recorded anew: a copy of a stale look (the text or state before)
+// would differ from the button's own painting. Painted into pictures of the formats a window or a test paints
+// into, whose blending differs.
+class KeptWidgetLookFormats : public testing::TestWithParam<QImage::Format> {};
+
+TEST_P(KeptWidgetLookFormats, styledTextButtonCopiesItsOwnPixelsInEveryState)
+{
+    KeptAndOwn<QPushButton> buttons([](QPushButton &button) {
+        button.setStyleSheet(textButtonSheet);
+        button.setText(QStringLiteral("TIMER / SPLITY"));
+        button.setCheckable(true);
+        button.setFocusPolicy(Qt::StrongFocus);
+        button.resize(button.sizeHint());
+    });
+    buttons.format = GetParam();
+    struct Step {
+        const char *state;
+        std::function<void(QPushButton &)> change;
+    };
+    const Step steps[] = {
+        {"normal", [](QPushButton &) {}},
+        {"hovered", [](QPushButton &b) { b.setAttribute(Qt::WA_UnderMouse, true); }},
+        {"pressed", [](QPushButton &b) { b.setDown(true); }},
+        {"released", [](QPushButton &b) { b.setDown(false); b.setAttribute(Qt::WA_UnderMouse, false); }},
+        {"checked", [](QPushButton &b) { b.setChecked(true); }},
+        {"new text", [](QPushButton &b) { b.setText(QStringLiteral("Przejdź do treningu")); }},
+        {"unchecked", [](QPushButton &b) { b.setChecked(false); }},
+        {"disabled", [](QPushButton &b) { b.setEnabled(false); }},
+        {"enabled, wider", [](QPushButton &b) { b.setEnabled(true); b.resize(b.width() + 23, b.height()); }},
+        {"focused", [](QPushButton &b) { b.setFocus(); }},
+        {"back to normal", [](QPushButton &b) { b.setText(QStringLiteral("TIMER / SPLITY")); b.clearFocus(); }},
+    };
+    for (const Step &step : steps) {
+        buttons.change(step.change);
+        expectSamePixels(buttons, step.state);
+    }
+    // Nine looks: released and back to normal show the first one again, copied from what was kept.
+    EXPECT_EQ(buttons.keeper->recorded(), 9);
+    if (GetParam() != QImage::Format_RGBA8888) {
+        // The formats a window paints into: every look is kept. Into unpremultiplied pixels glyphs blend otherwise,
+        // and the check keeps the button painting as before.
+        EXPECT_EQ(buttons.keeper->matched(), 9);
+        EXPECT_GE(buttons.keeper->copiedPaints(), 2 * 11);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptWidgetLook, KeptWidgetLookFormats,
+                         testing::Values(QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                         QImage::Format_RGBA8888));
+
+TEST(KeptWidgetLook, iconButtonAndLabelCopyTheirOwnPixels)
+{
+    KeptAndOwn<QToolButton> icons([](QToolButton &button) {
+        button.setStyleSheet(iconButtonSheet);
+        button.setIcon(crossIcon());
+        button.setIconSize(QSize(18, 18));
+        button.resize(button.sizeHint());
+    });
+    expectSamePixels(icons, "icon");
+    icons.change([](QToolButton &b) { b.setAttribute(Qt::WA_UnderMouse, true); });
+    expectSamePixels(icons, "icon hovered");
+    EXPECT_EQ(icons.keeper->matched(), 2);
+
+    KeptAndOwn<QLabel> labels([](QLabel &label) {
+        label.setStyleSheet(QStringLiteral("color: rgba(241,241,241,190); font-size: 14px;"));
+        label.setText(QStringLiteral("Stalowa arena — seria 3 / 10"));
+        label.setAlignment(Qt::AlignHCenter);
+        label.resize(240, 30);
+    });
+    expectSamePixels(labels, "label");
+    labels.change([](QLabel &l) { l.setText(QStringLiteral("Celność 100 %")); });
+    expectSamePixels(labels, "label, new text");
+    EXPECT_EQ(labels.keeper->matched(), 2);
+}
+
+// A text that changes on every paint costs no recording: it is painted as before.
+TEST(KeptWidgetLook, lookChangingOnEveryPaintIsNeverRecorded)
+{
+    KeptAndOwn<QLabel> labels([](QLabel &label) {
+        label.setStyleSheet(QStringLiteral("color: #f1f1f1;"));
+        label.resize(120, 24);
+    });
+    for (int frame = 0; frame < 6; ++frame) {
+        labels.change([frame](QLabel &l) { l.setText(QString::number(frame * 0.016, 'f', 2)); });
+        const auto [kept, own] = labels.paint();
+        ASSERT_EQ(kept, own);
+    }
+    EXPECT_EQ(labels.keeper->recorded(), 0);
+    EXPECT_EQ(labels.keeper->copiedPaints(), 0);
+}
+
+} // namespace
+} // namespace velkor
