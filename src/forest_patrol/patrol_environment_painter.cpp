@@ -134,10 +134,8 @@ void PatrolEnvironmentPainter::paintRows(QPainter &painter, QSizeF size) const
     // Laid at whole device pixels: a copy, whatever rows the stripe cuts it to.
     if (m_backdropShown != nullptr)
         painter.drawImage(m_backdropCorner, *m_backdropShown);
-    if (m_groundShown) {
-        const auto [top, end] = clippedRows(painter);
-        paintGroundRows(painter, top, end);
-    }
+    if (m_groundShown)
+        paintGroundRows(painter, clippedPixels(painter));
 
     // Haze along the horizon (0.43 of the height), thickest a little above it.
     fillHorizonHaze(painter, QRectF(0, 0.38 * size.height(), size.width(), 0.14 * size.height()), hazeColour, 0.42);
@@ -295,10 +293,7 @@ void PatrolEnvironmentPainter::groundWithStrip(QPainter &painter, QSizeF size)
     if (!m_model || size.isEmpty())
         return;
     prepareGround(painter, size);
-    paintInRowStripes(painter, QRectF(QPointF(0, 0), size), [this](QPainter &p) {
-        const auto [top, end] = clippedRows(p);
-        paintGroundRows(p, top, end);
-    });
+    paintInRowStripes(painter, QRectF(QPointF(0, 0), size), [this](QPainter &p) { paintGroundRows(p, clippedPixels(p)); });
 }
 
 void PatrolEnvironmentPainter::prepareGround(QPainter &painter, QSizeF size)
@@ -318,6 +313,12 @@ void PatrolEnvironmentPainter::prepareGround(QPainter &painter, QSizeF size)
     constexpr int columns = PatrolGroundMesh::columns;
     const QTransform toDevice = painter.deviceTransform();
     m_groundRows.resize(PatrolGroundMesh::rows);
+    m_floorColumns.resize(m_floor.size());
+    m_soilColumns.resize(m_soil.size());
+    for (std::size_t k = 0; k < m_floor.size(); ++k) {
+        m_floorColumns[k] = toDevice.map(m_floor[k].position).x();
+        m_soilColumns[k] = toDevice.map(m_soil[k].position).x();
+    }
     bool level = true;
     bool middleOpaque = true;
     for (int i = 0; i < PatrolGroundMesh::rows; ++i) {
@@ -346,22 +347,21 @@ void PatrolEnvironmentPainter::prepareGround(QPainter &painter, QSizeF size)
     m_deviceOffset = QPoint(int(toDevice.dx()), int(toDevice.dy()));
 }
 
-std::pair<int, int> PatrolEnvironmentPainter::clippedRows(const QPainter &painter)
+QRect PatrolEnvironmentPainter::clippedPixels(const QPainter &painter)
 {
-    QRectF rows(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height())
-                                   * painter.device()->devicePixelRatioF());
+    QRectF pixels(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height())
+                                     * painter.device()->devicePixelRatioF());
     if (painter.hasClipping())
-        rows &= painter.deviceTransform().mapRect(painter.clipBoundingRect());
-    return {int(std::floor(rows.top())), int(std::ceil(rows.bottom()))};
+        pixels &= painter.deviceTransform().mapRect(painter.clipBoundingRect());
+    return pixels.toAlignedRect();
 }
 
-void PatrolEnvironmentPainter::paintGroundRows(QPainter &painter, int top, int end) const
+void PatrolEnvironmentPainter::paintGroundRows(QPainter &painter, const QRect &clip) const
 {
-    if (end <= top)
+    const int top = clip.top(), end = clip.bottom() + 1;
+    if (clip.isEmpty())
         return;
-    // The triangles between two vertex rows follow one another in the grid's list, row by row: those of the rows
-    // that reach the stripe, with a pixel to spare, are one stretch of the list.
-    constexpr int perRow = 2 * (PatrolGroundMesh::columns - 1);
+    // The vertex rows whose triangles reach the stripe, with a pixel to spare.
     int first = -1, last = -1;
     for (std::size_t i = 0; i + 1 < m_groundRows.size(); ++i) {
         const double high = std::min(m_groundRows[i].top, m_groundRows[i + 1].top);
@@ -373,10 +373,28 @@ void PatrolEnvironmentPainter::paintGroundRows(QPainter &painter, int top, int e
     }
     if (first < 0)
         return;
-    const auto triangles = std::span(PatrolGroundMesh::triangles())
-                               .subspan(std::size_t(first * perRow), std::size_t((last - first + 1) * perRow));
-    const MeshPiece floor = groundPiece(m_floorTexture, m_floor, triangles);
-    const MeshPiece soil = groundPiece(m_soilTexture, m_soil, triangles);
+    // Of those rows, in their order, the triangles of the cells that reach the columns [from, to): the rasteriser
+    // looks at every row a triangle spans before it finds the triangle beside the columns it fills, and the
+    // floor's outer cells lie far off the scene.
+    constexpr int columns = PatrolGroundMesh::columns;
+    const std::vector<TexturedMesh::Triangle> &grid = PatrolGroundMesh::triangles();
+    const auto cellsWithin = [&](std::vector<TexturedMesh::Triangle> &into, const std::vector<double> &x, int from,
+                                 int to) -> std::span<const TexturedMesh::Triangle> {
+        into.clear();
+        for (int i = first; i <= last; ++i)
+            for (int j = 0; j + 1 < columns; ++j) {
+                const auto k = std::size_t(i * columns + j);
+                const auto [left, right] = std::minmax({x[k], x[k + 1], x[k + columns], x[k + columns + 1]});
+                if (right < from - 1 || left > to + 1)
+                    continue;
+                const auto cell = std::size_t(2 * (i * (columns - 1) + j));
+                into.push_back(grid[cell]);
+                into.push_back(grid[cell + 1]);
+            }
+        return into;
+    };
+    // Kept for each thread, so that a frame allocates nothing.
+    thread_local std::vector<TexturedMesh::Triangle> floorCells, soilCells;
 
     // The strip's opaque middle over the stripe's rows: between its vertex rows at or above the stripe's top and
     // at or below its end, its edges run within the extremes of their corners.
@@ -404,19 +422,23 @@ void PatrolEnvironmentPainter::paintGroundRows(QPainter &painter, int top, int e
     }
     if (skipEnd - skipFirst >= shortestSkip) {
         // Device columns, taken back to the painter's by its whole-pixel offset.
-        constexpr int far = 1 << 24;
-        const QRect beside[2] = {QRect(QPoint(-far, top), QPoint(skipFirst - 1, end - 1)),
-                                 QRect(QPoint(skipEnd, top), QPoint(far, end - 1))};
+        const QRect beside[2] = {QRect(QPoint(clip.left(), top), QPoint(skipFirst - 1, end - 1)),
+                                 QRect(QPoint(skipEnd, top), QPoint(clip.right(), end - 1))};
         for (const QRect &part : beside) {
+            if (part.isEmpty())
+                continue;
             painter.save();
             painter.setClipRect(part.translated(-m_deviceOffset), Qt::IntersectClip);
-            drawPiece(painter, floor);
+            drawPiece(painter, groundPiece(m_floorTexture, m_floor,
+                                           cellsWithin(floorCells, m_floorColumns, part.left(), part.right() + 1)));
             painter.restore();
         }
     } else {
-        drawPiece(painter, floor);
+        drawPiece(painter, groundPiece(m_floorTexture, m_floor,
+                                       cellsWithin(floorCells, m_floorColumns, clip.left(), clip.right() + 1)));
     }
-    drawPiece(painter, soil);
+    drawPiece(painter, groundPiece(m_soilTexture, m_soil,
+                                   cellsWithin(soilCells, m_soilColumns, clip.left(), clip.right() + 1)));
 }
 
 void PatrolEnvironmentPainter::buildGround(std::vector<MeshVertex> &vertices, QSizeF size, bool soil) const

@@ -102,11 +102,11 @@ private:
     // backdrop, the ground, the haze, the patches and the vignette. Reads what the frame made ready only, so that
     // stripes may be painted at once.
     void paintRows(QPainter &painter, QSizeF size) const;
-    // The ground's triangles that reach the device rows [top, end): the floor drawn beside the strip's opaque
+    // The ground's triangles that reach the device pixels `clip`: the floor drawn beside the strip's opaque
     // middle, then the strip.
-    void paintGroundRows(QPainter &painter, int top, int end) const;
-    // The device rows the painter's clip spans.
-    static std::pair<int, int> clippedRows(const QPainter &painter);
+    void paintGroundRows(QPainter &painter, const QRect &clip) const;
+    // The device pixels the painter's clip spans.
+    static QRect clippedPixels(const QPainter &painter);
     // Calls `take` with each patch of the moment (see patches()), farthest last.
     template <typename Take>
     void forEachPatch(QSizeF size, Take &&take) const;
@@ -120,6 +120,9 @@ private:
     qint64 m_floorKey = 0;
     qint64 m_soilKey = 0;
     std::vector<GroundRow> m_groundRows;
+    // The device columns of the floor's and the strip's vertices.
+    std::vector<double> m_floorColumns;
+    std::vector<double> m_soilColumns;
     // Whether the strip's middle is opaque and its rows level on a device of whole pixels unscaled, so that the
     // floor may be left out under it (at the device offset given).
     bool m_skipUnderStrip = false;
