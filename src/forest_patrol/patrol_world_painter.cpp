@@ -80,6 +80,36 @@ std::optional<ShadowPlacement> shadowPlacement(const PatrolPose &pose, bool walk
     return ShadowPlacement{&shadow, QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn)};
 }
 
+// The largest rectangle of texels with alpha 255, by the tallest opaque run above each texel of a row.
+QRect largestOpaqueRect(const QImage &picture)
+{
+    const int width = picture.width();
+    std::vector<int> heights(std::size_t(width), 0);
+    std::vector<int> rising; // columns of increasing height
+    QRect best;
+    qint64 bestArea = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            heights[std::size_t(x)] = qAlpha(row[x]) == 255 ? heights[std::size_t(x)] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int height = x < width ? heights[std::size_t(x)] : 0;
+            while (!rising.empty() && heights[std::size_t(rising.back())] >= height) {
+                const int top = heights[std::size_t(rising.back())];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (qint64(top) * (x - left) > bestArea) {
+                    bestArea = qint64(top) * (x - left);
+                    best = QRect(left, y - top + 1, x - left, top);
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+    return best;
+}
+
 // A cover picture leans about its foot and is mirrored about its centre line when flipped.
 QTransform leanOf(const PatrolPose &pose)
 {
@@ -278,6 +308,12 @@ const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, doub
         // A transparent border keeps the filter from reading the far edge where the picture repeats.
         level.texture = MeshTexture(MeshTexture::padded(level.picture));
         level.shown.translate(1, 1);
+        // Within the shown part, half a texel in from its edges: pixels whose centres lie on the pose's edge may
+        // be left to the pose beside it.
+        const QRect opaque = largestOpaqueRect(level.picture).translated(1, 1);
+        const QRectF inside = level.shown.adjusted(0.5, 0.5, -0.5, -0.5);
+        if (opaque.width() > 2 && opaque.height() > 2 && !inside.isEmpty())
+            level.core = QRectF(opaque).adjusted(1, 1, -1, -1).intersected(inside);
         level.picture = QImage();
     }
     return *m_prepared.insert(key, std::move(made));
@@ -292,6 +328,38 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     const Level &picture = prepared(index, trim).level(r.height() * ratio);
     // Far covers take on the haze over their opaque pixels.
     m_queued.addPicture(picture.texture, picture.shown, r, leanOf(pose), 1, hazeTint, hazeAmount(pose.depth));
+}
+
+QRect PatrolWorldPainter::opaqueCore(const QPainter &painter, const PatrolPose &pose)
+{
+    const PatrolPoseLook look = patrolPoseLook(pose);
+    const QTransform toDevice = painter.combinedTransform();
+    const QRectF &r = pose.rect;
+    if (look.walker || look.index < 0 || look.index >= m_model.pictures().coverCount() || r.isEmpty()
+        || toDevice.type() > QTransform::TxScale)
+        return {};
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Level &picture = prepared(look.index, look.trim).level(r.height() * ratio);
+    if (picture.core.isEmpty())
+        return {};
+    // The core's corners as drawPicture places the texture: its shown part over the pose, leaning and mirrored.
+    // The lean shifts rows sideways only, so the core's top and bottom stay level and its sides slant.
+    const QRectF &shown = picture.shown;
+    const QTransform place = QTransform::fromTranslate(-shown.left(), -shown.top())
+                             * QTransform::fromScale(r.width() / shown.width(), r.height() / shown.height())
+                             * QTransform::fromTranslate(r.left(), r.top()) * leanOf(pose) * toDevice;
+    const QRectF &core = picture.core;
+    const QPointF topLeft = place.map(core.topLeft()), topRight = place.map(core.topRight());
+    const QPointF bottomLeft = place.map(core.bottomLeft()), bottomRight = place.map(core.bottomRight());
+    const double left = std::max(std::min(topLeft.x(), topRight.x()), std::min(bottomLeft.x(), bottomRight.x()));
+    const double right = std::min(std::max(topLeft.x(), topRight.x()), std::max(bottomLeft.x(), bottomRight.x()));
+    const double top = std::min(topLeft.y(), bottomLeft.y()), bottom = std::max(topLeft.y(), bottomLeft.y());
+    // The pixels whose centres lie within.
+    const int firstColumn = int(std::ceil(left - 0.5)), lastColumn = int(std::floor(right - 0.5));
+    const int firstRow = int(std::ceil(top - 0.5)), lastRow = int(std::floor(bottom - 0.5));
+    if (lastColumn < firstColumn || lastRow < firstRow)
+        return {};
+    return QRect(QPoint(firstColumn, firstRow), QPoint(lastColumn, lastRow));
 }
 
 void PatrolWorldPainter::drawWalker(const PatrolPose &pose, int index)

@@ -66,6 +66,10 @@ protected:
     void drawShadow(const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
     void drawWalker(const PatrolPose &pose, int index);
+    // The device pixels that a cover pose's picture, as drawPose draws it through `painter`, sets wholly to its own
+    // opaque pixels, whatever lay under them: a rectangle inside its opaque texels. Empty for a walker pose, a
+    // picture with no such part, or a painter that turns the scene.
+    QRect opaqueCore(const QPainter &painter, const PatrolPose &pose);
     // The rectangles a paintedArea marks, emptied for it to fill, and their union within the scene. The host asks
     // more than once for one state of the model (to repaint, then to recolour): the same rectangles as last time
     // give the region united then.
@@ -80,6 +84,9 @@ private:
         QImage picture; // only while the levels are made
         MeshTexture texture;
         QRectF shown; // the part of the texture drawn into the pose
+        // Texture coordinates where the filter reads only opaque texels: the largest rectangle of them, a texel in
+        // from its sides (a filtered sample mixes the texels within half a texel of it).
+        QRectF core;
     };
     struct Prepared {
         std::vector<Level> levels; // full size first

@@ -124,8 +124,10 @@ void JourneyWorldPainter::paint(QPainter &painter, QSizeF size)
     m_entries = m_journey.journeyPoses(size);
     m_cursor = 0;
     m_size = size;
+    findShownPixels(painter, size);
     PatrolWorldPainter::paint(painter, size); // its last drawQueued draws what is placed
     m_entries.clear();
+    m_entryPixels.clear();
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size));
     paintOverlay(painter, size);
@@ -246,6 +248,42 @@ QRectF JourneyWorldPainter::entryArea(QSizeF size, const JourneyPoseEntry &entry
                                 2 * shadowHalf));
 }
 
+void JourneyWorldPainter::findShownPixels(QPainter &painter, QSizeF size)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    // The paint clips to the scene.
+    const QRect scene = toDevice.mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
+    m_entryPixels.assign(m_entries.size(), QRect());
+    m_cores.clear();
+    for (std::size_t i = m_entries.size(); i-- > 0;) {
+        const JourneyPoseEntry &entry = m_entries[i];
+        const QRectF area = entryArea(size, entry);
+        if (area.isEmpty())
+            continue;
+        const QRect pixels = toDevice.mapRect(QRectF(covering(area))).toAlignedRect();
+        if (withinCores(pixels & scene))
+            continue;
+        m_entryPixels[i] = pixels;
+        if (!drawnThroughPainter(entry)) {
+            const QRect core = opaqueCore(painter, journeyPoseBase(entry)) & scene;
+            if (!core.isEmpty())
+                m_cores.push_back(core);
+        }
+    }
+}
+
+bool JourneyWorldPainter::withinCores(const QRect &pixels) const
+{
+    // Within one core: a figure behind the middle of a nearer picture. Rarely would several together cover what
+    // none covers alone, and uniting them for every entry costs more than the few it would leave out.
+    if (pixels.isEmpty())
+        return false;
+    return std::any_of(m_cores.begin(), m_cores.end(), [&](const QRect &core) {
+        return core.left() <= pixels.left() && core.right() >= pixels.right() && core.top() <= pixels.top()
+               && core.bottom() >= pixels.bottom();
+    });
+}
+
 const JourneyPoseEntry *JourneyWorldPainter::entryFor(const PatrolPose &pose)
 {
     // The patrol paint hands the poses over in the list's order, so the next entry is the one; a pose from
@@ -267,11 +305,10 @@ bool JourneyWorldPainter::drawnThroughPainter(const JourneyPoseEntry &entry)
 void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
 {
     if (const JourneyPoseEntry *entry = entryFor(pose)) {
-        const QRectF area = entryArea(size, *entry);
-        if (area.isEmpty())
-            return; // drawEntry draws nothing of it
-        Placed placed{entry, painter.combinedTransform().mapRect(QRectF(covering(area))).toAlignedRect(), 0,
-                      drawnThroughPainter(*entry)};
+        const QRect &pixels = m_entryPixels[std::size_t(entry - m_entries.data())];
+        if (pixels.isEmpty())
+            return; // drawEntry draws nothing of it, or nearer pictures cover all it draws
+        Placed placed{entry, pixels, 0, drawnThroughPainter(*entry)};
         for (const Placed &earlier : m_raising) {
             if (earlier.pixels.intersects(placed.pixels))
                 placed.round = std::max(placed.round, earlier.round + (earlier.figure && !placed.figure ? 1 : 0));
@@ -323,14 +360,75 @@ void JourneyWorldPainter::drawQueued(QPainter &painter)
                 PatrolWorldPainter::drawPose(painter, m_size, journeyPoseBase(*placed.entry));
         }
         PatrolWorldPainter::drawQueued(painter);
-        for (const Placed &placed : m_placed) {
-            if (placed.figure && placed.round == round)
-                drawPainted(painter, m_size, *placed.entry);
-        }
+        drawRoundFigures(painter, round);
     }
     m_placed.clear();
     m_raising.clear();
     m_rounds = 0;
+}
+
+void JourneyWorldPainter::drawRoundFigures(QPainter &painter, int round)
+{
+    // The round's walkers as one crowd, whose layers are blended side by side on the pool threads; each walker's
+    // shadow, and the other figures before it in the list, are drawn just before it is laid, the rest after.
+    m_roundFigures.clear();
+    m_crowd.clear();
+    m_crowdFigures.clear();
+    for (const Placed &placed : m_placed) {
+        if (!placed.figure || placed.round != round)
+            continue;
+        const JourneyPoseEntry &entry = *placed.entry;
+        m_roundFigures.push_back(&entry);
+        if (const auto walker = crowdWalker(entry)) {
+            m_crowd.push_back(*walker);
+            m_crowdFigures.push_back(m_roundFigures.size() - 1);
+        }
+    }
+    std::size_t drawn = 0; // figures of the round drawn so far
+    const auto drawUpTo = [&](std::size_t end) {
+        for (; drawn < end; ++drawn)
+            drawPainted(painter, m_size, *m_roundFigures[drawn]);
+    };
+    if (!m_crowd.empty()) {
+        m_walker.paintCrowd(painter, m_crowd, [&](std::size_t i) {
+            drawUpTo(m_crowdFigures[i]);
+            const PatrolPose &pose = journeyPoseBase(*m_roundFigures[drawn]);
+            drawWalkerShadow(painter, pose, pose.rect.height() > 0 ? pose.rect.width() / pose.rect.height() : 0.5);
+            ++drawn; // the walker, laid by the crowd next
+        });
+    }
+    drawUpTo(m_roundFigures.size());
+}
+
+std::optional<SheetWalker> JourneyWorldPainter::crowdWalker(const JourneyPoseEntry &entry) const
+{
+    if (std::holds_alternative<JourneyObstacle>(entry) || m_journey.kind() == JourneyKind::range)
+        return std::nullopt;
+    const PatrolPose &pose = journeyPoseBase(entry);
+    const PatrolModelPictures &pictures = m_journey.pictures();
+    const int index = pose.sprite - 3;
+    if (!overlaps(pose.rect, m_size) || !(pose.opacity > 0) || index < 0 || index >= pictures.walkerCount())
+        return std::nullopt;
+    const CityAtlas &atlas = pictures.walkerAtlas(index);
+    return SheetWalker{&atlas.image(), walkerFrames(atlas, pose)};
+}
+
+WalkerFrames JourneyWorldPainter::walkerFrames(const CityAtlas &atlas, const PatrolPose &pose)
+{
+    const QRectF &r = pose.rect;
+    const int frame = ((pose.frame % 16) + 16) % 16;
+    WalkerFrames frames;
+    frames.frame = frame;
+    frames.blend = std::clamp(pose.blend, 0.0, 1.0);
+    frames.current = atlas.frameRect(r, frame);
+    frames.next = atlas.frameRect(r, (frame + 1) % 16);
+    // The rest of each cell is transparent: only the figures' rows are filtered and only round them laid.
+    frames.currentFigure = atlas.figureBounds(frame);
+    frames.nextFigure = atlas.figureBounds((frame + 1) % 16);
+    frames.opacity = std::clamp(pose.opacity, 0.0, 1.0);
+    frames.mirrored = pose.flip;
+    frames.mirrorAxis = r.center().x();
+    return frames;
 }
 
 void JourneyWorldPainter::drawPainted(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry)
@@ -461,19 +559,7 @@ void JourneyWorldPainter::drawJourneyWalker(QPainter &painter, const PatrolPose 
     const QRectF &r = pose.rect;
     // Drawn unmirrored: the shadow is symmetric about the pose's centre line, the mirror's axis.
     drawWalkerShadow(painter, pose, r.height() > 0 ? r.width() / r.height() : 0.5);
-    const int frame = ((pose.frame % 16) + 16) % 16;
-    WalkerFrames frames;
-    frames.frame = frame;
-    frames.blend = std::clamp(pose.blend, 0.0, 1.0);
-    frames.current = atlas.frameRect(r, frame);
-    frames.next = atlas.frameRect(r, (frame + 1) % 16);
-    // The rest of each cell is transparent: only the figures' rows are filtered and only round them laid.
-    frames.currentFigure = atlas.figureBounds(frame);
-    frames.nextFigure = atlas.figureBounds((frame + 1) % 16);
-    frames.opacity = std::clamp(pose.opacity, 0.0, 1.0);
-    frames.mirrored = pose.flip;
-    frames.mirrorAxis = r.center().x();
-    m_walker.paint(painter, atlas.image(), frames);
+    m_walker.paint(painter, atlas.image(), walkerFrames(atlas, pose));
 }
 
 // ---- overlays ------------------------------------------------------------------------------------------------------

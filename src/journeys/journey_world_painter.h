@@ -99,16 +99,28 @@ private:
     static bool drawnThroughPainter(const JourneyPoseEntry &entry);
     // Draws an entry drawnThroughPainter names, over whatever the painter holds now.
     void drawPainted(QPainter &painter, QSizeF size, const JourneyPoseEntry &entry);
+    // The figures placed in `round`, in the list's order.
+    void drawRoundFigures(QPainter &painter, int round);
+    // An entry drawn as a walker of a crowd (a walker pose on a route other than the range, in view); none else.
+    std::optional<SheetWalker> crowdWalker(const JourneyPoseEntry &entry) const;
+    static WalkerFrames walkerFrames(const CityAtlas &atlas, const PatrolPose &pose);
     void drawObstacle(QPainter &painter, const JourneyObstacle &obstacle);
     void drawTarget(QPainter &painter, QSizeF size, const PatrolPose &pose, bool facing);
     void drawJourneyWalker(QPainter &painter, const PatrolPose &pose);
     void drawWalkerShadow(QPainter &painter, const PatrolPose &pose, double aspect);
     void paintOverlay(QPainter &painter, QSizeF size);
     const JourneyPoseEntry *entryFor(const PatrolPose &pose);
+    // For each entry of the list being painted, the device pixels it may touch (empty: it draws nothing), emptied
+    // too for one whose pixels all lie in the opaque core of a nearer picture: it would set every pixel the entry
+    // drew to its own.
+    void findShownPixels(QPainter &painter, QSizeF size);
+    bool withinCores(const QRect &pixels) const;
 
     const JourneyModel &m_journey;
     // The list being painted, matched in order to the poses the patrol paint hands to drawPose.
     std::vector<JourneyPoseEntry> m_entries;
+    std::vector<QRect> m_entryPixels; // findShownPixels's, one per entry
+    std::vector<QRect> m_cores;       // the opaque cores met while finding them, nearest first
     std::size_t m_cursor = 0;
     // An entry of the list being painted, placed in a round of drawing. A figure drawn through the painter in the
     // list's order would have the queue drawn before it: a round of the rasteriser's threads and a layer laid for
@@ -129,6 +141,11 @@ private:
     int m_rounds = 0;
     QSizeF m_size; // of the paint under way
     WalkerFramePainter m_walker;
+    // A round's figures, its walkers as a crowd and the place of each walker among the figures; kept for their
+    // room, so that a frame allocates nothing.
+    std::vector<const JourneyPoseEntry *> m_roundFigures;
+    std::vector<SheetWalker> m_crowd;
+    std::vector<std::size_t> m_crowdFigures;
     OpacityLayerPainter m_layer;
     TexturedMeshBatch m_steam; // the factory's puffs of the frame
     // Blurred shadow ovals of a reference walker box, by sheet aspect in thousandths.

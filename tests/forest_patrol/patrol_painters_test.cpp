@@ -226,6 +226,75 @@ TEST_F(PosePainting, treesAreTrimmedAndFadedShrubsShownWholeFlipsMirrorInPlace)
     EXPECT_EQ(qAlpha(flipped.pixel(300, 200)), 0) << "mirrored about the pose, not the scene";
 }
 
+class CorePainter : public PatrolWorldPainter {
+public:
+    using PatrolWorldPainter::PatrolWorldPainter;
+    using PatrolWorldPainter::opaqueCore;
+};
+
+// A nearer cover hides what lies wholly inside its opaque core, so each core pixel must come out as the cover's own
+// pixel whatever lay under it: drawn over black and over white, the same opaque pixel. The bundled pine, birch and
+// shrub, trimmed and faded or whole, leaning either way, mirrored, far in the haze, drawn from their full pictures
+// and from smaller ones, at pixel ratios 1 and 2.
+TEST(PatrolWorldPainter, aCoversOpaqueCoreShowsNothingOfWhatLiesUnder)
+{
+    auto model = walkingModel(bundled(), 0);
+    CorePainter painter(*model);
+    struct Case {
+        const char *name;
+        int sprite;
+        QRectF rect;
+        double sway;
+        bool flip;
+        double depth;
+    };
+    const Case cases[] = {
+        {"near pine", 0, QRectF(300.3, -400.6, 420.5, 1180.2), 0, false, 4},
+        {"pine leaning left, mirrored", 0, QRectF(120.7, 60.2, 130.4, 380.9), -0.02, true, 20},
+        {"far birch in the haze", 1, QRectF(610.25, 150.5, 41.3, 140.7), 0.004, false, 70},
+        {"birch larger than its picture", 1, QRectF(500.5, -900.5, 520.3, 1790.8), 0.01, false, 3},
+        {"shrub leaning right", 2, QRectF(40.4, 300.6, 300.2, 210.3), 0.03, false, 12},
+        {"small far shrub", 2, QRectF(700.6, 270.4, 60.7, 42.1), -0.01, true, 60},
+    };
+    for (const double ratio : {1.0, 2.0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ratio > 1 ? " at ratio 2" : ""));
+            PatrolPose pose = coverPose(c.rect, c.sprite, c.flip);
+            pose.sway = c.sway;
+            pose.depth = c.depth;
+            QRect core;
+            const auto drawOver = [&](QColor under) {
+                QImage canvas((sceneSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                canvas.setDevicePixelRatio(ratio);
+                canvas.fill(under);
+                QPainter p(&canvas);
+                p.setClipRect(QRectF(QPointF(0, 0), sceneSize));
+                core = painter.opaqueCore(p, pose);
+                painter.drawPose(p, sceneSize, pose);
+                painter.drawQueued(p);
+                return canvas;
+            };
+            const QImage overBlack = drawOver(Qt::black);
+            const QImage overWhite = drawOver(Qt::white);
+            const QRect shown = core & overBlack.rect();
+            ASSERT_FALSE(shown.isEmpty());
+            int differing = 0, seeThrough = 0;
+            for (int y = shown.top(); y <= shown.bottom(); ++y)
+                for (int x = shown.left(); x <= shown.right(); ++x) {
+                    differing += overBlack.pixel(x, y) != overWhite.pixel(x, y);
+                    seeThrough += qAlpha(overBlack.pixel(x, y)) != 255;
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(seeThrough, 0);
+        }
+    }
+    // A walker has no core: its frames cross-fade.
+    PatrolPose walker = coverPose(QRectF(300, 100, 100, 300), 3);
+    QImage canvas = blankCanvas();
+    QPainter p(&canvas);
+    EXPECT_TRUE(painter.opaqueCore(p, walker).isEmpty());
+}
+
 TEST(PatrolWorldPainter, shotRingsGrowAndFadeForFourTenthsOfASecond)
 {
     const auto young = PatrolWorldPainter::ring(0.2);

@@ -568,14 +568,15 @@ QImage paintEntryByEntry(const JourneyModel &model, QSizeF size)
 }
 
 // paint draws the figures it draws through the painter after the pictures queued behind and beside them, and the
-// queue first where a nearer picture covers one of them: the same pixels as the list drawn in its order. Runs
-// where pictures nearer than a figure both cover it and keep clear of it; the range's flags, drawn over
-// everything, are left out of the comparison.
+// queue first where a nearer picture covers one of them, a round's walkers as one crowd, and leaves out what lies
+// wholly behind the opaque middles of nearer pictures: the same pixels as the list drawn in its order. Runs where
+// pictures nearer than a figure both cover it and keep clear of it, and where some stand wholly in front of others;
+// the range's flags and the port's gulls and cables, drawn over everything, are left out of the comparison.
 TEST(JourneyWorldPainter, figuresDrawnThroughThePainterKeepTheirPlaceAmongThePictures)
 {
     const QSizeF size = journeySceneSize;
-    int coveredLater = 0, clearLater = 0;
-    for (const JourneyKind kind : {JourneyKind::garage, JourneyKind::night, JourneyKind::range}) {
+    int coveredLater = 0, clearLater = 0, whollyBehind = 0;
+    for (const JourneyKind kind : {JourneyKind::garage, JourneyKind::night, JourneyKind::range, JourneyKind::port}) {
         SCOPED_TRACE(journeyKindName(kind).toStdString());
         JourneyModel model = makePaintedJourney(kind, 1, 23);
         startJourney(model);
@@ -588,14 +589,22 @@ TEST(JourneyWorldPainter, figuresDrawnThroughThePainterKeepTheirPlaceAmongThePic
                 painter.paint(canvas, size);
             }
             QImage expected = paintEntryByEntry(model, size);
+            std::vector<QRect> overlay;
             for (const JourneyWorldPainter::Flag &flag : painter.rangeFlags(size)) {
                 const double half = flag.poleWidth / 2;
-                const QRect pole =
-                    covering(QRectF(flag.pole.p1(), flag.pole.p2()).normalized().adjusted(-half, 0, half, 0));
-                for (const QRect &drawn : {pole, covering(flag.flag.boundingRect())}) {
-                    QPainter(&painted).fillRect(drawn, Qt::black);
-                    QPainter(&expected).fillRect(drawn, Qt::black);
-                }
+                overlay.push_back(
+                    covering(QRectF(flag.pole.p1(), flag.pole.p2()).normalized().adjusted(-half, 0, half, 0)));
+                overlay.push_back(covering(flag.flag.boundingRect()));
+            }
+            if (kind == JourneyKind::port) {
+                for (const QLineF &cable : painter.craneCables(size))
+                    overlay.push_back(covering(QRectF(cable.p1(), cable.p2()).normalized()));
+                for (const QPainterPath &gull : JourneyWorldPainter::gulls(model.elapsed(), size))
+                    overlay.push_back(covering(gull.boundingRect()));
+            }
+            for (const QRect &drawn : overlay) {
+                QPainter(&painted).fillRect(drawn, Qt::black);
+                QPainter(&expected).fillRect(drawn, Qt::black);
             }
             ASSERT_EQ(differingPixels(painted, expected), 0) << "at " << model.elapsed() << " s";
 
@@ -612,10 +621,27 @@ TEST(JourneyWorldPainter, figuresDrawnThroughThePainterKeepTheirPlaceAmongThePic
                     ++(nearer.rect.intersects(figure.rect) ? coveredLater : clearLater);
                 }
             }
+            // Anything with its shadow well inside the opaque middle of a nearer picture (the test pictures are
+            // opaque over their whole bounds).
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const QRectF &r = journeyPoseBase(entries[i]).rect;
+                const QRectF reach = r.adjusted(-0.4 * r.width() - 8, -8, 0.4 * r.width() + 8, 0.1 * r.height() + 8);
+                for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                    const PatrolPose &nearer = journeyPoseBase(entries[j]);
+                    const QRectF &n = nearer.rect;
+                    if (!std::holds_alternative<JourneyObstacle>(entries[j]) && !patrolPoseLook(nearer).walker
+                        && n.adjusted(0.05 * n.width(), 0.05 * n.height(), -0.05 * n.width(), -0.1 * n.height())
+                               .contains(reach)) {
+                        ++whollyBehind;
+                        break;
+                    }
+                }
+            }
         }
     }
     EXPECT_GT(coveredLater, 0);
     EXPECT_GT(clearLater, 0);
+    EXPECT_GT(whollyBehind, 0);
 }
 
 // The garage's light flickers between 2.3 % and 4.7 % black with the run time and the night lies under one blue
