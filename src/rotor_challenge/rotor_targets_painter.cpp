@@ -2,6 +2,7 @@
 
 #include "rotor_challenge/rotor_model.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/united_rects.h"
 #include "targets/target_materials.h"
 
 #include <QLinearGradient>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace velkor {
 
@@ -208,13 +210,21 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
     const auto onGround = [ground](QPointF p) {
         return QPointF(p.x() + 0.4 * (ground - p.y()), ground + 0.12 * (ground - p.y()));
     };
-    QRegion area;
-    // The turning arms, their plates (with the plate pictures' margins) and their offset shadows; the hub.
+    std::vector<QRect> rects;
+    rects.reserve(64);
+    // The turning arms, their plates and their offset shadows, and the hub: a disc round the hub in bands of rows,
+    // rather than the square it turns in.
     const double reach = armLength + r + 12;
-    area |= covering(QRectF(hub.x() - reach, hub.y() - reach, 2 * reach, 2 * reach));
+    constexpr double bandRows = 32;
+    for (double top = hub.y() - reach; top < hub.y() + reach; top += bandRows) {
+        const double bottom = std::min(hub.y() + reach, top + bandRows);
+        const double off = std::max({0.0, top - hub.y(), hub.y() - bottom});
+        const double half = std::sqrt(std::max(0.0, reach * reach - off * off));
+        rects.push_back(covering(QRectF(QPointF(hub.x() - half, top), QPointF(hub.x() + half, bottom))));
+    }
     // The legs, feet and post down to the ground, and the stand's blurred shadow (three sigmas of 9 and more).
-    area |= covering(QRectF(QPointF(hub.x() - 0.95 * armLength - 32, hub.y() - 8),
-                            QPointF(hub.x() + 0.95 * armLength + 32, ground + 0.095 * armLength + 32)));
+    rects.push_back(covering(QRectF(QPointF(hub.x() - 0.95 * armLength - 32, hub.y() - 8),
+                                    QPointF(hub.x() + 0.95 * armLength + 32, ground + 0.095 * armLength + 32))));
     // The shadows on the ground: the arms' (blurred twelve pixels wide) and the standing plates'.
     QPointF least = onGround(hub);
     QPointF most = least;
@@ -224,7 +234,7 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
         most = QPointF(std::max(most.x(), shadow.x()), std::max(most.y(), shadow.y()));
     }
     const double shadowReach = 0.85 * r + 16;
-    area |= covering(QRectF(least, most).adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach));
+    rects.push_back(covering(QRectF(least, most).adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach)));
     // The plates shot off, while they fall (above the ground only).
     for (int i = 0; i < RotorModel::plateCount; ++i) {
         const std::optional<FallingPlate> fall = fallingPlate(m_model, i, size.height());
@@ -232,14 +242,14 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
             continue;
         const QPointF at = fall->centre;
         const QRectF plate(at.x() - r - 8, at.y() - r - 8, 2 * r + 16, 2 * r + 16);
-        area |= covering(plate.intersected(QRectF(0, 0, size.width(), ground)));
+        rects.push_back(covering(plate.intersected(QRectF(0, 0, size.width(), ground))));
     }
     for (const ShotMarker &marker : m_model.markers()) {
         const double age = m_model.clock() - marker.at;
         const double ring = 5 + 22 * age + 2;
-        area |= covering(QRectF(marker.point.x() - ring, marker.point.y() - ring, 2 * ring, 2 * ring));
+        rects.push_back(covering(QRectF(marker.point.x() - ring, marker.point.y() - ring, 2 * ring, 2 * ring)));
     }
-    return area & QRect(QPoint(0, 0), size.toSize());
+    return unitedRects(rects) & QRect(QPoint(0, 0), size.toSize());
 }
 
 bool RotorTargetsPainter::followsRunTimeOnly() const

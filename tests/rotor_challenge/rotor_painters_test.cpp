@@ -385,6 +385,12 @@ TEST(RotorTargetsPainter, drawsOnlyWhereItSaysItDraws)
         RotorTargetsPainter painter(model);
         startLiveRun(model, true);
         model.advance(size, 1.0);
+        // The rotor turns within a disc: the upper corners of the square round it are left out.
+        const std::optional<QRegion> turning = painter.paintedArea(size);
+        ASSERT_TRUE(turning.has_value());
+        const double corner = 0.85 * (model.arm(size) + model.radius(size));
+        for (const QPointF side : {QPointF(-corner, -corner), QPointF(corner, -corner)})
+            EXPECT_FALSE(turning->contains((model.hub(size) + side).toPoint())) << side.x();
         model.shoot(model.center(1, size), size);
         model.shoot(model.center(4, size), size);
         model.shoot(QPointF(30, 30), size);
