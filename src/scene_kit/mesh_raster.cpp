@@ -336,7 +336,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
             } else if (constant) {
                 overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
             } else {
-                blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
+                blendedSpan<PowerOfTwo>(out, end, texture, walk, shade, *target.scratch, target.wide);
             }
         }
     }

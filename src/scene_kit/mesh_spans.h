@@ -493,10 +493,28 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
 
 // Any texture under a colour that may change along the span: the texel times the colour, laid source-over.
 template <bool PowerOfTwo>
-void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour)
+void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour,
+                 std::vector<quint16> &scratch, bool wide)
 {
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+#if defined(VELKOR_MESH_AVX2)
+    // Along a level texture row: from one mixed row, or straight from the picture.
+    if (wide && walk.dv == 0) {
+        const qint64 lastU = walk.u + walk.du * (end - out - 1);
+        if (mixesOneRow(texture, walk, lastU)) {
+            const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
+            blendedMixedRowAvx2(out, end, row.mixed, walk.u - row.origin, walk.du, colour.at, colour.step);
+        } else {
+            const int y0 = int(walk.v >> 16);
+            blendedLevelRowAvx2<PowerOfTwo>(out, end, texture.row(y0),
+                                            texture.row(following<PowerOfTwo>(y0, texture.height)), texture.width,
+                                            walk.u, walk.du, quint16((walk.v >> 12) & 0xF), colour.at, colour.step);
+        }
+        return;
+    }
+#endif
 #if defined(__SSE2__)
+    Q_UNUSED(scratch);
     const BilinearWeights *weights = bilinearWeights().data();
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi16(255);
@@ -544,6 +562,8 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
              });
     }
 #else
+    Q_UNUSED(scratch);
+    Q_UNUSED(wide);
     for (; out != end; ++out) {
         quint32 levels[4];
         for (int k = 0; k < 4; ++k) {
@@ -717,7 +737,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     Q_UNUSED(fog);
     Q_UNUSED(second);
     Q_UNUSED(share);
-    blendedSpan<PowerOfTwo>(out, end, texture, walk, shade);
+    blendedSpan<PowerOfTwo>(out, end, texture, walk, shade, scratch, false);
 #endif
 }
 

@@ -23,6 +23,7 @@ namespace velkor::mesh_spans {
 
 // Everything called from an AVX2 loop is inlined into it: the loops are the only code built for AVX2.
 #define VELKOR_MESH_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#define VELKOR_MESH_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 // Four pixels' filtered texels from their pairs of vertically mixed texels (16-bit channels, left texel in the low
 // half): `even` holds the first and third pixel's, `odd` the second and fourth's; `lanes` holds the low 32 bits of
@@ -271,9 +272,59 @@ struct StoredTinted {
     }
 };
 
+// Texels under a colour that changes along the span, laid source-over as blendedSpan lays them: the colour's
+// levels walk on pixel by pixel in 1/65536 of a level; a pixel whose colour or product has no alpha keeps the pixel
+// under it, any other is blended (one of full alpha so comes out as the product itself).
+struct LaidBlended {
+    __m256i even; // the colour at the first and third pixel of the next four: [p0 | p2], 32-bit channels
+    __m256i odd;  // and at the second and fourth
+    __m256i step; // four pixels' step, in both halves
+
+    // The colour at the span's first pixel and its step, channels in the pixel value's order.
+    VELKOR_MESH_AVX2_INLINE LaidBlended(const qint32 (&colour)[4], const qint32 (&colourStep)[4])
+    {
+        const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colour));
+        const __m128i by = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colourStep));
+        const __m128i twice = _mm_add_epi32(by, by);
+        // Added as the narrow loop adds, wrapping alike.
+        even = _mm256_inserti128_si256(_mm256_castsi128_si256(at), _mm_add_epi32(at, twice), 1);
+        odd = _mm256_add_epi32(even, _mm256_broadcastsi128_si256(by));
+        step = _mm256_broadcastsi128_si256(_mm_add_epi32(twice, twice));
+    }
+
+    // The next four pixels' colour levels, clamped to 0..255: [p0 p1 | p2 p3].
+    VELKOR_MESH_AVX2_INLINE __m256i levels()
+    {
+        const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(even, 16), _mm256_srai_epi32(odd, 16));
+        even = _mm256_add_epi32(even, step);
+        odd = _mm256_add_epi32(odd, step);
+        return _mm256_min_epi16(_mm256_max_epi16(packed, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+    }
+
+    VELKOR_MESH_AVX2_INLINE void lay(quint32 *out, __m256i low, __m256i high)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lowLevels = levels();
+        const __m256i highLevels = levels();
+        low = divide255Lanes(_mm256_mullo_epi16(low, lowLevels));
+        high = divide255Lanes(_mm256_mullo_epi16(high, highLevels));
+        // Every lane of a pixel that keeps what is under it set, in the pixels' order in memory.
+        const auto keeps = [zero](__m256i levels, __m256i product) VELKOR_MESH_AVX2_LAMBDA {
+            return spreadAlphas(_mm256_or_si256(_mm256_cmpeq_epi16(levels, zero), _mm256_cmpeq_epi16(product, zero)));
+        };
+        const __m256i kept = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(keeps(lowLevels, low), keeps(highLevels, high)), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out));
+        const __m256i under = _mm256_permute4x64_epi64(stored, _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i blended = packedInOrder(LaidOver<false, false>::over(low, _mm256_unpacklo_epi8(under, zero)),
+                                              LaidOver<false, false>::over(high, _mm256_unpackhi_epi8(under, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), _mm256_blendv_epi8(blended, stored, kept));
+    }
+};
+
 // Lays the span [out, end) eight pixels at a time; its last few through a copy of eight, of which only they go back.
 template <typename Pixels, typename Laid>
-VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pixels, const Laid &laid)
+VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pixels, Laid &&laid)
 {
     for (; end - out >= 8; out += 8) {
         const __m256i low = pixels.template four<false>();
@@ -321,6 +372,26 @@ __attribute__((target("avx2"))) void tintedLevelRowAvx2(quint32 *out, quint32 *e
     layInEights(out, end, pixels, StoredTinted(factors));
 }
 
+// blendedSpan along a span that mixesOneRow, as overMixedRowAvx2.
+__attribute__((target("avx2"))) inline void blendedMixedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
+                                                                qint64 along, qint64 step, const qint32 (&colour)[4],
+                                                                const qint32 (&colourStep)[4])
+{
+    MixedRowPixels pixels(mixed, along, step, along + step * (end - out - 1));
+    layInEights(out, end, pixels, LaidBlended(colour, colourStep));
+}
+
+// blendedSpan along a level texture row that does not mix one row, as overLevelRowAvx2.
+template <bool PowerOfTwo>
+__attribute__((target("avx2"))) void blendedLevelRowAvx2(quint32 *out, quint32 *end, const quint32 *upper,
+                                                         const quint32 *lower, int width, qint64 u, qint64 step,
+                                                         quint16 fy, const qint32 (&colour)[4],
+                                                         const qint32 (&colourStep)[4])
+{
+    LevelRowPixels<PowerOfTwo> pixels(upper, lower, width, u, step, fy);
+    layInEights(out, end, pixels, LaidBlended(colour, colourStep));
+}
+
 // tintedSpan along a span that mixesOneRow, as overMixedRowAvx2.
 __attribute__((target("avx2"))) inline void tintedMixedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
                                                                qint64 along, qint64 step, const qint16 (&factors)[8])
@@ -330,6 +401,7 @@ __attribute__((target("avx2"))) inline void tintedMixedRowAvx2(quint32 *out, qui
 }
 
 #undef VELKOR_MESH_AVX2_INLINE
+#undef VELKOR_MESH_AVX2_LAMBDA
 
 } // namespace velkor::mesh_spans
 

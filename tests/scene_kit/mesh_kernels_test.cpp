@@ -55,9 +55,10 @@ QImage treePicture(QSize size)
 
 // A floor of level texture rows: rows of vertices at one texture v each, narrowing towards a horizon so that the
 // near rows are magnified and the far ones shrunk, with the texture running `across` texels per row (negative:
-// mirrored), under `colour` at the near rows and `farColour` at the far ones.
+// mirrored), under `colour` at the near rows and `farColour` at the far ones; `edgeAlpha`, when given, is the alpha
+// at both outer columns, so that the colour changes along every row.
 void floorMesh(QSizeF size, double across, QRgb colour, QRgb farColour, std::vector<MeshVertex> &vertices,
-               std::vector<TexturedMesh::Triangle> &triangles)
+               std::vector<TexturedMesh::Triangle> &triangles, int edgeAlpha = -1)
 {
     const int rows = 9, columns = 5;
     for (int i = 0; i < rows; ++i)
@@ -67,7 +68,10 @@ void floorMesh(QSizeF size, double across, QRgb colour, QRgb farColour, std::vec
             const QPointF position(size.width() / 2 + m * 1.3 * size.width() / depth,
                                    size.height() * (0.25 + 0.75 / depth) + 0.37);
             const QPointF texture(m * across / 2 + 3.3, 57.7 - 11.3 * depth);
-            vertices.push_back({position, texture, i < rows / 2 ? colour : farColour});
+            QRgb here = i < rows / 2 ? colour : farColour;
+            if (edgeAlpha >= 0 && (j == 0 || j == columns - 1))
+                here = qRgba(qRed(here), qGreen(here), qBlue(here), edgeAlpha);
+            vertices.push_back({position, texture, here});
         }
     for (int i = 0; i + 1 < rows; ++i)
         for (int j = 0; j + 1 < columns; ++j) {
@@ -116,11 +120,12 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
     const MeshTexture speckledSquareFloor(speckledPicture(QSize(32, 16)));
     const MeshTexture tree(MeshTexture::padded(treePicture(QSize(23, 17))));
     const MeshTexture bigTree(MeshTexture::padded(treePicture(QSize(70, 50))));
-    const auto floorDrawn = [&](const MeshTexture &texture, double across, QRgb colour, QRgb farColour) {
-        return [&texture, across, colour, farColour](QPainter &painter, QSizeF size) {
+    const auto floorDrawn = [&](const MeshTexture &texture, double across, QRgb colour, QRgb farColour,
+                                int edgeAlpha = -1) {
+        return [&texture, across, colour, farColour, edgeAlpha](QPainter &painter, QSizeF size) {
             std::vector<MeshVertex> vertices;
             std::vector<TexturedMesh::Triangle> triangles;
-            floorMesh(size, across, colour, farColour, vertices, triangles);
+            floorMesh(size, across, colour, farColour, vertices, triangles, edgeAlpha);
             TexturedMeshBatch batch;
             batch.add(texture, vertices, triangles);
             batch.draw(painter);
@@ -151,6 +156,13 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
          floorDrawn(speckledSquareFloor, 800, qRgba(140, 250, 90, 200), qRgb(255, 255, 255))},
         {"translucent floor shrunk, other sides",
          floorDrawn(speckledFloor, -600, qRgb(255, 255, 255), qRgba(70, 60, 50, 90))},
+        // A colour that changes along the rows: blended pixel by pixel.
+        {"opaque floor, clear edges", floorDrawn(opaqueFloor, 50, qRgb(230, 210, 190), qRgb(120, 140, 160), 0)},
+        {"translucent floor, half-clear edges, mirrored",
+         floorDrawn(speckledFloor, -30, qRgba(140, 250, 90, 230), qRgb(255, 255, 255), 90)},
+        {"opaque floor shrunk, clear edges", floorDrawn(opaqueFloor, 900, qRgb(255, 255, 255), qRgb(90, 80, 70), 0)},
+        {"translucent floor shrunk, clear edges",
+         floorDrawn(speckledFloor, -600, qRgb(200, 220, 240), qRgba(70, 60, 50, 200), 0)},
         {"pictures", picturesDrawn(tree, 1)},
         {"pictures at an opacity", picturesDrawn(tree, 0.55)},
         {"pictures in fog", picturesDrawn(tree, 1, 0xFFB2C1A5, 0.4)},
