@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -315,26 +317,24 @@ void PatrolEnvironmentPainter::prepareGround(QPainter &painter, QSizeF size)
     m_groundRows.resize(PatrolGroundMesh::rows);
     m_floorColumns.resize(m_floor.size());
     m_soilColumns.resize(m_soil.size());
-    for (std::size_t k = 0; k < m_floor.size(); ++k) {
-        m_floorColumns[k] = toDevice.map(m_floor[k].position).x();
-        m_soilColumns[k] = toDevice.map(m_soil[k].position).x();
-    }
     bool level = true;
     bool middleOpaque = true;
     for (int i = 0; i < PatrolGroundMesh::rows; ++i) {
         GroundRow &row = m_groundRows[std::size_t(i)];
         row.top = qInf();
         row.bottom = -qInf();
-        for (const std::vector<MeshVertex> *mesh : {&m_floor, &m_soil})
+        for (const auto &[mesh, across] : {std::pair(&m_floor, &m_floorColumns), std::pair(&m_soil, &m_soilColumns)})
             for (int j = 0; j < columns; ++j) {
-                const double y = toDevice.map((*mesh)[std::size_t(i * columns + j)].position).y();
+                const auto k = std::size_t(i * columns + j);
+                const QPointF at = toDevice.map((*mesh)[k].position);
+                (*across)[k] = at.x();
                 // A row not finite reaches every row: its triangles are drawn in every stripe.
-                row.top = std::isfinite(y) ? std::min(row.top, y) : -qInf();
-                row.bottom = std::isfinite(y) ? std::max(row.bottom, y) : qInf();
+                row.top = std::isfinite(at.y()) ? std::min(row.top, at.y()) : -qInf();
+                row.bottom = std::isfinite(at.y()) ? std::max(row.bottom, at.y()) : qInf();
             }
         level = level && row.top == row.bottom;
-        row.middleLeft = toDevice.map(m_soil[std::size_t(i * columns + 1)].position).x();
-        row.middleRight = toDevice.map(m_soil[std::size_t(i * columns + columns - 2)].position).x();
+        row.middleLeft = m_soilColumns[std::size_t(i * columns + 1)];
+        row.middleRight = m_soilColumns[std::size_t(i * columns + columns - 2)];
         for (int j = 1; j < columns - 1; ++j)
             middleOpaque = middleOpaque && qAlpha(m_soil[std::size_t(i * columns + j)].colour) == 255;
     }

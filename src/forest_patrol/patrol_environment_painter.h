@@ -18,8 +18,6 @@
 #include <QRectF>
 
 #include <array>
-#include <span>
-#include <utility>
 #include <vector>
 
 namespace velkor {
