@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,6 +43,41 @@ double ringRadius(double age)
 int mixChannel(int from, int to, double t)
 {
     return static_cast<int>(std::lround(from + (to - from) * t));
+}
+
+// Where a filled path lies, as one rectangle for each band of rows it spans: a trunk that flares at its foot then
+// marks its width row by row rather than the flare's all the way up.
+void addBandsOf(const QPainterPath &path, std::vector<QRect> &rects)
+{
+    constexpr double bandRows = 32;
+    const QPolygonF outline = path.toFillPolygon();
+    const QRectF bounds = outline.boundingRect();
+    for (double top = bounds.top(); top < bounds.bottom(); top += bandRows) {
+        const double bottom = std::min(bounds.bottom(), top + bandRows);
+        double left = INFINITY;
+        double right = -INFINITY;
+        // Each edge's part within the band's rows: its ends there are the farthest it reaches either way.
+        for (qsizetype k = 0; k < outline.size(); ++k) {
+            const QPointF a = outline[k];
+            const QPointF b = outline[(k + 1) % outline.size()];
+            const double from = std::max(top, std::min(a.y(), b.y()));
+            const double to = std::min(bottom, std::max(a.y(), b.y()));
+            if (from > to)
+                continue;
+            if (a.y() == b.y()) {
+                left = std::min({left, a.x(), b.x()});
+                right = std::max({right, a.x(), b.x()});
+                continue;
+            }
+            for (const double y : {from, to}) {
+                const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left <= right)
+            rects.push_back(covering(QRectF(QPointF(left, top), QPointF(right, bottom))));
+    }
 }
 
 } // namespace
@@ -113,6 +149,10 @@ const QRegion &ForestTargetsPainter::coverArea(const std::vector<QPainterPath> &
         constexpr std::size_t frondPaths = 1 + forestLeafletsPerFrond;
         for (std::size_t at = 0; at < cover.size();) {
             const bool frond = trunkByTrunk && at % forestPathsPerTrunk != 0;
+            if (trunkByTrunk && !frond) {
+                addBandsOf(cover[at++], rects);
+                continue;
+            }
             const std::size_t end = frond ? at + frondPaths : at + 1;
             QRectF bounds;
             for (; at < end; ++at)

@@ -1,4 +1,5 @@
 #include "forest_motion/forest_environment_painter.h"
+#include "forest_motion/forest_cover.h"
 #include "forest_motion/forest_model.h"
 #include "forest_motion/forest_targets_painter.h"
 
@@ -182,6 +183,10 @@ TEST(ForestTargetsPainter, drawsOnlyWhereItSaysItDraws)
             ASSERT_TRUE(area.has_value());
             EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0) << "frame " << frame << ", " << size.width() << " wide";
             EXPECT_LT(test::coveredPixels(*area), qint64(size.width()) * size.height() / 2) << "a part of the screen";
+            // A trunk is marked by its width row by row, not by its flared foot's all the way up.
+            for (const double trunk : forestTrunks)
+                EXPECT_FALSE(area->contains(QPointF((trunk + 0.035) * size.width(), 0.15 * size.height()).toPoint()))
+                    << trunk;
             model.advance(QSizeF(size), 0.1);
         }
     }
