@@ -3,7 +3,6 @@
 #include "calibration/camera_calibration.h"
 
 #include <QGraphicsEffect>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -58,52 +57,6 @@ QImage constPartOf(const QImage &image, const QRect &part)
     return QImage(image.constBits() + qsizetype(part.y()) * image.bytesPerLine() + qsizetype(part.x()) * 4,
                   part.width(), part.height(), image.bytesPerLine(), image.format());
 }
-
-// Draws pictures onto the picture a painter paints, one rectangle of its clip at a time. A widget's painter is
-// clipped to the widget's region less the opaque widgets over it, rarely one rectangle, and Qt then blends a
-// picture span by span through its generic path; a painter of our own on the same pixels, clipped to each
-// rectangle in turn, takes the raster engine's straight copy or blend for the same pixels.
-class ByClipRects {
-public:
-    // Usable only for a painter on a picture of one device pixel per logical one, drawing without a transform
-    // beyond whole pixels, a clip, an opacity or a composition mode of its own, under a clip of several rectangles.
-    explicit ByClipRects(QPainter *painter)
-    {
-        QPaintDevice *device = painter->device();
-        const QTransform &transform = painter->deviceTransform();
-        if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1.0
-            || transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
-            || transform.dy() != std::round(transform.dy()) || painter->hasClipping() || painter->opacity() != 1.0
-            || painter->compositionMode() != QPainter::CompositionMode_SourceOver || !painter->paintEngine())
-            return;
-        auto *image = static_cast<QImage *>(device);
-        m_clip = painter->paintEngine()->systemClip() & image->rect();
-        // bits() of a picture shared with another would give a copy, not the pixels the painter paints
-        if (m_clip.rectCount() <= 1 || !image->isDetached())
-            return;
-        m_offset = QPoint(int(transform.dx()), int(transform.dy()));
-        m_pixels = QImage(image->bits(), image->width(), image->height(), image->bytesPerLine(), image->format());
-        m_painter.begin(&m_pixels);
-    }
-
-    bool usable() const { return m_painter.isActive(); }
-
-    // `source` of `picture` at `at` (both in pixels; `at` as the painter given to the constructor takes it).
-    void draw(QPoint at, const QImage &picture, const QRect &source)
-    {
-        const QPoint device = at + m_offset;
-        for (const QRect &rect : m_clip & QRect(device, source.size())) {
-            m_painter.setClipRect(rect);
-            m_painter.drawImage(device, picture, source);
-        }
-    }
-
-private:
-    QRegion m_clip;
-    QPoint m_offset;
-    QImage m_pixels;
-    QPainter m_painter;
-};
 
 } // namespace
 
@@ -176,19 +129,16 @@ protected:
         m_kept.stale = QRect();
         painter->save();
         painter->setWorldTransform(QTransform());
-        // The same pixels, seen as a picture without alpha when all are opaque: copied row by row instead of
-        // blended pixel by pixel, which a full-screen background otherwise costs on every frame of the layers above.
-        QImage opaque;
         if (m_kept.opaque) {
-            opaque = QImage(m_kept.image.constBits(), m_kept.image.width(), m_kept.image.height(),
-                            m_kept.image.bytesPerLine(), QImage::Format_RGB32);
+            // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
+            // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
+            QImage opaque(m_kept.image.constBits(), m_kept.image.width(), m_kept.image.height(),
+                          m_kept.image.bytesPerLine(), QImage::Format_RGB32);
             opaque.setDevicePixelRatio(m_kept.image.devicePixelRatio());
+            painter->drawImage(m_kept.offset, opaque);
+        } else {
+            painter->drawImage(m_kept.offset, m_kept.image);
         }
-        const QImage &shown = m_kept.opaque ? opaque : m_kept.image;
-        if (ByClipRects byRects(painter); byRects.usable() && shown.devicePixelRatio() == 1.0)
-            byRects.draw(m_kept.offset, shown, shown.rect());
-        else
-            painter->drawImage(m_kept.offset, shown);
         painter->restore();
         if (!m_keepsSource)
             m_kept.current = false;
@@ -248,14 +198,9 @@ private:
         const QPointF at(world.dx(), world.dy());
         painter->save();
         painter->setWorldTransform(QTransform());
-        if (ByClipRects byRects(painter); byRects.usable() && ratio == 1.0 && at == QPointF(at.toPoint())) {
-            for (const QRect &part : parts)
-                byRects.draw(part.topLeft() + at.toPoint(), m_band, part);
-        } else {
-            for (const QRect &part : parts) {
-                const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
-                painter->drawImage(target, m_band, QRectF(part));
-            }
+        for (const QRect &part : parts) {
+            const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
+            painter->drawImage(target, m_band, QRectF(part));
         }
         painter->restore();
         return true;

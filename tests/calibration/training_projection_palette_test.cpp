@@ -4,8 +4,6 @@
 #include "support/widget_probe.h"
 
 #include <QPainter>
-#include <QPalette>
-#include <QPixmap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -395,67 +393,4 @@ TEST_F(ProjectionPaletteView, aKeptChildPaintingAllItsPixelsShowsWhatAFreshGrabS
                        {QRect(12, 14, 10, 10), QColor(255, 0, 0, 120)}});
     keptPalette.childPartChanged(QRect(10, 12, 20, 16));
     EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "a part grabbed again";
-}
-
-// Under opaque widgets the palette's clip is several rectangles, and on a picture it draws one at a time through
-// a painter of its own; on any other device (here a pixmap) Qt draws it. Both must show the same pixels, copied
-// or blended, whole or a named area, wherever the palette and the rendering stand.
-TEST_F(ProjectionPaletteView, underOpaqueWidgetsAPictureShowsWhatAPixmapShows)
-{
-    activateStrength(0.3);
-    using Spots = std::vector<std::pair<QRect, QColor>>;
-    const Spots covering = {{QRect(0, 0, 60, 40), QColor(200, 40, 90)}, {QRect(30, 10, 8, 8), Qt::white}};
-    const Spots holed = {{QRect(0, 0, 60, 8), QColor(200, 40, 90)}, {QRect(0, 8, 40, 32), QColor(20, 90, 200, 150)},
-                         {QRect(44, 12, 10, 20), Qt::white}};
-    enum class Kind { kept, fresh, namingItsArea };
-    const struct {
-        const char *name;
-        Kind kind;
-        Spots spots;
-    } cases[] = {
-        {"kept, opaque throughout", Kind::kept, covering},
-        {"kept, see-through in places", Kind::kept, holed},
-        {"grabbed afresh", Kind::fresh, holed},
-        {"naming its area", Kind::namingItsArea, holed},
-    };
-    for (const auto &c : cases) {
-        for (const QPoint renderedAt : {QPoint(0, 0), QPoint(7, 5)}) {
-            SCOPED_TRACE(std::string(c.name) + (renderedAt.isNull() ? "" : ", rendered at an offset"));
-            QWidget host;
-            host.setAttribute(Qt::WA_OpaquePaintEvent);
-            host.resize(90, 60);
-            auto *spots = new ::Spots;
-            auto *palette = new TrainingProjectionPalette(spots, &host, controller.get());
-            palette->setGeometry(10, 6, 60, 40);
-            if (c.kind == Kind::kept)
-                palette->setKeepsChild(true);
-            if (c.kind == Kind::namingItsArea)
-                palette->setChildArea([spots] { return std::optional<QRegion>(spots->area()); });
-            for (const QRect &cover : {QRect(0, 0, 30, 20), QRect(50, 30, 40, 30)}) {
-                auto *panel = new QWidget(&host);
-                panel->setAutoFillBackground(true);
-                QPalette colours = panel->palette();
-                colours.setColor(QPalette::Window, QColor(30, 30, 30));
-                panel->setPalette(colours);
-                panel->setGeometry(cover);
-            }
-            spots->draw(c.spots);
-
-            const auto onPicture = [&] {
-                QImage picture(100, 70, QImage::Format_ARGB32_Premultiplied);
-                picture.fill(QColor(20, 160, 40));
-                host.render(&picture, renderedAt);
-                return picture;
-            };
-            const auto onPixmap = [&] {
-                QPixmap pixmap(100, 70);
-                pixmap.fill(QColor(20, 160, 40));
-                host.render(&pixmap, renderedAt);
-                return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            };
-            const QImage expected = onPixmap();
-            EXPECT_EQ(onPicture(), expected) << "first grab";
-            EXPECT_EQ(onPicture(), expected) << "drawn again";
-        }
-    }
 }
