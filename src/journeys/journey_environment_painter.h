@@ -16,6 +16,7 @@
 #include <QLineF>
 #include <QPointer>
 #include <QPolygonF>
+#include <QRect>
 #include <QRgb>
 
 #include <memory>
@@ -48,6 +49,10 @@ public:
     // The night street shows from this share of the height, fully at the second.
     static constexpr double beamFadeFrom = 0.58;
     static constexpr double beamFadeTo = 0.88;
+    // The vignette over every route but the storm: this colour at the top, clear at 0.45 of the height, the second
+    // at the bottom.
+    static constexpr QRgb vignetteTop = 0x44061219;
+    static constexpr QRgb vignetteBottom = 0x33081116;
 
     explicit JourneyEnvironmentPainter(const JourneyModel *model = nullptr);
     ~JourneyEnvironmentPainter() override;
@@ -121,6 +126,10 @@ public:
     void paintNightGround(QPainter &painter, QSizeF size);
     // Where the backdrop is drawn: the whole area at night, else a band a little wider than the scene at the top.
     QRectF backdropRect(QSizeF size) const;
+    // The vignette laid over the scene as the gradient fill lays it (fillVignette). Where the painter sits on whole
+    // pixels within one rectangle, each row's colour is taken once per place from the fill itself and laid over the
+    // row's pixels straight: the raster engine would fetch and blend the gradient pixel by pixel.
+    void paintVignette(QPainter &painter, QSizeF size);
 
 private:
     void paintStorm(QPainter &painter, QSizeF size);
@@ -180,6 +189,11 @@ private:
     // The night floor drawn before it is faded and cut to the beam.
     QImage m_beamLayer;
     BeamMask m_beamMask;
+    // The premultiplied colour the vignette lays on each device row of the scene, for the scene's place in device
+    // pixels and the antialiasing they were taken with.
+    std::vector<QRgb> m_vignetteRows;
+    QRect m_vignetteArea;
+    bool m_vignetteAntialiased = false;
 };
 
 } // namespace velkor
