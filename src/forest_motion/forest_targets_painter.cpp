@@ -147,10 +147,11 @@ const QRegion &ForestTargetsPainter::coverArea(const std::vector<QPainterPath> &
         // than one for each of the 268 paths, for a few more pixels round each frond.
         const bool trunkByTrunk = cover.size() == std::size_t(forestCoverPathCount);
         constexpr std::size_t frondPaths = 1 + forestLeafletsPerFrond;
+        std::vector<QPainterPath> trunks;
         for (std::size_t at = 0; at < cover.size();) {
             const bool frond = trunkByTrunk && at % forestPathsPerTrunk != 0;
             if (trunkByTrunk && !frond) {
-                addBandsOf(cover[at++], rects);
+                trunks.push_back(cover[at++]);
                 continue;
             }
             const std::size_t end = frond ? at + frondPaths : at + 1;
@@ -159,7 +160,15 @@ const QRegion &ForestTargetsPainter::coverArea(const std::vector<QPainterPath> &
                 bounds |= cover[at].boundingRect();
             rects.push_back(covering(bounds));
         }
-        m_coverArea = unitedRects(rects);
+        // The trunks stand still while the ferns sway: their bands are worked out again only for other trunks.
+        if (trunks != m_areaTrunks) {
+            std::vector<QRect> bands;
+            for (const QPainterPath &trunk : trunks)
+                addBandsOf(trunk, bands);
+            m_trunkArea = unitedRects(bands);
+            m_areaTrunks = std::move(trunks);
+        }
+        m_coverArea = unitedRects(rects) | m_trunkArea;
         m_areaCover = cover;
     }
     return m_coverArea;

@@ -84,6 +84,8 @@ private:
     StaticLayerPicture m_fronds;
     mutable std::vector<QPainterPath> m_areaCover; // the cover paths m_coverArea was worked out from
     mutable QRegion m_coverArea;
+    mutable std::vector<QPainterPath> m_areaTrunks; // the trunk paths m_trunkArea was worked out from
+    mutable QRegion m_trunkArea;
 };
 
 } // namespace velkor
