@@ -154,8 +154,7 @@ void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
         return;
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size));
-    for (const PatrolPose &pose : m_model.poses(size))
-        drawPose(painter, size, pose);
+    drawPoses(painter, size);
     drawQueued(painter);
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -173,6 +172,12 @@ void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
         paintInRowBands(painter, QRectF(QPointF(0, 0), size),
                         [&](QPainter &p) { p.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(veil)); });
     painter.restore();
+}
+
+void PatrolWorldPainter::drawPoses(QPainter &painter, QSizeF size)
+{
+    for (const PatrolPose &pose : m_model.poses(size))
+        drawPose(painter, size, pose);
 }
 
 std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const

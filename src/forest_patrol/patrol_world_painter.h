@@ -4,7 +4,7 @@
 // that the model lists as poses, drawn farthest first so nearer ones cover farther ones (the model's hit test walks
 // the same list nearest first, so what is drawn in front takes the shot); then the rings of recent shots and, once
 // an opponent has reached the shooter, a red veil. It reads the model only. The journeys' world painter extends it
-// and draws its own poses through drawPose.
+// and draws its own list of poses through drawPoses.
 
 #include "forest_patrol/patrol_model_pose.h"
 #include "scene_framework/scene_painter.h"
@@ -60,6 +60,9 @@ public:
 
 protected:
     const PatrolModel &model() const { return m_model; }
+    // Draws the model's poses farthest first, each through drawPose; paint calls it before its last drawQueued. A
+    // painter with a pose list of its own draws that instead.
+    virtual void drawPoses(QPainter &painter, QSizeF size);
     // Where drawPose draws `pose`: its picture or walker frames and its shadow; empty when it is culled.
     QRectF poseArea(QSizeF size, const PatrolPose &pose) const;
     // A pose's shadow, picture or walker frames are queued.

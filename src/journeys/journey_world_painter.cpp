@@ -104,12 +104,6 @@ QRectF puffRect(const MeshTexture &puff, const JourneyWorldPainter::Puff &p)
     return QRectF(p.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
 }
 
-bool samePose(const PatrolPose &a, const PatrolPose &b)
-{
-    return a.rect == b.rect && a.sprite == b.sprite && a.depth == b.depth && a.poseClass == b.poseClass &&
-           a.frame == b.frame && a.flip == b.flip;
-}
-
 } // namespace
 
 JourneyWorldPainter::JourneyWorldPainter(const JourneyModel &model)
@@ -122,10 +116,8 @@ void JourneyWorldPainter::paint(QPainter &painter, QSizeF size)
     if (size.isEmpty())
         return;
     m_entries = m_journey.journeyPoses(size);
-    m_cursor = 0;
     m_size = size;
-    findShownPixels(painter, size);
-    PatrolWorldPainter::paint(painter, size); // its last drawQueued draws what is placed
+    PatrolWorldPainter::paint(painter, size); // places the list through drawPoses; its last drawQueued draws it
     m_entries.clear();
     m_entryPixels.clear();
     painter.save();
@@ -284,31 +276,19 @@ bool JourneyWorldPainter::withinCores(const QRect &pixels) const
     });
 }
 
-const JourneyPoseEntry *JourneyWorldPainter::entryFor(const PatrolPose &pose)
-{
-    // The patrol paint hands the poses over in the list's order, so the next entry is the one; a pose from
-    // elsewhere is looked for in the whole list.
-    if (m_cursor < m_entries.size() && samePose(journeyPoseBase(m_entries[m_cursor]), pose))
-        return &m_entries[m_cursor++];
-    for (const JourneyPoseEntry &entry : m_entries) {
-        if (samePose(journeyPoseBase(entry), pose))
-            return &entry;
-    }
-    return nullptr;
-}
-
 bool JourneyWorldPainter::drawnThroughPainter(const JourneyPoseEntry &entry)
 {
     return std::holds_alternative<JourneyObstacle>(entry) || patrolPoseLook(journeyPoseBase(entry)).walker;
 }
 
-void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
+void JourneyWorldPainter::drawPoses(QPainter &painter, QSizeF size)
 {
-    if (const JourneyPoseEntry *entry = entryFor(pose)) {
-        const QRect &pixels = m_entryPixels[std::size_t(entry - m_entries.data())];
+    findShownPixels(painter, size);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const QRect &pixels = m_entryPixels[i];
         if (pixels.isEmpty())
-            return; // drawEntry draws nothing of it, or nearer pictures cover all it draws
-        Placed placed{entry, pixels, 0, drawnThroughPainter(*entry)};
+            continue; // drawEntry draws nothing of it, or a nearer picture covers all it draws
+        Placed placed{&m_entries[i], pixels, 0, drawnThroughPainter(m_entries[i])};
         for (const Placed &earlier : m_raising) {
             if (earlier.pixels.intersects(placed.pixels))
                 placed.round = std::max(placed.round, earlier.round + (earlier.figure && !placed.figure ? 1 : 0));
@@ -317,9 +297,12 @@ void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolP
         if (placed.figure || placed.round > 0)
             m_raising.push_back(placed);
         m_rounds = std::max(m_rounds, placed.round + 1);
-        return;
     }
-    // A pose from elsewhere comes after everything placed.
+}
+
+void JourneyWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
+{
+    // After everything placed.
     drawQueued(painter);
     switch (pose.poseClass) {
     case PatrolPoseClass::patrol:

@@ -56,8 +56,7 @@ public:
     std::optional<QRegion> paintedArea(QSizeF size) const override;
     // The garage's flickering light and the night's tint, which paint leaves to the host.
     std::optional<QColor> veil() const override;
-    // A pose of the list being painted is placed as its entry and drawn by drawQueued (see Placed); any other is
-    // drawn at once, after everything placed, as drawEntry draws it.
+    // A pose from elsewhere than the route's list, drawn at once after everything placed, as drawEntry draws it.
     void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;
     // One entry of the route's pose list, by its class and picture code, drawn at once: its pictures queued as
     // drawPose's are, or the queue drawn first and then the entry through the painter.
@@ -109,7 +108,8 @@ private:
     void drawJourneyWalker(QPainter &painter, const PatrolPose &pose);
     void drawWalkerShadow(QPainter &painter, const PatrolPose &pose, double aspect);
     void paintOverlay(QPainter &painter, QSizeF size);
-    const JourneyPoseEntry *entryFor(const PatrolPose &pose);
+    // Places each entry of the route's list in its round of drawing (see Placed).
+    void drawPoses(QPainter &painter, QSizeF size) override;
     // For each entry of the list being painted, the device pixels it may touch (empty: it draws nothing), emptied
     // too for one whose pixels all lie in the opaque core of a nearer picture: it would set every pixel the entry
     // drew to its own.
@@ -117,11 +117,10 @@ private:
     bool withinCores(const QRect &pixels) const;
 
     const JourneyModel &m_journey;
-    // The list being painted, matched in order to the poses the patrol paint hands to drawPose.
+    // The list being painted.
     std::vector<JourneyPoseEntry> m_entries;
     std::vector<QRect> m_entryPixels; // findShownPixels's, one per entry
     std::vector<QRect> m_cores;       // the opaque cores met while finding them, nearest first
-    std::size_t m_cursor = 0;
     // An entry of the list being painted, placed in a round of drawing. A figure drawn through the painter in the
     // list's order would have the queue drawn before it: a round of the rasteriser's threads and a layer laid for
     // every walker and obstacle. Each round instead queues its pictures, draws the queue, then draws its figures;
