@@ -777,6 +777,13 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     // lanes, then one by one.
     for (int i = 0; i < count; x = 0) {
         const int end = i + std::min(count - i, texture.width - x);
+#if defined(VELKOR_MESH_AVX2)
+        if (wide) {
+            const int done = mixAlphasAvx2(mixed + i, upper + 4 * x, lower + 4 * x, end - i, quint16(fy));
+            i += done;
+            x += done;
+        }
+#endif
 #if defined(__SSE2__)
         for (; i + 8 <= end; i += 8, x += 8)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i),
@@ -811,6 +818,10 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     // mixed alphas, which one multiply-add filters. The walk fits 32 bits while the mixed row is shorter than
     // 32768 texels; the lanes wrap past the span's end, where nothing reads them.
     if (count < 32768) {
+#if defined(VELKOR_MESH_AVX2)
+        if (wide)
+            out = shadowEightsAvx2(out, end, mixed, along, step, factor);
+#endif
         __m128i lanes = _mm_set_epi32(int(along + 3 * step), int(along + 2 * step), int(along + step), int(along));
         const __m128i laneStep = _mm_set1_epi32(int(4 * step));
         const __m128i sixteen = _mm_set1_epi32(16);

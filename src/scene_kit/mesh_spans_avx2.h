@@ -392,6 +392,77 @@ __attribute__((target("avx2"))) void blendedLevelRowAvx2(quint32 *out, quint32 *
     layInEights(out, end, pixels, LaidBlended(colour, colourStep));
 }
 
+// The alphas of `count` texels of two rows from x on (within the row) mixed by the vertical weight, as shadowSpan
+// mixes them: sixteen to a pass. Gives how many it mixed, a multiple of sixteen; the rest are left to the caller.
+__attribute__((target("avx2"))) inline int mixAlphasAvx2(quint16 *into, const uchar *upper, const uchar *lower,
+                                                         int count, quint16 fy)
+{
+    const __m256i upperShare = _mm256_set1_epi16(qint16(16 - fy));
+    const __m256i lowerShare = _mm256_set1_epi16(qint16(fy));
+    const auto alphas = [](const uchar *texels) VELKOR_MESH_AVX2_LAMBDA {
+        const __m256i low = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels)), 24);
+        const __m256i high = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels + 32)), 24);
+        return _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + i),
+                            _mm256_add_epi16(_mm256_mullo_epi16(alphas(upper + 4 * i), upperShare),
+                                             _mm256_mullo_epi16(alphas(lower + 4 * i), lowerShare)));
+    return i;
+}
+
+// shadowSpan's pixels eight at a time from its mixed alphas, as its four-pixel loop lays them: the walk counted
+// from the mixed row's first texel in `along`, which moves on alike. Gives where it stopped, fewer than eight
+// pixels before `end`.
+__attribute__((target("avx2"))) inline quint32 *shadowEightsAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
+                                                                 qint64 &along, qint64 step, quint32 factor)
+{
+    __m256i lanes = _mm256_setr_epi32(int(along), int(along + step), int(along + 2 * step), int(along + 3 * step),
+                                      int(along + 4 * step), int(along + 5 * step), int(along + 6 * step),
+                                      int(along + 7 * step));
+    const __m256i laneStep = _mm256_set1_epi32(int(8 * step));
+    const __m256i sixteen = _mm256_set1_epi32(16);
+    const __m256i fraction = _mm256_set1_epi32(0xF);
+    const __m256i scale = _mm256_set1_epi32(int(factor));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    // Two pixels, each alpha spread over its four channels: each channel kept by 255 − a, and a added to the alpha.
+    const auto darken = [&](__m256i under, __m256i spread) VELKOR_MESH_AVX2_LAMBDA {
+        return _mm256_add_epi16(_mm256_and_si256(spread, alphaLanes),
+                                divide255Lanes(_mm256_mullo_epi16(under, _mm256_sub_epi16(full, spread))));
+    };
+    const auto pair = [&]() VELKOR_MESH_AVX2_LAMBDA {
+        int both; // mixed[at] in the low half, mixed[at + 1] in the high half
+        std::memcpy(&both, mixed + (along >> 16), sizeof both);
+        along += step;
+        return both;
+    };
+    for (; end - out >= 8; out += 8) {
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(lanes, 12), fraction);
+        lanes = _mm256_add_epi32(lanes, laneStep);
+        const __m256i weights = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(sixteen, fx));
+        const int p0 = pair(), p1 = pair(), p2 = pair(), p3 = pair(), p4 = pair(), p5 = pair(), p6 = pair(),
+                  p7 = pair();
+        const __m256i filtered =
+            _mm256_srli_epi32(_mm256_madd_epi16(_mm256_setr_epi32(p0, p1, p2, p3, p4, p5, p6, p7), weights), 8);
+        // filtered × factor stays within the low 16 bits of each lane.
+        const __m256i alphas = _mm256_srli_epi32(_mm256_mullo_epi16(filtered, scale), 8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1)
+            continue;
+        const __m256i packed = _mm256_packs_epi32(alphas, alphas);
+        const __m256i doubled = _mm256_unpacklo_epi16(packed, packed); // a0 a0 … a3 a3 | a4 a4 … a7 a7
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out));
+        // [u0 u1 | u4 u5] and [u2 u3 | u6 u7], packed back in order.
+        const __m256i result =
+            _mm256_packus_epi16(darken(_mm256_unpacklo_epi8(under, zero), _mm256_unpacklo_epi32(doubled, doubled)),
+                                darken(_mm256_unpackhi_epi8(under, zero), _mm256_unpackhi_epi32(doubled, doubled)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), result);
+    }
+    return out;
+}
+
 // tintedSpan along a span that mixesOneRow, as overMixedRowAvx2.
 __attribute__((target("avx2"))) inline void tintedMixedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
                                                                qint64 along, qint64 step, const qint16 (&factors)[8])

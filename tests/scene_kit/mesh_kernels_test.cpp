@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -50,6 +51,19 @@ QImage treePicture(QSize size)
             picture.setPixel(x, y, clear ? 0u : qPremultiply(qRgba((x * 29) % 256, (y * 17) % 256, 90, alpha)));
         }
     }
+    return picture;
+}
+
+// A soft shadow: black at an alpha that falls off from the middle, in rings.
+QImage ringedShadowPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const double dx = (x + 0.5) / size.width() - 0.5, dy = (y + 0.5) / size.height() - 0.5;
+            const double fall = 1 - 4 * (dx * dx + dy * dy);
+            picture.setPixel(x, y, qRgba(0, 0, 0, std::max(0, int(255 * fall * (0.7 + 0.3 * std::sin(9 * fall))))));
+        }
     return picture;
 }
 
@@ -120,6 +134,8 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
     const MeshTexture speckledSquareFloor(speckledPicture(QSize(32, 16)));
     const MeshTexture tree(MeshTexture::padded(treePicture(QSize(23, 17))));
     const MeshTexture bigTree(MeshTexture::padded(treePicture(QSize(70, 50))));
+    const MeshTexture shadow(MeshTexture::padded(ringedShadowPicture(QSize(61, 9))));
+    ASSERT_TRUE(shadow.isShadow());
     const auto floorDrawn = [&](const MeshTexture &texture, double across, QRgb colour, QRgb farColour,
                                 int edgeAlpha = -1) {
         return [&texture, across, colour, farColour, edgeAlpha](QPainter &painter, QSizeF size) {
@@ -168,6 +184,8 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
         {"pictures in fog", picturesDrawn(tree, 1, 0xFFB2C1A5, 0.4)},
         {"pictures in fog at an opacity", picturesDrawn(bigTree, 0.7, 0xFF405060, 0.25)},
         {"large pictures shrunk", picturesDrawn(bigTree, 1)},
+        {"shadows", picturesDrawn(shadow, 1)},
+        {"shadows at an opacity", picturesDrawn(shadow, 0.45)},
     };
     const QImage ground = groundPicture(canvas);
     // Whole, and through clips that cut the spans mid-way (a picture painted through a clip of one rectangle still
