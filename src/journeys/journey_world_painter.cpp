@@ -372,14 +372,15 @@ void JourneyWorldPainter::drawRoundFigures(QPainter &painter, int round)
         for (; drawn < end; ++drawn)
             drawPainted(painter, m_size, *m_roundFigures[drawn]);
     };
-    if (!m_crowd.empty()) {
-        m_walker.paintCrowd(painter, m_crowd, [&](std::size_t i) {
-            drawUpTo(m_crowdFigures[i]);
-            const PatrolPose &pose = journeyPoseBase(*m_roundFigures[drawn]);
-            drawWalkerShadow(painter, pose, pose.rect.height() > 0 ? pose.rect.width() / pose.rect.height() : 0.5);
-            ++drawn; // the walker, laid by the crowd next
-        });
-    }
+    const auto beforeWalker = [&](std::size_t i) {
+        drawUpTo(m_crowdFigures[i]);
+        const PatrolPose &pose = journeyPoseBase(*m_roundFigures[drawn]);
+        drawWalkerShadow(painter, pose, pose.rect.height() > 0 ? pose.rect.width() / pose.rect.height() : 0.5);
+        ++drawn; // the walker, laid by the crowd next
+    };
+    // Handed over with one reference, which std::function keeps in its own room without allocating.
+    if (!m_crowd.empty())
+        m_walker.paintCrowd(painter, m_crowd, [&beforeWalker](std::size_t i) { beforeWalker(i); });
     drawUpTo(m_roundFigures.size());
 }
 
