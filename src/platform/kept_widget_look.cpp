@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace velkor {
 
@@ -345,11 +346,10 @@ private:
     mutable LayerRecordingEngine m_engine;
 };
 
-// Two backdrops a look is checked over: opaque noise, and translucent noise of every alpha.
-QImage backdrop(QSize size, bool translucent)
+// The backdrops a look is checked over: noise, opaque or of every alpha, from `seed`.
+QImage backdrop(QSize size, bool translucent, std::uint32_t seed)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    std::uint32_t seed = translucent ? 0x9e3779b9u : 0x85ebca6bu;
     for (int y = 0; y < image.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -477,10 +477,11 @@ std::vector<KeptWidgetLook::Step> KeptWidgetLook::record(QImage::Format target)
     // Checked over backdrops of the picture the widget is painted into: blending differs from one pixel format
     // to another.
     const bool opaqueOnly = QImage::toPixelFormat(target).alphaUsage() != QPixelFormat::UsesAlpha;
-    for (const bool translucent : {false, true}) {
+    const std::pair<bool, std::uint32_t> backdrops[] = {{false, 0x85ebca6bu}, {false, 0xc2b2ae35u}, {true, 0x9e3779b9u}};
+    for (const auto [translucent, seed] : backdrops) {
         if (translucent && opaqueOnly)
             continue;
-        const QImage beneath = backdrop(size, translucent).convertToFormat(target);
+        const QImage beneath = backdrop(size, translucent, seed).convertToFormat(target);
         QImage own = beneath;
         m_recording = true;
         m_widget->render(&own, QPoint(), QRegion(), {});

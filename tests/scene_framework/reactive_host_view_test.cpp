@@ -6,6 +6,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/atomic_file.h"
 #include "platform/json_io.h"
+#include "platform/kept_widget_look.h"
 #include "platform/number_format.h"
 #include "scene_framework/arena_statistics_dialog.h"
 #include "scene_framework/reactive_host_controls_bar.h"
@@ -30,6 +31,7 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <functional>
 #include <vector>
 
 namespace velkor {
@@ -625,6 +627,58 @@ public:
     RunTimeBackdrop() : CountingBackdrop(true) {}
     bool followsRunTimeOnly() const override { return true; }
 };
+
+// The bars' buttons and the host's texts are copied from looks kept once a look showed twice: the frame drawn from
+// the copies is the frame the widgets paint themselves, at rest, with the pointer over a button and pressing it.
+TEST_F(ReactiveHostViewTest, keptLooksOfTheBarsPaintTheFrameTheWidgetsPaint)
+{
+    SteelArenaScreen *screen = open(steelArenaDefinition());
+    ReactiveHostView &view = screen->view();
+    settle();
+    const auto frameOf = [&] {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        view.render(&image);
+        return image;
+    };
+    // The frame with every widget painting itself: the keepers stop watching for it.
+    const auto ownFrame = [&] {
+        const QList<KeptWidgetLook *> keepers = view.findChildren<KeptWidgetLook *>();
+        for (KeptWidgetLook *keeper : keepers) {
+            auto *widget = static_cast<QWidget *>(keeper->parent());
+            widget->removeEventFilter(keeper);
+            widget->parentWidget()->removeEventFilter(keeper);
+        }
+        const QImage own = frameOf();
+        for (KeptWidgetLook *keeper : keepers) {
+            auto *widget = static_cast<QWidget *>(keeper->parent());
+            widget->installEventFilter(keeper);
+            widget->parentWidget()->installEventFilter(keeper);
+        }
+        return own;
+    };
+    QPushButton *times = view.controlsBar()->timesButton();
+    ASSERT_NE(KeptWidgetLook::of(times), nullptr);
+    ASSERT_NE(KeptWidgetLook::of(view.header()->findChild<QToolButton *>()), nullptr);
+    const QPoint inside = times->rect().center();
+    const std::pair<const char *, std::function<void()>> states[] = {
+        {"at rest", [] {}},
+        {"pointer over the timer button", [&] { QTest::mouseMove(times, inside); }},
+        {"timer button pressed", [&] { QTest::mousePress(times, Qt::LeftButton, Qt::NoModifier, inside); }},
+    };
+    for (const auto &[state, reach] : states) {
+        reach();
+        settle();
+        const int copied = KeptWidgetLook::of(times)->copiedPaints();
+        for (int paint = 0; paint < 3; ++paint)
+            frameOf();
+        EXPECT_GT(KeptWidgetLook::of(times)->copiedPaints(), copied) << state;
+        EXPECT_EQ(frameOf(), ownFrame()) << state;
+    }
+    EXPECT_TRUE(times->underMouse());
+    EXPECT_TRUE(times->isDown());
+    QTest::mouseRelease(times, Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40)); // let go outside: no click
+}
 
 class RestingSceneTest : public ReactiveHostViewTest {
 protected:
