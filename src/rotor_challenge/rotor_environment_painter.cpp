@@ -140,6 +140,7 @@ void RotorEnvironmentPainter::fit(QSizeF size, double ratio)
     const QSize device(std::max(1, int(std::lround(size.width() * ratio))),
                        std::max(1, int(std::lround(size.height() * ratio))));
     m_texture = TexturedMesh::coverFitted(m_picture, device);
+    m_deviceRows = m_texture.height();
     if (!m_texture.isNull()) {
         {
             QPainter painter(&m_texture);
@@ -209,6 +210,8 @@ void RotorEnvironmentPainter::fitCrowns()
         crowns->pixels = QImage(width, height, QImage::Format_RGB32);
         crowns->vertices = m_vertices;
     }
+    // The crowns' rows are drawn from m_crowns from now on: the texture keeps only the rows below them.
+    m_texture = height < m_texture.height() ? m_texture.copy(0, height, width, m_texture.height() - height) : QImage();
 }
 
 void RotorEnvironmentPainter::placeVertices(CrownRows &crowns, int step) const
@@ -335,12 +338,12 @@ void RotorEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         return;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     fit(size, ratio);
-    if (m_texture.isNull())
+    const int rowsDrawn = m_crowns.isNull() ? 0 : m_crowns.height();
+    if (m_deviceRows == 0)
         return;
     const bool moving = m_model && m_model->motion();
     // The still frame shows the trees and birds as they stand at clock 0.
     const double e = moving ? m_model->clock() : 0.0;
-    const int rowsDrawn = m_crowns.isNull() ? 0 : m_crowns.height();
     if (rowsDrawn > 0) {
         const int step = moving ? swayStep(e) : 0;
         showStep(step);
@@ -349,11 +352,10 @@ void RotorEnvironmentPainter::paint(QPainter &painter, QSizeF size)
             prepareStep(step + 1);
     }
     const double across = size.width();
-    const double deviceToScene = size.height() / m_texture.height();
-    if (rowsDrawn < m_texture.height()) {
+    const double deviceToScene = size.height() / m_deviceRows;
+    if (!m_texture.isNull()) {
         const double top = rowsDrawn * deviceToScene;
-        painter.drawImage(QRectF(0, top, across, size.height() - top), m_texture,
-                          QRectF(0, rowsDrawn, m_texture.width(), m_texture.height() - rowsDrawn));
+        painter.drawImage(QRectF(0, top, across, size.height() - top), m_texture, QRectF(m_texture.rect()));
     }
     if (rowsDrawn > 0)
         painter.drawImage(QRectF(0, 0, across, rowsDrawn * deviceToScene), m_shown.pixels,

@@ -84,7 +84,9 @@ private:
     QPointer<const RotorModel> m_model;
     QSizeF m_size;
     double m_ratio = 0;
-    QImage m_texture;                               // picture and veil at the scene size, in device pixels
+    // Picture and veil at the scene size in device pixels; once the crowns are fitted, only the rows below them.
+    QImage m_texture;
+    int m_deviceRows = 0; // the scene's height in device pixels
     std::vector<double> m_weights;                  // per vertex, row by row
     std::vector<MeshVertex> m_vertices;             // unswayed; the texture points are into m_crowns
     std::vector<TexturedMesh::Triangle> m_triangles; // of the cells with a swaying corner
