@@ -159,14 +159,21 @@ __attribute__((target("avx2"))) inline void mixRowAvx2(quint16 *into, const quin
 {
     const __m256i top = _mm256_set1_epi16(qint16(16 - fy));
     const __m256i bottom = _mm256_set1_epi16(qint16(fy));
+    const auto four = [&](int from, int at) VELKOR_MESH_AVX2_LAMBDA {
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + from)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + from)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + 4 * at),
+                            _mm256_add_epi16(_mm256_mullo_epi16(a, top), _mm256_mullo_epi16(b, bottom)));
+    };
     for (int done = 0; done < count; x = 0) {
         const int end = done + std::min(count - done, width - x);
-        for (; done + 4 <= end; done += 4, x += 4) {
-            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x)));
-            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + 4 * done),
-                                _mm256_add_epi16(_mm256_mullo_epi16(a, top), _mm256_mullo_epi16(b, bottom)));
+        // Eight texels to a pass, then four.
+        for (; done + 8 <= end; done += 8, x += 8) {
+            four(x, done);
+            four(x + 4, done + 4);
         }
+        for (; done + 4 <= end; done += 4, x += 4)
+            four(x, done);
         for (; done < end; ++done, ++x) {
             const __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(upper[x])));
             const __m128i b = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(lower[x])));
