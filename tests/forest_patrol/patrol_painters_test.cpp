@@ -235,7 +235,7 @@ public:
 // A nearer cover hides what lies wholly inside its opaque core, so each core pixel must come out as the cover's own
 // pixel whatever lay under it: drawn over black and over white, the same opaque pixel. The bundled pine, birch and
 // shrub, trimmed and faded or whole, leaning either way, mirrored, far in the haze, drawn from their full pictures
-// and from smaller ones, at pixel ratios 1 and 2.
+// and from smaller ones, at pixel ratios 1, 1.25 and 2.
 TEST(PatrolWorldPainter, aCoversOpaqueCoreShowsNothingOfWhatLiesUnder)
 {
     auto model = walkingModel(bundled(), 0);
@@ -256,9 +256,9 @@ TEST(PatrolWorldPainter, aCoversOpaqueCoreShowsNothingOfWhatLiesUnder)
         {"shrub leaning right", 2, QRectF(40.4, 300.6, 300.2, 210.3), 0.03, false, 12},
         {"small far shrub", 2, QRectF(700.6, 270.4, 60.7, 42.1), -0.01, true, 60},
     };
-    for (const double ratio : {1.0, 2.0}) {
+    for (const double ratio : {1.0, 1.25, 2.0}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (ratio > 1 ? " at ratio 2" : ""));
+            SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio));
             PatrolPose pose = coverPose(c.rect, c.sprite, c.flip);
             pose.sway = c.sway;
             pose.depth = c.depth;
