@@ -124,7 +124,8 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     }
     findBareRows(painter, size);
     // The ground's rows change whole on every frame of the walk: they are shared out, each stripe laid in order.
-    paintInRowStripes(painter, area, [this, size](QPainter &p) { paintRows(p, size); });
+    // Size by reference, so that the function object holds no allocation.
+    paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); });
     painter.restore();
 }
 
