@@ -46,37 +46,45 @@ int mixChannel(int from, int to, double t)
 }
 
 // Where a filled path lies, as one rectangle for each band of rows it spans: a trunk that flares at its foot then
-// marks its width row by row rather than the flare's all the way up.
+// marks its width row by row rather than the flare's all the way up. The bands are whole rows that meet without
+// overlapping, so each is one rectangle of the region; antialiased edges and rounding take a few pixels more.
 void addBandsOf(const QPainterPath &path, std::vector<QRect> &rects)
 {
-    constexpr double bandRows = 32;
+    constexpr int bandRows = 64;
+    constexpr double margin = 4;
     const QPolygonF outline = path.toFillPolygon();
     const QRectF bounds = outline.boundingRect();
-    for (double top = bounds.top(); top < bounds.bottom(); top += bandRows) {
-        const double bottom = std::min(bounds.bottom(), top + bandRows);
+    const int first = int(std::floor(bounds.top() - margin));
+    const int end = int(std::ceil(bounds.bottom() + margin));
+    for (int top = first; top < end; top += bandRows) {
+        const int bottom = std::min(end, top + bandRows);
+        // The rows the band's pixels see, and the margin above and below them.
+        const double from = std::max(bounds.top(), top - margin);
+        const double to = std::min(bounds.bottom(), bottom + margin);
         double left = INFINITY;
         double right = -INFINITY;
-        // Each edge's part within the band's rows: its ends there are the farthest it reaches either way.
+        // Each edge's part within those rows: its ends there are the farthest it reaches either way.
         for (qsizetype k = 0; k < outline.size(); ++k) {
             const QPointF a = outline[k];
             const QPointF b = outline[(k + 1) % outline.size()];
-            const double from = std::max(top, std::min(a.y(), b.y()));
-            const double to = std::min(bottom, std::max(a.y(), b.y()));
-            if (from > to)
+            const double low = std::max(from, std::min(a.y(), b.y()));
+            const double high = std::min(to, std::max(a.y(), b.y()));
+            if (low > high)
                 continue;
             if (a.y() == b.y()) {
                 left = std::min({left, a.x(), b.x()});
                 right = std::max({right, a.x(), b.x()});
                 continue;
             }
-            for (const double y : {from, to}) {
+            for (const double y : {low, high}) {
                 const double x = a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
         }
         if (left <= right)
-            rects.push_back(covering(QRectF(QPointF(left, top), QPointF(right, bottom))));
+            rects.push_back(QRect(QPoint(int(std::floor(left - margin)), top),
+                                  QPoint(int(std::ceil(right + margin)) - 1, bottom - 1)));
     }
 }
 
