@@ -75,6 +75,32 @@ void drawShadowed(QPainter &painter, QPointF baseline, const QString &text, cons
     drawShadowed(painter, laidOut, baseline, text, colour);
 }
 
+// The advance of `text` in `font`, kept in `measured` for the next paint.
+template <typename Measured>
+double advanceOf(Measured &measured, const QFont &font, const QString &text)
+{
+    if (measured.text != text || measured.font != font) {
+        measured.text = text;
+        measured.font = font;
+        measured.room = -1;
+        measured.advance = QFontMetricsF(font).horizontalAdvance(text);
+    }
+    return measured.advance;
+}
+
+// `text` cut with an ellipsis to `room` in `font`, kept in `measured` for the next paint.
+template <typename Measured>
+const QString &cutTo(Measured &measured, const QFont &font, const QString &text, double room)
+{
+    if (measured.text != text || measured.font != font || measured.room != room) {
+        measured.text = text;
+        measured.font = font;
+        measured.room = room;
+        measured.cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, room);
+    }
+    return measured.cut;
+}
+
 double lineHeight(const QFont &font)
 {
     return std::ceil(QFontMetricsF(font).height());
@@ -321,7 +347,7 @@ void TrainingHud::paintEvent(QPaintEvent *)
                  AppPalette::accent);
     const QString mode = modeText();
     painter.setFont(hudFont(metrics.headSize, false));
-    const double modeWidth = QFontMetricsF(painter.font()).horizontalAdvance(mode);
+    const double modeWidth = advanceOf(m_measures.mode, painter.font(), mode);
     drawShadowed(painter, m_texts.mode, QPointF(right - modeWidth, baseline), mode, dimText);
 
     // The run time, large, with its unit smaller and dimmer on the same baseline.
@@ -332,13 +358,12 @@ void TrainingHud::paintEvent(QPaintEvent *)
     const QString elapsed = elapsedText();
     drawShadowed(painter, m_texts.elapsed, QPointF(left, baseline), elapsed, AppPalette::text);
     painter.setFont(hudFont(metrics.unitSize, false));
-    drawShadowed(painter, m_texts.unit, QPointF(left + timeMetrics.horizontalAdvance(elapsed), baseline),
+    drawShadowed(painter, m_texts.unit, QPointF(left + advanceOf(m_measures.elapsed, time, elapsed), baseline),
                  QStringLiteral(" s"), dimText);
 
     // The four label/value rows: the value at the right, the label cut with an ellipsis before it.
     const QFont label = hudFont(metrics.labelSize, false);
     const QFont value = hudFont(metrics.valueSize, true);
-    const QFontMetricsF labelMetrics(label);
     const QFontMetricsF valueMetrics(value);
     const double rowHeight = std::max(lineHeight(label), lineHeight(value));
     double top = m_rowsTop;
@@ -346,14 +371,14 @@ void TrainingHud::paintEvent(QPaintEvent *)
     for (const Row row : {Row::firstShot, Row::result, Row::lastSplit, Row::accuracy}) {
         const double rowBaseline = top + (rowHeight + valueMetrics.ascent() - valueMetrics.descent()) / 2;
         const QString shownValue = rowValue(row);
-        const double valueWidth = valueMetrics.horizontalAdvance(shownValue);
+        const double valueWidth = advanceOf(m_measures.values[index], value, shownValue);
         painter.setFont(value);
         drawShadowed(painter, m_texts.values[index], QPointF(right - valueWidth, rowBaseline), shownValue,
                      AppPalette::text);
         const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
         painter.setFont(label);
         drawShadowed(painter, m_texts.labels[index], QPointF(left, rowBaseline),
-                     labelMetrics.elidedText(rowLabel(row), Qt::ElideRight, labelRoom), dimText);
+                     cutTo(m_measures.labels[index], label, rowLabel(row), labelRoom), dimText);
         top += rowHeight + rowGap;
         ++index;
     }

@@ -66,6 +66,21 @@ private:
         std::array<LaidOutText, 4> labels;
     };
     Texts m_texts;
+    // Widths and cut labels as measured for the last paint, measured again only when a text or its font changes.
+    struct Measured {
+        QString text;
+        QFont font;
+        double room = -1; // the width a cut label was cut to
+        double advance = 0;
+        QString cut;
+    };
+    struct Measures {
+        Measured mode;
+        Measured elapsed;
+        std::array<Measured, 4> values;
+        std::array<Measured, 4> labels;
+    };
+    Measures m_measures;
     OutlinedPanel m_panel;
 };
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace velkor {
 namespace {
@@ -212,6 +213,35 @@ TEST_F(TrainingHudTest, newValuesEveryFrameMakeNoWidgets)
         hud->repaint();
     }
     EXPECT_EQ(m_screen.findChildren<QObject *>().size(), before);
+}
+
+// A display shown frame after frame keeps what it measured (widths, cut labels) only while the texts stay: after
+// each change it shows what a display made for the new values shows.
+TEST_F(TrainingHudTest, aDisplayShownOnShowsWhatANewDisplayShows)
+{
+    TrainingHud shown(running(3));
+    screenOf(QSize(1920, 1080), shown);
+    struct Change {
+        const char *name;
+        std::function<void(TrainingHudValues &)> change;
+    };
+    const Change changes[] = {
+        {"the run time", [](TrainingHudValues &v) { v.elapsed = 104.5; }},
+        {"a wide result cuts the label", [](TrainingHudValues &v) { v.result = QStringLiteral("1234567 / 1234567 pkt"); }},
+        {"a narrow one leaves it whole", [](TrainingHudValues &v) { v.result = QStringLiteral("4/6"); }},
+        {"a long result label", [](TrainingHudValues &v) { v.resultLabel = QStringLiteral("Trafienia w strefy A i C"); }},
+        {"the demonstration", [](TrainingHudValues &v) { v.demonstration = true; }},
+        {"figures of a new shot", [](TrainingHudValues &v) { v.shotCount = 4; v.accuracy = 75; v.lastSplit = 0.25; }},
+        {"compact", [](TrainingHudValues &v) { v.compact = true; }},
+    };
+    TrainingHudValues values = running(3);
+    for (const Change &step : changes) {
+        step.change(values);
+        shown.setValues(values);
+        TrainingHud fresh(values);
+        screenOf(QSize(1920, 1080), fresh);
+        EXPECT_EQ(test::renderWidget(shown), test::renderWidget(fresh)) << step.name;
+    }
 }
 
 // Frames that change only the figures leave the display's size alone; the layout, the height budget and the shots
