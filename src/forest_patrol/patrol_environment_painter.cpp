@@ -123,6 +123,7 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         forEachPatch(size, [this](const Patch &patch) { m_patchesShown.push_back(patch); });
     }
     findBareRows(painter, size);
+    m_vignette.prepare(painter, size);
     // The ground's rows change whole on every frame of the walk: they are shared out, each stripe laid in order.
     // Size by reference, so that the function object holds no allocation.
     paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); });
@@ -157,7 +158,7 @@ void PatrolEnvironmentPainter::paintRows(QPainter &painter, QSizeF size) const
         batch.draw(painter);
     }
 
-    fillVignette(painter, QRectF(QPointF(0, 0), size), vignetteTop, vignetteBottom);
+    m_vignette.paint(painter, size);
 }
 
 bool PatrolEnvironmentPainter::coversItsArea() const

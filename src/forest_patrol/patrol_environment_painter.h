@@ -7,11 +7,13 @@
 // when the bob moves the backdrop by a whole pixel. Those rows change whole on every frame, so they are shared out
 // in stripes of rows over pool threads, each stripe laid in the layer's order. It reads the model only; what it
 // keeps are caches: the blurred backdrop per picture and size (moved by 15 % of the camera's bob, never blurred
-// again), one blurred patch, the ground pictures as the rasteriser reads them and the meshes' vertex lists.
+// again), one blurred patch, the ground pictures as the rasteriser reads them, the meshes' vertex lists and the
+// vignette's colour for each row.
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/textured_mesh_batch.h"
+#include "scene_kit/vignette_rows.h"
 
 #include <QImage>
 #include <QPointer>
@@ -133,6 +135,8 @@ private:
     const QImage *m_backdropShown = nullptr;
     QPointF m_backdropCorner;
     std::vector<Patch> m_patchesShown;
+    // The vignette's rows, kept per place: taken on the painting thread, laid by the stripes.
+    VignetteRows m_vignette{vignetteTop, vignetteBottom};
     // The backdrop's part scaled to the drawn size and blurred, for one picture (cacheKey) and size.
     QImage m_backdrop;
     qint64 m_backdropKey = 0;

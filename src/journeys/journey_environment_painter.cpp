@@ -7,6 +7,7 @@
 #include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/scene_gradients.h"
+#include "scene_kit/vignette_rows.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -204,42 +205,7 @@ __attribute__((target("avx2"))) int fadeOverRunAvx2(QRgb *scene, const QRgb *pix
     return x;
 }
 
-// A premultiplied colour laid over each of a run of pixels, eight at a time; returns how many it took.
-__attribute__((target("avx2"))) int layColourRunAvx2(QRgb *pixels, int count, QRgb colour)
-{
-    const __m256i laid = _mm256_set1_epi32(int(colour));
-    const __m256i left = _mm256_set1_epi16(short(255 - qAlpha(colour)));
-    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i half = _mm256_set1_epi16(0x80);
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        auto *at = reinterpret_cast<__m256i *>(pixels + x);
-        const __m256i under = _mm256_loadu_si256(at);
-        // Blue and red, green and alpha, each in a 16-bit lane, times what the colour leaves, rounded as byteMul.
-        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(under, evenBytes), left);
-        __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(under, 8), left);
-        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
-        odd = _mm256_andnot_si256(evenBytes,
-                                  _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
-        _mm256_storeu_si256(at, _mm256_add_epi8(_mm256_or_si256(even, odd), laid));
-    }
-    return x;
-}
-
 #endif
-
-// laidOver for one colour over each of a run of pixels, eight at a time where the processor has AVX2.
-void layColourRun(QRgb *pixels, int count, QRgb colour)
-{
-    int x = 0;
-#if defined(VELKOR_JOURNEY_AVX2)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
-        x = layColourRunAvx2(pixels, count, colour);
-#endif
-    for (; x < count; ++x)
-        pixels[x] = laidOver(colour, pixels[x]);
-}
 
 // Each of a run of pixels faded by `fade` and laid over its scene pixel, eight or four at a time where the
 // processor allows, with the rounding of byteMul and laidOver.
@@ -284,32 +250,6 @@ void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
 #endif
     for (; x < count; ++x)
         scene[x] = laidOver(fade != 255 ? byteMul(pixels[x], fade) : pixels[x], scene[x]);
-}
-
-// The painter's clip in device pixels when the painter maps the scene onto a premultiplied picture by a shift of
-// whole pixels alone, at full opacity and laying pixels over those under them, and clips to one rectangle of whole
-// pixels (the whole picture when it does not clip); nothing otherwise.
-std::optional<QRect> wholePixelClip(QPainter &painter)
-{
-    QPaintDevice *device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return std::nullopt;
-    const auto *image = static_cast<const QImage *>(device);
-    const QTransform toDevice = painter.deviceTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxTranslate
-        || toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()))
-        return std::nullopt;
-    if (!painter.hasClipping())
-        return image->rect();
-    // A clip of one rectangle gives a region of that rectangle; a path or several rectangles give another.
-    const QRegion region = painter.clipRegion();
-    if (region.rectCount() > 1)
-        return std::nullopt;
-    const QRectF bounds = painter.clipBoundingRect();
-    if (region.rectCount() == 1 && QRectF(region.boundingRect()) != bounds)
-        return std::nullopt;
-    return toDevice.mapRect(region.boundingRect()) & image->rect();
 }
 
 } // namespace
@@ -363,55 +303,9 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     if (kind == JourneyKind::night)
         paintLampPools(painter, size);
 
-    paintVignette(painter, size);
+    m_vignette.prepare(painter, size);
+    m_vignette.paint(painter, size);
     painter.restore();
-}
-
-void JourneyEnvironmentPainter::paintVignette(QPainter &painter, QSizeF size)
-{
-    const QRectF area(QPointF(0, 0), size);
-    const std::optional<QRect> clip = wholePixelClip(painter);
-    const QTransform toDevice = painter.deviceTransform();
-    const QRectF device = toDevice.mapRect(area);
-    if (!clip || device != QRectF(device.toAlignedRect())) {
-        fillVignette(painter, area, vignetteTop, vignetteBottom);
-        return;
-    }
-    // A vertical gradient gives every pixel of a row one colour: filled over a clear column under the painter's
-    // own shift down (which decides how the raster engine rounds each row's place in the gradient), it leaves those
-    // colours in the column's rows.
-    const QRect rows = device.toAlignedRect();
-    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    if (m_vignetteArea != rows || m_vignetteAntialiased != antialiased) {
-        const int height = std::max(0, rows.bottom() + 1);
-        m_vignetteRows.assign(std::size_t(height), 0);
-        if (height > 0) {
-            QImage column(1, height, QImage::Format_ARGB32_Premultiplied);
-            column.fill(Qt::transparent);
-            {
-                QPainter fill(&column);
-                fill.setRenderHint(QPainter::Antialiasing, antialiased);
-                fill.setWorldTransform(QTransform::fromTranslate(0, toDevice.dy()));
-                fillVignette(fill, area, vignetteTop, vignetteBottom);
-            }
-            for (int y = 0; y < height; ++y)
-                m_vignetteRows[std::size_t(y)] = reinterpret_cast<const QRgb *>(column.constScanLine(y))[0];
-        }
-        m_vignetteArea = rows;
-        m_vignetteAntialiased = antialiased;
-    }
-    const QRect shown = rows & *clip;
-    if (shown.isEmpty())
-        return;
-    auto *scene = static_cast<QImage *>(painter.device());
-    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
-    uchar *const bits = const_cast<uchar *>(scene->constBits());
-    for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        const QRgb colour = m_vignetteRows[std::size_t(y)];
-        if (colour != 0)
-            layColourRun(reinterpret_cast<QRgb *>(bits + qsizetype(y) * scene->bytesPerLine()) + shown.left(),
-                         shown.width(), colour);
-    }
 }
 
 bool JourneyEnvironmentPainter::coversItsArea() const

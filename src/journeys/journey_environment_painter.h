@@ -11,6 +11,7 @@
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/vignette_rows.h"
 
 #include <QImage>
 #include <QLineF>
@@ -126,10 +127,6 @@ public:
     void paintNightGround(QPainter &painter, QSizeF size);
     // Where the backdrop is drawn: the whole area at night, else a band a little wider than the scene at the top.
     QRectF backdropRect(QSizeF size) const;
-    // The vignette laid over the scene as the gradient fill lays it (fillVignette). Where the painter sits on whole
-    // pixels within one rectangle, each row's colour is taken once per place from the fill itself and laid over the
-    // row's pixels straight: the raster engine would fetch and blend the gradient pixel by pixel.
-    void paintVignette(QPainter &painter, QSizeF size);
 
 private:
     void paintStorm(QPainter &painter, QSizeF size);
@@ -189,11 +186,8 @@ private:
     // The night floor drawn before it is faded and cut to the beam.
     QImage m_beamLayer;
     BeamMask m_beamMask;
-    // The premultiplied colour the vignette lays on each device row of the scene, for the scene's place in device
-    // pixels and the antialiasing they were taken with.
-    std::vector<QRgb> m_vignetteRows;
-    QRect m_vignetteArea;
-    bool m_vignetteAntialiased = false;
+    // The vignette's rows, kept per place.
+    VignetteRows m_vignette{vignetteTop, vignetteBottom};
 };
 
 } // namespace velkor

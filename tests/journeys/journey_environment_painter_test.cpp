@@ -3,7 +3,6 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
-#include "scene_kit/scene_gradients.h"
 #include "support/painted_area_checks.h"
 
 #include <gtest/gtest.h>
@@ -265,70 +264,6 @@ TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedT
                     if (shown.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
                         first = QPoint(x, y);
             ASSERT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << " in round " << round;
-        }
-    }
-}
-
-// The vignette's rows are laid straight where the painter sits on whole pixels within one rectangle, from colours
-// kept per height: the same pixels as the gradient fill over a scene of many colours, some translucent, at sizes that
-// change (a new height makes the rows anew), shifted, clipped and with or without antialiasing, and where the fill
-// itself is used (a fraction of a pixel, a clip of a fraction, a picture of two device pixels a scene pixel).
-TEST(JourneyEnvironmentPainter, theVignetteLaidRowByRowIsTheGradientFill)
-{
-    JourneyModel model = makePaintedJourney(JourneyKind::port, 0, 4);
-    JourneyEnvironmentPainter painter(&model);
-    struct Case {
-        QSizeF size;
-        double ratio;
-        QPoint shift;
-        bool antialiased;
-        std::optional<QRectF> clip;
-    };
-    for (const Case c : {Case{{1920, 1080}, 1, {}, true, {}}, Case{{1920, 1080}, 1, {}, true, QRectF(0, 463, 1920, 617)},
-                         Case{{1281, 721}, 1, {4, -3}, false, {}}, Case{{1281, 721}, 1, {}, true, QRectF(17, 5, 300, 33)},
-                         Case{{1920, 1080}, 1, {0, 2}, true, {}}, Case{{1000.6, 603}, 1, {}, true, {}},
-                         Case{{1001, 603}, 1, {}, true, QRectF(10.5, 20.25, 500, 400)},
-                         Case{{960, 540}, 2, {}, true, {}}}) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.ratio << " shifted "
-                                        << c.shift.x() << "," << c.shift.y() << (c.antialiased ? " antialiased" : "")
-                                        << (c.clip ? " clipped" : ""));
-        QImage under((c.size * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < under.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(under.scanLine(y));
-            for (int x = 0; x < under.width(); ++x) {
-                const QRgb colour = qRgb((x * 7 + y) & 255, (x + y * 5) & 255, (x * 3 + y * 11) & 255);
-                row[x] = (x + y) % 3 == 0 ? qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), y & 255))
-                                          : colour;
-            }
-        }
-        under.setDevicePixelRatio(c.ratio);
-        const auto vignetted = [&](auto &&lay) {
-            QImage shown = under.copy();
-            QPainter canvas(&shown);
-            canvas.setRenderHint(QPainter::Antialiasing, c.antialiased);
-            canvas.translate(c.shift);
-            if (c.clip)
-                canvas.setClipRect(*c.clip);
-            lay(canvas);
-            canvas.end();
-            return shown;
-        };
-        const QImage expected = vignetted([&](QPainter &canvas) {
-            fillVignette(canvas, QRectF(QPointF(0, 0), c.size), JourneyEnvironmentPainter::vignetteTop,
-                         JourneyEnvironmentPainter::vignetteBottom);
-        });
-        // Twice, so that the second lays the kept rows.
-        for (int round = 0; round < 2; ++round) {
-            const QImage shown = vignetted([&](QPainter &canvas) { painter.paintVignette(canvas, c.size); });
-            int differing = 0;
-            QPoint first(-1, -1);
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    if (shown.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
-                        first = QPoint(x, y);
-            ASSERT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << std::hex << " "
-                                    << shown.pixel(first) << " for " << expected.pixel(first) << " over "
-                                    << under.pixel(first) << std::dec << " in round " << round;
         }
     }
 }
