@@ -333,19 +333,24 @@ void PatrolWorldPainter::drawPicture(QPainter &painter, const PatrolPose &pose, 
     const Level &picture = prepared(index, trim).level(r.height() * ratio);
     // Far covers take on the haze over their opaque pixels.
     m_queued.addPicture(picture.texture, picture.shown, r, leanOf(pose), 1, hazeTint, hazeAmount(pose.depth));
+    // What the batch drew before under the core would be overwritten: it is left out.
+    m_queued.coverLast(coreOnDevice(painter.combinedTransform(), picture, pose));
 }
 
 QRect PatrolWorldPainter::opaqueCore(const QPainter &painter, const PatrolPose &pose)
 {
     const PatrolPoseLook look = patrolPoseLook(pose);
-    const QTransform toDevice = painter.combinedTransform();
     const QRectF &r = pose.rect;
-    if (look.walker || look.index < 0 || look.index >= m_model.pictures().coverCount() || r.isEmpty()
-        || toDevice.type() > QTransform::TxScale)
+    if (look.walker || look.index < 0 || look.index >= m_model.pictures().coverCount() || r.isEmpty())
         return {};
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const Level &picture = prepared(look.index, look.trim).level(r.height() * ratio);
-    if (picture.core.isEmpty())
+    return coreOnDevice(painter.combinedTransform(), prepared(look.index, look.trim).level(r.height() * ratio), pose);
+}
+
+QRect PatrolWorldPainter::coreOnDevice(const QTransform &toDevice, const Level &picture, const PatrolPose &pose)
+{
+    const QRectF &r = pose.rect;
+    if (picture.core.isEmpty() || r.isEmpty() || toDevice.type() > QTransform::TxScale)
         return {};
     // The core's corners as drawPicture places the texture: its shown part over the pose, leaning and mirrored.
     // The lean shifts rows sideways only, so the core's top and bottom stay level and its sides slant.

@@ -97,6 +97,8 @@ private:
         const Level &level(double height) const;
     };
     const Prepared &prepared(int index, double trim);
+    // opaqueCore of a cover pose drawn from `picture` under `toDevice`.
+    static QRect coreOnDevice(const QTransform &toDevice, const Level &picture, const PatrolPose &pose);
 
     const PatrolModel &m_model;
     QHash<QPair<qint64, int>, Prepared> m_prepared;

@@ -163,13 +163,40 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
     return first < end;
 }
 
+// Lays the columns [first, end) of row y that no rectangle of `hidden` holds, run by run from left to right
+// through lay(from, to).
+template <typename Lay>
+void layAround(std::span<const QRect> hidden, int y, int first, int end, Lay &&lay)
+{
+    int at = first;
+    while (at < end) {
+        // Past every rectangle that holds the column `at`, then up to the next one that starts after it.
+        int next = end;
+        bool inside = false;
+        for (const QRect &rect : hidden) {
+            if (y < rect.top() || y > rect.bottom() || rect.right() < at)
+                continue;
+            if (rect.left() <= at) {
+                at = rect.right() + 1;
+                inside = true;
+            } else {
+                next = std::min(next, rect.left());
+            }
+        }
+        if (inside)
+            continue; // the rectangles looked at before the one that moved `at` may hold the new column
+        lay(at, next);
+        at = next;
+    }
+}
+
 // One triangle, modulated by its corner colours, laid source-over into the target's rows. Pixels whose centre
 // lies inside are filled: left edges and top rows in, right edges and bottom rows out. A fourth corner makes it a
 // parallelogram (the two triangles of a picture drawn whole, which share one affine map and one colour): filled in
 // one go, one span to a row.
 template <bool PowerOfTwo>
 void rasterise(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
-               const QPointF (&t)[3], const QRgb (&c)[3], const MeshFog &fog = {},
+               const QPointF (&t)[3], const QRgb (&c)[3], std::span<const QRect> hidden, const MeshFog &fog = {},
                const MeshCrossFade &crossFade = {})
 {
     const QPointF p[3] = {corners[0], corners[1], corners[2]};
@@ -303,41 +330,56 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
             const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
             if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
                 continue;
-            const auto movedOn = [skipped](qint64 at, qint64 step, int size) {
-                if (skipped == 0 || step == 0)
-                    return at;
-                const qint64 wrap = qint64(size) << 16;
-                // A narrowed span mostly moves on by less than one repeat, which needs no division.
-                const qint64 by = skipped * step;
-                const qint64 moved = at + (by > -wrap && by < wrap ? by : by % wrap);
-                return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
+            // The run [from, to) of the span, its walks moved on from where the span starts as a walk along it
+            // would be, so that a span laid in runs lays each pixel as one laid whole.
+            const auto lay = [&](int from, int to) {
+                const qint64 runSkipped = from - viewFirst;
+                const auto movedOn = [runSkipped](qint64 at, qint64 step, int size) {
+                    if (runSkipped == 0 || step == 0)
+                        return at;
+                    const qint64 wrap = qint64(size) << 16;
+                    // A narrowed span mostly moves on by less than one repeat, which needs no division.
+                    const qint64 by = runSkipped * step;
+                    const qint64 moved = at + (by > -wrap && by < wrap ? by : by % wrap);
+                    return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
+                };
+                const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {
+                    return movedOn(RepeatingTexture::wrapped(plane.at(x, y), size), step, size);
+                };
+                ColourWalk runShade = shade;
+                if (!constant && from > firstColumn)
+                    for (int k = 0; k < 4; ++k)
+                        runShade.at[k] = qint32(std::clamp<qint64>(shade.at[k] + shade.step[k] * qint64(from - firstColumn),
+                                                                   std::numeric_limits<qint32>::min(),
+                                                                   std::numeric_limits<qint32>::max()));
+                walk.u = startAt(u, xc, yc, walk.du, texture.width);
+                walk.v = movedOn(startV, walk.dv, texture.height);
+                quint32 *out = target.row(y) + (from - target.origin.x());
+                quint32 *const end = out + (to - from);
+                if (constant && fading) {
+                    TextureWalk second = walk;
+                    second.du = RepeatingTexture::step(u2.dx, texture.width);
+                    second.dv = RepeatingTexture::step(v2.dx, texture.height);
+                    second.u = startAt(u2, xc, yc, second.du, texture.width);
+                    second.v = startAt(v2, xc, yc, second.dv, texture.height);
+                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog, &second, crossFade.share);
+                } else if (constant && fog.amount > 0) {
+                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog);
+                } else if (constant && texture.opaque && alpha == 255) {
+                    // An opaque texture under an opaque colour is simply stored: the common case of a ground.
+                    tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
+                } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
+                    shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch, target.wide);
+                } else if (constant) {
+                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
+                } else {
+                    blendedSpan<PowerOfTwo>(out, end, texture, walk, runShade, *target.scratch, target.wide);
+                }
             };
-            const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {
-                return movedOn(RepeatingTexture::wrapped(plane.at(x, y), size), step, size);
-            };
-            walk.u = startAt(u, xc, yc, walk.du, texture.width);
-            walk.v = movedOn(startV, walk.dv, texture.height);
-            quint32 *out = target.row(y) + (firstColumn - target.origin.x());
-            quint32 *const end = out + span;
-            if (constant && fading) {
-                TextureWalk second = walk;
-                second.du = RepeatingTexture::step(u2.dx, texture.width);
-                second.dv = RepeatingTexture::step(v2.dx, texture.height);
-                second.u = startAt(u2, xc, yc, second.du, texture.width);
-                second.v = startAt(v2, xc, yc, second.dv, texture.height);
-                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog, &second, crossFade.share);
-            } else if (constant && fog.amount > 0) {
-                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog);
-            } else if (constant && texture.opaque && alpha == 255) {
-                // An opaque texture under an opaque colour is simply stored: the common case of a ground.
-                tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
-            } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
-                shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch, target.wide);
-            } else if (constant) {
-                overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
-            } else {
-                blendedSpan<PowerOfTwo>(out, end, texture, walk, shade, *target.scratch, target.wide);
-            }
+            if (hidden.empty())
+                lay(firstColumn, endColumn);
+            else
+                layAround(hidden, y, firstColumn, endColumn, lay);
         }
     }
 }
@@ -526,9 +568,9 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     const QRgb colours[3] = {piece.vertices[0].colour, piece.vertices[0].colour,
                                              piece.vertices[0].colour};
                     if (texture.powerOfTwo)
-                        rasterise<true>(mine, texture, *corners, points, colours, piece.fog, piece.crossFade);
+                        rasterise<true>(mine, texture, *corners, points, colours, piece.hidden, piece.fog, piece.crossFade);
                     else
-                        rasterise<false>(mine, texture, *corners, points, colours, piece.fog, piece.crossFade);
+                        rasterise<false>(mine, texture, *corners, points, colours, piece.hidden, piece.fog, piece.crossFade);
                     first += piece.vertices.size();
                     continue;
                 }
@@ -545,9 +587,9 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     const QPointF points[3] = {a.texture, b.texture, c.texture};
                     const QRgb colours[3] = {a.colour, b.colour, c.colour};
                     if (texture.powerOfTwo)
-                        rasterise<true>(mine, texture, positions, points, colours);
+                        rasterise<true>(mine, texture, positions, points, colours, piece.hidden);
                     else
-                        rasterise<false>(mine, texture, positions, points, colours);
+                        rasterise<false>(mine, texture, positions, points, colours, piece.hidden);
                 }
                 first += piece.vertices.size();
             }

@@ -6,6 +6,7 @@
 
 #include "scene_kit/textured_mesh.h"
 
+#include <QRect>
 #include <QtGlobal>
 
 #include <span>
@@ -53,12 +54,15 @@ struct MeshCrossFade {
 
 // The triangles of one picture; vertex positions are in the painter's coordinates. Fog and cross-fade apply to a
 // piece that is one parallelogram under one colour (see TexturedMeshBatch::addPicture) and are ignored on any other.
+// `hidden` are device rectangles whose pixels the piece leaves as they are (a nearer opaque picture drawn later
+// sets them all); every other pixel comes out as without them.
 struct MeshPiece {
     MeshPicture picture;
     std::span<const MeshVertex> vertices;
     std::span<const TexturedMesh::Triangle> triangles;
     MeshFog fog;
     MeshCrossFade crossFade;
+    std::span<const QRect> hidden;
 };
 
 // Every piece's triangles in order, modulated by their corner colours, rasterised into one layer over the part of

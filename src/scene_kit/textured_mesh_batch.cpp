@@ -112,10 +112,48 @@ void TexturedMeshBatch::addCrossFade(const MeshTexture &texture, const QRectF &f
     piece.fade = fade;
 }
 
-void TexturedMeshBatch::draw(QPainter &painter)
+void TexturedMeshBatch::coverLast(const QRect &core)
+{
+    if (!m_pieces.empty() && !core.isEmpty()) {
+        m_pieces.back().core = core;
+        m_covers.push_back(m_pieces.size() - 1);
+    }
+}
+
+void TexturedMeshBatch::draw(QPainter &painter, std::span<const QRect> hidden)
 {
     if (m_pieces.empty())
         return;
+    // Each piece is handed the cores of the pieces after it that reach its pixels, and the rectangles given.
+    m_hidden.clear();
+    m_hiddenEnds.clear();
+    const QTransform toDevice = painter.combinedTransform();
+    for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+        m_hidden.insert(m_hidden.end(), hidden.begin(), hidden.end());
+        const auto later = std::upper_bound(m_covers.begin(), m_covers.end(), p);
+        if (later != m_covers.end()) {
+            const Piece &piece = m_pieces[p];
+            double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+            for (std::size_t i = 0; i < piece.vertexCount; ++i) {
+                const QPointF at = toDevice.map(m_vertices[piece.firstVertex + i].position);
+                left = std::min(left, at.x());
+                top = std::min(top, at.y());
+                right = std::max(right, at.x());
+                bottom = std::max(bottom, at.y());
+            }
+            // The pixels whose centres the piece may reach (any not finite: none cut).
+            if (left <= right && top <= bottom && std::isfinite(left + top + right + bottom)) {
+                const QRect reach(QPoint(int(std::floor(left - 0.5)), int(std::floor(top - 0.5))),
+                                  QPoint(int(std::ceil(right - 0.5)), int(std::ceil(bottom - 0.5))));
+                for (auto cover = later; cover != m_covers.end(); ++cover) {
+                    const QRect &core = m_pieces[*cover].core;
+                    if (core.intersects(reach))
+                        m_hidden.push_back(core);
+                }
+            }
+        }
+        m_hiddenEnds.push_back(m_hidden.size());
+    }
     std::vector<MeshPiece> &pieces = m_drawn;
     pieces.clear();
     const std::span<const MeshVertex> vertices(m_vertices);
@@ -134,6 +172,8 @@ void TexturedMeshBatch::draw(QPainter &painter)
         drawn.triangles = triangles.subspan(piece.firstTriangle, piece.triangleCount);
         drawn.fog = {piece.fogColour, piece.fog};
         drawn.crossFade = {{piece.fadeTexture[0], piece.fadeTexture[1], piece.fadeTexture[2]}, piece.fade};
+        const std::size_t hiddenFirst = pieces.empty() ? 0 : m_hiddenEnds[pieces.size() - 1];
+        drawn.hidden = std::span<const QRect>(m_hidden).subspan(hiddenFirst, m_hiddenEnds[pieces.size()] - hiddenFirst);
         pieces.push_back(drawn);
     }
     drawMeshPieces(painter, pieces);
@@ -145,6 +185,7 @@ void TexturedMeshBatch::clear()
     m_pieces.clear();
     m_vertices.clear();
     m_triangles.clear();
+    m_covers.clear();
 }
 
 } // namespace velkor

@@ -17,6 +17,7 @@
 #include "scene_kit/textured_mesh.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 
@@ -68,9 +69,14 @@ public:
     void addCrossFade(const MeshTexture &texture, const QRectF &from, const QRectF &to, double share,
                       const QRectF &target, const QTransform &transform, double opacity);
 
+    // Says that the piece queued last sets every pixel of `core` (device pixels of the painter given to draw) to
+    // its own opaque pixels, whatever lay under them: the pieces queued before it leave those pixels as they are.
+    void coverLast(const QRect &core);
+
     bool isEmpty() const { return m_pieces.empty(); }
     // Draws everything queued through `painter`, under its transform, clip and opacity now, and empties the batch.
-    void draw(QPainter &painter);
+    // No piece touches the device pixels of `hidden` (what a later opaque drawing will cover anyway).
+    void draw(QPainter &painter, std::span<const QRect> hidden = {});
     // Empties the batch without drawing.
     void clear();
 
@@ -85,11 +91,16 @@ private:
         std::size_t vertexCount = 0;
         std::size_t firstTriangle = 0;
         std::size_t triangleCount = 0;
+        QRect core; // see coverLast
     };
     std::vector<Piece> m_pieces;
     std::vector<MeshVertex> m_vertices;
     std::vector<TexturedMesh::Triangle> m_triangles;
     std::vector<MeshPiece> m_drawn; // what draw hands the rasteriser, kept so that a frame allocates nothing
+    std::vector<QRect> m_hidden;    // each drawn piece's hidden rectangles, one piece after another
+    std::vector<std::size_t> m_hiddenEnds; // where each drawn piece's rectangles end in m_hidden
+    std::vector<std::size_t> m_covers;     // the pieces given a core, in order
+
 };
 
 } // namespace velkor

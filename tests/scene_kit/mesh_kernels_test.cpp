@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 using namespace velkor;
@@ -118,46 +120,72 @@ void pictureRows(TexturedMeshBatch &batch, const MeshTexture &texture, QSizeF si
     }
 }
 
-} // namespace
-
-// The wide (AVX2) loops lay the very bytes the SSE2 loops lay, on every span the rasteriser hands them: opaque
-// floors stored under an even colour, translucent colours and pictures blended, fog with and without a colour short
-// of white, shadows, spans clipped mid-way, and spans of every length so that each lays its last pixels apart.
-TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
+// Walker frames cross-fading into the next, at an opacity: a second texture walk beside the first.
+void crossFadeRows(TexturedMeshBatch &batch, const MeshTexture &texture, QSizeF size)
 {
-    if (!meshKernelRuns(MeshKernel::Avx2))
-        GTEST_SKIP() << "the processor has no AVX2";
-    const QSize canvas(181, 131);
-    const MeshTexture opaqueFloor(opaquePicture(QSize(64, 32)));
-    const MeshTexture unevenFloor(opaquePicture(QSize(45, 38)));
-    const MeshTexture speckledFloor(speckledPicture(QSize(40, 24)));
-    const MeshTexture speckledSquareFloor(speckledPicture(QSize(32, 16)));
-    const MeshTexture tree(MeshTexture::padded(treePicture(QSize(23, 17))));
-    const MeshTexture bigTree(MeshTexture::padded(treePicture(QSize(70, 50))));
-    const MeshTexture shadow(MeshTexture::padded(ringedShadowPicture(QSize(61, 9))));
-    ASSERT_TRUE(shadow.isShadow());
-    const auto floorDrawn = [&](const MeshTexture &texture, double across, QRgb colour, QRgb farColour,
-                                int edgeAlpha = -1) {
-        return [&texture, across, colour, farColour, edgeAlpha](QPainter &painter, QSizeF size) {
+    const double cell = texture.image().width() / 2.0;
+    const QRectF from(0.5, 0.5, cell - 1, texture.image().height() - 1), to = from.translated(cell, 0);
+    double x = 1.6;
+    for (int width = 3; x + width < size.width(); width += 7) {
+        batch.addCrossFade(texture, from, to, 0.1 + 0.02 * width, QRectF(x, 4.4 + width % 5, width, 3 * width),
+                           QTransform(), width % 2 ? 1.0 : 0.6);
+        x += width + 1.3;
+    }
+}
+
+// One way of drawing a mesh for each of the rasteriser's span loops; each draws through a batch, leaving the
+// device pixels of `hidden` alone.
+struct MeshCase {
+    const char *name;
+    std::function<void(QPainter &, QSizeF, std::span<const QRect> hidden)> paint;
+};
+
+// The pictures the cases read, made once.
+struct CaseTextures {
+    MeshTexture opaqueFloor{opaquePicture(QSize(64, 32))};
+    MeshTexture unevenFloor{opaquePicture(QSize(45, 38))};
+    MeshTexture speckledFloor{speckledPicture(QSize(40, 24))};
+    MeshTexture speckledSquareFloor{speckledPicture(QSize(32, 16))};
+    MeshTexture tree{MeshTexture::padded(treePicture(QSize(23, 17)))};
+    MeshTexture bigTree{MeshTexture::padded(treePicture(QSize(70, 50)))};
+    MeshTexture shadow{MeshTexture::padded(ringedShadowPicture(QSize(61, 9)))};
+    MeshTexture walkerFrames{treePicture(QSize(34, 19))};
+};
+
+// Opaque floors stored under an even colour, translucent colours and pictures blended, fog with and without a
+// colour short of white, shadows, cross-fades, and spans of every length so that each lays its last pixels apart.
+std::vector<MeshCase> meshCases(const CaseTextures &t)
+{
+    const auto floorDrawn = [](const MeshTexture &texture, double across, QRgb colour, QRgb farColour,
+                               int edgeAlpha = -1) {
+        return [&texture, across, colour, farColour, edgeAlpha](QPainter &painter, QSizeF size,
+                                                                std::span<const QRect> hidden) {
             std::vector<MeshVertex> vertices;
             std::vector<TexturedMesh::Triangle> triangles;
             floorMesh(size, across, colour, farColour, vertices, triangles, edgeAlpha);
             TexturedMeshBatch batch;
             batch.add(texture, vertices, triangles);
-            batch.draw(painter);
+            batch.draw(painter, hidden);
         };
     };
     const auto picturesDrawn = [](const MeshTexture &texture, double opacity, QRgb fogColour = 0, double fog = 0) {
-        return [&texture, opacity, fogColour, fog](QPainter &painter, QSizeF size) {
+        return [&texture, opacity, fogColour, fog](QPainter &painter, QSizeF size, std::span<const QRect> hidden) {
             TexturedMeshBatch batch;
             pictureRows(batch, texture, size, opacity, fogColour, fog);
-            batch.draw(painter);
+            batch.draw(painter, hidden);
         };
     };
-    const struct {
-        const char *name;
-        std::function<void(QPainter &, QSizeF)> paint;
-    } cases[] = {
+    const auto crossFadesDrawn = [](const MeshTexture &texture) {
+        return [&texture](QPainter &painter, QSizeF size, std::span<const QRect> hidden) {
+            TexturedMeshBatch batch;
+            crossFadeRows(batch, texture, size);
+            batch.draw(painter, hidden);
+        };
+    };
+    const MeshTexture &opaqueFloor = t.opaqueFloor, &unevenFloor = t.unevenFloor, &speckledFloor = t.speckledFloor;
+    const MeshTexture &speckledSquareFloor = t.speckledSquareFloor, &tree = t.tree, &bigTree = t.bigTree;
+    const MeshTexture &shadow = t.shadow;
+    return {
         {"opaque floor, a side a power of two", floorDrawn(opaqueFloor, 70, qRgb(230, 210, 190), qRgb(230, 210, 190))},
         {"opaque floor, mirrored", floorDrawn(opaqueFloor, -70, qRgb(255, 255, 254), qRgb(120, 140, 160))},
         {"opaque floor, other sides", floorDrawn(unevenFloor, 50, qRgb(200, 220, 240), qRgb(90, 80, 70))},
@@ -186,7 +214,23 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
         {"large pictures shrunk", picturesDrawn(bigTree, 1)},
         {"shadows", picturesDrawn(shadow, 1)},
         {"shadows at an opacity", picturesDrawn(shadow, 0.45)},
+        {"walker frames cross-fading", crossFadesDrawn(t.walkerFrames)},
     };
+}
+
+} // namespace
+
+// The wide (AVX2) loops lay the very bytes the SSE2 loops lay, on every span the rasteriser hands them: opaque
+// floors stored under an even colour, translucent colours and pictures blended, fog with and without a colour short
+// of white, shadows, spans clipped mid-way, and spans of every length so that each lays its last pixels apart.
+TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
+{
+    if (!meshKernelRuns(MeshKernel::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    const QSize canvas(181, 131);
+    const CaseTextures textures;
+    ASSERT_TRUE(textures.shadow.isShadow());
+    const std::vector<MeshCase> cases = meshCases(textures);
     const QImage ground = groundPicture(canvas);
     // Whole, and through clips that cut the spans mid-way (a picture painted through a clip of one rectangle still
     // takes the spans straight into its pixels) and under a painter moved by a fraction of a pixel.
@@ -200,7 +244,7 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
                     QPainter painter(&image);
                     painter.setClipRect(clip);
                     painter.translate(shift);
-                    c.paint(painter, QSizeF(canvas));
+                    c.paint(painter, QSizeF(canvas), {});
                     return image;
                 };
                 const QImage narrow = drawn(MeshKernel::Sse2);
@@ -213,4 +257,77 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
                 EXPECT_EQ(differing, 0) << c.name << " within " << clip.x() << "," << clip.y() << " "
                                         << clip.width() << "x" << clip.height() << " moved by " << shift.x();
             }
+}
+
+// Rectangles a piece is told to leave alone are cut out of its spans: every other pixel comes out as drawn without
+// them, on every span loop and both kernels, and the pixels inside keep what the picture held (its ground, varied
+// so that any pixel written shows). The rectangles cut rows at their start, in the middle (overlapping and a single
+// pixel) and past their end, cover whole rows, and hold on a picture at a fractional pixel ratio, where they are
+// the picture's own pixels, and through a clip.
+TEST(MeshKernels, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
+{
+    const QSize canvas(181, 131);
+    const CaseTextures textures;
+    const std::vector<MeshCase> cases = meshCases(textures);
+    const QImage ground = groundPicture(canvas);
+    std::vector<QRect> hiddenRects{QRect(-4, 20, 34, 15),  QRect(70, 3, 9, 100),  QRect(74, 50, 20, 10),
+                                   QRect(60, 62, 1, 1),    QRect(150, 40, 60, 30), QRect(-10, 90, 220, 6),
+                                   QRect(101, 107, 3, 24)};
+    // And small ones strewn over the canvas, so that spans of every kind are cut somewhere along them.
+    for (int i = 0; i < 40; ++i)
+        hiddenRects.push_back(QRect((11 + 37 * i) % 178, (5 + 29 * i) % 128, 1 + i % 4, 2 + i % 3));
+    std::vector<bool> hidden(std::size_t(canvas.width() * canvas.height()));
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            hidden[std::size_t(y * canvas.width() + x)] = std::any_of(
+                hiddenRects.begin(), hiddenRects.end(), [&](const QRect &rect) { return rect.contains(x, y); });
+    std::vector<MeshKernel> kernels{MeshKernel::Sse2};
+    if (meshKernelRuns(MeshKernel::Avx2))
+        kernels.push_back(MeshKernel::Avx2);
+    const struct {
+        const char *name;
+        double ratio;
+        QRect clip; // in the painter's coordinates; empty: none
+    } ways[] = {
+        {"straight into the picture", 1, QRect()},
+        {"through a clip", 1, QRect(37, 11, 101, 97)},
+        {"at a pixel ratio of 1.25", 1.25, QRect()},
+    };
+    for (const auto &c : cases)
+        for (const MeshKernel kernel : kernels)
+            for (const auto &way : ways)
+                for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.61)}) {
+                    const KernelInUse inUse(kernel);
+                    const auto drawn = [&](std::span<const QRect> hidden) {
+                        QImage image = ground;
+                        image.setDevicePixelRatio(way.ratio);
+                        QPainter painter(&image);
+                        if (!way.clip.isEmpty())
+                            painter.setClipRect(way.clip);
+                        painter.translate(shift);
+                        c.paint(painter, QSizeF(canvas) / way.ratio, hidden);
+                        painter.end();
+                        image.setDevicePixelRatio(1);
+                        return image;
+                    };
+                    const QImage whole = drawn({});
+                    const QImage cut = drawn(hiddenRects);
+                    int changedOutside = 0, writtenInside = 0, drawnInside = 0;
+                    for (int y = 0; y < canvas.height(); ++y)
+                        for (int x = 0; x < canvas.width(); ++x) {
+                            if (hidden[std::size_t(y * canvas.width() + x)]) {
+                                writtenInside += cut.pixel(x, y) != ground.pixel(x, y);
+                                drawnInside += whole.pixel(x, y) != ground.pixel(x, y);
+                            } else {
+                                changedOutside += cut.pixel(x, y) != whole.pixel(x, y);
+                            }
+                        }
+                    const auto where = [&] {
+                        return std::string(c.name) + ", " + way.name + ", kernel "
+                               + std::to_string(int(kernel)) + ", moved by " + std::to_string(shift.x());
+                    };
+                    EXPECT_GT(drawnInside, 0) << where() << ": the rectangles lie on what is drawn";
+                    EXPECT_EQ(writtenInside, 0) << where();
+                    EXPECT_EQ(changedOutside, 0) << where();
+                }
 }

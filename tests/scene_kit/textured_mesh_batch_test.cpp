@@ -234,6 +234,53 @@ TEST(TexturedMeshBatch, laysPicturesInOrderStraightOrThroughALayer)
     }
 }
 
+// A core given for a piece is left out of the pieces queued before it that reach it, and of no other: not of the
+// piece itself, not of those queued after it, not of the next batch. Drawn under a painter moved by a fraction of a
+// pixel, so the core is in device pixels. With an opaque cover the frame is the one drawn without the core; with a
+// cover that lets what lies under it show, the core shows what the earlier pieces left there: the ground alone.
+TEST(TexturedMeshBatch, aCoverCoreIsLeftOutOfThePiecesQueuedBeforeIt)
+{
+    const MeshTexture under(MeshTexture::padded(holedPicture(QSize(40, 30))));
+    const MeshTexture shadow(MeshTexture::padded(shadowPicture(QSize(30, 12))));
+    const MeshTexture cover(MeshTexture::padded(opaquePicture(QSize(20, 20))));
+    const MeshTexture over(MeshTexture::padded(speckledPicture(QSize(17, 13))));
+    const QRect core(37, 21, 26, 18); // well inside the cover's pixels
+    const auto source = [](const MeshTexture &texture) {
+        return QRectF(1, 1, texture.image().width() - 2, texture.image().height() - 2);
+    };
+    const auto drawn = [&](bool underneath, double coverOpacity, bool withCore) {
+        QImage canvas(96, 64, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(background);
+        QPainter painter(&canvas);
+        painter.translate(0.4, 0.3);
+        TexturedMeshBatch batch;
+        if (underneath) {
+            batch.addPicture(under, source(under), QRectF(8, 6, 70, 50), QTransform(), 1);
+            batch.addPicture(shadow, source(shadow), QRectF(20, 30, 60, 20), QTransform(), 0.6);
+        }
+        batch.addPicture(cover, source(cover), QRectF(30, 14, 40, 32), QTransform(), coverOpacity);
+        if (withCore)
+            batch.coverLast(core);
+        batch.addPicture(over, source(over), QRectF(45, 25, 30, 30), QTransform(), 0.8);
+        batch.draw(painter);
+        // A batch drawn after it knows nothing of the core.
+        batch.addPicture(over, source(over), QRectF(33, 17, 20, 15), QTransform(), 0.5);
+        batch.draw(painter);
+        return canvas;
+    };
+    EXPECT_EQ(drawn(true, 1, true), drawn(true, 1, false));
+
+    const QImage cut = drawn(true, 0.5, true);
+    const QImage whole = drawn(true, 0.5, false);
+    const QImage withoutUnder = drawn(false, 0.5, false);
+    int differing = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            differing += cut.pixel(x, y) != (core.contains(x, y) ? withoutUnder : whole).pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(whole.copy(core), withoutUnder.copy(core)) << "the pieces before the cover reach its core";
+}
+
 // A shadow is filled reading its alpha alone, yet lays the very pixels of the same black texels read as any
 // picture: one that differs only by a coloured texel outside the part drawn. Magnified, shrunk, sheared, at an
 // opacity and off the pixel grid.
