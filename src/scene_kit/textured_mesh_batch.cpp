@@ -9,6 +9,13 @@
 
 namespace velkor {
 
+namespace {
+
+// The least part of a piece a later cover's core must hide to be cut out of it.
+constexpr QSize minimumCut(24, 8);
+
+} // namespace
+
 MeshTexture::MeshTexture(const QImage &picture)
 {
     if (picture.isNull())
@@ -145,9 +152,11 @@ void TexturedMeshBatch::draw(QPainter &painter, std::span<const QRect> hidden)
             if (left <= right && top <= bottom && std::isfinite(left + top + right + bottom)) {
                 const QRect reach(QPoint(int(std::floor(left - 0.5)), int(std::floor(top - 0.5))),
                                   QPoint(int(std::ceil(right - 0.5)), int(std::ceil(bottom - 0.5))));
+                // A core that hides only a sliver of the piece costs its rows more in cut spans than it saves.
                 for (auto cover = later; cover != m_covers.end(); ++cover) {
                     const QRect &core = m_pieces[*cover].core;
-                    if (core.intersects(reach))
+                    const QRect cut = core & reach;
+                    if (cut.width() >= minimumCut.width() && cut.height() >= minimumCut.height())
                         m_hidden.push_back(core);
                 }
             }
