@@ -28,6 +28,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include "support/reactive_run_start.h"
 #include "support/run_benchmarks.h"
 #include "support/wait_until.h"
 
@@ -165,12 +166,7 @@ void BM_CityWalkWholeFrame(benchmark::State &state)
     host.ticker().stop();
     ArenaModel &model = host.model();
     const QSizeF size = host.sceneSize();
-    model.reset({.awaitSignal = false, .demonstration = false, .motion = true});
-    for (double elapsed = 0; elapsed < 4.0; elapsed += frameSeconds)
-        model.advance(size, frameSeconds);
-    model.shoot(QPointF(size.width() / 2, size.height() / 2), size);
-    model.shoot(QPointF(4, size.height() - 4), size);
-    model.advance(size, frameSeconds);
+    bench::startRunFourSecondsIn(model, size);
     QCoreApplication::processEvents();
 
     QImage frame(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -58,6 +58,7 @@
 
 #include "support/busy_projection_stage.h"
 #include "support/resident_memory.h"
+#include "support/reactive_run_start.h"
 #include "support/run_benchmarks.h"
 #include "support/running_qualification_screen.h"
 #include "support/wait_until.h"
@@ -105,12 +106,7 @@ public:
         m_host->state().ticker().stop();
         ArenaModel &model = m_host->state().model();
         const QSizeF size = m_host->state().sceneSize();
-        model.reset({.awaitSignal = false, .demonstration = false, .motion = true});
-        for (double elapsed = 0; elapsed < 4.0; elapsed += frameSeconds)
-            model.advance(size, frameSeconds);
-        model.shoot(QPointF(size.width() / 2, size.height() / 2), size);
-        model.shoot(QPointF(4, size.height() - 4), size);
-        model.advance(size, frameSeconds);
+        bench::startRunFourSecondsIn(model, size);
         QCoreApplication::processEvents();
     }
 
