@@ -478,7 +478,7 @@ std::vector<KeptWidgetLook::Step> KeptWidgetLook::record(QImage::Format target)
     // to another.
     const bool opaqueOnly = QImage::toPixelFormat(target).alphaUsage() != QPixelFormat::UsesAlpha;
     const std::pair<bool, std::uint32_t> backdrops[] = {{false, 0x85ebca6bu}, {false, 0xc2b2ae35u}, {true, 0x9e3779b9u}};
-    for (const auto [translucent, seed] : backdrops) {
+    for (const auto &[translucent, seed] : backdrops) {
         if (translucent && opaqueOnly)
             continue;
         const QImage beneath = backdrop(size, translucent, seed).convertToFormat(target);

@@ -406,16 +406,22 @@ __attribute__((target("avx2"))) inline int mixAlphasAvx2(quint16 *into, const uc
 {
     const __m256i upperShare = _mm256_set1_epi16(qint16(16 - fy));
     const __m256i lowerShare = _mm256_set1_epi16(qint16(fy));
-    const auto alphas = [](const uchar *texels) VELKOR_MESH_AVX2_LAMBDA {
-        const __m256i low = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels)), 24);
-        const __m256i high = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels + 32)), 24);
-        return _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), _MM_SHUFFLE(3, 1, 2, 0));
-    };
+    // The sixteen alphas of each row in order: written out rather than as a lambda, whose vector return GCC warns
+    // about (-Wpsabi) in a file built without AVX.
     int i = 0;
-    for (; i + 16 <= count; i += 16)
+    for (; i + 16 <= count; i += 16) {
+        __m256i rows[2];
+        for (int r = 0; r < 2; ++r) {
+            const uchar *texels = (r == 0 ? upper : lower) + 4 * i;
+            const __m256i low = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels)), 24);
+            const __m256i high =
+                _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(texels + 32)), 24);
+            rows[r] = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + i),
-                            _mm256_add_epi16(_mm256_mullo_epi16(alphas(upper + 4 * i), upperShare),
-                                             _mm256_mullo_epi16(alphas(lower + 4 * i), lowerShare)));
+                            _mm256_add_epi16(_mm256_mullo_epi16(rows[0], upperShare),
+                                             _mm256_mullo_epi16(rows[1], lowerShare)));
+    }
     return i;
 }
 
