@@ -1,13 +1,14 @@
 #include "platform/color_matrix_filter.h"
 
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
+#include "platform/pool_jobs.h"
+
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -407,40 +408,68 @@ __attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int fir
 
 #endif
 
-// Splits the rows into bands for the global thread pool, as Qt's own image transforms do for large
-// pictures; the calling thread takes the first band and waits for the rest. A band that finds no free
-// thread runs on the caller, so a busy pool never stalls a repaint. Returns the AND of what the bands return.
+// Shares the rows of every part among pool threads as one job: the parts' pixels counted one after another are cut
+// into bands of about equal pixels, several a thread, so that the caller, which takes every band no helper has
+// started, waits at the end for at most one band of a late helper. Work too small to pay for a thread's wake-up
+// runs on the caller alone. `work(part, first, last)` filters rows first..last − 1 of one part; returns the AND
+// of what every call returns.
 template <typename Work>
-quint32 forRowBands(const Rows &rows, Work &&work)
+quint32 forRowBands(std::span<const Rows> parts, Work &&work)
 {
-    constexpr qsizetype pixelsPerBand = 128 * 1024;
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const qsizetype pixels = qsizetype(rows.width) * rows.height;
-    // Asked once: answering it is a system call, and a frame filters several times.
-    static const int machineThreads = QThread::idealThreadCount();
-    int bands = int(std::min<qsizetype>(pixels / pixelsPerBand, machineThreads));
-    bands = std::min(bands, rows.height);
-    if (bands <= 1 || pool->contains(QThread::currentThread()))
-        return work(0, rows.height);
-    const auto bandStart = [&](int band) { return int(qsizetype(rows.height) * band / bands); };
-    std::atomic<quint32> written{~0u};
-    QSemaphore finished;
-    int started = 0;
-    for (int band = 1; band < bands; ++band) {
-        const int first = bandStart(band);
-        const int last = bandStart(band + 1);
-        if (pool->tryStart([&work, &written, &finished, first, last] {
-                written.fetch_and(work(first, last), std::memory_order_relaxed);
-                finished.release();
-            })) {
-            ++started;
-        } else {
-            written.fetch_and(work(first, last), std::memory_order_relaxed);
-        }
+    qsizetype pixels = 0;
+    for (const Rows &part : parts)
+        pixels += qsizetype(part.width) * part.height;
+    const int threads = poolThreadsFor(pixels);
+    if (threads <= 1) {
+        quint32 written = ~0u;
+        for (const Rows &part : parts)
+            written &= work(part, 0, part.height);
+        return written;
     }
-    written.fetch_and(work(0, bandStart(1)), std::memory_order_relaxed);
-    finished.acquire(started);
-    return written.load(std::memory_order_relaxed);
+    constexpr int bandsPerThread = 4;
+    const int bands = threads * bandsPerThread;
+    // Where each band begins: the first row whose first pixel lies at or past its share of the pixels.
+    struct Cut {
+        int part;
+        int row;
+    };
+    QVarLengthArray<Cut, 4 * bandsPerThread + 1> cuts;
+    qsizetype before = 0; // pixels of the parts before `part`
+    int part = 0;
+    for (int band = 0; band < bands; ++band) {
+        const qsizetype share = pixels * band / bands;
+        while (part < int(parts.size()) && before + qsizetype(parts[part].width) * parts[part].height <= share) {
+            before += qsizetype(parts[part].width) * parts[part].height;
+            ++part;
+        }
+        const int row = part < int(parts.size())
+            ? int((share - before + parts[part].width - 1) / parts[part].width)
+            : 0;
+        cuts.append(Cut{part, row});
+    }
+    cuts.append(Cut{int(parts.size()), 0});
+
+    struct Shared {
+        std::span<const Rows> parts;
+        const Cut *cuts;
+        Work &work;
+        std::atomic<quint32> written{~0u};
+    } shared{parts, cuts.constData(), work};
+    // One pointer captured: the pool jobs keep the function without an allocation of its own.
+    runPoolJobs(bands, threads, [shared = &shared](int band) {
+        const Cut from = shared->cuts[band];
+        const Cut to = shared->cuts[band + 1];
+        quint32 written = ~0u;
+        for (int part = from.part; part <= to.part && part < int(shared->parts.size()); ++part) {
+            const Rows &rows = shared->parts[std::size_t(part)];
+            const int first = part == from.part ? from.row : 0;
+            const int last = part == to.part ? to.row : rows.height;
+            if (first < last)
+                written &= shared->work(rows, first, last);
+        }
+        shared->written.fetch_and(written, std::memory_order_relaxed);
+    });
+    return shared.written.load(std::memory_order_relaxed);
 }
 
 using Kernel = ColorMatrixFilter::Kernel;
@@ -460,52 +489,69 @@ Kernel fastestKernel()
 #endif
 }
 
-// Filters `source` into `target` (the same size and format; they may share their pixels) and says whether every
-// pixel written is opaque.
+// The rows of `parts` (rectangles within both pictures) of `source` and of `target`.
+QVarLengthArray<Rows, 16> rowsOf(const QImage &source, QImage &target, std::span<const QRect> parts)
+{
+    uchar *out = target.bits(); // detaches once, here, before the source is read: the bands only use pointers
+    const uchar *in = source.constBits();
+    QVarLengthArray<Rows, 16> rows;
+    for (const QRect &part : parts) {
+        rows.append(Rows{in + source.bytesPerLine() * part.y() + qsizetype(part.x()) * 4, source.bytesPerLine(),
+                         out + target.bytesPerLine() * part.y() + qsizetype(part.x()) * 4, target.bytesPerLine(),
+                         part.width(), part.height()});
+    }
+    return rows;
+}
+
+// Filters `parts` of `source` into the same places of `target` (the same size and format; they may share their
+// pixels) and says whether every pixel written is opaque.
 template <bool Premultiplied, const Layout &ByteOrder>
-bool filterRows(const QImage &source, QImage &target, const ColorMatrixFilter::Matrix &matrix, Kernel kernel)
+bool filterRows(const QImage &source, QImage &target, std::span<const QRect> parts,
+                const ColorMatrixFilter::Matrix &matrix, Kernel kernel)
 {
     const StoredOrderMatrix stored(matrix, ByteOrder);
-    uchar *out = target.bits(); // detaches once, here, before the source is read: the bands only use pointers
-    const Rows rows{source.constBits(), source.bytesPerLine(), out, target.bytesPerLine(), target.width(),
-                    target.height()};
+    const QVarLengthArray<Rows, 16> rows = rowsOf(source, target, parts);
     [[maybe_unused]] constexpr const int *lane = ByteOrder.position;
-    const quint32 written = forRowBands(rows, [&](int first, int last) -> quint32 {
+    const quint32 written = forRowBands(std::span(rows.constData(), std::size_t(rows.size())),
+                                        [&](const Rows &part, int first, int last) -> quint32 {
         switch (kernel) {
 #if defined(VELKOR_COLOR_MATRIX_AVX2)
         case Kernel::Avx2:
             if (stored.keepsAlpha())
-                return filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(rows, first, last,
+                return filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(part, first, last,
                                                                                               stored);
-            return filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+            return filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
 #endif
 #if defined(__SSE2__)
         case Kernel::Sse2:
-            return filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(rows, first, last, stored);
+            return filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
 #endif
         default:
-            return filterRowsScalar<Premultiplied>(rows, first, last, stored);
+            return filterRowsScalar<Premultiplied>(part, first, last, stored);
         }
     });
     const quint32 alpha = alphaBits(ByteOrder);
     return (written & alpha) == alpha;
 }
 
-// Copies `source` into `target` unchanged (unless they share their pixels) and says whether every pixel is opaque.
-bool copyRows(const QImage &source, QImage &target, const Layout &layout)
+// Copies `parts` of `source` into `target` unchanged (unless they share their pixels) and says whether every pixel
+// is opaque.
+bool copyRows(const QImage &source, QImage &target, std::span<const QRect> parts, const Layout &layout)
 {
     const quint32 alpha = alphaBits(layout);
     quint32 written = ~0u;
-    const std::size_t bytes = std::size_t(source.width()) * 4;
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar *in = source.constScanLine(y);
-        uchar *out = target.scanLine(y);
-        if (out != in)
-            std::memcpy(out, in, bytes);
-        for (int x = 0; x < source.width(); ++x) {
-            quint32 word;
-            std::memcpy(&word, in + qsizetype(x) * 4, 4);
-            written &= word;
+    for (const Rows &part : rowsOf(source, target, parts)) {
+        const std::size_t bytes = std::size_t(part.width) * 4;
+        for (int y = 0; y < part.height; ++y) {
+            const uchar *in = part.in(y);
+            uchar *out = part.out(y);
+            if (out != in)
+                std::memcpy(out, in, bytes);
+            for (int x = 0; x < part.width; ++x) {
+                quint32 word;
+                std::memcpy(&word, in + qsizetype(x) * 4, 4);
+                written &= word;
+            }
         }
     }
     return (written & alpha) == alpha;
@@ -603,24 +649,44 @@ bool ColorMatrixFilter::applyInto(const QImage &source, QImage &target) const
 
 bool ColorMatrixFilter::applyInto(const QImage &source, QImage &target, Kernel kernel) const
 {
+    const QRect whole = target.rect();
+    return applyIntoParts(source, target, std::span(&whole, 1), kernel);
+}
+
+bool ColorMatrixFilter::applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts) const
+{
+    return applyIntoParts(source, target, parts, fastestKernel());
+}
+
+bool ColorMatrixFilter::applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts,
+                                       Kernel kernel) const
+{
     Q_ASSERT(runs(kernel));
     Q_ASSERT(source.size() == target.size() && source.format() == target.format());
     if (source.isNull() || source.size() != target.size() || source.format() != target.format())
         return false;
+    // Parts reaching past the pictures keep to them.
+    QVarLengthArray<QRect, 16> inside;
+    for (const QRect &part : parts) {
+        const QRect kept = part & target.rect();
+        if (!kept.isEmpty())
+            inside.append(kept);
+    }
+    const std::span<const QRect> within(inside.constData(), std::size_t(inside.size()));
     const bool identity = isIdentity();
     switch (target.format()) {
     case QImage::Format_ARGB32:
-        return identity ? copyRows(source, target, argb32Layout)
-                        : filterRows<false, argb32Layout>(source, target, m_matrix, kernel);
+        return identity ? copyRows(source, target, within, argb32Layout)
+                        : filterRows<false, argb32Layout>(source, target, within, m_matrix, kernel);
     case QImage::Format_ARGB32_Premultiplied:
-        return identity ? copyRows(source, target, argb32Layout)
-                        : filterRows<true, argb32Layout>(source, target, m_matrix, kernel);
+        return identity ? copyRows(source, target, within, argb32Layout)
+                        : filterRows<true, argb32Layout>(source, target, within, m_matrix, kernel);
     case QImage::Format_RGBA8888:
-        return identity ? copyRows(source, target, rgba8888Layout)
-                        : filterRows<false, rgba8888Layout>(source, target, m_matrix, kernel);
+        return identity ? copyRows(source, target, within, rgba8888Layout)
+                        : filterRows<false, rgba8888Layout>(source, target, within, m_matrix, kernel);
     case QImage::Format_RGBA8888_Premultiplied:
-        return identity ? copyRows(source, target, rgba8888Layout)
-                        : filterRows<true, rgba8888Layout>(source, target, m_matrix, kernel);
+        return identity ? copyRows(source, target, within, rgba8888Layout)
+                        : filterRows<true, rgba8888Layout>(source, target, within, m_matrix, kernel);
     default:
         Q_ASSERT(!"applyInto takes only the four formats the loops read");
         return false;

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <array>
+#include <span>
 
 namespace velkor {
 
@@ -40,6 +41,10 @@ public:
     // their pixels (a picture filtered in place). Says whether every pixel written is opaque, so that a caller
     // drawing the result need not read it all again to learn it can copy rather than blend it.
     bool applyInto(const QImage &source, QImage &target) const;
+    // The same over `parts` of the pictures only, rectangles of their pixels that share none: each is filtered
+    // from `source` into the same place of `target`, the rows of all of them shared among threads as one job.
+    // Says whether every pixel written is opaque (true for no pixel).
+    bool applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts) const;
 
     // The pixel loops, slowest first. Every one gives the same bytes; applyInPlace takes the fastest this
     // processor runs, and the tests compare each of the others with the plain one.
@@ -48,6 +53,7 @@ public:
     // applyInPlace and applyInto through `kernel`, which must be one that runs().
     void applyInPlace(QImage &image, Kernel kernel) const;
     bool applyInto(const QImage &source, QImage &target, Kernel kernel) const;
+    bool applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts, Kernel kernel) const;
 
     friend bool operator==(const ColorMatrixFilter &a, const ColorMatrixFilter &b) = default;
 

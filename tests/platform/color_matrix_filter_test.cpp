@@ -302,6 +302,89 @@ TEST(ColorMatrixFilter, largePictureIsFilteredWholeAcrossItsBands)
     }
 }
 
+// Parts filtered as one job shared among threads: each part's pixels come out as that part filtered alone, every
+// pixel once (in place, a pixel filtered twice shows), none outside the parts is touched, and the answer says
+// whether every pixel written is opaque, whichever band the one see-through pixel falls in.
+TEST(ColorMatrixFilter, partsFilteredAsOneJobGiveEachPartsOwnPixelsOnce)
+{
+    const auto tiled = [](bool opaque) {
+        QImage tile = varietyImage(QImage::Format_ARGB32);
+        if (opaque) {
+            for (int y = 0; y < tile.height(); ++y) {
+                for (int x = 0; x < tile.width(); ++x)
+                    tile.setPixel(x, y, tile.pixel(x, y) | 0xff000000u);
+            }
+        }
+        QImage large(1000, 700, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&large);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawTiledPixmap(large.rect(), QPixmap::fromImage(tile.convertToFormat(large.format())));
+        return large;
+    };
+    QImage opaqueButOne = tiled(true);
+    opaqueButOne.setPixel(998, 690, qPremultiply(qRgba(200, 10, 10, 100)));
+    const struct {
+        const char *name;
+        QImage picture;
+    } pictures[] = {{"of every alpha", tiled(false)}, {"opaque but one pixel near the end", opaqueButOne}};
+
+    std::vector<QRect> thinStrips;
+    for (int i = 0; i < 350; ++i)
+        thinStrips.push_back(QRect(i % 3 * 7, 2 * i, 1000 - i % 3 * 7 - i % 5, 2));
+    const struct {
+        const char *name;
+        std::vector<QRect> parts;
+    } cases[] = {
+        {"the whole picture", {QRect(0, 0, 1000, 700)}},
+        {"side by side on shared rows", {QRect(0, 0, 333, 700), QRect(333, 0, 1, 700), QRect(334, 100, 666, 600)}},
+        {"many thin strips", thinStrips},
+        {"empty parts among them", {QRect(), QRect(0, 0, 1000, 351), QRect(5, 5, 0, 10), QRect(0, 351, 1000, 349)}},
+        {"one small part", {QRect(10, 10, 30, 20)}},
+        {"away from the see-through pixel", {QRect(0, 0, 1000, 600), QRect(0, 600, 990, 100)}},
+        {"reaching past the edges", {QRect(-20, 600, 1100, 200), QRect(0, 0, 1000, 600)}},
+    };
+    const ColorMatrixFilter filter(projectionAtStrengthZero);
+    for (const auto &picture : pictures) {
+        for (const auto &[name, parts] : cases) {
+            SCOPED_TRACE(std::string(picture.name) + ", " + name);
+            QImage expected = picture.picture.copy();
+            bool allOpaque = true;
+            for (const QRect &rect : parts) {
+                const QRect part = rect & expected.rect();
+                if (part.isEmpty())
+                    continue;
+                const QImage alone = filter.apply(picture.picture.copy(part));
+                for (int y = 0; y < part.height(); ++y) {
+                    std::memcpy(expected.scanLine(part.y() + y) + part.x() * 4, alone.constScanLine(y),
+                                std::size_t(part.width()) * 4);
+                    for (int x = 0; x < part.width(); ++x)
+                        allOpaque = allOpaque && qAlpha(alone.pixel(x, y)) == 255;
+                }
+            }
+
+            QImage inPlace = picture.picture.copy();
+            EXPECT_EQ(filter.applyIntoParts(inPlace, inPlace, parts), allOpaque);
+            std::optional<QPoint> at = firstDifference(inPlace, expected);
+            EXPECT_FALSE(at) << "in place, first wrong pixel at " << at.value_or(QPoint()).x() << ","
+                             << at.value_or(QPoint()).y();
+
+            QImage other(expected.size(), expected.format());
+            other.fill(0x5a5a5a5a);
+            QImage expectedOther = other.copy();
+            for (const QRect &rect : parts) {
+                const QRect part = rect & expected.rect();
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(expectedOther.scanLine(y) + part.x() * 4, expected.constScanLine(y) + part.x() * 4,
+                                std::size_t(part.width()) * 4);
+            }
+            EXPECT_EQ(filter.applyIntoParts(picture.picture, other, parts), allOpaque);
+            at = firstDifference(other, expectedOther);
+            EXPECT_FALSE(at) << "into another picture, first wrong pixel at " << at.value_or(QPoint()).x() << ","
+                             << at.value_or(QPoint()).y();
+        }
+    }
+}
+
 TEST(ColorMatrixFilter, otherFormatsComeBackPremultiplied)
 {
     QImage rgb(4, 4, QImage::Format_RGB888);

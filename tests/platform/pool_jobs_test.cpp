@@ -1,4 +1,4 @@
-#include "scene_kit/pool_jobs.h"
+#include "platform/pool_jobs.h"
 
 #include <QSemaphore>
 #include <QThread>

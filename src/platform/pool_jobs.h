@@ -1,0 +1,44 @@
+#pragma once
+
+// Work of one frame shared with threads of the global pool: stripes of a large fill, the layers of many walkers,
+// the rows a colour filter recolours.
+// The caller takes jobs too and waits only for those a helper has taken, so a helper that a busy machine starts
+// late finds nothing left, touches nothing of the caller's, and never stalls a repaint.
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace velkor {
+
+// How many threads (the caller's among them) share work over `pixels`: one for every 192 K pixels (a tenth of a
+// full-HD screen), up to four and to half the machine's threads, so that the camera's analysis keeps cores of its
+// own; one where starting a thread costs more than it saves, or on a pool thread already.
+int poolThreadsFor(qsizetype pixels);
+
+// Runs work(0) … work(jobs − 1) on the calling thread and up to `threads` − 1 threads of the global pool, each
+// taking the next job until none is left, and returns once every job has run. Jobs run in any order and at once:
+// each writes only what is its own.
+void runPoolJobs(int jobs, int threads, std::function<void(int)> work);
+
+// The same jobs, taken in their order, for a caller that uses their results in that order as they come (lays
+// layers one over another): await(k) returns once job k has run, the caller running the next jobs itself while it
+// waits. The jobs are all run when the object goes.
+class PoolJobsInOrder {
+public:
+    // `work` is kept as a copy; what it refers to must outlive the object.
+    PoolJobsInOrder(int jobs, int threads, std::function<void(int)> work);
+    ~PoolJobsInOrder();
+    PoolJobsInOrder(const PoolJobsInOrder &) = delete;
+    PoolJobsInOrder &operator=(const PoolJobsInOrder &) = delete;
+
+    void await(int job);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    int m_jobs;
+};
+
+} // namespace velkor
