@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -44,20 +46,6 @@ QRect pixelsUnder(const QImage &image, const QRect &logical)
     return scaled.toAlignedRect() & image.rect();
 }
 
-// A picture sharing the pixels of `part` of `image`, so filtering into it writes them in place.
-QImage partOf(QImage &image, const QRect &part)
-{
-    return QImage(image.bits() + qsizetype(part.y()) * image.bytesPerLine() + qsizetype(part.x()) * 4, part.width(),
-                  part.height(), image.bytesPerLine(), image.format());
-}
-
-// The same, only to be read.
-QImage constPartOf(const QImage &image, const QRect &part)
-{
-    return QImage(image.constBits() + qsizetype(part.y()) * image.bytesPerLine() + qsizetype(part.x()) * 4,
-                  part.width(), part.height(), image.bytesPerLine(), image.format());
-}
-
 } // namespace
 
 // Draws the widget it is set on through a colour matrix. The widget is grabbed in device pixels, filtered and
@@ -90,7 +78,7 @@ public:
     // more (allocation, page faults) than drawing into the old one.
     void dropKept() { m_kept.current = false; }
     // Only `area` of the child (in its own pixels) changed: the next draw grabs and filters only there.
-    void dropKeptPart(const QRect &area) { m_kept.stale |= area; }
+    void dropKeptPart(const QRect &area) { m_kept.stale += area; }
     bool holdsKeptPicture() const { return m_kept.current; }
     void setArea(TrainingProjectionPalette::ChildArea area)
     {
@@ -121,12 +109,12 @@ protected:
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
                 image.convertTo(QImage::Format_ARGB32_Premultiplied);
                 const bool opaque = m_filter.applyInto(image, image);
-                m_kept = Kept{key, offset, std::move(image), true, false, opaque, QRect()};
+                m_kept = Kept{key, offset, std::move(image), true, false, opaque, QRegion()};
             }
             m_kept.key = key;
             m_kept.current = true;
         }
-        m_kept.stale = QRect();
+        m_kept.stale = QRegion();
         painter->save();
         painter->setWorldTransform(QTransform());
         if (m_kept.opaque) {
@@ -189,9 +177,12 @@ private:
         const QRect bounds = area.boundingRect();
         m_child->render(&m_drawn, bounds.topLeft(), QRegion(bounds), QWidget::DrawChildren);
         // Rows the child drew as it drew them last time keep their filtered pixels: a layer of targets standing
-        // still is repainted on every frame the clock moves, mostly the same.
+        // still is repainted on every frame the clock moves, mostly the same. The rows drawn anew in every part are
+        // filtered as one job: a frame's area is often many small rectangles, each too small to share alone.
+        m_changedRows.clear();
         for (const QRect &part : parts)
-            filterChangedRows(part, QRegion(part).subtracted(m_bandParts).isEmpty());
+            addChangedRows(part, QRegion(part).subtracted(m_bandParts).isEmpty());
+        m_filter.applyIntoParts(m_drawn, m_band, m_changedRows);
         std::swap(m_drawn, m_source);
         m_bandParts = parts;
 
@@ -206,21 +197,19 @@ private:
         return true;
     }
 
-    // Filters the rows of `part` the child drew anew (all of them unless `kept`: the band holds the part filtered
-    // from the source's pixels) from the drawn picture into the band.
-    void filterChangedRows(const QRect &part, bool kept)
+    // Adds to m_changedRows the rows of `part` the child drew anew (all of them unless `kept`: the band holds the
+    // part filtered from the source's pixels), as runs of rows to filter from the drawn picture into the band.
+    void addChangedRows(const QRect &part, bool kept)
     {
-        const qsizetype offset = qsizetype(part.x()) * 4;
-        const std::size_t bytes = std::size_t(part.width()) * 4;
-        const auto filterRows = [&](int top, int end) {
-            const QRect rows(part.x(), top, part.width(), end - top);
-            QImage band = partOf(m_band, rows);
-            m_filter.applyInto(constPartOf(m_drawn, rows), band);
-        };
         if (!kept) {
-            filterRows(part.top(), part.bottom() + 1);
+            m_changedRows.push_back(part);
             return;
         }
+        const qsizetype offset = qsizetype(part.x()) * 4;
+        const std::size_t bytes = std::size_t(part.width()) * 4;
+        const auto addRows = [&](int top, int end) {
+            m_changedRows.push_back(QRect(part.x(), top, part.width(), end - top));
+        };
         int changedFrom = -1;
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const bool same =
@@ -228,12 +217,12 @@ private:
             if (!same && changedFrom < 0) {
                 changedFrom = y;
             } else if (same && changedFrom >= 0) {
-                filterRows(changedFrom, y);
+                addRows(changedFrom, y);
                 changedFrom = -1;
             }
         }
         if (changedFrom >= 0)
-            filterRows(changedFrom, part.bottom() + 1);
+            addRows(changedFrom, part.bottom() + 1);
     }
 
     // Grabs the whole child into the kept picture's own pixels (made anew only for a new size) and filters it
@@ -264,22 +253,28 @@ private:
     }
 
     // Grabs and filters again only the stale part of a kept picture that grabWhole() made; false for one
-    // sourcePixmap() made, which is then grabbed whole.
+    // sourcePixmap() made, which is then grabbed whole. Parts told apart (a hall's girders) are grabbed apart, not
+    // with everything between them: the child is rendered once through a clip of those parts, and their pixels
+    // are filtered as one job.
     bool grabPart()
     {
         if (!m_child || !m_kept.whole)
             return false;
-        const QRect stale = m_kept.stale & m_child->rect();
-        const QRect part = pixelsUnder(m_kept.image, stale);
-        if (part.isEmpty())
+        const QRegion stale = m_kept.stale & m_child->rect();
+        // In the picture's pixels, as rectangles that never share a pixel, so none is filtered twice.
+        QRegion parts;
+        for (const QRect &rect : stale)
+            parts |= pixelsUnder(m_kept.image, rect);
+        if (parts.isEmpty())
             return true;
         if (!paintsAllItsPixels()) {
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memset(m_kept.image.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+            for (const QRect &part : parts) {
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memset(m_kept.image.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+            }
         }
-        m_child->render(&m_kept.image, stale.topLeft(), QRegion(stale), QWidget::DrawChildren);
-        QImage shared = partOf(m_kept.image, part);
-        const bool opaque = m_filter.applyInto(shared, shared);
+        m_child->render(&m_kept.image, stale.boundingRect().topLeft(), stale, QWidget::DrawChildren);
+        const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, std::span(parts.begin(), parts.end()));
         m_kept.opaque = m_kept.opaque && opaque;
         return true;
     }
@@ -303,7 +298,7 @@ private:
         bool current = false; // the image shows the child as it is now, but for `stale`
         bool whole = false;   // the image is the child's size in device pixels, grabbed by grabWhole()
         bool opaque = false;  // every pixel of the image is opaque
-        QRect stale;          // the part of the child changed since the image was grabbed
+        QRegion stale;        // the part of the child changed since the image was grabbed
     };
 
     QPointer<QWidget> m_child;
@@ -316,6 +311,7 @@ private:
     QImage m_source;
     QImage m_band;
     QRegion m_bandParts; // where m_source and m_band hold the child's last drawing, unfiltered and filtered
+    std::vector<QRect> m_changedRows; // of the area drawn now, kept for its room
 };
 
 TrainingProjectionPalette::TrainingProjectionPalette(QWidget *child, QWidget *parent, CameraCalibration *calibration)

@@ -116,12 +116,12 @@ TEST(ProjectionPaletteMatrix, pureRedAtStrengthZero)
 
 // The same spots seen through a palette that keeps its child's picture and through one that grabs it afresh.
 struct KeptAndFreshPalettes {
-    explicit KeptAndFreshPalettes(CameraCalibration *controller)
+    explicit KeptAndFreshPalettes(CameraCalibration *controller, QSize size = QSize(60, 40))
         : keptPalette(kept, nullptr, controller), freshPalette(fresh, nullptr, controller)
     {
         keptPalette.setKeepsChild(true);
-        keptPalette.resize(60, 40);
-        freshPalette.resize(60, 40);
+        keptPalette.resize(size);
+        freshPalette.resize(size);
     }
     void drawBoth(const std::vector<std::pair<QRect, QColor>> &spots)
     {
@@ -303,6 +303,47 @@ TEST_F(ProjectionPaletteView, aKeptChildShowsWhatLiesBeneathWhereverItIsNotOpaqu
     EXPECT_EQ(overGreen(keptPalette), overGreen(freshPalette)) << "covering all again";
 }
 
+// A kept child told of several changed parts in one frame, apart, overlapping or side by side, is grabbed and
+// filtered again there: every told pixel shows what a fresh grab shows, filtered once, also where the parts overlap
+// and where the palette grabs the room between near parts with them.
+TEST_F(ProjectionPaletteView, aKeptChildToldOfSeveralChangedPartsShowsThemAllAsAFreshGrab)
+{
+    activateStrength(0.2);
+    KeptAndFreshPalettes palettes(controller.get(), QSize(640, 400));
+    auto &[kept, fresh, keptPalette, freshPalette] = palettes;
+    using Spots = std::vector<std::pair<QRect, QColor>>;
+    Spots spots = {{QRect(0, 0, 640, 400), QColor(200, 40, 90)}};
+    palettes.drawBoth(spots);
+    EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "first grab";
+
+    const struct {
+        const char *name;
+        std::vector<QRect> told; // each one drawn anew in a colour of its own
+    } frames[] = {
+        {"far apart", {QRect(10, 10, 60, 300), QRect(500, 20, 100, 360)}},
+        {"overlapping", {QRect(100, 100, 200, 150), QRect(250, 200, 200, 150), QRect(120, 120, 20, 20)}},
+        {"near each other", {QRect(300, 10, 40, 40), QRect(350, 10, 40, 40), QRect(300, 60, 90, 3)}},
+        // the first two are grabbed with the rows between them, which the third reaches into
+        {"a long one into the room between two", {QRect(0, 0, 100, 100), QRect(0, 110, 100, 100), QRect(60, 102, 580, 6)}},
+        {"one past the edge", {QRect(600, 350, 100, 100)}},
+        {"girders in a row",
+         {QRect(20, 0, 30, 400), QRect(180, 0, 30, 400), QRect(340, 0, 30, 400), QRect(500, 0, 30, 400)}},
+    };
+    int shade = 0;
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        for (const QRect &part : frame.told) {
+            shade += 37;
+            spots.push_back({part, QColor(255 - shade % 200, shade % 256, 60 + shade % 150, 120 + shade % 136)});
+        }
+        palettes.drawBoth(spots);
+        for (const QRect &part : frame.told)
+            keptPalette.childPartChanged(part);
+        EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette));
+        EXPECT_TRUE(keptPalette.holdsKeptPicture());
+    }
+}
+
 // A child that names its drawn area is grabbed and recoloured only there, from a picture kept between repaints;
 // what it drew before elsewhere in that picture must never show, and the result must match a full grab.
 TEST_F(ProjectionPaletteView, aChildNamingItsAreaLooksTheSameAsAFullGrab)
@@ -366,6 +407,53 @@ TEST_F(ProjectionPaletteView, aChildNamingAnAreaThatStaysShowsEveryChangeWithinI
         SCOPED_TRACE(frame.name);
         if (controller->visuals().filterStrength() != frame.strength)
             activateStrength(frame.strength);
+        named->draw(frame.spots);
+        whole->draw(frame.spots);
+        EXPECT_EQ(renderWidget(namedPalette), renderWidget(wholePalette));
+    }
+}
+
+// A child naming an area of many rectangles has the rows it drew anew in all of them recoloured together, over
+// threads where the area is large: every frame shows what a full grab shows, whichever parts changed.
+TEST_F(ProjectionPaletteView, aChildNamingManyRectanglesShowsEveryChangeInAnyOfThem)
+{
+    activateStrength(0.6);
+    auto *named = new Spots;
+    auto *whole = new Spots;
+    TrainingProjectionPalette namedPalette(named, nullptr, controller.get());
+    std::vector<QRect> area;
+    for (int i = 0; i < 24; ++i)
+        area.push_back(QRect(i % 4 * 250 + i % 3, i / 4 * 100, 240 - i % 5, 96));
+    namedPalette.setChildArea([&area] {
+        QRegion region;
+        for (const QRect &rect : area)
+            region += rect;
+        return std::optional<QRegion>(region);
+    });
+    TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
+    namedPalette.resize(1000, 600);
+    wholePalette.resize(1000, 600);
+
+    using Spots = std::vector<std::pair<QRect, QColor>>;
+    Spots still;
+    for (int i = 0; i < 24; ++i)
+        still.push_back({area[std::size_t(i)].adjusted(4, 4, -4, -4), QColor(40 + i * 9, 200 - i * 7, 90, 255 - i * 5)});
+    Spots someRows = still;
+    someRows.push_back({QRect(10, 30, 200, 3), Qt::white});
+    someRows.push_back({QRect(760, 420, 30, 70), Qt::red});
+    someRows.push_back({QRect(5, 595, 230, 1), Qt::blue});
+    const struct {
+        const char *name;
+        Spots spots;
+        int moved; // how far every rectangle of the area moves right before the frame
+    } frames[] = {
+        {"first", still, 0},           {"the same again", still, 0}, {"rows in some parts", someRows, 0},
+        {"back as before", still, 0},  {"the area moved", still, 3}, {"rows again", someRows, 0},
+    };
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        for (QRect &rect : area)
+            rect.translate(frame.moved, 0);
         named->draw(frame.spots);
         whole->draw(frame.spots);
         EXPECT_EQ(renderWidget(namedPalette), renderWidget(wholePalette));
