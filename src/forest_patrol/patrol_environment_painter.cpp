@@ -80,6 +80,7 @@ PatrolEnvironmentPainter::PatrolEnvironmentPainter(const PatrolModel *model)
 void PatrolEnvironmentPainter::setModel(const PatrolModel *model)
 {
     m_model = model;
+    m_prepared.reset();
 }
 
 QRectF PatrolEnvironmentPainter::backdropRect(QSizeF size) const
@@ -108,6 +109,45 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     painter.save();
     // Within the clip the host paints under: it repaints its kept picture only where the layer moved.
     painter.setClipRect(area, Qt::IntersectClip);
+    // The host paints the parts of one moment one after another: the first prepares what they all read.
+    const Moment moment = momentOf(painter, size);
+    if (m_prepared != moment) {
+        prepareFrame(painter, size);
+        m_prepared = moment;
+    }
+    m_vignette.prepare(painter, size);
+    // The ground's rows change whole on every frame of the walk: they are shared out, each stripe laid in order.
+    // Size by reference, so that the function object holds no allocation.
+    paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); });
+    painter.restore();
+}
+
+PatrolEnvironmentPainter::Moment PatrolEnvironmentPainter::momentOf(const QPainter &painter, QSizeF size) const
+{
+    Moment moment;
+    moment.size = {size.width(), size.height()};
+    moment.ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform toDevice = painter.deviceTransform();
+    moment.toDevice = {toDevice.m11(), toDevice.m12(), toDevice.m13(), toDevice.m21(), toDevice.m22(),
+                       toDevice.m23(), toDevice.m31(), toDevice.m32(), toDevice.m33()};
+    if (!m_model)
+        return moment;
+    const PatrolModel &model = *m_model;
+    moment.model = &model;
+    moment.pictures = {model.pictures().backgroundPicture().cacheKey(), model.pictures().floorPicture().cacheKey(),
+                       model.pictures().soilPicture().cacheKey()};
+    moment.distance = model.distance();
+    moment.cameraX = model.cameraX();
+    moment.focal = model.focal(size);
+    const QPointF offset = model.cameraOffset(size);
+    const QPointF probe = model.project(size, moment.cameraX, 1);
+    moment.cameraOffset = {offset.x(), offset.y()};
+    moment.probe = {probe.x(), probe.y()};
+    return moment;
+}
+
+void PatrolEnvironmentPainter::prepareFrame(QPainter &painter, QSizeF size)
+{
     m_backdropShown = nullptr;
     m_patchesShown.clear();
     m_groundShown = !m_model.isNull();
@@ -123,11 +163,6 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         forEachPatch(size, [this](const Patch &patch) { m_patchesShown.push_back(patch); });
     }
     findBareRows(painter, size);
-    m_vignette.prepare(painter, size);
-    // The ground's rows change whole on every frame of the walk: they are shared out, each stripe laid in order.
-    // Size by reference, so that the function object holds no allocation.
-    paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); });
-    painter.restore();
 }
 
 void PatrolEnvironmentPainter::paintRows(QPainter &painter, QSizeF size) const
@@ -287,6 +322,7 @@ void PatrolEnvironmentPainter::ground(QPainter &painter, QSizeF size, bool soil)
     if (!m_model)
         return;
     std::vector<MeshVertex> &vertices = soil ? m_soil : m_floor;
+    m_prepared.reset();
     buildGround(vertices, size, soil);
     const QImage &texture = soil ? m_model->pictures().soilPicture() : m_model->pictures().floorPicture();
     TexturedMesh::draw(painter, texture, vertices, PatrolGroundMesh::triangles());
@@ -296,6 +332,8 @@ void PatrolEnvironmentPainter::groundWithStrip(QPainter &painter, QSizeF size)
 {
     if (!m_model || size.isEmpty())
         return;
+    // Rows found for this painter's place, which the next paint may not share.
+    m_prepared.reset();
     prepareGround(painter, size);
     paintInRowStripes(painter, QRectF(QPointF(0, 0), size), [this](QPainter &p) { paintGroundRows(p, clippedPixels(p)); });
 }

@@ -8,7 +8,9 @@
 // in stripes of rows over pool threads, each stripe laid in the layer's order. It reads the model only; what it
 // keeps are caches: the blurred backdrop per picture and size (moved by 15 % of the camera's bob, never blurred
 // again), one blurred patch, the ground pictures as the rasteriser reads them, the meshes' vertex lists and the
-// vignette's colour for each row.
+// vignette's colour for each row. The host may paint one moment in several parts (each through a clip of its own):
+// what the stripes read is worked out once for the moment, and again only when the model or the painter's place
+// changed.
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "scene_framework/scene_painter.h"
@@ -20,6 +22,7 @@
 #include <QRectF>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace velkor {
@@ -98,6 +101,27 @@ private:
     void findBareRows(QPainter &painter, QSizeF size);
     // Builds both meshes, makes their pictures ready and finds their rows on the painter's device.
     void prepareGround(QPainter &painter, QSizeF size);
+    // What the stripes of a paint read, worked out for the model's moment and the painter's place.
+    void prepareFrame(QPainter &painter, QSizeF size);
+
+    // Everything prepareFrame reads: the model, its pictures and the camera of the moment, the size and the
+    // painter's mapping onto its device. Equal moments give equal frames. Plain numbers, compared exactly (Qt's
+    // points and sizes compare with a tolerance).
+    struct Moment {
+        const PatrolModel *model = nullptr;
+        std::array<double, 2> size{};
+        double ratio = 0;
+        std::array<double, 9> toDevice{};
+        std::array<qint64, 3> pictures{}; // the backdrop's, the floor's and the soil's cacheKey
+        double distance = 0;
+        double cameraX = 0;
+        double focal = 0;
+        std::array<double, 2> cameraOffset{};
+        // A ground point as the model projects it, for a model that moves its points in ways of its own.
+        std::array<double, 2> probe{};
+        bool operator==(const Moment &) const = default;
+    };
+    Moment momentOf(const QPainter &painter, QSizeF size) const;
     // One stripe of the layer (the rows the painter's clip spans), in the layer's order: the bare rows, the
     // backdrop, the ground, the haze, the patches and the vignette. Reads what the frame made ready only, so that
     // stripes may be painted at once.
@@ -135,6 +159,8 @@ private:
     const QImage *m_backdropShown = nullptr;
     QPointF m_backdropCorner;
     std::vector<Patch> m_patchesShown;
+    // The moment the frame's stripes were prepared for; none after anything else rebuilt the meshes.
+    std::optional<Moment> m_prepared;
     // The vignette's rows, kept per place: taken on the painting thread, laid by the stripes.
     VignetteRows m_vignette{vignetteTop, vignetteBottom};
     // The backdrop's part scaled to the drawn size and blurred, for one picture (cacheKey) and size.

@@ -91,5 +91,108 @@ TEST(PatrolEnvironmentPainter, aPictureRepaintedWhereItMovesStaysTheWholePaint)
     EXPECT_EQ(PatrolEnvironmentPainter().movingArea(QSizeF(960, 540)), std::nullopt);
 }
 
+// A live model a second into its walk, with the bob started.
+std::unique_ptr<PatrolModel> walkingModel(QSizeF size)
+{
+    auto model = std::make_unique<PatrolModel>(bundledPictures(), PatrolSettings{}, std::mt19937(11));
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    model->beginOnSignal();
+    model->advance(size, model->leadIn() + 1);
+    return model;
+}
+
+// The layer painted whole by a painter of its own on a black canvas of `pixels`, shifted by `shift` scene pixels.
+QImage freshPaint(const PatrolModel &model, QSizeF size, double ratio, QSize pixels, QPointF shift = {})
+{
+    PatrolEnvironmentPainter painter(&model);
+    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::black);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(shift);
+    painter.paint(p, size);
+    return canvas;
+}
+
+// The host may paint one moment in parts, each through a clip of its own (round what a layer above hides). The
+// painter works the frame out once for the moment and reuses it for the next part: painted part by part, frame
+// after frame, the kept picture must stay the whole paint of each moment.
+TEST(PatrolEnvironmentPainter, aMomentPaintedInPartsIsTheWholePaint)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } cases[] = {{{1280, 720}, 1}, {{960, 540}, 2}, {{1001, 563}, 1.5}, {{2600, 500}, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(sizeName(c.size, c.ratio).toStdString());
+        auto model = walkingModel(c.size);
+        PatrolEnvironmentPainter painter(model.get());
+        const QSize pixels = (c.size * c.ratio).toSize();
+        QImage kept = freshPaint(*model, c.size, c.ratio, pixels);
+        {
+            QPainter p(&kept);
+            p.setRenderHint(QPainter::Antialiasing);
+            painter.paint(p, c.size);
+        }
+        const QRect scene(QPoint(0, 0), c.size.toSize());
+        QRegion shown = *painter.movingArea(c.size);
+        for (int step = 0; step < 12; ++step) {
+            for (int frame = 0; frame <= step % 3; ++frame)
+                model->advance(c.size, 1.0 / 60);
+            // Where it moved before and moves now, cut into a band above, and below it three parts of unequal
+            // widths: every part borders others, so a part painted from another moment's frame shows at its edges.
+            const QRect moving = (*painter.movingArea(c.size) | shown).boundingRect() & scene;
+            const int bandEnd = moving.top() + moving.height() / 3;
+            const int left = moving.left() + moving.width() / 5, right = moving.left() + 2 * moving.width() / 3;
+            const QRect parts[] = {
+                QRect(QPoint(moving.left(), moving.top()), QPoint(moving.right(), bandEnd - 1)),
+                QRect(QPoint(moving.left(), bandEnd), QPoint(left - 1, moving.bottom())),
+                QRect(QPoint(left, bandEnd), QPoint(right - 1, moving.bottom())),
+                QRect(QPoint(right, bandEnd), QPoint(moving.right(), moving.bottom())),
+            };
+            QPainter p(&kept);
+            for (const QRect &part : parts) {
+                p.save();
+                p.setClipRect(part);
+                p.setRenderHint(QPainter::Antialiasing);
+                painter.paint(p, c.size);
+                p.restore();
+            }
+            p.end();
+            shown = *painter.movingArea(c.size);
+            ASSERT_EQ(kept, freshPaint(*model, c.size, c.ratio, pixels)) << "step " << step;
+        }
+    }
+}
+
+// What a paint works out for a moment holds only for the painter's place on its device: the same moment painted
+// at another place, or after the ground alone was drawn on another device, is worked out again.
+TEST(PatrolEnvironmentPainter, theSameMomentPaintedElsewhereIsWorkedOutAgain)
+{
+    const QSizeF size(1280, 720);
+    const QSize pixels(1300, 740);
+    auto model = walkingModel(size);
+    PatrolEnvironmentPainter painter(model.get());
+    const auto paintAt = [&](QPointF shift) {
+        QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(shift);
+        painter.paint(p, size);
+        return canvas;
+    };
+    EXPECT_EQ(paintAt({}), freshPaint(*model, size, 1, pixels));
+    EXPECT_EQ(paintAt({13, 7}), freshPaint(*model, size, 1, pixels, {13, 7}));
+    {
+        QImage scaled((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        scaled.setDevicePixelRatio(2);
+        QPainter p(&scaled);
+        painter.groundWithStrip(p, size);
+    }
+    EXPECT_EQ(paintAt({13, 7}), freshPaint(*model, size, 1, pixels, {13, 7})) << "after the ground on another device";
+}
+
 } // namespace
 } // namespace velkor::patrol_environment_area_test
