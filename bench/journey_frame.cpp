@@ -12,6 +12,8 @@
 #include "journeys/journey_model.h"
 #include "journeys/journey_world_painter.h"
 
+#include <sys/resource.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -38,6 +40,14 @@ using namespace velkor;
 namespace {
 
 const QSizeF fullHd(1920, 1080);
+
+// How often the calling thread has given up its core to wait (for a helper, a lock, the raster engine's workers).
+long waitsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 // The route's bundled pictures, opened once for the whole program.
 std::shared_ptr<const PatrolModelPictures> routePictures(JourneyKind kind)
@@ -124,10 +134,12 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
     QRegion shown = environment.movingArea(fullHd).value_or(QRegion(frame.rect()));
     qint64 repainted = 0;
     qint64 named = 0;
+    long waits = 0;
     for (auto _ : state) {
         if (!model->completedAt())
             model->advance(fullHd, 1.0 / 60);
         CALLGRIND_START_INSTRUMENTATION;
+        const long waitsBefore = waitsOfThisThread();
         const QRegion moving = environment.movingArea(fullHd).value_or(QRegion(frame.rect()));
         const QRect changed = (moving | shown).boundingRect() & frame.rect();
         shown = moving;
@@ -140,10 +152,13 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
         painter.setRenderHint(QPainter::Antialiasing);
         environment.paint(painter, fullHd);
         painter.end();
+        waits += waitsOfThisThread() - waitsBefore;
         benchmark::DoNotOptimize(frame.constBits());
         CALLGRIND_STOP_INSTRUMENTATION;
     }
     state.SetLabel(journeyKindName(kind).toStdString());
+    // How often a frame's painting thread waited: each wait for a helper costs a wake-up on a busy machine.
+    state.counters["waits"] = double(waits) / std::max<double>(1, double(state.iterations()));
     // The share of the frame painted again, on average, and the share the moving area itself covers: what a host
     // that repainted each of its rectangles apart would repaint.
     const double frames = std::max<double>(1, double(state.iterations())) * fullHd.width() * fullHd.height();
@@ -201,8 +216,10 @@ void BM_JourneyWorld(benchmark::State &state)
 // The CPU column counts every thread of the process: the rasteriser and the raster engine share large fills.
 BENCHMARK(BM_JourneyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_JourneyEnvironment)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// Ten seconds of each route, the same frames on every run: the storm's ways come near and pass within them.
 BENCHMARK(BM_JourneyEnvironmentWhereItMoves)
     ->DenseRange(0, 5)
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_JourneyWorld)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

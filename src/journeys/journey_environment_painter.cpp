@@ -6,6 +6,7 @@
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
+#include "scene_kit/row_stripes.h"
 #include "scene_kit/scene_gradients.h"
 #include "scene_kit/vignette_rows.h"
 
@@ -14,6 +15,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,8 +42,8 @@ constexpr int fixtureCount = 12;
 constexpr double fixtureSpacing = 7;
 constexpr double bypassBlock = 56;
 constexpr int bypassPiecesPerSide = 32;
-// The ways' slanting antialiased edges lay a few spans a row: bands this high stay under the raster engine's
-// hand-over to its workers.
+// Where the ways are filled on the painting thread: their slanting antialiased edges lay a few spans a row, and bands
+// this high mostly stay under the raster engine's hand-over to its workers.
 constexpr int bypassBandRows = 16;
 
 // The part of a day backdrop behind the scene, in fractions of the picture.
@@ -355,17 +358,74 @@ void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
     m_forest->paint(painter, size);
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+    // Only the pieces that reach the clip (the host repaints a part of the layer at a time): the rest would fill
+    // nothing.
+    const QRectF clip = painter.clipBoundingRect().adjusted(-1, -1, 1, 1);
+    m_bypass.clear();
+    double top = qInf(), bottom = -qInf();
+    forEachBypassPiece(size, [&](const std::array<QPointF, 4> &piece) {
+        const auto [highest, lowest] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
+        const auto [left, right] = std::minmax({piece[0].x(), piece[1].x(), piece[2].x(), piece[3].x()});
+        if (lowest < clip.top() || highest > clip.bottom() || right < clip.left() || left > clip.right())
+            return;
+        m_bypass.push_back(piece);
+        top = std::min(top, highest);
+        bottom = std::max(bottom, lowest);
+    });
+    if (m_bypass.empty()) {
+        painter.restore();
+        return;
+    }
+    // Near pieces' slanting antialiased sides lay many spans a row: filled from the painting thread they would be
+    // handed to the raster engine's workers band after band, so pool threads fill them in stripes of rows instead,
+    // the painting thread waiting once. Far pieces stay on the painting thread without any wait.
+    if (bypassHandedOn(painter.deviceTransform().m22())) {
+        paintInRowStripesOffCaller(painter, QRectF(0, top - 1, size.width(), bottom - top + 2),
+                                   [this, &size](QPainter &p) { paintBypassRows(p, size); });
+    } else {
+        paintBypassRows(painter, size);
+    }
+    painter.restore();
+}
+
+bool JourneyEnvironmentPainter::bypassHandedOn(double rowScale) const
+{
+    // An antialiased fill laid from outside the pool in blends of this many spans or more goes to the raster
+    // engine's workers.
+    constexpr double handedOnSpans = 96;
+    // Columns a side crosses per row: each is a span of its own coverage.
+    const auto across = [](QPointF a, QPointF b) {
+        const double rise = std::abs(b.y() - a.y());
+        return rise > 1e-9 ? std::ceil(std::abs(b.x() - a.x()) / rise) : handedOnSpans;
+    };
+    for (const std::array<QPointF, 4> &piece : m_bypass) {
+        const auto [top, bottom] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
+        // In a band a row lays the two sides' columns, the whole middle and the partly covered ends.
+        const double rows = std::min<double>(bypassBandRows, std::ceil((bottom - top) * std::abs(rowScale)) + 1);
+        if (rows * (3 + across(piece[1], piece[2]) + across(piece[3], piece[0])) >= handedOnSpans)
+            return true;
+    }
+    return false;
+}
+
+void JourneyEnvironmentPainter::paintBypassRows(QPainter &painter, QSizeF size) const
+{
     // Not antialiased, so that neighbouring pieces meet without a doubly tinted seam.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(bypassColour));
-    // The near pieces span hundreds of rows: in bands of a few rows each is filled on the painting thread instead
-    // of being handed to the raster engine's workers.
-    forEachBypassPiece(size, [&](const std::array<QPointF, 4> &piece) {
+    const QRectF rows = painter.clipBoundingRect();
+    // Off the pool, each piece is filled in bands of a few rows, so that it stays on this thread.
+    const bool onPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+    for (const std::array<QPointF, 4> &piece : m_bypass) {
         const auto [top, bottom] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
-        paintInRowBands(painter, QRectF(0, top - 1, size.width(), bottom - top + 2), bypassBandRows,
-                        [&](QPainter &p) { p.drawPolygon(piece.data(), int(piece.size())); });
-    });
-    painter.restore();
+        if (bottom < rows.top() - 1 || top > rows.bottom() + 1)
+            continue;
+        const auto fill = [&piece](QPainter &p) { p.drawPolygon(piece.data(), int(piece.size())); };
+        if (onPool)
+            fill(painter);
+        else
+            paintInRowBands(painter, QRectF(0, top - 1, size.width(), bottom - top + 2), bypassBandRows, fill);
+    }
 }
 
 QRectF JourneyEnvironmentPainter::backdropRect(QSizeF size) const

@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QRgb>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -130,6 +131,12 @@ public:
 
 private:
     void paintStorm(QPainter &painter, QSizeF size);
+    // The ways' pieces of the frame (m_bypass) that reach the rows of the painter's clip. Reads only, so that
+    // stripes may be filled at once.
+    void paintBypassRows(QPainter &painter, QSizeF size) const;
+    // Whether some piece of m_bypass, filled in bands on the painting thread at `rowScale` device rows a scene
+    // pixel, would be handed to the raster engine's workers.
+    bool bypassHandedOn(double rowScale) const;
     // Builds the floor mesh's vertices for the model's travel and camera; false without a floor to draw.
     bool buildFloor(QSizeF size);
     // The forest's moving area, which holds the ways around the fallen trees.
@@ -179,6 +186,8 @@ private:
     std::unique_ptr<PatrolEnvironmentPainter> m_forest;
     std::vector<MeshVertex> m_vertices;
     std::vector<TexturedMesh::Triangle> m_beamTriangles;
+    // The storm's ways' pieces of the frame, listed on the painting thread for the stripes.
+    std::vector<std::array<QPointF, 4>> m_bypass;
     // The backdrop's part scaled to the drawn size, for one picture (cacheKey) and size in device pixels.
     QImage m_backdrop;
     qint64 m_backdropKey = 0;

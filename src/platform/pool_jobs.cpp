@@ -92,4 +92,46 @@ void runPoolJobs(int jobs, int threads, std::function<void(int)> work)
     PoolJobsInOrder all(jobs, threads, std::move(work));
 }
 
+void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work)
+{
+    if (jobs <= 0)
+        return;
+    // The caller is woken once, by the job that ends last, not at the end of every job.
+    struct Finish {
+        std::atomic<int> left;
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool all = false; // under the mutex
+    };
+    const auto finish = std::make_shared<Finish>();
+    finish->left = jobs;
+    const auto shared = std::make_shared<PoolJobsInOrder::Shared>(jobs, [work = std::move(work), finish](int job) {
+        work(job);
+        if (--finish->left == 0) {
+            const std::lock_guard lock(finish->mutex);
+            finish->all = true;
+            finish->ended.notify_one();
+        }
+    });
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    int helpers = 0;
+    if (!pool->contains(QThread::currentThread())) {
+        for (; helpers < std::min(threads, jobs); ++helpers) {
+            const bool started = pool->tryStart([shared, jobs] {
+                while (shared->runNext(jobs)) {
+                }
+            });
+            if (!started)
+                break;
+        }
+    }
+    if (helpers == 0) {
+        while (shared->runNext(jobs)) {
+        }
+        return;
+    }
+    std::unique_lock lock(finish->mutex);
+    finish->ended.wait(lock, [&] { return finish->all; });
+}
+
 } // namespace velkor

@@ -22,6 +22,12 @@ int poolThreadsFor(qsizetype pixels);
 // each writes only what is its own.
 void runPoolJobs(int jobs, int threads, std::function<void(int)> work);
 
+// The same jobs run on up to `threads` threads of the global pool alone, the caller only waiting for them: for
+// drawing that the raster engine, called from a thread outside that pool, hands in pieces to its own workers and
+// waits for each time (a fill of a hundred spans or more). The caller runs the jobs itself where no helper starts
+// or where it is a pool thread already.
+void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work);
+
 // The same jobs, taken in their order, for a caller that uses their results in that order as they come (lays
 // layers one over another): await(k) returns once job k has run, the caller running the next jobs itself while it
 // waits. The jobs are all run when the object goes.
@@ -36,6 +42,7 @@ public:
     void await(int job);
 
 private:
+    friend void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work);
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     int m_jobs;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
@@ -29,9 +30,8 @@ void drawStripe(QPainter &painter, const QRectF &band, const std::function<void(
     painter.restore();
 }
 
-} // namespace
-
-void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
+void paintStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
+                  bool offCaller)
 {
     QPaintDevice *device = painter.device();
     const QTransform toDevice = painter.deviceTransform();
@@ -53,8 +53,11 @@ void paintInRowStripes(QPainter &painter, const QRectF &area, const std::functio
     }
     const int first = int(std::floor(rows.top()));
     const int end = int(std::ceil(rows.bottom()));
-    const int threads = rows.isEmpty() ? 1 : poolThreadsFor(qsizetype(std::ceil(rows.width())) * (end - first));
-    if (threads < 2) {
+    int threads = rows.isEmpty() ? 1 : poolThreadsFor(qsizetype(std::ceil(rows.width())) * (end - first));
+    // Off the caller even a small area goes to a helper, unless the caller is a pool thread itself.
+    const bool toHelpers =
+        offCaller && !rows.isEmpty() && !QThreadPool::globalInstance()->contains(QThread::currentThread());
+    if (threads < 2 && !toHelpers) {
         paintInRowBands(painter, area, draw);
         return;
     }
@@ -71,7 +74,7 @@ void paintInRowStripes(QPainter &painter, const QRectF &area, const std::functio
     const QPainter::CompositionMode mode = painter.compositionMode();
     const QThread *const caller = QThread::currentThread();
     const int stripes = (end - first + stripeRows - 1) / stripeRows;
-    runPoolJobs(stripes, threads, [&](int stripe) {
+    const auto drawJob = [&](int stripe) {
         const int top = first + stripe * stripeRows;
         const QRectF band = fromDevice.mapRect(QRectF(0, top, width, std::min(end, top + stripeRows) - top));
         if (QThread::currentThread() == caller) {
@@ -90,7 +93,23 @@ void paintInRowStripes(QPainter &painter, const QRectF &area, const std::functio
         if (clip)
             helper.setClipRect(*clip);
         drawStripe(helper, band, draw);
-    });
+    };
+    if (offCaller)
+        runPoolJobsOffCaller(stripes, threads, drawJob);
+    else
+        runPoolJobs(stripes, threads, drawJob);
+}
+
+} // namespace
+
+void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
+{
+    paintStripes(painter, area, draw, false);
+}
+
+void paintInRowStripesOffCaller(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
+{
+    paintStripes(painter, area, draw, true);
 }
 
 } // namespace velkor

@@ -561,9 +561,10 @@ TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnde
 }
 
 
-// The ways around the fallen trees are filled piece by piece in bands of rows: the storm's environment stays the
+// The ways around the fallen trees are filled in stripes of rows by pool threads, or piece by piece in bands of rows
+// where the painting thread fills them (under a clip of several rectangles): the storm's environment stays the
 // forest with every piece filled whole over it, to the last level, wherever the pieces lie and however large.
-TEST(JourneyEnvironmentPainter, theStormsWaysFilledInBandsAreTheWholePiecesFilled)
+TEST(JourneyEnvironmentPainter, theStormsWaysFilledInStripesOrBandsAreTheWholePiecesFilled)
 {
     const struct {
         QSizeF size;
@@ -592,31 +593,43 @@ TEST(JourneyEnvironmentPainter, theStormsWaysFilledInBandsAreTheWholePiecesFille
                     image.fill(Qt::black);
                     return image;
                 };
-                QImage banded = blank();
-                {
-                    JourneyEnvironmentPainter painter(&storm);
-                    QPainter canvas(&banded);
-                    canvas.setRenderHint(QPainter::Antialiasing);
-                    painter.paint(canvas, size);
-                }
-                QImage whole = blank();
-                double tallest = 0;
-                {
-                    PatrolEnvironmentPainter forest(&storm);
-                    QPainter canvas(&whole);
-                    canvas.setRenderHint(QPainter::Antialiasing);
-                    forest.paint(canvas, size);
-                    canvas.setClipRect(QRectF(QPointF(0, 0), size));
-                    canvas.setPen(Qt::NoPen);
-                    canvas.setBrush(QColor::fromRgba(JourneyEnvironmentPainter::bypassColour));
-                    for (const QPolygonF &piece : JourneyEnvironmentPainter(&storm).bypassPieces(size)) {
-                        canvas.drawPolygon(piece);
-                        tallest = std::max(tallest, piece.boundingRect().height() * screen.ratio);
+                // The whole scene, and a clip of two rectangles across the floor's rows.
+                const QRegion twoParts = QRegion(0, int(0.4 * size.height()), int(0.45 * size.width()),
+                                                 int(0.6 * size.height()))
+                                         | QRegion(int(0.55 * size.width()), int(0.5 * size.height()),
+                                                   int(0.45 * size.width()), int(0.5 * size.height()));
+                for (const std::optional<QRegion> &clip : {std::optional<QRegion>(), std::optional(twoParts)}) {
+                    SCOPED_TRACE(clip ? "clipped to two rectangles" : "whole");
+                    QImage shared = blank();
+                    {
+                        JourneyEnvironmentPainter painter(&storm);
+                        QPainter canvas(&shared);
+                        if (clip)
+                            canvas.setClipRegion(*clip);
+                        canvas.setRenderHint(QPainter::Antialiasing);
+                        painter.paint(canvas, size);
                     }
+                    QImage whole = blank();
+                    double tallest = 0;
+                    {
+                        PatrolEnvironmentPainter forest(&storm);
+                        QPainter canvas(&whole);
+                        if (clip)
+                            canvas.setClipRegion(*clip);
+                        canvas.setRenderHint(QPainter::Antialiasing);
+                        forest.paint(canvas, size);
+                        canvas.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+                        canvas.setPen(Qt::NoPen);
+                        canvas.setBrush(QColor::fromRgba(JourneyEnvironmentPainter::bypassColour));
+                        for (const QPolygonF &piece : JourneyEnvironmentPainter(&storm).bypassPieces(size)) {
+                            canvas.drawPolygon(piece);
+                            tallest = std::max(tallest, piece.boundingRect().height() * screen.ratio);
+                        }
+                    }
+                    if (distance > 0)
+                        EXPECT_GT(tallest, 200) << "no piece large enough to be cut into stripes";
+                    EXPECT_EQ(shared, whole);
                 }
-                if (distance > 0)
-                    EXPECT_GT(tallest, 200) << "no piece large enough to be cut into bands";
-                EXPECT_EQ(banded, whole);
             }
         }
     }

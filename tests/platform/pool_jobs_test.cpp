@@ -53,6 +53,41 @@ TEST(PoolJobs, aJobAwaitedInOrderHasRunAndEveryJobRunsOnceBeforeTheJobsGo)
         EXPECT_EQ(count.load(), 1);
 }
 
+TEST(PoolJobs, jobsRunOffTheCallerRunOnPoolThreadsAloneOrAllOnAPoolThreadThatAsks)
+{
+    const QThread *caller = QThread::currentThread();
+    std::vector<std::atomic<int>> runs(24);
+    std::atomic<int> onCaller{0};
+    std::atomic<int> offPool{0};
+    runPoolJobsOffCaller(int(runs.size()), 3, [&](int job) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        onCaller += QThread::currentThread() == caller;
+        offPool += !QThreadPool::globalInstance()->contains(QThread::currentThread());
+        ++runs[std::size_t(job)];
+    });
+    for (const std::atomic<int> &count : runs)
+        EXPECT_EQ(count.load(), 1);
+    EXPECT_EQ(onCaller.load(), 0);
+    EXPECT_EQ(offPool.load(), 0);
+
+    // A pool thread that asks runs every job itself: the pool's other threads may all be waiting already.
+    std::atomic<int> elsewhere{0};
+    std::atomic<int> ran{0};
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+        const QThread *asking = QThread::currentThread();
+        runPoolJobsOffCaller(10, 4, [&](int) {
+            elsewhere += QThread::currentThread() != asking;
+            ++ran;
+        });
+        done.release();
+    });
+    done.acquire();
+    EXPECT_EQ(ran.load(), 10);
+    EXPECT_EQ(elsewhere.load(), 0);
+    runPoolJobsOffCaller(0, 4, [](int) { ADD_FAILURE() << "no job to run"; });
+}
+
 TEST(PoolJobs, aSmallAreaOrAPoolThreadIsNotShared)
 {
     EXPECT_EQ(poolThreadsFor(100 * 100), 1);
