@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace velkor {
 
@@ -39,6 +41,50 @@ namespace {
 // Pixels a filtered row runs on past what it must draw. The raster engine filters a row eight pixels at a time
 // from its first and the last few one by one, with finer weights: those few then lie where all is transparent.
 constexpr int spanTailMargin = 8;
+
+// The raster engine fetches a row of a scaled picture in chunks of this many pixels, each from its own start.
+constexpr int fetchChunk = 2048;
+
+// The matrix the raster engine samples `cell` of a picture with where drawImage(target, picture, cell) is drawn
+// through `transform`: the drawing's inverse, nudged by a 65536th of a pixel so that it rounds its 16.16 positions
+// down.
+QTransform samplingMatrix(const QTransform &transform, const QRectF &target, const QRectF &cell)
+{
+    QTransform drawing = transform;
+    drawing.translate(target.x(), target.y());
+    drawing.scale(target.width() / cell.width(), target.height() / cell.height());
+    drawing.translate(-cell.x(), -cell.y());
+    return (QTransform::fromTranslate(1.0 / 65536, 1.0 / 65536) * drawing).inverted();
+}
+
+// The 16.16 picture column the raster engine samples at pixel column `x` when a row starts there; along the row it
+// steps on by int(m11 × 65536) a pixel, so a row started elsewhere rounds its samples differently.
+int sampleColumn(const QTransform &sampling, int x)
+{
+    return int((sampling.m11() * (x + 0.5) + sampling.dx()) * 65536) - 32768;
+}
+
+// `transform` moved right by a small fraction of a pixel, so that a row of `cell` drawn into `target` and started at
+// column `first` samples what the row started at `start` samples there; nothing where that cannot be had.
+std::optional<QTransform> startingRowsAt(const QTransform &transform, const QRectF &target, const QRectF &cell,
+                                         int start, int first)
+{
+    const QTransform sampling = samplingMatrix(transform, target, cell);
+    if (sampling.type() != QTransform::TxScale || !(sampling.m11() > 0))
+        return std::nullopt;
+    const int step = int(sampling.m11() * 65536);
+    const qint64 wanted = qint64(sampleColumn(sampling, start)) + qint64(first - start) * step;
+    if (wanted > std::numeric_limits<int>::max() - 65536 || wanted < std::numeric_limits<int>::min() + 65536)
+        return std::nullopt;
+    // The engine truncates: aim at the middle of the span of positions that truncate to the one wanted.
+    const double dx = (double(wanted) + 32768 + 0.5) / 65536 - sampling.m11() * (first + 0.5);
+    const QTransform moved = transform * QTransform::fromTranslate((sampling.dx() - dx) / sampling.m11(), 0);
+    const QTransform check = samplingMatrix(moved, target, cell);
+    if (check.m11() != sampling.m11() || check.m22() != sampling.m22() || check.dy() != sampling.dy()
+        || check.m12() != 0 || check.m21() != 0 || sampleColumn(check, first) != wanted)
+        return std::nullopt;
+    return moved;
+}
 
 // Clears `area` of `scratch` (made larger when it is too small) and draws `cell` of the sheet into `target`,
 // mapped by `transform`, at `opacity`.
@@ -91,6 +137,7 @@ bool WalkerFramePainter::planAtCellSize(Plan &plan, const QImage &sheet, const W
     plan.area = scratchArea;
     plan.added = scratchArea;
     plan.toScratch = QTransform::fromTranslate(-area.x(), -area.y());
+    plan.nextToScratch = plan.toScratch;
     plan.currentTarget = QRectF(QPointF(), currentCell.size());
     plan.nextTarget = nextInCell;
     plan.target = QRectF(walker.current.x() + area.x() / kx, walker.current.y() + area.y() / ky, area.width() / kx,
@@ -135,6 +182,36 @@ void WalkerFramePainter::trimToFigures(Plan &plan, const WalkerFrames &walker, c
         made.setRight(std::min(made.right(), read.right()));
     plan.area = made & plan.area;
     plan.added = plan.area;
+}
+
+bool WalkerFramePainter::startRowsAt(Plan &plan, int first)
+{
+    // Each frame's row starts at the first pixel whose centre lies in its rectangle, or at the layer's left edge,
+    // and ends at the layer's right edge: the rectangle's right edge must lie past it, so that moving the frame a
+    // fraction of a pixel leaves the row's end where it was.
+    std::optional<QTransform> moved[2];
+    const QRectF targets[2] = {plan.currentTarget, plan.nextTarget};
+    const QRectF cells[2] = {plan.currentCell, plan.nextCell};
+    const QTransform transforms[2] = {plan.toScratch, plan.nextToScratch};
+    for (int k = 0; k < 2; ++k) {
+        const QRectF onScratch = transforms[k].mapRect(targets[k]);
+        const double left = onScratch.left() + 0.5;
+        const double right = onScratch.right() - 0.5;
+        // A rectangle's edge on a pixel's centre, to a rounding error, could fall either way.
+        if (std::abs(left - std::round(left)) < 1e-6 || std::abs(right - std::round(right)) < 1e-6)
+            return false;
+        const int start = std::max(plan.area.left(), int(std::floor(left)));
+        const int last = int(std::ceil(right)) - 1; // the last pixel whose centre lies in the rectangle
+        if (first <= start || plan.area.right() >= last || plan.area.right() + 1 - start > fetchChunk)
+            return false;
+        moved[k] = startingRowsAt(transforms[k], targets[k], cells[k], start, first);
+        if (!moved[k])
+            return false;
+    }
+    plan.toScratch = *moved[0];
+    plan.nextToScratch = *moved[1];
+    plan.area.setLeft(first);
+    return true;
 }
 
 WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImage &sheet, const WalkerFrames &walker)
@@ -198,6 +275,9 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
     plan.added = figures.translated(-pixels.topLeft());
     plan.currentTarget = walker.current;
     plan.nextTarget = walker.next;
+    plan.nextToScratch = plan.toScratch;
+    // The figures' cells are transparent left of them too: a few pixels before the figures are enough.
+    startRowsAt(plan, plan.added.left() - 2);
     plan.target = QRectF(QPointF(figures.topLeft()) / ratio, QSizeF(figures.size()) / ratio);
     plan.source = QRectF(plan.added);
     plan.deviceSpace = true;
@@ -209,7 +289,7 @@ void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.
     drawFrame(layer, plan.area, plan.toScratch, *plan.sheet, plan.currentTarget, plan.currentCell, 1 - plan.blend);
-    drawFrame(next, plan.area, plan.toScratch, *plan.sheet, plan.nextTarget, plan.nextCell, plan.blend);
+    drawFrame(next, plan.area, plan.nextToScratch, *plan.sheet, plan.nextTarget, plan.nextCell, plan.blend);
     addFrame(layer, next, plan.added);
 }
 

@@ -77,11 +77,12 @@ private:
         bool deviceSpace = false; // the target is in device pixels: laid with the painter's transform reset
         bool cellSized = false;   // laid without edge antialiasing
         QRect layClip;            // when set, laid only within these device pixels: the rest stays transparent
-        // The layer: `area` of it cleared and each frame drawn into it through `toScratch`, then `added` of the
-        // next frame added.
+        // The layer: `area` of it cleared and each frame drawn into it through `toScratch` (the next frame
+        // through `nextToScratch`), then `added` of the next frame added.
         QRect area;
         QRect added;
         QTransform toScratch;
+        QTransform nextToScratch;
         QRectF currentTarget, nextTarget, currentCell, nextCell;
         double blend = 0;
     };
@@ -95,6 +96,10 @@ private:
     // the same pixels: `areaCorner` is where the layer's origin lies in cell coordinates.
     static void trimToFigures(Plan &plan, const WalkerFrames &walker, const QTransform &toDevice, QPointF areaCorner,
                               double kx, double ky);
+    // A layer scaled down onto the canvas is filtered from `first`, a column near the figures, instead of from its
+    // left edge, each frame under a transform that gives the samples of the rows started at the edge; false (and
+    // the plan as it was) where that cannot be had exactly.
+    static bool startRowsAt(Plan &plan, int first);
     static void make(const Plan &plan, QImage &layer, QImage &next);
     static void lay(QPainter &painter, const Plan &plan, const QImage &layer);
 

@@ -307,6 +307,45 @@ TEST(WalkerFramePainter, aWalkerLargerThanItsCellDrawnRoundItsFiguresGivesThePix
     }
 }
 
+// A walker scaled down onto the canvas is filtered from a few pixels before its figures instead of from its cells'
+// left edges, each frame moved by a fraction of a pixel so that its samples fall where rows started at the edges put
+// them. Over heights scaled down by less and by more than half, places a fraction of a pixel apart and a painter's
+// scale, in a textured sheet where a sample taken a little elsewhere shows, the pixels must be those of the whole
+// cells.
+TEST(WalkerFramePainter, aWalkerScaledDownAndFilteredFromNearItsFiguresGivesThePixelsOfTheWholeCells)
+{
+    test::WalkerSheet large(256, 512);
+    large.walkers();
+    const CityAtlas crowd(textured(large.image()));
+    QImage background(640, 600, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((2 * x) % 256, (5 * y) % 256, (x + 3 * y) % 256));
+    }
+    WalkerFramePainter wholePainter;
+    WalkerFramePainter roundPainter;
+    for (int step = 0; step < 120; ++step) {
+        const double height = 40 + 3.97 * step;
+        const QRectF box(3.37 * step + 0.13 * (step % 8), 0.29 + 2.71 * (step % 9), height / 2, height);
+        const int frame = (3 * step) % 16;
+        const double scale = step % 5 == 4 ? 1.25 : 1;
+        WalkerFrames walker{frame, 0.05 + 0.0075 * step, crowd.frameRect(box, frame), crowd.frameRect(box, frame + 1),
+                            step % 7 == 3 ? 0.6 : 1};
+        const auto draw = [&](WalkerFramePainter &walkers, const WalkerFrames &frames) {
+            QImage canvas = background.copy();
+            QPainter painter(&canvas);
+            painter.scale(scale, scale);
+            walkers.paint(painter, crowd.image(), frames);
+            return canvas;
+        };
+        const QImage wholeCells = draw(wholePainter, walker);
+        ASSERT_NE(wholeCells, background) << step;
+        walker.currentFigure = crowd.figureBounds(frame);
+        walker.nextFigure = crowd.figureBounds(frame + 1);
+        ASSERT_EQ(draw(roundPainter, walker), wholeCells) << "step " << step << ", " << height << " high";
+    }
+}
+
 TEST(WalkerFramePainter, aFiguresReachIsItsCellPartRoundTheFigure)
 {
     // A cell of 10 × 20 drawn into a box twice its size: the figure's pixels (2..5, 4..15) and one sheet pixel
