@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <span>
+#include <vector>
 
 using namespace velkor;
 
@@ -114,6 +116,28 @@ void BM_ColorMatrixIntoAnotherPicture(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());
 }
 
+// A frame's area of many rectangles, as a layer of targets names it: 64 bands of 1920 × 12 pixels filtered into a
+// picture of their own one call each (0), each too small to share among threads, or all as one job (1).
+void BM_ColorMatrixManyParts(benchmark::State &state)
+{
+    const QImage frame = sceneFrame(QImage::Format_ARGB32_Premultiplied, true);
+    const ColorMatrixFilter filter(projectionMatrix);
+    QImage target(frame.size(), frame.format());
+    std::vector<QRect> parts;
+    for (int band = 0; band < 64; ++band)
+        parts.push_back(QRect(0, band * 16 + 2, 1920, 12));
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            for (const QRect &part : parts)
+                filter.applyIntoParts(frame, target, std::span(&part, 1));
+        } else {
+            filter.applyIntoParts(frame, target, parts);
+        }
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * qsizetype(parts.size()) * 1920 * 12);
+}
+
 void BM_ColorMatrixFlatFill(benchmark::State &state)
 {
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -156,6 +180,7 @@ BENCHMARK(BM_ColorMatrixTranslucentPremultiplied)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ColorMatrixStraightRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixIntoAnotherPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColorMatrixManyParts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorMatrixFlatFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianBlur)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GaussianBlurCached)->Unit(benchmark::kMicrosecond);
