@@ -2,6 +2,7 @@
 
 #include "rotor_challenge/rotor_model.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/pool_thread_paint.h"
 #include "scene_kit/united_rects.h"
 #include "targets/target_materials.h"
 
@@ -269,6 +270,15 @@ void RotorTargetsPainter::paint(QPainter &painter, QSizeF size)
         return;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     fitPictures(r, armLength, ratio);
+    // Nearly every shape here (the turned arm shadows, the arms, the plates) spans more rows than the raster
+    // engine fills without handing them to the pool: painted on a pool thread, the layer waits once, not for each.
+    paintOnPoolThread([&] { paintRotor(painter, size, ratio); });
+}
+
+void RotorTargetsPainter::paintRotor(QPainter &painter, QSizeF size, double ratio)
+{
+    const double armLength = m_model.arm(size);
+    const double r = m_model.radius(size);
 
     const double w = size.width();
     const double h = size.height();

@@ -19,7 +19,7 @@ class RotorModel;
 // The shapes that only move are drawn once per plate radius into pictures and then copied: each plate's face (its
 // scratches are its own fixed pattern), the blurred ground shadow of a plate, and a blurred arm shadow that a
 // frame stretches to the arm's length between its two blurred ends. The stand's shadow, the legs and the post stand
-// still and are kept as one picture per scene size, copied in strips short enough to stay on this thread.
+// still and are kept as one picture per scene size. The whole rotor is painted on a thread of the global pool.
 class RotorTargetsPainter : public ScenePainter {
 public:
     explicit RotorTargetsPainter(const RotorModel &model);
@@ -36,6 +36,8 @@ public:
     static void paintPlate(QPainter &painter, int index, double radius);
 
 private:
+    // paint() on the thread it runs on, for pictures fitted to `ratio`.
+    void paintRotor(QPainter &painter, QSizeF size, double ratio);
     void fitPictures(double radius, double armLength, double devicePixelRatio);
     void paintArmShadow(QPainter &painter, QPointF from, QPointF to);
 

@@ -12,10 +12,12 @@
 #include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <optional>
 
 using namespace velkor;
@@ -404,6 +406,32 @@ TEST(RotorTargetsPainter, drawsOnlyWhereItSaysItDraws)
             EXPECT_EQ(test::pixelsDrawnOutside(image, *area), 0)
                 << "at " << model.clock() << " s, " << size.width() << " wide";
         }
+    }
+}
+
+// The raster engine shares a fill of many rows with the pool when the window thread draws it, and the turned arm
+// shadows then come out a level apart here and there from the same fills done whole on one thread. The rotor is
+// painted alike wherever it is painted from: frame by frame over a turning run with plates falling, from the window
+// thread and from inside a pool job.
+TEST(RotorTargetsPainter, paintsTheSamePixelsFromTheWindowThreadAsFromAPoolThread)
+{
+    const QSizeF size(1920, 1080);
+    RotorModel model;
+    RotorTargetsPainter painter(model);
+    startLiveRun(model, true, 0.5);
+    for (int frame = 0; frame < 24; ++frame) {
+        model.advance(size, 1.0 / 60);
+        if (frame % 8 == 3)
+            model.shoot(model.center(frame % RotorModel::plateCount, size), size);
+        const QImage fromWindowThread = render(painter, size, Qt::transparent);
+        QImage fromPool;
+        std::latch done(1);
+        QThreadPool::globalInstance()->start([&] {
+            fromPool = render(painter, size, Qt::transparent);
+            done.count_down();
+        });
+        done.wait();
+        ASSERT_EQ(fromWindowThread, fromPool) << "frame " << frame;
     }
 }
 
