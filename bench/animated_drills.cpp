@@ -69,6 +69,23 @@ void BM_DrillTargetsFrame(benchmark::State &state)
     state.SetLabel(drillKindName(kind).toStdString());
 }
 
+// The tunnel's paper on its way in: every frame prints it anew at its new size, with its blurred shadow, and
+// blurs the floor shadow under it anew. Four seconds of the eight the paper travels, one frame at a time.
+void BM_DrillTunnelTravelFrame(benchmark::State &state)
+{
+    auto model = liveRun(DrillKind::tunnel);
+    DrillTargetsPainter painter(*model);
+    QImage image(fullHd.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        model->advance(fullHd, 1.0 / 60);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        painter.paint(p, fullHd);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void BM_DrillEnvironmentFrame(benchmark::State &state)
 {
     const auto kind = static_cast<DrillKind>(state.range(0));
@@ -122,6 +139,7 @@ BENCHMARK(BM_DrillTargetsFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrillTunnelTravelFrame)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrillEnvironmentFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrillPreviewPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrillPreviewCard)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
