@@ -2,6 +2,7 @@
 
 #include "city_walk/city_model.h"
 #include "scene_kit/row_stripes.h"
+#include "scene_kit/scaled_picture_rows.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -98,7 +99,8 @@ void CityEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     paintInRowStripes(painter, area, [&](QPainter &p) {
         if (!m_promenade.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(target, m_promenade, source);
+            if (!drawScaledOpaqueRows(p, target, m_promenade, source))
+                p.drawImage(target, m_promenade, source);
         }
         p.fillRect(area, veil);
     });

@@ -1,0 +1,247 @@
+#include "scene_kit/scaled_picture_rows.h"
+
+#include "scene_kit/vignette_rows.h"
+
+#include <QPainter>
+#include <QTransform>
+
+// The mixing loops are built for AVX2 whatever the build targets, and used only where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELKOR_SCALED_ROWS_AVX2 1
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace velkor {
+
+namespace {
+
+// The raster engine's 16.16 fixed point, and the pixels it fetches of a row at a time, each run from its own start.
+constexpr int fixedOne = 1 << 16;
+constexpr int fetchChunk = 2048;
+
+// Two picture rows mixed for one row of the scene: each column's blue and red, and alpha and green, in 16-bit
+// halves, weighted by `below` (0..256) towards the lower row and shifted down by 8, as the engine mixes them.
+struct RowMix {
+    const quint32 *upper = nullptr;
+    const quint32 *lower = nullptr;
+    quint32 below = 0;
+};
+
+inline void mixColumn(const RowMix &rows, int column, quint32 &rb, quint32 &ag)
+{
+    const quint32 above = 256 - rows.below;
+    const quint32 t = rows.upper[column];
+    const quint32 b = rows.lower[column];
+    rb = (((t & 0xff00ff) * above + (b & 0xff00ff) * rows.below) >> 8) & 0xff00ff;
+    ag = ((((t >> 8) & 0xff00ff) * above + ((b >> 8) & 0xff00ff) * rows.below) >> 8) & 0xff00ff;
+}
+
+// One scene pixel from the mixed columns either side of its sample (16.16, from the first mixed column).
+inline quint32 mixPixel(const quint32 *rb, const quint32 *ag, int sample)
+{
+    const int at = sample >> 16;
+    const quint32 right = (sample & 0xffff) >> 8;
+    const quint32 left = 256 - right;
+    const quint32 blueRed = (rb[at] * left + rb[at + 1] * right) & 0xff00ff00;
+    const quint32 alphaGreen = (ag[at] * left + ag[at + 1] * right) & 0xff00ff00;
+    return (blueRed >> 8) | alphaGreen;
+}
+
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+
+// mixColumn over eight neighbouring columns at once; every product fits its 16-bit half as in the 32-bit sums.
+__attribute__((target("avx2"))) int mixColumnsAvx2(const RowMix &rows, int first, int count, quint32 *rb,
+                                                   quint32 *ag)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i below = _mm256_set1_epi16(short(rows.below));
+    const __m256i above = _mm256_set1_epi16(short(256 - rows.below));
+    int f = 0;
+    for (; f + 8 <= count; f += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows.upper + first + f));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows.lower + first + f));
+        const __m256i blueRed = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(t, evenBytes), above),
+                                                 _mm256_mullo_epi16(_mm256_and_si256(b, evenBytes), below));
+        const __m256i alphaGreen = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(t, 8), above),
+                                                    _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), below));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(rb + f), _mm256_srli_epi16(blueRed, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(ag + f), _mm256_srli_epi16(alphaGreen, 8));
+    }
+    return f;
+}
+
+// mixPixel for eight neighbouring pixels at once, from `sample` on by `step` a pixel; returns how many it wrote.
+__attribute__((target("avx2"))) int mixPixelsAvx2(const quint32 *rb, const quint32 *ag, int sample, int step,
+                                                  int count, quint32 *out)
+{
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step));
+    const __m256i eightSteps = _mm256_set1_epi32(8 * step);
+    const __m256i byte = _mm256_set1_epi32(0xff);
+    const __m256i whole = _mm256_set1_epi16(256);
+    const __m256i highBytes = _mm256_set1_epi32(int(0xff00ff00));
+    const auto *blueRed = reinterpret_cast<const int *>(rb);
+    const auto *alphaGreen = reinterpret_cast<const int *>(ag);
+    __m256i samples = _mm256_add_epi32(_mm256_set1_epi32(sample), steps);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i at = _mm256_srli_epi32(samples, 16);
+        // The weight of the right column in both 16-bit halves of each pixel's lane.
+        __m256i right = _mm256_and_si256(_mm256_srli_epi32(samples, 8), byte);
+        right = _mm256_or_si256(right, _mm256_slli_epi32(right, 16));
+        const __m256i left = _mm256_sub_epi16(whole, right);
+        const __m256i rb0 = _mm256_i32gather_epi32(blueRed, at, 4);
+        const __m256i rb1 = _mm256_i32gather_epi32(blueRed + 1, at, 4);
+        const __m256i ag0 = _mm256_i32gather_epi32(alphaGreen, at, 4);
+        const __m256i ag1 = _mm256_i32gather_epi32(alphaGreen + 1, at, 4);
+        const __m256i br = _mm256_add_epi16(_mm256_mullo_epi16(rb0, left), _mm256_mullo_epi16(rb1, right));
+        const __m256i gaSum = _mm256_add_epi16(_mm256_mullo_epi16(ag0, left), _mm256_mullo_epi16(ag1, right));
+        const __m256i pixels = _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(br, highBytes), 8),
+                                               _mm256_and_si256(gaSum, highBytes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), pixels);
+        samples = _mm256_add_epi32(samples, eightSteps);
+    }
+    return i;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+// Mixes columns first .. first + count − 1 of the two rows, a column left or right of the picture's part
+// [left, right] taking that part's edge column.
+void mixColumns(const RowMix &rows, int first, int count, int left, int right, quint32 *rb, quint32 *ag)
+{
+    int f = 0;
+    for (; f < count && first + f < left; ++f)
+        mixColumn(rows, left, rb[f], ag[f]);
+    const int inside = std::min(count, right + 1 - first);
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+    if (f < inside && hasAvx2())
+        f += mixColumnsAvx2(rows, first + f, inside - f, rb + f, ag + f);
+#endif
+    for (; f < inside; ++f)
+        mixColumn(rows, first + f, rb[f], ag[f]);
+    for (; f < count; ++f)
+        mixColumn(rows, right, rb[f], ag[f]);
+}
+
+// The part of the picture the raster engine samples for `source` (within the picture): from the first whole pixel
+// the rectangle touches to the last.
+std::optional<QRect> sampledPart(const QImage &picture, const QRectF &source)
+{
+    // A source reaching past the picture is cut by the painter first, and the target with it.
+    if (!(source.left() >= 0) || !(source.top() >= 0) || !(source.width() > 0) || !(source.height() > 0)
+        || !(source.right() <= picture.width()) || !(source.bottom() <= picture.height()))
+        return std::nullopt;
+    const int left = int(source.left());
+    const int top = int(source.top());
+    const int end = std::min(int(std::ceil(source.right())), picture.width());
+    const int bottom = std::min(int(std::ceil(source.bottom())), picture.height());
+    if (end <= left || bottom <= top)
+        return std::nullopt;
+    return QRect(left, top, end - left, bottom - top);
+}
+
+} // namespace
+
+bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
+{
+    // A target of the source's own size is copied, not scaled.
+    if (picture.format() != QImage::Format_RGB32 || !painter.testRenderHint(QPainter::SmoothPixmapTransform)
+        || target.isEmpty() || target.size() == source.size())
+        return false;
+    const std::optional<QRect> clip = wholePixelClip(painter);
+    const std::optional<QRect> part = sampledPart(picture, source);
+    if (!clip || !part)
+        return false;
+    if (clip->isEmpty())
+        return true;
+    // The target must reach past the clip all round: its edges, which the engine rounds its own way, lie outside.
+    const QTransform toDevice = painter.deviceTransform();
+    if (!toDevice.mapRect(target).contains(QRectF(*clip).adjusted(-1, -1, 1, 1)))
+        return false;
+
+    // The matrix the engine samples with: the drawing's inverse, nudged by a 65536th of a pixel.
+    QTransform drawing = toDevice;
+    drawing.translate(target.x(), target.y());
+    drawing.scale(target.width() / source.width(), target.height() / source.height());
+    drawing.translate(-source.x(), -source.y());
+    const QTransform sampling = (QTransform::fromTranslate(1.0 / 65536, 1.0 / 65536) * drawing).inverted();
+    // Its simple scaling path: no turn, no flip, at most halving, and positions well within 16.16.
+    if (sampling.type() > QTransform::TxScale || sampling.m12() != 0 || sampling.m21() != 0
+        || !(sampling.m11() > 0) || !(sampling.m22() > 0) || !(std::abs(sampling.dx()) < 1e4)
+        || !(std::abs(sampling.dy()) < 1e4) || !(sampling.m11() * sampling.m11() > 1.0 / 65536)
+        || !(sampling.m22() * sampling.m22() > 1.0 / 65536) || !(sampling.m22() * sampling.m22() < 1e4))
+        return false;
+    const int step = int(sampling.m11() * fixedOne);
+    if (step <= 0 || step > 2 * fixedOne)
+        return false;
+    const double limit = double(std::numeric_limits<int>::max()) / 2;
+    const auto within = [limit](double v) { return std::abs(v * fixedOne) < limit; };
+    if (!within(sampling.m11() * (clip->right() + 1) + sampling.dx())
+        || !within(sampling.m22() * (clip->bottom() + 1) + sampling.dy()) || !within(sampling.dx())
+        || !within(sampling.dy()))
+        return false;
+
+    auto *scene = static_cast<QImage *>(painter.device());
+    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
+    uchar *const bits = const_cast<uchar *>(scene->constBits());
+    const qsizetype bytesPerLine = scene->bytesPerLine();
+    const int left = part->left();
+    const int right = part->right();
+    // Room for a chunk's mixed columns (two past its last sample, as the engine keeps) and eight more for the loops.
+    thread_local std::vector<quint32> blueRed;
+    thread_local std::vector<quint32> alphaGreen;
+    const std::size_t room = std::size_t(qint64(fetchChunk) * step / fixedOne + 16);
+    if (blueRed.size() < room) {
+        blueRed.resize(room);
+        alphaGreen.resize(room);
+    }
+    for (int y = clip->top(); y <= clip->bottom(); ++y) {
+        const double cy = y + 0.5;
+        const int sampleRow = int((sampling.m22() * cy + sampling.m12() * (clip->left() + 0.5) + sampling.dy())
+                                  * fixedOne)
+            - fixedOne / 2;
+        int upper = sampleRow >> 16;
+        int lower = upper + 1;
+        if (upper < part->top())
+            upper = lower = part->top();
+        else if (upper >= part->bottom())
+            upper = lower = part->bottom();
+        const RowMix rows{reinterpret_cast<const quint32 *>(picture.constScanLine(upper)),
+                          reinterpret_cast<const quint32 *>(picture.constScanLine(lower)),
+                          quint32((sampleRow & 0xffff) >> 8)};
+        auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
+        for (int x = clip->left(); x <= clip->right(); x += fetchChunk) {
+            const int length = std::min(fetchChunk, clip->right() + 1 - x);
+            const double cx = x + 0.5;
+            const int sample = int((sampling.m21() * cy + sampling.m11() * cx + sampling.dx()) * fixedOne)
+                - fixedOne / 2;
+            const int first = sample >> 16;
+            const int count = int((qint64(length) * step + fixedOne - 1) / fixedOne) + 2;
+            mixColumns(rows, first, count, left, right, blueRed.data(), alphaGreen.data());
+            const int fromFirst = sample - first * fixedOne;
+            quint32 *out = row + x;
+            int i = 0;
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+            if (hasAvx2())
+                i = mixPixelsAvx2(blueRed.data(), alphaGreen.data(), fromFirst, step, length, out);
+#endif
+            for (; i < length; ++i)
+                out[i] = mixPixel(blueRed.data(), alphaGreen.data(), fromFirst + i * step);
+        }
+    }
+    return true;
+}
+
+} // namespace velkor

@@ -1,0 +1,202 @@
+#include "scene_kit/scaled_picture_rows.h"
+
+#include "scene_kit/row_stripes.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+
+namespace velkor {
+namespace {
+
+// An opaque picture whose every pixel differs from its neighbours, so that a sample mixed from other pixels, with
+// other weights or from a row or column off by one shows.
+QImage noisyPicture(QSize size, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = 0xFF000000 | (random() & 0xFFFFFF);
+    }
+    return picture;
+}
+
+struct Place {
+    QPoint shift;
+    std::optional<QRect> clip; // in the scene's pixels before the shift
+    bool antialiased = false;
+};
+
+QImage scene(QSize size)
+{
+    QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(20, 200, 90));
+    return pixels;
+}
+
+// `draw` through a smoothing painter at `place` over a copy of `under`.
+QImage drawn(const QImage &under, const Place &place, const std::function<void(QPainter &)> &draw)
+{
+    QImage shown = under.copy();
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing, place.antialiased);
+    painter.translate(place.shift);
+    if (place.clip)
+        painter.setClipRect(*place.clip);
+    draw(painter);
+    painter.end();
+    return shown;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+// Enlarged a little (a backdrop pushed in), shrunk by up to half, at places a fraction of a pixel apart, shifted,
+// clipped, antialiased, sampling a part of the picture that starts between pixels or reaches its edges, and over a
+// scene wider than the engine's fetch of one run: the rows come out as the painter's smooth drawImage lays them.
+TEST(ScaledOpaqueRows, rowsMixedStraightAreThePaintersSmoothScaling)
+{
+    const QImage picture = noisyPicture(QSize(700, 400), 3);
+    struct Case {
+        const char *name;
+        QSize scene;
+        QRectF target;
+        QRectF source;
+        Place place;
+    };
+    const Case cases[] = {
+        {"pushed in", {640, 360}, {-9.37, -8.61, 672.4, 380.9}, {0, 0, 700, 400}, {}},
+        {"barely enlarged", {640, 360}, {-6.02, -6.45, 652.3, 372.1}, {0, 0, 640, 370}, {}},
+        {"shrunk by a third", {400, 240}, {-3.3, -2.7, 410.2, 250.6}, {10.5, 3.25, 615, 375.9}, {}},
+        {"shrunk to just over half", {330, 190}, {-1.6, -1.3, 333.7, 193.1}, {2.75, 1.5, 666, 380}, {}},
+        {"shifted and clipped", {640, 360}, {-9.9, -7.2, 680, 382}, {0, 0, 700, 400}, {{7, -4}, QRect(30, 40, 500, 200)}},
+        {"antialiased", {640, 360}, {-8.3, -8.3, 660, 380}, {4.4, 6.6, 690, 390}, {{}, std::nullopt, true}},
+        {"the part's edges", {500, 300}, {-2.2, -2.9, 506.6, 306.1}, {0.5, 0.5, 699.5, 399.5}, {}},
+        {"wider than one fetch", {2600, 300}, {-5.4, -4.6, 2620.2, 310.8}, {0, 0, 700, 80}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage under = scene(c.scene);
+        const QImage expected =
+            drawn(under, c.place, [&](QPainter &p) { p.drawImage(c.target, picture, c.source); });
+        bool straight = false;
+        const QImage shown = drawn(under, c.place, [&](QPainter &p) {
+            straight = drawScaledOpaqueRows(p, c.target, picture, c.source);
+        });
+        EXPECT_TRUE(straight);
+        EXPECT_EQ(differingPixels(shown, expected), 0);
+    }
+
+    // Many scales and places a fraction of a pixel apart, as a walking camera's push-in and sway give them.
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const QImage under = scene(QSize(480, 270));
+    for (int round = 0; round < 60; ++round) {
+        const double scale = 0.72 + 0.43 * unit(random);
+        const QRectF target(-3 - 2 * unit(random), -3 - 2 * unit(random), 490, 280);
+        const QRectF source(unit(random) * 3, unit(random) * 3, 490 / scale, 280 / scale);
+        ASSERT_TRUE(QRectF(picture.rect()).contains(source));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", scale " << scale);
+        const QImage expected = drawn(under, {}, [&](QPainter &p) { p.drawImage(target, picture, source); });
+        const QImage shown = drawn(under, {}, [&](QPainter &p) {
+            ASSERT_TRUE(drawScaledOpaqueRows(p, target, picture, source));
+        });
+        ASSERT_EQ(differingPixels(shown, expected), 0);
+    }
+}
+
+// Stripes of rows drawn at once on pool threads, each through a painter of its own, give the one drawing's pixels.
+TEST(ScaledOpaqueRows, stripesOnSeveralThreadsAreOneDrawing)
+{
+    const QImage picture = noisyPicture(QSize(1920, 1080), 5);
+    const QImage under = scene(QSize(1920, 1080));
+    const QRectF target(-7.31, -6.77, 1934.9, 1088.4);
+    const QRectF source(0, 0, 1920, 1080);
+    const QRectF area(0, 0, 1920, 1080);
+    const QImage expected = drawn(under, {}, [&](QPainter &p) { p.drawImage(target, picture, source); });
+    const QImage striped = drawn(under, {}, [&](QPainter &p) {
+        paintInRowStripes(p, area, [&](QPainter &stripe) {
+            if (!drawScaledOpaqueRows(stripe, target, picture, source))
+                stripe.drawImage(target, picture, source);
+        });
+    });
+    EXPECT_EQ(differingPixels(striped, expected), 0);
+}
+
+// Where the bytes could differ from the painter's, nothing is drawn and the caller draws the picture itself.
+TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
+{
+    const QImage picture = noisyPicture(QSize(300, 200), 9);
+    const QImage under = scene(QSize(280, 180));
+    const QRectF covering(-4.5, -3.5, 290, 188);
+    const QRectF whole(0, 0, 300, 200);
+    struct Case {
+        const char *name;
+        std::function<bool(QPainter &)> draw;
+    };
+    QImage translucent = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Case cases[] = {
+        {"a picture with an alpha channel",
+         [&](QPainter &p) { return drawScaledOpaqueRows(p, covering, translucent, whole); }},
+        {"no smooth scaling",
+         [&](QPainter &p) {
+             p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+             return drawScaledOpaqueRows(p, covering, picture, whole);
+         }},
+        {"half opacity",
+         [&](QPainter &p) {
+             p.setOpacity(0.5);
+             return drawScaledOpaqueRows(p, covering, picture, whole);
+         }},
+        {"a shift of a fraction of a pixel",
+         [&](QPainter &p) {
+             p.translate(0.5, 0);
+             return drawScaledOpaqueRows(p, covering, picture, whole);
+         }},
+        {"a painter that scales",
+         [&](QPainter &p) {
+             p.scale(1.25, 1.25);
+             return drawScaledOpaqueRows(p, covering, picture, whole);
+         }},
+        {"a clip of two rectangles",
+         [&](QPainter &p) {
+             p.setClipRegion(QRegion(10, 10, 50, 50) + QRegion(100, 100, 50, 50));
+             return drawScaledOpaqueRows(p, covering, picture, whole);
+         }},
+        {"a target short of the clip",
+         [&](QPainter &p) { return drawScaledOpaqueRows(p, QRectF(2, 2, 200, 150), picture, whole); }},
+        {"a source reaching past the picture",
+         [&](QPainter &p) { return drawScaledOpaqueRows(p, covering, picture, QRectF(10, 10, 300, 200)); }},
+        {"shrunk to less than half",
+         [&](QPainter &p) { return drawScaledOpaqueRows(p, QRectF(-1, -1, 140, 95), picture, whole); }},
+        {"turned",
+         [&](QPainter &p) {
+             p.setTransform(QTransform(-1, 0, 0, 1, 280, 0));
+             return drawScaledOpaqueRows(p, covering, picture, whole);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool straight = true;
+        const QImage shown = drawn(under, {}, [&](QPainter &p) { straight = c.draw(p); });
+        EXPECT_FALSE(straight);
+        EXPECT_EQ(shown, under);
+    }
+}
+
+} // namespace
+} // namespace velkor
