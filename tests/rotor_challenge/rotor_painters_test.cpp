@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <latch>
+#include <numbers>
 #include <optional>
 
 using namespace velkor;
@@ -393,6 +394,17 @@ TEST(RotorTargetsPainter, drawsOnlyWhereItSaysItDraws)
         const double corner = 0.85 * (model.arm(size) + model.radius(size));
         for (const QPointF side : {QPointF(-corner, -corner), QPointF(corner, -corner)})
             EXPECT_FALSE(turning->contains((model.hub(size) + side).toPoint())) << side.x();
+        // Nor the disc: above the stand, the circle the plates turn on is left out between two of them.
+        int between = 0;
+        for (int i = 0; i < RotorModel::plateCount; ++i) {
+            const double a = model.angle() + (i + 0.5) * std::numbers::pi / 3;
+            const QPointF point = model.hub(size) + model.arm(size) * QPointF(std::cos(a), std::sin(a));
+            if (point.y() > model.hub(size).y() - 20)
+                continue;
+            ++between;
+            EXPECT_FALSE(turning->contains(point.toPoint())) << "between plates " << i << " and " << i + 1;
+        }
+        EXPECT_GE(between, 2);
         model.shoot(model.center(1, size), size);
         model.shoot(model.center(4, size), size);
         model.shoot(QPointF(30, 30), size);
