@@ -70,6 +70,9 @@ void drawPiece(QPainter &painter, const MeshPiece &piece)
 // Leaving the floor out under the strip pays only over a stretch of this many pixels.
 constexpr int shortestSkip = 32;
 
+// What a pixel of the layer's moving rows costs, in plain fills (paintInRowStripes).
+constexpr int groundPixelCost = 4;
+
 } // namespace
 
 PatrolEnvironmentPainter::PatrolEnvironmentPainter(const PatrolModel *model)
@@ -117,8 +120,10 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     }
     m_vignette.prepare(painter, size);
     // The ground's rows change whole on every frame of the walk: they are shared out, each stripe laid in order.
-    // Size by reference, so that the function object holds no allocation.
-    paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); });
+    // Size by reference, so that the function object holds no allocation. A pixel of the ground lays two textured
+    // meshes, the haze and the vignette: about four plain fills, so that a part of the layer a fifth of the screen
+    // high is shared too when the host paints it part by part.
+    paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); }, groundPixelCost);
     painter.restore();
 }
 

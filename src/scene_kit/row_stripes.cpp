@@ -31,7 +31,7 @@ void drawStripe(QPainter &painter, const QRectF &band, const std::function<void(
 }
 
 void paintStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
-                  bool offCaller)
+                  bool offCaller, int pixelCost)
 {
     QPaintDevice *device = painter.device();
     const QTransform toDevice = painter.deviceTransform();
@@ -53,7 +53,8 @@ void paintStripes(QPainter &painter, const QRectF &area, const std::function<voi
     }
     const int first = int(std::floor(rows.top()));
     const int end = int(std::ceil(rows.bottom()));
-    int threads = rows.isEmpty() ? 1 : poolThreadsFor(qsizetype(std::ceil(rows.width())) * (end - first));
+    int threads =
+        rows.isEmpty() ? 1 : poolThreadsFor(qsizetype(std::ceil(rows.width())) * (end - first) * pixelCost);
     // Off the caller even a small area goes to a helper, unless the caller is a pool thread itself.
     const bool toHelpers =
         offCaller && !rows.isEmpty() && !QThreadPool::globalInstance()->contains(QThread::currentThread());
@@ -102,14 +103,15 @@ void paintStripes(QPainter &painter, const QRectF &area, const std::function<voi
 
 } // namespace
 
-void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
+void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
+                       int pixelCost)
 {
-    paintStripes(painter, area, draw, false);
+    paintStripes(painter, area, draw, false, std::max(1, pixelCost));
 }
 
 void paintInRowStripesOffCaller(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
 {
-    paintStripes(painter, area, draw, true);
+    paintStripes(painter, area, draw, true, 1);
 }
 
 } // namespace velkor

@@ -22,8 +22,11 @@ namespace velkor {
 // composition mode; `draw` sets anything else it uses and may run on several threads at once, so it only reads
 // what it shares. Where the stripes cannot be shared (a device other than
 // a premultiplied picture, a clip of more than one rectangle, a transform that rotates, a small area, or a caller
-// that is a pool thread itself), `draw` is called in row bands on the painting thread alone.
-void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw);
+// that is a pool thread itself), `draw` is called in row bands on the painting thread alone. `pixelCost` says how
+// many plain fills a pixel of `draw` costs: drawing that lays several textured layers on every pixel pays for a
+// helper over a smaller area.
+void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
+                       int pixelCost = 1);
 // The same stripes drawn by pool threads alone while the painting thread waits once: for drawing of many spans a
 // row (antialiased edges that slant a lot) that the raster engine, called from the painting thread, would hand
 // piece by piece to its own workers even in bands of a few rows. A small area goes to one pool thread; where the

@@ -1,16 +1,22 @@
 #include "scene_kit/row_stripes.h"
 
+#include "support/wait_limits.h"
+
 #include <QImage>
 #include <QLinearGradient>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 #include <QTransform>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace velkor {
@@ -125,6 +131,36 @@ TEST(RowStripes, stripesAreFewRowsEachAndCoverTheAreaOnce)
     EXPECT_EQ(calls, 1);
     paintInRowStripes(painter, QRectF(0, 900, 300, 400), count);
     EXPECT_EQ(calls, 1);
+}
+
+// A plain fill of a few hundred thousand pixels costs less than waking a helper, but drawing that costs several
+// fills a pixel pays for one over the same area. The caller's first stripe waits for a helper to take the next.
+TEST(RowStripes, aSmallAreaIsSharedOnlyWhenItsPixelsCostSeveralFills)
+{
+    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    const QRectF area(0, 0, scene.width(), 120); // 115 K pixels
+    // The threads that draw; the caller's first stripe waits a while for a helper where one is awaited.
+    const auto threadsDrawing = [&](int pixelCost, bool awaitHelper) {
+        QPainter painter(&image);
+        QMutex mutex;
+        QWaitCondition helperDrew;
+        std::set<Qt::HANDLE> threads;
+        const Qt::HANDLE caller = QThread::currentThreadId();
+        paintInRowStripes(
+            painter, area,
+            [&](QPainter &) {
+                QMutexLocker lock(&mutex);
+                threads.insert(QThread::currentThreadId());
+                if (QThread::currentThreadId() != caller)
+                    helperDrew.wakeAll();
+                else if (awaitHelper && threads.size() == 1)
+                    helperDrew.wait(&mutex, QDeadlineTimer(test::waitLimit(2000)));
+            },
+            pixelCost);
+        return threads.size();
+    };
+    EXPECT_EQ(threadsDrawing(1, false), 1u);
+    EXPECT_EQ(threadsDrawing(4, true), 2u);
 }
 
 } // namespace
