@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -78,7 +79,7 @@ public:
     // more (allocation, page faults) than drawing into the old one.
     void dropKept() { m_kept.current = false; }
     // Only `area` of the child (in its own pixels) changed: the next draw grabs and filters only there.
-    void dropKeptPart(const QRect &area) { m_kept.stale += area; }
+    void dropKeptPart(const QRect &area) { m_kept.stale.add(area); }
     bool holdsKeptPicture() const { return m_kept.current; }
     void setArea(TrainingProjectionPalette::ChildArea area)
     {
@@ -99,7 +100,7 @@ protected:
         const Kept::Key key{painter->worldTransform(), painter->device()->devicePixelRatio(),
                             QSize(painter->device()->width(), painter->device()->height())};
         if (!m_keepsSource || !(m_kept.key == key) || !m_kept.current
-            || (!m_kept.stale.isEmpty() && !grabPart())) {
+            || (!m_kept.stale.parts.empty() && !grabPart())) {
             if (!grabWhole(painter)) {
                 QPoint offset;
                 QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
@@ -109,12 +110,12 @@ protected:
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
                 image.convertTo(QImage::Format_ARGB32_Premultiplied);
                 const bool opaque = m_filter.applyInto(image, image);
-                m_kept = Kept{key, offset, std::move(image), true, false, opaque, QRegion()};
+                m_kept = Kept{key, offset, std::move(image), true, false, opaque, {}};
             }
             m_kept.key = key;
             m_kept.current = true;
         }
-        m_kept.stale = QRegion();
+        m_kept.stale.parts.clear();
         painter->save();
         painter->setWorldTransform(QTransform());
         if (m_kept.opaque) {
@@ -254,27 +255,34 @@ private:
 
     // Grabs and filters again only the stale part of a kept picture that grabWhole() made; false for one
     // sourcePixmap() made, which is then grabbed whole. Parts told apart (a hall's girders) are grabbed apart, not
-    // with everything between them: the child is rendered once through a clip of those parts, and their pixels
-    // are filtered as one job.
+    // with everything between them, and their pixels filtered as one job.
     bool grabPart()
     {
         if (!m_child || !m_kept.whole)
             return false;
-        const QRegion stale = m_kept.stale & m_child->rect();
         // In the picture's pixels, as rectangles that never share a pixel, so none is filtered twice.
-        QRegion parts;
-        for (const QRect &rect : stale)
-            parts |= pixelsUnder(m_kept.image, rect);
-        if (parts.isEmpty())
+        QRegion pixels;
+        for (const QRect &part : m_kept.stale.parts)
+            pixels |= pixelsUnder(m_kept.image, part & m_child->rect());
+        if (pixels.isEmpty())
             return true;
-        if (!paintsAllItsPixels()) {
-            for (const QRect &part : parts) {
-                for (int y = part.top(); y <= part.bottom(); ++y)
-                    std::memset(m_kept.image.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
+        // One render a told part, each through a clip of one rectangle: through a clip of several, the raster
+        // engine copies the child's picture span by span and hands the spans to its own threads, waiting for them.
+        // Where parts overlap the later one is cleared and grabbed again: the same pixels, blended once.
+        const bool clears = !paintsAllItsPixels();
+        for (const QRect &told : m_kept.stale.parts) {
+            const QRect part = told & m_child->rect();
+            if (part.isEmpty())
+                continue;
+            if (clears) {
+                const QRect cleared = pixelsUnder(m_kept.image, part);
+                for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+                    std::memset(m_kept.image.scanLine(y) + qsizetype(cleared.x()) * 4, 0,
+                                std::size_t(cleared.width()) * 4);
             }
+            m_child->render(&m_kept.image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
         }
-        m_child->render(&m_kept.image, stale.boundingRect().topLeft(), stale, QWidget::DrawChildren);
-        const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, std::span(parts.begin(), parts.end()));
+        const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, std::span(pixels.begin(), pixels.end()));
         m_kept.opaque = m_kept.opaque && opaque;
         return true;
     }
@@ -282,6 +290,52 @@ private:
     // A child that says it paints every pixel of what it repaints (a kept scene layer copying its picture) leaves
     // nothing of an earlier grab to show through: the picture is not cleared before it is grabbed into.
     bool paintsAllItsPixels() const { return m_child && m_child->testAttribute(Qt::WA_OpaquePaintEvent); }
+
+    // The parts of a kept child told changed since its picture was grabbed, as told: the teller chose them for
+    // its own repaint. A part within another is left out, and when there are more than a few, the two whose
+    // bounding rectangle adds the fewest pixels are merged into it, so the grabs stay a few renders.
+    struct StaleParts {
+        static constexpr std::size_t most = 12;
+        std::vector<QRect> parts;
+
+        void add(const QRect &area)
+        {
+            if (area.isEmpty())
+                return;
+            for (const QRect &part : parts) {
+                if (part.contains(area))
+                    return;
+            }
+            std::erase_if(parts, [&](const QRect &part) { return area.contains(part); });
+            parts.push_back(area);
+            while (parts.size() > most)
+                mergeCheapestPair();
+        }
+
+    private:
+        void mergeCheapestPair()
+        {
+            const auto pixels = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+            std::size_t first = 0;
+            std::size_t second = 1;
+            qint64 fewest = std::numeric_limits<qint64>::max();
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                    const qint64 added = pixels(parts[i] | parts[j]) - pixels(parts[i]) - pixels(parts[j]);
+                    if (added < fewest) {
+                        fewest = added;
+                        first = i;
+                        second = j;
+                    }
+                }
+            }
+            const QRect merged = parts[first] | parts[second];
+            parts.erase(parts.begin() + qsizetype(second));
+            parts.erase(parts.begin() + qsizetype(first));
+            std::erase_if(parts, [&](const QRect &part) { return merged.contains(part); });
+            parts.push_back(merged);
+        }
+    };
 
     struct Kept {
         struct Key {
@@ -298,7 +352,7 @@ private:
         bool current = false; // the image shows the child as it is now, but for `stale`
         bool whole = false;   // the image is the child's size in device pixels, grabbed by grabWhole()
         bool opaque = false;  // every pixel of the image is opaque
-        QRegion stale;        // the part of the child changed since the image was grabbed
+        StaleParts stale;     // the part of the child changed since the image was grabbed
     };
 
     QPointer<QWidget> m_child;

@@ -312,7 +312,10 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfSeveralChangedPartsShowsThemAllAsA
     KeptAndFreshPalettes palettes(controller.get(), QSize(640, 400));
     auto &[kept, fresh, keptPalette, freshPalette] = palettes;
     using Spots = std::vector<std::pair<QRect, QColor>>;
-    Spots spots = {{QRect(0, 0, 640, 400), QColor(200, 40, 90)}};
+    Spots spots = {{QRect(0, 0, 640, 400), QColor(200, 40, 90, 160)}}; // see-through: a pixel blended twice shows
+    std::vector<QRect> manySmallParts; // scattered, some overlapping the one before
+    for (int i = 0; i < 40; ++i)
+        manySmallParts.push_back(QRect(i * 97 % 600, i * 53 % 360, 12 + i % 4 * 10, 9 + i % 3 * 15));
     palettes.drawBoth(spots);
     EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "first grab";
 
@@ -328,6 +331,8 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfSeveralChangedPartsShowsThemAllAsA
         {"one past the edge", {QRect(600, 350, 100, 100)}},
         {"girders in a row",
          {QRect(20, 0, 30, 400), QRect(180, 0, 30, 400), QRect(340, 0, 30, 400), QRect(500, 0, 30, 400)}},
+        {"one within another", {QRect(200, 200, 100, 100), QRect(220, 220, 20, 20), QRect(190, 190, 150, 150)}},
+        {"more than a few", manySmallParts},
     };
     int shade = 0;
     for (const auto &frame : frames) {
