@@ -92,11 +92,33 @@ void BM_PaletteViewRenderFullHd(benchmark::State &state)
     }
 }
 
+// A kept child told on every frame that only its moving parts changed: a hall's four girders across the frame,
+// 120 pixels wide each, which together hold a quarter of it while their bounding rectangle holds most of it.
+void BM_PaletteKeptChildGirdersFullHd(benchmark::State &state)
+{
+    CameraCalibration calibration;
+    calibration.visuals().setPaletteEnabled(true);
+    auto *frame = new FrameView;
+    frame->setAttribute(Qt::WA_OpaquePaintEvent);
+    TrainingProjectionPalette palette(frame, nullptr, &calibration);
+    palette.setKeepsChild(true);
+    palette.resize(1920, 1080);
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    palette.render(&target);
+    for (auto _ : state) {
+        for (const int x : {100, 600, 1100, 1600})
+            palette.childPartChanged(QRect(x, 0, 120, 1080));
+        palette.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MatrixForStrength);
 BENCHMARK(BM_PaletteFilterFullHd)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteViewRenderFullHd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteKeptChildGirdersFullHd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
