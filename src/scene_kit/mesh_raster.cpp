@@ -124,8 +124,8 @@ struct Target {
 // those that read any texel with alpha, by the picture's row spans; false when none does. Only done while the
 // row stays within one repeat of the picture; one column more is kept at each end for the fixed-point walk. `v` is
 // the row's place in the texture, wrapped into it in fixed point as the walk holds it.
-bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double perColumn, qint64 v, double yc,
-                     int &first, int &end)
+[[gnu::always_inline]] inline bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double perColumn,
+                                                   qint64 v, double yc, int &first, int &end)
 {
     if (first >= end)
         return false;
@@ -138,8 +138,11 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
         return false;
     const double start = u.at(first + 0.5, yc);
     const double last = start + u.dx * (end - 1 - first);
-    const double repeat = floorOf(std::min(start, last) / texture.width);
-    if (!std::isfinite(repeat) || floorOf(std::max(start, last) / texture.width) != repeat)
+    // The repeat the row runs over; within the first, a margin short of its far end, without a division.
+    const double lowest = std::min(start, last), highest = std::max(start, last);
+    const bool firstRepeat = lowest >= 0 && highest <= texture.width - 1;
+    const double repeat = firstRepeat ? 0.0 : floorOf(lowest / texture.width);
+    if (!firstRepeat && (!std::isfinite(repeat) || floorOf(highest / texture.width) != repeat))
         return true;
     const qint32 from = aEmpty ? b.first : (bEmpty ? a.first : std::min(a.first, b.first));
     const qint32 to = aEmpty ? b.end : (bEmpty ? a.end : std::max(a.end, b.end));
@@ -166,7 +169,7 @@ bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double per
 // Lays the columns [first, end) of row y that no rectangle of `hidden` holds, run by run from left to right
 // through lay(from, to).
 template <typename Lay>
-void layAround(std::span<const QRect> hidden, int y, int first, int end, Lay &&lay)
+[[gnu::always_inline]] inline void layAround(std::span<const QRect> hidden, int y, int first, int end, Lay &&lay)
 {
     int at = first;
     while (at < end) {
@@ -220,9 +223,12 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
     const QPointF(&t2)[3] = crossFade.texture;
     const Plane u2 = fading ? planeThrough(p, t2[0].x() - 0.5, t2[1].x() - 0.5, t2[2].x() - 0.5, area2) : Plane();
     const Plane v2 = fading ? planeThrough(p, t2[0].y() - 0.5, t2[1].y() - 0.5, t2[2].y() - 0.5, area2) : Plane();
+    // One colour at all three corners (a picture at an opacity) holds everywhere: worked out once, not per row,
+    // and no plane is laid through it.
+    const bool uniform = c[0] == c[1] && c[1] == c[2];
     // Premultiplied colour channels (blue, green, red, alpha), on 0..255.
     Plane colour[4];
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4 && !uniform; ++k) {
         double value[3];
         for (int i = 0; i < 3; ++i) {
             const double alpha = qAlpha(c[i]);
@@ -242,15 +248,13 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
     walk.du = RepeatingTexture::step(u.dx, texture.width);
     walk.dv = RepeatingTexture::step(v.dx, texture.height);
     ColourWalk shade;
-    for (int k = 0; k < 4; ++k)
-        shade.step[k] = fixed(colour[k].dx);
-    // One colour at all three corners (a picture at an opacity) holds everywhere: worked out once, not per row.
-    const bool uniform = c[0] == c[1] && c[1] == c[2];
-    if (uniform) {
-        for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k) {
+        if (uniform) {
             const double alpha = qAlpha(c[0]);
             shade.at[k] = fixed(k == alphaLane ? alpha : ((c[0] >> storedShift[k]) & 0xFF) * alpha / 255.0);
             shade.step[k] = 0;
+        } else {
+            shade.step[k] = fixed(colour[k].dx);
         }
     }
     const double perColumn = u.dx != 0 ? 1 / u.dx : 0;
@@ -330,9 +334,12 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
             const qint64 lastAlpha = shade.at[alphaLane] + shade.step[alphaLane] * (span - 1);
             if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
                 continue;
+            // Where the span's texture walk starts across the texture, shared by its runs.
+            const qint64 startU = RepeatingTexture::wrapped(u.at(xc, yc), texture.width);
             // The run [from, to) of the span, its walks moved on from where the span starts as a walk along it
-            // would be, so that a span laid in runs lays each pixel as one laid whole.
-            const auto lay = [&](int from, int to) {
+            // would be, so that a span laid in runs lays each pixel as one laid whole. Inlined, as layAround and
+            // narrowToRowSpan are: a row then builds no closure of its values and makes no call of its own.
+            const auto lay = [&](int from, int to) __attribute__((always_inline)) {
                 const qint64 runSkipped = from - viewFirst;
                 const auto movedOn = [runSkipped](qint64 at, qint64 step, int size) {
                     if (runSkipped == 0 || step == 0)
@@ -352,7 +359,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                         runShade.at[k] = qint32(std::clamp<qint64>(shade.at[k] + shade.step[k] * qint64(from - firstColumn),
                                                                    std::numeric_limits<qint32>::min(),
                                                                    std::numeric_limits<qint32>::max()));
-                walk.u = startAt(u, xc, yc, walk.du, texture.width);
+                walk.u = movedOn(startU, walk.du, texture.width);
                 walk.v = movedOn(startV, walk.dv, texture.height);
                 quint32 *out = target.row(y) + (from - target.origin.x());
                 quint32 *const end = out + (to - from);

@@ -109,6 +109,10 @@ struct RepeatingTexture : MeshPicture {
     // `value` (texels) moved into [0, size) and turned into fixed point.
     static qint64 wrapped(double value, int size)
     {
+        // Mostly the value lies inside the picture already, a margin short of its far end: then value / size
+        // floors to 0 and no division is needed.
+        if (value >= 0 && value <= size - 1)
+            return static_cast<qint64>(floorOf(value * 65536.0));
         double inside = value - floorOf(value / size) * size;
         auto fixed = static_cast<qint64>(floorOf(inside * 65536.0));
         const qint64 wrap = qint64(size) << 16;
@@ -379,8 +383,17 @@ inline MixedSpan mixedSpan(const RepeatingTexture &texture, const TextureWalk &w
     const int count = int(std::max(walk.u, lastU) >> 16) - first + 2;
     const quint32 *upper = texture.row(y0);
     const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
-    return {mixedRow(scratch, upper, lower, first, count, texture.width, quint16((walk.v >> 12) & 0xF), wide),
-            qint64(first) << 16};
+    const auto fy = quint16((walk.v >> 12) & 0xF);
+#if defined(VELKOR_MESH_AVX2)
+    // The wide mixer called straight from here: a span's setup is a good part of a short span's cost.
+    if (wide) {
+        if (scratch.size() < std::size_t(count) * 4 + 8) // only grown, as in mixedRow
+            scratch.resize(std::size_t(count) * 4 + 8);
+        mixRowAvx2(scratch.data(), upper, lower, wrappedTexel(first, texture.width), count, texture.width, fy);
+        return {scratch.data(), qint64(first) << 16};
+    }
+#endif
+    return {mixedRow(scratch, upper, lower, first, count, texture.width, fy, wide), qint64(first) << 16};
 }
 
 // Calls `fill` as walkTexels does, for a span that mixesOneRow: the span's two texel rows are mixed once by the
@@ -602,10 +615,6 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
               const TextureWalk *second = nullptr, int share = 0)
 {
 #if defined(__SSE2__)
-    const qint64 wrapX = texture.wrapX();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255);
     // Factors on 0..256 in the pixel's channel order, for two pixels.
     alignas(16) qint16 factors[8] = {};
     bool scaled = false;
@@ -613,12 +622,7 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
         factors[k] = factors[k + 4] = qint16(colour[k] + (colour[k] >> 7));
         scaled = scaled || colour[k] < 255;
     }
-    const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
-    // The fog colour at full alpha and its share, for two pixels.
     const bool fogged = fog.amount > 0;
-    const __m128i fogColour = _mm_unpacklo_epi8(_mm_set1_epi32(int(fog.colour | 0xFF000000u)), zero);
-    const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
-    const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
 #if defined(VELKOR_MESH_AVX2)
     // Along a level texture row: from one mixed row, or straight from the picture.
     if (wide && second == nullptr && walk.dv == 0) {
@@ -646,6 +650,15 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
         return;
     }
 #endif
+    const qint64 wrapX = texture.wrapX();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i factor = _mm_load_si128(reinterpret_cast<const __m128i *>(factors));
+    // The fog colour at full alpha and its share, for two pixels.
+    const __m128i fogColour = _mm_unpacklo_epi8(_mm_set1_epi32(int(fog.colour | 0xFF000000u)), zero);
+    const __m128i fogShare = _mm_set1_epi16(qint16(fog.amount));
+    const __m128i texelShare = _mm_set1_epi16(qint16(256 - fog.amount));
     // The span's pixels with fog and a colour short of white or without: chosen once per span rather than per pixel.
     const auto paint = [&](auto withFog, auto withColour) VELKOR_MESH_INLINE {
         // Filtered texels (16-bit channels, one or two pixels) mixed towards the fog, keeping their alpha, then

@@ -330,6 +330,7 @@ struct LaidBlended {
 };
 
 // Lays the span [out, end) eight pixels at a time; its last few through a copy of eight, of which only they go back.
+// The copy is taken and put back by masked moves, which touch only those pixels: no library call for a few bytes.
 template <typename Pixels, typename Laid>
 VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pixels, Laid &&laid)
 {
@@ -340,13 +341,16 @@ VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pix
     }
     if (out == end)
         return;
-    const auto rest = std::size_t(end - out);
-    alignas(32) quint32 copy[8] = {};
-    std::memcpy(copy, out, rest * sizeof(quint32));
+    const __m256i rest =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(int(end - out)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(32) quint32 copy[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(copy),
+                       _mm256_maskload_epi32(reinterpret_cast<const int *>(out), rest)); // the rest cleared
     const __m256i low = pixels.template four<true>();
     const __m256i high = pixels.template four<true>();
     laid.lay(copy, low, high);
-    std::memcpy(out, copy, rest * sizeof(quint32));
+    _mm256_maskstore_epi32(reinterpret_cast<int *>(out), rest,
+                           _mm256_load_si256(reinterpret_cast<const __m256i *>(copy)));
 }
 
 // overSpan along a span that mixesOneRow; the mixed row was made from the walk's first texel `first`.
