@@ -94,6 +94,35 @@ QRectF poolRect(const JourneyEnvironmentPainter::LampPool &pool)
     return QRectF(pool.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
 }
 
+// Where a side of the torch beam (three of its corners from the top down) crosses the row at `y`.
+double beamSideAt(const QPolygonF &beam, std::array<int, 3> side, double y)
+{
+    const bool upper = y <= beam[side[1]].y();
+    const QPointF from = beam[side[upper ? 0 : 1]], to = beam[side[upper ? 1 : 2]];
+    return from.x() + (to.x() - from.x()) * (y - from.y()) / (to.y() - from.y());
+}
+
+// The rows of the torch beam from `top` (or its own top) down, in a few bands each as wide as the beam at its
+// lowest row, with a pixel to spare for the antialiased edge: the beam widens downwards.
+QRegion beamBands(QSizeF size, double top)
+{
+    constexpr int bands = 6;
+    const QPolygonF beam = JourneyEnvironmentPainter::nightBeam(size);
+    const double from = std::max(top, beam.boundingRect().top());
+    QRegion area;
+    if (!(from < size.height()))
+        return area;
+    const double rows = (size.height() - from) / bands;
+    for (int band = 0; band < bands; ++band) {
+        const double upper = from + rows * band;
+        const double lower = band + 1 == bands ? size.height() : upper + rows;
+        const double left = beamSideAt(beam, {0, 1, 2}, lower);
+        const double right = beamSideAt(beam, {5, 4, 3}, lower);
+        area |= covering(QRectF(QPointF(left - 1, upper - 1), QPointF(right + 1, lower)));
+    }
+    return area;
+}
+
 QPainterPath beamPath(QSizeF size)
 {
     QPainterPath beam;
@@ -329,10 +358,10 @@ std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
         return std::nullopt;
     const QRect scene(QPoint(0, 0), size.toSize());
     // The floor's farthest row lies highest; every row of it moves with the travelled distance and the sway.
-    double top = model.project(size, model.cameraX(), PatrolGroundMesh::rowDepth(0)).y();
-    if (model.kind() == JourneyKind::night)
-        top = std::max(top, nightBeam(size).boundingRect().top());
-    QRegion area = covering(QRectF(0, top, size.width(), size.height() - top)) & scene;
+    const double top = model.project(size, model.cameraX(), PatrolGroundMesh::rowDepth(0)).y();
+    QRegion area = model.kind() == JourneyKind::night ? beamBands(size, top)
+                                                      : covering(QRectF(0, top, size.width(), size.height() - top));
+    area &= scene;
     forEachFixtureStroke(size, [&](const Stroke &stroke) {
         const double half = stroke.width / 2;
         area |= covering(QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half));

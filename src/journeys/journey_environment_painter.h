@@ -65,11 +65,11 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     bool followsModel() const override { return true; }
     bool followsRunTimeOnly() const override { return true; }
-    // The floor from its farthest row down (at night the torch beam from its top) with the lamp pools and the
-    // fixtures: what the travel and the camera's sway move. The backdrop above the floor, the haze and the vignette
-    // stand still, so the host keeps them. The storm's is the forest's own area: its floor with the ways on it, the
-    // patches and a backdrop the bob shifted. A backdrop not yet painted for the model's picture is a whole new
-    // picture: none then.
+    // The floor from its farthest row down (at night only the torch beam, in bands as wide as it) with the lamp
+    // pools and the fixtures: what the travel and the camera's sway move. The backdrop above the floor (at night
+    // beside the beam), the haze and the vignette stand still, so the host keeps them. The storm's is the forest's
+    // own area: its floor with the ways on it, the patches and a backdrop the bob shifted. A backdrop not yet
+    // painted for the model's picture is a whole new picture: none then.
     std::optional<QRegion> movingArea(QSizeF size) const override;
     // Every route lays an opaque colour over the whole layer first (the lit routes their haze colour, the storm
     // the forest's own). On a screen of fractional device pixels that colour leaves the last column partly bare,

@@ -477,6 +477,78 @@ TEST(JourneyEnvironmentPainter, everyRouteRepaintedWhereItMovesStaysTheWholePain
     }
 }
 
+// The host repaints the rectangles of where the layer moved and moves one by one, each through a clip of its own:
+// followed frame by frame at the sizes and pixel ratios a screen has, the picture stays the whole paint and nothing
+// is drawn outside those rectangles. At night the area keeps to the torch beam and the lamp pools instead of the
+// floor's whole rows. The halls' girders and tubes are pen strokes across the sky, whose edge pixels the raster
+// engine lays a level apart where a clip cuts through them: they are checked through one bounding rectangle above.
+TEST(JourneyEnvironmentPainter, aRouteRepaintedRectangleByRectangleWhereItMovesStaysTheWholePaint)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } screens[] = {{{1280, 720}, 1}, {{1920, 1080}, 1}, {{960, 540}, 2}, {{1366, 768}, 1.5}};
+    for (const JourneyKind kind : {JourneyKind::port, JourneyKind::night, JourneyKind::range, JourneyKind::storm}) {
+        for (const auto &screen : screens) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3 at %4")
+                             .arg(journeyKindName(kind))
+                             .arg(screen.size.width())
+                             .arg(screen.size.height())
+                             .arg(screen.ratio)
+                             .toStdString());
+            const QSizeF size = screen.size;
+            const QRect scene(QPoint(0, 0), size.toSize());
+            JourneyModel model = makePatternedJourney(kind, 21);
+            startJourney(model);
+            JourneyEnvironmentPainter painter(&model);
+            const QSize pixels = (size * screen.ratio).toSize();
+            const auto blank = [&](QColor colour) {
+                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(screen.ratio);
+                image.fill(colour);
+                return image;
+            };
+            const auto paintInto = [&](QImage &onto, std::optional<QRect> clip) {
+                QPainter canvas(&onto);
+                if (clip) {
+                    canvas.setClipRect(*clip);
+                    canvas.fillRect(*clip, Qt::black);
+                }
+                canvas.setRenderHint(QPainter::Antialiasing);
+                painter.paint(canvas, size);
+            };
+            const auto wholePaint = [&] {
+                QImage image = blank(Qt::black);
+                paintInto(image, std::nullopt);
+                return image;
+            };
+            QImage kept = wholePaint();
+            std::optional<QRegion> shown = painter.movingArea(size);
+            ASSERT_TRUE(shown);
+            for (int step = 0; step < 12 && !model.completedAt(); ++step) {
+                for (int frame = 0; frame <= step % 3; ++frame)
+                    model.advance(size, test::journeyFrame);
+                const std::optional<QRegion> moving = painter.movingArea(size);
+                ASSERT_TRUE(moving);
+                if (kind == JourneyKind::night)
+                    EXPECT_LT(test::coveredPixels(*moving), qint64(0.33 * scene.width() * scene.height()));
+                const QRegion changed = (*moving | *shown) & scene;
+                QImage outside = blank(Qt::transparent);
+                QRegion changedPixels;
+                for (const QRect &part : changed) {
+                    paintInto(outside, part);
+                    paintInto(kept, part);
+                    changedPixels |=
+                        QTransform::fromScale(screen.ratio, screen.ratio).mapRect(QRectF(part)).toAlignedRect();
+                }
+                ASSERT_EQ(test::pixelsDrawnOutside(outside, changedPixels), 0) << "step " << step;
+                shown = moving;
+                ASSERT_EQ(kept, wholePaint()) << "step " << step;
+            }
+        }
+    }
+}
+
 // The storm route lays the forest patrol's environment under its bypass, over the route's own model (its camera
 // holds still until the route starts). The forest's own area, followed frame by frame from the start at the sizes
 // a screen has, keeps a picture repainted only there equal to the whole paint.
