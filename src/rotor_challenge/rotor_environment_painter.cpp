@@ -321,8 +321,11 @@ std::optional<QRegion> RotorEnvironmentPainter::movingArea(QSizeF size) const
     if (m_picture.isNull() || size.isEmpty())
         return QRegion();
     // The still frame shows the trees and birds as they stand at clock 0.
-    const double e = m_model && m_model->motion() ? m_model->clock() : 0.0;
-    QRegion area = crownArea(size);
+    const bool moving = m_model && m_model->motion();
+    const double e = moving ? m_model->clock() : 0.0;
+    // The crowns change only with the sway step: on the frames of the step last painted only the birds fly.
+    const bool crownsChange = size != m_size || m_shown.step != (moving ? swayStep(e) : 0);
+    QRegion area = crownsChange ? crownArea(size) : QRegion();
     // A bird's two wings reach five pixels to either side and three and a half up and down, its stroke a little
     // more with antialiasing.
     for (int k = 0; k < birdCount; ++k) {

@@ -45,8 +45,8 @@ public:
     bool followsModel() const override { return true; }
     // In the static mode the frame stands as at clock 0 whatever the clock says.
     bool followsRunTimeOnly() const override;
-    // The cells of the tree crowns that sway (with their widest sway) and the birds where they fly now: the rest
-    // of the backdrop never changes with the clock.
+    // The birds where they fly now, and the cells of the tree crowns that sway (with their widest sway) when the
+    // next paint shows another sway step than the last: the rest of the backdrop never changes with the clock.
     std::optional<QRegion> movingArea(QSizeF size) const override;
 
     // Sideways shift of mesh vertex (row, column) at scene clock e, for the scene width and the picture's fit.

@@ -51,7 +51,6 @@ std::optional<FallingPlate> fallingPlate(const RotorModel &model, int index, dou
         return std::nullopt;
     return FallingPlate{falling->center + falling->velocity * t + QPointF(0, 0.65 * height * t * t), t};
 }
-constexpr double platePad = 4; // round a plate's picture, for its antialiased rim
 constexpr double armShadowLength = 64; // the straight middle of the arm shadow picture
 constexpr double armShadowSigma = 3;
 constexpr double plateShadowSigma = 3;
@@ -136,7 +135,7 @@ void RotorTargetsPainter::fitPictures(double r, double armLength, double ratio)
     m_arm = armLength;
     m_ratio = ratio;
 
-    m_platePad = platePad;
+    m_platePad = 4;
     const QRectF plateArea(-r - m_platePad, -r - m_platePad, 2 * (r + m_platePad) + 3, 2 * (r + m_platePad) + 3);
     for (int i = 0; i < RotorModel::plateCount; ++i)
         m_plates[static_cast<std::size_t>(i)] = pictureOf(plateArea, ratio, [&](QPainter &p) { paintPlate(p, i, r); });
@@ -214,27 +213,15 @@ std::optional<QRegion> RotorTargetsPainter::paintedArea(QSizeF size) const
     };
     std::vector<QRect> rects;
     rects.reserve(64);
-    // The hub with its bolts, and each arm with its offset shadow and its plate (or, shot off, its mount): an arm
-    // in pieces of its length, so that the host clears, recolours and lays only round the arms and plates and not
-    // the disc they turn in.
-    const double hubReach = 0.62 * r;
-    rects.push_back(covering(QRectF(hub - QPointF(hubReach, hubReach), hub + QPointF(hubReach, hubReach))));
-    constexpr int armPieces = 8;
-    for (int i = 0; i < RotorModel::plateCount; ++i) {
-        const QPointF c = m_model.center(i, size);
-        for (int k = 0; k < armPieces; ++k) {
-            const QPointF from = hub + (c - hub) * (double(k) / armPieces);
-            const QPointF to = hub + (c - hub) * (double(k + 1) / armPieces);
-            // Half the shadow's width past its offset of (3, 4) right and down, the arm's up and left.
-            rects.push_back(covering(QRectF(from, to).normalized().adjusted(-5, -5, 9, 10)));
-        }
-        if (m_model.fallTimes()[static_cast<std::size_t>(i)]) {
-            rects.push_back(covering(QRectF(c - QPointF(0.25 * r, 0.25 * r), c + QPointF(0.25 * r, 0.25 * r))));
-        } else {
-            // The plate's picture with its own shadow, offset by (2, 3).
-            const double reach = r + platePad;
-            rects.push_back(covering(QRectF(c - QPointF(reach, reach), c + QPointF(reach + 3, reach + 3))));
-        }
+    // The turning arms, their plates and their offset shadows, and the hub: a disc round the hub in bands of rows,
+    // rather than the square it turns in.
+    const double reach = armLength + r + 12;
+    constexpr double bandRows = 32;
+    for (double top = hub.y() - reach; top < hub.y() + reach; top += bandRows) {
+        const double bottom = std::min(hub.y() + reach, top + bandRows);
+        const double off = std::max({0.0, top - hub.y(), hub.y() - bottom});
+        const double half = std::sqrt(std::max(0.0, reach * reach - off * off));
+        rects.push_back(covering(QRectF(QPointF(hub.x() - half, top), QPointF(hub.x() + half, bottom))));
     }
     // The legs, feet and post down to the ground, and the stand's blurred shadow (three sigmas of 9 and more).
     rects.push_back(covering(QRectF(QPointF(hub.x() - 0.95 * armLength - 32, hub.y() - 8),

@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <latch>
-#include <numbers>
 #include <optional>
 
 using namespace velkor;
@@ -166,8 +165,9 @@ qint64 pixelCount(const QRegion &region)
 } // namespace
 
 // The host paints the backdrop again only where its moving parts were and are, and keeps the rest: a pixel that
-// changes outside would stay stale on the projector. Between moving frames, and between the still frame and a
-// moving one (the mode switched), at two sizes.
+// changes outside would stay stale on the projector. The host asks where they are before it paints, and keeps where
+// they stood as painted for the next frame. Between moving frames, within a sway step and across steps, and between
+// the still frame and a moving one (the mode switched), at two sizes.
 TEST(RotorEnvironmentPainter, changesOnlyWithinItsMovingArea)
 {
     for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
@@ -180,18 +180,27 @@ TEST(RotorEnvironmentPainter, changesOnlyWithinItsMovingArea)
         ASSERT_TRUE(areaBefore.has_value());
         model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
         model.beginOnSignal();
-        for (const double step : {2.1, 0.017, 0.4, 9.0}) {
+        int framesWithinAStep = 0;
+        for (const double step : {2.1, 0.017, 0.4, 0.001, 9.0}) {
+            const int shownStep = RotorEnvironmentPainter::swayStep(model.clock());
             model.advance(size, step);
+            const std::optional<QRegion> areaNow = painter.movingArea(size);
+            ASSERT_TRUE(areaNow.has_value());
             const QImage after = render(painter, size);
-            const std::optional<QRegion> areaAfter = painter.movingArea(size);
-            ASSERT_TRUE(areaAfter.has_value());
-            const Changes changes = changesOutside(before, after, *areaBefore | *areaAfter);
+            const Changes changes = changesOutside(before, after, *areaBefore | *areaNow);
             EXPECT_TRUE(changes.any) << "the trees sway and the birds fly";
             EXPECT_EQ(changes.outside, 0) << "at " << model.clock() << " s";
-            EXPECT_LT(pixelCount(*areaAfter), qint64(0.3 * size.width() * size.height())) << "a part, not all";
+            EXPECT_LT(pixelCount(*areaNow), qint64(0.3 * size.width() * size.height())) << "a part, not all";
+            if (RotorEnvironmentPainter::swayStep(model.clock()) == shownStep) {
+                ++framesWithinAStep;
+                EXPECT_LT(pixelCount(*areaNow), qint64(0.01 * size.width() * size.height()))
+                    << "within a sway step only the birds, at " << model.clock() << " s";
+            }
             before = after;
-            areaBefore = areaAfter;
+            areaBefore = painter.movingArea(size);
+            ASSERT_TRUE(areaBefore.has_value());
         }
+        EXPECT_GT(framesWithinAStep, 0);
     }
 }
 
@@ -218,15 +227,25 @@ TEST(RotorEnvironmentPainter, aKeptLayerPaintedAroundTheMovingPartsShowsTheWhole
     EXPECT_EQ(dropped.count(), 0);
     EXPECT_EQ(changed.count(), 4) << "each frame painted again around the trees and birds only";
     // As the layer paints it whole: on black, antialiased.
-    RotorEnvironmentPainter whole(detailedPicture(), &model);
-    QImage expected(view.toSize(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::black);
-    {
+    const auto wholePaint = [&model] {
+        RotorEnvironmentPainter whole(detailedPicture(), &model);
+        QImage expected(view.toSize(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
         QPainter p(&expected);
         p.setRenderHint(QPainter::Antialiasing);
         whole.paint(p, view);
+        return expected;
+    };
+    EXPECT_EQ(layer.keptPicture(), wholePaint());
+    // Frames a sixtieth of a second apart, every other one within the sway step of the one before: there only the
+    // birds are painted again, and the trees stand as that step shows them.
+    for (int frame = 0; frame < 4; ++frame) {
+        model.advance(view, 1.0 / 60);
+        layer.invalidate();
+        layer.grab();
+        EXPECT_EQ(layer.keptPicture(), wholePaint()) << "at " << model.clock() << " s";
     }
-    EXPECT_EQ(layer.keptPicture(), expected);
+    EXPECT_EQ(dropped.count(), 0);
 }
 
 // The trees move in steps of a thirtieth of a second: frames within one step show the crowns alike, the next step
@@ -394,17 +413,6 @@ TEST(RotorTargetsPainter, drawsOnlyWhereItSaysItDraws)
         const double corner = 0.85 * (model.arm(size) + model.radius(size));
         for (const QPointF side : {QPointF(-corner, -corner), QPointF(corner, -corner)})
             EXPECT_FALSE(turning->contains((model.hub(size) + side).toPoint())) << side.x();
-        // Nor the disc: above the stand, the circle the plates turn on is left out between two of them.
-        int between = 0;
-        for (int i = 0; i < RotorModel::plateCount; ++i) {
-            const double a = model.angle() + (i + 0.5) * std::numbers::pi / 3;
-            const QPointF point = model.hub(size) + model.arm(size) * QPointF(std::cos(a), std::sin(a));
-            if (point.y() > model.hub(size).y() - 20)
-                continue;
-            ++between;
-            EXPECT_FALSE(turning->contains(point.toPoint())) << "between plates " << i << " and " << i + 1;
-        }
-        EXPECT_GE(between, 2);
         model.shoot(model.center(1, size), size);
         model.shoot(model.center(4, size), size);
         model.shoot(QPointF(30, 30), size);
