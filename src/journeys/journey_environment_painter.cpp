@@ -514,6 +514,15 @@ bool JourneyEnvironmentPainter::buildFloor(QSizeF size)
     view.cameraX = model.cameraX();
     view.focal = model.focal(size);
     view.size = size;
+    // The host may paint a frame part by part: the vertices of one view and picture size are built once.
+    const QPointF offset = model.cameraOffset(size);
+    const FloorView built{&model,
+                          model.kind(),
+                          {view.distance, view.cameraX, view.focal, offset.x(), offset.y(), size.width(), size.height(),
+                           double(texture.width()), double(texture.height())}};
+    if (m_floorBuilt == built && !m_vertices.empty())
+        return true;
+    m_floorBuilt = built;
     PatrolGroundMesh::build(m_vertices, false, view, texture.size(),
                             [&model, size](double x, double z) { return model.project(size, x, z); });
     // One colour over the whole floor: no haze towards the distance and no soil strip.

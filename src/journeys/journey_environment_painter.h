@@ -10,6 +10,7 @@
 // backdrop per picture and size, blurred lamp pools and the mesh's vertex list.
 
 #include "forest_patrol/patrol_ground_mesh.h"
+#include "journeys/journey_kind.h"
 #include "scene_framework/scene_painter.h"
 #include "scene_kit/vignette_rows.h"
 
@@ -182,9 +183,19 @@ private:
     // beam covers; kept in m_beamTriangles.
     std::span<const TexturedMesh::Triangle> trianglesInBeam(const BeamMask &mask, double top);
 
+    // What the floor's vertices were built for: the model, its route, and the travel, camera, size and floor
+    // picture's size, compared exactly.
+    struct FloorView {
+        const JourneyModel *model = nullptr;
+        JourneyKind kind{};
+        std::array<double, 9> numbers{};
+        bool operator==(const FloorView &) const = default;
+    };
+
     QPointer<const JourneyModel> m_model;
     std::unique_ptr<PatrolEnvironmentPainter> m_forest;
     std::vector<MeshVertex> m_vertices;
+    FloorView m_floorBuilt;
     std::vector<TexturedMesh::Triangle> m_beamTriangles;
     // The storm's ways' pieces of the frame, listed on the painting thread for the stripes.
     std::vector<std::array<QPointF, 4>> m_bypass;
