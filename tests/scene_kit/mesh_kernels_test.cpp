@@ -331,3 +331,74 @@ TEST(MeshKernels, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
                     EXPECT_EQ(changedOutside, 0) << where();
                 }
 }
+
+// The rasteriser finds a span's place in a repeating picture one way where it lies inside the first repeat and
+// another elsewhere; both must give the same place to the last bit. Every coordinate here is a short binary
+// fraction, so a mesh whose texture points are moved by whole repeats maps each pixel to exactly the same texel
+// place, and its pixels must come out byte for byte as before: pictures drawn whole (their rows narrowed to the
+// texels that show), mirrored, shrunk over several repeats, and a triangle under changing corner colours, on
+// pictures with and without sides that are powers of two, through each kernel. The texture points lie one step
+// of the walk short of a sixteenth of a texel, where the filter's weights change: a place found a step off shows.
+TEST(MeshKernels, texturePointsMovedByWholeRepeatsLayTheSameBytes)
+{
+    const QSize canvas(96, 56);
+    const QImage ground = groundPicture(canvas);
+    const MeshTexture squareSided(MeshTexture::padded(treePicture(QSize(14, 6))));  // 16 × 8
+    const MeshTexture unevenSided(MeshTexture::padded(treePicture(QSize(22, 10)))); // 24 × 12
+    std::vector<MeshKernel> kernels{MeshKernel::Sse2};
+    if (meshKernelRuns(MeshKernel::Avx2))
+        kernels.push_back(MeshKernel::Avx2);
+    constexpr double justShort = 1.0 / 65536;
+    const auto rectangle = [](QPointF texture, QPointF across, QPointF down, QRgb colour) {
+        // 64 × 32 pixels at (10, 6): twice its triangles' area is a power of two.
+        const QPointF at(10, 6);
+        texture -= QPointF(justShort, justShort);
+        return std::vector<MeshVertex>{{at, texture, colour},
+                                       {at + QPointF(64, 0), texture + across, colour},
+                                       {at + QPointF(64, 32), texture + across + down, colour},
+                                       {at + QPointF(0, 32), texture + down, colour}};
+    };
+    const std::vector<TexturedMesh::Triangle> halves{{0, 1, 2}, {0, 2, 3}};
+    const std::vector<TexturedMesh::Triangle> corner{{0, 1, 3}};
+    const struct {
+        const char *name;
+        std::vector<MeshVertex> vertices;
+        const std::vector<TexturedMesh::Triangle> &triangles;
+    } meshes[] = {
+        {"a picture drawn whole", rectangle({0.5, 0.5}, {16, 0}, {0, 8}, qRgba(255, 255, 255, 255)), halves},
+        {"a picture at an opacity, magnified", rectangle({2.25, 1.5}, {8, 0}, {0, 4}, qRgba(200, 200, 200, 200)),
+         halves},
+        {"a mirrored picture", rectangle({16.5, 0.5}, {-16, 0}, {0, 8}, qRgba(255, 255, 255, 255)), halves},
+        {"a picture shrunk over several repeats", rectangle({0.5, 0.5}, {96, 0}, {0, 8}, qRgba(255, 255, 255, 255)),
+         halves},
+        {"a triangle under changing colours",
+         {{QPointF(10, 6), QPointF(0.5 - justShort, 0.5 - justShort), qRgba(255, 255, 255, 255)},
+          {QPointF(74, 6), QPointF(16.5 - justShort, 0.5 - justShort), qRgba(120, 200, 90, 180)},
+          {QPointF(74, 38), QPointF(16.5 - justShort, 8.5 - justShort), qRgba(255, 255, 255, 255)},
+          {QPointF(10, 38), QPointF(0.5 - justShort, 8.5 - justShort), qRgba(40, 60, 250, 255)}},
+         corner},
+    };
+    for (const MeshTexture *texture : {&squareSided, &unevenSided})
+        for (const MeshKernel kernel : kernels)
+            for (const auto &mesh : meshes) {
+                const KernelInUse inUse(kernel);
+                const QSize repeat = texture->image().size();
+                const auto drawn = [&](int across, int down) {
+                    std::vector<MeshVertex> moved = mesh.vertices;
+                    for (MeshVertex &vertex : moved)
+                        vertex.texture += QPointF(across * repeat.width(), down * repeat.height());
+                    QImage image = ground;
+                    QPainter painter(&image);
+                    TexturedMeshBatch batch;
+                    batch.add(*texture, moved, mesh.triangles);
+                    batch.draw(painter);
+                    return image;
+                };
+                const QImage first = drawn(0, 0);
+                const std::string where = std::string(mesh.name) + ", " + std::to_string(repeat.width()) + " wide, kernel "
+                                          + std::to_string(int(kernel));
+                EXPECT_NE(first, ground) << where << ": something is drawn";
+                for (const QPoint by : {QPoint(1, 0), QPoint(3, 2), QPoint(-2, -1), QPoint(-1, 5)})
+                    EXPECT_EQ(drawn(by.x(), by.y()), first) << where << ", moved by " << by.x() << "," << by.y();
+            }
+}
