@@ -340,7 +340,8 @@ void PatrolEnvironmentPainter::groundWithStrip(QPainter &painter, QSizeF size)
     // Rows found for this painter's place, which the next paint may not share.
     m_prepared.reset();
     prepareGround(painter, size);
-    paintInRowStripes(painter, QRectF(QPointF(0, 0), size), [this](QPainter &p) { paintGroundRows(p, clippedPixels(p)); });
+    paintInRowStripes(painter, QRectF(QPointF(0, 0), size),
+                      [this](QPainter &p) { paintGroundRows(p, clippedPixels(p)); });
 }
 
 void PatrolEnvironmentPainter::prepareGround(QPainter &painter, QSizeF size)

@@ -8,9 +8,9 @@
 // in stripes of rows over pool threads, each stripe laid in the layer's order. It reads the model only; what it
 // keeps are caches: the blurred backdrop per picture and size (moved by 15 % of the camera's bob, never blurred
 // again), one blurred patch, the ground pictures as the rasteriser reads them, the meshes' vertex lists and the
-// vignette's colour for each row. The host may paint one moment in several parts (each through a clip of its own):
-// what the stripes read is worked out once for the moment, and again only when the model or the painter's place
-// changed.
+// vignette's colour for each row. The host may paint one moment in several parts (each through a clip of its
+// own): what the stripes read is worked out once for the moment, and again only when the model or the painter's
+// place changed.
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "scene_framework/scene_painter.h"
