@@ -3,7 +3,6 @@
 #include "animated_drills/drill_model.h"
 #include "sport_scenes/sport_model.h"
 #include "scene_kit/covering_rect.h"
-#include "scene_kit/pool_thread_paint.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/united_rects.h"
 #include "sport_scenes/sport_targets_painter.h"
@@ -236,9 +235,7 @@ void DrillTargetsPainter::paint(QPainter &painter, QSizeF size)
         paintBiathlon(painter, size);
         break;
     case DrillKind::tunnel:
-        // While the paper travels it is printed anew at every frame's size, its shadow blurred anew under it: a
-        // few dozen fills of many rows, which a pool thread fills where they start instead of handing them round.
-        paintOnPoolThread([&] { paintTunnel(painter, size); });
+        paintTunnel(painter, size);
         break;
     case DrillKind::command:
         m_frames.beginPaint();

@@ -4,7 +4,6 @@
 #include "forest_motion/forest_model.h"
 #include "platform/app_palette.h"
 #include "scene_kit/covering_rect.h"
-#include "scene_kit/pool_thread_paint.h"
 #include "scene_kit/united_rects.h"
 #include "targets/target_materials.h"
 
@@ -127,20 +126,16 @@ void ForestTargetsPainter::paint(QPainter &painter, QSizeF size)
 {
     if (!m_model || size.isEmpty())
         return;
-    // The boar's scaled picture, the ferns' gradients and the rings span more rows than the raster engine fills
-    // without handing them to the pool: painted on a pool thread, the layer waits once, not for each.
-    paintOnPoolThread([&] {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
-            if (shown(boar))
-                paintBoar(painter, size, boar);
-        }
-        paintCover(painter, size);
-        paintMotes(painter, size);
-        paintRings(painter);
-        painter.restore();
-    });
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int boar = 0; boar < ForestModel::boarCount; ++boar) {
+        if (shown(boar))
+            paintBoar(painter, size, boar);
+    }
+    paintCover(painter, size);
+    paintMotes(painter, size);
+    paintRings(painter);
+    painter.restore();
 }
 
 bool ForestTargetsPainter::shown(int boar) const

@@ -7,8 +7,7 @@
 // hit and amber for a miss.
 //
 // The cover is copied from two kept pictures rather than filled anew on every frame: the trunks, drawn once per scene
-// size, and the ferns, drawn again whenever the model's cover paths change (at each tick of their sway). The layer
-// is painted on a thread of the global pool.
+// size, and the ferns, drawn again whenever the model's cover paths change (at each tick of their sway).
 
 #include "forest_motion/forest_assets.h"
 #include "scene_framework/scene_painter.h"

@@ -10,6 +10,11 @@
 // part starts: its edges may come out a level apart from the same fill done whole. Painted here, a layer's pixels
 // are always those of the fills done whole, whatever the pool is doing.
 //
+// What a thread allocates stays with that thread's heap when freed, and every thread of the pool keeps its own: a
+// paint that makes pictures anew on its frames (a print at each new size, a kept layer at each sway) leaves one of
+// each on every pool thread it ran on, megabytes the window thread would have reused. Painted here: drawing into
+// what is already there.
+//
 //     paintOnPoolThread([&] { drawArms(painter); });
 
 #include <functional>
