@@ -282,7 +282,8 @@ private:
             }
             m_child->render(&m_kept.image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
         }
-        const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, std::span(pixels.begin(), pixels.end()));
+        const std::span<const QRect> filtered(pixels.begin(), pixels.end());
+        const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, filtered);
         m_kept.opaque = m_kept.opaque && opaque;
         return true;
     }

@@ -327,7 +327,8 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfSeveralChangedPartsShowsThemAllAsA
         {"overlapping", {QRect(100, 100, 200, 150), QRect(250, 200, 200, 150), QRect(120, 120, 20, 20)}},
         {"near each other", {QRect(300, 10, 40, 40), QRect(350, 10, 40, 40), QRect(300, 60, 90, 3)}},
         // the first two are grabbed with the rows between them, which the third reaches into
-        {"a long one into the room between two", {QRect(0, 0, 100, 100), QRect(0, 110, 100, 100), QRect(60, 102, 580, 6)}},
+        {"a long one into the room between two",
+         {QRect(0, 0, 100, 100), QRect(0, 110, 100, 100), QRect(60, 102, 580, 6)}},
         {"one past the edge", {QRect(600, 350, 100, 100)}},
         {"girders in a row",
          {QRect(20, 0, 30, 400), QRect(180, 0, 30, 400), QRect(340, 0, 30, 400), QRect(500, 0, 30, 400)}},
@@ -442,7 +443,8 @@ TEST_F(ProjectionPaletteView, aChildNamingManyRectanglesShowsEveryChangeInAnyOfT
     using Spots = std::vector<std::pair<QRect, QColor>>;
     Spots still;
     for (int i = 0; i < 24; ++i)
-        still.push_back({area[std::size_t(i)].adjusted(4, 4, -4, -4), QColor(40 + i * 9, 200 - i * 7, 90, 255 - i * 5)});
+        still.push_back(
+            {area[std::size_t(i)].adjusted(4, 4, -4, -4), QColor(40 + i * 9, 200 - i * 7, 90, 255 - i * 5)});
     Spots someRows = still;
     someRows.push_back({QRect(10, 30, 200, 3), Qt::white});
     someRows.push_back({QRect(760, 420, 30, 70), Qt::red});
