@@ -549,7 +549,6 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
     if (m_beamLayer.size() != pixels)
         m_beamLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_beamLayer.setDevicePixelRatio(1);
-    m_beamLayer.fill(Qt::transparent);
     // On whole device pixels the layer's pixels meet the scene's one to one: the fade and the beam's antialiased
     // clip are then the same multiplications on every frame, taken from a mask made once, and the layer is laid
     // without a clip path (whose spans the raster engine blends one by one).
@@ -558,16 +557,27 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
                           && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     if (onPixels) {
         const BeamMask &mask = beamMask(size, top, pixels, painter.testRenderHint(QPainter::Antialiasing));
+        const std::optional<QRect> clip = wholePixelClip(painter);
+        const QPoint at(int(device.dx()), int(device.dy() + top));
+        // Laid straight into the scene within its clip, the layer is read only there: the host repaints a frame
+        // part by part, and each part draws only its own share of the floor.
+        const QRect needed = clip ? clip->translated(-at) & m_beamLayer.rect() : m_beamLayer.rect();
+        if (needed.isEmpty())
+            return;
+        for (int y = needed.top(); y <= needed.bottom(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(m_beamLayer.scanLine(y));
+            std::fill(row + needed.left(), row + needed.right() + 1, QRgb(0));
+        }
         // Only the floor's triangles that may reach the beam are drawn, in one call that the rasteriser shares
         // over its threads: each triangle is drawn alone, so those left out change only pixels the cut clears.
         if (buildFloor(size)) {
             QPainter layer(&m_beamLayer);
+            layer.setClipRect(needed);
             layer.translate(0, -top);
             TexturedMesh::draw(layer, m_model->pictures().floorPicture(), m_vertices, trianglesInBeam(mask, top));
         }
-        if (const std::optional<QRect> clip = wholePixelClip(painter)) {
+        if (clip) {
             // Straight into the scene's pixels, each cut and laid as the raster engine would lay it.
-            const QPoint at(int(device.dx()), int(device.dy() + top));
             layCutOver(*static_cast<QImage *>(painter.device()), at, *clip, m_beamLayer, mask);
             return;
         }
@@ -582,6 +592,7 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         }
         return;
     }
+    m_beamLayer.fill(Qt::transparent);
     {
         QPainter layer(&m_beamLayer);
         layer.scale(ratio, ratio);
