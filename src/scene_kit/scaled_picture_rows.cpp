@@ -1,8 +1,8 @@
 #include "scene_kit/scaled_picture_rows.h"
 
-#include "scene_kit/vignette_rows.h"
-
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 
 // The mixing loops are built for AVX2 whatever the build targets, and used only where the processor has it.
@@ -139,7 +139,6 @@ void mixColumns(const RowMix &rows, int first, int count, int left, int right, q
 // the rectangle touches to the last.
 std::optional<QRect> sampledPart(const QImage &picture, const QRectF &source)
 {
-    // A source reaching past the picture is cut by the painter first, and the target with it.
     if (!(source.left() >= 0) || !(source.top() >= 0) || !(source.width() > 0) || !(source.height() > 0)
         || !(source.right() <= picture.width()) || !(source.bottom() <= picture.height()))
         return std::nullopt;
@@ -152,24 +151,168 @@ std::optional<QRect> sampledPart(const QImage &picture, const QRectF &source)
     return QRect(left, top, end - left, bottom - top);
 }
 
-} // namespace
+// The picture a painter lays its pixels in (a widget's painter drawing into a picture through QWidget::render too)
+// and the part of it its clip leaves, where it maps its coordinates onto the picture by a shift of whole pixels
+// alone, at full opacity and laying pixels over those under them, and clips to one rectangle of whole pixels;
+// nothing otherwise.
+struct Canvas {
+    QImage *picture = nullptr;
+    QRect clip;
+};
 
-bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
+std::optional<Canvas> canvasOf(QPainter &painter)
 {
-    // A target of the source's own size is copied, not scaled.
-    if (picture.format() != QImage::Format_RGB32 || !painter.testRenderHint(QPainter::SmoothPixmapTransform)
-        || target.isEmpty() || target.size() == source.size())
-        return false;
-    const std::optional<QRect> clip = wholePixelClip(painter);
-    const std::optional<QRect> part = sampledPart(picture, source);
-    if (!clip || !part)
-        return false;
-    if (clip->isEmpty())
-        return true;
-    // The target must reach past the clip all round: its edges, which the engine rounds its own way, lie outside.
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    auto *picture = static_cast<QImage *>(device);
     const QTransform toDevice = painter.deviceTransform();
-    if (!toDevice.mapRect(target).contains(QRectF(*clip).adjusted(-1, -1, 1, 1)))
+    if (picture->format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxTranslate
+        || toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()))
+        return std::nullopt;
+    QRect clip = picture->rect();
+    if (painter.hasClipping()) {
+        // A clip of one rectangle gives a region of that rectangle; a path or several rectangles give another.
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1)
+            return std::nullopt;
+        if (region.rectCount() == 1 && QRectF(region.boundingRect()) != painter.clipBoundingRect())
+            return std::nullopt;
+        clip &= toDevice.mapRect(region.boundingRect());
+    }
+    // A widget rendered into a picture clips to the part asked for, in the picture's pixels.
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1)
+        return std::nullopt;
+    if (system.rectCount() == 1)
+        clip &= system.boundingRect();
+    return Canvas{picture, clip};
+}
+
+// The painter cuts a source reaching past the picture's right or bottom edge to the picture, and the target with it
+// in proportion, before the raster engine sees either: the same sums in the same order, so the same rectangles.
+void cutToPicture(QRectF &target, QRectF &source, const QImage &picture)
+{
+    qreal x = target.x();
+    qreal y = target.y();
+    qreal w = target.width();
+    qreal h = target.height();
+    qreal sx = source.x();
+    qreal sy = source.y();
+    qreal sw = source.width();
+    qreal sh = source.height();
+    if (sw + sx > picture.width()) {
+        const qreal delta = sw - (picture.width() - sx);
+        const qreal wRatio = delta * w / sw;
+        sw -= delta;
+        w -= wRatio;
+    }
+    if (sh + sy > picture.height()) {
+        const qreal delta = sh - (picture.height() - sy);
+        const qreal hRatio = delta * h / sh;
+        sh -= delta;
+        h -= hRatio;
+    }
+    target = QRectF(x, y, w, h);
+    source = QRectF(sx, sy, sw, sh);
+}
+
+// Where the raster engine lays the pixels of a rectangle drawn under a shift of whole pixels without
+// antialiasing: the pixels whose centres lie inside it. Nothing where an edge lies so near a centre that the
+// engine's own rounding could fall either way.
+std::optional<QRect> pixelsInside(const QRectF &rect)
+{
+    const double edges[4] = {rect.left() - 0.5, rect.top() - 0.5, rect.right() - 0.5, rect.bottom() - 0.5};
+    for (const double edge : edges) {
+        if (std::abs(edge - std::round(edge)) < 1.0 / 64)
+            return std::nullopt;
+    }
+    const int left = int(std::ceil(edges[0]));
+    const int top = int(std::ceil(edges[1]));
+    return QRect(QPoint(left, top), QPoint(int(std::ceil(edges[2])) - 1, int(std::ceil(edges[3])) - 1));
+}
+
+// A premultiplied pixel laid over another as the raster engine lays it: the pixel plus each channel of the one
+// under it times what its alpha leaves, over 255 rounded as the engine rounds.
+inline quint32 laidOver(quint32 pixel, quint32 under)
+{
+    const quint32 left = 255 - (pixel >> 24);
+    quint32 t = (under & 0xff00ff) * left;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 x = ((under >> 8) & 0xff00ff) * left;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return pixel + (x | t);
+}
+
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+
+// laidOver for a run of pixels, eight at a time; eight clear pixels leave those under them as they are. Returns how
+// many it took.
+__attribute__((target("avx2"))) int layRunAvx2(const quint32 *pixels, quint32 *under, int count)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
+        if (_mm256_testz_si256(pixel, pixel))
+            continue;
+        auto *at = reinterpret_cast<__m256i *>(under + i);
+        const __m256i below = _mm256_loadu_si256(at);
+        __m256i left = _mm256_sub_epi32(opaque, _mm256_srli_epi32(pixel, 24));
+        left = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
+        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(below, evenBytes), left);
+        __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(below, 8), left);
+        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
+        odd = _mm256_andnot_si256(evenBytes,
+                                  _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
+        _mm256_storeu_si256(at, _mm256_add_epi32(pixel, _mm256_or_si256(even, odd)));
+    }
+    return i;
+}
+
+#endif
+
+// Draws `source` of `picture` scaled smoothly into `target` through the painter as its drawImage does, straight
+// into its picture: copied where the picture is opaque (which must then cover the clip), laid over what is there
+// otherwise. False, with nothing drawn, where the engine would take another path.
+bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRectF source)
+{
+    const bool opaque = picture.format() == QImage::Format_RGB32;
+    // A source left of or above the picture is cut too, with sums not taken here.
+    if (!(source.x() >= 0) || !(source.y() >= 0) || !(source.width() > 0) || !(source.height() > 0))
         return false;
+    cutToPicture(target, source, picture);
+    // A target of the source's own size is copied, not scaled.
+    if ((!opaque && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        || !painter.testRenderHint(QPainter::SmoothPixmapTransform) || target.isEmpty()
+        || target.size() == source.size())
+        return false;
+    const std::optional<Canvas> canvas = canvasOf(painter);
+    const std::optional<QRect> part = sampledPart(picture, source);
+    if (!canvas || !part)
+        return false;
+    const QRect *const clip = &canvas->clip;
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF onDevice = toDevice.mapRect(target);
+    std::optional<QRect> laid;
+    if (opaque) {
+        // An opaque picture must reach past the clip all round: its edges, which the engine rounds its own way
+        // (and blends where antialiased), lie outside.
+        if (!onDevice.contains(QRectF(*clip).adjusted(-1, -1, 1, 1)))
+            return false;
+        laid = *clip;
+    } else {
+        const std::optional<QRect> inside = pixelsInside(onDevice);
+        if (painter.testRenderHint(QPainter::Antialiasing) || !inside)
+            return false;
+        laid = *clip & *inside;
+    }
+    if (laid->isEmpty())
+        return true;
 
     // The matrix the engine samples with: the drawing's inverse, nudged by a 65536th of a pixel.
     QTransform drawing = toDevice;
@@ -188,28 +331,33 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
         return false;
     const double limit = double(std::numeric_limits<int>::max()) / 2;
     const auto within = [limit](double v) { return std::abs(v * fixedOne) < limit; };
-    if (!within(sampling.m11() * (clip->right() + 1) + sampling.dx())
-        || !within(sampling.m22() * (clip->bottom() + 1) + sampling.dy()) || !within(sampling.dx())
-        || !within(sampling.dy()))
+    if (!within(sampling.m11() * (laid->left() + 0.5) + sampling.dx())
+        || !within(sampling.m11() * (laid->right() + 1) + sampling.dx())
+        || !within(sampling.m22() * (laid->top() + 0.5) + sampling.dy())
+        || !within(sampling.m22() * (laid->bottom() + 1) + sampling.dy()))
         return false;
 
-    auto *scene = static_cast<QImage *>(painter.device());
+    QImage *const scene = canvas->picture;
     // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
     uchar *const bits = const_cast<uchar *>(scene->constBits());
     const qsizetype bytesPerLine = scene->bytesPerLine();
     const int left = part->left();
     const int right = part->right();
-    // Room for a chunk's mixed columns (two past its last sample, as the engine keeps) and eight more for the loops.
+    // Room for a chunk's mixed columns (two past its last sample, as the engine keeps) and eight more for the
+    // loops, and for a chunk of pixels to lay.
     thread_local std::vector<quint32> blueRed;
     thread_local std::vector<quint32> alphaGreen;
+    thread_local std::vector<quint32> mixed;
     const std::size_t room = std::size_t(qint64(fetchChunk) * step / fixedOne + 16);
     if (blueRed.size() < room) {
         blueRed.resize(room);
         alphaGreen.resize(room);
     }
-    for (int y = clip->top(); y <= clip->bottom(); ++y) {
+    if (!opaque && mixed.size() < std::size_t(fetchChunk))
+        mixed.resize(fetchChunk);
+    for (int y = laid->top(); y <= laid->bottom(); ++y) {
         const double cy = y + 0.5;
-        const int sampleRow = int((sampling.m22() * cy + sampling.m12() * (clip->left() + 0.5) + sampling.dy())
+        const int sampleRow = int((sampling.m22() * cy + sampling.m12() * (laid->left() + 0.5) + sampling.dy())
                                   * fixedOne)
             - fixedOne / 2;
         int upper = sampleRow >> 16;
@@ -222,8 +370,8 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
                           reinterpret_cast<const quint32 *>(picture.constScanLine(lower)),
                           quint32((sampleRow & 0xffff) >> 8)};
         auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
-        for (int x = clip->left(); x <= clip->right(); x += fetchChunk) {
-            const int length = std::min(fetchChunk, clip->right() + 1 - x);
+        for (int x = laid->left(); x <= laid->right(); x += fetchChunk) {
+            const int length = std::min(fetchChunk, laid->right() + 1 - x);
             const double cx = x + 0.5;
             const int sample = int((sampling.m21() * cy + sampling.m11() * cx + sampling.dx()) * fixedOne)
                 - fixedOne / 2;
@@ -231,7 +379,7 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
             const int count = int((qint64(length) * step + fixedOne - 1) / fixedOne) + 2;
             mixColumns(rows, first, count, left, right, blueRed.data(), alphaGreen.data());
             const int fromFirst = sample - first * fixedOne;
-            quint32 *out = row + x;
+            quint32 *out = opaque ? row + x : mixed.data();
             int i = 0;
 #if defined(VELKOR_SCALED_ROWS_AVX2)
             if (hasAvx2())
@@ -239,9 +387,32 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
 #endif
             for (; i < length; ++i)
                 out[i] = mixPixel(blueRed.data(), alphaGreen.data(), fromFirst + i * step);
+            if (opaque)
+                continue;
+            i = 0;
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+            if (hasAvx2())
+                i = layRunAvx2(out, row + x, length);
+#endif
+            for (; i < length; ++i) {
+                if (out[i] != 0)
+                    row[x + i] = laidOver(out[i], row[x + i]);
+            }
         }
     }
     return true;
+}
+
+} // namespace
+
+bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
+{
+    return picture.format() == QImage::Format_RGB32 && drawScaledRows(painter, target, picture, source);
+}
+
+bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
+{
+    return picture.format() == QImage::Format_ARGB32_Premultiplied && drawScaledRows(painter, target, picture, source);
 }
 
 } // namespace velkor

@@ -1,7 +1,8 @@
 #pragma once
 
-// An opaque picture scaled smoothly over a whole scene on every frame (a backdrop that follows the camera) costs the
-// raster engine a fetch into a buffer, a copy out of it and the setting up of both for every row. Where the engine
+// An opaque picture scaled smoothly over a whole scene on every frame (a backdrop that follows the camera), or a
+// large walker scaled up onto it, costs the raster engine a fetch into a buffer, a copy or blend out of it and the
+// setting up of both for every row. Where the engine
 // would take its simple scaling path (a scale and a shift, no more than halving the picture), these rows are mixed
 // with the engine's own arithmetic and written straight into the scene's pixels: the same bytes.
 //
@@ -17,10 +18,16 @@ namespace velkor {
 
 // Draws `source` of `picture` (of the opaque 32-bit format) into `target` as the painter's drawImage with smooth
 // scaling draws it, straight into the painter's picture, and returns true; returns false and draws nothing where
-// it cannot give those very bytes: the painter not on a premultiplied picture by a shift of whole pixels at full
-// opacity, a clip of more than one rectangle, a target that leaves part of the clip uncovered, no smooth scaling,
+// it cannot give those very bytes: the painter not on a premultiplied picture (itself, or one a widget is rendered
+// into) by a shift of whole pixels at full opacity, a clip of more than one rectangle, a target that leaves part of the clip uncovered, no smooth scaling,
 // a picture with an alpha channel, or a scale that more than halves the picture. Rows of the clip only are
 // written, so stripes of rows may draw at once, each through a painter of its own.
 bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source);
+
+// The same for a premultiplied `picture` laid over the painter's pixels, as drawImage lays it without
+// antialiasing: only the pixels whose centres lie in the target (none where an edge lies too near a centre to
+// tell), and within the clip. Returns false and draws nothing under the conditions above, with antialiasing on, or
+// for a picture of another format.
+bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source);
 
 } // namespace velkor

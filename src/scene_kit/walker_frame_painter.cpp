@@ -3,6 +3,7 @@
 #include "scene_kit/pedestrian_mask.h"
 #include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
+#include "scene_kit/scaled_picture_rows.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -318,6 +319,11 @@ void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &
     if (plan.cellSized)
         painter.setRenderHint(QPainter::Antialiasing, false);
     const QImage &picture = plan.kind == Plan::Kind::frame ? *plan.sheet : layer;
+    // A layer scaled up is laid row by row straight into a picture where that gives the painter's pixels.
+    if (plan.cellSized && layScaledRows(painter, plan.target, picture, plan.source)) {
+        painter.restore();
+        return;
+    }
     paintInRowBands(painter, plan.target, [&](QPainter &p) { p.drawImage(plan.target, picture, plan.source); });
     painter.restore();
 }

@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <random>
@@ -137,6 +139,118 @@ TEST(ScaledOpaqueRows, stripesOnSeveralThreadsAreOneDrawing)
     EXPECT_EQ(differingPixels(striped, expected), 0);
 }
 
+// A premultiplied picture of every alpha, with clear and opaque patches.
+QImage translucentPicture(QSize size, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int patch = (x / 16 + y / 16) % 5;
+            const int alpha = patch == 0 ? 0 : patch == 1 ? 255 : int(random() % 256);
+            row[x] = qPremultiply(qRgba(int(random() % 256), int(random() % 256), int(random() % 256), alpha));
+        }
+    }
+    return picture;
+}
+
+// A walker's layer scaled up (or down by up to half) onto a scene, the target's edges between pixels inside the
+// clip or beyond it, shifted and clipped, its source within the picture or past its edges: laid row by row it gives the painter's pixels, and it is laid so on most
+// places (the rest, with an edge too near a pixel's centre, left to the painter).
+TEST(ScaledOpaqueRows, aTranslucentPictureLaidRowByRowIsThePaintersDrawing)
+{
+    const QImage picture = translucentPicture(QSize(256, 512), 11);
+    QImage under(900, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+        std::mt19937 random(13);
+        for (int y = 0; y < under.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(under.scanLine(y));
+            for (int x = 0; x < under.width(); ++x)
+                row[x] = (x + y) % 7 == 0 ? qPremultiply(qRgba(200, 40, 90, int(random() % 256)))
+                                          : 0xFF000000 | (random() & 0xFFFFFF);
+        }
+    }
+    std::mt19937 random(19);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int laid = 0;
+    const int rounds = 80;
+    for (int round = 0; round < rounds; ++round) {
+        const double scale = round % 5 == 0 ? 0.55 + 0.4 * unit(random) : 1 + 3.5 * unit(random);
+        const QSizeF size(std::min(240.0, 256 * scale) - 3 * unit(random), std::min(500.0, 512 * scale));
+        QRectF source(2 * unit(random), 3 * unit(random), size.width() / scale, size.height() / scale);
+        // A source reaching past the picture, which the painter cuts and the target with it.
+        if (round % 6 == 3)
+            source.setRight(picture.width() + 9.5);
+        if (round % 6 == 4)
+            source.setBottom(picture.height() + 5.25);
+        const QRectF target(-40 + 700 * unit(random), -60 + 300 * unit(random), size.width(), size.height());
+        Place place;
+        if (round % 3 == 1)
+            place.shift = QPoint(int(random() % 9) - 4, int(random() % 9) - 4);
+        if (round % 4 == 2)
+            place.clip = QRect(int(target.x()) + 5, int(target.y()) + 9, 150, 260);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", scale " << scale);
+        const QImage expected = drawn(under, place, [&](QPainter &p) { p.drawImage(target, picture, source); });
+        bool straight = false;
+        const QImage shown = drawn(under, place, [&](QPainter &p) {
+            straight = layScaledRows(p, target, picture, source);
+            if (!straight)
+                p.drawImage(target, picture, source);
+        });
+        laid += straight;
+        ASSERT_EQ(differingPixels(shown, expected), 0);
+    }
+    EXPECT_GT(laid, rounds / 2);
+}
+
+// A widget that draws a picture scaled onto itself, the painter's way or row by row.
+class ScalingWidget : public QWidget {
+public:
+    ScalingWidget(const QImage &picture, bool straight) : m_picture(picture), m_straight(straight) {}
+
+    QRectF target{17.3, 11.6, 300.7, 580.2};
+    QRectF source{0, 0, 256, 512};
+    bool laidStraight = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        laidStraight = m_straight && layScaledRows(painter, target, m_picture, source);
+        if (!laidStraight)
+            painter.drawImage(target, m_picture, source);
+    }
+
+private:
+    QImage m_picture;
+    bool m_straight;
+};
+
+// A widget rendered into a picture at an offset and through a region paints through the picture and clips to that
+// region: laid row by row, the picture shows only there, as the painter shows it.
+TEST(ScaledOpaqueRows, aWidgetRenderedIntoAPictureLaysOnlyWhereItIsRendered)
+{
+    const QImage picture = translucentPicture(QSize(256, 512), 23);
+    const auto render = [&](bool straight, bool &laid) {
+        ScalingWidget widget(picture, straight);
+        widget.resize(340, 620);
+        QImage canvas(420, 700, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(QColor(30, 60, 90));
+        widget.render(&canvas, QPoint(37, 21), QRegion(40, 90, 200, 300), QWidget::DrawChildren);
+        laid = widget.laidStraight;
+        return canvas;
+    };
+    bool painterLaid = true;
+    bool rowsLaid = false;
+    const QImage expected = render(false, painterLaid);
+    const QImage shown = render(true, rowsLaid);
+    EXPECT_FALSE(painterLaid);
+    EXPECT_TRUE(rowsLaid);
+    EXPECT_EQ(differingPixels(shown, expected), 0);
+}
+
 // Where the bytes could differ from the painter's, nothing is drawn and the caller draws the picture itself.
 TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
 {
@@ -150,8 +264,6 @@ TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
     };
     QImage translucent = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const Case cases[] = {
-        {"a picture with an alpha channel",
-         [&](QPainter &p) { return drawScaledOpaqueRows(p, covering, translucent, whole); }},
         {"no smooth scaling",
          [&](QPainter &p) {
              p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -183,6 +295,15 @@ TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
          [&](QPainter &p) { return drawScaledOpaqueRows(p, covering, picture, QRectF(10, 10, 300, 200)); }},
         {"shrunk to less than half",
          [&](QPainter &p) { return drawScaledOpaqueRows(p, QRectF(-1, -1, 140, 95), picture, whole); }},
+        {"a translucent picture laid antialiased",
+         [&](QPainter &p) {
+             p.setRenderHint(QPainter::Antialiasing);
+             return layScaledRows(p, QRectF(10.2, 10.2, 100, 100), translucent, whole);
+         }},
+        {"an opaque picture laid as a translucent one",
+         [&](QPainter &p) { return layScaledRows(p, QRectF(10.2, 10.2, 100, 100), picture, whole); }},
+        {"a translucent picture drawn as an opaque one",
+         [&](QPainter &p) { return drawScaledOpaqueRows(p, covering, translucent, whole); }},
         {"turned",
          [&](QPainter &p) {
              p.setTransform(QTransform(-1, 0, 0, 1, 280, 0));
