@@ -329,7 +329,11 @@ void ForestTargetsPainter::paintCover(QPainter &painter, QSizeF size)
         std::vector<QPainterPath> trunks;
         m_frondPaths.clear();
         m_trunkBounds = QRectF();
-        m_frondBounds = QRectF();
+        // The ferns' rectangle only grows at one size: the sway keeps it, and their picture is drawn again in place.
+        if (size != m_frondBoundsSize) {
+            m_frondBounds = QRectF();
+            m_frondBoundsSize = size;
+        }
         for (const QPainterPath &path : m_cover) {
             const QRectF bounds = path.boundingRect();
             // A path taller than 0.3 of the scene is a trunk; the rest are the ferns' stems and leaflets.
@@ -342,7 +346,7 @@ void ForestTargetsPainter::paintCover(QPainter &painter, QSizeF size)
             m_trunkPaths = std::move(trunks);
             m_trunks = StaticLayerPicture();
         }
-        m_fronds = StaticLayerPicture();
+        m_fronds.redraw();
     }
     // One pixel around each for the antialiased edges. The ferns of one trunk never reach the other, so both trunks
     // may go first.

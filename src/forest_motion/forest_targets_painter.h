@@ -7,7 +7,7 @@
 // hit and amber for a miss.
 //
 // The cover is copied from two kept pictures rather than filled anew on every frame: the trunks, drawn once per scene
-// size, and the ferns, drawn again whenever the model's cover paths change (at each tick of their sway).
+// size, and the ferns, drawn again whenever the model's cover paths change (at each tick of their sway), in place.
 
 #include "forest_motion/forest_assets.h"
 #include "scene_framework/scene_painter.h"
@@ -79,7 +79,8 @@ private:
     std::vector<QPainterPath> m_trunkPaths;
     std::vector<QPainterPath> m_frondPaths;
     QRectF m_trunkBounds;
-    QRectF m_frondBounds;
+    QRectF m_frondBounds;   // of every sway seen at m_frondBoundsSize
+    QSizeF m_frondBoundsSize;
     StaticLayerPicture m_trunks;
     StaticLayerPicture m_fronds;
     mutable std::vector<QPainterPath> m_areaCover; // the cover paths m_coverArea was worked out from

@@ -51,7 +51,8 @@ std::vector<QRect> filledStrips(const QImage &picture)
 
 bool StaticLayerPicture::fits(QSizeF size, const QTransform &device) const
 {
-    return !m_picture.isNull() && size == m_size && device.m11() == m_device.m11() && device.m22() == m_device.m22()
+    return m_current && !m_picture.isNull() && size == m_size && device.m11() == m_device.m11()
+        && device.m22() == m_device.m22()
         && wholeNumber(device.dx() - m_device.dx()) && wholeNumber(device.dy() - m_device.dy());
 }
 
@@ -66,10 +67,15 @@ void StaticLayerPicture::make(const QPainter &painter, QSizeF size, const QRectF
     const QSize pixels(int(std::ceil(area.right())) - m_origin.x(), int(std::ceil(area.bottom())) - m_origin.y());
     if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) {
         m_picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied); // nothing of the layer is on the scene
+        m_current = true;
         return;
     }
-    m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // A picture of the same size is drawn over again where it is: one made anew on every redraw would be megabytes
+    // allocated and freed per redraw, and on a pool thread they stay with that thread's heap.
+    if (m_picture.size() != pixels || m_picture.format() != QImage::Format_ARGB32_Premultiplied)
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_picture.fill(Qt::transparent);
+    m_current = true;
     {
         QPainter picture(&m_picture);
         picture.setRenderHints(painter.renderHints());

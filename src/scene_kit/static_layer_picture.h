@@ -32,6 +32,8 @@ public:
     // coordinates) holds everything it draws, antialiased edges included. `draw` is called only when the picture
     // is made again, on a painter with the same render hints.
     void paint(QPainter &painter, QSizeF size, const QRectF &bounds, const std::function<void(QPainter &)> &draw);
+    // The shapes changed: the next paint draws them again, into the same picture where its size stays.
+    void redraw() { m_current = false; }
 
 private:
     bool fits(QSizeF size, const QTransform &device) const;
@@ -43,6 +45,7 @@ private:
     QSizeF m_size;
     QTransform m_device; // the device transform the picture was drawn under
     QPoint m_origin;     // where the picture's top left sat in device pixels under m_device
+    bool m_current = false; // m_picture shows what draw draws now
 };
 
 } // namespace velkor

@@ -133,5 +133,35 @@ TEST(StaticLayerPicture, drawsOncePerSizeAndFollowsWholePixelMoves)
     EXPECT_LE(largestDifference(shifted.direct, shifted.kept), 2);
 }
 
+// Shapes that change in place (ferns swaying within their rectangle) are drawn again after redraw(), into the
+// picture they had, and none of the earlier drawing is left in it.
+TEST(StaticLayerPicture, redrawDrawsTheNewShapesWithNothingOfTheOld)
+{
+    StaticLayerPicture picture;
+    const QRectF bounds(40, 30, 200, 120);
+    int draws = 0;
+    const auto paint = [&](QColor colour, double left) {
+        QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        picture.paint(painter, scene, bounds, [&](QPainter &p) {
+            ++draws;
+            p.fillRect(QRectF(left, 50, 60.5, 40), colour);
+        });
+        return image;
+    };
+    paint(Qt::red, 60);
+    paint(Qt::blue, 150); // kept: still the red one
+    EXPECT_EQ(draws, 1);
+    picture.redraw();
+    const QImage moved = paint(Qt::blue, 150);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(moved.pixelColor(80, 70), QColor(Qt::transparent)) << "where the red one was";
+    EXPECT_EQ(moved.pixelColor(180, 70), QColor(Qt::blue));
+    paint(Qt::green, 100);
+    EXPECT_EQ(draws, 2) << "drawn again once per redraw()";
+}
+
 } // namespace
 } // namespace velkor
