@@ -152,6 +152,7 @@ void PatrolWorldPainter::paint(QPainter &painter, QSizeF size)
 {
     if (size.isEmpty())
         return;
+    m_paintedRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size));
     drawPoses(painter, size);
@@ -199,6 +200,51 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
         }
     }
     return unitedArea(size);
+}
+
+std::optional<QRegion> PatrolWorldPainter::opaqueArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    if (!paintedOnce())
+        return std::nullopt;
+    std::vector<QRect> cores;
+    for (const PatrolPose &pose : m_model.poses(size)) {
+        if (!offScene(pose, size))
+            cores.push_back(coreInLayer(pose));
+    }
+    return unitedRects(cores) & QRectF(QPointF(0, 0), size).toAlignedRect();
+}
+
+QRect PatrolWorldPainter::coreInLayer(const PatrolPose &pose) const
+{
+    const PatrolPoseLook look = patrolPoseLook(pose);
+    const QRectF &r = pose.rect;
+    if (look.walker || look.index < 0 || look.index >= m_model.pictures().coverCount() || r.isEmpty()
+        || m_paintedRatio <= 0)
+        return {};
+    const Prepared *made = preparedIfMade(look.index, look.trim);
+    if (!made)
+        return {};
+    const qreal ratio = m_paintedRatio;
+    const QRect device =
+        coreOnDevice(QTransform::fromScale(ratio, ratio), made->level(r.height() * ratio), pose);
+    if (device.isEmpty())
+        return {};
+    // The layer pixels all of whose device pixels lie in the core.
+    const int left = int(std::ceil(device.left() / ratio)), top = int(std::ceil(device.top() / ratio));
+    const int right = int(std::floor((device.right() + 1) / ratio)) - 1;
+    const int bottom = int(std::floor((device.bottom() + 1) / ratio)) - 1;
+    if (right < left || bottom < top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+const PatrolWorldPainter::Prepared *PatrolWorldPainter::preparedIfMade(int index, double trim) const
+{
+    const QImage &source = m_model.pictures().coverPicture(index);
+    const auto found = m_prepared.constFind(qMakePair(source.cacheKey(), int(std::lround(trim * 10000))));
+    return found == m_prepared.constEnd() ? nullptr : &*found;
 }
 
 std::vector<QRect> &PatrolWorldPainter::clearedAreaRects() const
@@ -272,11 +318,10 @@ const PatrolWorldPainter::Level &PatrolWorldPainter::Prepared::level(double heig
 
 const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, double trim)
 {
+    if (const Prepared *made = preparedIfMade(index, trim))
+        return *made;
     const QImage &source = m_model.pictures().coverPicture(index);
     const auto key = qMakePair(source.cacheKey(), int(std::lround(trim * 10000)));
-    auto found = m_prepared.find(key);
-    if (found != m_prepared.end())
-        return *found;
     const QRect bounds = m_model.pictures().coverBounds(index);
     // The drawn share may end inside a row: the picture keeps that row whole and `shown` cuts it where the hit test
     // stops sampling.

@@ -36,6 +36,10 @@ public:
     void paint(QPainter &painter, QSizeF size) override;
     // The poses with their shadows and the rings; the whole scene under the red veil.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The opaque cores of the cover pictures in view (what is drawn later, the rings and the veil, is laid over
+    // them, which leaves them opaque), for pictures already made at the pixel ratio of the last paint; nothing
+    // before the first paint.
+    std::optional<QRegion> opaqueArea(QSizeF size) const override;
     bool followsRunTimeOnly() const override { return true; }
 
     // Draws one pose: nothing when it lies wholly outside the scene (after widening by its sway) or is fully
@@ -73,6 +77,11 @@ protected:
     // opaque pixels, whatever lay under them: a rectangle inside its opaque texels. Empty for a walker pose, a
     // picture with no such part, or a painter that turns the scene.
     QRect opaqueCore(const QPainter &painter, const PatrolPose &pose);
+    // The layer pixels wholly inside the opaque core of a cover pose as drawPose draws it at the last paint's pixel
+    // ratio; empty for a walker pose or one whose picture is not made yet.
+    QRect coreInLayer(const PatrolPose &pose) const;
+    // Whether paint has run: the cores are known only at the pixel ratio it painted at.
+    bool paintedOnce() const { return m_paintedRatio > 0; }
     // The rectangles a paintedArea marks, emptied for it to fill, and their union within the scene. The host asks
     // more than once for one state of the model (to repaint, then to recolour): the same rectangles as last time
     // give the region united then.
@@ -100,7 +109,11 @@ private:
     // opaqueCore of a cover pose drawn from `picture` under `toDevice`.
     static QRect coreOnDevice(const QTransform &toDevice, const Level &picture, const PatrolPose &pose);
 
+    // The made picture of a cover and trim; null when none is made yet.
+    const Prepared *preparedIfMade(int index, double trim) const;
+
     const PatrolModel &m_model;
+    qreal m_paintedRatio = 0; // the device pixel ratio of the last paint; 0 before the first
     QHash<QPair<qint64, int>, Prepared> m_prepared;
     QHash<qint64, MeshTexture> m_sheets; // the walker sheets, by their pictures' keys
     TexturedMeshBatch m_queued;

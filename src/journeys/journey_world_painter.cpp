@@ -5,6 +5,7 @@
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/pedestrian_mask.h"
 #include "scene_kit/row_bands.h"
+#include "scene_kit/united_rects.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_geometry.h"
 #include "targets/target_materials.h"
@@ -169,6 +170,21 @@ std::optional<QRegion> JourneyWorldPainter::paintedArea(QSizeF size) const
         break;
     }
     return unitedArea(size);
+}
+
+std::optional<QRegion> JourneyWorldPainter::opaqueArea(QSizeF size) const
+{
+    if (size.isEmpty())
+        return QRegion();
+    if (!paintedOnce())
+        return std::nullopt;
+    std::vector<QRect> cores;
+    for (const JourneyPoseEntry &entry : m_journey.journeyPoses(size)) {
+        // The pictures drawPoses draws; a walker or obstacle drawn through the painter has no core.
+        if (!drawnThroughPainter(entry) && !entryArea(size, entry).isEmpty())
+            cores.push_back(coreInLayer(journeyPoseBase(entry)));
+    }
+    return unitedRects(cores) & QRectF(QPointF(0, 0), size).toAlignedRect();
 }
 
 std::optional<QColor> JourneyWorldPainter::veil() const

@@ -54,6 +54,9 @@ public:
     // cables, the factory's steam or the range's flags. None on the storm, whose rain and tint lie over the whole
     // scene, nor under the arrival veil.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
+    // The opaque cores of the pictures of the route's list in view; the overlays, the rain and its tint included,
+    // are laid over them and leave them opaque.
+    std::optional<QRegion> opaqueArea(QSizeF size) const override;
     // The garage's flickering light and the night's tint, which paint leaves to the host.
     std::optional<QColor> veil() const override;
     // A pose from elsewhere than the route's list, drawn at once after everything placed, as drawEntry draws it.

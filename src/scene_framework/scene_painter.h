@@ -36,6 +36,14 @@ public:
         Q_UNUSED(size);
         return std::nullopt;
     }
+    // Where paint() leaves only fully opaque pixels now at `size`, whatever lay under them, in whole pixels of the
+    // layer: nothing of a layer under this one shows there. Nothing: not known. A part of it is always a right
+    // answer.
+    virtual std::optional<QRegion> opaqueArea(QSizeF size) const
+    {
+        Q_UNUSED(size);
+        return std::nullopt;
+    }
     // A uniform colour laid over the whole layer (a tint, a flicker), which paint() leaves out; nothing: none. The
     // host lays it over the recoloured layer in the colour recoloured alike, so that the layer can keep to its
     // paintedArea instead of being grabbed and recoloured whole for one colour.

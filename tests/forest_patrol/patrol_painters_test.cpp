@@ -4,6 +4,7 @@
 #include "forest_patrol/patrol_world_painter.h"
 
 #include "forest_patrol/patrol_test_pictures.h"
+#include "support/opaque_area_checks.h"
 #include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
@@ -442,6 +443,46 @@ TEST(PatrolWorldPainter, drawsOnlyWhereItSaysItDraws)
     auto reached = walkingModel(test::testPatrolPictures(false), 30);
     ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
     EXPECT_EQ(PatrolWorldPainter(*reached).paintedArea(sceneSize), std::nullopt);
+}
+
+// Nothing of the ground shows through the world's opaque area: through a run, at two pixel ratios, with rings laid
+// over it and under the red veil, each of its pixels comes out of the paint opaque and the same whatever lay under
+// the world. The near covers give much of it.
+TEST(PatrolWorldPainter, theOpaqueAreaShowsNothingOfWhatLiesUnder)
+{
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE("ratio " + std::to_string(ratio));
+        auto model = walkingModel(bundled(), 0);
+        PatrolWorldPainter painter(*model);
+        const auto paintAtRatio = [&](QPainter &canvas) { painter.paint(canvas, sceneSize); };
+        EXPECT_FALSE(painter.opaqueArea(sceneSize)) << "the pictures' cores are known once painted";
+        test::pixelsSeenThroughOpaqueArea(sceneSize, ratio, QRegion(), paintAtRatio);
+        std::vector<double> shares;
+        for (int step = 0; step < 16 && !model->outcome(); ++step) {
+            if (step == 6)
+                model->shoot(QPointF(480, 300), sceneSize);
+            const std::optional<QRegion> opaque = painter.opaqueArea(sceneSize);
+            ASSERT_TRUE(opaque);
+            EXPECT_TRUE(opaque->subtracted(painter.paintedArea(sceneSize).value()).isEmpty());
+            ASSERT_EQ(test::pixelsSeenThroughOpaqueArea(sceneSize, ratio, *opaque, paintAtRatio), 0)
+                << model->elapsed() << " s";
+            shares.push_back(double(test::coveredPixels(*opaque)) / (sceneSize.width() * sceneSize.height()));
+            for (int frame = 0; frame < 15; ++frame)
+                model->advance(sceneSize, 1.0 / 30);
+        }
+        ASSERT_GT(shares.size(), 10u);
+        std::ranges::sort(shares);
+        EXPECT_GT(shares[shares.size() / 2], 0.05);
+    }
+
+    auto reached = walkingModel(test::testPatrolPictures(false), 30);
+    ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
+    PatrolWorldPainter underVeil(*reached);
+    const auto paintUnderVeil = [&](QPainter &canvas) { underVeil.paint(canvas, sceneSize); };
+    test::pixelsSeenThroughOpaqueArea(sceneSize, 1, QRegion(), paintUnderVeil);
+    const std::optional<QRegion> opaque = underVeil.opaqueArea(sceneSize);
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(test::pixelsSeenThroughOpaqueArea(sceneSize, 1, *opaque, paintUnderVeil), 0);
 }
 
 TEST(PatrolWorldPainter, theVeilShowsOnlyAfterAnOpponentArrives)

@@ -3,6 +3,7 @@
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
 #include "scene_kit/covering_rect.h"
+#include "support/opaque_area_checks.h"
 #include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
@@ -471,6 +472,45 @@ TEST(JourneyWorldPainter, everythingDrawnLiesInsideThePaintedArea)
     JourneyModel storm = makePaintedJourney(JourneyKind::storm, 1, 21);
     startJourney(storm);
     EXPECT_FALSE(JourneyWorldPainter(storm).paintedArea(size));
+}
+
+// Nothing of the environment shows through the world's opaque area: on every route, the storm's rain and tint and
+// the port's and factory's overlays laid over it, each of its pixels comes out of the paint opaque and the same
+// whatever lay under the world, and it lies inside the painted area. Routes of large covers give much of it.
+TEST(JourneyWorldPainter, theOpaqueAreaShowsNothingOfWhatLiesUnder)
+{
+    const QSizeF size = journeySceneSize;
+    for (const JourneyKind kind : allJourneyKinds) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
+        JourneyModel model = makePaintedJourney(kind, 1, 21);
+        startJourney(model);
+        JourneyWorldPainter painter(model);
+        EXPECT_FALSE(painter.opaqueArea(size)) << "the pictures' cores are known once painted";
+        {
+            QImage first = clearCanvas(size);
+            QPainter canvas(&first);
+            painter.paint(canvas, size);
+        }
+        int frames = 0, withArea = 0;
+        for (int step = 0; step < 24 && !model.completedAt(); ++step) {
+            runJourneyUntil(model, model.elapsed() + 0.9);
+            if (step % 5 == 2)
+                model.shoot(QPointF(120 + 41 * step % 1000, 150 + 29 * step % 450), size);
+            // Asked before the paint, as a host would ask: pictures new in view are made only by the paint.
+            const std::optional<QRegion> opaque = painter.opaqueArea(size);
+            ASSERT_TRUE(opaque) << "at " << model.elapsed() << " s";
+            if (const std::optional<QRegion> painted = painter.paintedArea(size))
+                EXPECT_TRUE(opaque->subtracted(*painted).isEmpty()) << "at " << model.elapsed() << " s";
+            ASSERT_EQ(test::pixelsSeenThroughOpaqueArea(size, 1, *opaque,
+                                                        [&](QPainter &canvas) { painter.paint(canvas, size); }),
+                      0)
+                << "at " << model.elapsed() << " s";
+            ++frames;
+            withArea += test::coveredPixels(*opaque) > 0;
+        }
+        EXPECT_GT(frames, 10);
+        EXPECT_GT(withArea, frames / 2);
+    }
 }
 
 int differingPixels(const QImage &a, const QImage &b)
