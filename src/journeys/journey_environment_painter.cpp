@@ -328,16 +328,40 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
-    forEachFixtureStroke(size, [&](const Stroke &stroke) {
-        painter.setPen(QPen(QColor::fromRgba(stroke.colour), stroke.width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(stroke.line);
-    });
-    if (kind == JourneyKind::night)
-        paintLampPools(painter, size);
+    const auto paintFixtures = [&](QPainter &p) {
+        forEachFixtureStroke(size, [&](const Stroke &stroke) {
+            p.setPen(QPen(QColor::fromRgba(stroke.colour), stroke.width, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(stroke.line);
+        });
+        if (kind == JourneyKind::night)
+            paintLampPools(p, size);
+    };
+    // Near lane dashes and lamp pools reach hundreds of rows: drawn from the painting thread, the raster engine
+    // would hand each to its workers and wait, so a pool thread draws them all while the painting thread waits once.
+    if (fixturesHandedOn(painter, size))
+        paintOffCaller(painter, paintFixtures);
+    else
+        paintFixtures(painter);
 
     m_vignette.prepare(painter, size);
     m_vignette.paint(painter, size);
     painter.restore();
+}
+
+bool JourneyEnvironmentPainter::fixturesHandedOn(const QPainter &painter, QSizeF size) const
+{
+    // A fill reaching this many device rows lays as many spans at least, which the raster engine hands on.
+    constexpr double handedOnRows = 96;
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(QPointF(0, 0), size);
+    const double rowScale = std::abs(painter.deviceTransform().m22());
+    bool handedOn = false;
+    const auto reaches = [&](const QRectF &drawn) { handedOn |= (drawn & clip).height() * rowScale >= handedOnRows; };
+    forEachFixtureStroke(size, [&](const Stroke &stroke) {
+        const double half = stroke.width / 2;
+        reaches(QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half));
+    });
+    forEachLampPool(size, [&](const LampPool &pool) { reaches(poolRect(pool)); });
+    return handedOn;
 }
 
 bool JourneyEnvironmentPainter::coversItsArea() const

@@ -10,6 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cmath>
 #include <optional>
@@ -544,6 +546,59 @@ TEST(JourneyEnvironmentPainter, aRouteRepaintedRectangleByRectangleWhereItMovesS
                 ASSERT_EQ(test::pixelsDrawnOutside(outside, changedPixels), 0) << "step " << step;
                 shown = moving;
                 ASSERT_EQ(kept, wholePaint()) << "step " << step;
+            }
+        }
+    }
+}
+
+// Near lane dashes and lamp pools are drawn by a pool thread through a painter of its own: the routes come out as a
+// painting thread that draws them itself (as a pool thread painting the layer does) paints them, whole or repainted
+// through a part's clip, at the sizes and pixel ratios a screen has.
+TEST(JourneyEnvironmentPainter, fixturesDrawnOnAPoolThreadAreThoseTheCallerDraws)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } screens[] = {{{1920, 1080}, 1}, {{1366, 768}, 1.5}, {{960, 540}, 2}};
+    for (const JourneyKind kind : {JourneyKind::port, JourneyKind::night, JourneyKind::factory}) {
+        JourneyModel model = makePatternedJourney(kind, 12);
+        startJourney(model);
+        for (const double until : {0.5, 2.0}) {
+            runJourneyUntil(model, until);
+            for (const auto &screen : screens) {
+                for (const std::optional<QRect> &part :
+                     {std::optional<QRect>(), std::optional(QRect(QPoint(0, 0), screen.size.toSize())
+                                                                .adjusted(100, int(0.5 * screen.size.height()), -150, -20))}) {
+                    SCOPED_TRACE(QStringLiteral("%1 at %2 s, %3x%4 at %5%6")
+                                     .arg(journeyKindName(kind))
+                                     .arg(model.elapsed())
+                                     .arg(screen.size.width())
+                                     .arg(screen.size.height())
+                                     .arg(screen.ratio)
+                                     .arg(part ? " in a part" : "")
+                                     .toStdString());
+                    const auto paintOnThisThread = [&] {
+                        QImage image((screen.size * screen.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(screen.ratio);
+                        image.fill(Qt::black);
+                        JourneyEnvironmentPainter painter(&model);
+                        QPainter canvas(&image);
+                        if (part)
+                            canvas.setClipRect(*part);
+                        canvas.setRenderHint(QPainter::Antialiasing);
+                        painter.paint(canvas, screen.size);
+                        return image;
+                    };
+                    const QImage shared = paintOnThisThread();
+                    QImage alone;
+                    QSemaphore done;
+                    QThreadPool::globalInstance()->start([&] {
+                        alone = paintOnThisThread();
+                        done.release();
+                    });
+                    done.acquire();
+                    EXPECT_EQ(shared, alone);
+                }
             }
         }
     }
