@@ -1,5 +1,7 @@
 #include "platform/navigator.h"
 
+#include "platform/freed_memory.h"
+
 #include <QStackedLayout>
 
 namespace velkor {
@@ -72,7 +74,7 @@ bool Navigator::remove(QWidget *page, const QVariant &result)
                 finish(entry, result);
             } else {
                 m_layout->removeWidget(page);
-                page->deleteLater();
+                deleteSoon(page);
                 entry.result->addResult(result);
                 entry.result->finish();
             }
@@ -88,6 +90,14 @@ void Navigator::popToHome()
     }
 }
 
+void Navigator::deleteSoon(QWidget *page)
+{
+    // A scene page leaves its frames' large pictures with the allocator's heaps, the pool threads' among them:
+    // hand them back once the page is gone, or the program stays as large as the largest scene it showed.
+    connect(page, &QObject::destroyed, this, [] { returnFreedMemory(); }, Qt::QueuedConnection);
+    page->deleteLater();
+}
+
 void Navigator::finish(Entry entry, const QVariant &result)
 {
     QWidget *next = m_entries.empty() ? m_home.data() : m_entries.back().page.data();
@@ -96,7 +106,7 @@ void Navigator::finish(Entry entry, const QVariant &result)
     if (entry.page) {
         m_layout->removeWidget(entry.page);
         entry.page->hide();
-        entry.page->deleteLater();
+        deleteSoon(entry.page);
     }
     emit currentPageChanged(next);
     entry.result->addResult(result);

@@ -50,6 +50,7 @@ private:
         std::shared_ptr<QPromise<QVariant>> result;
     };
     void finish(Entry entry, const QVariant &result);
+    void deleteSoon(QWidget *page);
 
     QStackedLayout *m_layout;
     QPointer<QWidget> m_home;
