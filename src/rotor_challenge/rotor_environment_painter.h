@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/pool_jobs.h"
 #include "scene_framework/scene_painter.h"
-#include "scene_kit/pool_jobs.h"
 #include "scene_kit/textured_mesh.h"
 
 #include <QImage>

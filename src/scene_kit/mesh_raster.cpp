@@ -1,7 +1,7 @@
 #include "scene_kit/mesh_raster.h"
 
+#include "platform/pool_jobs.h"
 #include "scene_kit/mesh_spans.h"
-#include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "scene_kit/row_stripes.h"
 
-#include "scene_kit/pool_jobs.h"
+#include "platform/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 
 #include <QImage>

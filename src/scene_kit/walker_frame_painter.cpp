@@ -1,7 +1,7 @@
 #include "scene_kit/walker_frame_painter.h"
 
+#include "platform/pool_jobs.h"
 #include "scene_kit/pedestrian_mask.h"
-#include "scene_kit/pool_jobs.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/scaled_picture_rows.h"
 
