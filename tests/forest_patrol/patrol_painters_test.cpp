@@ -4,6 +4,7 @@
 #include "forest_patrol/patrol_world_painter.h"
 
 #include "forest_patrol/patrol_test_pictures.h"
+#include "support/differing_pixels.h"
 #include "support/opaque_area_checks.h"
 #include "support/painted_area_checks.h"
 #include "support/task_runner.h"
@@ -19,6 +20,8 @@
 
 namespace velkor {
 namespace {
+
+using test::differingPixels;
 
 const QSizeF sceneSize(960, 540);
 
@@ -45,15 +48,6 @@ std::shared_ptr<const PatrolAssets> bundled()
 {
     static const auto assets = std::make_shared<const PatrolAssets>(test::await(PatrolAssets::load()));
     return assets;
-}
-
-int differingPixels(const QImage &a, const QImage &b, QRect area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
 }
 
 TEST(PatrolEnvironmentPainter, pathPatchesLieEveryFourMetresAhead)

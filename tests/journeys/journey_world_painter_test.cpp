@@ -3,6 +3,7 @@
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
 #include "scene_kit/covering_rect.h"
+#include "support/differing_pixels.h"
 #include "support/opaque_area_checks.h"
 #include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
@@ -19,6 +20,7 @@ namespace velkor {
 namespace {
 
 using test::clearCanvas;
+using test::differingPixels;
 using test::journeySceneSize;
 using test::makeJourney;
 using test::makePaintedJourney;
@@ -511,15 +513,6 @@ TEST(JourneyWorldPainter, theOpaqueAreaShowsNothingOfWhatLiesUnder)
         EXPECT_GT(frames, 10);
         EXPECT_GT(withArea, frames / 2);
     }
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
 }
 
 // Walker sheets with cells of the bundled size, 128 × 256, whose narrow figures stand a little differently in every

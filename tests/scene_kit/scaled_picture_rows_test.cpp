@@ -1,6 +1,7 @@
 #include "scene_kit/scaled_picture_rows.h"
 
 #include "scene_kit/row_stripes.h"
+#include "support/differing_pixels.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,6 +16,8 @@
 
 namespace velkor {
 namespace {
+
+using test::differingPixels;
 
 // An opaque picture whose every pixel differs from its neighbours, so that a sample mixed from other pixels, with
 // other weights or from a row or column off by one shows.
@@ -56,15 +59,6 @@ QImage drawn(const QImage &under, const Place &place, const std::function<void(Q
     draw(painter);
     painter.end();
     return shown;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
 }
 
 // Enlarged a little (a backdrop pushed in), shrunk by up to half, at places a fraction of a pixel apart, shifted,
