@@ -5,6 +5,7 @@
 #include "platform/image_blur.h"
 #include "platform/pool_jobs.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/pool_thread_paint.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/row_stripes.h"
 #include "scene_kit/scene_gradients.h"
@@ -339,7 +340,7 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     // Near lane dashes and lamp pools reach hundreds of rows: drawn from the painting thread, the raster engine
     // would hand each to its workers and wait, so a pool thread draws them all while the painting thread waits once.
     if (fixturesHandedOn(painter, size))
-        paintOffCaller(painter, paintFixtures);
+        paintOnPoolThread([&] { paintFixtures(painter); });
     else
         paintFixtures(painter);
 

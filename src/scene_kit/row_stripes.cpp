@@ -114,40 +114,4 @@ void paintInRowStripesOffCaller(QPainter &painter, const QRectF &area, const std
     paintStripes(painter, area, draw, true, 1);
 }
 
-void paintOffCaller(QPainter &painter, const std::function<void(QPainter &)> &draw)
-{
-    QPaintDevice *device = painter.device();
-    const QTransform toDevice = painter.deviceTransform();
-    auto *image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied
-        || toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0
-        || (painter.hasClipping() && painter.clipRegion().rectCount() > 1)
-        || QThreadPool::globalInstance()->contains(QThread::currentThread())) {
-        draw(painter);
-        return;
-    }
-    std::optional<QRectF> clip;
-    if (painter.hasClipping())
-        clip = painter.clipBoundingRect();
-    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
-    uchar *const bits = const_cast<uchar *>(image->constBits());
-    const QThread *const caller = QThread::currentThread();
-    runPoolJobsOffCaller(1, 1, [&](int) {
-        if (QThread::currentThread() == caller) {
-            draw(painter);
-            return;
-        }
-        QImage pixels(bits, image->width(), image->height(), image->bytesPerLine(),
-                      QImage::Format_ARGB32_Premultiplied);
-        QPainter helper(&pixels);
-        helper.setRenderHints(painter.renderHints());
-        helper.setOpacity(painter.opacity());
-        helper.setCompositionMode(painter.compositionMode());
-        helper.setWorldTransform(toDevice);
-        if (clip)
-            helper.setClipRect(*clip);
-        draw(helper);
-    });
-}
-
 } // namespace velkor

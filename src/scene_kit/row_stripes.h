@@ -32,10 +32,5 @@ void paintInRowStripes(QPainter &painter, const QRectF &area, const std::functio
 // piece by piece to its own workers even in bands of a few rows. A small area goes to one pool thread; where the
 // stripes cannot be shared otherwise, `draw` is called in row bands on the painting thread as above.
 void paintInRowStripesOffCaller(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw);
-// Calls `draw` once, whole, on a pool thread while the painting thread waits (its painter untouched meanwhile): for
-// a few tall antialiased or scaled draws that the raster engine, called from the painting thread, would each hand to
-// its own workers and wait for. The pool thread's painter is made as the stripes' helpers' are, with the same clip;
-// where it cannot be (as there) or no pool thread starts, `draw` is called with `painter` on the painting thread.
-void paintOffCaller(QPainter &painter, const std::function<void(QPainter &)> &draw);
 
 } // namespace velkor
