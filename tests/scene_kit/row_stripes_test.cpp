@@ -134,16 +134,18 @@ TEST(RowStripes, stripesAreFewRowsEachAndCoverTheAreaOnce)
 }
 
 // A plain fill of a few hundred thousand pixels costs less than waking a helper, but drawing that costs several
-// fills a pixel pays for one over the same area. The caller's first stripe waits for a helper to take the next.
+// fills a pixel pays for one over the same area. The caller's first stripe waits for a helper to take the next; on
+// a busy machine the helper may take every stripe before the caller takes one, which is sharing too.
 TEST(RowStripes, aSmallAreaIsSharedOnlyWhenItsPixelsCostSeveralFills)
 {
     QImage image(scene, QImage::Format_ARGB32_Premultiplied);
     const QRectF area(0, 0, scene.width(), 120); // 115 K pixels
-    // The threads that draw; the caller's first stripe waits a while for a helper where one is awaited.
-    const auto threadsDrawing = [&](int pixelCost, bool awaitHelper) {
+    // Whether a thread other than the caller drew; the caller's first stripe waits a while for a helper where one
+    // is awaited.
+    const auto helperDrew = [&](int pixelCost, bool awaitHelper) {
         QPainter painter(&image);
         QMutex mutex;
-        QWaitCondition helperDrew;
+        QWaitCondition helperStripe;
         std::set<Qt::HANDLE> threads;
         const Qt::HANDLE caller = QThread::currentThreadId();
         paintInRowStripes(
@@ -152,15 +154,16 @@ TEST(RowStripes, aSmallAreaIsSharedOnlyWhenItsPixelsCostSeveralFills)
                 QMutexLocker lock(&mutex);
                 threads.insert(QThread::currentThreadId());
                 if (QThread::currentThreadId() != caller)
-                    helperDrew.wakeAll();
+                    helperStripe.wakeAll();
                 else if (awaitHelper && threads.size() == 1)
-                    helperDrew.wait(&mutex, QDeadlineTimer(test::waitLimit(2000)));
+                    helperStripe.wait(&mutex, QDeadlineTimer(test::waitLimit(2000)));
             },
             pixelCost);
-        return threads.size();
+        EXPECT_FALSE(threads.empty());
+        return std::any_of(threads.begin(), threads.end(), [&](Qt::HANDLE thread) { return thread != caller; });
     };
-    EXPECT_EQ(threadsDrawing(1, false), 1u);
-    EXPECT_EQ(threadsDrawing(4, true), 2u);
+    EXPECT_FALSE(helperDrew(1, false));
+    EXPECT_TRUE(helperDrew(4, true));
 }
 
 } // namespace
