@@ -24,6 +24,12 @@ constexpr int gap = 10;
 constexpr int padding = 12;
 } // namespace
 
+void setToolTipIfChanged(QWidget *widget, const QString &toolTip)
+{
+    if (widget->toolTip() != toolTip)
+        widget->setToolTip(toolTip);
+}
+
 namespace host_style {
 QString textButton()
 {
@@ -82,11 +88,11 @@ void HostRunControls::refresh(const ReactiveHostState &state)
     start->setEnabled(!state.loading());
     // 0: cancel, 1: resume, 2: pause; the icon is drawn only when the kind changes.
     const int kind = active ? 0 : model.paused() ? 1 : 2;
-    pause->setToolTip(localizedLiteral(kind == 0   ? QStringLiteral("Anuluj start")
-                                       : kind == 1 ? QStringLiteral("Wznów")
-                                                   : QStringLiteral("Pauza")));
-    if (pause->property("kind") != QVariant(kind)) {
-        pause->setProperty("kind", kind);
+    setToolTipIfChanged(pause, localizedLiteral(kind == 0   ? QStringLiteral("Anuluj start")
+                                                : kind == 1 ? QStringLiteral("Wznów")
+                                                            : QStringLiteral("Pauza")));
+    if (pauseKind != kind) {
+        pauseKind = kind;
         pause->setIcon(kind == 0   ? line_icons::close(AppPalette::text)
                        : kind == 1 ? line_icons::play(AppPalette::text)
                                    : line_icons::pause(AppPalette::text));
@@ -133,11 +139,10 @@ ReactiveHostControlsBar::ReactiveHostControlsBar(ReactiveHostState &state, QWidg
 {
     setObjectName(QStringLiteral("reactiveHostControls"));
     if (m_state.definition().showsModeButtons) {
-        auto modeButton = [this](const QString &label, bool motion) {
+        auto modeButton = [this](bool motion) {
             auto *button = new QPushButton(this);
             button->setObjectName(motion ? QStringLiteral("reactiveHostMotionMode")
                                          : QStringLiteral("reactiveHostStaticMode"));
-            button->setProperty("literal", label);
             button->setCheckable(true);
             button->setCursor(Qt::PointingHandCursor);
             button->setFocusPolicy(Qt::NoFocus);
@@ -150,8 +155,10 @@ ReactiveHostControlsBar::ReactiveHostControlsBar(ReactiveHostState &state, QWidg
             });
             return button;
         };
-        m_static = modeButton(m_state.definition().staticModeLabel, false);
-        m_motion = modeButton(m_state.definition().motionModeLabel, true);
+        m_static = modeButton(false);
+        m_motion = modeButton(true);
+        m_staticLiteral = m_state.definition().staticModeLabel;
+        m_motionLiteral = m_state.definition().motionModeLabel;
     }
     m_times->setObjectName(QStringLiteral("reactiveHostTimes"));
     m_times->setIcon(line_icons::timer(AppPalette::text));
@@ -190,13 +197,13 @@ void ReactiveHostControlsBar::refresh()
     const ArenaModel &model = m_state.model();
     m_mode.refresh(m_state);
     if (m_static) {
-        for (QPushButton *button : {m_static, m_motion}) {
-            button->setText(localizedLiteral(button->property("literal").toString()));
-            button->setChecked(model.motion() == (button == m_motion));
-        }
+        m_static->setText(localizedLiteral(m_staticLiteral));
+        m_static->setChecked(!model.motion());
+        m_motion->setText(localizedLiteral(m_motionLiteral));
+        m_motion->setChecked(model.motion());
     }
     m_times->setText(localizedLiteral(QStringLiteral("TIMER / SPLITY")));
-    m_history->setToolTip(localizedLiteral(QStringLiteral("Historia treningów")));
+    setToolTipIfChanged(m_history, localizedLiteral(QStringLiteral("Historia treningów")));
     m_run.refresh(m_state);
 
     const bool sequence = m_state.startSequenceActive();

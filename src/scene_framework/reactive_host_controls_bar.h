@@ -26,6 +26,7 @@ struct HostRunControls {
 
     QPushButton *start;
     QToolButton *pause;
+    int pauseKind = -1; // the kind of icon shown: 0 cancel, 1 resume, 2 pause
 };
 
 // The mode indicator "● DEMO" / "● TRENING" and the button switching between the demonstration and training.
@@ -81,6 +82,8 @@ private:
     HostModeSwitch m_mode;
     QPushButton *m_static = nullptr;
     QPushButton *m_motion = nullptr;
+    QString m_staticLiteral;
+    QString m_motionLiteral;
     QPushButton *m_times;
     QToolButton *m_history;
     HostRunControls m_run;
@@ -91,6 +94,10 @@ private:
     int m_arrangedWidth = -1;
     OutlinedPanel m_panel;
 };
+
+// A tool tip is told to the widget, and through it to every watcher, each time it is set: the panels refreshed on
+// every frame set one only when it changed.
+void setToolTipIfChanged(QWidget *widget, const QString &toolTip);
 
 // The look shared by the host's buttons.
 namespace host_style {

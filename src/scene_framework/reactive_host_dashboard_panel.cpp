@@ -248,10 +248,10 @@ void ReactiveHostDashboardPanel::refresh()
 
     m_mode.refresh(m_state);
     const bool moving = model.motion();
-    m_motionSwitch->setToolTip(moving ? localizedLiteral(QStringLiteral("Cele statyczne"))
-                                      : localizedLiteral(m_state.definition().motionModeLabel));
-    if (m_motionSwitch->property("moving") != QVariant(moving)) {
-        m_motionSwitch->setProperty("moving", moving);
+    setToolTipIfChanged(m_motionSwitch, moving ? localizedLiteral(QStringLiteral("Cele statyczne"))
+                                               : localizedLiteral(m_state.definition().motionModeLabel));
+    if (m_shownMoving != moving) {
+        m_shownMoving = moving;
         m_motionSwitch->setIcon(moving ? line_icons::twoWayArrow(AppPalette::text)
                                        : line_icons::flatLine(AppPalette::text));
     }
@@ -265,11 +265,11 @@ void ReactiveHostDashboardPanel::refreshHistory()
     if (const std::optional<QString> error = history.error()) {
         m_saveTurn.stop();
         m_saveStatus->setIcon(line_icons::warning(AppPalette::accent));
-        m_saveStatus->setToolTip(*error); // as the history wrote it
+        setToolTipIfChanged(m_saveStatus, *error); // as the history wrote it
         return;
     }
     if (history.saving()) {
-        m_saveStatus->setToolTip(localizedLiteral(QStringLiteral("Zapisywanie…")));
+        setToolTipIfChanged(m_saveStatus, localizedLiteral(QStringLiteral("Zapisywanie…")));
         if (!m_saveTurn.isActive()) {
             m_saveTurn.start();
             turnSaveIcon();
@@ -278,7 +278,7 @@ void ReactiveHostDashboardPanel::refreshHistory()
     }
     m_saveTurn.stop();
     m_saveStatus->setIcon(line_icons::save(AppPalette::teal));
-    m_saveStatus->setToolTip(localizedLiteral(QStringLiteral("Automatyczny zapis treningów")));
+    setToolTipIfChanged(m_saveStatus, localizedLiteral(QStringLiteral("Automatyczny zapis treningów")));
 }
 
 void ReactiveHostDashboardPanel::turnSaveIcon()

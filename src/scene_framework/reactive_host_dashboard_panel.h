@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -109,6 +111,7 @@ private:
     QToolButton *m_saveStatus;
     QTimer m_saveTurn;
     double m_turn = 0;
+    std::optional<bool> m_shownMoving; // the motion switch's icon shows moving targets
     OutlinedPanel m_panel;
 };
 

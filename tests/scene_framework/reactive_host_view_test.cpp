@@ -26,6 +26,7 @@
 #include "host_test_scene.h"
 #include "support/wait_limits.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPromise>
 #include <QScopeGuard>
@@ -494,6 +495,55 @@ TEST_F(ReactiveHostViewTest, runningFramesMakeNoWidgets)
         }
         EXPECT_EQ(screen->state().model().shots().size(), 2u + 8u);
         EXPECT_EQ(shell.findChildren<QObject *>().size(), before);
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+// Counts the tool tip changes told to the widgets it watches.
+class ToolTipChanges : public QObject {
+public:
+    explicit ToolTipChanges(QWidget *panel)
+    {
+        for (QWidget *widget : panel->findChildren<QWidget *>())
+            widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            ++count;
+        return false;
+    }
+};
+
+// Each frame refreshes the bottom panel; its buttons' tool tips are told only when they change, since every watcher
+// of a button (its kept look among them) hears each one.
+TEST_F(ReactiveHostViewTest, framesTellTheBottomPanelsToolTipsOnlyWhenTheyChange)
+{
+    for (const TrainingHudLayout hud : {TrainingHudLayout::overlay, TrainingHudLayout::bottom}) {
+        SCOPED_TRACE(trainingHudLayoutName(hud).toStdString());
+        SteelArenaScreen *screen = openWithShots(hud);
+        ReactiveHostView &view = screen->view();
+        QWidget *panel = hud == TrainingHudLayout::bottom ? static_cast<QWidget *>(view.dashboard())
+                                                          : view.controlsBar();
+        QToolButton *pause = hud == TrainingHudLayout::bottom ? view.dashboard()->pauseButton()
+                                                              : view.controlsBar()->pauseButton();
+        frame(*screen, 0.02);
+        // The shots' save turns the dashboard's save status; counted from when it is done.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->state().history().saving(); }));
+        ToolTipChanges changes(panel);
+        for (int i = 0; i < 30; ++i)
+            frame(*screen, 0.016);
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_EQ(pause->toolTip(), localizedLiteral(QStringLiteral("Pauza")));
+
+        screen->state().togglePause();
+        frame(*screen, 0.016);
+        EXPECT_EQ(pause->toolTip(), localizedLiteral(QStringLiteral("Wznów")));
+        EXPECT_EQ(changes.count, 1);
         shell.navigator().popToHome();
         closeRemovedPages();
     }
