@@ -120,8 +120,12 @@ void OutlinedPanel::paintKept(QPainter &painter, const QRect &rect, Key key)
     const int w = rect.width();
     const int h = rect.height();
     const QRect edges[] = {
-        QRect(0, 0, w, corner),                        // the top corners and the side between them
-        QRect(0, h - corner, w, corner),               // the bottom ones
+        QRect(0, 0, corner, corner),                   // the corners
+        QRect(w - corner, 0, corner, corner),
+        QRect(0, h - corner, corner, corner),
+        QRect(w - corner, h - corner, corner, corner),
+        QRect(corner, 0, w - 2 * corner, edge),        // the top side
+        QRect(corner, h - edge, w - 2 * corner, edge), // the bottom side
         QRect(0, corner, edge, h - 2 * corner),        // the left side
         QRect(w - edge, corner, edge, h - 2 * corner), // the right side
     };
@@ -150,7 +154,10 @@ void OutlinedPanel::paintKept(QPainter &painter, const QRect &rect, Key key)
             painter.restore();
         }
     }
+    // The inside: between the sides, and above and below that between the corners.
     fillInBands(painter, QRect(x + edge, y + corner, w - 2 * edge, h - 2 * corner), key.fill);
+    fillInBands(painter, QRect(x + corner, y + edge, w - 2 * corner, corner - edge), key.fill);
+    fillInBands(painter, QRect(x + corner, y + h - corner, w - 2 * corner, corner - edge), key.fill);
     painter.restore();
 }
 
