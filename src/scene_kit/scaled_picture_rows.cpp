@@ -276,6 +276,220 @@ __attribute__((target("avx2"))) int layRunAvx2(const quint32 *pixels, quint32 *u
 
 #endif
 
+// How the raster engine samples `part` of a picture drawn smoothly scaled: the matrix from a device pixel's centre to
+// the picture position, nudged by a 65536th of a pixel, and the 16.16 step along a row.
+struct RowSampler {
+    const QImage *picture = nullptr;
+    QRect part;
+    QTransform sampling;
+    int step = 0;
+};
+
+// The sampler of drawImage(target, picture, source) under `toDevice` over the device pixels `laid`, where the engine
+// takes its simple scaling path there: no turn, no flip, at most halving (or, where `shrinking`, its path for more
+// than halving too), and positions well within 16.16.
+std::optional<RowSampler> scaledSampler(const QTransform &toDevice, const QRectF &target, const QImage &picture,
+                                        const QRectF &source, const QRect &laid, bool shrinking = false)
+{
+    const std::optional<QRect> part = sampledPart(picture, source);
+    if (!part)
+        return std::nullopt;
+    QTransform drawing = toDevice;
+    drawing.translate(target.x(), target.y());
+    drawing.scale(target.width() / source.width(), target.height() / source.height());
+    drawing.translate(-source.x(), -source.y());
+    const QTransform sampling = (QTransform::fromTranslate(1.0 / 65536, 1.0 / 65536) * drawing).inverted();
+    if (sampling.type() > QTransform::TxScale || sampling.m12() != 0 || sampling.m21() != 0
+        || !(sampling.m11() > 0) || !(sampling.m22() > 0) || !(std::abs(sampling.dx()) < 1e4)
+        || !(std::abs(sampling.dy()) < 1e4) || !(sampling.m11() * sampling.m11() > 1.0 / 65536)
+        || !(sampling.m22() * sampling.m22() > 1.0 / 65536) || !(sampling.m22() * sampling.m22() < 1e4))
+        return std::nullopt;
+    const int step = int(sampling.m11() * fixedOne);
+    // Shrunk by more than half, the engine's path differs again where the picture is also enlarged eightfold down.
+    if (step <= 0 || (step > 2 * fixedOne && (!shrinking || !(sampling.m22() >= 1.0 / 8))))
+        return std::nullopt;
+    const double limit = double(std::numeric_limits<int>::max()) / 2;
+    const auto within = [limit](double v) { return std::abs(v * fixedOne) < limit; };
+    if (!within(sampling.m11() * (laid.left() + 0.5) + sampling.dx())
+        || !within(sampling.m11() * (laid.right() + 1) + sampling.dx())
+        || !within(sampling.m22() * (laid.top() + 0.5) + sampling.dy())
+        || !within(sampling.m22() * (laid.bottom() + 1) + sampling.dy()))
+        return std::nullopt;
+    return RowSampler{&picture, *part, sampling, step};
+}
+
+// The two picture rows the engine mixes for device row `y`, a span of it starting at column `from`.
+RowMix rowMixOf(const RowSampler &sampler, int y, int from)
+{
+    const QTransform &sampling = sampler.sampling;
+    const double cy = y + 0.5;
+    const int sampleRow = int((sampling.m22() * cy + sampling.m12() * (from + 0.5) + sampling.dy()) * fixedOne)
+        - fixedOne / 2;
+    int upper = sampleRow >> 16;
+    int lower = upper + 1;
+    if (upper < sampler.part.top())
+        upper = lower = sampler.part.top();
+    else if (upper >= sampler.part.bottom())
+        upper = lower = sampler.part.bottom();
+    return RowMix{reinterpret_cast<const quint32 *>(sampler.picture->constScanLine(upper)),
+                  reinterpret_cast<const quint32 *>(sampler.picture->constScanLine(lower)),
+                  quint32((sampleRow & 0xffff) >> 8)};
+}
+
+// One pixel mixed from four picture pixels with weights in 256ths, down the columns first, then across.
+inline quint32 mixFour(const RowMix &rows, int left, int right, quint32 across)
+{
+    quint32 rb[2];
+    quint32 ag[2];
+    mixColumn(rows, left, rb[0], ag[0]);
+    mixColumn(rows, right, rb[1], ag[1]);
+    return mixPixel(rb, ag, int(across << 8));
+}
+
+// One pixel of a picture shrunk by more than half as the engine's fast middle mixes it: the four pixels round the
+// sample at once, with weights in sixteenths of each way rounded from the 256ths, and the sum cut to 8 bits.
+inline quint32 mixFourCoarse(const RowMix &rows, int left, quint32 across)
+{
+    const quint32 dx = (across + 8) >> 4;
+    const quint32 dy = (rows.below + 8) >> 4;
+    const quint32 weights[4] = {(16 - dx) * (16 - dy), dx * (16 - dy), (16 - dx) * dy, dx * dy};
+    const quint32 pixels[4] = {rows.upper[left], rows.upper[left + 1], rows.lower[left], rows.lower[left + 1]};
+    quint32 rb = 0;
+    quint32 ag = 0;
+    for (int k = 0; k < 4; ++k) {
+        rb += (pixels[k] & 0xff00ff) * weights[k];
+        ag += ((pixels[k] >> 8) & 0xff00ff) * weights[k];
+    }
+    return ((rb >> 8) & 0xff00ff) | (ag & 0xff00ff00);
+}
+
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+
+// A weight in both 16-bit halves of each pixel's lane.
+__attribute__((target("avx2"))) inline __m256i both(__m256i weight)
+{
+    return _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+}
+
+// mixFourCoarse for eight neighbouring pixels at once, from `sample` on by `step` a pixel; returns how many it wrote.
+__attribute__((target("avx2"))) int mixFourCoarseAvx2(const RowMix &rows, int sample, int step, int count,
+                                                      quint32 *out)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i highBytes = _mm256_set1_epi32(int(0xff00ff00));
+    const __m256i sixteen = _mm256_set1_epi32(16);
+    const __m256i eight = _mm256_set1_epi32(8);
+    const __m256i byte = _mm256_set1_epi32(0xff);
+    const __m256i dy = _mm256_set1_epi32(int((rows.below + 8) >> 4));
+    const __m256i idy = _mm256_sub_epi32(sixteen, dy);
+    const auto *upper = reinterpret_cast<const int *>(rows.upper);
+    const auto *lower = reinterpret_cast<const int *>(rows.lower);
+    __m256i samples = _mm256_add_epi32(_mm256_set1_epi32(sample),
+                                       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                          _mm256_set1_epi32(step)));
+    const __m256i eightSteps = _mm256_set1_epi32(8 * step);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i at = _mm256_srli_epi32(samples, 16);
+        const __m256i dx = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(samples, 8), byte), eight), 4);
+        const __m256i idx = _mm256_sub_epi32(sixteen, dx);
+        const __m256i weights[4] = {both(_mm256_mullo_epi16(idx, idy)), both(_mm256_mullo_epi16(dx, idy)),
+                                    both(_mm256_mullo_epi16(idx, dy)), both(_mm256_mullo_epi16(dx, dy))};
+        const __m256i pixels[4] = {_mm256_i32gather_epi32(upper, at, 4), _mm256_i32gather_epi32(upper + 1, at, 4),
+                                   _mm256_i32gather_epi32(lower, at, 4), _mm256_i32gather_epi32(lower + 1, at, 4)};
+        __m256i rb = _mm256_setzero_si256();
+        __m256i ag = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k) {
+            rb = _mm256_add_epi16(rb, _mm256_mullo_epi16(_mm256_and_si256(pixels[k], evenBytes), weights[k]));
+            ag = _mm256_add_epi16(ag, _mm256_mullo_epi16(_mm256_srli_epi16(pixels[k], 8), weights[k]));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
+                            _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ag, highBytes)));
+        samples = _mm256_add_epi32(samples, eightSteps);
+    }
+    return i;
+}
+
+#endif
+
+// A run of a picture shrunk by more than half as the engine fetches it: the pixels sampling left of the part or at
+// or past its last column from the edge column alone; then, while a sample and its right neighbour lie inside, eight
+// at a time through the coarse mix and the few left over through the fine one; the rest with its columns kept
+// within the part.
+void sampleShrunkRun(const RowSampler &sampler, const RowMix &rows, int sample, int length, quint32 *out)
+{
+    const int step = sampler.step;
+    const int left = sampler.part.left();
+    const int right = sampler.part.right();
+    int i = 0;
+    for (; i < length; ++i) {
+        const int at = sample >> 16;
+        if (at >= left && at < right)
+            break;
+        const int edge = at < left ? left : right;
+        out[i] = mixFour(rows, edge, edge, 0);
+        sample += step;
+    }
+    int bounded = length;
+    if (i < length)
+        bounded = int(std::min<qint64>(length, i + (qint64(right) * fixedOne - sample) / step));
+    int coarse = 0;
+    const int groups = std::max(0, (bounded - i) / 8 * 8);
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+    if (groups > 0 && hasAvx2())
+        coarse = mixFourCoarseAvx2(rows, sample, step, groups, out + i);
+#endif
+    for (; coarse < groups; ++coarse)
+        out[i + coarse] = mixFourCoarse(rows, (sample + coarse * step) >> 16, quint32(((sample + coarse * step) & 0xffff) >> 8));
+    i += groups;
+    sample += groups * step;
+    for (; i < bounded; ++i, sample += step)
+        out[i] = mixFour(rows, sample >> 16, (sample >> 16) + 1, quint32((sample & 0xffff) >> 8));
+    for (; i < length; ++i, sample += step) {
+        int at = sample >> 16;
+        int next = at + 1;
+        if (at < left)
+            at = next = left;
+        else if (at >= right)
+            at = next = right;
+        out[i] = mixFour(rows, at, next, quint32((sample & 0xffff) >> 8));
+    }
+}
+
+// Fetches `length` (at most fetchChunk) pixels of device row `y` from column `x` on, as the engine fetches a run
+// starting there, into `out`.
+void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out)
+{
+    // Room for a run's mixed columns (two past its last sample, as the engine keeps) and eight more for the loops.
+    const QTransform &sampling = sampler.sampling;
+    const double cx = x + 0.5;
+    const int sample = int((sampling.m21() * (y + 0.5) + sampling.m11() * cx + sampling.dx()) * fixedOne)
+        - fixedOne / 2;
+    if (sampler.step > 2 * fixedOne) {
+        sampleShrunkRun(sampler, rows, sample, length, out);
+        return;
+    }
+    thread_local std::vector<quint32> blueRed;
+    thread_local std::vector<quint32> alphaGreen;
+    const std::size_t room = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 16);
+    if (blueRed.size() < room) {
+        blueRed.resize(room);
+        alphaGreen.resize(room);
+    }
+    const int first = sample >> 16;
+    const int count = int((qint64(length) * sampler.step + fixedOne - 1) / fixedOne) + 2;
+    mixColumns(rows, first, count, sampler.part.left(), sampler.part.right(), blueRed.data(), alphaGreen.data());
+    const int fromFirst = sample - first * fixedOne;
+    int i = 0;
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+    if (hasAvx2())
+        i = mixPixelsAvx2(blueRed.data(), alphaGreen.data(), fromFirst, sampler.step, length, out);
+#endif
+    for (; i < length; ++i)
+        out[i] = mixPixel(blueRed.data(), alphaGreen.data(), fromFirst + i * sampler.step);
+}
+
 // Draws `source` of `picture` scaled smoothly into `target` through the painter as its drawImage does, straight
 // into its picture: copied where the picture is opaque (which must then cover the clip), laid over what is there
 // otherwise. False, with nothing drawn, where the engine would take another path.
@@ -292,8 +506,7 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
         || target.size() == source.size())
         return false;
     const std::optional<Canvas> canvas = canvasOf(painter);
-    const std::optional<QRect> part = sampledPart(picture, source);
-    if (!canvas || !part)
+    if (!canvas)
         return false;
     const QRect *const clip = &canvas->clip;
     const QTransform toDevice = painter.deviceTransform();
@@ -312,84 +525,28 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
         laid = *clip & *inside;
     }
     if (laid->isEmpty())
-        return true;
-
-    // The matrix the engine samples with: the drawing's inverse, nudged by a 65536th of a pixel.
-    QTransform drawing = toDevice;
-    drawing.translate(target.x(), target.y());
-    drawing.scale(target.width() / source.width(), target.height() / source.height());
-    drawing.translate(-source.x(), -source.y());
-    const QTransform sampling = (QTransform::fromTranslate(1.0 / 65536, 1.0 / 65536) * drawing).inverted();
-    // Its simple scaling path: no turn, no flip, at most halving, and positions well within 16.16.
-    if (sampling.type() > QTransform::TxScale || sampling.m12() != 0 || sampling.m21() != 0
-        || !(sampling.m11() > 0) || !(sampling.m22() > 0) || !(std::abs(sampling.dx()) < 1e4)
-        || !(std::abs(sampling.dy()) < 1e4) || !(sampling.m11() * sampling.m11() > 1.0 / 65536)
-        || !(sampling.m22() * sampling.m22() > 1.0 / 65536) || !(sampling.m22() * sampling.m22() < 1e4))
-        return false;
-    const int step = int(sampling.m11() * fixedOne);
-    if (step <= 0 || step > 2 * fixedOne)
-        return false;
-    const double limit = double(std::numeric_limits<int>::max()) / 2;
-    const auto within = [limit](double v) { return std::abs(v * fixedOne) < limit; };
-    if (!within(sampling.m11() * (laid->left() + 0.5) + sampling.dx())
-        || !within(sampling.m11() * (laid->right() + 1) + sampling.dx())
-        || !within(sampling.m22() * (laid->top() + 0.5) + sampling.dy())
-        || !within(sampling.m22() * (laid->bottom() + 1) + sampling.dy()))
+        return sampledPart(picture, source).has_value();
+    const std::optional<RowSampler> sampler = scaledSampler(toDevice, target, picture, source, *laid);
+    if (!sampler)
         return false;
 
     QImage *const scene = canvas->picture;
     // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
     uchar *const bits = const_cast<uchar *>(scene->constBits());
     const qsizetype bytesPerLine = scene->bytesPerLine();
-    const int left = part->left();
-    const int right = part->right();
-    // Room for a chunk's mixed columns (two past its last sample, as the engine keeps) and eight more for the
-    // loops, and for a chunk of pixels to lay.
-    thread_local std::vector<quint32> blueRed;
-    thread_local std::vector<quint32> alphaGreen;
     thread_local std::vector<quint32> mixed;
-    const std::size_t room = std::size_t(qint64(fetchChunk) * step / fixedOne + 16);
-    if (blueRed.size() < room) {
-        blueRed.resize(room);
-        alphaGreen.resize(room);
-    }
     if (!opaque && mixed.size() < std::size_t(fetchChunk))
         mixed.resize(fetchChunk);
     for (int y = laid->top(); y <= laid->bottom(); ++y) {
-        const double cy = y + 0.5;
-        const int sampleRow = int((sampling.m22() * cy + sampling.m12() * (laid->left() + 0.5) + sampling.dy())
-                                  * fixedOne)
-            - fixedOne / 2;
-        int upper = sampleRow >> 16;
-        int lower = upper + 1;
-        if (upper < part->top())
-            upper = lower = part->top();
-        else if (upper >= part->bottom())
-            upper = lower = part->bottom();
-        const RowMix rows{reinterpret_cast<const quint32 *>(picture.constScanLine(upper)),
-                          reinterpret_cast<const quint32 *>(picture.constScanLine(lower)),
-                          quint32((sampleRow & 0xffff) >> 8)};
+        const RowMix rows = rowMixOf(*sampler, y, laid->left());
         auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
         for (int x = laid->left(); x <= laid->right(); x += fetchChunk) {
             const int length = std::min(fetchChunk, laid->right() + 1 - x);
-            const double cx = x + 0.5;
-            const int sample = int((sampling.m21() * cy + sampling.m11() * cx + sampling.dx()) * fixedOne)
-                - fixedOne / 2;
-            const int first = sample >> 16;
-            const int count = int((qint64(length) * step + fixedOne - 1) / fixedOne) + 2;
-            mixColumns(rows, first, count, left, right, blueRed.data(), alphaGreen.data());
-            const int fromFirst = sample - first * fixedOne;
             quint32 *out = opaque ? row + x : mixed.data();
-            int i = 0;
-#if defined(VELKOR_SCALED_ROWS_AVX2)
-            if (hasAvx2())
-                i = mixPixelsAvx2(blueRed.data(), alphaGreen.data(), fromFirst, step, length, out);
-#endif
-            for (; i < length; ++i)
-                out[i] = mixPixel(blueRed.data(), alphaGreen.data(), fromFirst + i * step);
+            sampleRun(*sampler, rows, y, x, length, out);
             if (opaque)
                 continue;
-            i = 0;
+            int i = 0;
 #if defined(VELKOR_SCALED_ROWS_AVX2)
             if (hasAvx2())
                 i = layRunAvx2(out, row + x, length);
@@ -403,6 +560,146 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
     return true;
 }
 
+// A premultiplied pixel at a painter's opacity as the raster engine fades it: each channel times `alpha` (0..255),
+// over 255 rounded as the engine rounds.
+inline quint32 faded(quint32 pixel, quint32 alpha)
+{
+    quint32 t = (pixel & 0xff00ff) * alpha;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 x = ((pixel >> 8) & 0xff00ff) * alpha;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// Two premultiplied pixels added as the plus mode adds them: each channel's sum, at most 255.
+inline quint32 added(quint32 a, quint32 b)
+{
+    quint32 sum = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        sum |= std::min<quint32>(((a >> shift) & 0xff) + ((b >> shift) & 0xff), 255) << shift;
+    return sum;
+}
+
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+
+// faded for a run of pixels, eight at a time, written over `out` or added to it; returns how many it took.
+__attribute__((target("avx2"))) int fadeRunAvx2(const quint32 *pixels, quint32 *out, int count, quint32 alpha,
+                                                bool add)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i weight = _mm256_set1_epi16(short(alpha));
+    const __m256i half = _mm256_set1_epi16(0x80);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
+        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(pixel, evenBytes), weight);
+        __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(pixel, 8), weight);
+        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
+        odd = _mm256_andnot_si256(evenBytes,
+                                  _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
+        __m256i result = _mm256_or_si256(even, odd);
+        auto *at = reinterpret_cast<__m256i *>(out + i);
+        if (add)
+            result = _mm256_adds_epu8(result, _mm256_loadu_si256(at));
+        _mm256_storeu_si256(at, result);
+    }
+    return i;
+}
+
+#endif
+
+// Fades `count` pixels by `alpha` into `out`, over what is there or added to it.
+void fadeRun(const quint32 *pixels, quint32 *out, int count, quint32 alpha, bool add)
+{
+    int i = 0;
+#if defined(VELKOR_SCALED_ROWS_AVX2)
+    if (hasAvx2())
+        i = fadeRunAvx2(pixels, out, count, alpha, add);
+#endif
+    for (; i < count; ++i)
+        out[i] = add ? added(faded(pixels[i], alpha), out[i]) : faded(pixels[i], alpha);
+}
+
+// How one frame of a cross-fade reaches the layer: the layer pixels it draws, and either a shift of whole pixels
+// from the picture (a frame of the picture's own size) or the engine's smooth scaling.
+struct FrameRows {
+    const QImage *picture = nullptr;
+    QRect pixels;
+    QPoint fromLayer; // added to a layer pixel, the picture pixel it copies
+    std::optional<RowSampler> sampler;
+    quint32 alpha = 255;
+};
+
+std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
+{
+    const QImage &picture = *frame.picture;
+    QRectF target = frame.target;
+    QRectF source = frame.source;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || !(source.x() >= 0) || !(source.y() >= 0)
+        || !(source.width() > 0) || !(source.height() > 0) || !(target.width() > 0) || !(target.height() > 0)
+        || frame.transform.type() > QTransform::TxScale)
+        return std::nullopt;
+    cutToPicture(target, source, picture);
+    FrameRows rows;
+    rows.picture = &picture;
+    // The engine takes the painter's opacity in 256ths and each solid span's full coverage of 255 times that.
+    const int opacity = int(std::clamp(frame.opacity, 0.0, 1.0) * 256);
+    rows.alpha = quint32((255 * opacity) >> 8);
+    const QRectF onLayer = frame.transform.mapRect(target);
+    if (target.size() == source.size()) {
+        // Copied pixel for pixel: only from whole pixels to whole pixels.
+        const QPointF corner = onLayer.topLeft();
+        if (frame.transform.type() > QTransform::TxTranslate || corner != corner.toPoint()
+            || source.topLeft() != source.topLeft().toPoint() || source.size() != source.size().toSize())
+            return std::nullopt;
+        rows.pixels = QRect(corner.toPoint(), source.size().toSize()) & area;
+        rows.fromLayer = source.topLeft().toPoint() - corner.toPoint();
+        return rows;
+    }
+    const std::optional<QRect> inside = pixelsInside(onLayer);
+    if (!inside)
+        return std::nullopt;
+    rows.pixels = *inside & area;
+    if (rows.pixels.isEmpty())
+        return sampledPart(picture, source) ? std::optional(rows) : std::nullopt;
+    rows.sampler = scaledSampler(frame.transform, target, picture, source, rows.pixels, true);
+    if (!rows.sampler)
+        return std::nullopt;
+    return rows;
+}
+
+// Fades the pixels `frame` draws on layer row `y` into it, from its run's start; only columns `from`..`to` of the
+// run are written (added to the row where `add`).
+void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row, bool add)
+{
+    const QRect &pixels = frame.pixels;
+    if (y < pixels.top() || y > pixels.bottom() || pixels.isEmpty())
+        return;
+    from = std::max(from, pixels.left());
+    to = std::min(to, pixels.right());
+    if (from > to)
+        return;
+    if (!frame.sampler) {
+        const auto *picture = reinterpret_cast<const quint32 *>(frame.picture->constScanLine(y + frame.fromLayer.y()));
+        fadeRun(picture + from + frame.fromLayer.x(), row + from, to + 1 - from, frame.alpha, add);
+        return;
+    }
+    thread_local std::vector<quint32> fetched;
+    if (fetched.size() < std::size_t(fetchChunk))
+        fetched.resize(fetchChunk);
+    const RowMix rows = rowMixOf(*frame.sampler, y, pixels.left());
+    // The engine fetches a run in chunks each started afresh from the run's first pixel on.
+    for (int x = pixels.left(); x <= to; x += fetchChunk) {
+        const int length = std::min(fetchChunk, pixels.right() + 1 - x);
+        if (x + length <= from)
+            continue;
+        sampleRun(*frame.sampler, rows, y, x, length, fetched.data());
+        const int first = std::max(from, x);
+        const int last = std::min(to, x + length - 1);
+        fadeRun(fetched.data() + (first - x), row + first, last + 1 - first, frame.alpha, add);
+    }
+}
+
 } // namespace
 
 bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
@@ -413,6 +710,28 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
 bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
 {
     return picture.format() == QImage::Format_ARGB32_Premultiplied && drawScaledRows(painter, target, picture, source);
+}
+
+bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const FadedFrame &first,
+                   const FadedFrame &second)
+{
+    if (layer.format() != QImage::Format_ARGB32_Premultiplied || area.isEmpty() || !layer.rect().contains(area)
+        || !(added.isEmpty() || area.contains(added)) || first.picture == nullptr || second.picture == nullptr)
+        return false;
+    const std::optional<FrameRows> firstRows = frameRows(first, area);
+    const std::optional<FrameRows> secondRows = added.isEmpty() ? FrameRows() : frameRows(second, area);
+    if (!firstRows || !secondRows)
+        return false;
+    uchar *const bits = layer.bits();
+    const qsizetype bytesPerLine = layer.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
+        std::fill(row + area.left(), row + area.right() + 1, 0u);
+        fadeFrameRow(*firstRows, y, area.left(), area.right(), row, false);
+        if (y >= added.top() && y <= added.bottom())
+            fadeFrameRow(*secondRows, y, added.left(), added.right(), row, true);
+    }
+    return true;
 }
 
 } // namespace velkor

@@ -8,9 +8,13 @@
 //
 //     if (!drawScaledOpaqueRows(p, target, picture, source))
 //         p.drawImage(target, picture, source);
+//
+// A walker's two frames cross-faded into a layer are faded and added the same way, row by row, instead of drawn,
+// cleared and added in passes of their own.
 
 #include <QImage>
 #include <QRectF>
+#include <QTransform>
 
 class QPainter;
 
@@ -29,5 +33,24 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
 // tell), and within the clip. Returns false and draws nothing under the conditions above, with antialiasing on, or
 // for a picture of another format.
 bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source);
+
+// One frame of a cross-fade: `source` of `picture` drawn smoothly, without antialiasing, into `target` through
+// `transform` onto the layer, at `opacity`.
+struct FadedFrame {
+    const QImage *picture = nullptr;
+    QRectF target;
+    QRectF source;
+    QTransform transform;
+    double opacity = 1;
+};
+
+// Clears `area` of the premultiplied `layer` and draws `first` within it, then adds `second` within `added` (inside
+// `area`) as the plus mode adds it: the bytes of drawing `first` on the cleared area through a painter clipped to it,
+// `second` the same way on a picture of its own, and adding that picture's `added` pixels to the layer, without the
+// passes over the layer between. Each frame is one of the picture's own size at whole pixels, or one the raster
+// engine scales on its simple path; returns false and draws nothing otherwise (another format, a turn or flip, more
+// than halving, an edge too near a pixel's centre).
+bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const FadedFrame &first,
+                   const FadedFrame &second);
 
 } // namespace velkor

@@ -287,6 +287,16 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
 
 void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
 {
+    if (layer.width() <= plan.area.right() || layer.height() <= plan.area.bottom()) {
+        layer = QImage(std::max(layer.width(), plan.area.right() + 1), std::max(layer.height(), plan.area.bottom() + 1),
+                       QImage::Format_ARGB32_Premultiplied);
+    }
+    // Both frames faded and added row by row straight into the layer, where the raster engine's arithmetic gives
+    // its pixels.
+    if (crossFadeRows(layer, plan.area, plan.added,
+                      {plan.sheet, plan.currentTarget, plan.currentCell, plan.toScratch, 1 - plan.blend},
+                      {plan.sheet, plan.nextTarget, plan.nextCell, plan.nextToScratch, plan.blend}))
+        return;
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.
     drawFrame(layer, plan.area, plan.toScratch, *plan.sheet, plan.currentTarget, plan.currentCell, 1 - plan.blend);

@@ -246,6 +246,116 @@ TEST(ScaledOpaqueRows, aWidgetRenderedIntoAPictureLaysOnlyWhereItIsRendered)
 }
 
 // Where the bytes could differ from the painter's, nothing is drawn and the caller draws the picture itself.
+// The painter's way of cross-fading two frames into a layer: `area` cleared and the first frame drawn in it, the
+// second drawn the same way on a scratch of its own whose `added` pixels are then added to the layer.
+void paintersCrossFade(QImage &layer, QImage &scratch, const QRect &area, const QRect &added, const FadedFrame &first,
+                       const FadedFrame &second)
+{
+    const auto draw = [&](QImage &onto, const FadedFrame &frame) {
+        QPainter painter(&onto);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRect(area);
+        painter.setTransform(frame.transform);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(frame.opacity);
+        painter.drawImage(frame.target, *frame.picture, frame.source);
+    };
+    draw(layer, first);
+    draw(scratch, second);
+    QPainter onto(&layer);
+    onto.setCompositionMode(QPainter::CompositionMode_Plus);
+    onto.drawImage(added.topLeft(), scratch, added);
+}
+
+// Two frames of a sheet faded and added row by row: the first copied at whole pixels or scaled, the second scaled up
+// or down by half or more, at places a fraction of a pixel apart, under a shift or a scale, at opacities from nearly
+// nothing to whole, clipped to an area and added within part of it, over a layer that held other pixels: the bytes
+// of the painter's three passes, and taken straight on most rounds.
+TEST(CrossFadeRows, fadedAndAddedRowByRowIsThePaintersCrossFade)
+{
+    const QImage sheet = translucentPicture(QSize(512, 1024), 23);
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const QRectF cells[] = {QRectF(0, 0, 256, 512), QRectF(256, 0, 256, 512), QRectF(256, 512, 256, 512)};
+    const double opacities[] = {0.003, 0.25, 0.5, 0.6, 0.997, 1};
+    QImage stale(700, 700, QImage::Format_ARGB32_Premultiplied);
+    stale.fill(QColor(200, 40, 90, 180));
+    int straight = 0;
+    const int rounds = 90;
+    for (int round = 0; round < rounds; ++round) {
+        const double blend = opacities[round % std::size(opacities)];
+        const QRectF &firstCell = cells[round % 3];
+        const QRectF &secondCell = cells[(round + 1) % 3];
+        FadedFrame first{&sheet, QRectF(QPointF(0, 0), firstCell.size()), firstCell, {}, 1 - blend};
+        FadedFrame second{&sheet, {}, secondCell, {}, blend};
+        const double scale = round % 4 == 0 ? 0.5 + 0.5 * unit(random)
+            : round % 3 == 1              ? 0.15 + 0.35 * unit(random)
+                                          : 0.9 + 0.25 * unit(random);
+        second.target = QRectF(-8 + 20 * unit(random), -8 + 20 * unit(random), 256 * scale, 512 * scale);
+        if (round % 3 == 1) {
+            // Both scaled down, by more than half too, as a walker drawn smaller than its cell.
+            first.target = QRectF(3 * unit(random), 3 * unit(random), 256 * scale - unit(random), 512 * scale);
+            second.target.moveTopLeft(first.target.topLeft() + QPointF(unit(random), unit(random)));
+        }
+        if (round % 5 == 2)
+            first.transform = second.transform = QTransform::fromTranslate(-int(random() % 20), 17);
+        if (round % 5 == 4)
+            first.transform = second.transform = QTransform::fromScale(1.25, 1.25);
+        QRect area(0, 0, 300, 560);
+        if (round % 2 == 1)
+            area = QRect(int(random() % 40), int(random() % 80), 180 + int(random() % 80), 300 + int(random() % 200));
+        QRect added = area;
+        if (round % 3 == 2)
+            added = area.adjusted(int(random() % 30), int(random() % 30), -int(random() % 30), -int(random() % 30));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", blend " << blend << ", scale " << scale);
+        QImage expected = stale.copy();
+        QImage scratch = stale.copy();
+        paintersCrossFade(expected, scratch, area, added, first, second);
+        QImage layer = stale.copy();
+        if (crossFadeRows(layer, area, added, first, second)) {
+            ++straight;
+            ASSERT_EQ(differingPixels(layer, expected), 0);
+        } else {
+            ASSERT_EQ(layer, stale) << "nothing drawn where it declines";
+        }
+    }
+    EXPECT_GT(straight, rounds / 2);
+}
+
+// Where the painter's engine takes another path, the cross-fade declines and leaves the layer as it was.
+TEST(CrossFadeRows, declinesWhereTheEngineWouldDrawOtherwise)
+{
+    const QImage sheet = translucentPicture(QSize(512, 1024), 31);
+    const QImage unpremultiplied = sheet.convertToFormat(QImage::Format_ARGB32);
+    const QRectF cell(0, 0, 256, 512);
+    const FadedFrame scaled{&sheet, QRectF(0.3, 0.3, 240, 480), QRectF(256, 0, 256, 512), {}, 0.5};
+    struct Case {
+        const char *name;
+        FadedFrame first;
+        FadedFrame second = {};
+        QRect added = QRect(0, 0, 100, 100);
+    };
+    const Case cases[] = {
+        {"a sheet of another format", {&unpremultiplied, QRectF(0.3, 0.3, 240, 480), cell, {}, 0.5}, scaled},
+        {"copied from a fraction of a pixel", {&sheet, QRectF(0.5, 0, 256, 512), cell, {}, 0.5}, scaled},
+        {"shrunk across and enlarged eightfold down", {&sheet, QRectF(0.3, 0.3, 100, 5000), cell, {}, 0.5}, scaled},
+        {"mirrored", {&sheet, QRectF(0.3, 0.3, 240, 480), cell, QTransform(-1, 0, 0, 1, 260, 0), 0.5}, scaled},
+        {"an edge on a pixel's centre", {&sheet, QRectF(0.5, 0.3, 240, 480), cell, {}, 0.5}, scaled},
+        {"added outside the area", {&sheet, QRectF(0.3, 0.3, 240, 480), cell, {}, 0.5}, scaled, QRect(250, 0, 100, 100)},
+    };
+    QImage stale(300, 600, QImage::Format_ARGB32_Premultiplied);
+    stale.fill(QColor(20, 90, 200, 140));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage layer = stale.copy();
+        const FadedFrame &second = c.second.picture ? c.second : scaled;
+        EXPECT_FALSE(crossFadeRows(layer, QRect(0, 0, 300, 600), c.added, c.first, second));
+        EXPECT_EQ(layer, stale);
+    }
+}
+
 TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
 {
     const QImage picture = noisyPicture(QSize(300, 200), 9);
