@@ -1,6 +1,7 @@
 #include "targets/paper_target_painter.h"
 
 #include "platform/app_theme.h"
+#include "targets/pen_lines.h"
 #include "targets/target_materials.h"
 
 #include <QFont>
@@ -13,6 +14,9 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace velkor {
 
@@ -83,7 +87,8 @@ const std::array<GrainStroke, grainStrokeCount> &grainStrokes()
 }
 
 // Draws `draw` clipped to `clip`. A painter clipped to an arbitrary path is slow for many small strokes, so the
-// strokes go unclipped into a layer of the clip's device-pixel bounds, which the clip path then masks.
+// strokes go unclipped into a layer of the clip's device-pixel bounds, which the clip path then masks. `draw` is
+// given the mask too (alpha 0 where the clip leaves nothing of the layer), in the layer's pixels.
 template <typename Draw>
 void paintClippedLayer(QPainter &painter, const QPainterPath &clip, Draw &&draw)
 {
@@ -93,26 +98,27 @@ void paintClippedLayer(QPainter &painter, const QPainterPath &clip, Draw &&draw)
     const QRect pixels = QRectF(deviceBounds.topLeft() * dpr, deviceBounds.size() * dpr).toAlignedRect();
     if (pixels.isEmpty())
         return;
-    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter canvas(&layer);
-        canvas.setRenderHints(painter.renderHints());
+    const auto onLayer = [&](QPainter &canvas) {
         canvas.translate(-pixels.topLeft());
         canvas.scale(dpr, dpr);
         canvas.setWorldTransform(toDevice, true);
-        draw(canvas);
-    }
+    };
     // Keeps the layer only where the clip path covers it (antialiased at the edge).
     QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter canvas(&mask);
         canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.translate(-pixels.topLeft());
-        canvas.scale(dpr, dpr);
-        canvas.setWorldTransform(toDevice, true);
+        onLayer(canvas);
         canvas.fillPath(clip, Qt::black);
+    }
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter canvas(&layer);
+        canvas.setRenderHints(painter.renderHints());
+        onLayer(canvas);
+        draw(canvas, std::as_const(mask));
     }
     {
         QPainter canvas(&layer);
@@ -125,6 +131,43 @@ void paintClippedLayer(QPainter &painter, const QPainterPath &clip, Draw &&draw)
     painter.drawImage(QPointF(pixels.topLeft()) / dpr, layer);
     painter.restore();
 }
+
+// Where each row of a mask lets something through: from its first to its last pixel of alpha above 0 (left > right
+// where none does). A box whose rows are all closed over its width has nothing of it left by the mask.
+class OpenRows {
+public:
+    explicit OpenRows(const QImage &mask) : m_rows(std::size_t(mask.height()), {0, -1})
+    {
+        const int width = mask.width();
+        for (int y = 0; y < mask.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+            int left = 0;
+            while (left < width && qAlpha(row[left]) == 0)
+                ++left;
+            int right = width - 1;
+            while (right >= left && qAlpha(row[right]) == 0)
+                --right;
+            m_rows[std::size_t(y)] = {left, right};
+        }
+    }
+
+    bool openWithin(const QRectF &box) const
+    {
+        const int left = int(std::floor(box.left()));
+        const int right = int(std::ceil(box.right()));
+        const int top = std::max(int(std::floor(box.top())), 0);
+        const int bottom = std::min(int(std::ceil(box.bottom())), int(m_rows.size()) - 1);
+        for (int y = top; y <= bottom; ++y) {
+            const auto [from, to] = m_rows[std::size_t(y)];
+            if (from <= to && from <= right && to >= left)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<int, int>> m_rows;
+};
 
 // The cardboard's faint vertical lines, every 5a and 0.6a wide, from the top of the face to its bottom. There are
 // some ninety of them across the face; stroked one by one they cost far more than the whole rest of the target,
@@ -161,16 +204,29 @@ void paintCardboardLines(QPainter &painter, const QRectF &bounds, double a)
 
 void paintFaceGrain(QPainter &painter, const QPainterPath &outline, const QRectF &bounds, double a, bool cardboard)
 {
-    paintClippedLayer(painter, outline, [&](QPainter &canvas) {
-        const QPen white = pen(QColor::fromRgba(0x19FFFFFF), 0.65 * a);
-        const QPen brown = pen(QColor::fromRgba(0x16857150), 0.65 * a);
+    paintClippedLayer(painter, outline, [&](QPainter &canvas, const QImage &mask) {
+        const std::array<QPen, 2> pens{pen(QColor::fromRgba(0x16857150), 0.65 * a),
+                                       pen(QColor::fromRgba(0x19FFFFFF), 0.65 * a)};
+        // A stroke that touches only pixels the mask clears leaves nothing: it is not drawn. Strokes start
+        // anywhere in the outline's bounds, and the outline leaves out the bounds' corners.
+        const QTransform toLayer = canvas.worldTransform();
+        const bool leavesOut = toLayer.type() <= QTransform::TxScale;
+        const double reach =
+            penLineReach(pens[0], std::max(std::abs(toLayer.m11()), std::abs(toLayer.m22())));
+        const OpenRows open(mask);
         const auto &strokes = grainStrokes();
+        std::array<PenLine, grainStrokeCount> lines;
+        std::size_t drawn = 0;
         for (int i = 0; i < grainStrokeCount; ++i) {
             const GrainStroke &s = strokes[std::size_t(i)];
             const QPointF from(bounds.left() + s.u1 * bounds.width(), bounds.top() + s.u2 * bounds.height());
-            canvas.setPen(i % 2 ? white : brown);
-            canvas.drawLine(from, from + QPointF((1 + 2 * s.u3) * a, 0.3 * a));
+            const QLineF line(from, from + QPointF((1 + 2 * s.u3) * a, 0.3 * a));
+            if (leavesOut && !open.openWithin(penLineBox(toLayer, line, reach)))
+                continue;
+            // Brown and white by turns.
+            lines[drawn++] = PenLine{line, i % 2};
         }
+        drawLinesWithTwoPens(canvas, std::span(lines).first(drawn), pens);
         if (cardboard)
             paintCardboardLines(canvas, bounds, a);
     });

@@ -100,18 +100,22 @@ QImage blurredBlackShape(const QImage &shape, double sigma)
     QImage result(shape.size(), QImage::Format_ARGB32_Premultiplied);
     if (blurred.size() != packedSize || result.isNull())
         return {};
-    for (int y = 0; y < shape.height(); ++y) {
+    // The sizes are read once: a call in a loop's bound is made for every pixel and keeps the loop from being
+    // vectorised.
+    const int width = shape.width();
+    const int height = shape.height();
+    for (int y = 0; y < height; ++y) {
         quint32 *target = rowOf(result, y);
         for (int c = 0; c < 4; ++c) {
             const int from = start[std::size_t(c)];
             if (columns) {
                 const quint32 *source = pixelsOf(blurred, y);
-                const int end = std::min((c + 1) * strip, shape.width());
+                const int end = std::min((c + 1) * strip, width);
                 for (int x = c * strip; x < end; ++x)
                     target[x] = ((source[x - from] >> (8 * c)) & 0xFF) << 24;
             } else if (c == std::min(y / strip, 3)) {
                 const quint32 *source = pixelsOf(blurred, y - from);
-                for (int x = 0; x < shape.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     target[x] = ((source[x] >> (8 * c)) & 0xFF) << 24;
             }
         }
