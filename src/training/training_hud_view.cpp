@@ -210,13 +210,28 @@ void TrainingHud::setValues(TrainingHudValues values)
         return;
     const bool reshaped = values.compact != m_values.compact || values.availableHeight != m_values.availableHeight
                           || values.shots != m_values.shots;
+    const double elapsed = values.elapsed;
+    values.elapsed = m_values.elapsed;
+    const bool runTimeOnly = values == m_values;
+    values.elapsed = elapsed;
     m_values = std::move(values);
     if (reshaped) {
         relayout();
         update();
+    } else if (runTimeOnly) {
+        // Most frames of a run move the run time alone: only its line is repainted, and with it only that band of
+        // the scene beneath the translucent display.
+        update(runTimeBand());
     } else {
         update(QRect(0, 0, width(), m_dividerY >= 0 ? m_dividerY : height()));
     }
+}
+
+QRect TrainingHud::runTimeBand() const
+{
+    // From below the head line to the rows: the gap of a row above the run time's line and of a section below it
+    // hold its glyphs' shadows, which reach two pixels past the line.
+    return QRect(0, m_runTimeTop, width(), m_rowsTop - m_runTimeTop);
 }
 
 QString TrainingHud::modeText() const
@@ -272,7 +287,9 @@ void TrainingHud::relayout()
 {
     const Metrics metrics = metricsFor(m_values.compact);
     double y = metrics.inset;
-    y += lineHeight(hudFont(metrics.headSize, true)) + rowGap;
+    y += lineHeight(hudFont(metrics.headSize, true));
+    m_runTimeTop = static_cast<int>(y);
+    y += rowGap;
     y += lineHeight(hudFont(metrics.timeSize, true)) + sectionGap;
     m_rowsTop = static_cast<int>(y);
     const double rowHeight =

@@ -49,11 +49,14 @@ protected:
 private:
     void relayout();
     void watchWindow();
+    // The band of the display the run time's line takes, with its shadows, across the whole width.
+    QRect runTimeBand() const;
 
     TrainingHudValues m_values;
     QScrollArea *m_shotList;
     TrainingHudShotListView *m_shotRows;
     QPointer<QWidget> m_watchedWindow;
+    int m_runTimeTop = 0; // where the head line ends
     int m_rowsTop = 0;    // where the four rows start
     int m_dividerY = -1;  // the line above the list, when shown
     // Each shown text as shaped for the last paint: the frames of a run change the run time and little else.

@@ -10,7 +10,9 @@
 #include "support/widget_probe.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -241,6 +243,66 @@ TEST_F(TrainingHudTest, aDisplayShownOnShowsWhatANewDisplayShows)
         TrainingHud fresh(values);
         screenOf(QSize(1920, 1080), fresh);
         EXPECT_EQ(test::renderWidget(shown), test::renderWidget(fresh)) << step.name;
+    }
+}
+
+// The regions the display is asked to repaint.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget *watched) { watched->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// A frame that moves only the run time repaints the band of its line, neither the head above it nor the rows below
+// (nor the scene beneath them), and that band holds every pixel the new time changes: shorter and longer times, in
+// both layouts. Any other change still repaints all the figures.
+TEST_F(TrainingHudTest, aNewRunTimeRepaintsOnlyItsLineAndEveryPixelItChanges)
+{
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "wide");
+        TrainingHudValues values = running(3);
+        values.compact = compact;
+        auto *hud = new TrainingHud(values);
+        screenOf(QSize(1920, 1080), *hud);
+        hud->show(); // the screen may be shown already
+        test::settle();
+        PaintRegions repaints(hud);
+        for (const double elapsed : {9.99, 104.5, 1234.56, 0.0}) {
+            const QImage before = test::renderWidget(*hud);
+            repaints.painted = QRegion();
+            values.elapsed = elapsed;
+            hud->setValues(values);
+            test::settle();
+            const QRegion painted = repaints.painted; // rendering the display below paints it whole
+            const QRect band = painted.boundingRect();
+            const QImage after = test::renderWidget(*hud);
+            EXPECT_GT(band.top(), 8) << elapsed << ": the head is not repainted";
+            EXPECT_LT(band.bottom(), hud->height() / 2) << elapsed << ": the rows are not repainted";
+            int changed = 0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (after.pixel(x, y) == before.pixel(x, y))
+                        continue;
+                    ++changed;
+                    EXPECT_TRUE(painted.contains(QPoint(x, y))) << elapsed << ": (" << x << ", " << y << ")";
+                }
+            }
+            EXPECT_GT(changed, 0) << elapsed;
+        }
+        repaints.painted = QRegion();
+        values.accuracy = 100;
+        hud->setValues(values);
+        test::settle();
+        EXPECT_LE(repaints.painted.boundingRect().top(), 0) << "a new figure repaints the head to the rows";
+        delete hud;
     }
 }
 
