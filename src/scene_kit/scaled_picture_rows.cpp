@@ -221,12 +221,13 @@ void cutToPicture(QRectF &target, QRectF &source, const QImage &picture)
 
 // Where the raster engine lays the pixels of a rectangle drawn under a shift of whole pixels without
 // antialiasing: the pixels whose centres lie inside it. Nothing where an edge lies so near a centre that the
-// engine's own rounding could fall either way.
+// engine's own rounding could fall either way: it works its edges out in doubles and takes a centre on the right or
+// bottom edge as inside, so only a hair's breadth round a centre is in doubt.
 std::optional<QRect> pixelsInside(const QRectF &rect)
 {
     const double edges[4] = {rect.left() - 0.5, rect.top() - 0.5, rect.right() - 0.5, rect.bottom() - 0.5};
     for (const double edge : edges) {
-        if (std::abs(edge - std::round(edge)) < 1.0 / 64)
+        if (std::abs(edge - std::round(edge)) < 1e-6)
             return std::nullopt;
     }
     const int left = int(std::ceil(edges[0]));

@@ -324,6 +324,40 @@ TEST(CrossFadeRows, fadedAndAddedRowByRowIsThePaintersCrossFade)
     EXPECT_GT(straight, rounds / 2);
 }
 
+// The engine takes a pixel whose centre lies inside a frame's rectangle, however near the edge: an edge a hundredth or
+// a thousandth of a pixel off a centre on either side is drawn straight with the painter's pixels; one on a centre,
+// where the engine's rounding decides, is left to the painter.
+TEST(CrossFadeRows, edgesAHairFromPixelCentresAreDrawnStraight)
+{
+    const QImage sheet = translucentPicture(QSize(512, 1024), 37);
+    QImage stale(300, 560, QImage::Format_ARGB32_Premultiplied);
+    stale.fill(QColor(20, 90, 200, 140));
+    const QRect area(0, 0, 300, 560);
+    const FadedFrame first{&sheet, QRectF(0, 0, 256, 512), QRectF(0, 0, 256, 512), {}, 0.6};
+    const double offsets[] = {-0.01, -0.001, 0.001, 0.01};
+    for (int edge = 0; edge < 4; ++edge) {
+        for (const double offset : offsets) {
+            SCOPED_TRACE(testing::Message() << "edge " << edge << ", " << offset << " off a centre");
+            double sides[4] = {1.31, 2.77, 250.12, 503.64}; // left, top, right, bottom
+            sides[edge] = std::floor(sides[edge]) + 0.5 + offset;
+            const FadedFrame second{&sheet, QRectF(QPointF(sides[0], sides[1]), QPointF(sides[2], sides[3])),
+                                    QRectF(256, 0, 256, 512), QTransform::fromTranslate(3, 2), 0.4};
+            QImage expected = stale.copy();
+            QImage scratch = stale.copy();
+            paintersCrossFade(expected, scratch, area, area, first, second);
+            QImage layer = stale.copy();
+            ASSERT_TRUE(crossFadeRows(layer, area, area, first, second));
+            ASSERT_EQ(differingPixels(layer, expected), 0);
+        }
+        double sides[4] = {1.31, 2.77, 250.12, 503.64};
+        sides[edge] = std::floor(sides[edge]) + 0.5;
+        const FadedFrame onACentre{&sheet, QRectF(QPointF(sides[0], sides[1]), QPointF(sides[2], sides[3])),
+                                   QRectF(256, 0, 256, 512), {}, 0.4};
+        QImage layer = stale.copy();
+        EXPECT_FALSE(crossFadeRows(layer, area, area, first, onACentre)) << "edge " << edge << " on a centre";
+    }
+}
+
 // Where the painter's engine takes another path, the cross-fade declines and leaves the layer as it was.
 TEST(CrossFadeRows, declinesWhereTheEngineWouldDrawOtherwise)
 {
