@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace velkor {
 
@@ -80,6 +82,15 @@ std::optional<ShadowPlacement> shadowPlacement(const PatrolPose &pose, bool walk
     return ShadowPlacement{&shadow, QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn)};
 }
 
+// `rect` widened to the nearest multiples of 16 columns and 32 rows outside it.
+QRect onAreaGrid(const QRect &rect)
+{
+    constexpr int columns = 16, rows = 32;
+    const auto below = [](int at, int step) { return at >= 0 ? at / step * step : -((step - 1 - at) / step * step); };
+    return QRect(QPoint(below(rect.left(), columns), below(rect.top(), rows)),
+                 QPoint(below(rect.right(), columns) + columns - 1, below(rect.bottom(), rows) + rows - 1));
+}
+
 // The largest rectangle of texels with alpha 255, by the tallest opaque run above each texel of a row.
 QRect largestOpaqueRect(const QImage &picture)
 {
@@ -108,6 +119,35 @@ QRect largestOpaqueRect(const QImage &picture)
         }
     }
     return best;
+}
+
+// A cover pose at least this many pixels tall is marked band by band of its rows; a smaller one by its bounding
+// rectangle: every part costs the host region work that a small pose's bare corners do not pay for.
+constexpr double bandedHeight = 256;
+
+// The columns [left, right] of `picture` that hold a pixel of any alpha in its rows [top, bottom]; none when the rows
+// are clear.
+std::optional<std::pair<int, int>> drawnColumns(const QImage &picture, int top, int bottom)
+{
+    int left = picture.width(), right = -1;
+    for (int y = std::max(0, top); y <= std::min(bottom, picture.height() - 1); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < left; ++x) {
+            if (qAlpha(row[x]) != 0) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = picture.width() - 1; x > right; --x) {
+            if (qAlpha(row[x]) != 0) {
+                right = x;
+                break;
+            }
+        }
+    }
+    if (right < left)
+        return std::nullopt;
+    return std::pair(left, right);
 }
 
 // A cover picture leans about its foot and is mirrored about its centre line when flipped.
@@ -188,17 +228,18 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
     if (m_model.outcome() == QStringLiteral("reached_player"))
         return std::nullopt;
     std::vector<QRect> &rects = clearedAreaRects();
-    for (const PatrolPose &pose : m_model.poses(size)) {
-        const QRectF drawn = poseArea(size, pose);
-        if (!drawn.isEmpty())
-            rects.push_back(covering(drawn));
-    }
+    for (const PatrolPose &pose : m_model.poses(size))
+        addPoseAreas(rects, size, pose);
     for (const ShotMarker &marker : m_model.markers()) {
         if (const auto shown = ring(m_model.clock() - marker.at)) {
             const double reach = shown->radius + 1; // half the ring's pen
             rects.push_back(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))));
         }
     }
+    // The bands' edges fall on many rows, and the host's region of them would hold many rectangles, each a part
+    // the host clears, recolours and lays on its own: on a grid of 32 rows and 16 columns they share their edges.
+    for (QRect &rect : rects)
+        rect = onAreaGrid(rect);
     return unitedArea(size);
 }
 
@@ -281,6 +322,58 @@ QRectF PatrolWorldPainter::poseArea(QSizeF size, const PatrolPose &pose) const
     return drawn;
 }
 
+void PatrolWorldPainter::addPoseAreas(std::vector<QRect> &rects, QSizeF size, const PatrolPose &pose) const
+{
+    if (offScene(pose, size))
+        return;
+    const PatrolPoseLook look = patrolPoseLook(pose);
+    if (const auto shadow = shadowPlacement(pose, look.walker))
+        rects.push_back(covering(shadow->target));
+    if (look.walker) {
+        if (look.index >= 0 && look.index < m_model.pictures().walkerCount())
+            rects.push_back(covering(pose.rect));
+        return;
+    }
+    if (look.index < 0 || look.index >= m_model.pictures().coverCount())
+        return;
+    const QRectF &r = pose.rect;
+    const QTransform lean = leanOf(pose);
+    if (r.height() < bandedHeight) {
+        rects.push_back(covering(lean.mapRect(r)));
+        return;
+    }
+    // The levels the pose may be drawn from: the full size, and every level with at least as many rows as the pose
+    // has device pixels at the ratio of the last paint, or at 1 before it (a paint takes the smallest of them).
+    const std::vector<Level> &levels = prepared(look.index, look.trim).levels;
+    const double rows = r.height() * (paintedOnce() ? std::min(1.0, m_paintedRatio) : 1.0);
+    // Neighbouring bands of much the same width go as one rectangle: the host pays for every part.
+    QRect held;
+    for (int band = 0; band < reachBands; ++band) {
+        double left = qInf(), right = -qInf();
+        for (std::size_t k = 0; k < levels.size() && (k == 0 || levels[k].shown.height() >= rows); ++k) {
+            left = std::min(left, levels[k].reach[std::size_t(band)].left);
+            right = std::max(right, levels[k].reach[std::size_t(band)].right);
+        }
+        if (!(left < right))
+            continue;
+        const QRectF part(r.left() + left * r.width(), r.top() + band * r.height() / reachBands,
+                          (right - left) * r.width(), r.height() / reachBands);
+        const QRect marked = covering(lean.mapRect(part));
+        const QRect both = held | marked;
+        const qint64 heldArea = qint64(held.width()) * held.height();
+        const qint64 markedArea = qint64(marked.width()) * marked.height();
+        const qint64 added = qint64(both.width()) * both.height() - heldArea - markedArea;
+        if (held.isEmpty() || 8 * added <= std::min(heldArea, markedArea)) {
+            held = both;
+            continue;
+        }
+        rects.push_back(held);
+        held = marked;
+    }
+    if (!held.isEmpty())
+        rects.push_back(held);
+}
+
 void PatrolWorldPainter::drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose)
 {
     if (offScene(pose, size))
@@ -316,7 +409,7 @@ const PatrolWorldPainter::Level &PatrolWorldPainter::Prepared::level(double heig
     return levels[chosen];
 }
 
-const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, double trim)
+const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, double trim) const
 {
     if (const Prepared *made = preparedIfMade(index, trim))
         return *made;
@@ -355,6 +448,17 @@ const PatrolWorldPainter::Prepared &PatrolWorldPainter::prepared(int index, doub
         made.levels.push_back(std::move(half));
     }
     for (Level &level : made.levels) {
+        // What the level reaches, band by band of the drawn rows. A pixel's sample mixes the texels within a texel
+        // of it, so each band takes in a texel more all round: a pose's pixels between the band's rows lie inside
+        // the columns found.
+        const double rows = level.shown.height(), columns = level.shown.width();
+        for (int band = 0; columns > 0 && band < reachBands; ++band) {
+            const auto drawn = drawnColumns(level.picture, int(std::floor(band * rows / reachBands)) - 1,
+                                            int(std::ceil((band + 1) * rows / reachBands)) + 1);
+            if (drawn)
+                level.reach[std::size_t(band)] = {std::max(0.0, (drawn->first - 1) / columns),
+                                                  std::min(1.0, (drawn->second + 2) / columns)};
+        }
         // A transparent border keeps the filter from reading the far edge where the picture repeats.
         level.texture = MeshTexture(MeshTexture::padded(level.picture));
         level.shown.translate(1, 1);

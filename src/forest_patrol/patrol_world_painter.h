@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QRegion>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,10 @@ protected:
     virtual void drawPoses(QPainter &painter, QSizeF size);
     // Where drawPose draws `pose`: its picture or walker frames and its shadow; empty when it is culled.
     QRectF poseArea(QSizeF size, const PatrolPose &pose) const;
+    // The rectangles of layer pixels drawPose may draw for `pose`, added to `rects`: its shadow, and a tall cover
+    // picture band by band of its rows, each as wide as its pixels reach there (its bounding rectangle holds much
+    // open ground beside a trunk), else the rectangle poseArea gives for it.
+    void addPoseAreas(std::vector<QRect> &rects, QSizeF size, const PatrolPose &pose) const;
     // A pose's shadow, picture or walker frames are queued.
     void drawShadow(const PatrolPose &pose, bool walker);
     void drawPicture(QPainter &painter, const PatrolPose &pose, int index, double trim);
@@ -89,6 +94,8 @@ protected:
     QRegion unitedArea(QSizeF size) const;
 
 private:
+    // A cover picture's drawn rows are marked in this many bands on a tall pose (addPoseAreas).
+    static constexpr int reachBands = 8;
     // A cover picture cut to its opaque bounds (a trimmed one to their upper share, its lowest rows faded out); made
     // once per picture and trim, at full size and at halving sizes down to a few dozen rows, so that a far pose
     // samples a picture near its drawn size.
@@ -99,13 +106,22 @@ private:
         // Texture coordinates where the filter reads only opaque texels: the largest rectangle of them, a texel in
         // from its sides (a filtered sample mixes the texels within half a texel of it).
         QRectF core;
+        // The shown part's rows in reachBands bands of equal height from the top, each with the share of its
+        // columns [left, right) that a pose drawn from this level reaches there (0 its left edge, 1 its right);
+        // left > right where it draws nothing.
+        struct Reach {
+            double left = qInf();
+            double right = -qInf();
+        };
+        std::array<Reach, reachBands> reach;
     };
     struct Prepared {
         std::vector<Level> levels; // full size first
         // The smallest level that still has as many rows as `height` device pixels, else the full size.
         const Level &level(double height) const;
     };
-    const Prepared &prepared(int index, double trim);
+    // Made on first use, by a paint or an ask for the painted area (which needs only the picture's reach).
+    const Prepared &prepared(int index, double trim) const;
     // opaqueCore of a cover pose drawn from `picture` under `toDevice`.
     static QRect coreOnDevice(const QTransform &toDevice, const Level &picture, const PatrolPose &pose);
 
@@ -114,7 +130,7 @@ private:
 
     const PatrolModel &m_model;
     qreal m_paintedRatio = 0; // the device pixel ratio of the last paint; 0 before the first
-    QHash<QPair<qint64, int>, Prepared> m_prepared;
+    mutable QHash<QPair<qint64, int>, Prepared> m_prepared;
     QHash<qint64, MeshTexture> m_sheets; // the walker sheets, by their pictures' keys
     TexturedMeshBatch m_queued;
     // paintedArea's rectangles of this and the last ask and the region the last made, kept so that asking again

@@ -2,6 +2,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "forest_patrol/patrol_model.h"
 #include "forest_patrol/patrol_world_painter.h"
+#include "scene_kit/covering_rect.h"
 
 #include "forest_patrol/patrol_test_pictures.h"
 #include "support/differing_pixels.h"
@@ -393,6 +394,73 @@ TEST(PatrolWorldPainter, whatIsDrawnOpaqueIsWhatTheHitTestFinds)
         }
     EXPECT_GT(compared, 20000);
     EXPECT_GE(agreed, compared - compared / 200) << "drawn and hit disagree";
+}
+
+class AreaPainter : public PatrolWorldPainter {
+public:
+    using PatrolWorldPainter::PatrolWorldPainter;
+    using PatrolWorldPainter::addPoseAreas;
+    using PatrolWorldPainter::poseArea;
+};
+
+// A tall cover is marked band by band of its rows, each as wide as its picture reaches there, and a pose is drawn
+// from a smaller copy of its picture the fewer device pixels it has: every pixel it draws must lie inside its
+// marks, from whichever copy, at pixel ratios 1, 1.25 and 2, asked before any paint and after one. The trunks
+// below the crowns leave open ground beside them unmarked; a small far pose is marked whole.
+TEST(PatrolWorldPainter, aTallCoverIsMarkedBandByBandAroundAllItDraws)
+{
+    auto model = walkingModel(bundled(), 0);
+    struct Case {
+        const char *name;
+        int sprite;
+        QRectF rect;
+        double sway;
+        bool flip;
+        double leastShare; // of the pose's bounding rectangle that its marks take
+        double mostShare;
+    };
+    const Case cases[] = {
+        {"near pine", 0, QRectF(300.3, -400.6, 420.5, 1180.2), 0, false, 0.3, 0.8},
+        {"pine leaning left, mirrored", 0, QRectF(120.7, 60.2, 150.4, 420.9), -0.02, true, 0.3, 0.8},
+        {"birch larger than its picture", 1, QRectF(500.5, -900.5, 520.3, 1790.8), 0.01, false, 0.3, 0.8},
+        {"birch just tall enough", 1, QRectF(610.25, 150.5, 90.3, 257.7), 0.004, true, 0.3, 0.8},
+        {"shrub leaning right", 2, QRectF(40.4, 240.6, 400.2, 290.3), 0.03, false, 0.6, 0.95},
+        {"far birch", 1, QRectF(700.6, 200.4, 30.7, 100.1), -0.01, false, 0.9, 1},
+    };
+    for (const double ratio : {1.0, 1.25, 2.0}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at ratio " + std::to_string(ratio));
+            PatrolPose pose = coverPose(c.rect, c.sprite, c.flip);
+            pose.sway = c.sway;
+            AreaPainter fresh(*model);
+            std::vector<QRect> before;
+            fresh.addPoseAreas(before, sceneSize, pose);
+            AreaPainter painter(*model);
+            QImage canvas((sceneSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(ratio);
+            canvas.fill(Qt::transparent);
+            {
+                QPainter p(&canvas);
+                p.setClipRect(QRectF(QPointF(0, 0), sceneSize));
+                painter.drawPose(p, sceneSize, pose);
+                painter.drawQueued(p);
+            }
+            std::vector<QRect> after;
+            painter.addPoseAreas(after, sceneSize, pose);
+            EXPECT_EQ(before, after);
+            QRegion marked, onDevice;
+            for (const QRect &rect : after) {
+                marked |= rect;
+                onDevice |= QRectF(QRectF(rect).topLeft() * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+            }
+            EXPECT_EQ(test::pixelsDrawnOutside(canvas, onDevice), 0);
+            const QRegion bounding(covering(painter.poseArea(sceneSize, pose)));
+            EXPECT_TRUE(marked.subtracted(bounding).isEmpty());
+            const double share = double(test::coveredPixels(marked)) / double(test::coveredPixels(bounding));
+            EXPECT_GE(share, c.leastShare);
+            EXPECT_LE(share, c.mostShare);
+        }
+    }
 }
 
 // The host repaints and recolours the world's layer only where the painter says it draws: a pixel drawn outside
