@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QRegion>
 #include <QTransform>
 
 #include <algorithm>
@@ -140,15 +139,20 @@ void OutlinedPanel::paintKept(QPainter &painter, const QRect &rect, Key key)
     }
     if (!m_border.isNull()) {
         // A thin pen's arc may lay a pixel twice, which a picture laid once does not repeat to the last bit: the
-        // corners' border is drawn as it is, once through a clip of the four corners, which share no pixel.
-        QRegion corners;
-        for (const QPoint at : {QPoint(x, y), QPoint(x + w - corner, y), QPoint(x, y + h - corner),
-                                QPoint(x + w - corner, y + h - corner)})
-            corners += QRect(at, QSize(corner, corner));
-        painter.save();
-        painter.setClipRegion(corners, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        drawShape(painter, rect, key.radius, key.outlined, key.border, QColor());
-        painter.restore();
+        // corners' border is drawn as it is, each within its corner.
+        const QRect corners[] = {
+            QRect(x, y, corner, corner),
+            QRect(x + w - corner, y, corner, corner),
+            QRect(x, y + h - corner, corner, corner),
+            QRect(x + w - corner, y + h - corner, corner, corner),
+        };
+        const Qt::ClipOperation clipping = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+        for (const QRect &part : corners) {
+            painter.save();
+            painter.setClipRect(part, clipping);
+            drawShape(painter, rect, key.radius, key.outlined, key.border, QColor());
+            painter.restore();
+        }
     }
     // The inside: between the sides, and above and below that between the corners.
     fillInBands(painter, QRect(x + edge, y + corner, w - 2 * edge, h - 2 * corner), key.fill);
