@@ -458,19 +458,21 @@ void sampleShrunkRun(const RowSampler &sampler, const RowMix &rows, int sample, 
     }
 }
 
-// Fetches `length` (at most fetchChunk) pixels of device row `y` from column `x` on, as the engine fetches a run
-// starting there, into `out`.
-void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out)
+// Fetches `length` (at most fetchChunk) pixels of device row `y` from column `x` + `skip` on, as the engine fetches
+// a run starting at `x`, into `out`. A picture shrunk by more than half is fetched from the run's start (no skip),
+// its mixing depending on where a pixel lies in the run.
+void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out, int skip = 0)
 {
-    // Room for a run's mixed columns (two past its last sample, as the engine keeps) and eight more for the loops.
     const QTransform &sampling = sampler.sampling;
     const double cx = x + 0.5;
-    const int sample = int((sampling.m21() * (y + 0.5) + sampling.m11() * cx + sampling.dx()) * fixedOne)
-        - fixedOne / 2;
+    int sample = int((sampling.m21() * (y + 0.5) + sampling.m11() * cx + sampling.dx()) * fixedOne) - fixedOne / 2;
     if (sampler.step > 2 * fixedOne) {
         sampleShrunkRun(sampler, rows, sample, length, out);
         return;
     }
+    // Along a run the engine steps its position on from the first pixel.
+    sample += skip * sampler.step;
+    // Room for a run's mixed columns (two past its last sample, as the engine keeps) and eight more for the loops.
     thread_local std::vector<quint32> blueRed;
     thread_local std::vector<quint32> alphaGreen;
     const std::size_t room = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 16);
@@ -626,10 +628,27 @@ void fadeRun(const quint32 *pixels, quint32 *out, int count, quint32 alpha, bool
 struct FrameRows {
     const QImage *picture = nullptr;
     QRect pixels;
+    QRect reach; // the part of `pixels` the frame can leave anything but transparent in
     QPoint fromLayer; // added to a layer pixel, the picture pixel it copies
     std::optional<RowSampler> sampler;
     quint32 alpha = 255;
 };
+
+// The part of `pixels` a frame drawn from `source` into `target` can leave anything but transparent in: round its
+// figure, each pixel mixing the picture pixels either side of its sample, with room to spare; all of `pixels` where
+// the figure is not known.
+QRect reachOf(const FadedFrame &frame, const QRectF &target, const QRectF &source, const QRect &pixels)
+{
+    // A source between whole pixels samples the pixels it touches beyond it too.
+    if (frame.figure.isEmpty() || source != QRectF(source.toRect()))
+        return pixels;
+    const QRectF figure = QRectF(frame.figure).adjusted(-2, -2, 2, 2);
+    const double sx = target.width() / source.width();
+    const double sy = target.height() / source.height();
+    const QRectF onTarget(target.left() + (figure.left() - source.left()) * sx,
+                          target.top() + (figure.top() - source.top()) * sy, figure.width() * sx, figure.height() * sy);
+    return frame.transform.mapRect(onTarget).toAlignedRect().adjusted(-1, -1, 1, 1) & pixels;
+}
 
 std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
 {
@@ -655,12 +674,14 @@ std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
             return std::nullopt;
         rows.pixels = QRect(corner.toPoint(), source.size().toSize()) & area;
         rows.fromLayer = source.topLeft().toPoint() - corner.toPoint();
+        rows.reach = reachOf(frame, target, source, rows.pixels);
         return rows;
     }
     const std::optional<QRect> inside = pixelsInside(onLayer);
     if (!inside)
         return std::nullopt;
     rows.pixels = *inside & area;
+    rows.reach = reachOf(frame, target, source, rows.pixels);
     if (rows.pixels.isEmpty())
         return sampledPart(picture, source) ? std::optional(rows) : std::nullopt;
     rows.sampler = scaledSampler(frame.transform, target, picture, source, rows.pixels, true);
@@ -673,11 +694,12 @@ std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
 // run are written (added to the row where `add`).
 void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row, bool add)
 {
-    const QRect &pixels = frame.pixels;
-    if (y < pixels.top() || y > pixels.bottom() || pixels.isEmpty())
+    // Elsewhere the frame leaves the row as transparent as it was cleared: nothing to fade or add.
+    const QRect &reach = frame.reach;
+    if (y < reach.top() || y > reach.bottom() || reach.isEmpty())
         return;
-    from = std::max(from, pixels.left());
-    to = std::min(to, pixels.right());
+    from = std::max(from, reach.left());
+    to = std::min(to, reach.right());
     if (from > to)
         return;
     if (!frame.sampler) {
@@ -688,16 +710,23 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
     thread_local std::vector<quint32> fetched;
     if (fetched.size() < std::size_t(fetchChunk))
         fetched.resize(fetchChunk);
+    const QRect &pixels = frame.pixels;
     const RowMix rows = rowMixOf(*frame.sampler, y, pixels.left());
+    const bool shrunk = frame.sampler->step > 2 * fixedOne;
     // The engine fetches a run in chunks each started afresh from the run's first pixel on.
     for (int x = pixels.left(); x <= to; x += fetchChunk) {
-        const int length = std::min(fetchChunk, pixels.right() + 1 - x);
-        if (x + length <= from)
+        const int end = std::min(x + fetchChunk, pixels.right() + 1);
+        if (end <= from)
             continue;
-        sampleRun(*frame.sampler, rows, y, x, length, fetched.data());
         const int first = std::max(from, x);
-        const int last = std::min(to, x + length - 1);
-        fadeRun(fetched.data() + (first - x), row + first, last + 1 - first, frame.alpha, add);
+        const int last = std::min(to, end - 1);
+        if (shrunk) {
+            sampleRun(*frame.sampler, rows, y, x, end - x, fetched.data());
+            fadeRun(fetched.data() + (first - x), row + first, last + 1 - first, frame.alpha, add);
+        } else {
+            sampleRun(*frame.sampler, rows, y, x, last + 1 - first, fetched.data(), first - x);
+            fadeRun(fetched.data(), row + first, last + 1 - first, frame.alpha, add);
+        }
     }
 }
 

@@ -42,6 +42,9 @@ struct FadedFrame {
     QRectF source;
     QTransform transform;
     double opacity = 1;
+    // The pixels of `picture` within `source` that hold any alpha; empty: any of them. The rest is transparent, and
+    // the layer is left as cleared where only it is sampled.
+    QRect figure;
 };
 
 // Clears `area` of the premultiplied `layer` and draws `first` within it, then adds `second` within `added` (inside

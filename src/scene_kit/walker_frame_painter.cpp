@@ -227,6 +227,8 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
     plan.mirrorAxis = walker.mirrorAxis;
     plan.currentCell = cellOf(sheet.size(), walker.frame);
     plan.nextCell = cellOf(sheet.size(), walker.frame + 1);
+    plan.currentFigure = walker.currentFigure;
+    plan.nextFigure = walker.nextFigure;
 
     // One frame alone needs no layer: drawn at the walker's opacity it is what the layer would give.
     if (plan.blend <= 0 || plan.blend >= 1) {
@@ -294,8 +296,9 @@ void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
     // Both frames faded and added row by row straight into the layer, where the raster engine's arithmetic gives
     // its pixels.
     if (crossFadeRows(layer, plan.area, plan.added,
-                      {plan.sheet, plan.currentTarget, plan.currentCell, plan.toScratch, 1 - plan.blend},
-                      {plan.sheet, plan.nextTarget, plan.nextCell, plan.nextToScratch, plan.blend}))
+                      {plan.sheet, plan.currentTarget, plan.currentCell, plan.toScratch, 1 - plan.blend,
+                       plan.currentFigure},
+                      {plan.sheet, plan.nextTarget, plan.nextCell, plan.nextToScratch, plan.blend, plan.nextFigure}))
         return;
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.

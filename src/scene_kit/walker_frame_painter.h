@@ -84,6 +84,7 @@ private:
         QTransform toScratch;
         QTransform nextToScratch;
         QRectF currentTarget, nextTarget, currentCell, nextCell;
+        QRect currentFigure, nextFigure; // as WalkerFrames has them
         double blend = 0;
     };
     static Plan plan(QPainter &painter, const QImage &sheet, const WalkerFrames &walker);

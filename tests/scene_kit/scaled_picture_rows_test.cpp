@@ -271,11 +271,22 @@ void paintersCrossFade(QImage &layer, QImage &scratch, const QRect &area, const 
 
 // Two frames of a sheet faded and added row by row: the first copied at whole pixels or scaled, the second scaled up
 // or down by half or more, at places a fraction of a pixel apart, under a shift or a scale, at opacities from nearly
-// nothing to whole, clipped to an area and added within part of it, over a layer that held other pixels: the bytes
-// of the painter's three passes, and taken straight on most rounds.
+// nothing to whole, clipped to an area and added within part of it, over a layer that held other pixels, from cells
+// that are transparent but for a figure the frames are told of or not: the bytes of the painter's three passes, and
+// taken straight on most rounds.
 TEST(CrossFadeRows, fadedAndAddedRowByRowIsThePaintersCrossFade)
 {
-    const QImage sheet = translucentPicture(QSize(512, 1024), 23);
+    const QImage whole = translucentPicture(QSize(512, 1024), 23);
+    // The same cells transparent but for a figure in each, which the frames are told of.
+    QImage figured = whole;
+    const auto figureIn = [](const QRectF &cell) { return cell.toRect().adjusted(70, 90, -60, -100); };
+    for (int y = 0; y < figured.height(); ++y) {
+        for (int x = 0; x < figured.width(); ++x) {
+            const QRectF cell(x / 256 * 256, y / 512 * 512, 256, 512);
+            if (!figureIn(cell).contains(x, y))
+                figured.setPixel(x, y, 0);
+        }
+    }
     std::mt19937 random(29);
     std::uniform_real_distribution<double> unit(0, 1);
     const QRectF cells[] = {QRectF(0, 0, 256, 512), QRectF(256, 0, 256, 512), QRectF(256, 512, 256, 512)};
@@ -288,8 +299,13 @@ TEST(CrossFadeRows, fadedAndAddedRowByRowIsThePaintersCrossFade)
         const double blend = opacities[round % std::size(opacities)];
         const QRectF &firstCell = cells[round % 3];
         const QRectF &secondCell = cells[(round + 1) % 3];
+        const QImage &sheet = round % 2 == 0 ? figured : whole;
         FadedFrame first{&sheet, QRectF(QPointF(0, 0), firstCell.size()), firstCell, {}, 1 - blend};
         FadedFrame second{&sheet, {}, secondCell, {}, blend};
+        if (round % 2 == 0) {
+            first.figure = figureIn(firstCell);
+            second.figure = figureIn(secondCell);
+        }
         const double scale = round % 4 == 0 ? 0.5 + 0.5 * unit(random)
             : round % 3 == 1              ? 0.15 + 0.35 * unit(random)
                                           : 0.9 + 0.25 * unit(random);
