@@ -240,7 +240,7 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
     // the host clears, recolours and lays on its own: on a grid of 32 rows and 16 columns they share their edges.
     for (QRect &rect : rects)
         rect = onAreaGrid(rect);
-    return unitedArea(size);
+    return unitedAreaByRows(size);
 }
 
 std::optional<QRegion> PatrolWorldPainter::opaqueArea(QSizeF size) const
@@ -302,6 +302,68 @@ QRegion PatrolWorldPainter::unitedArea(QSizeF size) const
         m_unitedRects.swap(m_areaRects);
         m_unitedScene = scene;
     }
+    return m_united;
+}
+
+QRegion PatrolWorldPainter::unitedAreaByRows(QSizeF size) const
+{
+    const QRect scene = QRectF(QPointF(0, 0), size).toAlignedRect();
+    if (m_areaRects == m_unitedRects && scene == m_unitedScene)
+        return m_united;
+    // Kept between asks, so that a frame allocates only the region.
+    thread_local std::vector<QRect> keptShown, keptBanded;
+    thread_local std::vector<int> keptEdges;
+    thread_local std::vector<std::pair<int, int>> keptSpans, keptAbove;
+    std::vector<QRect> &shown = keptShown, &banded = keptBanded;
+    std::vector<int> &edges = keptEdges;
+    std::vector<std::pair<int, int>> &spans = keptSpans, &above = keptAbove;
+    shown.clear();
+    edges.clear();
+    for (const QRect &rect : m_areaRects) {
+        const QRect inside = rect & scene;
+        if (!inside.isEmpty()) {
+            shown.push_back(inside);
+            edges.push_back(inside.top());
+            edges.push_back(inside.bottom() + 1);
+        }
+    }
+    std::ranges::sort(edges);
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    banded.clear();
+    above.clear();
+    std::size_t aboveFirst = 0; // where the band above starts in `banded`
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e], end = edges[e + 1];
+        // The columns [left, right] the rectangles cover over the rows [top, end), joined where they meet.
+        spans.clear();
+        for (const QRect &rect : shown) {
+            if (rect.top() <= top && rect.bottom() + 1 >= end)
+                spans.emplace_back(rect.left(), rect.right());
+        }
+        std::ranges::sort(spans);
+        std::size_t joined = 0;
+        for (const auto &span : spans) {
+            if (joined > 0 && span.first <= spans[joined - 1].second + 1)
+                spans[joined - 1].second = std::max(spans[joined - 1].second, span.second);
+            else
+                spans[joined++] = span;
+        }
+        spans.resize(joined);
+        // A band with the columns of the band right above it lengthens that band, as a region holds it.
+        if (!spans.empty() && spans == above) {
+            for (std::size_t k = aboveFirst; k < banded.size(); ++k)
+                banded[k].setBottom(end - 1);
+            continue;
+        }
+        aboveFirst = banded.size();
+        for (const auto &[left, right] : spans)
+            banded.push_back(QRect(QPoint(left, top), QPoint(right, end - 1)));
+        above.swap(spans);
+    }
+    m_united = QRegion();
+    m_united.setRects(banded.data(), int(banded.size()));
+    m_unitedRects = m_areaRects;
+    m_unitedScene = scene;
     return m_united;
 }
 

@@ -125,6 +125,9 @@ private:
     // opaqueCore of a cover pose drawn from `picture` under `toDevice`.
     static QRect coreOnDevice(const QTransform &toDevice, const Level &picture, const PatrolPose &pose);
 
+    // unitedArea of rectangles whose edges share a few rows, in one sweep down those rows instead of region
+    // unions in pairs: the same region.
+    QRegion unitedAreaByRows(QSizeF size) const;
     // The made picture of a cover and trim; null when none is made yet.
     const Prepared *preparedIfMade(int index, double trim) const;
 

@@ -463,6 +463,39 @@ TEST(PatrolWorldPainter, aTallCoverIsMarkedBandByBandAroundAllItDraws)
     }
 }
 
+// The world's area is the union of its poses' marks, each widened to a grid of 16 columns and 32 rows, whichever
+// way the region of a forest of them is put together: no pixel more or less, frame after frame of a walk, asked
+// again for the same moment or first asked by a painter of its own.
+TEST(PatrolWorldPainter, itsAreaIsThePosesMarksOnTheGrid)
+{
+    const auto onGrid = [](const QRect &rect) {
+        const auto below = [](int at, int step) { return int(std::floor(double(at) / step)) * step; };
+        return QRect(QPoint(below(rect.left(), 16), below(rect.top(), 32)),
+                     QPoint(below(rect.right(), 16) + 15, below(rect.bottom(), 32) + 31));
+    };
+    for (const QSizeF size : {sceneSize, QSizeF(1920, 1080), QSizeF(1001, 563)}) {
+        auto model = walkingModel(bundled(), 0);
+        AreaPainter painter(*model);
+        for (int step = 0; step < 12 && !model->outcome(); ++step) {
+            SCOPED_TRACE(std::to_string(size.width()) + " wide, step " + std::to_string(step));
+            QRegion marks;
+            for (const PatrolPose &pose : model->poses(size)) {
+                std::vector<QRect> rects;
+                painter.addPoseAreas(rects, size, pose);
+                for (const QRect &rect : rects)
+                    marks |= onGrid(rect);
+            }
+            marks &= QRectF(QPointF(0, 0), size).toAlignedRect();
+            const QRegion area = painter.paintedArea(size).value();
+            EXPECT_TRUE((area ^ marks).isEmpty());
+            EXPECT_EQ(painter.paintedArea(size), area);
+            EXPECT_EQ(AreaPainter(*model).paintedArea(size), area);
+            for (int frame = 0; frame < 20; ++frame)
+                model->advance(sceneSize, 1.0 / 30);
+        }
+    }
+}
+
 // The host repaints and recolours the world's layer only where the painter says it draws: a pixel drawn outside
 // would stay stale on the projector. Checked at two sizes through a run of the bundled pictures, with leaning and
 // mirrored covers, walking opponents and the rings of a hit and a miss; under the red veil it is everywhere.
