@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -286,14 +287,28 @@ double TrainingHud::screenHeight() const
 void TrainingHud::relayout()
 {
     const Metrics metrics = metricsFor(m_values.compact);
+    Faces &faces = m_faces;
+    faces.head = hudFont(metrics.headSize, true);
+    faces.mode = hudFont(metrics.headSize, false);
+    faces.time = hudFont(metrics.timeSize, true);
+    faces.unit = hudFont(metrics.unitSize, false);
+    faces.label = hudFont(metrics.labelSize, false);
+    faces.value = hudFont(metrics.valueSize, true);
+    faces.headAscent = QFontMetricsF(faces.head).ascent();
+    faces.headLine = lineHeight(faces.head);
+    faces.timeAscent = QFontMetricsF(faces.time).ascent();
+    faces.timeLine = lineHeight(faces.time);
+    faces.valueAscent = QFontMetricsF(faces.value).ascent();
+    faces.valueDescent = QFontMetricsF(faces.value).descent();
+    faces.rowHeight = std::max(lineHeight(faces.label), lineHeight(faces.value));
+
     double y = metrics.inset;
-    y += lineHeight(hudFont(metrics.headSize, true));
+    y += faces.headLine;
     m_runTimeTop = static_cast<int>(y);
     y += rowGap;
-    y += lineHeight(hudFont(metrics.timeSize, true)) + sectionGap;
+    y += faces.timeLine + sectionGap;
     m_rowsTop = static_cast<int>(y);
-    const double rowHeight =
-        std::max(lineHeight(hudFont(metrics.labelSize, false)), lineHeight(hudFont(metrics.valueSize, true)));
+    const double rowHeight = faces.rowHeight;
     y += 4 * (rowHeight + rowGap) - rowGap;
 
     const bool listed = !m_values.shots.empty();
@@ -343,9 +358,10 @@ bool TrainingHud::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TrainingHud::paintEvent(QPaintEvent *)
+void TrainingHud::paintEvent(QPaintEvent *event)
 {
     const Metrics metrics = metricsFor(m_values.compact);
+    const Faces &faces = m_faces;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -354,48 +370,55 @@ void TrainingHud::paintEvent(QPaintEvent *)
 
     const double left = metrics.inset;
     const double right = width() - metrics.inset;
+    // A frame of the run repaints the run time's band alone: the lines outside what is repainted are left out. A
+    // line's glyphs and shadows stay within a few pixels of its box.
+    const QRect repainted = event->rect();
+    const auto shown = [&](double top, double height) {
+        constexpr double reach = 6;
+        return QRectF(0, top - reach, width(), height + 2 * reach).intersects(repainted);
+    };
 
     // "WYNIK" and the mode word.
-    const QFont head = hudFont(metrics.headSize, true);
-    const QFontMetricsF headMetrics(head);
-    double baseline = metrics.inset + headMetrics.ascent();
-    painter.setFont(head);
-    drawShadowed(painter, m_texts.head, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")),
-                 AppPalette::accent);
-    const QString mode = modeText();
-    painter.setFont(hudFont(metrics.headSize, false));
-    const double modeWidth = advanceOf(m_measures.mode, painter.font(), mode);
-    drawShadowed(painter, m_texts.mode, QPointF(right - modeWidth, baseline), mode, dimText);
+    double baseline = metrics.inset + faces.headAscent;
+    if (shown(metrics.inset, faces.headLine)) {
+        painter.setFont(faces.head);
+        drawShadowed(painter, m_texts.head, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")),
+                     AppPalette::accent);
+        const QString mode = modeText();
+        painter.setFont(faces.mode);
+        const double modeWidth = advanceOf(m_measures.mode, faces.mode, mode);
+        drawShadowed(painter, m_texts.mode, QPointF(right - modeWidth, baseline), mode, dimText);
+    }
 
     // The run time, large, with its unit smaller and dimmer on the same baseline.
-    const QFont time = hudFont(metrics.timeSize, true);
-    const QFontMetricsF timeMetrics(time);
-    baseline = metrics.inset + lineHeight(head) + rowGap + timeMetrics.ascent();
-    painter.setFont(time);
-    const QString elapsed = elapsedText();
-    drawShadowed(painter, m_texts.elapsed, QPointF(left, baseline), elapsed, AppPalette::text);
-    painter.setFont(hudFont(metrics.unitSize, false));
-    drawShadowed(painter, m_texts.unit, QPointF(left + advanceOf(m_measures.elapsed, time, elapsed), baseline),
-                 QStringLiteral(" s"), dimText);
+    baseline = metrics.inset + faces.headLine + rowGap + faces.timeAscent;
+    if (shown(metrics.inset + faces.headLine + rowGap, faces.timeLine)) {
+        painter.setFont(faces.time);
+        const QString elapsed = elapsedText();
+        drawShadowed(painter, m_texts.elapsed, QPointF(left, baseline), elapsed, AppPalette::text);
+        painter.setFont(faces.unit);
+        drawShadowed(painter, m_texts.unit,
+                     QPointF(left + advanceOf(m_measures.elapsed, faces.time, elapsed), baseline),
+                     QStringLiteral(" s"), dimText);
+    }
 
     // The four label/value rows: the value at the right, the label cut with an ellipsis before it.
-    const QFont label = hudFont(metrics.labelSize, false);
-    const QFont value = hudFont(metrics.valueSize, true);
-    const QFontMetricsF valueMetrics(value);
-    const double rowHeight = std::max(lineHeight(label), lineHeight(value));
+    const double rowHeight = faces.rowHeight;
     double top = m_rowsTop;
     std::size_t index = 0;
     for (const Row row : {Row::firstShot, Row::result, Row::lastSplit, Row::accuracy}) {
-        const double rowBaseline = top + (rowHeight + valueMetrics.ascent() - valueMetrics.descent()) / 2;
-        const QString shownValue = rowValue(row);
-        const double valueWidth = advanceOf(m_measures.values[index], value, shownValue);
-        painter.setFont(value);
-        drawShadowed(painter, m_texts.values[index], QPointF(right - valueWidth, rowBaseline), shownValue,
-                     AppPalette::text);
-        const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
-        painter.setFont(label);
-        drawShadowed(painter, m_texts.labels[index], QPointF(left, rowBaseline),
-                     cutTo(m_measures.labels[index], label, rowLabel(row), labelRoom), dimText);
+        if (shown(top, rowHeight)) {
+            const double rowBaseline = top + (rowHeight + faces.valueAscent - faces.valueDescent) / 2;
+            const QString shownValue = rowValue(row);
+            const double valueWidth = advanceOf(m_measures.values[index], faces.value, shownValue);
+            painter.setFont(faces.value);
+            drawShadowed(painter, m_texts.values[index], QPointF(right - valueWidth, rowBaseline), shownValue,
+                         AppPalette::text);
+            const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
+            painter.setFont(faces.label);
+            drawShadowed(painter, m_texts.labels[index], QPointF(left, rowBaseline),
+                         cutTo(m_measures.labels[index], faces.label, rowLabel(row), labelRoom), dimText);
+        }
         top += rowHeight + rowGap;
         ++index;
     }

@@ -9,6 +9,7 @@
 #include "platform/outlined_panel.h"
 #include "training/training_hud_texts.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -56,6 +57,23 @@ private:
     QScrollArea *m_shotList;
     TrainingHudShotListView *m_shotRows;
     QPointer<QWidget> m_watchedWindow;
+    // The fonts of the layout shown and what they measure, set at each layout rather than on every frame.
+    struct Faces {
+        QFont head;
+        QFont mode;
+        QFont time;
+        QFont unit;
+        QFont label;
+        QFont value;
+        double headAscent = 0;
+        double headLine = 0;
+        double timeAscent = 0;
+        double timeLine = 0;
+        double valueAscent = 0;
+        double valueDescent = 0;
+        double rowHeight = 0;
+    };
+    Faces m_faces;
     int m_runTimeTop = 0; // where the head line ends
     int m_rowsTop = 0;    // where the four rows start
     int m_dividerY = -1;  // the line above the list, when shown

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -262,8 +264,9 @@ protected:
 };
 
 // A frame that moves only the run time repaints the band of its line, neither the head above it nor the rows below
-// (nor the scene beneath them), and that band holds every pixel the new time changes: shorter and longer times, in
-// both layouts. Any other change still repaints all the figures.
+// (nor the scene beneath them), that band holds every pixel the new time changes, and the window then shows what a
+// repaint of all of it shows: shorter and longer times, in both layouts. Any other change still repaints all the
+// figures.
 TEST_F(TrainingHudTest, aNewRunTimeRepaintsOnlyItsLineAndEveryPixelItChanges)
 {
     for (const bool compact : {false, true}) {
@@ -284,6 +287,11 @@ TEST_F(TrainingHudTest, aNewRunTimeRepaintsOnlyItsLineAndEveryPixelItChanges)
             const QRegion painted = repaints.painted; // rendering the display below paints it whole
             const QRect band = painted.boundingRect();
             const QImage after = test::renderWidget(*hud);
+            // What the window shows after the partial repaint is what a repaint of the whole window shows.
+            const auto shownNow = [this] { return m_screen.screen()->grabWindow(m_screen.winId()).toImage(); };
+            const QImage repaintedPart = shownNow();
+            m_screen.repaint();
+            EXPECT_EQ(repaintedPart, shownNow()) << elapsed;
             EXPECT_GT(band.top(), 8) << elapsed << ": the head is not repainted";
             EXPECT_LT(band.bottom(), hud->height() / 2) << elapsed << ": the rows are not repainted";
             int changed = 0;
