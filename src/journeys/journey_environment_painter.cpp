@@ -4,7 +4,9 @@
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
 #include "platform/pool_jobs.h"
+#include "scene_framework/repaint_parts.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/mesh_raster.h"
 #include "scene_kit/pool_thread_paint.h"
 #include "scene_kit/row_bands.h"
 #include "scene_kit/row_stripes.h"
@@ -93,6 +95,19 @@ QRectF poolRect(const JourneyEnvironmentPainter::LampPool &pool)
     const double scale = pool.width / (1.4 * poolScale);
     const QSizeF drawn(image.width() * scale, image.height() * scale);
     return QRectF(pool.centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+}
+
+// The rectangle a fixture stroke's pen reaches at most.
+QRectF strokeReach(const JourneyEnvironmentPainter::Stroke &stroke)
+{
+    const double half = stroke.width / 2;
+    return QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half);
+}
+
+// Whether something drawn within `reach` may set a pixel within the painter's clip.
+bool reachesClip(const QPainter &painter, const QRectF &reach)
+{
+    return !painter.hasClipping() || painter.clipBoundingRect().adjusted(-1, -1, 1, 1).intersects(reach);
 }
 
 // Where a side of the torch beam (three of its corners from the top down) crosses the row at `y`.
@@ -329,8 +344,11 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
+    // The host may paint a frame part by part: a stroke or pool that reaches none of a part's pixels is left out.
     const auto paintFixtures = [&](QPainter &p) {
         forEachFixtureStroke(size, [&](const Stroke &stroke) {
+            if (!reachesClip(p, strokeReach(stroke)))
+                return;
             p.setPen(QPen(QColor::fromRgba(stroke.colour), stroke.width, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(stroke.line);
         });
@@ -357,10 +375,7 @@ bool JourneyEnvironmentPainter::fixturesHandedOn(const QPainter &painter, QSizeF
     const double rowScale = std::abs(painter.deviceTransform().m22());
     bool handedOn = false;
     const auto reaches = [&](const QRectF &drawn) { handedOn |= (drawn & clip).height() * rowScale >= handedOnRows; };
-    forEachFixtureStroke(size, [&](const Stroke &stroke) {
-        const double half = stroke.width / 2;
-        reaches(QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half));
-    });
+    forEachFixtureStroke(size, [&](const Stroke &stroke) { reaches(strokeReach(stroke)); });
     forEachLampPool(size, [&](const LampPool &pool) { reaches(poolRect(pool)); });
     return handedOn;
 }
@@ -382,17 +397,35 @@ std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
     if (!picture.isNull() && (m_backdrop.isNull() || m_backdropKey != picture.cacheKey()))
         return std::nullopt;
     const QRect scene(QPoint(0, 0), size.toSize());
-    // The floor's farthest row lies highest; every row of it moves with the travelled distance and the sway.
-    const double top = model.project(size, model.cameraX(), PatrolGroundMesh::rowDepth(0)).y();
+    const double top = floorTop(size);
     QRegion area = model.kind() == JourneyKind::night ? beamBands(size, top)
                                                       : covering(QRectF(0, top, size.width(), size.height() - top));
     area &= scene;
-    forEachFixtureStroke(size, [&](const Stroke &stroke) {
-        const double half = stroke.width / 2;
-        area |= covering(QRectF(stroke.line.p1(), stroke.line.p2()).normalized().adjusted(-half, -half, half, half));
-    });
+    forEachFixtureStroke(size, [&](const Stroke &stroke) { area |= covering(strokeReach(stroke)); });
     forEachLampPool(size, [&](const LampPool &pool) { area |= covering(poolRect(pool)); });
     return area & scene;
+}
+
+std::vector<QRect> JourneyEnvironmentPainter::movingParts(QSizeF size) const
+{
+    const std::optional<QRegion> area = movingArea(size);
+    if (!area || !m_model || m_model->kind() == JourneyKind::storm)
+        return {};
+    const JourneyKind kind = m_model->kind();
+    if (kind != JourneyKind::factory && kind != JourneyKind::garage)
+        return std::vector<QRect>(area->begin(), area->end());
+    const QRect scene(QPoint(0, 0), size.toSize());
+    const double top = floorTop(size);
+    std::vector<QRect> parts{covering(QRectF(0, top, size.width(), size.height() - top)) & scene};
+    forEachFixtureStroke(size, [&](const Stroke &stroke) { parts.push_back(covering(strokeReach(stroke)) & scene); });
+    mergeOverlappingRects(parts);
+    return parts;
+}
+
+double JourneyEnvironmentPainter::floorTop(QSizeF size) const
+{
+    // The floor's farthest row lies highest; every row of it moves with the travelled distance and the sway.
+    return m_model->project(size, m_model->cameraX(), PatrolGroundMesh::rowDepth(0)).y();
 }
 
 std::optional<QRegion> JourneyEnvironmentPainter::stormMovingArea(QSizeF size) const
@@ -522,8 +555,43 @@ void JourneyEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
 
 void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
 {
-    if (buildFloor(size))
-        TexturedMesh::draw(painter, m_model->pictures().floorPicture(), m_vertices, PatrolGroundMesh::triangles());
+    if (!buildFloor(size))
+        return;
+    const QImage &floor = m_model->pictures().floorPicture();
+    if (m_covered.empty()) {
+        TexturedMesh::draw(painter, floor, m_vertices, PatrolGroundMesh::triangles());
+        return;
+    }
+    // The same piece TexturedMesh::draw hands the rasteriser, which leaves the covered rectangles as they are.
+    if (m_floorTexture.isNull() || m_floorTextureKey != floor.cacheKey()) {
+        m_floorTexture = MeshTexture(floor);
+        m_floorTextureKey = floor.cacheKey();
+    }
+    const QImage &texture = m_floorTexture.image();
+    MeshPiece piece;
+    piece.picture.bits = texture.constBits();
+    piece.picture.stride = texture.bytesPerLine();
+    piece.picture.width = texture.width();
+    piece.picture.height = texture.height();
+    piece.picture.opaque = m_floorTexture.isOpaque();
+    piece.vertices = m_vertices;
+    piece.triangles = PatrolGroundMesh::triangles();
+    piece.hidden = m_covered;
+    drawMeshPieces(painter, std::span(&piece, 1));
+}
+
+bool JourneyEnvironmentPainter::setCovered(std::span<const QRect> covered)
+{
+    m_covered.clear();
+    if (!m_model || m_model->kind() == JourneyKind::storm || m_model->kind() == JourneyKind::night)
+        return false;
+    // A narrow cover costs the floor's rows more in cut spans than it saves.
+    constexpr int fewestColumns = 24, fewestRows = 8;
+    for (const QRect &rect : covered) {
+        if (rect.width() >= fewestColumns && rect.height() >= fewestRows)
+            m_covered.push_back(rect);
+    }
+    return !m_covered.empty();
 }
 
 bool JourneyEnvironmentPainter::buildFloor(QSizeF size)
@@ -952,6 +1020,8 @@ void JourneyEnvironmentPainter::paintLampPools(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double base = painter.opacity();
     forEachLampPool(size, [&](const LampPool &pool) {
+        if (!reachesClip(painter, poolRect(pool)))
+            return;
         painter.setOpacity(base * std::clamp(pool.alpha, 0.0, 1.0));
         painter.drawImage(poolRect(pool), blurredPool(pool.colour));
     });

@@ -12,6 +12,7 @@
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "journeys/journey_kind.h"
 #include "scene_framework/scene_painter.h"
+#include "scene_kit/textured_mesh_batch.h"
 #include "scene_kit/vignette_rows.h"
 
 #include <QImage>
@@ -72,6 +73,13 @@ public:
     // own area: its floor with the ways on it, the patches and a backdrop the bob shifted. A backdrop not yet
     // painted for the model's picture is a whole new picture: none then.
     std::optional<QRegion> movingArea(QSizeF size) const override;
+    // The halls' girders, tubes and floor markings are pen strokes, each kept whole in one part with whatever of the
+    // floor and the other strokes it meets, so that the sky between them is kept; the other lit routes draw nothing
+    // a clip may not cut, and their parts are their area's own rectangles. The storm: none.
+    std::vector<QRect> movingParts(QSizeF size) const override;
+    // The lit day routes leave their floor out beneath the covers (the rasteriser's hidden rectangles), where a
+    // cover hides a block large enough for its cut spans to pay; the night and the storm paint all.
+    bool setCovered(std::span<const QRect> covered) override;
     // Every route lays an opaque colour over the whole layer first (the lit routes their haze colour, the storm
     // the forest's own). On a screen of fractional device pixels that colour leaves the last column partly bare,
     // which only the wider backdrop and the floor reach: without either picture the host clears the layer.
@@ -140,6 +148,8 @@ private:
     bool bypassHandedOn(double rowScale) const;
     // Builds the floor mesh's vertices for the model's travel and camera; false without a floor to draw.
     bool buildFloor(QSizeF size);
+    // The floor's rows from its farthest down, where they move with the travel and the sway.
+    double floorTop(QSizeF size) const;
     // The forest's moving area, which holds the ways around the fallen trees.
     std::optional<QRegion> stormMovingArea(QSizeF size) const;
     // What fixturePlaces(), fixtureStrokes(), lampPools() and bypassPieces() list, handed to `visit` one by one in
@@ -196,6 +206,11 @@ private:
     };
 
     QPointer<const JourneyModel> m_model;
+    // The device pixels the floor is left out at, as setCovered() was told them last.
+    std::vector<QRect> m_covered;
+    // The floor picture made ready for the rasteriser, drawn through it where the floor is left out somewhere.
+    MeshTexture m_floorTexture;
+    qint64 m_floorTextureKey = 0;
     std::unique_ptr<PatrolEnvironmentPainter> m_forest;
     std::vector<MeshVertex> m_vertices;
     FloorView m_floorBuilt;

@@ -73,6 +73,11 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_targets = new SceneLayerView(SceneLayerView::Mode::live);
     m_targets->setObjectName(QStringLiteral("reactiveHostTargets"));
     m_targets->setOnPress([this](QPointF point) { m_state.mouseShot(point); });
+    // The targets' opaque pixels hide the background under them: where it moves there, it need not be painted.
+    m_environment->setCoveredArea([this]() -> std::optional<QRegion> {
+        const ScenePainter *painter = m_targets->painter();
+        return painter ? painter->opaqueArea(QSizeF(m_targets->size())) : std::nullopt;
+    });
     m_targetsPalette = new TrainingProjectionPalette(m_targets, this);
     // The targets stand in a band across the scene: only that band is grabbed and recoloured on each frame.
     m_targetsPalette->setChildArea([this] { return m_targets->paintedArea(); });

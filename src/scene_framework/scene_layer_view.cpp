@@ -1,11 +1,21 @@
 #include "scene_framework/scene_layer_view.h"
 
+#include "scene_framework/repaint_parts.h"
 #include "scene_framework/scene_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace velkor {
+
+namespace {
+
+// Each part costs the painter a paint of its own: beyond these few, the cheapest pairs are merged.
+constexpr std::size_t mostStaleParts = 8;
+
+} // namespace
 
 SceneLayerView::SceneLayerView(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
 {
@@ -27,22 +37,38 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
 
 void SceneLayerView::invalidate()
 {
+    const QSizeF area(size());
     const std::optional<QRegion> moving =
-        m_painter && m_mode == Mode::kept ? m_painter->movingArea(QSizeF(size())) : std::nullopt;
+        m_painter && m_mode == Mode::kept ? m_painter->movingArea(area) : std::nullopt;
     if (moving && m_keptCurrent) {
-        // One rectangle: a clip of many sends every stroke and textured fill down the raster engine's slow
-        // span-clipping path, and a few pixels more painted again cost less than that.
-        const QRect changed = (*moving | m_movingShown).boundingRect() & rect();
+        // Pixels left out under a cover are painted again as soon as they show, wherever the moving parts are.
+        QRegion changed = (*moving | m_movingShown | m_leftOut) & rect();
+        for (const QRect &part : m_stale)
+            changed += part;
         if (changed.isEmpty())
             return;
-        m_stale |= changed;
-        emit keptPictureChanged(changed);
-        update(changed);
+        std::vector<QRect> whole = m_painter->movingParts(area);
+        if (whole.empty()) {
+            // One rectangle: a clip of many sends every stroke and textured fill down the raster engine's slow
+            // span-clipping path, and a few pixels more painted again cost less than that.
+            m_stale.assign(1, changed.boundingRect());
+        } else {
+            // Parts told apart (a hall's girders across the sky) are painted apart, each through a clip of one
+            // rectangle, instead of with everything between them.
+            for (QRect &part : whole)
+                part &= rect();
+            m_stale = repaintParts(std::move(whole), changed, mostStaleParts);
+        }
+        for (const QRect &part : m_stale) {
+            emit keptPictureChanged(part);
+            update(part);
+        }
         return;
     }
     // The picture's pixels are kept for the next paint: a background that follows the model is invalidated on
     // every frame, and a new full-screen picture each time costs more than painting into the old one.
     m_keptCurrent = false;
+    m_stale.clear();
     emit keptPictureDropped();
     update();
 }
@@ -94,21 +120,36 @@ void SceneLayerView::paintEvent(QPaintEvent *)
         m_kept.setDevicePixelRatio(ratio);
         m_keptCurrent = false;
     }
-    if (!m_keptCurrent || !m_stale.isEmpty()) {
+    if (!m_keptCurrent || !m_stale.empty()) {
         QPainter picture(&m_kept);
         // Black wherever the painter leaves a pixel out; a painter covering every pixel leaves none.
         const bool covered = m_painter->coversItsArea();
         if (m_keptCurrent) {
-            picture.setClipRect(m_stale);
+            QRegion stale;
+            for (const QRect &part : m_stale)
+                stale += part;
+            const QRegion leftOut = tellCovered(stale, ratio);
+            for (const QRect &part : m_stale) {
+                picture.save();
+                picture.setClipRect(part);
+                if (!covered)
+                    picture.fillRect(part, Qt::black);
+                picture.setRenderHint(QPainter::Antialiasing);
+                m_painter->paint(picture, QSizeF(size()));
+                picture.restore();
+            }
+            if (!leftOut.isEmpty())
+                m_painter->setCovered({});
+            m_leftOut = m_leftOut.subtracted(stale) | leftOut;
+        } else {
             if (!covered)
-                picture.fillRect(m_stale, Qt::black);
-        } else if (!covered) {
-            m_kept.fill(Qt::black);
+                m_kept.fill(Qt::black);
+            picture.setRenderHint(QPainter::Antialiasing);
+            m_painter->paint(picture, QSizeF(size()));
+            m_leftOut = QRegion();
         }
         m_keptCurrent = true;
-        m_stale = QRect();
-        picture.setRenderHint(QPainter::Antialiasing);
-        m_painter->paint(picture, QSizeF(size()));
+        m_stale.clear();
         m_movingShown = m_painter->movingArea(QSizeF(size())).value_or(QRegion(rect()));
         ++m_paints;
     }
@@ -117,6 +158,27 @@ void SceneLayerView::paintEvent(QPaintEvent *)
     // over the cleared picture the palette grabs the layer into, both give the same pixels.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), m_kept);
+}
+
+QRegion SceneLayerView::tellCovered(const QRegion &stale, qreal ratio)
+{
+    const std::optional<QRegion> covered = m_covered ? m_covered() : std::nullopt;
+    if (!covered)
+        return QRegion();
+    const QRegion coveredStale = *covered & stale;
+    if (coveredStale.isEmpty())
+        return QRegion();
+    // The device pixels whole inside the covered pixels of the layer.
+    m_coveredPixels.clear();
+    for (const QRect &rect : coveredStale) {
+        const QPoint first(int(std::ceil(rect.left() * ratio)), int(std::ceil(rect.top() * ratio)));
+        const QPoint end(int(std::floor((rect.right() + 1) * ratio)), int(std::floor((rect.bottom() + 1) * ratio)));
+        if (first.x() < end.x() && first.y() < end.y())
+            m_coveredPixels.emplace_back(first, end - QPoint(1, 1));
+    }
+    if (m_coveredPixels.empty() || !m_painter->setCovered(m_coveredPixels))
+        return QRegion();
+    return coveredStale;
 }
 
 void SceneLayerView::mousePressEvent(QMouseEvent *event)

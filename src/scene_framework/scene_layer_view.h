@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velkor {
 
@@ -35,6 +36,11 @@ public:
     void refresh();
     // Where the painter draws now, in the layer's pixels; nothing: anywhere.
     std::optional<QRegion> paintedArea() const;
+    // Where a layer above covers this kept layer with opaque pixels now, in its own pixels (nothing: nowhere known).
+    // Where it moved, a painter that may is then asked to leave those pixels as they are, and they are painted
+    // again once they show.
+    using CoveredArea = std::function<std::optional<QRegion>()>;
+    void setCoveredArea(CoveredArea covered) { m_covered = std::move(covered); }
 
     // A left-button press on the layer, at its position in the layer.
     void setOnPress(std::function<void(QPointF)> onPress) { m_onPress = std::move(onPress); }
@@ -57,13 +63,22 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Tells the painter which device pixels of `stale` the covered area hides, before the parts are painted; where
+    // it may leave them out, the covered part of `stale` in the layer's pixels, else none.
+    QRegion tellCovered(const QRegion &stale, qreal ratio);
+
     Mode m_mode;
     std::shared_ptr<ScenePainter> m_painter;
     std::function<void(QPointF)> m_onPress;
     QImage m_kept;
     bool m_keptCurrent = false; // m_kept shows the painter's drawing as of now, but for m_stale
-    QRect m_stale;              // the part of m_kept to paint again (its moving parts, where they were and are)
+    // The parts of m_kept to paint again, one clip each (its moving parts, where they were and are); they share no
+    // pixel.
+    std::vector<QRect> m_stale;
     QRegion m_movingShown;      // where m_kept shows the painter's moving parts (as of the last paint)
+    CoveredArea m_covered;
+    QRegion m_leftOut;          // where m_kept is not painted for what covers it: painted again once it shows
+    std::vector<QRect> m_coveredPixels; // the covered device pixels the painter is told of, kept between paints
     QRegion m_shownArea; // where the live layer shows its painter's drawing (as of the last refresh)
     int m_paints = 0;
 };

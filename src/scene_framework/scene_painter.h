@@ -5,6 +5,8 @@
 #include <QSizeF>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 class QPainter;
 
@@ -58,6 +60,23 @@ public:
     {
         Q_UNUSED(size);
         return std::nullopt;
+    }
+    // The moving area now as rectangles that the host may repaint one by one, each through a clip of its own,
+    // instead of through one rectangle round all of it: together they hold movingArea(size), no two share a pixel,
+    // and each holds whole every moving thing it reaches that a clip must not cut (the raster engine lays a pen
+    // stroke's antialiased edge a level apart where a clip cuts through it). None: one rectangle round the area.
+    virtual std::vector<QRect> movingParts(QSizeF size) const
+    {
+        Q_UNUSED(size);
+        return {};
+    }
+    // Where a layer above covers this one with opaque pixels during the paints that follow, in device pixels of the
+    // painter paint() is given; empty: nowhere. A painter that may leave those pixels as they are returns true (the
+    // host of a kept layer then paints them again once they show); one that paints them all the same, false.
+    virtual bool setCovered(std::span<const QRect> covered)
+    {
+        Q_UNUSED(covered);
+        return false;
     }
 };
 

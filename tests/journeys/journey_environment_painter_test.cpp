@@ -3,6 +3,10 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
+#include "journeys/journey_world_painter.h"
+#include "scene_framework/repaint_parts.h"
+#include "scene_framework/scene_layer_view.h"
+#include "support/differing_pixels.h"
 #include "support/painted_area_checks.h"
 
 #include <gtest/gtest.h>
@@ -479,18 +483,20 @@ TEST(JourneyEnvironmentPainter, everyRouteRepaintedWhereItMovesStaysTheWholePain
     }
 }
 
-// The host repaints the rectangles of where the layer moved and moves one by one, each through a clip of its own:
-// followed frame by frame at the sizes and pixel ratios a screen has, the picture stays the whole paint and nothing
-// is drawn outside those rectangles. At night the area keeps to the torch beam and the lamp pools instead of the
-// floor's whole rows. The halls' girders and tubes are pen strokes across the sky, whose edge pixels the raster
-// engine lays a level apart where a clip cuts through them: they are checked through one bounding rectangle above.
+// The host repaints where the layer moved and moves part by part, each through a clip of its own: the parts the
+// painter names (as the kept layer merges them) or else the area's own rectangles. Followed frame by frame at the
+// sizes and pixel ratios a screen has, the picture stays the whole paint and nothing is drawn outside those parts.
+// At night the area keeps to the torch beam and the lamp pools instead of the floor's whole rows. The halls'
+// girders and tubes are pen strokes across the sky, whose edge pixels the raster engine lays a level apart where a
+// clip cuts through them: their parts hold each stroke whole, and keep the sky between the girders on most frames.
 TEST(JourneyEnvironmentPainter, aRouteRepaintedRectangleByRectangleWhereItMovesStaysTheWholePaint)
 {
     const struct {
         QSizeF size;
         double ratio;
     } screens[] = {{{1280, 720}, 1}, {{1920, 1080}, 1}, {{960, 540}, 2}, {{1366, 768}, 1.5}};
-    for (const JourneyKind kind : {JourneyKind::port, JourneyKind::night, JourneyKind::range, JourneyKind::storm}) {
+    for (const JourneyKind kind : allJourneyKinds) {
+        const bool hall = kind == JourneyKind::factory || kind == JourneyKind::garage;
         for (const auto &screen : screens) {
             SCOPED_TRACE(QStringLiteral("%1 %2x%3 at %4")
                              .arg(journeyKindName(kind))
@@ -527,6 +533,7 @@ TEST(JourneyEnvironmentPainter, aRouteRepaintedRectangleByRectangleWhereItMovesS
             QImage kept = wholePaint();
             std::optional<QRegion> shown = painter.movingArea(size);
             ASSERT_TRUE(shown);
+            int skyKept = 0;
             for (int step = 0; step < 12 && !model.completedAt(); ++step) {
                 for (int frame = 0; frame <= step % 3; ++frame)
                     model.advance(size, test::journeyFrame);
@@ -535,9 +542,19 @@ TEST(JourneyEnvironmentPainter, aRouteRepaintedRectangleByRectangleWhereItMovesS
                 if (kind == JourneyKind::night)
                     EXPECT_LT(test::coveredPixels(*moving), qint64(0.33 * scene.width() * scene.height()));
                 const QRegion changed = (*moving | *shown) & scene;
+                const std::vector<QRect> named = painter.movingParts(size);
+                EXPECT_EQ(named.empty(), kind == JourneyKind::storm);
+                const std::vector<QRect> parts =
+                    named.empty() ? std::vector<QRect>(changed.begin(), changed.end()) : repaintParts(named, changed, 8);
+                if (hall) {
+                    qint64 partPixels = 0;
+                    for (const QRect &part : parts)
+                        partPixels += qint64(part.width()) * part.height();
+                    skyKept += partPixels < test::coveredPixels(changed.boundingRect()) * 9 / 10;
+                }
                 QImage outside = blank(Qt::transparent);
                 QRegion changedPixels;
-                for (const QRect &part : changed) {
+                for (const QRect &part : parts) {
                     paintInto(outside, part);
                     paintInto(kept, part);
                     changedPixels |=
@@ -547,7 +564,131 @@ TEST(JourneyEnvironmentPainter, aRouteRepaintedRectangleByRectangleWhereItMovesS
                 shown = moving;
                 ASSERT_EQ(kept, wholePaint()) << "step " << step;
             }
+            if (hall)
+                EXPECT_GT(skyKept, 6) << "the sky between the girders is rarely kept";
         }
+    }
+}
+
+// Told where the world covers it, a lit day route leaves its floor out beneath the covers it can cut round and
+// paints every other pixel as it would, whole or part by part, at the sizes and pixel ratios a screen has; a cover
+// too narrow to pay is painted under. The night and the storm paint all.
+TEST(JourneyEnvironmentPainter, aRouteToldWhereItIsCoveredLeavesOnlyItsFloorThereOut)
+{
+    const struct {
+        QSizeF size;
+        double ratio;
+    } screens[] = {{{1280, 720}, 1}, {{1366, 768}, 1.5}, {{960, 540}, 2}};
+    for (const JourneyKind kind : allJourneyKinds) {
+        const bool leavesOut = kind != JourneyKind::night && kind != JourneyKind::storm;
+        for (const auto &screen : screens) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3 at %4")
+                             .arg(journeyKindName(kind))
+                             .arg(screen.size.width())
+                             .arg(screen.size.height())
+                             .arg(screen.ratio)
+                             .toStdString());
+            const QSizeF size = screen.size;
+            JourneyModel model = makePatternedJourney(kind, 33);
+            startJourney(model);
+            for (int frame = 0; frame < 40; ++frame)
+                model.advance(size, test::journeyFrame);
+            JourneyEnvironmentPainter painter(&model);
+            const QSize pixels = (size * screen.ratio).toSize();
+            const auto paintInto = [&](std::optional<QRect> clip) {
+                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(screen.ratio);
+                image.fill(Qt::black);
+                QPainter canvas(&image);
+                if (clip)
+                    canvas.setClipRect(*clip);
+                canvas.setRenderHint(QPainter::Antialiasing);
+                painter.paint(canvas, size);
+                return image;
+            };
+            const QImage whole = paintInto(std::nullopt);
+            // In device pixels: two covers over the floor, and one too narrow to cut round.
+            const int w = pixels.width(), h = pixels.height();
+            const std::vector<QRect> covers{QRect(w / 5, 6 * h / 10, w / 6, h / 5), QRect(6 * w / 10, 7 * h / 10, w / 4, h / 4),
+                                            QRect(w / 2, 3 * h / 4, 12, h / 8)};
+            QRegion hidden;
+            hidden += covers[0];
+            hidden += covers[1];
+            ASSERT_EQ(painter.setCovered(covers), leavesOut);
+            const QImage covered = paintInto(std::nullopt);
+            // Part by part, as the host repaints where the route moves.
+            QImage parts = whole;
+            const std::optional<QRegion> moving = painter.movingArea(size);
+            ASSERT_TRUE(moving);
+            std::vector<QRect> named = painter.movingParts(size);
+            if (named.empty())
+                named.assign(moving->begin(), moving->end());
+            for (const QRect &part : named) {
+                QPainter canvas(&parts);
+                canvas.setClipRect(part);
+                canvas.setRenderHint(QPainter::Antialiasing);
+                painter.paint(canvas, size);
+            }
+            painter.setCovered({});
+            for (const QImage *image : {&covered, static_cast<const QImage *>(&parts)}) {
+                QImage beside = *image, wholeBeside = whole;
+                for (QImage *blanked : {&beside, &wholeBeside}) {
+                    for (const QRect &rect : hidden) {
+                        for (int y = rect.top(); y <= rect.bottom(); ++y)
+                            std::fill_n(reinterpret_cast<QRgb *>(blanked->scanLine(y)) + rect.left(), rect.width(),
+                                        QRgb(0xFFFF00FF));
+                    }
+                }
+                EXPECT_EQ(test::differingPixels(beside, wholeBeside), 0) << (image == &covered ? "whole" : "by parts");
+                if (leavesOut)
+                    EXPECT_GT(test::differingPixels(*image, whole, covers[1]), covers[1].width() * covers[1].height() / 2)
+                        << "the floor is painted under the cover";
+                else
+                    EXPECT_EQ(*image, whole);
+            }
+            EXPECT_EQ(paintInto(std::nullopt), whole) << "told of no cover, the route paints all again";
+        }
+    }
+}
+
+// The background kept in its layer under the world, as the host stacks them, over a run with shots: told where the
+// world's cover pictures hide it, it leaves its floor out there, paints what it left out once it shows, and each
+// frame is the one a background painted whole on every frame gives.
+TEST(JourneyEnvironmentPainter, keptUnderTheWorldItGivesTheWholeFrameWhereverTheCoversGo)
+{
+    const QSizeF size = journeySceneSize;
+    for (const JourneyKind kind : allJourneyKinds) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
+        JourneyModel model = makePaintedJourney(kind, 1, 21);
+        startJourney(model);
+        auto environment = std::make_shared<JourneyEnvironmentPainter>(&model);
+        JourneyWorldPainter world(model), wholeWorld(model);
+        SceneLayerView layer(SceneLayerView::Mode::kept);
+        layer.resize(size.toSize());
+        layer.setPainter(environment);
+        layer.setCoveredArea([&] { return world.opaqueArea(size); });
+        const auto stacked = [&](const QImage &under, JourneyWorldPainter &over) {
+            QImage frame = under;
+            QPainter canvas(&frame);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            over.paint(canvas, size);
+            return frame;
+        };
+        int leftOut = 0;
+        for (int step = 0; step < 24 && !model.completedAt(); ++step) {
+            runJourneyUntil(model, model.elapsed() + 0.3 + 0.1 * (step % 4));
+            if (step % 6 == 3)
+                model.shoot(QPointF(200 + 37 * step % 900, 200 + 23 * step % 400), size);
+            layer.invalidate();
+            QImage kept(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            layer.render(&kept, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+            const QImage whole = paintEnvironment(model, size, true);
+            leftOut += kept != whole;
+            ASSERT_EQ(test::differingPixels(stacked(kept, world), stacked(whole, wholeWorld)), 0)
+                << "at " << model.elapsed() << " s";
+        }
+        if (kind != JourneyKind::night && kind != JourneyKind::storm)
+            EXPECT_GT(leftOut, 0) << "the floor is never left out under a cover";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "scene_framework/scene_layer_view.h"
 
+#include "scene_framework/repaint_parts.h"
 #include "scene_framework/scene_painter.h"
 #include "support/wait_limits.h"
 
@@ -10,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
+#include <span>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -167,6 +173,197 @@ TEST(SceneLayerView, aKeptLayerPaintsAgainOnlyWhereItsMovingPartsWereAndAre)
         EXPECT_EQ(painter->clip, layer.rect());
         EXPECT_EQ(layer.keptPicture(), paintedWhole(*painter, layer.size()));
     }
+}
+
+// Two squares that the model moves over a picture changing along both axes, each named as a part of the moving area
+// that a clip must not cut; the clip of every paint is kept.
+class TwoSquaresPainter : public ScenePainter {
+public:
+    void paint(QPainter &painter, QSizeF size) override
+    {
+        clips.push_back(painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
+                                              : QRect(QPoint(0, 0), size.toSize()));
+        for (int x = 0; x < size.width(); x += 10)
+            painter.fillRect(QRect(x, 0, 10, int(size.height())), QColor(x % 256, (x / 3) % 256, 90));
+        for (const QRect &square : squares)
+            painter.fillRect(square, QColor(255, 255, 255, 120));
+    }
+    bool followsModel() const override { return true; }
+    bool coversItsArea() const override { return true; }
+    std::optional<QRegion> movingArea(QSizeF) const override { return QRegion(squares[0]) | squares[1]; }
+    std::vector<QRect> movingParts(QSizeF) const override
+    {
+        std::vector<QRect> parts(squares.begin(), squares.end());
+        mergeOverlappingRects(parts);
+        return parts;
+    }
+
+    std::array<QRect, 2> squares{QRect(20, 20, 30, 30), QRect(300, 200, 40, 40)};
+    std::vector<QRect> clips;
+};
+
+// A kept layer whose painter names the parts of its moving area paints them again one by one, each through a clip
+// of its own that holds every named part whole, and keeps the picture between them; the palette is told the parts,
+// not the rectangle round them. The picture stays the whole paint, also after two moves between paints.
+TEST(SceneLayerView, aKeptLayerPaintsTheNamedPartsOfItsMovingAreaApart)
+{
+    SceneLayerView layer(SceneLayerView::Mode::kept);
+    layer.resize(400, 300);
+    auto painter = std::make_shared<TwoSquaresPainter>();
+    layer.setPainter(painter);
+    layer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+    layer.grab();
+    const QPoint between(180, 130);
+    QSignalSpy changed(&layer, &SceneLayerView::keptPictureChanged);
+    const auto holdsWhole = [&](const QRect &square) {
+        return std::ranges::any_of(painter->clips, [&](const QRect &clip) { return clip.contains(square); });
+    };
+
+    // The first square moves onto part of where it was, the second away.
+    painter->squares = {QRect(32, 26, 30, 30), QRect(330, 240, 40, 40)};
+    layer.invalidate();
+    QRegion told;
+    for (const QList<QVariant> &signal : changed) {
+        EXPECT_FALSE(signal.at(0).toRect().contains(between));
+        told |= signal.at(0).toRect();
+    }
+    for (const QRect &place : {QRect(20, 20, 30, 30), QRect(300, 200, 40, 40), painter->squares[0], painter->squares[1]})
+        EXPECT_TRUE(told.contains(place));
+    painter->clips.clear();
+    layer.grab();
+    EXPECT_GE(painter->clips.size(), 2u);
+    for (const QRect &clip : painter->clips)
+        EXPECT_FALSE(clip.contains(between)) << "the picture between the parts is kept";
+    EXPECT_TRUE(holdsWhole(painter->squares[0]) && holdsWhole(painter->squares[1]));
+    QImage whole(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paintedWhole = [&] {
+        QPainter p(&whole);
+        painter->paint(p, QSizeF(layer.size()));
+        painter->clips.pop_back();
+        return whole;
+    };
+    EXPECT_EQ(layer.keptPicture(), paintedWhole());
+
+    // Two moves before the next paint: the squares meet and are one part.
+    painter->squares = {QRect(100, 100, 30, 30), QRect(200, 100, 40, 40)};
+    layer.invalidate();
+    painter->squares = {QRect(110, 90, 40, 40), QRect(140, 110, 30, 30)};
+    layer.invalidate();
+    painter->clips.clear();
+    layer.grab();
+    EXPECT_TRUE(holdsWhole(painter->squares[0] | painter->squares[1]));
+    EXPECT_EQ(layer.keptPicture(), paintedWhole());
+}
+
+// However the named parts and the rest of the area lie, the parts they are repainted by share no pixel, hold the
+// whole area, hold each named part whole and are no more than asked for.
+TEST(SceneLayerView, repaintPartsHoldTheAreaAndEveryNamedPartWhole)
+{
+    std::mt19937 random(83);
+    std::uniform_int_distribution<int> place(0, 360), extent(1, 80);
+    const auto someRect = [&] { return QRect(place(random), place(random), extent(random), extent(random)); };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<QRect> named(std::size_t(trial % 7));
+        std::ranges::generate(named, someRect);
+        QRegion area;
+        for (int i = 0; i < trial % 9; ++i)
+            area |= someRect();
+        for (const QRect &part : named)
+            area |= part;
+        const std::size_t most = std::size_t(1 + trial % 6);
+        const std::vector<QRect> parts = repaintParts(named, area, most);
+        EXPECT_LE(parts.size(), std::max<std::size_t>(most, 1));
+        QRegion held;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                ASSERT_FALSE(parts[i].intersects(parts[j])) << i << " and " << j;
+            held |= parts[i];
+        }
+        EXPECT_TRUE(area.subtracted(held).isEmpty());
+        for (const QRect &part : named)
+            EXPECT_TRUE(std::ranges::any_of(parts, [&](const QRect &p) { return p.contains(part); }));
+    }
+}
+
+// A square the model moves over stripes, which leaves every pixel it is told is covered as it is.
+class CoverablePainter : public ScenePainter {
+public:
+    void paint(QPainter &painter, QSizeF size) override
+    {
+        painter.save();
+        if (!covered.isEmpty())
+            painter.setClipRegion(QRegion(QRect(QPoint(0, 0), size.toSize())).subtracted(covered), Qt::IntersectClip);
+        for (int x = 0; x < size.width(); x += 10)
+            painter.fillRect(QRect(x, 0, 10, int(size.height())), QColor(x % 256, (x / 3) % 256, 90));
+        painter.fillRect(square, Qt::white);
+        painter.restore();
+    }
+    bool followsModel() const override { return true; }
+    bool coversItsArea() const override { return true; }
+    std::optional<QRegion> movingArea(QSizeF) const override { return QRegion(square); }
+    bool setCovered(std::span<const QRect> rects) override
+    {
+        covered = QRegion();
+        for (const QRect &rect : rects)
+            covered += rect;
+        return !covered.isEmpty();
+    }
+
+    QRect square{20, 20, 30, 30};
+    QRegion covered;
+};
+
+// A kept layer tells its painter where a layer above covers it, and paints the pixels the painter left out there
+// again once they show, also where nothing moves any more; the picture is the whole paint wherever it is not
+// covered.
+TEST(SceneLayerView, aKeptLayerPaintsWhatItLeftOutUnderACoverOnceItShows)
+{
+    SceneLayerView layer(SceneLayerView::Mode::kept);
+    layer.resize(400, 300);
+    auto painter = std::make_shared<CoverablePainter>();
+    layer.setPainter(painter);
+    std::optional<QRegion> cover;
+    layer.setCoveredArea([&cover] { return cover; });
+    layer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
+    layer.grab();
+    QImage whole(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paintedWhole = [&] {
+        QPainter p(&whole);
+        painter->paint(p, QSizeF(layer.size()));
+        return whole;
+    };
+    const auto sameBeside = [&](const QRegion &covered) {
+        QImage kept = layer.keptPicture();
+        QImage all = paintedWhole();
+        for (QImage *image : {&kept, &all}) {
+            QPainter p(image);
+            for (const QRect &rect : covered)
+                p.fillRect(rect, Qt::magenta);
+        }
+        return kept == all;
+    };
+
+    // The square moves twice under a cover that stays where it first was: its old place is left out both times.
+    cover = QRegion(10, 10, 120, 60);
+    const auto moveTo = [&](QRect square) {
+        painter->square = square;
+        layer.invalidate();
+        layer.grab();
+        EXPECT_TRUE(painter->covered.isEmpty()) << "the painter is told of the cover for the paint alone";
+    };
+    moveTo(QRect(60, 30, 30, 30));
+    EXPECT_TRUE(sameBeside(*cover));
+    EXPECT_NE(layer.keptPicture(), paintedWhole()) << "nothing was left out under the cover";
+    moveTo(QRect(200, 150, 30, 30));
+    EXPECT_TRUE(sameBeside(*cover));
+
+    // The cover goes while the square moves elsewhere: what was left out is painted.
+    cover.reset();
+    moveTo(QRect(300, 200, 30, 30));
+    EXPECT_EQ(layer.keptPicture(), paintedWhole());
 }
 
 // Paints the layer white but for a hole it clears to transparent.
