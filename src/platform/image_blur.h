@@ -27,6 +27,14 @@ QImage blurredEllipse(double width, double height, double sigma, QColor colour);
 // The three box radii whose sequence approximates a Gaussian of `sigma`.
 std::array<int, 3> gaussianBoxRadii(double sigma);
 
+// The pixel loops, slowest first. Both give the same bytes; boxBlur and gaussianBlur take the fastest this
+// processor runs, and the tests compare the other with the plain one.
+enum class BlurKernel { Plain, Avx2 };
+bool blurKernelRuns(BlurKernel kernel);
+// boxBlur and gaussianBlur through `kernel`, which must be one that runs.
+QImage boxBlur(const QImage &image, int radius, BlurKernel kernel);
+QImage gaussianBlur(const QImage &image, double sigma, BlurKernel kernel);
+
 // Blurs with a small cache of results, keyed by the picture's cacheKey and the blur amount: repainting
 // the same layer reuses the blurred picture, and a changed picture (new cacheKey) is blurred afresh.
 class ImageBlur {

@@ -1,11 +1,16 @@
 #include "platform/image_blur.h"
+#include "support/differing_pixels.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 using namespace velkor;
 
@@ -40,7 +45,131 @@ std::array<double, 4> channelSums(const QImage &image)
     return sums;
 }
 
+// Random bytes in every channel, with `padding` unused bytes after each row.
+QImage noise(QSize size, QImage::Format format, quint32 seed, int padding = 0)
+{
+    const qsizetype stride = qsizetype(size.width()) * 4 + padding;
+    auto *bytes = new uchar[std::size_t(stride * size.height())];
+    QRandomGenerator random(seed);
+    for (qsizetype i = 0; i < stride * size.height(); ++i)
+        bytes[i] = uchar(random.bounded(256));
+    // Runs of one value and saturated bytes as well, where an off-by-one rounding would show.
+    for (int y = 0; y < size.height(); y += 3)
+        std::fill(bytes + stride * y, bytes + stride * y + qsizetype(size.width()) * 2, uchar(y % 2 ? 255 : 0));
+    const auto release = [](void *data) { delete[] static_cast<uchar *>(data); };
+    return QImage(bytes, size.width(), size.height(), stride, format, release, bytes);
+}
+
+// The box passes by their definition, pixel by pixel and byte by byte: each byte becomes the mean of 2 × radius + 1
+// bytes down its column (then along its row), the edge pixels repeating beyond the edges, rounded as the blur
+// rounds.
+QImage boxesByDefinition(const QImage &source, std::span<const int> radii)
+{
+    QImage image = source.convertToFormat(source.format()); // a copy with rows of its own
+    const auto pass = [&image](int radius, bool down) {
+        const QImage in = image.copy();
+        const float inverse = 1.0f / static_cast<float>(2 * radius + 1);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int k = -radius; k <= radius; ++k) {
+                        const int sy = down ? std::clamp(y + k, 0, image.height() - 1) : y;
+                        const int sx = down ? x : std::clamp(x + k, 0, image.width() - 1);
+                        sum += in.constScanLine(sy)[sx * 4 + c];
+                    }
+                    image.scanLine(y)[x * 4 + c] = static_cast<uchar>(static_cast<float>(sum) * inverse + 0.5f);
+                }
+            }
+        }
+    };
+    for (const int radius : radii)
+        pass(radius, true);
+    for (const int radius : radii)
+        pass(radius, false);
+    return image;
+}
+
+std::vector<BlurKernel> runningKernels()
+{
+    std::vector<BlurKernel> kernels;
+    for (const BlurKernel kernel : {BlurKernel::Plain, BlurKernel::Avx2}) {
+        if (blurKernelRuns(kernel))
+            kernels.push_back(kernel);
+    }
+    return kernels;
+}
+
 } // namespace
+
+TEST(ImageBlurKernels, giveTheBytesOfTheBoxesByDefinition)
+{
+    // Odd and even sizes, sizes that are no whole number of the fast loops' blocks, pictures narrower or lower than
+    // the box, one pixel, padded rows; and one picture past what a thread keeps between blurs amid smaller ones, so
+    // kept pictures of other sizes are reused after it.
+    struct Case {
+        QSize size;
+        int padding;
+        int boxRadius; // or, when 0, a Gaussian of `sigma`
+        double sigma;
+    };
+    const Case cases[] = {
+        {QSize(1, 1), 0, 1, 0},     {QSize(1, 9), 0, 2, 0},      {QSize(9, 1), 4, 0, 1.5},
+        {QSize(8, 8), 0, 0, 1.2},   {QSize(13, 37), 12, 4, 0},   {QSize(33, 31), 0, 0, 2.5},
+        {QSize(190, 62), 8, 1, 0},  {QSize(5, 3), 0, 40, 0},     {QSize(600, 460), 0, 2, 0},
+        {QSize(71, 40), 4, 0, 5.0}, {QSize(332, 51), 0, 0, 5.0}, {QSize(64, 3), 0, 0, 0.9},
+    };
+    quint32 seed = 1;
+    for (const Case &c : cases) {
+        std::vector<int> radii;
+        if (c.boxRadius > 0)
+            radii.push_back(c.boxRadius);
+        for (const int radius : gaussianBoxRadii(c.sigma)) {
+            if (radius > 0)
+                radii.push_back(radius);
+        }
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBX8888}) {
+            const QImage source = noise(c.size, format, seed++, c.padding);
+            const QImage expected = boxesByDefinition(source, radii);
+            for (const BlurKernel kernel : runningKernels()) {
+                const QImage blurred = c.boxRadius > 0 ? boxBlur(source, c.boxRadius, kernel)
+                                                       : gaussianBlur(source, c.sigma, kernel);
+                EXPECT_EQ(blurred, expected)
+                    << "kernel " << int(kernel) << " size " << c.size.width() << "x" << c.size.height() << " format "
+                    << format << ": " << test::differingPixels(blurred, expected) << " pixels differ";
+            }
+        }
+    }
+}
+
+TEST(ImageBlurKernels, fastKernelGivesThePlainBytes)
+{
+    if (!blurKernelRuns(BlurKernel::Avx2))
+        GTEST_SKIP() << "no AVX2 on this processor";
+    // Many sizes around the fast loops' blocks (8 pixels, 32 bytes) and radii up to past the picture, straight
+    // colour converted on the way in as well.
+    quint32 seed = 100;
+    for (int width = 1; width <= 41; width += 5) {
+        for (int height = 1; height <= 26; height += 3) {
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBA8888_Premultiplied,
+                                                QImage::Format_ARGB32}) {
+                const QImage source = noise(QSize(width, height), format, seed++, (width % 3) * 4);
+                for (const int radius : {1, 3, 12, 30}) {
+                    const QImage plain = boxBlur(source, radius, BlurKernel::Plain);
+                    const QImage fast = boxBlur(source, radius, BlurKernel::Avx2);
+                    ASSERT_EQ(fast, plain) << width << "x" << height << " format " << format << " radius " << radius
+                                           << ": " << test::differingPixels(fast, plain) << " pixels differ";
+                }
+                for (const double sigma : {0.7, 2.2, 6.0}) {
+                    const QImage plain = gaussianBlur(source, sigma, BlurKernel::Plain);
+                    const QImage fast = gaussianBlur(source, sigma, BlurKernel::Avx2);
+                    ASSERT_EQ(fast, plain) << width << "x" << height << " format " << format << " sigma " << sigma
+                                           << ": " << test::differingPixels(fast, plain) << " pixels differ";
+                }
+            }
+        }
+    }
+}
 
 TEST(ImageBlur, uniformPictureStaysUnchanged)
 {
