@@ -493,10 +493,27 @@ void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int 
         out[i] = mixPixel(blueRed.data(), alphaGreen.data(), fromFirst + i * sampler.step);
 }
 
+// The part of `pixels`, where `source` of a picture is drawn into `target` through `transform`, that can show
+// anything of `figure`, the picture's pixels holding any alpha: round it, each pixel mixing the picture pixels either
+// side of its sample, with room to spare. All of `pixels` where the figure is not known, or where a source between
+// whole pixels samples pixels beyond it.
+QRect figureReach(const QRect &figure, const QTransform &transform, const QRectF &target, const QRectF &source,
+                  const QRect &pixels)
+{
+    if (figure.isEmpty() || source != QRectF(source.toRect()))
+        return pixels;
+    const QRectF around = QRectF(figure).adjusted(-2, -2, 2, 2);
+    const double sx = target.width() / source.width();
+    const double sy = target.height() / source.height();
+    const QRectF onTarget(target.left() + (around.left() - source.left()) * sx,
+                          target.top() + (around.top() - source.top()) * sy, around.width() * sx, around.height() * sy);
+    return transform.mapRect(onTarget).toAlignedRect().adjusted(-1, -1, 1, 1) & pixels;
+}
+
 // Draws `source` of `picture` scaled smoothly into `target` through the painter as its drawImage does, straight
 // into its picture: copied where the picture is opaque (which must then cover the clip), laid over what is there
 // otherwise. False, with nothing drawn, where the engine would take another path.
-bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRectF source)
+bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRectF source, const QRect &figure = {})
 {
     const bool opaque = picture.format() == QImage::Format_RGB32;
     // A source left of or above the picture is cut too, with sums not taken here.
@@ -540,23 +557,30 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
     thread_local std::vector<quint32> mixed;
     if (!opaque && mixed.size() < std::size_t(fetchChunk))
         mixed.resize(fetchChunk);
-    for (int y = laid->top(); y <= laid->bottom(); ++y) {
+    // Beyond the reach of a translucent picture's figure every sample is clear and leaves the scene as it is.
+    const QRect reach = opaque ? *laid : figureReach(figure, toDevice, target, source, *laid);
+    for (int y = reach.top(); y <= reach.bottom(); ++y) {
         const RowMix rows = rowMixOf(*sampler, y, laid->left());
         auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
-        for (int x = laid->left(); x <= laid->right(); x += fetchChunk) {
-            const int length = std::min(fetchChunk, laid->right() + 1 - x);
-            quint32 *out = opaque ? row + x : mixed.data();
-            sampleRun(*sampler, rows, y, x, length, out);
+        // Each run of the engine's starts at the laid part's left and is fetched in chunks from there.
+        for (int x = laid->left(); x <= reach.right(); x += fetchChunk) {
+            const int first = std::max(x, reach.left());
+            const int length = std::min(fetchChunk, laid->right() + 1 - x) - (first - x);
+            if (length <= 0)
+                continue;
+            const int count = std::min(length, reach.right() + 1 - first);
+            quint32 *out = opaque ? row + first : mixed.data();
+            sampleRun(*sampler, rows, y, x, count, out, first - x);
             if (opaque)
                 continue;
             int i = 0;
 #if defined(VELKOR_SCALED_ROWS_AVX2)
             if (hasAvx2())
-                i = layRunAvx2(out, row + x, length);
+                i = layRunAvx2(out, row + first, count);
 #endif
-            for (; i < length; ++i) {
+            for (; i < count; ++i) {
                 if (out[i] != 0)
-                    row[x + i] = laidOver(out[i], row[x + i]);
+                    row[first + i] = laidOver(out[i], row[first + i]);
             }
         }
     }
@@ -634,20 +658,10 @@ struct FrameRows {
     quint32 alpha = 255;
 };
 
-// The part of `pixels` a frame drawn from `source` into `target` can leave anything but transparent in: round its
-// figure, each pixel mixing the picture pixels either side of its sample, with room to spare; all of `pixels` where
-// the figure is not known.
+// The part of `pixels` a frame drawn from `source` into `target` can leave anything but transparent in.
 QRect reachOf(const FadedFrame &frame, const QRectF &target, const QRectF &source, const QRect &pixels)
 {
-    // A source between whole pixels samples the pixels it touches beyond it too.
-    if (frame.figure.isEmpty() || source != QRectF(source.toRect()))
-        return pixels;
-    const QRectF figure = QRectF(frame.figure).adjusted(-2, -2, 2, 2);
-    const double sx = target.width() / source.width();
-    const double sy = target.height() / source.height();
-    const QRectF onTarget(target.left() + (figure.left() - source.left()) * sx,
-                          target.top() + (figure.top() - source.top()) * sy, figure.width() * sx, figure.height() * sy);
-    return frame.transform.mapRect(onTarget).toAlignedRect().adjusted(-1, -1, 1, 1) & pixels;
+    return figureReach(frame.figure, frame.transform, target, source, pixels);
 }
 
 std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
@@ -737,9 +751,11 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
     return picture.format() == QImage::Format_RGB32 && drawScaledRows(painter, target, picture, source);
 }
 
-bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source)
+bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source,
+                   const QRect &figure)
 {
-    return picture.format() == QImage::Format_ARGB32_Premultiplied && drawScaledRows(painter, target, picture, source);
+    return picture.format() == QImage::Format_ARGB32_Premultiplied
+        && drawScaledRows(painter, target, picture, source, figure);
 }
 
 bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const FadedFrame &first,

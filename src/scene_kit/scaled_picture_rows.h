@@ -31,8 +31,10 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
 // The same for a premultiplied `picture` laid over the painter's pixels, as drawImage lays it without
 // antialiasing: only the pixels whose centres lie in the target (none where an edge lies too near a centre to
 // tell), and within the clip. Returns false and draws nothing under the conditions above, with antialiasing on, or
-// for a picture of another format.
-bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source);
+// for a picture of another format. `figure`, when given, holds every pixel of the picture with any alpha: only the
+// rows and columns that can show it are worked.
+bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source,
+                   const QRect &figure = {});
 
 // One frame of a cross-fade: `source` of `picture` drawn smoothly, without antialiasing, into `target` through
 // `transform` onto the layer, at `opacity`.

@@ -183,6 +183,7 @@ void WalkerFramePainter::trimToFigures(Plan &plan, const WalkerFrames &walker, c
         made.setRight(std::min(made.right(), read.right()));
     plan.area = made & plan.area;
     plan.added = plan.area;
+    plan.layerFigure = drawn.adjusted(-1, -1, 1, 1) & plan.area;
 }
 
 bool WalkerFramePainter::startRowsAt(Plan &plan, int first)
@@ -333,7 +334,7 @@ void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &
         painter.setRenderHint(QPainter::Antialiasing, false);
     const QImage &picture = plan.kind == Plan::Kind::frame ? *plan.sheet : layer;
     // A layer scaled up is laid row by row straight into a picture where that gives the painter's pixels.
-    if (plan.cellSized && layScaledRows(painter, plan.target, picture, plan.source)) {
+    if (plan.cellSized && layScaledRows(painter, plan.target, picture, plan.source, plan.layerFigure)) {
         painter.restore();
         return;
     }

@@ -85,6 +85,7 @@ private:
         QTransform nextToScratch;
         QRectF currentTarget, nextTarget, currentCell, nextCell;
         QRect currentFigure, nextFigure; // as WalkerFrames has them
+        QRect layerFigure;               // when set, the layer is clear outside these pixels
         double blend = 0;
     };
     static Plan plan(QPainter &painter, const QImage &sheet, const WalkerFrames &walker);

@@ -198,6 +198,41 @@ TEST(ScaledOpaqueRows, aTranslucentPictureLaidRowByRowIsThePaintersDrawing)
     EXPECT_GT(laid, rounds / 2);
 }
 
+// A picture clear but for a figure, laid told where the figure lies, works only the rows and columns that can show
+// it, each run still sampled from its start: scaled up and down, at places a fraction of a pixel apart, with the
+// figure near an edge or in the middle, the pixels are the painter's.
+TEST(ScaledOpaqueRows, aPictureLaidRoundItsFigureIsThePaintersDrawing)
+{
+    QImage picture = translucentPicture(QSize(256, 512), 41);
+    std::mt19937 random(43);
+    std::uniform_real_distribution<double> unit(0, 1);
+    QImage under(900, 700, QImage::Format_ARGB32_Premultiplied);
+    under.fill(QColor(30, 160, 70));
+    for (int round = 0; round < 40; ++round) {
+        const QRect figure = round % 2 == 0 ? QRect(90, 100, 70, 300) : QRect(1, 3, 60, 500);
+        QImage figured = picture;
+        for (int y = 0; y < figured.height(); ++y) {
+            for (int x = 0; x < figured.width(); ++x) {
+                if (!figure.contains(x, y))
+                    figured.setPixel(x, y, 0);
+            }
+        }
+        const double scale = round % 4 == 3 ? 0.55 + 0.4 * unit(random) : 1 + 2 * unit(random);
+        const QRectF target(-20 + 500 * unit(random), -30 + 100 * unit(random), 256 * scale, 512 * scale);
+        const QRectF source(0, 0, 256, 512);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", scale " << scale);
+        const QImage expected = drawn(under, {}, [&](QPainter &p) { p.drawImage(target, figured, source); });
+        bool straight = false;
+        const QImage shown = drawn(under, {}, [&](QPainter &p) {
+            straight = layScaledRows(p, target, figured, source, figure);
+            if (!straight)
+                p.drawImage(target, figured, source);
+        });
+        ASSERT_EQ(differingPixels(shown, expected), 0);
+        EXPECT_TRUE(straight);
+    }
+}
+
 // A widget that draws a picture scaled onto itself, the painter's way or row by row.
 class ScalingWidget : public QWidget {
 public:
