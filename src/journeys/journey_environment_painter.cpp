@@ -346,12 +346,12 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     painter.setRenderHint(QPainter::Antialiasing);
     // The host may paint a frame part by part: a stroke or pool that reaches none of a part's pixels is left out.
     const auto paintFixtures = [&](QPainter &p) {
-        forEachFixtureStroke(size, [&](const Stroke &stroke) {
+        for (const Stroke &stroke : strokesNow(size)) {
             if (!reachesClip(p, strokeReach(stroke)))
-                return;
+                continue;
             p.setPen(QPen(QColor::fromRgba(stroke.colour), stroke.width, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(stroke.line);
-        });
+        }
         if (kind == JourneyKind::night)
             paintLampPools(p, size);
     };
@@ -375,7 +375,8 @@ bool JourneyEnvironmentPainter::fixturesHandedOn(const QPainter &painter, QSizeF
     const double rowScale = std::abs(painter.deviceTransform().m22());
     bool handedOn = false;
     const auto reaches = [&](const QRectF &drawn) { handedOn |= (drawn & clip).height() * rowScale >= handedOnRows; };
-    forEachFixtureStroke(size, [&](const Stroke &stroke) { reaches(strokeReach(stroke)); });
+    for (const Stroke &stroke : strokesNow(size))
+        reaches(strokeReach(stroke));
     forEachLampPool(size, [&](const LampPool &pool) { reaches(poolRect(pool)); });
     return handedOn;
 }
@@ -401,7 +402,8 @@ std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
     QRegion area = model.kind() == JourneyKind::night ? beamBands(size, top)
                                                       : covering(QRectF(0, top, size.width(), size.height() - top));
     area &= scene;
-    forEachFixtureStroke(size, [&](const Stroke &stroke) { area |= covering(strokeReach(stroke)); });
+    for (const Stroke &stroke : strokesNow(size))
+        area |= covering(strokeReach(stroke));
     forEachLampPool(size, [&](const LampPool &pool) { area |= covering(poolRect(pool)); });
     return area & scene;
 }
@@ -417,7 +419,8 @@ std::vector<QRect> JourneyEnvironmentPainter::movingParts(QSizeF size) const
     const QRect scene(QPoint(0, 0), size.toSize());
     const double top = floorTop(size);
     std::vector<QRect> parts{covering(QRectF(0, top, size.width(), size.height() - top)) & scene};
-    forEachFixtureStroke(size, [&](const Stroke &stroke) { parts.push_back(covering(strokeReach(stroke)) & scene); });
+    for (const Stroke &stroke : strokesNow(size))
+        parts.push_back(covering(strokeReach(stroke)) & scene);
     mergeOverlappingRects(parts);
     return parts;
 }
@@ -981,6 +984,26 @@ void JourneyEnvironmentPainter::forEachFixtureStroke(QSizeF size, Visit &&visit)
             add(dashColour, x0 + 1.6, z, x0 + 1.6, z + 3, width, 0);
         }
     });
+}
+
+const std::vector<JourneyEnvironmentPainter::Stroke> &JourneyEnvironmentPainter::strokesNow(QSizeF size) const
+{
+    FloorView view;
+    if (m_model) {
+        const JourneyModel &model = *m_model;
+        const QPointF offset = model.cameraOffset(size);
+        view = FloorView{&model,
+                         model.kind(),
+                         {model.distance(), model.cameraX(), model.focal(size), offset.x(), offset.y(), size.width(),
+                          size.height(), 0, 0}};
+    }
+    if (!(m_strokesBuilt == view) || !m_strokesListed) {
+        m_strokes.clear();
+        forEachFixtureStroke(size, [&](const Stroke &stroke) { m_strokes.push_back(stroke); });
+        m_strokesBuilt = view;
+        m_strokesListed = true;
+    }
+    return m_strokes;
 }
 
 std::vector<JourneyEnvironmentPainter::Stroke> JourneyEnvironmentPainter::fixtureStrokes(QSizeF size) const

@@ -161,6 +161,9 @@ private:
     void forEachFixtureStroke(QSizeF size, Visit &&visit) const;
     template <typename Visit>
     void forEachLampPool(QSizeF size, Visit &&visit) const;
+    // fixtureStrokes() of the model's moment, listed once for it: the host asks for the area and paints a frame
+    // part by part.
+    const std::vector<Stroke> &strokesNow(QSizeF size) const;
     template <typename Visit>
     void forEachBypassPiece(QSizeF size, Visit &&visit) const;
     void paintBackdrop(QPainter &painter, QSizeF size);
@@ -214,6 +217,9 @@ private:
     std::unique_ptr<PatrolEnvironmentPainter> m_forest;
     std::vector<MeshVertex> m_vertices;
     FloorView m_floorBuilt;
+    mutable std::vector<Stroke> m_strokes;
+    mutable FloorView m_strokesBuilt; // the moment m_strokes were listed for
+    mutable bool m_strokesListed = false;
     std::vector<TexturedMesh::Triangle> m_beamTriangles;
     // The storm's ways' pieces of the frame, listed on the painting thread for the stripes.
     std::vector<std::array<QPointF, 4>> m_bypass;
