@@ -441,8 +441,10 @@ void sampleShrunkRun(const RowSampler &sampler, const RowMix &rows, int sample, 
     if (groups > 0 && hasAvx2())
         coarse = mixFourCoarseAvx2(rows, sample, step, groups, out + i);
 #endif
-    for (; coarse < groups; ++coarse)
-        out[i + coarse] = mixFourCoarse(rows, (sample + coarse * step) >> 16, quint32(((sample + coarse * step) & 0xffff) >> 8));
+    for (; coarse < groups; ++coarse) {
+        const int at = sample + coarse * step;
+        out[i + coarse] = mixFourCoarse(rows, at >> 16, quint32((at & 0xffff) >> 8));
+    }
     i += groups;
     sample += groups * step;
     for (; i < bounded; ++i, sample += step)

@@ -428,7 +428,10 @@ TEST(CrossFadeRows, declinesWhereTheEngineWouldDrawOtherwise)
         {"shrunk across and enlarged eightfold down", {&sheet, QRectF(0.3, 0.3, 100, 5000), cell, {}, 0.5}, scaled},
         {"mirrored", {&sheet, QRectF(0.3, 0.3, 240, 480), cell, QTransform(-1, 0, 0, 1, 260, 0), 0.5}, scaled},
         {"an edge on a pixel's centre", {&sheet, QRectF(0.5, 0.3, 240, 480), cell, {}, 0.5}, scaled},
-        {"added outside the area", {&sheet, QRectF(0.3, 0.3, 240, 480), cell, {}, 0.5}, scaled, QRect(250, 0, 100, 100)},
+        {"added outside the area",
+         {&sheet, QRectF(0.3, 0.3, 240, 480), cell, {}, 0.5},
+         scaled,
+         QRect(250, 0, 100, 100)},
     };
     QImage stale(300, 600, QImage::Format_ARGB32_Premultiplied);
     stale.fill(QColor(20, 90, 200, 140));
