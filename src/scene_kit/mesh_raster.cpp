@@ -1,11 +1,13 @@
 #include "scene_kit/mesh_raster.h"
 
 #include "platform/pool_jobs.h"
+#include "scene_kit/laid_over_rows.h"
 #include "scene_kit/mesh_spans.h"
 #include "scene_kit/row_bands.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
@@ -92,6 +94,12 @@ struct Edge {
     }
 };
 
+// Device columns [first, end) of a row; none while first >= end.
+struct ColumnRange {
+    int first = std::numeric_limits<int>::max();
+    int end = std::numeric_limits<int>::min();
+};
+
 // Where a mesh is rasterised: premultiplied pixel rows whose pixel (0, 0) is the device pixel `origin`. A large
 // area is filled as stripes of rows, each its own target, that threads take in turn: they write disjoint rows and
 // every pixel still gets the triangles in their order.
@@ -107,6 +115,7 @@ struct Target {
     int viewRight = 0;
     std::vector<quint16> *scratch = nullptr; // this thread's own room for a mixed texture row
     bool wide = false;                       // the spans may take their AVX2 loops
+    ColumnRange *touched = nullptr;          // when given, one per row: widened to every span laid in the row
 
     quint32 *row(int y) const { return reinterpret_cast<quint32 *>(bits + qsizetype(y - origin.y()) * stride); }
     // The rows [top, top + rows) of this target as a target of their own.
@@ -383,6 +392,11 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                     blendedSpan<PowerOfTwo>(out, end, texture, walk, runShade, *target.scratch, target.wide);
                 }
             };
+            if (target.touched != nullptr) {
+                ColumnRange &touched = target.touched[y - target.origin.y()];
+                touched.first = std::min(touched.first, firstColumn);
+                touched.end = std::max(touched.end, endColumn);
+            }
             if (hidden.empty())
                 lay(firstColumn, endColumn);
             else
@@ -415,6 +429,50 @@ QImage *directTarget(QPainter &painter, QRect &box)
     }
     box = inside; // empty: nothing of the mesh shows
     return image;
+}
+
+// The premultiplied picture that a painter set to its identity transform lays its pixels in, a widget's painter
+// drawing into a picture through QWidget::render too: where a picture drawn through it is laid over the pixels under
+// it one to one (a shift of whole pixels, no pixel ratio, full opacity, clipped to at most one rectangle). `shift`
+// takes the painter's device pixels to the picture's, and `clip` is the part of the picture the painter may reach.
+struct LaidCanvas {
+    uchar *bits = nullptr; // taken once: the picture's bits() is not for several threads at once
+    qsizetype stride = 0;
+    QPoint shift;
+    QRect clip;
+};
+
+std::optional<LaidCanvas> laidCanvas(QPainter &painter, double ratio)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image || ratio != 1 || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    auto *picture = static_cast<QImage *>(device);
+    const QTransform toPicture = painter.deviceTransform();
+    if (picture->format() != QImage::Format_ARGB32_Premultiplied || !picture->isDetached()
+        || picture->devicePixelRatio() != 1 || toPicture.type() > QTransform::TxTranslate
+        || toPicture.dx() != std::round(toPicture.dx()) || toPicture.dy() != std::round(toPicture.dy()))
+        return std::nullopt;
+    const QPoint shift(int(toPicture.dx()), int(toPicture.dy()));
+    QRect clip = picture->rect();
+    if (painter.hasClipping()) {
+        // A clip of one rectangle of whole pixels gives a region of that rectangle; a path, a rectangle cutting
+        // pixels or several rectangles give another.
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1
+            || (region.rectCount() == 1 && QRectF(region.boundingRect()) != painter.clipBoundingRect()))
+            return std::nullopt;
+        clip &= region.boundingRect().translated(shift);
+    }
+    // A widget rendered into a picture is clipped to the part asked for, in the picture's pixels.
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1)
+        return std::nullopt;
+    if (system.rectCount() == 1)
+        clip &= system.boundingRect();
+    return LaidCanvas{picture->bits(), picture->bytesPerLine(), shift, clip};
 }
 
 // The four device corners of a piece that is one parallelogram under one colour, split along its diagonal into
@@ -453,6 +511,9 @@ struct RowRange {
     }
     bool meets(double top, double bottom) const { return first < bottom && end > top; }
 };
+
+// The most rows a stripe laid over a canvas holds in its own layer.
+constexpr int maximumLayerRows = 128;
 
 MeshKernel widestKernel()
 {
@@ -543,18 +604,36 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     if (box.isEmpty())
         return;
 
-    const auto drawInto = [&](uchar *bits, qsizetype stride) {
+    // Into `bits` (the box's pixels), or with `canvas` each stripe into a layer of its own laid over the canvas by
+    // the thread that drew it.
+    const auto drawInto = [&](uchar *bits, qsizetype stride, const LaidCanvas *canvas) {
         Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
                      int(std::ceil(view.right()))};
         target.wide = chosenKernel.load(std::memory_order_relaxed) == MeshKernel::Avx2;
         const int threads = poolThreadsFor(qsizetype(box.width()) * box.height());
-        // Four stripes a thread, so that one that finishes early takes over from one that lags.
-        const int stripeRows = threads > 1 ? std::max(32, (box.height() + 4 * threads - 1) / (4 * threads)) : box.height();
+        // Four stripes a thread, so that one that finishes early takes over from one that lags. A stripe's own
+        // layer is at most a few hundred rows, which is all a thread keeps.
+        int stripeRows = threads > 1 ? std::max(32, (box.height() + 4 * threads - 1) / (4 * threads)) : box.height();
+        if (canvas != nullptr)
+            stripeRows = std::min(stripeRows, maximumLayerRows);
         const int stripes = (box.height() + stripeRows - 1) / stripeRows;
         const auto fill = [&](int stripe) {
             thread_local std::vector<quint16> scratch; // kept: a frame's spans allocate nothing
             const int top = box.top() + stripe * stripeRows;
-            Target mine = target.stripe(top, std::min(stripeRows, box.top() + box.height() - top));
+            const int rows = std::min(stripeRows, box.top() + box.height() - top);
+            Target mine = target.stripe(top, rows);
+            // Kept as the scratch row, and clear between stripes: each stripe clears what it laid.
+            thread_local std::vector<quint32> layer;
+            thread_local std::vector<ColumnRange> touched;
+            if (canvas != nullptr) {
+                const std::size_t pixels = std::size_t(rows) * std::size_t(box.width());
+                if (layer.size() < pixels)
+                    layer.resize(pixels);
+                touched.assign(std::size_t(rows), ColumnRange());
+                mine.bits = reinterpret_cast<uchar *>(layer.data());
+                mine.stride = qsizetype(box.width()) * 4;
+                mine.touched = touched.data();
+            }
             mine.scratch = &scratch;
             const double stripeTop = mine.origin.y(), stripeEnd = mine.origin.y() + mine.height;
             std::size_t first = 0;
@@ -600,6 +679,22 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                 }
                 first += piece.vertices.size();
             }
+            if (canvas != nullptr) {
+                // The stripe's finished rows laid as the raster engine lays a picture drawn there; the rest of each
+                // row is clear and would leave the picture as it is.
+                for (int y = 0; y < rows; ++y) {
+                    const ColumnRange &laid = touched[std::size_t(y)];
+                    if (laid.first >= laid.end)
+                        continue;
+                    const int count = laid.end - laid.first;
+                    quint32 *const from = mine.row(top + y) + (laid.first - box.left());
+                    const qsizetype canvasRow = qsizetype(top + y + canvas->shift.y()) * canvas->stride;
+                    quint32 *const onto =
+                        reinterpret_cast<quint32 *>(canvas->bits + canvasRow) + (laid.first + canvas->shift.x());
+                    layRowOver(from, onto, count, target.wide);
+                    std::fill_n(from, count, 0u);
+                }
+            }
         };
         if (stripes == 1)
             fill(0);
@@ -612,7 +707,22 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     if (auto *image = directTarget(painter, box); image != nullptr) {
         if (box.isEmpty())
             return;
-        drawInto(image->bits() + box.top() * image->bytesPerLine() + box.left() * 4, image->bytesPerLine());
+        drawInto(image->bits() + box.top() * image->bytesPerLine() + box.left() * 4, image->bytesPerLine(), nullptr);
+        return;
+    }
+
+    // A painter laying onto a picture one to one (a widget rendered into one, as a scene layer is grabbed): each
+    // stripe is drawn into a layer of its own and laid over the picture by the thread that drew it, where the
+    // raster engine would lay one layer of the whole box on the painting thread. The same bytes: every pixel of
+    // a stripe's layer is finished when it is laid.
+    painter.save();
+    painter.resetTransform();
+    const std::optional<LaidCanvas> canvas = laidCanvas(painter, ratio);
+    painter.restore();
+    if (canvas) {
+        box &= canvas->clip.translated(-canvas->shift);
+        if (!box.isEmpty())
+            drawInto(nullptr, 0, &*canvas);
         return;
     }
 
@@ -623,7 +733,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                        QImage::Format_ARGB32_Premultiplied);
     QImage target(layer.bits(), box.width(), box.height(), layer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
-    drawInto(target.bits(), target.bytesPerLine());
+    drawInto(target.bits(), target.bytesPerLine(), nullptr);
     target.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();

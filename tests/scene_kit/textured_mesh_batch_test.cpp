@@ -1,13 +1,17 @@
 #include "scene_kit/textured_mesh_batch.h"
 
 #include "scene_kit/mesh_reference.h"
+#include "support/differing_pixels.h"
 
 #include <QPainter>
 #include <QTransform>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <vector>
 
 using namespace velkor;
@@ -89,6 +93,39 @@ QTransform leaning(QPointF foot, double sway, bool flip)
     return QTransform::fromTranslate(-foot.x(), -foot.y()) * QTransform::fromScale(flip ? -1 : 1, 1)
            * QTransform(1, 0, sway, 1, 0, 0) * QTransform::fromTranslate(foot.x(), foot.y());
 }
+
+// Premultiplied pixels of every kind for something to be laid over: opaque, translucent and clear.
+QImage mottledPicture(QSize size)
+{
+    std::mt19937 random(11);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int kind = int(random() % 4);
+            const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : int(random() % 256);
+            const auto channel = [&] { return alpha == 0 ? 0 : int(random() % unsigned(alpha + 1)); };
+            row[x] = qRgba(channel(), channel(), channel(), alpha);
+        }
+    }
+    return picture;
+}
+
+// A widget that paints through a callback, to be rendered into a picture.
+class PaintingWidget : public QWidget {
+public:
+    explicit PaintingWidget(std::function<void(QPainter &)> paint) : m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
 
 } // namespace
 
@@ -383,4 +420,74 @@ TEST(TexturedMeshBatch, picturesInsideAClipAreThosePaintedWithoutIt)
             EXPECT_EQ(wrong, 0) << "clip at " << clip.x() << "," << clip.y() << ", moved by " << shift.x();
         }
     }
+}
+
+// Through a painter whose device is not the picture it paints (a widget rendered into one, as a scene layer is
+// grabbed) the pictures land as one layer drawn by the raster engine: what they lay over clear pixels, laid by the
+// engine over what the picture held, inside the part rendered. Translucent pictures over each other and over pixels
+// of every alpha, across many stripes of rows, shifted into the picture, under a painter that scales and moves by a
+// fraction of a pixel, and rendered through a region of two rectangles, with both span loops.
+TEST(TexturedMeshBatch, throughAWidgetPicturesLandAsOneLayerLaidByThePainter)
+{
+    const MeshTexture holed(MeshTexture::padded(holedPicture(QSize(90, 70))));
+    const MeshTexture solid(MeshTexture::padded(opaquePicture(QSize(40, 30))));
+    const MeshTexture shadow(MeshTexture::padded(shadowPicture(QSize(30, 12))));
+    const QSize size(700, 420);
+    const QImage under = mottledPicture(size + QSize(20, 12));
+    const auto drawBatch = [&](QPainter &painter, const QTransform &transform) {
+        painter.setTransform(transform);
+        TexturedMeshBatch batch;
+        batch.addPicture(shadow, QRectF(1, 1, 30, 12), QRectF(20, 330, 640, 80), QTransform(), 0.4);
+        batch.addPicture(holed, QRectF(1, 1, 90, 70), QRectF(10.3, 8.6, 660, 380),
+                         leaning(QPointF(340, 390), 0.07, false), 1, fogColour, 0.3);
+        batch.addPicture(solid, QRectF(1, 1, 40, 30), QRectF(250.5, 120.25, 200, 150), QTransform(), 1);
+        batch.addPicture(holed, QRectF(1, 1, 90, 70), QRectF(100.2, 40.1, 500, 300),
+                         leaning(QPointF(350, 340), 0, true), 0.6);
+        batch.addCrossFade(holed, QRectF(1, 1, 45, 70), QRectF(46, 1, 45, 70), 0.35, QRectF(60.7, 5, 560, 400),
+                           QTransform(), 0.8);
+        batch.draw(painter);
+    };
+    const struct {
+        const char *name;
+        QPoint offset;  // where the region's top left corner lands in the picture
+        QRegion region; // of the widget; empty: all of it
+        QTransform transform;
+    } cases[] = {
+        {"whole", QPoint(0, 0), QRegion(), QTransform()},
+        {"shifted into the picture", QPoint(13, 7), QRegion(), QTransform()},
+        {"a part from mid-stripe", QPoint(5, 3), QRegion(QRect(97, 61, 411, 203)), QTransform()},
+        {"scaled and moved", QPoint(13, 7), QRegion(),
+         QTransform::fromScale(0.8, 0.9) * QTransform::fromTranslate(30.4, 11.7)},
+        {"two rectangles", QPoint(2, 9), QRegion(QRect(0, 0, 300, 150)) | QRegion(QRect(350, 200, 300, 200)),
+         QTransform()},
+    };
+    for (const MeshKernel kernel : {MeshKernel::Sse2, MeshKernel::Avx2}) {
+        if (!meshKernelRuns(kernel))
+            continue;
+        useMeshKernel(kernel);
+        for (const auto &c : cases) {
+            QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            {
+                QPainter painter(&layer);
+                drawBatch(painter, c.transform);
+            }
+            const QRegion region = c.region.isEmpty() ? QRegion(QRect(QPoint(), size)) : c.region;
+            // The region's top left corner lands at the offset.
+            const QPoint shift = c.offset - region.boundingRect().topLeft();
+            QImage expected = under;
+            {
+                QPainter painter(&expected);
+                painter.setClipRegion(region.translated(shift));
+                painter.drawImage(shift, layer);
+            }
+            PaintingWidget widget([&](QPainter &painter) { drawBatch(painter, c.transform); });
+            widget.resize(size);
+            QImage rendered = under;
+            widget.render(&rendered, c.offset, region, QWidget::DrawChildren);
+            EXPECT_EQ(test::differingPixels(rendered, expected), 0)
+                << c.name << (kernel == MeshKernel::Avx2 ? ", AVX2" : ", SSE2");
+        }
+    }
+    useMeshKernel(meshKernelRuns(MeshKernel::Avx2) ? MeshKernel::Avx2 : MeshKernel::Sse2);
 }

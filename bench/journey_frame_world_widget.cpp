@@ -1,0 +1,141 @@
+// The journeys' world layer as the program paints it at 1920×1080: a live layer widget rendered into a cleared
+// picture, as the projection palette grabs it, the route moving on by a sixtieth of a second each frame. Through a
+// widget the painter's device is the widget, not the picture, so the rasteriser lays what it draws through the
+// painter rather than straight into a picture it paints alone (bench/journey_frame.cpp's world row).
+//
+// Each route runs the same 300 frames on every run. Besides the wall and process CPU time, `callerMs` is the CPU
+// time of the calling thread alone, the window thread in the program, and `waits` how often a frame's calling
+// thread gave up its core. Under callgrind (valgrind --tool=callgrind --instr-atstart=no) only the grabs are
+// instrumented.
+#include "journeys/journey_model.h"
+#include "journeys/journey_world_painter.h"
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include "support/bench_journey_routes.h"
+#include "support/run_benchmarks.h"
+
+#include <ctime>
+#include <map>
+#include <memory>
+#include <random>
+
+using namespace velkor;
+
+namespace {
+
+const QSize fullHd(1920, 1080);
+
+double threadCpuMs()
+{
+    timespec at{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+}
+
+long waitsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+std::shared_ptr<const PatrolModelPictures> routePictures(JourneyKind kind)
+{
+    static std::map<JourneyKind, std::shared_ptr<const PatrolAssets>> opened;
+    auto &pictures = opened[kind];
+    if (!pictures) {
+        const auto outcome = bench::openRoute(JourneyAssets::shared(), kind);
+        if (!outcome->assets)
+            qFatal("the route %s did not load: %s", qPrintable(journeyKindName(kind)), qPrintable(outcome->error));
+        pictures = std::make_shared<const PatrolAssets>(std::move(*outcome->assets));
+    }
+    return pictures;
+}
+
+// A running route in its first event with an opponent out (or as far as 20 s when none came).
+std::unique_ptr<JourneyModel> runningRoute(JourneyKind kind)
+{
+    auto model = std::make_unique<JourneyModel>(routePictures(kind), kind, 1, PatrolSettings{}, std::mt19937(7));
+    model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+    model->beginOnSignal();
+    while (!model->completedAt() && model->activeEnemies().empty() && model->elapsed() < 20)
+        model->advance(QSizeF(fullHd), 1.0 / 60);
+    for (int frame = 0; frame < 30 && !model->completedAt(); ++frame)
+        model->advance(QSizeF(fullHd), 1.0 / 60);
+    return model;
+}
+
+class WorldLayer : public QWidget {
+public:
+    explicit WorldLayer(JourneyWorldPainter &world) : m_world(world) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_world.paint(painter, QSizeF(size()));
+    }
+
+private:
+    JourneyWorldPainter &m_world;
+};
+
+void BM_JourneyWorldInWidget(benchmark::State &state)
+{
+    const auto kind = static_cast<JourneyKind>(state.range(0));
+    auto model = runningRoute(kind);
+    JourneyWorldPainter world(*model);
+    WorldLayer layer(world);
+    layer.resize(fullHd);
+    QImage grab(fullHd, QImage::Format_ARGB32_Premultiplied);
+    double callerMs = 0;
+    long waits = 0;
+    for (auto _ : state) {
+        if (!model->completedAt())
+            model->advance(QSizeF(fullHd), 1.0 / 60);
+        CALLGRIND_START_INSTRUMENTATION;
+        const double cpuBefore = threadCpuMs();
+        const long waitsBefore = waitsOfThisThread();
+        grab.fill(Qt::transparent);
+        layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+        waits += waitsOfThisThread() - waitsBefore;
+        callerMs += threadCpuMs() - cpuBefore;
+        benchmark::DoNotOptimize(grab.constBits());
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    const double frames = std::max<double>(1, double(state.iterations()));
+    state.counters["callerMs"] = callerMs / frames;
+    state.counters["waits"] = double(waits) / frames;
+    state.SetLabel(journeyKindName(kind).toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_JourneyWorldInWidget)
+    ->DenseRange(0, 5)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+int main(int argc, char **argv)
+{
+    velkor::bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    return velkor::bench::runBenchmarks(argc, argv);
+}
