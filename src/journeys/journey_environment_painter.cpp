@@ -558,6 +558,10 @@ void JourneyEnvironmentPainter::paintBackdrop(QPainter &painter, QSizeF size)
 
 void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
 {
+    // A part of the frame wholly above the floor's farthest row, where every vertex of that row lies, holds none
+    // of it: the mesh is not set up for it.
+    if (m_model && painter.hasClipping() && painter.clipBoundingRect().bottom() < floorTop(size) - 1)
+        return;
     if (!buildFloor(size))
         return;
     const QImage &floor = m_model->pictures().floorPicture();
