@@ -1,9 +1,13 @@
 #include "calibration/training_projection_palette_view.h"
 
 #include "calibration/camera_calibration.h"
+#include "platform/laid_rows.h"
+#include "platform/painter_pixels.h"
+#include "platform/pool_jobs.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +49,78 @@ QRect pixelsUnder(const QImage &image, const QRect &logical)
     const qreal ratio = image.devicePixelRatio();
     const QRectF scaled(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio);
     return scaled.toAlignedRect() & image.rect();
+}
+
+// Clears `parts` of `picture` (rectangles of its pixels) to transparent, their rows shared with pool threads: a
+// full-screen layer is cleared before each grab, megabytes the painting thread would otherwise write alone.
+void clearParts(QImage &picture, std::span<const QRect> parts)
+{
+    qsizetype count = 0;
+    for (const QRect &part : parts)
+        count += qsizetype(part.width()) * part.height();
+    struct Shared {
+        std::span<const QRect> parts;
+        uchar *bits;
+        qsizetype bytesPerLine;
+    } shared{parts, picture.bits(), picture.bytesPerLine()};
+    runRowJobs(parts, poolThreadsFor(count), [shared = &shared](int index, int top, int end) {
+        const QRect &part = shared->parts[std::size_t(index)];
+        for (int y = top; y < end; ++y)
+            std::memset(shared->bits + shared->bytesPerLine * y + qsizetype(part.x()) * 4, 0,
+                        std::size_t(part.width()) * 4);
+    });
+}
+
+// Draws `parts` of `picture` (rectangles of its pixels that share none), its (0, 0) at `offset` from the painter's
+// origin in device pixels, straight into the pixels the painter draws on, their rows shared with pool threads:
+// copied where the picture is `opaque`, laid over what is there otherwise. The same bytes as the painter's
+// drawImage gives, which would copy or blend them all on the painting thread. False, with nothing drawn, where the
+// painter or the picture draws otherwise.
+bool layOnPainterPixels(QPainter &painter, const QImage &picture, std::span<const QRect> parts, QPoint offset,
+                        bool opaque)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.devicePixelRatio() != 1.0)
+        return false;
+    const std::optional<PainterPixels> pixels = painterPixels(painter);
+    if (!pixels)
+        return false;
+    const QPoint shift = pixels->origin + offset; // a device pixel less the picture's pixel drawn there
+    // The parts share no pixel and neither do the clip's rectangles: their crossings are drawn once each.
+    QVarLengthArray<QRect, 32> rects;
+    qsizetype count = 0;
+    for (const QRect &part : parts) {
+        const QRect placed = (part & picture.rect()).translated(shift);
+        for (const QRect &clip : pixels->writable) {
+            const QRect piece = placed & clip;
+            if (!piece.isEmpty()) {
+                rects.append(piece);
+                count += qsizetype(piece.width()) * piece.height();
+            }
+        }
+    }
+    struct Shared {
+        const QRect *rects;
+        const PainterPixels &pixels;
+        const uchar *source;
+        qsizetype sourceBytesPerLine;
+        QPoint shift;
+        bool opaque;
+    } shared{rects.constData(), *pixels, picture.constBits(), picture.bytesPerLine(), shift, opaque};
+    runRowJobs(std::span(rects.constData(), std::size_t(rects.size())), poolThreadsFor(count),
+               [shared = &shared](int index, int top, int end) {
+                   const QRect &rect = shared->rects[index];
+                   const qsizetype from = qsizetype(rect.x() - shared->shift.x()) * 4;
+                   for (int y = top; y < end; ++y) {
+                       const auto *in = reinterpret_cast<const quint32 *>(
+                           shared->source + shared->sourceBytesPerLine * (y - shared->shift.y()) + from);
+                       quint32 *out = shared->pixels.row(y) + rect.x();
+                       if (shared->opaque)
+                           std::memcpy(out, in, std::size_t(rect.width()) * 4);
+                       else
+                           layRowOver(in, out, rect.width());
+                   }
+               });
+    return true;
 }
 
 } // namespace
@@ -118,15 +194,18 @@ protected:
         m_kept.stale.parts.clear();
         painter->save();
         painter->setWorldTransform(QTransform());
-        if (m_kept.opaque) {
-            // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
-            // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
-            QImage opaque(m_kept.image.constBits(), m_kept.image.width(), m_kept.image.height(),
-                          m_kept.image.bytesPerLine(), QImage::Format_RGB32);
-            opaque.setDevicePixelRatio(m_kept.image.devicePixelRatio());
-            painter->drawImage(m_kept.offset, opaque);
-        } else {
-            painter->drawImage(m_kept.offset, m_kept.image);
+        const QRect whole = m_kept.image.rect();
+        if (!layOnPainterPixels(*painter, m_kept.image, std::span(&whole, 1), m_kept.offset, m_kept.opaque)) {
+            if (m_kept.opaque) {
+                // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
+                // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
+                QImage opaque(m_kept.image.constBits(), m_kept.image.width(), m_kept.image.height(),
+                              m_kept.image.bytesPerLine(), QImage::Format_RGB32);
+                opaque.setDevicePixelRatio(m_kept.image.devicePixelRatio());
+                painter->drawImage(m_kept.offset, opaque);
+            } else {
+                painter->drawImage(m_kept.offset, m_kept.image);
+            }
         }
         painter->restore();
         if (!m_keepsSource)
@@ -169,10 +248,8 @@ private:
         QRegion parts;
         for (const QRect &rect : area)
             parts |= pixelsUnder(m_band, rect);
-        for (const QRect &part : parts) {
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memset(m_drawn.scanLine(y) + qsizetype(part.x()) * 4, 0, std::size_t(part.width()) * 4);
-        }
+        const std::span<const QRect> partRects(parts.begin(), parts.end());
+        clearParts(m_drawn, partRects);
         // Drawn within the area's bounding rectangle: a clip of many rectangles sends every stroke down the
         // raster engine's slow span-clipping path, and pixels drawn outside the area are never shown.
         const QRect bounds = area.boundingRect();
@@ -190,9 +267,11 @@ private:
         const QPointF at(world.dx(), world.dy());
         painter->save();
         painter->setWorldTransform(QTransform());
-        for (const QRect &part : parts) {
-            const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
-            painter->drawImage(target, m_band, QRectF(part));
+        if (at != QPointF(at.toPoint()) || !layOnPainterPixels(*painter, m_band, partRects, at.toPoint(), false)) {
+            for (const QRect &part : parts) {
+                const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
+                painter->drawImage(target, m_band, QRectF(part));
+            }
         }
         painter->restore();
         return true;
@@ -243,8 +322,10 @@ private:
             m_kept.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_kept.image.setDevicePixelRatio(ratio);
         }
-        if (!paintsAllItsPixels())
-            m_kept.image.fill(Qt::transparent);
+        if (!paintsAllItsPixels()) {
+            const QRect whole = m_kept.image.rect();
+            clearParts(m_kept.image, std::span(&whole, 1));
+        }
         m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
         // Whether the picture may be copied rather than blended is learnt in the same pass over its pixels.
         m_kept.opaque = m_filter.applyInto(m_kept.image, m_kept.image);

@@ -408,67 +408,29 @@ __attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int fir
 
 #endif
 
-// Shares the rows of every part among pool threads as one job: the parts' pixels counted one after another are cut
-// into bands of about equal pixels, several a thread, so that the caller, which takes every band no helper has
-// started, waits at the end for at most one band of a late helper. Work too small to pay for a thread's wake-up
-// runs on the caller alone. `work(part, first, last)` filters rows first..last − 1 of one part; returns the AND
-// of what every call returns.
+// Shares the rows of every part among pool threads as one job (runRowJobs); work too small to pay for a thread's
+// wake-up runs on the caller alone. `work(part, first, last)` filters rows first..last − 1 of one part; returns the
+// AND of what every call returns.
 template <typename Work>
 quint32 forRowBands(std::span<const Rows> parts, Work &&work)
 {
+    QVarLengthArray<QRect, 16> rects;
     qsizetype pixels = 0;
-    for (const Rows &part : parts)
+    for (const Rows &part : parts) {
+        rects.append(QRect(0, 0, part.width, part.height));
         pixels += qsizetype(part.width) * part.height;
-    const int threads = poolThreadsFor(pixels);
-    if (threads <= 1) {
-        quint32 written = ~0u;
-        for (const Rows &part : parts)
-            written &= work(part, 0, part.height);
-        return written;
     }
-    constexpr int bandsPerThread = 4;
-    const int bands = threads * bandsPerThread;
-    // Where each band begins: the first row whose first pixel lies at or past its share of the pixels.
-    struct Cut {
-        int part;
-        int row;
-    };
-    QVarLengthArray<Cut, 4 * bandsPerThread + 1> cuts;
-    qsizetype before = 0; // pixels of the parts before `part`
-    int part = 0;
-    for (int band = 0; band < bands; ++band) {
-        const qsizetype share = pixels * band / bands;
-        while (part < int(parts.size()) && before + qsizetype(parts[part].width) * parts[part].height <= share) {
-            before += qsizetype(parts[part].width) * parts[part].height;
-            ++part;
-        }
-        const int row = part < int(parts.size())
-            ? int((share - before + parts[part].width - 1) / parts[part].width)
-            : 0;
-        cuts.append(Cut{part, row});
-    }
-    cuts.append(Cut{int(parts.size()), 0});
-
     struct Shared {
         std::span<const Rows> parts;
-        const Cut *cuts;
         Work &work;
         std::atomic<quint32> written{~0u};
-    } shared{parts, cuts.constData(), work};
-    // One pointer captured: the pool jobs keep the function without an allocation of its own.
-    runPoolJobs(bands, threads, [shared = &shared](int band) {
-        const Cut from = shared->cuts[band];
-        const Cut to = shared->cuts[band + 1];
-        quint32 written = ~0u;
-        for (int part = from.part; part <= to.part && part < int(shared->parts.size()); ++part) {
-            const Rows &rows = shared->parts[std::size_t(part)];
-            const int first = part == from.part ? from.row : 0;
-            const int last = part == to.part ? to.row : rows.height;
-            if (first < last)
-                written &= shared->work(rows, first, last);
-        }
-        shared->written.fetch_and(written, std::memory_order_relaxed);
-    });
+    } shared{parts, work};
+    // One pointer captured: the function is kept without an allocation of its own.
+    runRowJobs(std::span(rects.constData(), std::size_t(rects.size())), poolThreadsFor(pixels),
+               [shared = &shared](int part, int first, int last) {
+                   const quint32 written = shared->work(shared->parts[std::size_t(part)], first, last);
+                   shared->written.fetch_and(written, std::memory_order_relaxed);
+               });
     return shared.written.load(std::memory_order_relaxed);
 }
 

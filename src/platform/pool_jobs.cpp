@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -132,6 +133,67 @@ void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work)
     }
     std::unique_lock lock(finish->mutex);
     finish->ended.wait(lock, [&] { return finish->all; });
+}
+
+} // namespace velkor
+
+namespace velkor {
+
+void runRowJobs(std::span<const QRect> rects, int threads, const std::function<void(int, int, int)> &work)
+{
+    if (threads <= 1) {
+        for (std::size_t rect = 0; rect < rects.size(); ++rect) {
+            if (!rects[rect].isEmpty())
+                work(int(rect), rects[rect].top(), rects[rect].bottom() + 1);
+        }
+        return;
+    }
+    const auto pixelsOf = [](const QRect &rect) { return rect.isEmpty() ? 0 : qsizetype(rect.width()) * rect.height(); };
+    qsizetype pixels = 0;
+    for (const QRect &rect : rects)
+        pixels += pixelsOf(rect);
+    constexpr int bandsPerThread = 4;
+    constexpr int mostBands = 4 * bandsPerThread;
+    const int bands = std::min(threads * bandsPerThread, mostBands);
+    // Where each band begins: the first row whose first pixel lies at or past its share of the pixels.
+    struct Cut {
+        int rect;
+        int row; // counted from the rectangle's top
+    };
+    QVarLengthArray<Cut, mostBands + 1> cuts;
+    qsizetype before = 0; // pixels of the rectangles before `rect`
+    int rect = 0;
+    const int count = int(rects.size());
+    for (int band = 0; band < bands; ++band) {
+        const qsizetype share = pixels * band / bands;
+        while (rect < count && before + pixelsOf(rects[std::size_t(rect)]) <= share) {
+            before += pixelsOf(rects[std::size_t(rect)]);
+            ++rect;
+        }
+        const int width = rect < count ? rects[std::size_t(rect)].width() : 1;
+        cuts.append(Cut{rect, rect < count ? int((share - before + width - 1) / width) : 0});
+    }
+    cuts.append(Cut{count, 0});
+
+    struct Shared {
+        std::span<const QRect> rects;
+        const Cut *cuts;
+        const std::function<void(int, int, int)> &work;
+    } shared{rects, cuts.constData(), work};
+    // One pointer captured: the pool jobs keep the function without an allocation of its own.
+    runPoolJobs(bands, threads, [shared = &shared](int band) {
+        const Cut from = shared->cuts[band];
+        const Cut to = shared->cuts[band + 1];
+        for (int rect = from.rect; rect <= to.rect && rect < int(shared->rects.size()); ++rect) {
+            const QRect &rows = shared->rects[std::size_t(rect)];
+            if (rows.isEmpty())
+                continue;
+            const int first = rect == from.rect ? from.row : 0;
+            const int last = rect == to.rect ? to.row : rows.height();
+            if (first < last)
+                shared->work(rect, rows.top() + first, rows.top() + last);
+        }
+    });
 }
 
 } // namespace velkor

@@ -5,10 +5,12 @@
 // The caller takes jobs too and waits only for those a helper has taken, so a helper that a busy machine starts
 // late finds nothing left, touches nothing of the caller's, and never stalls a repaint.
 
+#include <QRect>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace velkor {
 
@@ -27,6 +29,13 @@ void runPoolJobs(int jobs, int threads, std::function<void(int)> work);
 // waits for each time (a fill of a hundred spans or more). The caller runs the jobs itself where no helper starts
 // or where it is a pool thread already.
 void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work);
+
+// The rows of several rectangles shared as one job over up to `threads` threads, the caller's among them: their
+// pixels counted one after another are cut into bands of about equal pixels, several a thread, so that the caller,
+// which takes every band no helper has started, waits at the end for at most one band of a late helper. With one
+// thread every rectangle is worked whole on the caller. `work(rect, top, end)` works rows top..end − 1 (in the
+// rectangles' coordinates) of rects[rect]; calls may run at once, each on rows of its own.
+void runRowJobs(std::span<const QRect> rects, int threads, const std::function<void(int, int, int)> &work);
 
 // The same jobs, taken in their order, for a caller that uses their results in that order as they come (lays
 // layers one over another): await(k) returns once job k has run, the caller running the next jobs itself while it

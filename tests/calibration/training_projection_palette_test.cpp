@@ -1,6 +1,7 @@
 #include "calibration/training_projection_palette_view.h"
 
 #include "calibration_flow_support.h"
+#include "support/differing_pixels.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -488,4 +489,67 @@ TEST_F(ProjectionPaletteView, aKeptChildPaintingAllItsPixelsShowsWhatAFreshGrabS
                        {QRect(12, 14, 10, 10), QColor(255, 0, 0, 120)}});
     keptPalette.childPartChanged(QRect(10, 12, 20, 16));
     EXPECT_EQ(renderWidget(keptPalette), renderWidget(freshPalette)) << "a part grabbed again";
+}
+
+// The palette draws its picture straight into the pixels of a window's picture where it can (a premultiplied or
+// RGB32 picture): what it shows there, within a repaint's clip of several rectangles and at its place in the window,
+// must be what its filtered picture drawn through a painter shows, for every way it keeps its picture, over what
+// the window holds beneath.
+TEST_F(ProjectionPaletteView, drawnIntoTheWindowsPixelsItShowsWhatItsPictureDrawnThroughAPainterShows)
+{
+    activateStrength(0.35);
+    using Drawing = std::vector<std::pair<QRect, QColor>>;
+    const Drawing covering = {{QRect(0, 0, 60, 40), QColor(200, 40, 90)}, {QRect(30, 10, 8, 8), Qt::white}};
+    const Drawing seeThrough = {{QRect(0, 0, 60, 40), QColor(20, 90, 200, 120)},
+                              {QRect(5, 4, 30, 20), QColor(250, 200, 10)},
+                              {QRect(33, 12, 20, 20), QColor(255, 0, 0, 40)}};
+    enum class Kind { kept, fresh, namingItsArea };
+    const struct {
+        const char *name;
+        Kind kind;
+        Drawing spots;
+    } cases[] = {
+        {"kept, covering all", Kind::kept, covering},
+        {"kept, see-through", Kind::kept, seeThrough},
+        {"grabbed afresh", Kind::fresh, seeThrough},
+        {"naming its area", Kind::namingItsArea, seeThrough},
+    };
+    // In the window's coordinates: the palette stands at (7, 5); the clip reaches past it.
+    const QRegion repaint = QRegion(0, 0, 30, 20) | QRegion(40, 10, 45, 8) | QRegion(10, 30, 70, 25);
+    const QColor beneath(30, 160, 60);
+    for (const auto &testCase : cases) {
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            SCOPED_TRACE(testCase.name + std::string(format == QImage::Format_RGB32 ? ", RGB32" : ""));
+            QWidget window;
+            window.resize(90, 70);
+            auto *spots = new Spots;
+            auto *palette = new TrainingProjectionPalette(spots, &window, controller.get());
+            palette->setGeometry(7, 5, 60, 40);
+            if (testCase.kind == Kind::kept)
+                palette->setKeepsChild(true);
+            if (testCase.kind == Kind::namingItsArea)
+                palette->setChildArea([spots] { return std::optional<QRegion>(spots->area()); });
+            spots->draw(testCase.spots);
+
+            // The child as drawn without the palette, filtered.
+            Spots plain;
+            plain.draw(testCase.spots);
+            QImage picture(60, 40, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            plain.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage expected(window.size(), format);
+            expected.fill(beneath);
+            {
+                QPainter painter(&expected);
+                painter.setClipRegion(repaint);
+                painter.drawImage(QPoint(7, 5), palette->filter().apply(picture));
+            }
+            for (int frame = 0; frame < 2; ++frame) { // the second from what a kept palette holds
+                QImage shown(window.size(), format);
+                shown.fill(beneath);
+                window.render(&shown, QPoint(), repaint, QWidget::DrawChildren | QWidget::IgnoreMask);
+                EXPECT_EQ(differingPixels(shown, expected), 0) << "frame " << frame;
+            }
+        }
+    }
 }

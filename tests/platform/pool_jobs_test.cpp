@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +89,43 @@ TEST(PoolJobs, jobsRunOffTheCallerRunOnPoolThreadsAloneOrAllOnAPoolThreadThatAsk
     EXPECT_EQ(ran.load(), 10);
     EXPECT_EQ(elsewhere.load(), 0);
     runPoolJobsOffCaller(0, 4, [](int) { ADD_FAILURE() << "no job to run"; });
+}
+
+// Rows of several rectangles shared as one job: every row of every rectangle is worked once, in the rectangles' own
+// coordinates, whatever their sizes and however many threads share them.
+TEST(PoolJobs, rowJobsWorkEveryRowOfEveryRectangleOnce)
+{
+    const struct {
+        const char *name;
+        std::vector<QRect> rects;
+    } cases[] = {
+        {"one tall", {QRect(3, 10, 7, 500)}},
+        {"many of all sizes",
+         {QRect(0, 0, 1920, 40), QRect(100, 50, 3, 3), QRect(), QRect(5, 60, 800, 300), QRect(9, 400, 1, 1)}},
+        {"one row each", {QRect(0, 7, 4000, 1), QRect(0, 9, 4000, 1), QRect(10, 2, 2000, 1)}},
+        {"more rectangles than bands", std::vector<QRect>(40, QRect(0, -20, 30, 25))},
+    };
+    for (const auto &testCase : cases) {
+        for (const int threads : {1, 2, 4}) {
+            SCOPED_TRACE(testCase.name + std::string(" on ") + std::to_string(threads));
+            std::mutex mutex;
+            std::vector<std::vector<int>> worked(testCase.rects.size());
+            runRowJobs(testCase.rects, threads, [&](int rect, int top, int end) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50)); // long enough for helpers to join
+                const std::lock_guard lock(mutex);
+                for (int y = top; y < end; ++y)
+                    worked[std::size_t(rect)].push_back(y);
+            });
+            for (std::size_t rect = 0; rect < testCase.rects.size(); ++rect) {
+                std::vector<int> rows = worked[rect];
+                std::sort(rows.begin(), rows.end());
+                std::vector<int> expected;
+                for (int y = testCase.rects[rect].top(); y <= testCase.rects[rect].bottom(); ++y)
+                    expected.push_back(y);
+                EXPECT_EQ(rows, expected) << "rectangle " << rect;
+            }
+        }
+    }
 }
 
 TEST(PoolJobs, aSmallAreaOrAPoolThreadIsNotShared)

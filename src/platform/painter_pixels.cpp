@@ -1,0 +1,41 @@
+#include "platform/painter_pixels.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace velkor {
+
+std::optional<PainterPixels> painterPixels(QPainter &painter)
+{
+    QPaintEngine *const engine = painter.paintEngine();
+    QPaintDevice *const device = painter.device();
+    if (!painter.isActive() || engine == nullptr || engine->type() != QPaintEngine::Raster || device == nullptr
+        || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto *const image = static_cast<QImage *>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        || image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return std::nullopt;
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::round(toDevice.dx())
+        || toDevice.dy() != std::round(toDevice.dy()))
+        return std::nullopt;
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.hasClipping() || !engine->systemRect().isEmpty())
+        return std::nullopt;
+    // The system clip is in device pixels already; none means the whole picture.
+    const QRegion system = engine->systemClip();
+    PainterPixels pixels;
+    // The painter writes these very pixels: a picture being painted on is its own (checked above), so its bits are.
+    pixels.bits = const_cast<uchar *>(image->constBits());
+    pixels.bytesPerLine = image->bytesPerLine();
+    pixels.writable = system.isEmpty() ? QRegion(image->rect()) : system & image->rect();
+    pixels.origin = QPoint(int(toDevice.dx()), int(toDevice.dy()));
+    return pixels;
+}
+
+} // namespace velkor

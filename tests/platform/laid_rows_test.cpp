@@ -1,0 +1,54 @@
+#include "platform/laid_rows.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+// Rows of premultiplied pixels of every kind the loop tells apart: runs of opaque and of transparent pixels (a whole
+// block of four takes its own way), single ones among see-through pixels, and the extreme alphas.
+QImage mixedPixels(int width, int height, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int run = (x / 4 + y) % 5;
+            const int alpha = run == 0   ? 255
+                : run == 1               ? 0
+                : run == 2 && x % 3 == 0 ? int(random.bounded(2)) * 255
+                                         : int(random.bounded(256));
+            row[x] = qPremultiply(qRgba(int(random.bounded(256)), int(random.bounded(256)),
+                                        int(random.bounded(256)), alpha));
+        }
+    }
+    return image;
+}
+
+TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
+{
+    const QImage source = mixedPixels(67, 41, 3); // rows of a width that leaves a tail after every block of four
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(int(format));
+        const QImage beneath = mixedPixels(67, 41, 11).convertToFormat(format);
+        QImage drawn = beneath;
+        QPainter(&drawn).drawImage(0, 0, source);
+        QImage laid = beneath;
+        for (int y = 0; y < laid.height(); ++y)
+            layRowOver(reinterpret_cast<const quint32 *>(source.constScanLine(y)),
+                       reinterpret_cast<quint32 *>(laid.scanLine(y)), laid.width());
+        ASSERT_EQ(laid.format(), drawn.format());
+        for (int y = 0; y < laid.height(); ++y) {
+            for (int x = 0; x < laid.width(); ++x)
+                ASSERT_EQ(laid.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
+} // namespace velkor
