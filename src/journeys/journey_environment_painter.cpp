@@ -587,10 +587,15 @@ void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
     drawMeshPieces(painter, std::span(&piece, 1));
 }
 
+bool JourneyEnvironmentPainter::leavesCoveredOut() const
+{
+    return m_model && m_model->kind() != JourneyKind::storm && m_model->kind() != JourneyKind::night;
+}
+
 bool JourneyEnvironmentPainter::setCovered(std::span<const QRect> covered)
 {
     m_covered.clear();
-    if (!m_model || m_model->kind() == JourneyKind::storm || m_model->kind() == JourneyKind::night)
+    if (!leavesCoveredOut())
         return false;
     // A narrow cover costs the floor's rows more in cut spans than it saves.
     constexpr int fewestColumns = 24, fewestRows = 8;

@@ -80,6 +80,7 @@ public:
     // The lit day routes leave their floor out beneath the covers (the rasteriser's hidden rectangles), where a
     // cover hides a block large enough for its cut spans to pay; the night and the storm paint all.
     bool setCovered(std::span<const QRect> covered) override;
+    bool leavesCoveredOut() const override;
     // Every route lays an opaque colour over the whole layer first (the lit routes their haze colour, the storm
     // the forest's own). On a screen of fractional device pixels that colour leaves the last column partly bare,
     // which only the wider backdrop and the floor reach: without either picture the host clears the layer.

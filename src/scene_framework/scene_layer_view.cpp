@@ -162,7 +162,9 @@ void SceneLayerView::paintEvent(QPaintEvent *)
 
 QRegion SceneLayerView::tellCovered(const QRegion &stale, qreal ratio)
 {
-    const std::optional<QRegion> covered = m_covered ? m_covered() : std::nullopt;
+    if (!m_covered || !m_painter->leavesCoveredOut())
+        return QRegion();
+    const std::optional<QRegion> covered = m_covered();
     if (!covered)
         return QRegion();
     const QRegion coveredStale = *covered & stale;

@@ -78,6 +78,8 @@ public:
         Q_UNUSED(covered);
         return false;
     }
+    // Whether setCovered() may have paint() leave pixels out at all: the host asks what covers the layer only then.
+    virtual bool leavesCoveredOut() const { return false; }
 };
 
 } // namespace velkor

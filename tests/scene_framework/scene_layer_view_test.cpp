@@ -303,6 +303,7 @@ public:
     bool followsModel() const override { return true; }
     bool coversItsArea() const override { return true; }
     std::optional<QRegion> movingArea(QSizeF) const override { return QRegion(square); }
+    bool leavesCoveredOut() const override { return leaves; }
     bool setCovered(std::span<const QRect> rects) override
     {
         covered = QRegion();
@@ -313,6 +314,7 @@ public:
 
     QRect square{20, 20, 30, 30};
     QRegion covered;
+    bool leaves = true;
 };
 
 // A kept layer tells its painter where a layer above covers it, and paints the pixels the painter left out there
@@ -325,7 +327,11 @@ TEST(SceneLayerView, aKeptLayerPaintsWhatItLeftOutUnderACoverOnceItShows)
     auto painter = std::make_shared<CoverablePainter>();
     layer.setPainter(painter);
     std::optional<QRegion> cover;
-    layer.setCoveredArea([&cover] { return cover; });
+    int coverAsked = 0;
+    layer.setCoveredArea([&] {
+        ++coverAsked;
+        return cover;
+    });
     layer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
     layer.grab();
@@ -363,6 +369,14 @@ TEST(SceneLayerView, aKeptLayerPaintsWhatItLeftOutUnderACoverOnceItShows)
     // The cover goes while the square moves elsewhere: what was left out is painted.
     cover.reset();
     moveTo(QRect(300, 200, 30, 30));
+    EXPECT_EQ(layer.keptPicture(), paintedWhole());
+
+    // A painter that leaves nothing out is not worked out a cover for.
+    painter->leaves = false;
+    cover = QRegion(10, 10, 120, 60);
+    coverAsked = 0;
+    moveTo(QRect(40, 40, 30, 30));
+    EXPECT_EQ(coverAsked, 0);
     EXPECT_EQ(layer.keptPicture(), paintedWhole());
 }
 
