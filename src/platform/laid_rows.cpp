@@ -1,5 +1,10 @@
 #include "platform/laid_rows.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELKOR_LAID_ROWS_AVX2 1
+#include <immintrin.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -8,29 +13,46 @@ namespace velkor {
 
 namespace {
 
-// x × a / 255 for each byte of x, rounded as the raster engine rounds: t + t / 256 + 128, over 256.
-inline quint32 bytesTimesAlpha(quint32 x, quint32 a)
+#if defined(VELKOR_LAID_ROWS_AVX2)
+
+// Blocks of eight; returns how many pixels it took. A clear block leaves the pixels under it as they are.
+__attribute__((target("avx2"))) int layBlocksOfEight(const quint32 *source, quint32 *target, int count)
 {
-    quint32 redBlue = (x & 0xff00ff) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 alphaGreen = ((x >> 8) & 0xff00ff) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return alphaGreen | redBlue;
+    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + x));
+        if (_mm256_testz_si256(pixel, pixel))
+            continue;
+        auto *at = reinterpret_cast<__m256i *>(target + x);
+        const __m256i below = _mm256_loadu_si256(at);
+        // 255 − alpha of each pixel in both of its 16-bit halves.
+        __m256i left = _mm256_sub_epi32(opaque, _mm256_srli_epi32(pixel, 24));
+        left = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
+        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(below, evenBytes), left);
+        __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(below, 8), left);
+        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
+        odd = _mm256_andnot_si256(evenBytes,
+                                  _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
+        _mm256_storeu_si256(at, _mm256_add_epi32(pixel, _mm256_or_si256(even, odd)));
+    }
+    return x;
 }
 
-inline void layPixelOver(quint32 source, quint32 &target)
-{
-    if (source >= 0xff000000)
-        target = source;
-    else if (source != 0)
-        target = source + bytesTimesAlpha(target, 255 - (source >> 24));
-}
+#endif
 
 } // namespace
 
 void layRowOver(const quint32 *source, quint32 *target, int count)
 {
     int x = 0;
+#if defined(VELKOR_LAID_ROWS_AVX2)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2)
+        x = layBlocksOfEight(source, target, count);
+#endif
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(int(0xff000000));
     const __m128i colourMask = _mm_set1_epi32(0x00ff00ff);
@@ -59,8 +81,10 @@ void layRowOver(const quint32 *source, quint32 *target, int count)
                          _mm_add_epi32(in, _mm_or_si128(alphaGreen, redBlue)));
     }
 #endif
-    for (; x < count; ++x)
-        layPixelOver(source[x], target[x]);
+    for (; x < count; ++x) {
+        if (source[x] != 0)
+            target[x] = pixelLaidOver(source[x], target[x]);
+    }
 }
 
 } // namespace velkor

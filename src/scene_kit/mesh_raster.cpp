@@ -1,7 +1,7 @@
 #include "scene_kit/mesh_raster.h"
 
+#include "platform/laid_rows.h"
 #include "platform/pool_jobs.h"
-#include "scene_kit/laid_over_rows.h"
 #include "scene_kit/mesh_spans.h"
 #include "scene_kit/row_bands.h"
 
@@ -691,7 +691,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     const qsizetype canvasRow = qsizetype(top + y + canvas->shift.y()) * canvas->stride;
                     quint32 *const onto =
                         reinterpret_cast<quint32 *>(canvas->bits + canvasRow) + (laid.first + canvas->shift.x());
-                    layRowOver(from, onto, count, target.wide);
+                    layRowOver(from, onto, count);
                     std::fill_n(from, count, 0u);
                 }
             }

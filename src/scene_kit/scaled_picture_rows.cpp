@@ -1,5 +1,7 @@
 #include "scene_kit/scaled_picture_rows.h"
 
+#include "platform/laid_rows.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -234,48 +236,6 @@ std::optional<QRect> pixelsInside(const QRectF &rect)
     const int top = int(std::ceil(edges[1]));
     return QRect(QPoint(left, top), QPoint(int(std::ceil(edges[2])) - 1, int(std::ceil(edges[3])) - 1));
 }
-
-// A premultiplied pixel laid over another as the raster engine lays it: the pixel plus each channel of the one
-// under it times what its alpha leaves, over 255 rounded as the engine rounds.
-inline quint32 laidOver(quint32 pixel, quint32 under)
-{
-    const quint32 left = 255 - (pixel >> 24);
-    quint32 t = (under & 0xff00ff) * left;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 x = ((under >> 8) & 0xff00ff) * left;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return pixel + (x | t);
-}
-
-#if defined(VELKOR_SCALED_ROWS_AVX2)
-
-// laidOver for a run of pixels, eight at a time; eight clear pixels leave those under them as they are. Returns how
-// many it took.
-__attribute__((target("avx2"))) int layRunAvx2(const quint32 *pixels, quint32 *under, int count)
-{
-    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
-    const __m256i opaque = _mm256_set1_epi32(255);
-    const __m256i half = _mm256_set1_epi16(0x80);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
-        if (_mm256_testz_si256(pixel, pixel))
-            continue;
-        auto *at = reinterpret_cast<__m256i *>(under + i);
-        const __m256i below = _mm256_loadu_si256(at);
-        __m256i left = _mm256_sub_epi32(opaque, _mm256_srli_epi32(pixel, 24));
-        left = _mm256_or_si256(left, _mm256_slli_epi32(left, 16));
-        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(below, evenBytes), left);
-        __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(below, 8), left);
-        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
-        odd = _mm256_andnot_si256(evenBytes,
-                                  _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
-        _mm256_storeu_si256(at, _mm256_add_epi32(pixel, _mm256_or_si256(even, odd)));
-    }
-    return i;
-}
-
-#endif
 
 // How the raster engine samples `part` of a picture drawn smoothly scaled: the matrix from a device pixel's centre to
 // the picture position, nudged by a 65536th of a pixel, and the 16.16 step along a row.
@@ -575,29 +535,10 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
             sampleRun(*sampler, rows, y, x, count, out, first - x);
             if (opaque)
                 continue;
-            int i = 0;
-#if defined(VELKOR_SCALED_ROWS_AVX2)
-            if (hasAvx2())
-                i = layRunAvx2(out, row + first, count);
-#endif
-            for (; i < count; ++i) {
-                if (out[i] != 0)
-                    row[first + i] = laidOver(out[i], row[first + i]);
-            }
+            layRowOver(out, row + first, count);
         }
     }
     return true;
-}
-
-// A premultiplied pixel at a painter's opacity as the raster engine fades it: each channel times `alpha` (0..255),
-// over 255 rounded as the engine rounds.
-inline quint32 faded(quint32 pixel, quint32 alpha)
-{
-    quint32 t = (pixel & 0xff00ff) * alpha;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 x = ((pixel >> 8) & 0xff00ff) * alpha;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
 }
 
 // Two premultiplied pixels added as the plus mode adds them: each channel's sum, at most 255.
@@ -611,7 +552,7 @@ inline quint32 added(quint32 a, quint32 b)
 
 #if defined(VELKOR_SCALED_ROWS_AVX2)
 
-// faded for a run of pixels, eight at a time, written over `out` or added to it; returns how many it took.
+// bytesTimesAlpha for a run of pixels, eight at a time, written over `out` or added to it; returns how many it took.
 __attribute__((target("avx2"))) int fadeRunAvx2(const quint32 *pixels, quint32 *out, int count, quint32 alpha,
                                                 bool add)
 {
@@ -646,7 +587,7 @@ void fadeRun(const quint32 *pixels, quint32 *out, int count, quint32 alpha, bool
         i = fadeRunAvx2(pixels, out, count, alpha, add);
 #endif
     for (; i < count; ++i)
-        out[i] = add ? added(faded(pixels[i], alpha), out[i]) : faded(pixels[i], alpha);
+        out[i] = add ? added(bytesTimesAlpha(pixels[i], alpha), out[i]) : bytesTimesAlpha(pixels[i], alpha);
 }
 
 // How one frame of a cross-fade reaches the layer: the layer pixels it draws, and either a shift of whole pixels

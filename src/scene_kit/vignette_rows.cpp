@@ -1,5 +1,6 @@
 #include "scene_kit/vignette_rows.h"
 
+#include "platform/laid_rows.h"
 #include "scene_kit/scene_gradients.h"
 
 #include <QImage>
@@ -21,18 +22,6 @@
 namespace velkor {
 
 namespace {
-
-// A premultiplied colour laid over a premultiplied pixel as the raster engine lays a solid colour: the colour plus
-// each channel of the pixel times what the colour's alpha leaves, over 255 rounded as the engine rounds.
-QRgb colourLaidOver(QRgb colour, QRgb under)
-{
-    const uint left = 255 - qAlpha(colour);
-    quint32 t = (under & 0xff00ff) * left;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 x = ((under >> 8) & 0xff00ff) * left;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return colour + (x | t);
-}
 
 #if defined(VELKOR_VIGNETTE_AVX2)
 
@@ -70,7 +59,7 @@ void layColourRun(QRgb *pixels, int count, QRgb colour)
         x = layColourRunAvx2(pixels, count, colour);
 #endif
     for (; x < count; ++x)
-        pixels[x] = colourLaidOver(colour, pixels[x]);
+        pixels[x] = pixelLaidOver(colour, pixels[x]);
 }
 
 // The scene's device pixels where the painter shifts it by whole pixels alone and it fills them whole.

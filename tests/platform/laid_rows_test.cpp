@@ -9,8 +9,8 @@
 namespace velkor {
 namespace {
 
-// Rows of premultiplied pixels of every kind the loop tells apart: runs of opaque and of transparent pixels (a whole
-// block of four takes its own way), single ones among see-through pixels, and the extreme alphas.
+// Rows of premultiplied pixels of every kind the loops tell apart: runs of opaque and of transparent pixels (a whole
+// block of eight or four takes its own way), single ones among see-through pixels, and the extreme alphas.
 QImage mixedPixels(int width, int height, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -18,7 +18,7 @@ QImage mixedPixels(int width, int height, quint32 seed)
     for (int y = 0; y < height; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int run = (x / 4 + y) % 5;
+            const int run = (x / 8 + y) % 5;
             const int alpha = run == 0   ? 255
                 : run == 1               ? 0
                 : run == 2 && x % 3 == 0 ? int(random.bounded(2)) * 255
@@ -32,10 +32,11 @@ QImage mixedPixels(int width, int height, quint32 seed)
 
 TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
 {
-    const QImage source = mixedPixels(67, 41, 3); // rows of a width that leaves a tail after every block of four
+    // Rows of a width that leaves a block of four and a tail after the blocks of eight.
+    const QImage source = mixedPixels(71, 41, 3);
     for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
         SCOPED_TRACE(int(format));
-        const QImage beneath = mixedPixels(67, 41, 11).convertToFormat(format);
+        const QImage beneath = mixedPixels(71, 41, 11).convertToFormat(format);
         QImage drawn = beneath;
         QPainter(&drawn).drawImage(0, 0, source);
         QImage laid = beneath;
