@@ -1,6 +1,7 @@
 #include "calibration/training_projection_palette_view.h"
 
 #include "calibration/camera_calibration.h"
+#include "platform/cheapest_rect_pair.h"
 #include "platform/laid_rows.h"
 #include "platform/painter_pixels.h"
 #include "platform/pool_jobs.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -397,20 +397,7 @@ private:
     private:
         void mergeCheapestPair()
         {
-            const auto pixels = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
-            std::size_t first = 0;
-            std::size_t second = 1;
-            qint64 fewest = std::numeric_limits<qint64>::max();
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                    const qint64 added = pixels(parts[i] | parts[j]) - pixels(parts[i]) - pixels(parts[j]);
-                    if (added < fewest) {
-                        fewest = added;
-                        first = i;
-                        second = j;
-                    }
-                }
-            }
+            const auto [first, second] = cheapestRectPair(parts);
             const QRect merged = parts[first] | parts[second];
             parts.erase(parts.begin() + qsizetype(second));
             parts.erase(parts.begin() + qsizetype(first));

@@ -3,6 +3,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model.h"
 #include "platform/image_blur.h"
+#include "platform/laid_rows.h"
 #include "platform/pool_jobs.h"
 #include "scene_framework/repaint_parts.h"
 #include "scene_kit/covering_rect.h"
@@ -166,17 +167,7 @@ void fadeBeamLayer(QPainter &layer, QSizeF size, double top)
     layer.restore();
 }
 
-// Each channel of a premultiplied pixel times a / 255, rounded as the raster engine rounds when it blends.
-inline QRgb byteMul(QRgb x, uint a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
-
-// byteMul over a run of pixels, four at a time where the processor allows.
+// bytesTimesAlpha over a run of pixels, four at a time where the processor allows.
 void fadeRun(QRgb *pixels, int count, uint fade)
 {
     int x = 0;
@@ -196,19 +187,12 @@ void fadeRun(QRgb *pixels, int count, uint fade)
     }
 #endif
     for (; x < count; ++x)
-        pixels[x] = byteMul(pixels[x], fade);
-}
-
-// A premultiplied pixel laid over another as the raster engine lays a picture: its own colour plus what its alpha
-// leaves of the one under it.
-inline QRgb laidOver(QRgb source, QRgb under)
-{
-    return source + byteMul(under, 255 - qAlpha(source));
+        pixels[x] = bytesTimesAlpha(pixels[x], fade);
 }
 
 #if defined(VELKOR_JOURNEY_AVX2)
 
-// Each 16-bit lane times its factor on 0..255, rounded as byteMul rounds.
+// Each 16-bit lane times its factor on 0..255, rounded as bytesTimesAlpha rounds.
 __attribute__((target("avx2"), always_inline)) inline __m256i scaledLanes(__m256i lanes, __m256i factors)
 {
     const __m256i t = _mm256_mullo_epi16(lanes, factors);
@@ -256,7 +240,7 @@ __attribute__((target("avx2"))) int fadeOverRunAvx2(QRgb *scene, const QRgb *pix
 #endif
 
 // Each of a run of pixels faded by `fade` and laid over its scene pixel, eight or four at a time where the
-// processor allows, with the rounding of byteMul and laidOver.
+// processor allows, with the rounding of bytesTimesAlpha and pixelLaidOver.
 void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
 {
     int x = 0;
@@ -297,7 +281,7 @@ void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
     }
 #endif
     for (; x < count; ++x)
-        scene[x] = laidOver(fade != 255 ? byteMul(pixels[x], fade) : pixels[x], scene[x]);
+        scene[x] = pixelLaidOver(fade != 255 ? bytesTimesAlpha(pixels[x], fade) : pixels[x], scene[x]);
 }
 
 } // namespace
@@ -857,8 +841,8 @@ void JourneyEnvironmentPainter::cutToBeam(QImage &layer, const BeamMask &mask)
         const auto edge = [&](int from, int to) {
             for (int x = from; x < to; ++x) {
                 const uint c = coverage[x];
-                QRgb p = fade != 255 ? byteMul(pixel[x], fade) : pixel[x];
-                pixel[x] = c == 0 ? 0 : c != 255 ? byteMul(p, c) : p;
+                QRgb p = fade != 255 ? bytesTimesAlpha(pixel[x], fade) : pixel[x];
+                pixel[x] = c == 0 ? 0 : c != 255 ? bytesTimesAlpha(p, c) : p;
             }
         };
         edge(row.first, row.solidFirst);
@@ -895,8 +879,8 @@ void JourneyEnvironmentPainter::layCutOver(QImage &scene, QPoint at, const QRect
                     const uint c = coverage[x];
                     if (c == 0)
                         continue;
-                    const QRgb p = fade != 255 ? byteMul(pixel[x], fade) : pixel[x];
-                    under[x] = laidOver(c != 255 ? byteMul(p, c) : p, under[x]);
+                    const QRgb p = fade != 255 ? bytesTimesAlpha(pixel[x], fade) : pixel[x];
+                    under[x] = pixelLaidOver(c != 255 ? bytesTimesAlpha(p, c) : p, under[x]);
                 }
             };
             edge(row.first, row.solidFirst);

@@ -5,12 +5,13 @@
 // area may be cut anywhere. Merging keeps that: two rectangles that share a pixel become the one round both, and
 // whatever lay whole inside a rectangle lies whole inside the one it became.
 
+#include "platform/cheapest_rect_pair.h"
+
 #include <QRect>
 #include <QRegion>
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 namespace velkor {
@@ -45,20 +46,8 @@ inline std::vector<QRect> repaintParts(std::vector<QRect> whole, const QRegion &
     const QRegion rest = area.subtracted(held);
     std::vector<QRect> parts = std::move(whole);
     parts.insert(parts.end(), rest.begin(), rest.end());
-    const auto pixels = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
     while (parts.size() > std::max<std::size_t>(most, 1)) {
-        std::size_t first = 0, second = 1;
-        qint64 fewest = std::numeric_limits<qint64>::max();
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                const qint64 added = pixels(parts[i] | parts[j]) - pixels(parts[i]) - pixels(parts[j]);
-                if (added < fewest) {
-                    fewest = added;
-                    first = i;
-                    second = j;
-                }
-            }
-        }
+        const auto [first, second] = cheapestRectPair(parts);
         parts[first] |= parts[second];
         parts.erase(parts.begin() + std::ptrdiff_t(second));
         mergeOverlappingRects(parts);
