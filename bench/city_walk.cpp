@@ -21,13 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
+#include "support/callgrind_marks.h"
 #include "support/reactive_run_start.h"
 #include "support/run_benchmarks.h"
 #include "support/wait_until.h"

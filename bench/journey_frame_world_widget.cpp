@@ -19,20 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
+#include "support/callgrind_marks.h"
 #include "support/bench_journey_routes.h"
 #include "support/run_benchmarks.h"
 
 #include <ctime>
-#include <map>
 #include <memory>
-#include <random>
 
 using namespace velkor;
 
@@ -54,32 +46,6 @@ long waitsOfThisThread()
     return usage.ru_nvcsw;
 }
 
-std::shared_ptr<const PatrolModelPictures> routePictures(JourneyKind kind)
-{
-    static std::map<JourneyKind, std::shared_ptr<const PatrolAssets>> opened;
-    auto &pictures = opened[kind];
-    if (!pictures) {
-        const auto outcome = bench::openRoute(JourneyAssets::shared(), kind);
-        if (!outcome->assets)
-            qFatal("the route %s did not load: %s", qPrintable(journeyKindName(kind)), qPrintable(outcome->error));
-        pictures = std::make_shared<const PatrolAssets>(std::move(*outcome->assets));
-    }
-    return pictures;
-}
-
-// A running route in its first event with an opponent out (or as far as 20 s when none came).
-std::unique_ptr<JourneyModel> runningRoute(JourneyKind kind)
-{
-    auto model = std::make_unique<JourneyModel>(routePictures(kind), kind, 1, PatrolSettings{}, std::mt19937(7));
-    model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
-    model->beginOnSignal();
-    while (!model->completedAt() && model->activeEnemies().empty() && model->elapsed() < 20)
-        model->advance(QSizeF(fullHd), 1.0 / 60);
-    for (int frame = 0; frame < 30 && !model->completedAt(); ++frame)
-        model->advance(QSizeF(fullHd), 1.0 / 60);
-    return model;
-}
-
 class WorldLayer : public QWidget {
 public:
     explicit WorldLayer(JourneyWorldPainter &world) : m_world(world) {}
@@ -99,7 +65,7 @@ private:
 void BM_JourneyWorldInWidget(benchmark::State &state)
 {
     const auto kind = static_cast<JourneyKind>(state.range(0));
-    auto model = runningRoute(kind);
+    auto model = bench::runningRoute(kind, QSizeF(fullHd));
     JourneyWorldPainter world(*model);
     WorldLayer layer(world);
     layer.resize(fullHd);
