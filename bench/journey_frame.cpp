@@ -12,8 +12,6 @@
 #include "journeys/journey_model.h"
 #include "journeys/journey_world_painter.h"
 
-#include <sys/resource.h>
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +20,7 @@
 
 #include "support/callgrind_marks.h"
 #include "support/bench_journey_routes.h"
+#include "support/calling_thread_figures.h"
 #include "support/run_benchmarks.h"
 
 #include <algorithm>
@@ -32,14 +31,6 @@ using namespace velkor;
 namespace {
 
 const QSizeF fullHd(1920, 1080);
-
-// How often the calling thread has given up its core to wait (for a helper, a lock, the raster engine's workers).
-long waitsOfThisThread()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
 
 void BM_JourneyFrame(benchmark::State &state)
 {
@@ -104,7 +95,7 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
         if (!model->completedAt())
             model->advance(fullHd, 1.0 / 60);
         CALLGRIND_START_INSTRUMENTATION;
-        const long waitsBefore = waitsOfThisThread();
+        const long waitsBefore = bench::waitsOfThisThread();
         const QRegion moving = environment.movingArea(fullHd).value_or(QRegion(frame.rect()));
         const QRect changed = (moving | shown).boundingRect() & frame.rect();
         shown = moving;
@@ -117,7 +108,7 @@ void BM_JourneyEnvironmentWhereItMoves(benchmark::State &state)
         painter.setRenderHint(QPainter::Antialiasing);
         environment.paint(painter, fullHd);
         painter.end();
-        waits += waitsOfThisThread() - waitsBefore;
+        waits += bench::waitsOfThisThread() - waitsBefore;
         benchmark::DoNotOptimize(frame.constBits());
         CALLGRIND_STOP_INSTRUMENTATION;
     }

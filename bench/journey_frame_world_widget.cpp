@@ -10,8 +10,6 @@
 #include "journeys/journey_model.h"
 #include "journeys/journey_world_painter.h"
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -21,9 +19,9 @@
 
 #include "support/callgrind_marks.h"
 #include "support/bench_journey_routes.h"
+#include "support/calling_thread_figures.h"
 #include "support/run_benchmarks.h"
 
-#include <ctime>
 #include <memory>
 
 using namespace velkor;
@@ -31,20 +29,6 @@ using namespace velkor;
 namespace {
 
 const QSize fullHd(1920, 1080);
-
-double threadCpuMs()
-{
-    timespec at{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
-    return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
-}
-
-long waitsOfThisThread()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
 
 class WorldLayer : public QWidget {
 public:
@@ -76,12 +60,12 @@ void BM_JourneyWorldInWidget(benchmark::State &state)
         if (!model->completedAt())
             model->advance(QSizeF(fullHd), 1.0 / 60);
         CALLGRIND_START_INSTRUMENTATION;
-        const double cpuBefore = threadCpuMs();
-        const long waitsBefore = waitsOfThisThread();
+        const double cpuBefore = bench::threadCpuMs();
+        const long waitsBefore = bench::waitsOfThisThread();
         grab.fill(Qt::transparent);
         layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
-        waits += waitsOfThisThread() - waitsBefore;
-        callerMs += threadCpuMs() - cpuBefore;
+        waits += bench::waitsOfThisThread() - waitsBefore;
+        callerMs += bench::threadCpuMs() - cpuBefore;
         benchmark::DoNotOptimize(grab.constBits());
         CALLGRIND_STOP_INSTRUMENTATION;
     }
