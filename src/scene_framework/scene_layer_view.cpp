@@ -31,6 +31,8 @@ void SceneLayerView::setPainter(std::shared_ptr<ScenePainter> painter)
     m_kept = QImage();
     m_keptCurrent = false;
     m_shownArea = rect();
+    m_paintedAsked.reset();
+    m_movingAsked.reset();
     emit keptPictureDropped();
     update();
 }
@@ -40,6 +42,8 @@ void SceneLayerView::invalidate()
     const QSizeF area(size());
     const std::optional<QRegion> moving =
         m_painter && m_mode == Mode::kept ? m_painter->movingArea(area) : std::nullopt;
+    // The paint that follows takes it as where the moving parts are shown.
+    m_movingAsked = moving;
     if (moving && m_keptCurrent) {
         // Pixels left out under a cover are painted again as soon as they show, wherever the moving parts are.
         QRegion changed = (*moving | m_movingShown | m_leftOut) & rect();
@@ -77,7 +81,9 @@ void SceneLayerView::refresh()
 {
     // What the last refresh asked for is what shows now: the model changes only with a notification, and each
     // one ends here.
+    m_paintedAsked.reset();
     const std::optional<QRegion> area = paintedArea();
+    m_paintedAsked = area;
     const QRegion now = area.value_or(QRegion(rect()));
     update(now | m_shownArea);
     m_shownArea = now;
@@ -87,6 +93,8 @@ std::optional<QRegion> SceneLayerView::paintedArea() const
 {
     if (!m_painter)
         return QRegion();
+    if (m_paintedAsked)
+        return *m_paintedAsked;
     return m_painter->paintedArea(QSizeF(size()));
 }
 
@@ -95,6 +103,8 @@ void SceneLayerView::resizeEvent(QResizeEvent *)
     m_kept = QImage();
     m_keptCurrent = false;
     m_shownArea = rect();
+    m_paintedAsked.reset();
+    m_movingAsked.reset();
     emit keptPictureDropped();
 }
 
@@ -150,7 +160,9 @@ void SceneLayerView::paintEvent(QPaintEvent *)
         }
         m_keptCurrent = true;
         m_stale.clear();
-        m_movingShown = m_painter->movingArea(QSizeF(size())).value_or(QRegion(rect()));
+        const std::optional<QRegion> moving = m_movingAsked ? *m_movingAsked : m_painter->movingArea(QSizeF(size()));
+        m_movingAsked.reset();
+        m_movingShown = moving.value_or(QRegion(rect()));
         ++m_paints;
     }
     // The layer shows its picture as it is, whatever lay beneath (nothing does: the layer paints all its pixels).

@@ -34,7 +34,8 @@ public:
     // A live layer shows the model's latest change: it repaints where its painter drew last and where it draws
     // now, or everything when the painter does not say where it draws.
     void refresh();
-    // Where the painter draws now, in the layer's pixels; nothing: anywhere.
+    // Where the painter draws now, in the layer's pixels; nothing: anywhere. The painter is asked once per
+    // refresh: what it drew last refresh is what shows until the next one.
     std::optional<QRegion> paintedArea() const;
     // Where a layer above covers this kept layer with opaque pixels now, in its own pixels (nothing: nowhere known).
     // Where it moved, a painter that may is then asked to leave those pixels as they are, and they are painted
@@ -80,6 +81,10 @@ private:
     QRegion m_leftOut;          // where m_kept is not painted for what covers it: painted again once it shows
     std::vector<QRect> m_coveredPixels; // the covered device pixels the painter is told of, kept between paints
     QRegion m_shownArea; // where the live layer shows its painter's drawing (as of the last refresh)
+    // The painter's answers as of the last refresh (paintedArea) and invalidate() (movingArea): each is asked once
+    // a frame, for the painter draws the same until the model changes, and each change ends in one of those.
+    std::optional<std::optional<QRegion>> m_paintedAsked;
+    std::optional<std::optional<QRegion>> m_movingAsked;
     int m_paints = 0;
 };
 

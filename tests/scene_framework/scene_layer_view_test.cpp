@@ -380,6 +380,72 @@ TEST(SceneLayerView, aKeptLayerPaintsWhatItLeftOutUnderACoverOnceItShows)
     EXPECT_EQ(layer.keptPicture(), paintedWhole());
 }
 
+// A square the model moves, counting how often the layer asks where it draws and where it moves.
+class CountingSquarePainter : public ScenePainter {
+public:
+    void paint(QPainter &painter, QSizeF) override { painter.fillRect(square, Qt::white); }
+    bool followsModel() const override { return true; }
+    std::optional<QRegion> paintedArea(QSizeF) const override
+    {
+        ++paintedAsks;
+        return QRegion(square);
+    }
+    std::optional<QRegion> movingArea(QSizeF) const override
+    {
+        ++movingAsks;
+        return QRegion(square);
+    }
+
+    QRect square{20, 20, 30, 30};
+    mutable int paintedAsks = 0;
+    mutable int movingAsks = 0;
+};
+
+// A frame asks the painter once where it draws (the live layer's refresh; the palette then reads the same answer)
+// and once where it moves (the kept layer's invalidate(); its paint keeps that answer), and each answer follows the
+// painter from frame to frame and after a resize.
+TEST(SceneLayerView, aFrameAsksThePainterWhereItDrawsAndMovesOnce)
+{
+    SceneLayerView live(SceneLayerView::Mode::live);
+    live.resize(400, 300);
+    auto targets = std::make_shared<CountingSquarePainter>();
+    live.setPainter(targets);
+    SceneLayerView kept(SceneLayerView::Mode::kept);
+    kept.resize(400, 300);
+    auto background = std::make_shared<CountingSquarePainter>();
+    kept.setPainter(background);
+    for (SceneLayerView *layer : {&live, &kept}) {
+        layer->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(layer));
+    }
+    kept.grab();
+    QImage whole(kept.size(), QImage::Format_ARGB32_Premultiplied);
+
+    for (const QRect square : {QRect(100, 80, 30, 30), QRect(300, 200, 20, 20), QRect(0, 0, 50, 10)}) {
+        SCOPED_TRACE(square.x());
+        targets->square = square;
+        background->square = square;
+        targets->paintedAsks = 0;
+        background->movingAsks = 0;
+        live.refresh();
+        EXPECT_EQ(live.paintedArea(), QRegion(square));
+        EXPECT_EQ(live.paintedArea(), QRegion(square));
+        EXPECT_EQ(targets->paintedAsks, 1);
+        kept.invalidate();
+        kept.grab();
+        EXPECT_EQ(background->movingAsks, 1);
+        whole.fill(Qt::black);
+        QPainter p(&whole);
+        background->paint(p, QSizeF(kept.size()));
+        p.end();
+        EXPECT_EQ(kept.keptPicture(), whole) << "the square's old place is painted again";
+    }
+
+    live.resize(200, 150);
+    targets->square = QRect(10, 10, 5, 5);
+    EXPECT_EQ(live.paintedArea(), QRegion(10, 10, 5, 5)) << "a resized layer asks again";
+}
+
 // Paints the layer white but for a hole it clears to transparent.
 class HolePainter : public ScenePainter {
 public:
