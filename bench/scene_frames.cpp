@@ -6,7 +6,8 @@
 //
 // Prints one row per scene: the median wall time of a frame and the median CPU time of the process over the same
 // frame (all threads, so that a layer spread over cores shows its whole cost), and the resident set once the scene
-// has closed again. On a busy machine the CPU column is the steadier one. Before the scenes, the training centre
+// has closed again. The scenes that draw their routes, crowds and schedules at random draw them from one fixed seed,
+// so that a row's figures compare from run to run. On a busy machine the CPU column is the steadier one. Before the scenes, the training centre
 // with every entry shown is scrolled from top to bottom at 1920×1080, as the home screen shows it, and the resident
 // set after it is printed; the last lines give the resident set after every scene was opened once and the highest
 // it reached.
@@ -17,6 +18,8 @@
 //
 //     velkor_bench_scene_frames [--frames=N] [part of a scene's name ...]
 #include "calibration/camera_calibration.h"
+#include "city_walk/city_walk_screen_page.h"
+#include "forest_patrol/forest_patrol_screen_page.h"
 #include "parking/parking_scene_screen_page.h"
 #include "platform/app_shell.h"
 #include "platform/navigator.h"
@@ -43,6 +46,7 @@
 #include "support/callgrind_marks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -54,6 +58,7 @@
 #include "support/reactive_run_start.h"
 #include "support/run_benchmarks.h"
 #include "support/running_qualification_screen.h"
+#include "support/seeded_journey_page.h"
 #include "support/wait_until.h"
 
 using namespace velkor;
@@ -62,6 +67,9 @@ namespace {
 
 const QSize fullHd(1920, 1080);
 constexpr double frameSeconds = 1.0 / 60;
+// The seed of every scene whose page takes one: the same route, crowd and schedule on every run. The other scenes'
+// pages draw from the system (their rows' targets lie otherwise from run to run).
+constexpr std::uint32_t sceneSeed = 83;
 
 // One scene's frames: each call draws the next one into `frame`.
 class SceneFrames {
@@ -187,26 +195,39 @@ std::function<std::unique_ptr<SceneFrames>()> centreCard(int key)
     };
 }
 
+// A scene page as `makePage` builds it.
+std::function<std::unique_ptr<SceneFrames>()> page(std::function<QWidget *()> makePage)
+{
+    return [makePage = std::move(makePage)]() -> std::unique_ptr<SceneFrames> {
+        return std::make_unique<ReactivePageFrames>(makePage);
+    };
+}
+
+std::function<std::unique_ptr<SceneFrames>()> journey(JourneyKind kind)
+{
+    return page([kind] { return new bench::SeededJourneyPage(kind, sceneSeed); });
+}
+
 std::function<std::unique_ptr<SceneFrames>()> parking(bool vehicleEscape)
 {
-    return [vehicleEscape]() -> std::unique_ptr<SceneFrames> {
-        return std::make_unique<ReactivePageFrames>([vehicleEscape] {
-            return new ParkingSceneScreen(vehicleEscape, true, std::nullopt, std::nullopt, QStringLiteral("parking"));
-        });
-    };
+    return page([vehicleEscape] {
+        return new ParkingSceneScreen(vehicleEscape, true, std::nullopt, std::nullopt, QStringLiteral("parking"), {},
+                                      nullptr, sceneSeed);
+    });
 }
 
 std::vector<SceneRow> sceneRows()
 {
     return {
-        {"journey storm", centreCard(-26)},
-        {"journey port", centreCard(-22)},
-        {"journey garage", centreCard(-23)},
-        {"journey night", centreCard(-24)},
-        {"journey factory", centreCard(-21)},
-        {"journey range", centreCard(-25)},
-        {"forest patrol", centreCard(-20)},
-        {"city walk", centreCard(-7)},
+        {"journey storm", journey(JourneyKind::storm)},
+        {"journey port", journey(JourneyKind::port)},
+        {"journey garage", journey(JourneyKind::garage)},
+        {"journey night", journey(JourneyKind::night)},
+        {"journey factory", journey(JourneyKind::factory)},
+        {"journey range", journey(JourneyKind::range)},
+        {"forest patrol",
+         page([] { return new ForestPatrolScreen(true, std::nullopt, std::nullopt, {}, nullptr, sceneSeed); })},
+        {"city walk", page([] { return new CityWalkScreen(true, std::nullopt, std::nullopt, {}, nullptr, sceneSeed); })},
         {"forest motion", centreCard(-4)},
         {"drill biathlon", centreCard(-17)},
         {"drill tunnel", centreCard(-18)},
