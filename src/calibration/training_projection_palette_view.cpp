@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -71,56 +72,123 @@ void clearParts(QImage &picture, std::span<const QRect> parts)
     });
 }
 
-// Draws `parts` of `picture` (rectangles of its pixels that share none), its (0, 0) at `offset` from the painter's
-// origin in device pixels, straight into the pixels the painter draws on, their rows shared with pool threads:
-// copied where the picture is `opaque`, laid over what is there otherwise. The same bytes as the painter's
-// drawImage gives, which would copy or blend them all on the painting thread. False, with nothing drawn, where the
-// painter or the picture draws otherwise.
-bool layOnPainterPixels(QPainter &painter, const QImage &picture, std::span<const QRect> parts, QPoint offset,
-                        bool opaque)
+// One pool round over a grabbed picture: filters `filtered` (rectangles of its pixels that share none) from
+// `source` into `picture` (the two the same size and premultiplied; they may be one picture), lays `laid`
+// (rectangles of the picture's pixels that share none), its (0, 0) at `offset` from the painter's origin in device
+// pixels, into `pixels`, and where `clearsFiltered` clears the filtered pixels once laid. Shared among threads as
+// bands of the picture's rows, each band filtered, laid and cleared by the thread that took it while the rows are
+// in its cache: the painting thread waits for one round, not one for each step. A band is copied where all its
+// pixels are opaque (those filtered in it, and those outside `filtered` where `restOpaque` says so), laid over
+// what is there otherwise: the same bytes as the painter's drawImage gives. Says whether every pixel filtered is
+// opaque.
+bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage &picture,
+                  std::span<const QRect> filtered, const PainterPixels &pixels, std::span<const QRect> laid,
+                  QPoint offset, bool restOpaque, bool clearsFiltered)
 {
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.devicePixelRatio() != 1.0)
-        return false;
-    const std::optional<PainterPixels> pixels = painterPixels(painter);
-    if (!pixels)
-        return false;
-    const QPoint shift = pixels->origin + offset; // a device pixel less the picture's pixel drawn there
-    // The parts share no pixel and neither do the clip's rectangles: their crossings are drawn once each.
-    QVarLengthArray<QRect, 32> rects;
-    qsizetype count = 0;
-    for (const QRect &part : parts) {
+    const QPoint shift = pixels.origin + offset; // a device pixel less the picture's pixel drawn there
+    // The laid rectangles and the clip's share no pixel: their crossings are laid once each.
+    QVarLengthArray<QRect, 32> pieces;
+    qsizetype pixelCount = 0;
+    int top = picture.height();
+    int end = 0;
+    for (const QRect &part : laid) {
         const QRect placed = (part & picture.rect()).translated(shift);
-        for (const QRect &clip : pixels->writable) {
-            const QRect piece = placed & clip;
+        for (const QRect &clip : pixels.writable) {
+            const QRect piece = (placed & clip).translated(-shift);
             if (!piece.isEmpty()) {
-                rects.append(piece);
-                count += qsizetype(piece.width()) * piece.height();
+                pieces.append(piece);
+                pixelCount += qsizetype(piece.width()) * piece.height();
+                top = std::min(top, piece.top());
+                end = std::max(end, piece.bottom() + 1);
             }
         }
     }
+    for (const QRect &part : filtered) {
+        pixelCount += qsizetype(part.width()) * part.height();
+        top = std::min(top, part.top());
+        end = std::max(end, part.bottom() + 1);
+    }
+    if (top >= end)
+        return true;
+    uchar *const bits = picture.bits(); // detaches, if it must, before the source is read
     struct Shared {
-        const QRect *rects;
+        ColorMatrixFilter::RowPass pass;
+        std::span<const QRect> filtered;
+        const QRect *pieces;
+        int pieceCount;
         const PainterPixels &pixels;
         const uchar *source;
         qsizetype sourceBytesPerLine;
+        uchar *picture;
+        qsizetype bytesPerLine;
         QPoint shift;
-        bool opaque;
-    } shared{rects.constData(), *pixels, picture.constBits(), picture.bytesPerLine(), shift, opaque};
-    runRowJobs(std::span(rects.constData(), std::size_t(rects.size())), poolThreadsFor(count),
-               [shared = &shared](int index, int top, int end) {
-                   const QRect &rect = shared->rects[index];
-                   const qsizetype from = qsizetype(rect.x() - shared->shift.x()) * 4;
-                   for (int y = top; y < end; ++y) {
-                       const auto *in = reinterpret_cast<const quint32 *>(
-                           shared->source + shared->sourceBytesPerLine * (y - shared->shift.y()) + from);
-                       quint32 *out = shared->pixels.row(y) + rect.x();
-                       if (shared->opaque)
-                           std::memcpy(out, in, std::size_t(rect.width()) * 4);
-                       else
-                           layRowOver(in, out, rect.width());
-                   }
-               });
-    return true;
+        bool restOpaque;
+        bool clearsFiltered;
+        std::atomic<bool> opaque{true};
+    } shared{ColorMatrixFilter::RowPass(filter, picture.format()),
+             filtered,
+             pieces.constData(),
+             int(pieces.size()),
+             pixels,
+             source.constBits(),
+             source.bytesPerLine(),
+             bits,
+             picture.bytesPerLine(),
+             shift,
+             restOpaque,
+             clearsFiltered};
+    const QRect rows(0, top, 1, end - top);
+    runRowJobs(std::span(&rows, 1), poolThreadsFor(pixelCount), [shared = &shared](int, int bandTop, int bandEnd) {
+        const auto rowsOf = [&](const QRect &rect) {
+            return std::pair(std::max(rect.top(), bandTop), std::min(rect.bottom() + 1, bandEnd));
+        };
+        bool opaque = true;
+        for (const QRect &part : shared->filtered) {
+            const auto [first, last] = rowsOf(part);
+            if (first >= last)
+                continue;
+            const qsizetype from = qsizetype(part.x()) * 4;
+            const uchar *in = shared->source + shared->sourceBytesPerLine * first + from;
+            uchar *out = shared->picture + shared->bytesPerLine * first + from;
+            opaque = shared->pass.apply(in, shared->sourceBytesPerLine, out, shared->bytesPerLine, part.width(),
+                                        last - first)
+                     && opaque;
+        }
+        if (!opaque)
+            shared->opaque.store(false, std::memory_order_relaxed);
+        const bool copies = opaque && shared->restOpaque;
+        for (int index = 0; index < shared->pieceCount; ++index) {
+            const QRect &piece = shared->pieces[index];
+            const auto [first, last] = rowsOf(piece);
+            for (int y = first; y < last; ++y) {
+                const auto *in =
+                    reinterpret_cast<const quint32 *>(shared->picture + shared->bytesPerLine * y) + piece.x();
+                quint32 *out = shared->pixels.row(y + shared->shift.y()) + piece.x() + shared->shift.x();
+                if (copies)
+                    std::memcpy(out, in, std::size_t(piece.width()) * 4);
+                else
+                    layRowOver(in, out, piece.width());
+            }
+        }
+        if (!shared->clearsFiltered)
+            return;
+        for (const QRect &part : shared->filtered) {
+            const auto [first, last] = rowsOf(part);
+            for (int y = first; y < last; ++y)
+                std::memset(shared->picture + shared->bytesPerLine * y + qsizetype(part.x()) * 4, 0,
+                            std::size_t(part.width()) * 4);
+        }
+    });
+    return shared.opaque.load(std::memory_order_relaxed);
+}
+
+// The painter's pixels where the palette may lay a picture of its own into them (see painterPixels), for a picture
+// it can lay there: premultiplied at pixel ratio 1.
+std::optional<PainterPixels> pixelsToLayOn(QPainter &painter, const QImage &picture)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.devicePixelRatio() != 1.0)
+        return std::nullopt;
+    return painterPixels(painter);
 }
 
 } // namespace
@@ -186,7 +254,7 @@ protected:
                 pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
                 image.convertTo(QImage::Format_ARGB32_Premultiplied);
                 const bool opaque = m_filter.applyInto(image, image);
-                m_kept = Kept{key, offset, std::move(image), true, false, opaque, {}};
+                m_kept = Kept{key, offset, std::move(image), true, false, opaque, {}, {}, false};
             }
             m_kept.key = key;
             m_kept.current = true;
@@ -194,8 +262,12 @@ protected:
         m_kept.stale.parts.clear();
         painter->save();
         painter->setWorldTransform(QTransform());
-        const QRect whole = m_kept.image.rect();
-        if (!layOnPainterPixels(*painter, m_kept.image, std::span(&whole, 1), m_kept.offset, m_kept.opaque)) {
+        if (!layKept(*painter)) {
+            if (!m_kept.unfiltered.empty()) {
+                const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, m_kept.unfiltered);
+                m_kept.opaque = m_kept.opaque && opaque;
+                m_kept.unfiltered.clear();
+            }
             if (m_kept.opaque) {
                 // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
                 // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
@@ -219,6 +291,25 @@ protected:
     }
 
 private:
+    // Filters what the last grab left unfiltered and lays the kept picture into the painter's pixels in the same
+    // round, clearing the picture behind it for a child grabbed whole afresh on every repaint, so that the next grab
+    // need not clear it first. False, with nothing done, where the painter draws otherwise.
+    bool layKept(QPainter &painter)
+    {
+        const std::optional<PainterPixels> pixels = pixelsToLayOn(painter, m_kept.image);
+        if (!pixels)
+            return false;
+        const QRect whole = m_kept.image.rect();
+        const bool clears = !m_keepsSource && !paintsAllItsPixels() && m_kept.unfiltered.size() == 1
+                            && m_kept.unfiltered.front() == whole;
+        const bool opaque = filterAndLay(m_filter, m_kept.image, m_kept.image, m_kept.unfiltered, *pixels,
+                                         std::span(&whole, 1), m_kept.offset, m_kept.opaque, clears);
+        m_kept.opaque = m_kept.opaque && opaque;
+        m_kept.unfiltered.clear();
+        m_kept.cleared = clears;
+        return true;
+    }
+
     // Grabs, filters and draws back only the child's drawn area. False when that area is not known or the
     // painter turns or scales: the whole child is grabbed then.
     bool drawArea(QPainter *painter)
@@ -260,20 +351,24 @@ private:
         m_changedRows.clear();
         for (const QRect &part : parts)
             addChangedRows(part, QRegion(part).subtracted(m_bandParts).isEmpty());
-        m_filter.applyIntoParts(m_drawn, m_band, m_changedRows);
-        std::swap(m_drawn, m_source);
-        m_bandParts = parts;
 
         const QPointF at(world.dx(), world.dy());
         painter->save();
         painter->setWorldTransform(QTransform());
-        if (at != QPointF(at.toPoint()) || !layOnPainterPixels(*painter, m_band, partRects, at.toPoint(), false)) {
+        const std::optional<PainterPixels> onto =
+            at == QPointF(at.toPoint()) ? pixelsToLayOn(*painter, m_band) : std::nullopt;
+        if (onto) {
+            filterAndLay(m_filter, m_drawn, m_band, m_changedRows, *onto, partRects, at.toPoint(), false, false);
+        } else {
+            m_filter.applyIntoParts(m_drawn, m_band, m_changedRows);
             for (const QRect &part : parts) {
                 const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
                 painter->drawImage(target, m_band, QRectF(part));
             }
         }
         painter->restore();
+        std::swap(m_drawn, m_source);
+        m_bandParts = parts;
         return true;
     }
 
@@ -321,14 +416,16 @@ private:
             || m_kept.image.format() != QImage::Format_ARGB32_Premultiplied) {
             m_kept.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_kept.image.setDevicePixelRatio(ratio);
+            m_kept.cleared = false;
         }
-        if (!paintsAllItsPixels()) {
-            const QRect whole = m_kept.image.rect();
+        const QRect whole = m_kept.image.rect();
+        if (!paintsAllItsPixels() && !m_kept.cleared)
             clearParts(m_kept.image, std::span(&whole, 1));
-        }
         m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
-        // Whether the picture may be copied rather than blended is learnt in the same pass over its pixels.
-        m_kept.opaque = m_filter.applyInto(m_kept.image, m_kept.image);
+        m_kept.cleared = false;
+        // Filtered as it is laid. Whether the picture may be copied rather than blended is learnt in that pass.
+        m_kept.unfiltered.assign(1, whole);
+        m_kept.opaque = true;
         m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
         m_kept.whole = true;
         return true;
@@ -363,9 +460,9 @@ private:
             }
             m_child->render(&m_kept.image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
         }
-        const std::span<const QRect> filtered(pixels.begin(), pixels.end());
-        const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, filtered);
-        m_kept.opaque = m_kept.opaque && opaque;
+        // Filtered as the picture is laid.
+        m_kept.unfiltered.assign(pixels.begin(), pixels.end());
+        m_kept.cleared = false;
         return true;
     }
 
@@ -420,8 +517,10 @@ private:
         QImage image;
         bool current = false; // the image shows the child as it is now, but for `stale`
         bool whole = false;   // the image is the child's size in device pixels, grabbed by grabWhole()
-        bool opaque = false;  // every pixel of the image is opaque
+        bool opaque = false;  // every pixel of the image is opaque, once `unfiltered` is filtered
         StaleParts stale;     // the part of the child changed since the image was grabbed
+        std::vector<QRect> unfiltered; // grabbed, not yet filtered: rectangles of the image sharing no pixel
+        bool cleared = false; // every pixel of the image is transparent (as laid by a grab afresh)
     };
 
     QPointer<QWidget> m_child;

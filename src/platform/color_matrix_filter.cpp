@@ -465,6 +465,27 @@ QVarLengthArray<Rows, 16> rowsOf(const QImage &source, QImage &target, std::span
     return rows;
 }
 
+// Rows first..last − 1 of `part` filtered through `kernel`; the AND of every pixel written.
+template <bool Premultiplied, const Layout &ByteOrder>
+quint32 filterRowsThrough(Kernel kernel, const Rows &part, int first, int last, const StoredOrderMatrix &stored)
+{
+    [[maybe_unused]] constexpr const int *lane = ByteOrder.position;
+    switch (kernel) {
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+    case Kernel::Avx2:
+        if (stored.keepsAlpha())
+            return filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
+        return filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
+#endif
+#if defined(__SSE2__)
+    case Kernel::Sse2:
+        return filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
+#endif
+    default:
+        return filterRowsScalar<Premultiplied>(part, first, last, stored);
+    }
+}
+
 // Filters `parts` of `source` into the same places of `target` (the same size and format; they may share their
 // pixels) and says whether every pixel written is opaque.
 template <bool Premultiplied, const Layout &ByteOrder>
@@ -473,27 +494,31 @@ bool filterRows(const QImage &source, QImage &target, std::span<const QRect> par
 {
     const StoredOrderMatrix stored(matrix, ByteOrder);
     const QVarLengthArray<Rows, 16> rows = rowsOf(source, target, parts);
-    [[maybe_unused]] constexpr const int *lane = ByteOrder.position;
     const quint32 written = forRowBands(std::span(rows.constData(), std::size_t(rows.size())),
                                         [&](const Rows &part, int first, int last) -> quint32 {
-        switch (kernel) {
-#if defined(VELKOR_COLOR_MATRIX_AVX2)
-        case Kernel::Avx2:
-            if (stored.keepsAlpha())
-                return filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(part, first, last,
-                                                                                              stored);
-            return filterRowsAvx2<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
-#endif
-#if defined(__SSE2__)
-        case Kernel::Sse2:
-            return filterRowsSse2<Premultiplied, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
-#endif
-        default:
-            return filterRowsScalar<Premultiplied>(part, first, last, stored);
-        }
+        return filterRowsThrough<Premultiplied, ByteOrder>(kernel, part, first, last, stored);
     });
     const quint32 alpha = alphaBits(ByteOrder);
     return (written & alpha) == alpha;
+}
+
+// Copies the rows of `part` unchanged (unless they are their own target); the AND of every pixel.
+quint32 copiedRows(const Rows &part)
+{
+    quint32 written = ~0u;
+    const std::size_t bytes = std::size_t(part.width) * 4;
+    for (int y = 0; y < part.height; ++y) {
+        const uchar *in = part.in(y);
+        uchar *out = part.out(y);
+        if (out != in)
+            std::memcpy(out, in, bytes);
+        for (int x = 0; x < part.width; ++x) {
+            quint32 word;
+            std::memcpy(&word, in + qsizetype(x) * 4, 4);
+            written &= word;
+        }
+    }
+    return written;
 }
 
 // Copies `parts` of `source` into `target` unchanged (unless they share their pixels) and says whether every pixel
@@ -502,20 +527,8 @@ bool copyRows(const QImage &source, QImage &target, std::span<const QRect> parts
 {
     const quint32 alpha = alphaBits(layout);
     quint32 written = ~0u;
-    for (const Rows &part : rowsOf(source, target, parts)) {
-        const std::size_t bytes = std::size_t(part.width) * 4;
-        for (int y = 0; y < part.height; ++y) {
-            const uchar *in = part.in(y);
-            uchar *out = part.out(y);
-            if (out != in)
-                std::memcpy(out, in, bytes);
-            for (int x = 0; x < part.width; ++x) {
-                quint32 word;
-                std::memcpy(&word, in + qsizetype(x) * 4, 4);
-                written &= word;
-            }
-        }
-    }
+    for (const Rows &part : rowsOf(source, target, parts))
+        written &= copiedRows(part);
     return (written & alpha) == alpha;
 }
 
@@ -653,6 +666,48 @@ bool ColorMatrixFilter::applyIntoParts(const QImage &source, QImage &target, std
         Q_ASSERT(!"applyInto takes only the four formats the loops read");
         return false;
     }
+}
+
+ColorMatrixFilter::RowPass::RowPass(const ColorMatrixFilter &filter, QImage::Format format)
+    : m_matrix(filter.m_matrix), m_format(format), m_identity(filter.isIdentity())
+{
+    Q_ASSERT(format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied
+             || format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied);
+}
+
+bool ColorMatrixFilter::RowPass::apply(const uchar *source, qsizetype sourceBytesPerLine, uchar *target,
+                                       qsizetype targetBytesPerLine, int width, int height) const
+{
+    if (width <= 0 || height <= 0)
+        return true;
+    const Rows rows{source, sourceBytesPerLine, target, targetBytesPerLine, width, height};
+    const Kernel kernel = fastestKernel();
+    const bool argb = m_format == QImage::Format_ARGB32 || m_format == QImage::Format_ARGB32_Premultiplied;
+    const Layout &layout = argb ? argb32Layout : rgba8888Layout;
+    quint32 written = ~0u;
+    if (m_identity) {
+        written = copiedRows(rows);
+    } else {
+        const StoredOrderMatrix stored(m_matrix, layout);
+        switch (m_format) {
+        case QImage::Format_ARGB32:
+            written = filterRowsThrough<false, argb32Layout>(kernel, rows, 0, height, stored);
+            break;
+        case QImage::Format_ARGB32_Premultiplied:
+            written = filterRowsThrough<true, argb32Layout>(kernel, rows, 0, height, stored);
+            break;
+        case QImage::Format_RGBA8888:
+            written = filterRowsThrough<false, rgba8888Layout>(kernel, rows, 0, height, stored);
+            break;
+        case QImage::Format_RGBA8888_Premultiplied:
+            written = filterRowsThrough<true, rgba8888Layout>(kernel, rows, 0, height, stored);
+            break;
+        default:
+            return false;
+        }
+    }
+    const quint32 alpha = alphaBits(layout);
+    return (written & alpha) == alpha;
 }
 
 } // namespace velkor

@@ -55,6 +55,23 @@ public:
     bool applyInto(const QImage &source, QImage &target, Kernel kernel) const;
     bool applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts, Kernel kernel) const;
 
+    // The filter's pixel loop for pictures of one format (one of the four above), for a caller that shares rows
+    // among threads itself and does more with each band once it is filtered (lays it where it goes while the
+    // thread that filtered it still has it in its cache). Made on one thread, run from any.
+    class RowPass {
+    public:
+        RowPass(const ColorMatrixFilter &filter, QImage::Format format);
+        // Filters `height` rows of `width` pixels from `source` into `target` (which may be `source` itself), the
+        // same bytes applyInto writes there, and says whether every pixel written is opaque (true for none).
+        bool apply(const uchar *source, qsizetype sourceBytesPerLine, uchar *target, qsizetype targetBytesPerLine,
+                   int width, int height) const;
+
+    private:
+        Matrix m_matrix;
+        QImage::Format m_format;
+        bool m_identity;
+    };
+
     friend bool operator==(const ColorMatrixFilter &a, const ColorMatrixFilter &b) = default;
 
 private:

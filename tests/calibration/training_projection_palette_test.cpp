@@ -553,3 +553,83 @@ TEST_F(ProjectionPaletteView, drawnIntoTheWindowsPixelsItShowsWhatItsPictureDraw
         }
     }
 }
+
+// Frame after frame laid into a large window picture (rows shared among threads, each filtered, laid and, for a
+// child grabbed afresh, cleared behind it): every frame shows what the child draws now through the filter and
+// nothing an earlier frame left, also after a repaint whose clip left part of the palette out, and whichever parts
+// a kept child was told changed.
+TEST_F(ProjectionPaletteView, laidIntoTheWindowsPixelsFrameAfterFrameItShowsOnlyWhatTheChildDrawsNow)
+{
+    activateStrength(0.7);
+    using Drawing = std::vector<std::pair<QRect, QColor>>;
+    const auto drawing = [](int step, bool covering) {
+        Drawing spots;
+        if (covering)
+            spots.push_back({QRect(0, 0, 960, 640), QColor(200, 40, 90)});
+        spots.push_back({QRect(40 + step * 150, 30 + step * 90, 300, 220), QColor(250, 200, 10)});
+        spots.push_back({QRect(600 - step * 120, 300, 260, 180 + step * 40), QColor(20, 90, 200, 120)});
+        spots.push_back({QRect(0, 620 - step * 200, 960, 12), QColor(255, 0, 0, 40)});
+        return spots;
+    };
+    enum class Kind { kept, fresh, namingItsArea };
+    const struct {
+        const char *name;
+        Kind kind;
+        bool covering;
+    } cases[] = {
+        {"kept, covering all", Kind::kept, true},
+        {"kept, see-through", Kind::kept, false},
+        {"grabbed afresh", Kind::fresh, false},
+        {"naming its area", Kind::namingItsArea, false},
+    };
+    const QPoint at(7, 5);
+    const QRegion everything(0, 0, 980, 660);
+    // In the window's coordinates: most of the palette, with the second step's spots partly outside.
+    const QRegion partly = QRegion(0, 0, 500, 660) | QRegion(500, 0, 480, 200);
+    const struct {
+        int step;
+        QRegion repaint;
+    } frames[] = {{0, everything}, {1, partly}, {2, everything}, {2, everything}, {1, everything}};
+    const QColor beneath(30, 160, 60);
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QWidget window;
+        window.resize(980, 660);
+        auto *spots = new Spots;
+        auto *palette = new TrainingProjectionPalette(spots, &window, controller.get());
+        palette->setGeometry(QRect(at, QSize(960, 640)));
+        if (testCase.kind == Kind::kept)
+            palette->setKeepsChild(true);
+        if (testCase.kind == Kind::namingItsArea)
+            palette->setChildArea([spots] { return std::optional<QRegion>(spots->area()); });
+        for (std::size_t i = 0; i < std::size(frames); ++i) {
+            SCOPED_TRACE(i);
+            const Drawing now = drawing(frames[i].step, testCase.covering);
+            if (testCase.kind == Kind::kept && i > 0) {
+                for (const auto &[rect, colour] : drawing(frames[i - 1].step, testCase.covering))
+                    palette->childPartChanged(rect);
+                for (const auto &[rect, colour] : now)
+                    palette->childPartChanged(rect);
+            }
+            spots->draw(now);
+
+            Spots plain;
+            plain.resize(960, 640);
+            plain.draw(now);
+            QImage picture(960, 640, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            plain.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage expected(window.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(beneath);
+            {
+                QPainter painter(&expected);
+                painter.setClipRegion(frames[i].repaint);
+                painter.drawImage(at, palette->filter().apply(picture));
+            }
+            QImage shown(window.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(beneath);
+            window.render(&shown, QPoint(), frames[i].repaint, QWidget::DrawChildren | QWidget::IgnoreMask);
+            EXPECT_EQ(differingPixels(shown, expected), 0);
+        }
+    }
+}

@@ -385,6 +385,48 @@ TEST(ColorMatrixFilter, partsFilteredAsOneJobGiveEachPartsOwnPixelsOnce)
     }
 }
 
+// A caller filtering rows itself gets the bytes applyInto writes there, for every format and matrix, in place or
+// into another picture, and leaves the pixels beside the rows alone; the answer says whether every pixel it wrote
+// is opaque.
+TEST(ColorMatrixFilter, rowsFilteredByTheCallerGiveTheWholePicturesBytes)
+{
+    const ColorMatrixFilter filters[] = {ColorMatrixFilter(projectionAtStrengthZero),
+                                         ColorMatrixFilter(swapRedAndBlue), ColorMatrixFilter::identity()};
+    const QRect rows(3, 5, 53, 40); // 53 wide: whole blocks of eight and a tail
+    for (const QImage::Format format : everyFormat) {
+        for (const ColorMatrixFilter &filter : filters) {
+            SCOPED_TRACE(std::to_string(int(format)) + (filter.isIdentity() ? ", identity" : ""));
+            const QImage source = varietyImage(format);
+            QImage whole = source.copy();
+            filter.applyInto(source, whole);
+            const ColorMatrixFilter::RowPass pass(filter, format);
+
+            QImage inPlace = source.copy();
+            const qsizetype from = inPlace.bytesPerLine() * rows.y() + rows.x() * 4;
+            EXPECT_FALSE(pass.apply(inPlace.constBits() + from, inPlace.bytesPerLine(), inPlace.bits() + from,
+                                    inPlace.bytesPerLine(), rows.width(), rows.height()))
+                << "the picture has see-through pixels there";
+            QImage other(source.size(), format);
+            other.fill(0x5a5a5a5a);
+            const QImage untouched = other.copy();
+            pass.apply(source.constBits() + from, source.bytesPerLine(), other.bits() + from, other.bytesPerLine(),
+                       rows.width(), rows.height());
+            for (int y = 0; y < source.height(); ++y) {
+                for (int x = 0; x < source.width(); ++x) {
+                    const bool inside = rows.contains(x, y);
+                    ASSERT_EQ(inPlace.pixel(x, y), (inside ? whole : source).pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(other.pixel(x, y), (inside ? whole : untouched).pixel(x, y)) << x << "," << y;
+                }
+            }
+
+            QImage opaque(61, 3, format);
+            opaque.fill(QColor(200, 30, 60));
+            EXPECT_TRUE(pass.apply(opaque.constBits(), opaque.bytesPerLine(), opaque.bits(), opaque.bytesPerLine(),
+                                   opaque.width(), opaque.height()));
+        }
+    }
+}
+
 TEST(ColorMatrixFilter, otherFormatsComeBackPremultiplied)
 {
     QImage rgb(4, 4, QImage::Format_RGB888);
