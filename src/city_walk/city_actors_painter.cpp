@@ -128,6 +128,8 @@ std::vector<CityActorsPainter::Figure> CityActorsPainter::figures(QSizeF size) c
         figure.frames.next = atlas.frameRect(pose.rect, next);
         figure.frames.currentFigure = atlas.figureBounds(pose.frame);
         figure.frames.nextFigure = atlas.figureBounds(next);
+        figure.frames.currentRuns = atlas.figureRuns(pose.frame);
+        figure.frames.nextRuns = atlas.figureRuns(next);
         // Figures wholly outside the scene (walkers turning away at the camera) cost nothing.
         if (figure.frames.current.united(figure.frames.next).intersected(scene).isEmpty())
             continue;

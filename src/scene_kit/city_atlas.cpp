@@ -14,6 +14,7 @@ struct CityAtlas::Shared {
     std::once_flag registered;
     std::array<FrameRegistration, PedestrianMask::frameCount> registration;
     std::array<QRect, PedestrianMask::frameCount> figures;
+    std::array<std::vector<AlphaRun>, PedestrianMask::frameCount> figureRuns;
 };
 
 namespace {
@@ -122,6 +123,28 @@ std::array<QRect, PedestrianMask::frameCount> figureBounds(const PedestrianMask 
     return result;
 }
 
+std::array<std::vector<AlphaRun>, PedestrianMask::frameCount>
+figureRuns(const PedestrianMask &mask, const std::array<QRect, PedestrianMask::frameCount> &bounds)
+{
+    std::array<std::vector<AlphaRun>, PedestrianMask::frameCount> result;
+    for (int frame = 0; frame < PedestrianMask::frameCount; ++frame) {
+        const QRect &figure = bounds[std::size_t(frame)];
+        std::vector<AlphaRun> &runs = result[std::size_t(frame)];
+        runs.resize(std::size_t(std::max(figure.height(), 0)));
+        for (int y = figure.top(); y <= figure.bottom(); ++y) {
+            AlphaRun &run = runs[std::size_t(y - figure.top())];
+            for (int x = figure.left(); x <= figure.right(); ++x) {
+                if (mask.pixelAlpha(x, y) == 0)
+                    continue;
+                if (run.empty())
+                    run.first = x;
+                run.last = x;
+            }
+        }
+    }
+    return result;
+}
+
 void requireTransparentCellCorners(const PedestrianMask &mask, int maxCornerAlpha, const QString &failureText)
 {
     for (int frame = 0; frame < PedestrianMask::frameCount; ++frame) {
@@ -165,6 +188,7 @@ void CityAtlas::prepareAnimation() const
     std::call_once(shared.registered, [&shared] {
         shared.registration = registerFrames(shared.mask);
         shared.figures = velkor::figureBounds(shared.mask);
+        shared.figureRuns = velkor::figureRuns(shared.mask, shared.figures);
     });
 }
 
@@ -178,6 +202,12 @@ QRect CityAtlas::figureBounds(int frame) const
 {
     prepareAnimation();
     return m_shared->figures[std::size_t(wrappedFrame(frame))];
+}
+
+std::span<const AlphaRun> CityAtlas::figureRuns(int frame) const
+{
+    prepareAnimation();
+    return m_shared->figureRuns[std::size_t(wrappedFrame(frame))];
 }
 
 QRectF CityAtlas::frameRect(const QRectF &box, int frame) const

@@ -9,6 +9,7 @@
 // at the first frameRect, registeredAlpha, figureBounds or prepareAnimation, which loaders call so that the first painted frame
 // does not pay for it.
 
+#include "scene_kit/alpha_run.h"
 #include "scene_kit/pedestrian_mask.h"
 
 #include <QImage>
@@ -19,6 +20,8 @@
 
 #include <array>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace velkor {
 
@@ -53,6 +56,9 @@ public:
     // The picture pixels of the cell of `frame` (0..15; other numbers wrap) that hold any alpha, found with the
     // registration; empty for an empty frame. Painters draw only around them: the rest of a cell is transparent.
     QRect figureBounds(int frame) const;
+    // The figure of `frame` row by row: for each row of figureBounds(frame), top to bottom, the picture columns
+    // that hold any alpha.
+    std::span<const AlphaRun> figureRuns(int frame) const;
     void prepareAnimation() const;
 
     // Where the whole cell of `frame` (0..15; other numbers wrap) is drawn so that its figure fills the pose box
@@ -73,6 +79,11 @@ std::array<FrameRegistration, PedestrianMask::frameCount> registerFrames(const P
 
 // The pixels of every frame's cell of `mask` that hold any alpha, in frame order: what CityAtlas computes once.
 std::array<QRect, PedestrianMask::frameCount> figureBounds(const PedestrianMask &mask);
+
+// The runs of every frame's figure of `mask` within `bounds` (figureBounds(mask)), one a row of its bounds, in frame
+// order: what CityAtlas computes once.
+std::array<std::vector<AlphaRun>, PedestrianMask::frameCount>
+figureRuns(const PedestrianMask &mask, const std::array<QRect, PedestrianMask::frameCount> &bounds);
 
 // Loaders refuse a sheet whose cells do not start transparent (a sheet with a background, or cut into the wrong
 // grid): throws std::runtime_error carrying `failureText` (UTF-8) when the top-left pixel of any frame's cell has

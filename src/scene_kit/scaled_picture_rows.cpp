@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace velkor {
@@ -33,6 +35,8 @@ struct RowMix {
     const quint32 *upper = nullptr;
     const quint32 *lower = nullptr;
     quint32 below = 0;
+    int upperRow = 0; // the picture rows `upper` and `lower` point at
+    int lowerRow = 0;
 };
 
 inline void mixColumn(const RowMix &rows, int column, quint32 &rb, quint32 &ag)
@@ -294,7 +298,7 @@ RowMix rowMixOf(const RowSampler &sampler, int y, int from)
         upper = lower = sampler.part.bottom();
     return RowMix{reinterpret_cast<const quint32 *>(sampler.picture->constScanLine(upper)),
                   reinterpret_cast<const quint32 *>(sampler.picture->constScanLine(lower)),
-                  quint32((sampleRow & 0xffff) >> 8)};
+                  quint32((sampleRow & 0xffff) >> 8), upper, lower};
 }
 
 // One pixel mixed from four picture pixels with weights in 256ths, down the columns first, then across.
@@ -599,7 +603,44 @@ struct FrameRows {
     QPoint fromLayer; // added to a layer pixel, the picture pixel it copies
     std::optional<RowSampler> sampler;
     quint32 alpha = 255;
+    // The figure's rows, run by run from picture row `runsTop`; none: not known.
+    std::span<const AlphaRun> runs;
+    int runsTop = 0;
 };
+
+// The picture columns that rows `upper` and `lower` of a frame whose figure's runs are known hold any alpha in,
+// united; none where neither row holds any.
+AlphaRun alphaColumns(const FrameRows &frame, int upper, int lower)
+{
+    AlphaRun columns;
+    for (const int row : {upper, lower}) {
+        const qsizetype k = qsizetype(row) - frame.runsTop;
+        if (k < 0 || k >= qsizetype(frame.runs.size()) || frame.runs[std::size_t(k)].empty())
+            continue;
+        const AlphaRun &run = frame.runs[std::size_t(k)];
+        columns = columns.empty() ? run : AlphaRun{std::min(columns.first, run.first), std::max(columns.last, run.last)};
+    }
+    return columns;
+}
+
+// The layer columns of row `y` whose samples can read any of picture columns `columns` (within the sampled part):
+// a pixel mixes the column at or left of its sample and the next one. Reckoned in doubles with room to spare for
+// the engine's 16.16 rounding, and unbounded on a side where the run reaches the part's edge, whose column the
+// samples beyond the part take.
+std::pair<int, int> layerColumnsReading(const RowSampler &sampler, int y, const AlphaRun &columns)
+{
+    const QTransform &sampling = sampler.sampling;
+    // A pixel x samples about m11 × (x + 0.5) + base, in picture columns.
+    const double base = sampling.m21() * (y + 0.5) + sampling.dx() - 0.5;
+    const double limit = double(std::numeric_limits<int>::max()) / 4;
+    int from = std::numeric_limits<int>::min();
+    int to = std::numeric_limits<int>::max();
+    if (columns.first - 1 > sampler.part.left())
+        from = int(std::clamp(std::floor((columns.first - 1.5 - base) / sampling.m11() - 0.5) - 2, -limit, limit));
+    if (columns.last + 1 < sampler.part.right())
+        to = int(std::clamp(std::ceil((columns.last + 1.5 - base) / sampling.m11() - 0.5) + 2, -limit, limit));
+    return {from, to};
+}
 
 // The part of `pixels` a frame drawn from `source` into `target` can leave anything but transparent in.
 QRect reachOf(const FadedFrame &frame, const QRectF &target, const QRectF &source, const QRect &pixels)
@@ -619,6 +660,10 @@ std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
     cutToPicture(target, source, picture);
     FrameRows rows;
     rows.picture = &picture;
+    if (!frame.figure.isEmpty() && frame.figureRuns.size() == std::size_t(frame.figure.height())) {
+        rows.runs = frame.figureRuns;
+        rows.runsTop = frame.figure.top();
+    }
     // The engine takes the painter's opacity in 256ths and each solid span's full coverage of 255 times that.
     const int opacity = int(std::clamp(frame.opacity, 0.0, 1.0) * 256);
     rows.alpha = quint32((255 * opacity) >> 8);
@@ -660,6 +705,15 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
     if (from > to)
         return;
     if (!frame.sampler) {
+        if (!frame.runs.empty()) {
+            // Copied pixel for pixel: the picture row's own run, and transparent round it.
+            const int row = y + frame.fromLayer.y();
+            const AlphaRun columns = alphaColumns(frame, row, row);
+            from = std::max(from, columns.first - frame.fromLayer.x());
+            to = std::min(to, columns.last - frame.fromLayer.x());
+            if (columns.empty() || from > to)
+                return;
+        }
         const auto *picture = reinterpret_cast<const quint32 *>(frame.picture->constScanLine(y + frame.fromLayer.y()));
         fadeRun(picture + from + frame.fromLayer.x(), row + from, to + 1 - from, frame.alpha, add);
         return;
@@ -669,6 +723,17 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
         fetched.resize(fetchChunk);
     const QRect &pixels = frame.pixels;
     const RowMix rows = rowMixOf(*frame.sampler, y, pixels.left());
+    if (!frame.runs.empty()) {
+        // Where a pixel samples only transparent columns it stays as cleared, or as it was where this frame adds.
+        const AlphaRun columns = alphaColumns(frame, rows.upperRow, rows.lowerRow);
+        if (columns.empty())
+            return;
+        const auto [reading, readTo] = layerColumnsReading(*frame.sampler, y, columns);
+        from = std::max(from, reading);
+        to = std::min(to, readTo);
+        if (from > to)
+            return;
+    }
     const bool shrunk = frame.sampler->step > 2 * fixedOne;
     // The engine fetches a run in chunks each started afresh from the run's first pixel on.
     for (int x = pixels.left(); x <= to; x += fetchChunk) {
@@ -678,7 +743,9 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
         const int first = std::max(from, x);
         const int last = std::min(to, end - 1);
         if (shrunk) {
-            sampleRun(*frame.sampler, rows, y, x, end - x, fetched.data());
+            // A shrunk run is mixed eight pixels at a time from its first pixel inside the picture on, and the last
+            // few one by one: cut eight or more past the last pixel wanted, its pixels up to there are mixed alike.
+            sampleRun(*frame.sampler, rows, y, x, std::min(end - x, last + 1 - x + 8), fetched.data());
             fadeRun(fetched.data() + (first - x), row + first, last + 1 - first, frame.alpha, add);
         } else {
             sampleRun(*frame.sampler, rows, y, x, last + 1 - first, fetched.data(), first - x);

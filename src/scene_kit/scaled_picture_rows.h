@@ -12,9 +12,13 @@
 // A walker's two frames cross-faded into a layer are faded and added the same way, row by row, instead of drawn,
 // cleared and added in passes of their own.
 
+#include "scene_kit/alpha_run.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QTransform>
+
+#include <span>
 
 class QPainter;
 
@@ -47,6 +51,9 @@ struct FadedFrame {
     // The pixels of `picture` within `source` that hold any alpha; empty: any of them. The rest is transparent, and
     // the layer is left as cleared where only it is sampled.
     QRect figure;
+    // Row by row, the columns of the figure's rows holding any alpha, from figure.top() down (one run a row of
+    // `figure`); none: every column of `figure`. A layer row is then worked only where it samples them.
+    std::span<const AlphaRun> figureRuns;
 };
 
 // Clears `area` of the premultiplied `layer` and draws `first` within it, then adds `second` within `added` (inside

@@ -230,6 +230,8 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
     plan.nextCell = cellOf(sheet.size(), walker.frame + 1);
     plan.currentFigure = walker.currentFigure;
     plan.nextFigure = walker.nextFigure;
+    plan.currentRuns = walker.currentRuns;
+    plan.nextRuns = walker.nextRuns;
 
     // One frame alone needs no layer: drawn at the walker's opacity it is what the layer would give.
     if (plan.blend <= 0 || plan.blend >= 1) {
@@ -298,8 +300,9 @@ void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
     // its pixels.
     if (crossFadeRows(layer, plan.area, plan.added,
                       {plan.sheet, plan.currentTarget, plan.currentCell, plan.toScratch, 1 - plan.blend,
-                       plan.currentFigure},
-                      {plan.sheet, plan.nextTarget, plan.nextCell, plan.nextToScratch, plan.blend, plan.nextFigure}))
+                       plan.currentFigure, plan.currentRuns},
+                      {plan.sheet, plan.nextTarget, plan.nextCell, plan.nextToScratch, plan.blend, plan.nextFigure,
+                       plan.nextRuns}))
         return;
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.

@@ -8,6 +8,8 @@
 // hit test samples the same rectangles with the same blend. A crowd's layers are blended side by side on pool
 // threads, each in a layer of its own.
 
+#include "scene_kit/alpha_run.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -35,6 +37,10 @@ struct WalkerFrames {
     // only, and added and laid only round the figures (reach).
     QRect currentFigure;
     QRect nextFigure;
+    // Each frame's figure row by row (CityAtlas::figureRuns: one run a row of the figure); none: not known. A layer
+    // row is then faded and added only where it samples the figure's columns.
+    std::span<const AlphaRun> currentRuns;
+    std::span<const AlphaRun> nextRuns;
 };
 
 // One walker of a crowd and the sheet it is drawn from.
@@ -85,6 +91,7 @@ private:
         QTransform nextToScratch;
         QRectF currentTarget, nextTarget, currentCell, nextCell;
         QRect currentFigure, nextFigure; // as WalkerFrames has them
+        std::span<const AlphaRun> currentRuns, nextRuns;
         QRect layerFigure;               // when set, the layer is clear outside these pixels
         double blend = 0;
     };

@@ -143,7 +143,7 @@ TEST(CityAtlas, anEmptyFrameRegistersItsWholeCellCentredInTheBox)
     EXPECT_DOUBLE_EQ(drawn.center().x(), box.center().x());
 }
 
-TEST(CityAtlas, figureBoundsHoldEveryPixelWithAnyAlphaOfTheFramesCell)
+TEST(CityAtlas, figureBoundsAndRunsHoldEveryPixelWithAnyAlphaOfTheFramesCell)
 {
     // Cells of 10 × 20. Frame 5 (cell at 10, 20): a block and, apart from it, one faint pixel; frame 15 reaches its
     // cell's far corner; frame 6 is empty.
@@ -154,6 +154,18 @@ TEST(CityAtlas, figureBoundsHoldEveryPixelWithAnyAlphaOfTheFramesCell)
     EXPECT_EQ(atlas.figureBounds(15), QRect(36, 72, 4, 8));
     EXPECT_EQ(atlas.figureBounds(31), atlas.figureBounds(15));
     EXPECT_TRUE(atlas.figureBounds(6).isEmpty());
+
+    // Row by row: the block's columns, the rows between it and the faint pixel clear, the faint pixel alone.
+    const std::span<const AlphaRun> runs = atlas.figureRuns(5);
+    ASSERT_EQ(runs.size(), 15u);
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(runs[std::size_t(row)], (AlphaRun{12, 15})) << row;
+    for (int row = 10; row < 14; ++row)
+        EXPECT_TRUE(runs[std::size_t(row)].empty()) << row;
+    EXPECT_EQ(runs[14], (AlphaRun{18, 18}));
+    EXPECT_EQ(atlas.figureRuns(15).size(), 8u);
+    EXPECT_EQ(atlas.figureRuns(15)[7], (AlphaRun{36, 39}));
+    EXPECT_TRUE(atlas.figureRuns(6).empty());
 }
 
 TEST(CityAtlas, registersTheFigureByItsOpaqueRowsAndItsUpperBody)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -373,6 +374,99 @@ TEST(CrossFadeRows, fadedAndAddedRowByRowIsThePaintersCrossFade)
         }
     }
     EXPECT_GT(straight, rounds / 2);
+}
+
+// A sheet clear but for a walker-like figure in each cell, rows of different widths with gaps between them: a head,
+// a row clear across the figure under it, a body and two legs apart, a single pixel at the far right. A pixel of
+// the figure's edge that a sample mixes in shows where a row is cut a pixel too short.
+QImage sheetOfFigures(const QImage &whole)
+{
+    QImage figured = whole;
+    for (int y = 0; y < figured.height(); ++y) {
+        for (int x = 0; x < figured.width(); ++x) {
+            const int cx = x % 256;
+            const int cy = y % 512;
+            const bool head = cy >= 60 && cy < 110 && cx >= 110 && cx < 150;
+            const bool body = cy >= 113 && cy < 300 && cx >= 80 + cy / 20 && cx < 180 - cy / 40;
+            const bool legs = cy >= 300 && cy < 470 && ((cx >= 90 && cx < 120) || (cx >= 150 - cy / 30 && cx < 175));
+            const bool speck = cy == 200 && cx == 230;
+            if (!(head || body || legs || speck))
+                figured.setPixel(x, y, 0);
+        }
+    }
+    return figured;
+}
+
+// The runs of `figure`'s rows of `picture`, as a walker atlas finds them.
+std::vector<AlphaRun> runsOf(const QImage &picture, const QRect &figure)
+{
+    std::vector<AlphaRun> runs(std::size_t(figure.height()));
+    for (int y = figure.top(); y <= figure.bottom(); ++y) {
+        for (int x = figure.left(); x <= figure.right(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 0)
+                continue;
+            AlphaRun &run = runs[std::size_t(y - figure.top())];
+            if (run.empty())
+                run.first = x;
+            run.last = x;
+        }
+    }
+    return runs;
+}
+
+// Frames told their figures row by row are faded and added only where a layer row samples a figure's columns:
+// enlarged, copied at whole pixels, shrunk by up to half and by more, at places a fraction of a pixel apart and under
+// a shift or a scale, the bytes are the painter's cross-fade.
+TEST(CrossFadeRows, framesToldTheirFiguresRowByRowAreThePaintersCrossFade)
+{
+    const QImage sheet = sheetOfFigures(translucentPicture(QSize(512, 1024), 37));
+    const QRectF cells[] = {QRectF(0, 0, 256, 512), QRectF(256, 0, 256, 512), QRectF(256, 512, 256, 512)};
+    const QRect figures[] = {QRect(QPoint(80, 60), QPoint(230, 469)), QRect(QPoint(336, 60), QPoint(486, 469)),
+                             QRect(QPoint(336, 572), QPoint(486, 981))};
+    std::vector<AlphaRun> runs[3];
+    for (int k = 0; k < 3; ++k)
+        runs[k] = runsOf(sheet, figures[k]);
+    ASSERT_TRUE(runs[0][110 - 60].empty()) << "a clear row inside the figure";
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> unit(0, 1);
+    QImage stale(700, 700, QImage::Format_ARGB32_Premultiplied);
+    stale.fill(QColor(200, 40, 90, 180));
+    int straight = 0;
+    const int rounds = 60;
+    for (int round = 0; round < rounds; ++round) {
+        const int a = round % 3;
+        const int b = (round + 1) % 3;
+        const double blend = 0.1 + 0.8 * unit(random);
+        FadedFrame first{&sheet, QRectF(QPointF(0, 0), cells[a].size()), cells[a], {}, 1 - blend, figures[a], runs[a]};
+        FadedFrame second{&sheet, {}, cells[b], {}, blend, figures[b], runs[b]};
+        const int kind = round % 4;
+        const double scale = kind == 0 ? 1.0 + 0.2 * unit(random) // enlarged; the first copied at whole pixels
+            : kind == 1              ? 0.5 + 0.5 * unit(random)  // shrunk by up to half
+            : kind == 2              ? 0.15 + 0.35 * unit(random) // shrunk by more than half
+                                     : 0.6 + 0.3 * unit(random);
+        second.target = QRectF(-8 + 20 * unit(random), -8 + 20 * unit(random), 256 * scale, 512 * scale);
+        if (kind != 0) {
+            first.target = QRectF(3 * unit(random), 3 * unit(random), 256 * scale - unit(random), 512 * scale);
+            second.target.moveTopLeft(first.target.topLeft() + QPointF(unit(random), unit(random)));
+        }
+        if (round % 5 == 2)
+            first.transform = second.transform = QTransform::fromTranslate(-int(random() % 20), 17);
+        if (kind == 3)
+            first.transform = second.transform = QTransform::fromScale(1.25, 1.25);
+        const QRect area(int(random() % 20), int(random() % 40), 260 + int(random() % 40), 520 + int(random() % 40));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", scale " << scale);
+        QImage expected = stale.copy();
+        QImage scratch = stale.copy();
+        paintersCrossFade(expected, scratch, area, area, first, second);
+        QImage layer = stale.copy();
+        if (crossFadeRows(layer, area, area, first, second)) {
+            ++straight;
+            ASSERT_EQ(differingPixels(layer, expected), 0);
+        } else {
+            ASSERT_EQ(layer, stale) << "nothing drawn where it declines";
+        }
+    }
+    EXPECT_GT(straight, rounds * 3 / 4);
 }
 
 // The engine takes a pixel whose centre lies inside a frame's rectangle, however near the edge: an edge a hundredth or
