@@ -3,7 +3,9 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -72,15 +74,32 @@ double PatrolModel::focal(QSizeF size) const
 
 double PatrolModel::cameraX() const
 {
-    return pathX(distance());
+    // Every point a frame projects asks for the camera at one walked distance: its sine is taken once for it.
+    // Kept per thread, as a pure function of the distance it needs no lock.
+    thread_local std::uint64_t walked = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    thread_local double x = 0;
+    const double d = distance();
+    if (std::bit_cast<std::uint64_t>(d) != walked) {
+        x = pathX(d);
+        walked = std::bit_cast<std::uint64_t>(d);
+    }
+    return x;
 }
 
 QPointF PatrolModel::cameraOffset(QSizeF size) const
 {
     if (!m_settings.sway || m_awaitSignal || m_clock - m_runStart < m_leadIn)
         return {};
+    // The bob's sines at one walked distance, taken once for all the points a frame projects (see cameraX).
+    thread_local std::uint64_t walked = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    thread_local double across = 0, up = 0;
     const double d = distance();
-    return {std::sin(4.2 * d) * 0.0016 * size.width(), std::sin(8.4 * d) * 0.0012 * size.height()};
+    if (std::bit_cast<std::uint64_t>(d) != walked) {
+        across = std::sin(4.2 * d);
+        up = std::sin(8.4 * d);
+        walked = std::bit_cast<std::uint64_t>(d);
+    }
+    return {across * 0.0016 * size.width(), up * 0.0012 * size.height()};
 }
 
 QPointF PatrolModel::project(QSizeF size, double x, double z, double height) const
