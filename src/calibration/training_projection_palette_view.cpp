@@ -335,10 +335,13 @@ private:
             }
             m_bandParts = QRegion();
         }
-        // The area in the pictures' pixels, as rectangles that never share a pixel, so none is filtered twice.
-        QRegion parts;
-        for (const QRect &rect : area)
-            parts |= pixelsUnder(m_band, rect);
+        // The area in the pictures' pixels, as rectangles that never share a pixel, so none is filtered twice: at
+        // one pixel a unit, the area's own rectangles.
+        QRegion parts = ratio == 1.0 ? area : QRegion();
+        if (ratio != 1.0) {
+            for (const QRect &rect : area)
+                parts |= pixelsUnder(m_band, rect);
+        }
         const std::span<const QRect> partRects(parts.begin(), parts.end());
         clearParts(m_drawn, partRects);
         // Drawn within the area's bounding rectangle: a clip of many rectangles sends every stroke down the
@@ -349,8 +352,9 @@ private:
         // still is repainted on every frame the clock moves, mostly the same. The rows drawn anew in every part are
         // filtered as one job: a frame's area is often many small rectangles, each too small to share alone.
         m_changedRows.clear();
+        const bool sameParts = parts == m_bandParts;
         for (const QRect &part : parts)
-            addChangedRows(part, QRegion(part).subtracted(m_bandParts).isEmpty());
+            addChangedRows(part, sameParts || QRegion(part).subtracted(m_bandParts).isEmpty());
 
         const QPointF at(world.dx(), world.dy());
         painter->save();
