@@ -554,6 +554,14 @@ void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
         return;
     }
     // The same piece TexturedMesh::draw hands the rasteriser, which leaves the covered rectangles as they are.
+    MeshPiece piece = floorPiece(PatrolGroundMesh::triangles());
+    piece.hidden = m_covered;
+    drawMeshPieces(painter, std::span(&piece, 1));
+}
+
+MeshPiece JourneyEnvironmentPainter::floorPiece(std::span<const TexturedMesh::Triangle> triangles)
+{
+    const QImage &floor = m_model->pictures().floorPicture();
     if (m_floorTexture.isNull() || m_floorTextureKey != floor.cacheKey()) {
         m_floorTexture = MeshTexture(floor);
         m_floorTextureKey = floor.cacheKey();
@@ -566,9 +574,8 @@ void JourneyEnvironmentPainter::ground(QPainter &painter, QSizeF size)
     piece.picture.height = texture.height();
     piece.picture.opaque = m_floorTexture.isOpaque();
     piece.vertices = m_vertices;
-    piece.triangles = PatrolGroundMesh::triangles();
-    piece.hidden = m_covered;
-    drawMeshPieces(painter, std::span(&piece, 1));
+    piece.triangles = triangles;
+    return piece;
 }
 
 bool JourneyEnvironmentPainter::leavesCoveredOut() const
@@ -648,28 +655,23 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         const BeamMask &mask = beamMask(size, top, pixels, painter.testRenderHint(QPainter::Antialiasing));
         const std::optional<QRect> clip = wholePixelClip(painter);
         const QPoint at(int(device.dx()), int(device.dy() + top));
-        // Laid straight into the scene within its clip, the layer is read only there: the host repaints a frame
-        // part by part, and each part draws only its own share of the floor.
+        // Laid straight into the scene within its clip, the layer is read only there.
         const QRect needed = clip ? clip->translated(-at) & m_beamLayer.rect() : m_beamLayer.rect();
         if (needed.isEmpty())
             return;
-        for (int y = needed.top(); y <= needed.bottom(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(m_beamLayer.scanLine(y));
-            std::fill(row + needed.left(), row + needed.right() + 1, QRgb(0));
-        }
-        // Only the floor's triangles that may reach the beam are drawn, in one call that the rasteriser shares
-        // over its threads: each triangle is drawn alone, so those left out change only pixels the cut clears.
-        if (buildFloor(size)) {
-            QPainter layer(&m_beamLayer);
-            layer.setClipRect(needed);
-            layer.translate(0, -top);
-            TexturedMesh::draw(layer, m_model->pictures().floorPicture(), m_vertices, trianglesInBeam(mask, top));
-        }
         if (clip) {
+            // The host repaints a frame part by part, and the beam lies in the moving area of every frame: the
+            // floor of the whole beam is drawn once for the frame, over the rasteriser's threads, and each part
+            // lays its own share of it.
+            if (!beamFloorCurrent(size, mask))
+                drawBeamFloor(size, mask, top);
             // Straight into the scene's pixels, each cut and laid as the raster engine would lay it.
             layCutOver(*static_cast<QImage *>(painter.device()), at, *clip, m_beamLayer, mask);
             return;
         }
+        drawBeamFloor(size, mask, top);
+        // Cut in place: the layer no longer holds the floor as drawn.
+        m_beamFloorDrawn.reset();
         cutToBeam(m_beamLayer, mask);
         // Beside the bands the layer is clear: laying it there would change nothing.
         for (const QRect &band : mask.bands) {
@@ -681,6 +683,7 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
         }
         return;
     }
+    m_beamFloorDrawn.reset();
     m_beamLayer.fill(Qt::transparent);
     {
         QPainter layer(&m_beamLayer);
@@ -695,6 +698,70 @@ void JourneyEnvironmentPainter::paintNightGround(QPainter &painter, QSizeF size)
     painter.setClipPath(beamPath(size), Qt::IntersectClip);
     paintInRowBands(painter, below, [&](QPainter &p) { p.drawImage(QPointF(0, top), m_beamLayer); });
     painter.restore();
+}
+
+std::optional<JourneyEnvironmentPainter::BeamFloorView> JourneyEnvironmentPainter::beamFloorView(QSizeF size,
+                                                                                               const BeamMask &mask)
+{
+    if (!buildFloor(size))
+        return std::nullopt;
+    return BeamFloorView{m_floorBuilt, m_model->pictures().floorPicture().cacheKey(), mask.size, mask.pixels, mask.top,
+                         mask.antialiased};
+}
+
+bool JourneyEnvironmentPainter::beamFloorCurrent(QSizeF size, const BeamMask &mask)
+{
+    const std::optional<BeamFloorView> view = beamFloorView(size, mask);
+    return view && m_beamFloorDrawn && *m_beamFloorDrawn == *view;
+}
+
+void JourneyEnvironmentPainter::drawBeamFloor(QSizeF size, const BeamMask &mask, double top)
+{
+    // Only the columns the beam covers at all are ever read from the layer: those are cleared, and the floor is
+    // drawn within the beam's bands alone.
+    const int width = m_beamLayer.width();
+    // Taken once on this thread: bits() and scanLine() check for sharing and count a change each time.
+    uchar *const bits = m_beamLayer.bits();
+    const qsizetype bytesPerLine = m_beamLayer.bytesPerLine();
+    const auto clearRows = [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const BeamRow &row = mask.rows[std::size_t(y)];
+            if (row.first < row.last) {
+                auto *pixels = reinterpret_cast<QRgb *>(bits + qsizetype(y) * bytesPerLine);
+                std::fill(pixels + row.first, pixels + std::min(row.last, width), QRgb(0));
+            }
+        }
+    };
+    const int rows = m_beamLayer.height();
+    constexpr int jobRows = 32;
+    qsizetype shown = 0;
+    for (const BeamRow &row : mask.rows)
+        shown += std::max(0, row.last - row.first);
+    runPoolJobs((rows + jobRows - 1) / jobRows, poolThreadsFor(shown), [&](int job) {
+        const int first = job * jobRows;
+        clearRows(first, std::min(rows, first + jobRows));
+    });
+    m_beamFloorDrawn = beamFloorView(size, mask);
+    if (!m_beamFloorDrawn || mask.bands.empty())
+        return;
+    // Beside each band the floor is left out: one call over all of them, whose rows the rasteriser shares.
+    QRect bounds;
+    m_beamHidden.clear();
+    for (const QRect &band : mask.bands) {
+        bounds |= band;
+        if (band.left() > 0)
+            m_beamHidden.emplace_back(QPoint(0, band.top()), QPoint(band.left() - 1, band.bottom()));
+        if (band.right() < width - 1)
+            m_beamHidden.emplace_back(QPoint(band.right() + 1, band.top()), QPoint(width - 1, band.bottom()));
+    }
+    // Only the floor's triangles that may reach the beam are drawn: each triangle is drawn alone, so those left
+    // out change only pixels the cut clears.
+    MeshPiece piece = floorPiece(trianglesInBeam(mask, top));
+    piece.hidden = m_beamHidden;
+    QPainter layer(&m_beamLayer);
+    layer.setClipRect(bounds);
+    layer.translate(0, -top);
+    drawMeshPieces(layer, std::span(&piece, 1));
 }
 
 std::span<const TexturedMesh::Triangle> JourneyEnvironmentPainter::trianglesInBeam(const BeamMask &mask, double top)

@@ -7,7 +7,7 @@
 // only in the beam of a torch). The storm route shows the patrol's forest instead, with the two trodden ways around
 // each fallen tree. The floor scrolls with the travelled distance, so the host paints this layer on every change of
 // the model (followsModel). It reads the model only; what it keeps are caches: the forest painter, the scaled
-// backdrop per picture and size, blurred lamp pools and the mesh's vertex list.
+// backdrop per picture and size, blurred lamp pools, the mesh's vertex list and the night floor of the moment.
 
 #include "forest_patrol/patrol_ground_mesh.h"
 #include "journeys/journey_kind.h"
@@ -199,6 +199,8 @@ private:
     // The floor's triangles (built for the layer whose top row is `top` in the scene) that may draw a pixel the
     // beam covers; kept in m_beamTriangles.
     std::span<const TexturedMesh::Triangle> trianglesInBeam(const BeamMask &mask, double top);
+    // The floor's mesh piece over its picture made ready for the rasteriser, with these triangles.
+    MeshPiece floorPiece(std::span<const TexturedMesh::Triangle> triangles);
 
     // What the floor's vertices were built for: the model, its route, and the travel, camera, size and floor
     // picture's size, compared exactly.
@@ -208,6 +210,23 @@ private:
         std::array<double, 9> numbers{};
         bool operator==(const FloorView &) const = default;
     };
+
+    // What the night floor's layer holds drawn (uncut) within the beam: the floor's view, its picture and the mask.
+    struct BeamFloorView {
+        FloorView floor;
+        qint64 picture = 0;
+        QSizeF size;
+        QSize pixels;
+        double top = 0;
+        bool antialiased = false;
+        bool operator==(const BeamFloorView &) const = default;
+    };
+    // The present one; none without a floor to draw.
+    std::optional<BeamFloorView> beamFloorView(QSizeF size, const BeamMask &mask);
+    // Whether the layer holds the floor of the model's moment for this mask.
+    bool beamFloorCurrent(QSizeF size, const BeamMask &mask);
+    // Clears the layer where the beam covers it and draws the floor there, over the rasteriser's threads.
+    void drawBeamFloor(QSizeF size, const BeamMask &mask, double top);
 
     QPointer<const JourneyModel> m_model;
     // The device pixels the floor is left out at, as setCovered() was told them last.
@@ -231,6 +250,9 @@ private:
     // The night floor drawn before it is faded and cut to the beam.
     QImage m_beamLayer;
     BeamMask m_beamMask;
+    std::optional<BeamFloorView> m_beamFloorDrawn;
+    // The columns beside the beam's bands, which the floor leaves out.
+    std::vector<QRect> m_beamHidden;
     // The vignette's rows, kept per place.
     VignetteRows m_vignette{vignetteTop, vignetteBottom};
 };

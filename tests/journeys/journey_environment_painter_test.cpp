@@ -274,6 +274,59 @@ TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedT
     }
 }
 
+// The host repaints a frame part by part, and the night floor of the whole beam is drawn once for the moment it
+// shows and each part lays its share: every part of a frame, cut at any row and column and whichever comes first,
+// with the antialiasing changing from part to part (which moves the beam's edge) and the size changing between
+// frames, shows the floor a whole paint of that moment shows there.
+TEST(JourneyEnvironmentPainter, theNightFloorDrawnOnceForAMomentShowsInEveryPartAsInTheWholePaint)
+{
+    JourneyModel night = makePatternedJourney(JourneyKind::night, 5);
+    startJourney(night);
+    runJourneyUntil(night, 1.7);
+    JourneyEnvironmentPainter painter(&night);
+    for (int step = 0; step < 6; ++step) {
+        const QSizeF size = step % 3 == 2 ? QSizeF(1001, 603) : QSizeF(1280, 720);
+        SCOPED_TRACE(testing::Message() << "step " << step << " at " << size.width() << "x" << size.height());
+        for (int frame = 0; frame <= step; ++frame)
+            night.advance(size, test::journeyFrame);
+        const QRect scene(QPoint(0, 0), size.toSize());
+        QImage under(scene.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < under.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(under.scanLine(y));
+            for (int x = 0; x < under.width(); ++x)
+                row[x] = qRgb((x * 5 + y) & 255, (x + y * 3) & 255, 90);
+        }
+        const auto antialiasedIn = [&](std::size_t part) { return (part + std::size_t(step)) % 2 == 0; };
+        // Bands of rows from the bottom up, each cut in two at a column that moves from band to band.
+        std::vector<QRect> parts;
+        for (int bottom = scene.bottom(), band = 0; bottom >= 0; bottom -= 97, ++band) {
+            const int top = std::max(0, bottom - 96);
+            const int cut = scene.width() / 3 + 61 * band % (scene.width() / 3);
+            parts.emplace_back(QPoint(0, top), QPoint(cut - 1, bottom));
+            parts.emplace_back(QPoint(cut, top), QPoint(scene.right(), bottom));
+        }
+        QImage byParts = under;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            QPainter canvas(&byParts);
+            canvas.setClipRect(parts[i]);
+            canvas.setRenderHint(QPainter::Antialiasing, antialiasedIn(i));
+            painter.paintNightGround(canvas, size);
+        }
+        const auto wholePaint = [&](bool antialiased) {
+            QImage image = under;
+            JourneyEnvironmentPainter alone(&night);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing, antialiased);
+            alone.paintNightGround(canvas, size);
+            return image;
+        };
+        const QImage smooth = wholePaint(true), sharp = wholePaint(false);
+        ASSERT_GT(test::differingPixels(smooth, under), 1000);
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            ASSERT_EQ(test::differingPixels(byParts, antialiasedIn(i) ? smooth : sharp, parts[i]), 0) << "part " << i;
+    }
+}
+
 TEST(JourneyEnvironmentPainter, theStormShowsTheForestWithBothWaysAroundTheFallenTree)
 {
     for (const int variant : {0, 1}) {
