@@ -52,13 +52,20 @@ QRect pixelsUnder(const QImage &image, const QRect &logical)
     return scaled.toAlignedRect() & image.rect();
 }
 
-// Clears `parts` of `picture` (rectangles of its pixels) to transparent, their rows shared with pool threads: a
-// full-screen layer is cleared before each grab, megabytes the painting thread would otherwise write alone.
+// The threads a round is shared with count its work in filtered pixels: on full-HD rows one pixel filtered costs
+// about as much as three laid over others and six copied or cleared, and a full-screen copy alone is done sooner by
+// the painting thread than shared with pool threads it has to wake.
+constexpr qsizetype blendsPerFilteredPixel = 3;
+constexpr qsizetype copiesPerFilteredPixel = 6;
+
+// Clears `parts` of `picture` (rectangles of its pixels) to transparent, their rows shared with pool threads where
+// they are many megabytes.
 void clearParts(QImage &picture, std::span<const QRect> parts)
 {
     qsizetype count = 0;
     for (const QRect &part : parts)
         count += qsizetype(part.width()) * part.height();
+    count /= copiesPerFilteredPixel;
     struct Shared {
         std::span<const QRect> parts;
         uchar *bits;
@@ -88,7 +95,7 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
     const QPoint shift = pixels.origin + offset; // a device pixel less the picture's pixel drawn there
     // The laid rectangles and the clip's share no pixel: their crossings are laid once each.
     QVarLengthArray<QRect, 32> pieces;
-    qsizetype pixelCount = 0;
+    qsizetype laidCount = 0;
     int top = picture.height();
     int end = 0;
     for (const QRect &part : laid) {
@@ -97,14 +104,16 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
             const QRect piece = (placed & clip).translated(-shift);
             if (!piece.isEmpty()) {
                 pieces.append(piece);
-                pixelCount += qsizetype(piece.width()) * piece.height();
+                laidCount += qsizetype(piece.width()) * piece.height();
                 top = std::min(top, piece.top());
                 end = std::max(end, piece.bottom() + 1);
             }
         }
     }
+    // A picture opaque but for what is filtered is mostly copied.
+    qsizetype cost = laidCount / (restOpaque ? copiesPerFilteredPixel : blendsPerFilteredPixel);
     for (const QRect &part : filtered) {
-        pixelCount += qsizetype(part.width()) * part.height();
+        cost += qsizetype(part.width()) * part.height();
         top = std::min(top, part.top());
         end = std::max(end, part.bottom() + 1);
     }
@@ -138,7 +147,7 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
              restOpaque,
              clearsFiltered};
     const QRect rows(0, top, 1, end - top);
-    runRowJobs(std::span(&rows, 1), poolThreadsFor(pixelCount), [shared = &shared](int, int bandTop, int bandEnd) {
+    runRowJobs(std::span(&rows, 1), poolThreadsFor(cost), [shared = &shared](int, int bandTop, int bandEnd) {
         const auto rowsOf = [&](const QRect &rect) {
             return std::pair(std::max(rect.top(), bandTop), std::min(rect.bottom() + 1, bandEnd));
         };
