@@ -227,43 +227,20 @@ std::optional<QRegion> PatrolWorldPainter::paintedArea(QSizeF size) const
         return QRegion();
     if (m_model.outcome() == QStringLiteral("reached_player"))
         return std::nullopt;
-    // The bands' edges fall on many rows, and the host's region of them would hold many rectangles, each a part
-    // the host clears, recolours and lays on its own: on a grid of 32 rows and 16 columns they share their edges.
-    std::vector<PatrolPose> poses = m_model.poses(size);
-    const std::array<double, 3> marking{size.width(), size.height(), m_paintedRatio};
-    if (marking != m_markedFor || !samePoses(poses, m_markedPoses)) {
-        m_poseMarks.clear();
-        for (const PatrolPose &pose : poses)
-            addPoseAreas(m_poseMarks, size, pose);
-        for (QRect &rect : m_poseMarks)
-            rect = onAreaGrid(rect);
-        m_markedPoses.swap(poses);
-        m_markedFor = marking;
-    }
     std::vector<QRect> &rects = clearedAreaRects();
-    rects.assign(m_poseMarks.begin(), m_poseMarks.end());
+    for (const PatrolPose &pose : m_model.poses(size))
+        addPoseAreas(rects, size, pose);
     for (const ShotMarker &marker : m_model.markers()) {
         if (const auto shown = ring(m_model.clock() - marker.at)) {
             const double reach = shown->radius + 1; // half the ring's pen
-            rects.push_back(
-                onAreaGrid(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)))));
+            rects.push_back(covering(QRectF(marker.point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach))));
         }
     }
+    // The bands' edges fall on many rows, and the host's region of them would hold many rectangles, each a part
+    // the host clears, recolours and lays on its own: on a grid of 32 rows and 16 columns they share their edges.
+    for (QRect &rect : rects)
+        rect = onAreaGrid(rect);
     return unitedAreaByRows(size);
-}
-
-bool PatrolWorldPainter::samePoses(const std::vector<PatrolPose> &now, const std::vector<PatrolPose> &before)
-{
-    // Exactly, number for number: Qt's rectangles compare with a tolerance, and a mark may move by a pixel where a
-    // pose moved by less.
-    const auto same = [](const PatrolPose &a, const PatrolPose &b) {
-        return a.rect.x() == b.rect.x() && a.rect.y() == b.rect.y() && a.rect.width() == b.rect.width()
-               && a.rect.height() == b.rect.height() && a.depth == b.depth && a.blend == b.blend
-               && a.opacity == b.opacity && a.sway == b.sway && a.sprite == b.sprite && a.frame == b.frame
-               && a.flip == b.flip && a.target == b.target && a.coverId == b.coverId && a.picture == b.picture
-               && a.poseClass == b.poseClass;
-    };
-    return std::ranges::equal(now, before, same);
 }
 
 std::optional<QRegion> PatrolWorldPainter::opaqueArea(QSizeF size) const

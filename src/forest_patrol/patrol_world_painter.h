@@ -130,8 +130,6 @@ private:
     QRegion unitedAreaByRows(QSizeF size) const;
     // The made picture of a cover and trim; null when none is made yet.
     const Prepared *preparedIfMade(int index, double trim) const;
-    // Whether two lists hold the same poses, every number exactly the same.
-    static bool samePoses(const std::vector<PatrolPose> &now, const std::vector<PatrolPose> &before);
 
     const PatrolModel &m_model;
     qreal m_paintedRatio = 0; // the device pixel ratio of the last paint; 0 before the first
@@ -144,12 +142,6 @@ private:
     mutable std::vector<QRect> m_unitedRects;
     mutable QRect m_unitedScene;
     mutable QRegion m_united;
-    // The poses paintedArea marked last, for a size and the pixel ratio of the paint before it, and their marks on
-    // the grid: the host asks twice for one moment (to repaint, then to recolour), and the second ask takes the
-    // marks as they are.
-    mutable std::vector<PatrolPose> m_markedPoses;
-    mutable std::vector<QRect> m_poseMarks;
-    mutable std::array<double, 3> m_markedFor{-1, -1, -1};
 };
 
 } // namespace velkor

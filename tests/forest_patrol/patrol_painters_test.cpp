@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace velkor {
@@ -494,76 +493,6 @@ TEST(PatrolWorldPainter, itsAreaIsThePosesMarksOnTheGrid)
             for (int frame = 0; frame < 20; ++frame)
                 model->advance(sceneSize, 1.0 / 30);
         }
-    }
-}
-
-// The host asks for the world's area twice for one moment, and the second ask takes the poses' marks as the first
-// made them while the poses stay the same. Whatever moved them in between gives the area a painter asked for the
-// first time gives: shots at the same moment (a hit opponent, a ring on open ground), another size, a paint at a pixel
-// ratio below one (a tall pose is then marked round the smaller copies it may be drawn from), a reset, a step of
-// the walk.
-TEST(PatrolWorldPainter, theAreaAskedAgainFollowsWhatChangedSinceTheLastAsk)
-{
-    const auto paintAt = [](PatrolWorldPainter &painter, double ratio) {
-        QImage canvas((sceneSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        canvas.setDevicePixelRatio(ratio);
-        canvas.fill(Qt::transparent);
-        QPainter p(&canvas);
-        painter.paint(p, sceneSize);
-    };
-    const struct {
-        const char *name;
-        std::function<void(PatrolModel &, PatrolWorldPainter &, const QRegion &)> change;
-        QSizeF size;
-        double paintedRatio; // what a painter asked first has painted at; none: 0
-        bool moves;          // whether the area must differ from the one asked before the change
-    } cases[] = {
-        {"shots at the same moment",
-         [](PatrolModel &model, PatrolWorldPainter &, const QRegion &marked) {
-             model.shoot(model.center(model.activeEnemies().front(), sceneSize), sceneSize);
-             // A miss on ground nothing marks.
-             for (int y = 20; y < sceneSize.height() - 20; y += 8) {
-                 for (int x = 20; x < sceneSize.width() - 20; x += 8) {
-                     if (!marked.intersects(QRect(x - 20, y - 20, 40, 40))) {
-                         model.shoot(QPointF(x, y), sceneSize);
-                         return;
-                     }
-                 }
-             }
-             FAIL() << "no open ground";
-         },
-         sceneSize, 1, true},
-        {"another size", [](PatrolModel &, PatrolWorldPainter &, const QRegion &) {}, QSizeF(1920, 1080), 1, true},
-        {"a paint at half a device pixel a scene pixel",
-         [&](PatrolModel &, PatrolWorldPainter &painter, const QRegion &) { paintAt(painter, 0.5); }, sceneSize, 0.5,
-         true},
-        {"a reset",
-         [](PatrolModel &model, PatrolWorldPainter &, const QRegion &) { model.reset({.awaitSignal = true}); },
-         sceneSize, 1, true},
-        {"a step of the walk",
-         [](PatrolModel &model, PatrolWorldPainter &, const QRegion &) { model.advance(sceneSize, 1.0 / 30); },
-         sceneSize, 1, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto model = walkingModel(bundled(), 0);
-        for (int i = 0; i < 900 && model->activeEnemies().empty(); ++i)
-            model->advance(sceneSize, 1.0 / 30);
-        ASSERT_FALSE(model->activeEnemies().empty());
-        PatrolWorldPainter painter(*model);
-        paintAt(painter, 1);
-        const std::optional<QRegion> before = painter.paintedArea(sceneSize);
-        ASSERT_TRUE(before);
-        EXPECT_EQ(painter.paintedArea(sceneSize), before) << "asked again for the same moment";
-        c.change(*model, painter, *before);
-        PatrolWorldPainter fresh(*model);
-        if (c.paintedRatio > 0)
-            paintAt(fresh, c.paintedRatio);
-        const std::optional<QRegion> after = painter.paintedArea(c.size);
-        ASSERT_TRUE(after);
-        EXPECT_EQ(after, fresh.paintedArea(c.size));
-        if (c.moves)
-            EXPECT_NE(after, before);
     }
 }
 
