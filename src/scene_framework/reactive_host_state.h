@@ -53,7 +53,7 @@ struct ReactiveHostArguments {
 // Where the host reads time and finds the calibration; tests put their own in.
 struct ReactiveHostSeams {
     FrameTicker::Clock frameClock;                         // monotonic nanoseconds; none: a steady clock
-    std::chrono::milliseconds frameInterval{16};
+    std::chrono::nanoseconds frameInterval{FrameTicker::screenFrame};
     std::shared_ptr<OneShotTimers> timers;                 // the start sequence's delay; none: system timers
     std::function<std::int64_t()> wallClock;              // microseconds since the epoch; none: the system's
     LaserControlGate::Clock controlClock;                  // none: the gate's own stopwatch
