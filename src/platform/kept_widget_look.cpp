@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -145,6 +146,7 @@ private:
         std::optional<QRegion> region; // else the path
         QPainterPath path;
         Qt::ClipOperation operation = Qt::ReplaceClip;
+        bool operator==(const Clip &) const = default;
     };
     struct State {
         QTransform transform;
@@ -159,6 +161,10 @@ private:
         qreal opacity = 1;
         bool clipEnabled = true;
         std::vector<Clip> clips;
+    };
+    struct Stroke {
+        State state;
+        std::function<void(QPainter &)> drawing;
     };
 
     template <typename Point>
@@ -211,6 +217,39 @@ private:
         p.setTransform(state.transform);
     }
 
+    // Draws `strokes` in order, each in its recorded state, as each drawn alone between a save and a restore would:
+    // a stroke whose render hints and clips are those of the one before takes only the setters that replace what
+    // they set (pen, brush, their origin, background, font, transform), the others a state of their own.
+    static void drawStrokes(QPainter &p, const std::vector<Stroke> &strokes)
+    {
+        p.save();
+        const State *scope = nullptr;
+        const State *last = nullptr;
+        for (const Stroke &stroke : strokes) {
+            const State &state = stroke.state;
+            if (scope && scope->hints == state.hints && scope->clipEnabled == state.clipEnabled
+                && scope->clips == state.clips) {
+                if (state.font != last->font)
+                    p.setFont(state.font);
+                p.setPen(state.pen);
+                p.setBrush(state.brush);
+                p.setBrushOrigin(state.brushOrigin);
+                p.setBackground(state.background);
+                p.setTransform(state.transform);
+            } else {
+                if (scope) {
+                    p.restore();
+                    p.save();
+                }
+                apply(p, state);
+                scope = &state;
+            }
+            last = &state;
+            stroke.drawing(p);
+        }
+        p.restore();
+    }
+
     // A drawing that may stroke with the pen is drawn in place on every paint: a thin antialiased pen may lay a
     // pixel twice where the pieces of its line meet, and such a pixel over transparency is not what it blends to
     // over a backdrop. Fills, pictures and text are rasterised here.
@@ -224,12 +263,12 @@ private:
         if (!m_keepable)
             return;
         if (mayStroke && m_state.pen.style() != Qt::NoPen) {
-            m_steps.push_back({{}, {}, [state = m_state, drawing](QPainter &p) {
-                                   p.save();
-                                   apply(p, state);
-                                   drawing(p);
-                                   p.restore();
-                               }});
+            // Strokes in a row (a rounded border's corners) are drawn as one step.
+            if (!m_strokeRun) {
+                m_strokeRun = std::make_shared<std::vector<Stroke>>();
+                m_steps.push_back({{}, {}, [run = m_strokeRun](QPainter &p) { drawStrokes(p, *run); }});
+            }
+            m_strokeRun->push_back({m_state, drawing});
             return;
         }
         m_scratch.fill(0);
@@ -261,11 +300,13 @@ private:
             }
         }
         m_steps.push_back({{}, drawn.copy(), {}});
+        m_strokeRun.reset();
     }
 
     QImage m_scratch;
     State m_state;
     std::vector<KeptWidgetLook::Step> m_steps;
+    std::shared_ptr<std::vector<Stroke>> m_strokeRun; // the strokes of the last step, while it is one of strokes
     bool m_keepable = true;
 };
 

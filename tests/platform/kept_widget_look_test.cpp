@@ -183,6 +183,48 @@ TEST(KeptWidgetLook, iconButtonAndLabelCopyTheirOwnPixels)
     EXPECT_EQ(labels.keeper->matched(), 2);
 }
 
+// A button that strokes in a row in states of their own: thin antialiased arcs alike, one clipped, one aliased, one
+// moved, and a wide pen of another colour, between two fills.
+class StrokingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(4, 4, 30, 20), QColor(40, 160, 220, 150));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+        for (int corner = 0; corner < 4; ++corner)
+            p.drawArc(QRectF(2.5 + corner * 20, 2.5, 16, 16), corner * 90 * 16, 90 * 16);
+        p.save();
+        p.setClipRect(QRect(10, 0, 25, 40));
+        p.drawEllipse(QRectF(6.5, 6.5, 28, 28));
+        p.restore();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawLine(QPoint(0, 30), QPoint(90, 36));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(40, 12);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 30, 16), 6, 6);
+        p.resetTransform();
+        p.setPen(QPen(QColor(250, 120, 30, 200), 3.5));
+        p.drawArc(QRectF(60.5, 10.5, 24, 24), 0, 270 * 16);
+        p.fillRect(QRect(70, 30, 20, 8), QColor(255, 255, 255, 60));
+    }
+};
+
+// Strokes in a row, drawn as one step from the kept look, still give the pixels each stroke drawn alone in its own
+// state gives.
+TEST(KeptWidgetLook, strokesInARowCopyTheirOwnPixels)
+{
+    KeptAndOwn<StrokingButton> buttons([](StrokingButton &button) { button.resize(96, 44); });
+    expectSamePixels(buttons, "strokes");
+    EXPECT_EQ(buttons.keeper->recorded(), 1);
+    EXPECT_EQ(buttons.keeper->matched(), 1);
+    EXPECT_GE(buttons.keeper->copiedPaints(), 2);
+}
+
 // A text that changes on every paint costs no recording: it is painted as before.
 TEST(KeptWidgetLook, lookChangingOnEveryPaintIsNeverRecorded)
 {
