@@ -15,8 +15,10 @@ namespace {
 
 #if defined(VELKOR_LAID_ROWS_AVX2)
 
-// Blocks of eight; returns how many pixels it took. A clear block leaves the pixels under it as they are.
-__attribute__((target("avx2"))) int layBlocksOfEight(const quint32 *source, quint32 *target, int count)
+// Blocks of eight; returns how many pixels it took. A clear block leaves the pixels under it as they are; with
+// Clear, every block laid is cleared in the source.
+template <bool Clear>
+__attribute__((target("avx2"))) int layBlocksOfEight(quint32 *source, quint32 *target, int count)
 {
     const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
     const __m256i opaque = _mm256_set1_epi32(255);
@@ -37,21 +39,22 @@ __attribute__((target("avx2"))) int layBlocksOfEight(const quint32 *source, quin
         odd = _mm256_andnot_si256(evenBytes,
                                   _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
         _mm256_storeu_si256(at, _mm256_add_epi32(pixel, _mm256_or_si256(even, odd)));
+        if constexpr (Clear)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(source + x), _mm256_setzero_si256());
     }
     return x;
 }
 
 #endif
 
-} // namespace
-
-void layRowOver(const quint32 *source, quint32 *target, int count)
+template <bool Clear>
+void layRow(quint32 *source, quint32 *target, int count)
 {
     int x = 0;
 #if defined(VELKOR_LAID_ROWS_AVX2)
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx2)
-        x = layBlocksOfEight(source, target, count);
+        x = layBlocksOfEight<Clear>(source, target, count);
 #endif
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(int(0xff000000));
@@ -63,6 +66,8 @@ void layRowOver(const quint32 *source, quint32 *target, int count)
         const __m128i alphas = _mm_and_si128(in, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xffff) {
             _mm_storeu_si128(reinterpret_cast<__m128i *>(target + x), in);
+            if constexpr (Clear)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(source + x), zero);
             continue;
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(in, zero)) == 0xffff)
@@ -79,12 +84,30 @@ void layRowOver(const quint32 *source, quint32 *target, int count)
                                       _mm_add_epi16(_mm_add_epi16(alphaGreen, _mm_srli_epi16(alphaGreen, 8)), half));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(target + x),
                          _mm_add_epi32(in, _mm_or_si128(alphaGreen, redBlue)));
+        if constexpr (Clear)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(source + x), zero);
     }
 #endif
     for (; x < count; ++x) {
-        if (source[x] != 0)
+        if (source[x] != 0) {
             target[x] = pixelLaidOver(source[x], target[x]);
+            if constexpr (Clear)
+                source[x] = 0;
+        }
     }
+}
+
+} // namespace
+
+void layRowOver(const quint32 *source, quint32 *target, int count)
+{
+    // Only read: without Clear the source is never written.
+    layRow<false>(const_cast<quint32 *>(source), target, count);
+}
+
+void layRowOverAndClear(quint32 *source, quint32 *target, int count)
+{
+    layRow<true>(source, target, count);
 }
 
 } // namespace velkor

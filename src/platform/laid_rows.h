@@ -29,5 +29,7 @@ inline quint32 pixelLaidOver(quint32 pixel, quint32 under)
 // set): an opaque pixel replaces the one beneath, a transparent one leaves it, any other is pixelLaidOver. Eight at
 // a time where the processor has AVX2.
 void layRowOver(const quint32 *source, quint32 *target, int count);
+// layRowOver, leaving every pixel of `source` transparent: a layer cleared for its next use as it is laid.
+void layRowOverAndClear(quint32 *source, quint32 *target, int count);
 
 } // namespace velkor

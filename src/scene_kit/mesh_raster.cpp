@@ -691,8 +691,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     const qsizetype canvasRow = qsizetype(top + y + canvas->shift.y()) * canvas->stride;
                     quint32 *const onto =
                         reinterpret_cast<quint32 *>(canvas->bits + canvasRow) + (laid.first + canvas->shift.x());
-                    layRowOver(from, onto, count);
-                    std::fill_n(from, count, 0u);
+                    layRowOverAndClear(from, onto, count);
                 }
             }
         };

@@ -51,5 +51,25 @@ TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
     }
 }
 
+// Laying a layer's row while clearing it lays the same bytes and leaves every pixel of the row transparent, the
+// blocks of eight, the block of four and the tail alike, with the pixels beyond the count left as they were.
+TEST(LaidRows, layingAndClearingLaysTheSameBytesAndLeavesTheSourceClear)
+{
+    const QImage source = mixedPixels(71, 41, 5);
+    const QImage beneath = mixedPixels(71, 41, 13);
+    QImage laid = beneath, clearedLaid = beneath, cleared = source;
+    const int count = source.width() - 2;
+    for (int y = 0; y < source.height(); ++y) {
+        layRowOver(reinterpret_cast<const quint32 *>(source.constScanLine(y)),
+                   reinterpret_cast<quint32 *>(laid.scanLine(y)), count);
+        layRowOverAndClear(reinterpret_cast<quint32 *>(cleared.scanLine(y)),
+                           reinterpret_cast<quint32 *>(clearedLaid.scanLine(y)), count);
+    }
+    EXPECT_EQ(clearedLaid, laid);
+    for (int y = 0; y < cleared.height(); ++y)
+        for (int x = 0; x < cleared.width(); ++x)
+            ASSERT_EQ(cleared.pixel(x, y), x < count ? 0u : source.pixel(x, y)) << x << "," << y;
+}
+
 } // namespace
 } // namespace velkor
