@@ -6,11 +6,11 @@
 //
 // Prints one row per scene: the median wall time of a frame and the median CPU time of the process over the same
 // frame (all threads, so that a layer spread over cores shows its whole cost), and the resident set once the scene
-// has closed again. The scenes that draw their routes, crowds and schedules at random draw them from one fixed seed,
-// so that a row's figures compare from run to run. On a busy machine the CPU column is the steadier one. Before the scenes, the training centre
-// with every entry shown is scrolled from top to bottom at 1920×1080, as the home screen shows it, and the resident
-// set after it is printed; the last lines give the resident set after every scene was opened once and the highest
-// it reached.
+// has closed again. The journeys, the forest patrol, city walk and parking draw their routes, crowds and schedules
+// from one fixed seed, so that their rows' figures compare from run to run. On a busy machine the CPU column is the
+// steadier one. Before the scenes, the training centre with every entry shown is scrolled from top to bottom at
+// 1920×1080, as the home screen shows it, and the resident set after it is printed; the last lines give the
+// resident set after every scene was opened once and the highest it reached.
 //
 // On a busy machine neither column is steady: under callgrind (valgrind --tool=callgrind --instr-atstart=no) each
 // row's measured frames are instrumented alone and dumped under the row's name, so that the instructions of a
