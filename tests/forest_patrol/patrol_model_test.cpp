@@ -484,6 +484,42 @@ TEST(PatrolModel, clockRoundsUpToWholeSeconds)
         EXPECT_EQ(PatrolModel::clock(seconds), QString::fromUtf8(text)) << seconds;
 }
 
+// The camera's path and bob are those of the walked distance, number for number, whichever run, distance or size
+// was asked for last: two runs at different paces asked in turn at two sizes, one of them reset and walked again.
+TEST(PatrolModel, theCameraFollowsTheWalkedDistanceWhateverWasAskedBefore)
+{
+    PatrolSettings brisk;
+    brisk.speed = 1.9;
+    PatrolModelProbe slow = makeModel(5);
+    PatrolModelProbe fast = makeModel(6, brisk);
+    startRun(slow);
+    startRun(fast);
+    const auto expectCamera = [](const PatrolModel &model, QSizeF size) {
+        const double d = model.distance();
+        const QPointF bob = model.cameraOffset(size);
+        EXPECT_EQ(bob.x(), std::sin(4.2 * d) * 0.0016 * size.width()) << d;
+        EXPECT_EQ(bob.y(), std::sin(8.4 * d) * 0.0012 * size.height()) << d;
+        EXPECT_EQ(model.cameraX(), PatrolModel::pathX(d)) << d;
+        const QPointF ground = model.project(size, 0.4, 7);
+        EXPECT_EQ(ground.x(), 0.5 * size.width() + model.focal(size) * (0.4 - PatrolModel::pathX(d)) / 7 + bob.x());
+    };
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 6) {
+            startRun(fast); // back to the start of the path
+            runUntil(fast, 0.5);
+        }
+        runUntil(slow, slow.elapsed() + 0.7);
+        runUntil(fast, fast.elapsed() + 0.3);
+        ASSERT_NE(slow.distance(), fast.distance());
+        for (const QSizeF size : {sceneSize, QSizeF(1920, 1080)}) {
+            expectCamera(slow, size);
+            expectCamera(fast, size);
+            expectCamera(slow, size);
+        }
+    }
+}
+
 TEST(PatrolModel, awaitingTheSignalShowsTheStillPathWithCoversOnly)
 {
     PatrolModelProbe model = makeModel(30);
