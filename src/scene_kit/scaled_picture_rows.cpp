@@ -693,17 +693,17 @@ std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
 }
 
 // Fades the pixels `frame` draws on layer row `y` into it, from its run's start; only columns `from`..`to` of the
-// run are written (added to the row where `add`).
-void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row, bool add)
+// run are written (added to the row where `add`). Returns the columns written: elsewhere the row is as it was.
+AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row, bool add)
 {
     // Elsewhere the frame leaves the row as transparent as it was cleared: nothing to fade or add.
     const QRect &reach = frame.reach;
     if (y < reach.top() || y > reach.bottom() || reach.isEmpty())
-        return;
+        return {};
     from = std::max(from, reach.left());
     to = std::min(to, reach.right());
     if (from > to)
-        return;
+        return {};
     if (!frame.sampler) {
         if (!frame.runs.empty()) {
             // Copied pixel for pixel: the picture row's own run, and transparent round it.
@@ -712,11 +712,11 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
             from = std::max(from, columns.first - frame.fromLayer.x());
             to = std::min(to, columns.last - frame.fromLayer.x());
             if (columns.empty() || from > to)
-                return;
+                return {};
         }
         const auto *picture = reinterpret_cast<const quint32 *>(frame.picture->constScanLine(y + frame.fromLayer.y()));
         fadeRun(picture + from + frame.fromLayer.x(), row + from, to + 1 - from, frame.alpha, add);
-        return;
+        return {from, to};
     }
     thread_local std::vector<quint32> fetched;
     if (fetched.size() < std::size_t(fetchChunk))
@@ -727,12 +727,12 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
         // Where a pixel samples only transparent columns it stays as cleared, or as it was where this frame adds.
         const AlphaRun columns = alphaColumns(frame, rows.upperRow, rows.lowerRow);
         if (columns.empty())
-            return;
+            return {};
         const auto [reading, readTo] = layerColumnsReading(*frame.sampler, y, columns);
         from = std::max(from, reading);
         to = std::min(to, readTo);
         if (from > to)
-            return;
+            return {};
     }
     const bool shrunk = frame.sampler->step > 2 * fixedOne;
     // The engine fetches a run in chunks each started afresh from the run's first pixel on.
@@ -752,6 +752,7 @@ void fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row,
             fadeRun(fetched.data(), row + first, last + 1 - first, frame.alpha, add);
         }
     }
+    return {from, to};
 }
 
 } // namespace
@@ -769,7 +770,7 @@ bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &pictur
 }
 
 bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const FadedFrame &first,
-                   const FadedFrame &second)
+                   const FadedFrame &second, std::span<AlphaRun> written)
 {
     if (layer.format() != QImage::Format_ARGB32_Premultiplied || area.isEmpty() || !layer.rect().contains(area)
         || !(added.isEmpty() || area.contains(added)) || first.picture == nullptr || second.picture == nullptr)
@@ -783,9 +784,42 @@ bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const F
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
         std::fill(row + area.left(), row + area.right() + 1, 0u);
-        fadeFrameRow(*firstRows, y, area.left(), area.right(), row, false);
-        if (y >= added.top() && y <= added.bottom())
-            fadeFrameRow(*secondRows, y, added.left(), added.right(), row, true);
+        AlphaRun columns = fadeFrameRow(*firstRows, y, area.left(), area.right(), row, false);
+        if (y >= added.top() && y <= added.bottom()) {
+            const AlphaRun next = fadeFrameRow(*secondRows, y, added.left(), added.right(), row, true);
+            if (!next.empty())
+                columns = columns.empty() ? next
+                                          : AlphaRun{std::min(columns.first, next.first), std::max(columns.last, next.last)};
+        }
+        if (written.size() == std::size_t(area.height()))
+            written[std::size_t(y - area.top())] = columns;
+    }
+    return true;
+}
+
+bool layRuns(QPainter &painter, QPoint at, const QImage &picture, const QRect &source, std::span<const AlphaRun> runs)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || source.isEmpty()
+        || !picture.rect().contains(source) || runs.size() != std::size_t(source.height()))
+        return false;
+    const std::optional<Canvas> canvas = canvasOf(painter);
+    if (!canvas)
+        return false;
+    const QPoint shift = QPoint(qRound(painter.deviceTransform().dx()), qRound(painter.deviceTransform().dy()));
+    // From a picture pixel to the scene pixel it is laid on.
+    const QPoint toScene = at + shift - source.topLeft();
+    const QRect laid = source.translated(toScene) & canvas->clip;
+    uchar *const bits = const_cast<uchar *>(canvas->picture->constBits());
+    const qsizetype bytesPerLine = canvas->picture->bytesPerLine();
+    for (int y = laid.top(); y <= laid.bottom(); ++y) {
+        const int row = y - toScene.y();
+        const AlphaRun &run = runs[std::size_t(row - source.top())];
+        const int first = std::max(run.first + toScene.x(), laid.left());
+        const int last = std::min(run.last + toScene.x(), laid.right());
+        if (run.empty() || first > last)
+            continue;
+        const auto *from = reinterpret_cast<const quint32 *>(picture.constScanLine(row)) + (first - toScene.x());
+        layRowOver(from, reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine) + first, last + 1 - first);
     }
     return true;
 }

@@ -62,7 +62,16 @@ struct FadedFrame {
 // passes over the layer between. Each frame is one of the picture's own size at whole pixels, or one the raster
 // engine scales on its simple path; returns false and draws nothing otherwise (another format, a turn or flip, more
 // than halving, an edge too near a pixel's centre).
+// `written`, when it holds a run for each row of `area`, is given the columns of each row either frame may have left
+// anything but transparent in.
 bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const FadedFrame &first,
-                   const FadedFrame &second);
+                   const FadedFrame &second, std::span<AlphaRun> written = {});
+
+// Lays `source` of the premultiplied `picture` over the painter's pixels with its top left at `at` (the painter's
+// coordinates, a shift of whole pixels), as drawImage lays it one to one at full opacity, but on each row only the
+// columns `runs` names (one run a row of `source`, in the picture's columns): the rest of the row is transparent and
+// would leave the scene as it is. False, with nothing drawn, where the painter does not lay pixels so (see
+// drawScaledOpaqueRows).
+bool layRuns(QPainter &painter, QPoint at, const QImage &picture, const QRect &source, std::span<const AlphaRun> runs);
 
 } // namespace velkor

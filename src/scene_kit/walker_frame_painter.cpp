@@ -290,7 +290,7 @@ WalkerFramePainter::Plan WalkerFramePainter::plan(QPainter &painter, const QImag
     return plan;
 }
 
-void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
+bool WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next, std::span<AlphaRun> written)
 {
     if (layer.width() <= plan.area.right() || layer.height() <= plan.area.bottom()) {
         layer = QImage(std::max(layer.width(), plan.area.right() + 1), std::max(layer.height(), plan.area.bottom() + 1),
@@ -302,16 +302,19 @@ void WalkerFramePainter::make(const Plan &plan, QImage &layer, QImage &next)
                       {plan.sheet, plan.currentTarget, plan.currentCell, plan.toScratch, 1 - plan.blend,
                        plan.currentFigure, plan.currentRuns},
                       {plan.sheet, plan.nextTarget, plan.nextCell, plan.nextToScratch, plan.blend, plan.nextFigure,
-                       plan.nextRuns}))
-        return;
+                       plan.nextRuns},
+                      written))
+        return written.size() == std::size_t(plan.area.height());
     // The raster engine draws a picture in the plus mode as source-over once the opacity is below 1: the next
     // frame is faded on a scratch of its own, then added at full opacity.
     drawFrame(layer, plan.area, plan.toScratch, *plan.sheet, plan.currentTarget, plan.currentCell, 1 - plan.blend);
     drawFrame(next, plan.area, plan.nextToScratch, *plan.sheet, plan.nextTarget, plan.nextCell, plan.blend);
     addFrame(layer, next, plan.added);
+    return false;
 }
 
-void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &layer)
+void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &layer,
+                             std::span<const AlphaRun> written)
 {
     if (plan.kind == Plan::Kind::nothing)
         return;
@@ -331,6 +334,18 @@ void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &
     if (plan.deviceSpace)
         painter.resetTransform();
     painter.setOpacity(painter.opacity() * plan.opacity);
+    // A layer laid one to one is transparent beside the columns its rows were made in: only those are laid.
+    if (plan.kind == Plan::Kind::layer && plan.deviceSpace && !written.empty()) {
+        const QRect source = plan.source.toRect();
+        const std::span<const AlphaRun> rows = written.subspan(std::size_t(source.top() - plan.area.top()));
+        if (source.top() >= plan.area.top() && source.bottom() <= plan.area.bottom()
+            && plan.target == QRectF(plan.target.toRect()) && plan.target.size() == plan.source.size()
+            && layRuns(painter, plan.target.topLeft().toPoint(), layer, source,
+                       rows.first(std::size_t(source.height())))) {
+            painter.restore();
+            return;
+        }
+    }
     // Edge antialiasing would send the scaled picture through the textured-polygon path, several times slower; the
     // layer's own edges are transparent.
     if (plan.cellSized)
@@ -366,13 +381,19 @@ void WalkerFramePainter::paintCrowd(QPainter &painter, std::span<const SheetWalk
             pixels += qsizetype(m_plans.back().area.width()) * m_plans.back().area.height();
         }
     }
-    if (m_crowdLayers.size() < walkers.size())
+    if (m_crowdLayers.size() < walkers.size()) {
         m_crowdLayers.resize(walkers.size());
+        m_crowdRuns.resize(walkers.size());
+    }
+    m_crowdRunsKnown.assign(walkers.size(), 0);
+    // Room for the runs on this thread: the helpers allocate nothing.
+    for (const std::size_t walker : m_blended)
+        m_crowdRuns[walker].resize(std::size_t(std::max(m_plans[walker].area.height(), 0)));
     const std::function<void(int)> blend = [this](int job) {
         // The next frame's scratch is the thread's own: only the layer is kept until it is laid.
         thread_local QImage next;
         const std::size_t walker = m_blended[std::size_t(job)];
-        make(m_plans[walker], m_crowdLayers[walker], next);
+        m_crowdRunsKnown[walker] = make(m_plans[walker], m_crowdLayers[walker], next, m_crowdRuns[walker]);
     };
     // Layers are blended in the crowd's order and each laid as soon as it is there, while the helpers go on.
     PoolJobsInOrder jobs(int(m_blended.size()), poolThreadsFor(pixels), blend);
@@ -382,7 +403,8 @@ void WalkerFramePainter::paintCrowd(QPainter &painter, std::span<const SheetWalk
             before(i);
         if (m_plans[i].kind == Plan::Kind::layer)
             jobs.await(job++);
-        lay(painter, m_plans[i], m_crowdLayers[i]);
+        lay(painter, m_plans[i], m_crowdLayers[i],
+            m_crowdRunsKnown[i] != 0 ? std::span<const AlphaRun>(m_crowdRuns[i]) : std::span<const AlphaRun>());
     }
 }
 

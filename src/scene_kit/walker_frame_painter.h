@@ -109,12 +109,17 @@ private:
     // left edge, each frame under a transform that gives the samples of the rows started at the edge; false (and
     // the plan as it was) where that cannot be had exactly.
     static bool startRowsAt(Plan &plan, int first);
-    static void make(const Plan &plan, QImage &layer, QImage &next);
-    static void lay(QPainter &painter, const Plan &plan, const QImage &layer);
+    // Makes the layer and, where `written` holds a run for each row of the plan's area and the rows were made
+    // straight, tells it each row's columns the frames may have left anything but transparent in; false where not.
+    static bool make(const Plan &plan, QImage &layer, QImage &next, std::span<AlphaRun> written = {});
+    // Lays the layer; a layer laid one to one whose `written` runs are known is laid only there.
+    static void lay(QPainter &painter, const Plan &plan, const QImage &layer, std::span<const AlphaRun> written = {});
 
     QImage m_scratch; // the layer
     QImage m_next;    // the next frame, faded before it is added to the layer
     std::vector<QImage> m_crowdLayers; // a crowd's walkers' layers, by place in the crowd
+    std::vector<std::vector<AlphaRun>> m_crowdRuns; // where each layer's rows hold anything, by place in the crowd
+    std::vector<char> m_crowdRunsKnown;
     std::vector<Plan> m_plans;         // kept for their room: a crowd's frame allocates nothing
     std::vector<std::size_t> m_blended;
 };

@@ -360,7 +360,8 @@ TEST(WalkerFramePainter, aFiguresReachIsItsCellPartRoundTheFigure)
 // A crowd whose walkers overlap, each with something laid under it first (its shadow in the city): blended side by
 // side on several threads, each in a layer of its own, then laid in order, it must give the pixels of drawing the
 // walkers one after another, whatever kind each is (scaled down, blended at the cell size, one frame alone,
-// mirrored, faded, unseen), under a painter's scale and clip.
+// mirrored, faded, unseen, told its figures row by row or not), under a painter's scale and clip, or one to one
+// at full opacity under a clip of whole pixels, where the layers are laid only along the rows' runs.
 TEST(WalkerFramePainter, aCrowdBlendedSideBySideGivesThePixelsOfItsWalkersDrawnInTurn)
 {
     test::WalkerSheet large(256, 512);
@@ -374,42 +375,56 @@ TEST(WalkerFramePainter, aCrowdBlendedSideBySideGivesThePixelsOfItsWalkersDrawnI
         WalkerFrames frames{frame, i == 4 ? 0.0 : 0.07 * i + 0.02, atlas.frameRect(box, frame),
                             atlas.frameRect(box, frame + 1), i == 9 ? 0.0 : 1 - 0.03 * i, i % 3 == 1,
                             box.center().x(), atlas.figureBounds(frame), atlas.figureBounds(frame + 1)};
+        if (i % 2 == 0) {
+            frames.currentRuns = atlas.figureRuns(frame);
+            frames.nextRuns = atlas.figureRuns(frame + 1);
+        }
         crowd.push_back({&atlas.image(), frames});
     }
     const auto under = [&](QPainter &painter, std::size_t i) {
         const QRectF box = crowd[i].frames.current;
         painter.fillRect(QRectF(box.left(), box.bottom() - 12, box.width(), 14), QColor(0, 0, 0, 70));
     };
-    const auto canvas = [](const std::function<void(QPainter &)> &paint) {
-        QImage image(900, 620, QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(90, 120, 60));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(1.25, 1.25);
-        painter.setClipRect(QRectF(10.5, 0, 690, 480));
-        paint(painter);
-        return image;
-    };
-    WalkerFramePainter inTurn;
-    const QImage expected = canvas([&](QPainter &painter) {
-        for (std::size_t i = 0; i < crowd.size(); ++i) {
-            under(painter, i);
-            inTurn.paint(painter, *crowd[i].sheet, crowd[i].frames);
-        }
-    });
-    WalkerFramePainter sideBySide;
-    for (int frame = 0; frame < 2; ++frame) { // the second time over the layers of the first
-        SCOPED_TRACE(frame);
-        std::vector<std::size_t> laid;
-        const QImage crowdImage = canvas([&](QPainter &painter) {
-            sideBySide.paintCrowd(painter, crowd, [&](std::size_t i) {
-                laid.push_back(i);
+    for (const bool scaled : {true, false}) {
+        SCOPED_TRACE(scaled ? "scaled" : "one to one");
+        // One to one at full opacity, as a street's walkers are laid.
+        for (SheetWalker &walker : crowd)
+            walker.frames.opacity = scaled || walker.frames.opacity <= 0 ? walker.frames.opacity : 1.0;
+        const auto canvas = [scaled](const std::function<void(QPainter &)> &paint) {
+            QImage image(900, 620, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(90, 120, 60));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (scaled) {
+                painter.scale(1.25, 1.25);
+                painter.setClipRect(QRectF(10.5, 0, 690, 480));
+            } else {
+                painter.setClipRect(QRect(13, 4, 850, 560));
+            }
+            paint(painter);
+            return image;
+        };
+        WalkerFramePainter inTurn;
+        const QImage expected = canvas([&](QPainter &painter) {
+            for (std::size_t i = 0; i < crowd.size(); ++i) {
                 under(painter, i);
-            });
+                inTurn.paint(painter, *crowd[i].sheet, crowd[i].frames);
+            }
         });
-        EXPECT_EQ(crowdImage, expected);
-        EXPECT_EQ(laid.size(), crowd.size());
-        EXPECT_TRUE(std::is_sorted(laid.begin(), laid.end()));
+        WalkerFramePainter sideBySide;
+        for (int frame = 0; frame < 2; ++frame) { // the second time over the layers of the first
+            SCOPED_TRACE(frame);
+            std::vector<std::size_t> laid;
+            const QImage crowdImage = canvas([&](QPainter &painter) {
+                sideBySide.paintCrowd(painter, crowd, [&](std::size_t i) {
+                    laid.push_back(i);
+                    under(painter, i);
+                });
+            });
+            EXPECT_EQ(crowdImage, expected);
+            EXPECT_EQ(laid.size(), crowd.size());
+            EXPECT_TRUE(std::is_sorted(laid.begin(), laid.end()));
+        }
     }
 }
 
