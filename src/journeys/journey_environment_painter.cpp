@@ -56,6 +56,8 @@ const QRectF backdropSource(0.12, 0.02, 0.76, 0.50);
 // One lamp pool drawn at 100 pixels per metre and blurred, scaled to each pool's size when drawn: the pools differ
 // only in size, colour and alpha, so one blur per colour serves them all.
 constexpr double poolScale = 100;
+// Rows of a lamp pool drawn at once: fewer than a third of the spans the raster engine hands to its workers.
+constexpr int poolBandRows = 16;
 
 const QImage &blurredPool(QRgb colour)
 {
@@ -339,8 +341,8 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         if (kind == JourneyKind::night)
             paintLampPools(p, size);
     };
-    // Near lane dashes and lamp pools reach hundreds of rows: drawn from the painting thread, the raster engine
-    // would hand each to its workers and wait, so a pool thread draws them all while the painting thread waits once.
+    // Near lane dashes reach hundreds of rows: drawn from the painting thread, the raster engine would hand each to
+    // its workers and wait, so a pool thread draws them all while the painting thread waits once.
     if (fixturesHandedOn(painter, size))
         paintOnPoolThread([&] { paintFixtures(painter); });
     else
@@ -361,7 +363,6 @@ bool JourneyEnvironmentPainter::fixturesHandedOn(const QPainter &painter, QSizeF
     const auto reaches = [&](const QRectF &drawn) { handedOn |= (drawn & clip).height() * rowScale >= handedOnRows; };
     for (const Stroke &stroke : strokesNow(size))
         reaches(strokeReach(stroke));
-    forEachLampPool(size, [&](const LampPool &pool) { reaches(poolRect(pool)); });
     return handedOn;
 }
 
@@ -1106,7 +1107,11 @@ void JourneyEnvironmentPainter::paintLampPools(QPainter &painter, QSizeF size)
         if (!reachesClip(painter, poolRect(pool)))
             return;
         painter.setOpacity(base * std::clamp(pool.alpha, 0.0, 1.0));
-        painter.drawImage(poolRect(pool), blurredPool(pool.colour));
+        // Scaled with antialiased edges, a pool lays three spans a row: in bands of a few rows each blend stays
+        // under the raster engine's hand-over to its workers, so no pool waits for them.
+        const QRectF drawn = poolRect(pool);
+        paintInRowBands(painter, drawn, poolBandRows,
+                        [&](QPainter &p) { p.drawImage(drawn, blurredPool(pool.colour)); });
     });
     painter.restore();
 }

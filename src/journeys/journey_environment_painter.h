@@ -169,8 +169,8 @@ private:
     void forEachBypassPiece(QSizeF size, Visit &&visit) const;
     void paintBackdrop(QPainter &painter, QSizeF size);
     void paintLampPools(QPainter &painter, QSizeF size);
-    // Whether a fixture stroke or lamp pool reaches so many rows of the painter's clip that the raster engine would
-    // hand its fill to its workers.
+    // Whether a fixture stroke reaches so many rows of the painter's clip that the raster engine would hand its fill
+    // to its workers.
     bool fixturesHandedOn(const QPainter &painter, QSizeF size) const;
 
     // The columns of one row of the night floor's layer that the beam covers at all, and its solid middle.

@@ -4,7 +4,9 @@
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
 #include "journeys/journey_world_painter.h"
+#include "platform/image_blur.h"
 #include "scene_framework/repaint_parts.h"
+#include "scene_kit/row_bands.h"
 #include "scene_framework/scene_layer_view.h"
 #include "support/differing_pixels.h"
 #include "support/painted_area_checks.h"
@@ -138,6 +140,56 @@ TEST(JourneyEnvironmentPainter, lampPoolsAlternateSidesAndColours)
         EXPECT_NEAR(pool.alpha, 0.1 + 0.035 * std::sin(double(pool.place)), 1e-9);
         if (i > 0)
             EXPECT_NE(pool.colour, pools[i - 1].colour);
+    }
+}
+
+// A lamp pool is its blurred picture scaled into place with antialiased edges, laid in bands of a few rows so that
+// the raster engine keeps each blend on the painting thread: each pool of the night, near and far, at the sizes and
+// pixel ratios a screen has and on a painter shifted by a fraction of a pixel, comes out as laid whole.
+TEST(JourneyEnvironmentPainter, aLampPoolLaidInBandsOfRowsIsThePoolLaidWhole)
+{
+    JourneyModel night = makePatternedJourney(JourneyKind::night, 4);
+    startJourney(night);
+    runJourneyUntil(night, 1.3);
+    JourneyEnvironmentPainter painter(&night);
+    const struct {
+        QSizeF size;
+        double ratio;
+        QPointF shift;
+    } screens[] = {{{1280, 720}, 1, {}}, {{1920, 1080}, 1, {0.4, 0.3}}, {{1366, 768}, 1.5, {}}, {{960, 540}, 2, {}}};
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.size.width() << "x" << screen.size.height() << " at " << screen.ratio);
+        QImage under((screen.size * screen.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x)
+                under.setPixel(x, y, qRgb((x * 3 + y) & 255, (x + 7 * y) & 255, 60));
+        under.setDevicePixelRatio(screen.ratio);
+        const auto pools = painter.lampPools(screen.size);
+        ASSERT_FALSE(pools.empty());
+        for (const auto &pool : pools) {
+            // The pool's picture and where it is drawn, as the painter makes them.
+            const QImage picture =
+                blurredEllipse(1.4 * 100, 0.32 * 100, 0.14 * 100, QColor::fromRgba(pool.colour | 0xFF000000));
+            const double scale = pool.width / (1.4 * 100);
+            const QSizeF drawnSize(picture.width() * scale, picture.height() * scale);
+            const QRectF drawn(pool.centre - QPointF(drawnSize.width() / 2, drawnSize.height() / 2), drawnSize);
+            const auto laid = [&](bool inBands) {
+                QImage image = under;
+                QPainter canvas(&image);
+                canvas.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                canvas.translate(screen.shift);
+                canvas.setOpacity(pool.alpha);
+                const auto draw = [&](QPainter &p) { p.drawImage(drawn, picture); };
+                if (inBands)
+                    paintInRowBands(canvas, drawn, 16, draw);
+                else
+                    draw(canvas);
+                return image;
+            };
+            const QImage whole = laid(false);
+            ASSERT_GT(test::differingPixels(whole, under), 0) << "pool " << pool.place;
+            ASSERT_EQ(test::differingPixels(laid(true), whole), 0) << "pool " << pool.place;
+        }
     }
 }
 
