@@ -82,7 +82,8 @@ void clearParts(QImage &picture, std::span<const QRect> parts)
 // One pool round over a grabbed picture: filters `filtered` (rectangles of its pixels that share none) from
 // `source` into `picture` (the two the same size and premultiplied; they may be one picture), lays `laid`
 // (rectangles of the picture's pixels that share none), its (0, 0) at `offset` from the painter's origin in device
-// pixels, into `pixels`, and where `clearsFiltered` clears the filtered pixels once laid. Shared among threads as
+// pixels, into `pixels`, and where `clearsFiltered` (for laid pixels all filtered) clears the filtered pixels once
+// laid, those laid as they are laid. Shared among threads as
 // bands of the picture's rows, each band filtered, laid and cleared by the thread that took it while the rows are
 // in its cache: the painting thread waits for one round, not one for each step. A band is copied where all its
 // pixels are opaque (those filtered in it, and those outside `filtered` where `restOpaque` says so), laid over
@@ -119,6 +120,16 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
     }
     if (top >= end)
         return true;
+    // The filtered pixels the clip left out of the laid ones are cleared apart.
+    QVarLengthArray<QRect, 8> clearedApart;
+    if (clearsFiltered) {
+        QRegion apart;
+        for (const QRect &part : filtered)
+            apart += part;
+        for (const QRect &piece : pieces)
+            apart -= piece;
+        clearedApart.append(apart.begin(), int(apart.rectCount()));
+    }
     uchar *const bits = picture.bits(); // detaches, if it must, before the source is read
     struct Shared {
         ColorMatrixFilter::RowPass pass;
@@ -133,6 +144,7 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
         QPoint shift;
         bool restOpaque;
         bool clearsFiltered;
+        std::span<const QRect> clearedApart;
         std::atomic<bool> opaque{true};
     } shared{ColorMatrixFilter::RowPass(filter, picture.format()),
              filtered,
@@ -145,7 +157,8 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
              picture.bytesPerLine(),
              shift,
              restOpaque,
-             clearsFiltered};
+             clearsFiltered,
+             std::span(clearedApart.constData(), std::size_t(clearedApart.size()))};
     const QRect rows(0, top, 1, end - top);
     runRowJobs(std::span(&rows, 1), poolThreadsFor(cost), [shared = &shared](int, int bandTop, int bandEnd) {
         const auto rowsOf = [&](const QRect &rect) {
@@ -169,19 +182,22 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
         for (int index = 0; index < shared->pieceCount; ++index) {
             const QRect &piece = shared->pieces[index];
             const auto [first, last] = rowsOf(piece);
+            const std::size_t bytes = std::size_t(piece.width()) * 4;
             for (int y = first; y < last; ++y) {
-                const auto *in =
-                    reinterpret_cast<const quint32 *>(shared->picture + shared->bytesPerLine * y) + piece.x();
+                auto *in = reinterpret_cast<quint32 *>(shared->picture + shared->bytesPerLine * y) + piece.x();
                 quint32 *out = shared->pixels.row(y + shared->shift.y()) + piece.x() + shared->shift.x();
-                if (copies)
-                    std::memcpy(out, in, std::size_t(piece.width()) * 4);
-                else
+                if (copies) {
+                    std::memcpy(out, in, bytes);
+                    if (shared->clearsFiltered)
+                        std::memset(in, 0, bytes);
+                } else if (shared->clearsFiltered) {
+                    layRowOverAndClear(in, out, piece.width());
+                } else {
                     layRowOver(in, out, piece.width());
+                }
             }
         }
-        if (!shared->clearsFiltered)
-            return;
-        for (const QRect &part : shared->filtered) {
+        for (const QRect &part : shared->clearedApart) {
             const auto [first, last] = rowsOf(part);
             for (int y = first; y < last; ++y)
                 std::memset(shared->picture + shared->bytesPerLine * y + qsizetype(part.x()) * 4, 0,
