@@ -459,6 +459,40 @@ void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int 
         out[i] = mixPixel(blueRed.data(), alphaGreen.data(), fromFirst + i * sampler.step);
 }
 
+// The picture columns that rows `upper` and `lower` hold any alpha in, united, where `runs` gives a figure's rows
+// from row `top` on and every other row is transparent; none where neither row holds any.
+AlphaRun alphaColumns(std::span<const AlphaRun> runs, int top, int upper, int lower)
+{
+    AlphaRun columns;
+    for (const int row : {upper, lower}) {
+        const qsizetype k = qsizetype(row) - top;
+        if (k < 0 || k >= qsizetype(runs.size()) || runs[std::size_t(k)].empty())
+            continue;
+        const AlphaRun &run = runs[std::size_t(k)];
+        columns = columns.empty() ? run : AlphaRun{std::min(columns.first, run.first), std::max(columns.last, run.last)};
+    }
+    return columns;
+}
+
+// The layer columns of row `y` whose samples can read any of picture columns `columns` (within the sampled part):
+// a pixel mixes the column at or left of its sample and the next one. Reckoned in doubles with room to spare for
+// the engine's 16.16 rounding, and unbounded on a side where the run reaches the part's edge, whose column the
+// samples beyond the part take.
+std::pair<int, int> layerColumnsReading(const RowSampler &sampler, int y, const AlphaRun &columns)
+{
+    const QTransform &sampling = sampler.sampling;
+    // A pixel x samples about m11 × (x + 0.5) + base, in picture columns.
+    const double base = sampling.m21() * (y + 0.5) + sampling.dx() - 0.5;
+    const double limit = double(std::numeric_limits<int>::max()) / 4;
+    int from = std::numeric_limits<int>::min();
+    int to = std::numeric_limits<int>::max();
+    if (columns.first - 1 > sampler.part.left())
+        from = int(std::clamp(std::floor((columns.first - 1.5 - base) / sampling.m11() - 0.5) - 2, -limit, limit));
+    if (columns.last + 1 < sampler.part.right())
+        to = int(std::clamp(std::ceil((columns.last + 1.5 - base) / sampling.m11() - 0.5) + 2, -limit, limit));
+    return {from, to};
+}
+
 // The part of `pixels`, where `source` of a picture is drawn into `target` through `transform`, that can show
 // anything of `figure`, the picture's pixels holding any alpha: round it, each pixel mixing the picture pixels either
 // side of its sample, with room to spare. All of `pixels` where the figure is not known, or where a source between
@@ -479,7 +513,8 @@ QRect figureReach(const QRect &figure, const QTransform &transform, const QRectF
 // Draws `source` of `picture` scaled smoothly into `target` through the painter as its drawImage does, straight
 // into its picture: copied where the picture is opaque (which must then cover the clip), laid over what is there
 // otherwise. False, with nothing drawn, where the engine would take another path.
-bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRectF source, const QRect &figure = {})
+bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRectF source, const QRect &figure = {},
+                    std::span<const AlphaRun> figureRuns = {})
 {
     const bool opaque = picture.format() == QImage::Format_RGB32;
     // A source left of or above the picture is cut too, with sums not taken here.
@@ -525,16 +560,30 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
         mixed.resize(fetchChunk);
     // Beyond the reach of a translucent picture's figure every sample is clear and leaves the scene as it is.
     const QRect reach = opaque ? *laid : figureReach(figure, toDevice, target, source, *laid);
+    const bool runsKnown = !opaque && !figure.isEmpty() && figureRuns.size() == std::size_t(figure.height());
     for (int y = reach.top(); y <= reach.bottom(); ++y) {
         const RowMix rows = rowMixOf(*sampler, y, laid->left());
         auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
+        // Known row by row, the figure is laid only where a row samples its columns: elsewhere every sample is clear.
+        int rowLeft = reach.left();
+        int rowRight = reach.right();
+        if (runsKnown) {
+            const AlphaRun columns = alphaColumns(figureRuns, figure.top(), rows.upperRow, rows.lowerRow);
+            if (columns.empty())
+                continue;
+            const auto [reading, readTo] = layerColumnsReading(*sampler, y, columns);
+            rowLeft = std::max(rowLeft, reading);
+            rowRight = std::min(rowRight, readTo);
+        }
         // Each run of the engine's starts at the laid part's left and is fetched in chunks from there.
-        for (int x = laid->left(); x <= reach.right(); x += fetchChunk) {
-            const int first = std::max(x, reach.left());
+        for (int x = laid->left(); x <= rowRight; x += fetchChunk) {
+            const int first = std::max(x, rowLeft);
             const int length = std::min(fetchChunk, laid->right() + 1 - x) - (first - x);
             if (length <= 0)
                 continue;
-            const int count = std::min(length, reach.right() + 1 - first);
+            const int count = std::min(length, rowRight + 1 - first);
+            if (count <= 0)
+                continue;
             quint32 *out = opaque ? row + first : mixed.data();
             sampleRun(*sampler, rows, y, x, count, out, first - x);
             if (opaque)
@@ -608,39 +657,6 @@ struct FrameRows {
     int runsTop = 0;
 };
 
-// The picture columns that rows `upper` and `lower` of a frame whose figure's runs are known hold any alpha in,
-// united; none where neither row holds any.
-AlphaRun alphaColumns(const FrameRows &frame, int upper, int lower)
-{
-    AlphaRun columns;
-    for (const int row : {upper, lower}) {
-        const qsizetype k = qsizetype(row) - frame.runsTop;
-        if (k < 0 || k >= qsizetype(frame.runs.size()) || frame.runs[std::size_t(k)].empty())
-            continue;
-        const AlphaRun &run = frame.runs[std::size_t(k)];
-        columns = columns.empty() ? run : AlphaRun{std::min(columns.first, run.first), std::max(columns.last, run.last)};
-    }
-    return columns;
-}
-
-// The layer columns of row `y` whose samples can read any of picture columns `columns` (within the sampled part):
-// a pixel mixes the column at or left of its sample and the next one. Reckoned in doubles with room to spare for
-// the engine's 16.16 rounding, and unbounded on a side where the run reaches the part's edge, whose column the
-// samples beyond the part take.
-std::pair<int, int> layerColumnsReading(const RowSampler &sampler, int y, const AlphaRun &columns)
-{
-    const QTransform &sampling = sampler.sampling;
-    // A pixel x samples about m11 × (x + 0.5) + base, in picture columns.
-    const double base = sampling.m21() * (y + 0.5) + sampling.dx() - 0.5;
-    const double limit = double(std::numeric_limits<int>::max()) / 4;
-    int from = std::numeric_limits<int>::min();
-    int to = std::numeric_limits<int>::max();
-    if (columns.first - 1 > sampler.part.left())
-        from = int(std::clamp(std::floor((columns.first - 1.5 - base) / sampling.m11() - 0.5) - 2, -limit, limit));
-    if (columns.last + 1 < sampler.part.right())
-        to = int(std::clamp(std::ceil((columns.last + 1.5 - base) / sampling.m11() - 0.5) + 2, -limit, limit));
-    return {from, to};
-}
 
 // The part of `pixels` a frame drawn from `source` into `target` can leave anything but transparent in.
 QRect reachOf(const FadedFrame &frame, const QRectF &target, const QRectF &source, const QRect &pixels)
@@ -708,7 +724,7 @@ AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *
         if (!frame.runs.empty()) {
             // Copied pixel for pixel: the picture row's own run, and transparent round it.
             const int row = y + frame.fromLayer.y();
-            const AlphaRun columns = alphaColumns(frame, row, row);
+            const AlphaRun columns = alphaColumns(frame.runs, frame.runsTop, row, row);
             from = std::max(from, columns.first - frame.fromLayer.x());
             to = std::min(to, columns.last - frame.fromLayer.x());
             if (columns.empty() || from > to)
@@ -725,7 +741,7 @@ AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *
     const RowMix rows = rowMixOf(*frame.sampler, y, pixels.left());
     if (!frame.runs.empty()) {
         // Where a pixel samples only transparent columns it stays as cleared, or as it was where this frame adds.
-        const AlphaRun columns = alphaColumns(frame, rows.upperRow, rows.lowerRow);
+        const AlphaRun columns = alphaColumns(frame.runs, frame.runsTop, rows.upperRow, rows.lowerRow);
         if (columns.empty())
             return {};
         const auto [reading, readTo] = layerColumnsReading(*frame.sampler, y, columns);
@@ -763,10 +779,10 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
 }
 
 bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source,
-                   const QRect &figure)
+                   const QRect &figure, std::span<const AlphaRun> figureRuns)
 {
     return picture.format() == QImage::Format_ARGB32_Premultiplied
-        && drawScaledRows(painter, target, picture, source, figure);
+        && drawScaledRows(painter, target, picture, source, figure, figureRuns);
 }
 
 bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const FadedFrame &first,

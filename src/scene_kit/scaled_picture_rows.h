@@ -36,9 +36,10 @@ bool drawScaledOpaqueRows(QPainter &painter, const QRectF &target, const QImage 
 // antialiasing: only the pixels whose centres lie in the target (none where an edge lies too near a centre to
 // tell), and within the clip. Returns false and draws nothing under the conditions above, with antialiasing on, or
 // for a picture of another format. `figure`, when given, holds every pixel of the picture with any alpha: only the
-// rows and columns that can show it are worked.
+// rows and columns that can show it are worked; `figureRuns`, when it holds a run for each row of `figure`, the
+// columns of those rows with any alpha: each row is then worked only where it samples them.
 bool layScaledRows(QPainter &painter, const QRectF &target, const QImage &picture, const QRectF &source,
-                   const QRect &figure = {});
+                   const QRect &figure = {}, std::span<const AlphaRun> figureRuns = {});
 
 // One frame of a cross-fade: `source` of `picture` drawn smoothly, without antialiasing, into `target` through
 // `transform` onto the layer, at `opacity`.

@@ -337,11 +337,10 @@ void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &
     // A layer laid one to one is transparent beside the columns its rows were made in: only those are laid.
     if (plan.kind == Plan::Kind::layer && plan.deviceSpace && !written.empty()) {
         const QRect source = plan.source.toRect();
-        const std::span<const AlphaRun> rows = written.subspan(std::size_t(source.top() - plan.area.top()));
         if (source.top() >= plan.area.top() && source.bottom() <= plan.area.bottom()
             && plan.target == QRectF(plan.target.toRect()) && plan.target.size() == plan.source.size()
             && layRuns(painter, plan.target.topLeft().toPoint(), layer, source,
-                       rows.first(std::size_t(source.height())))) {
+                       written.subspan(std::size_t(source.top() - plan.area.top()), std::size_t(source.height())))) {
             painter.restore();
             return;
         }
@@ -352,7 +351,11 @@ void WalkerFramePainter::lay(QPainter &painter, const Plan &plan, const QImage &
         painter.setRenderHint(QPainter::Antialiasing, false);
     const QImage &picture = plan.kind == Plan::Kind::frame ? *plan.sheet : layer;
     // A layer scaled up is laid row by row straight into a picture where that gives the painter's pixels.
-    if (plan.cellSized && layScaledRows(painter, plan.target, picture, plan.source, plan.layerFigure)) {
+    std::span<const AlphaRun> figureRuns;
+    if (plan.kind == Plan::Kind::layer && !written.empty() && plan.area.contains(plan.layerFigure))
+        figureRuns = written.subspan(std::size_t(plan.layerFigure.top() - plan.area.top()),
+                                     std::size_t(plan.layerFigure.height()));
+    if (plan.cellSized && layScaledRows(painter, plan.target, picture, plan.source, plan.layerFigure, figureRuns)) {
         painter.restore();
         return;
     }

@@ -469,6 +469,34 @@ TEST(CrossFadeRows, framesToldTheirFiguresRowByRowAreThePaintersCrossFade)
     EXPECT_GT(straight, rounds * 3 / 4);
 }
 
+// A figure laid told its rows' runs is worked only where a row samples them: enlarged or shrunk by up to half, at
+// places a fraction of a pixel apart, the pixels are the painter's.
+TEST(ScaledOpaqueRows, aFigureLaidRowByRowAlongItsRunsIsThePaintersDrawing)
+{
+    const QImage figured = sheetOfFigures(translucentPicture(QSize(256, 512), 47));
+    const QRect figure(QPoint(80, 60), QPoint(230, 469));
+    const std::vector<AlphaRun> runs = runsOf(figured, figure);
+    std::mt19937 random(53);
+    std::uniform_real_distribution<double> unit(0, 1);
+    QImage under(900, 700, QImage::Format_ARGB32_Premultiplied);
+    under.fill(QColor(30, 160, 70));
+    for (int round = 0; round < 30; ++round) {
+        const double scale = round % 3 == 2 ? 0.55 + 0.4 * unit(random) : 1 + 2 * unit(random);
+        const QRectF target(-20 + 500 * unit(random), -30 + 100 * unit(random), 256 * scale, 512 * scale);
+        const QRectF source(0, 0, 256, 512);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", scale " << scale);
+        const QImage expected = drawn(under, {}, [&](QPainter &p) { p.drawImage(target, figured, source); });
+        bool straight = false;
+        const QImage shown = drawn(under, {}, [&](QPainter &p) {
+            straight = layScaledRows(p, target, figured, source, figure, runs);
+            if (!straight)
+                p.drawImage(target, figured, source);
+        });
+        ASSERT_EQ(differingPixels(shown, expected), 0);
+        EXPECT_TRUE(straight);
+    }
+}
+
 // The engine takes a pixel whose centre lies inside a frame's rectangle, however near the edge: an edge a hundredth or
 // a thousandth of a pixel off a centre on either side is drawn straight with the painter's pixels; one on a centre,
 // where the engine's rounding decides, is left to the painter.
