@@ -605,26 +605,42 @@ inline quint32 added(quint32 a, quint32 b)
 
 #if defined(VELKOR_SCALED_ROWS_AVX2)
 
-// bytesTimesAlpha for a run of pixels, eight at a time, written over `out` or added to it; returns how many it took.
+// bytesTimesAlpha for a run of pixels, eight at a time and the last few through a mask, written over `out` or added
+// to it; returns how many it took (all of them).
+// Eight pixels' bytes times `weight` (16-bit lanes of 0..255) over 255, as bytesTimesAlpha rounds them.
+__attribute__((target("avx2"))) inline __m256i fadedAvx2(__m256i pixel, __m256i weight)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    __m256i even = _mm256_mullo_epi16(_mm256_and_si256(pixel, evenBytes), weight);
+    __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(pixel, 8), weight);
+    even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
+    odd = _mm256_andnot_si256(evenBytes, _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
+    return _mm256_or_si256(even, odd);
+}
+
 __attribute__((target("avx2"))) int fadeRunAvx2(const quint32 *pixels, quint32 *out, int count, quint32 alpha,
                                                 bool add)
 {
-    const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
     const __m256i weight = _mm256_set1_epi16(short(alpha));
-    const __m256i half = _mm256_set1_epi16(0x80);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
-        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(pixel, evenBytes), weight);
-        __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(pixel, 8), weight);
-        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
-        odd = _mm256_andnot_si256(evenBytes,
-                                  _mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half));
-        __m256i result = _mm256_or_si256(even, odd);
+        __m256i result = fadedAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i)), weight);
         auto *at = reinterpret_cast<__m256i *>(out + i);
         if (add)
             result = _mm256_adds_epu8(result, _mm256_loadu_si256(at));
         _mm256_storeu_si256(at, result);
+    }
+    if (i < count) {
+        // The lanes of the pixels left: the masked loads and stores touch no memory past the run.
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        auto *at = reinterpret_cast<int *>(out + i);
+        __m256i result = fadedAvx2(_mm256_maskload_epi32(reinterpret_cast<const int *>(pixels + i), mask), weight);
+        if (add)
+            result = _mm256_adds_epu8(result, _mm256_maskload_epi32(at, mask));
+        _mm256_maskstore_epi32(at, mask, result);
+        i = count;
     }
     return i;
 }
