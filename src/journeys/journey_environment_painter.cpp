@@ -56,8 +56,6 @@ const QRectF backdropSource(0.12, 0.02, 0.76, 0.50);
 // One lamp pool drawn at 100 pixels per metre and blurred, scaled to each pool's size when drawn: the pools differ
 // only in size, colour and alpha, so one blur per colour serves them all.
 constexpr double poolScale = 100;
-// Rows of a lamp pool drawn at once: fewer than a third of the spans the raster engine hands to its workers.
-constexpr int poolBandRows = 16;
 
 const QImage &blurredPool(QRgb colour)
 {
@@ -1110,7 +1108,7 @@ void JourneyEnvironmentPainter::paintLampPools(QPainter &painter, QSizeF size)
         // Scaled with antialiased edges, a pool lays three spans a row: in bands of a few rows each blend stays
         // under the raster engine's hand-over to its workers, so no pool waits for them.
         const QRectF drawn = poolRect(pool);
-        paintInRowBands(painter, drawn, poolBandRows,
+        paintInRowBands(painter, drawn, lampPoolBandRows,
                         [&](QPainter &p) { p.drawImage(drawn, blurredPool(pool.colour)); });
     });
     painter.restore();

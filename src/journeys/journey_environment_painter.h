@@ -53,6 +53,9 @@ public:
     // The night street shows from this share of the height, fully at the second.
     static constexpr double beamFadeFrom = 0.58;
     static constexpr double beamFadeTo = 0.88;
+    // A lamp pool is drawn this many device rows at a time: its scaled picture's antialiased edges lay three spans a
+    // row, and the raster engine hands a blend of 96 spans or more to its workers.
+    static constexpr int lampPoolBandRows = 16;
     // The vignette over every route but the storm: this colour at the top, clear at 0.45 of the height, the second
     // at the bottom.
     static constexpr QRgb vignetteTop = 0x44061219;

@@ -181,7 +181,7 @@ TEST(JourneyEnvironmentPainter, aLampPoolLaidInBandsOfRowsIsThePoolLaidWhole)
                 canvas.setOpacity(pool.alpha);
                 const auto draw = [&](QPainter &p) { p.drawImage(drawn, picture); };
                 if (inBands)
-                    paintInRowBands(canvas, drawn, 16, draw);
+                    paintInRowBands(canvas, drawn, JourneyEnvironmentPainter::lampPoolBandRows, draw);
                 else
                     draw(canvas);
                 return image;
