@@ -44,24 +44,19 @@ void BM_JourneyEnvironmentLayer(benchmark::State &state)
     QImage grab(fullHd, QImage::Format_ARGB32_Premultiplied);
     // The first paint scales the backdrop and fills the whole kept picture.
     layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
-    double callerMs = 0;
-    long waits = 0;
+    bench::CallingThreadTally caller;
     for (auto _ : state) {
         if (!model->completedAt())
             model->advance(QSizeF(fullHd), 1.0 / 60);
         CALLGRIND_START_INSTRUMENTATION;
-        const double cpuBefore = bench::threadCpuMs();
-        const long waitsBefore = bench::waitsOfThisThread();
-        layer.invalidate();
-        layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
-        waits += bench::waitsOfThisThread() - waitsBefore;
-        callerMs += bench::threadCpuMs() - cpuBefore;
+        caller.measure([&] {
+            layer.invalidate();
+            layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+        });
         benchmark::DoNotOptimize(grab.constBits());
         CALLGRIND_STOP_INSTRUMENTATION;
     }
-    const double frames = std::max<double>(1, double(state.iterations()));
-    state.counters["callerMs"] = callerMs / frames;
-    state.counters["waits"] = double(waits) / frames;
+    caller.report(state);
     state.SetLabel(journeyKindName(kind).toStdString());
 }
 

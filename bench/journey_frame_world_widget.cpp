@@ -54,24 +54,19 @@ void BM_JourneyWorldInWidget(benchmark::State &state)
     WorldLayer layer(world);
     layer.resize(fullHd);
     QImage grab(fullHd, QImage::Format_ARGB32_Premultiplied);
-    double callerMs = 0;
-    long waits = 0;
+    bench::CallingThreadTally caller;
     for (auto _ : state) {
         if (!model->completedAt())
             model->advance(QSizeF(fullHd), 1.0 / 60);
         CALLGRIND_START_INSTRUMENTATION;
-        const double cpuBefore = bench::threadCpuMs();
-        const long waitsBefore = bench::waitsOfThisThread();
-        grab.fill(Qt::transparent);
-        layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
-        waits += bench::waitsOfThisThread() - waitsBefore;
-        callerMs += bench::threadCpuMs() - cpuBefore;
+        caller.measure([&] {
+            grab.fill(Qt::transparent);
+            layer.render(&grab, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+        });
         benchmark::DoNotOptimize(grab.constBits());
         CALLGRIND_STOP_INSTRUMENTATION;
     }
-    const double frames = std::max<double>(1, double(state.iterations()));
-    state.counters["callerMs"] = callerMs / frames;
-    state.counters["waits"] = double(waits) / frames;
+    caller.report(state);
     state.SetLabel(journeyKindName(kind).toStdString());
 }
 
