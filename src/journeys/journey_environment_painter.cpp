@@ -284,6 +284,21 @@ void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
         scene[x] = pixelLaidOver(fade != 255 ? bytesTimesAlpha(pixels[x], fade) : pixels[x], scene[x]);
 }
 
+// Rows first..end − 1 of the night floor's layer worked over the pool's threads in jobs of 32 rows, with as many
+// threads as the pixels the beam covers in them are worth: `work(top, end)` works rows top..end − 1.
+template <typename BeamRows, typename Work>
+void shareBeamRows(const BeamRows &rows, int first, int end, Work &&work)
+{
+    constexpr int jobRows = 32;
+    qsizetype shown = 0;
+    for (int y = first; y < end; ++y)
+        shown += std::max(0, rows[std::size_t(y)].last - rows[std::size_t(y)].first);
+    runPoolJobs((end - first + jobRows - 1) / jobRows, poolThreadsFor(shown), [&](int job) {
+        const int top = first + job * jobRows;
+        work(top, std::min(end, top + jobRows));
+    });
+}
+
 } // namespace
 
 JourneyEnvironmentPainter::JourneyEnvironmentPainter(const JourneyModel *model)
@@ -731,15 +746,7 @@ void JourneyEnvironmentPainter::drawBeamFloor(QSizeF size, const BeamMask &mask,
             }
         }
     };
-    const int rows = m_beamLayer.height();
-    constexpr int jobRows = 32;
-    qsizetype shown = 0;
-    for (const BeamRow &row : mask.rows)
-        shown += std::max(0, row.last - row.first);
-    runPoolJobs((rows + jobRows - 1) / jobRows, poolThreadsFor(shown), [&](int job) {
-        const int first = job * jobRows;
-        clearRows(first, std::min(rows, first + jobRows));
-    });
+    shareBeamRows(mask.rows, 0, m_beamLayer.height(), clearRows);
     m_beamFloorDrawn = beamFloorView(size, mask);
     if (!m_beamFloorDrawn || mask.bands.empty())
         return;
@@ -956,15 +963,7 @@ void JourneyEnvironmentPainter::layCutOver(QImage &scene, QPoint at, const QRect
             edge(row.solidLast, row.last);
         }
     };
-    const int first = rows.top() - at.y(), end = rows.bottom() + 1 - at.y();
-    constexpr int jobRows = 32;
-    qsizetype shown = 0;
-    for (int y = first; y < end; ++y)
-        shown += std::max(0, mask.rows[std::size_t(y)].last - mask.rows[std::size_t(y)].first);
-    runPoolJobs((end - first + jobRows - 1) / jobRows, poolThreadsFor(shown), [&](int job) {
-        const int top = first + job * jobRows;
-        layRows(top, std::min(end, top + jobRows));
-    });
+    shareBeamRows(mask.rows, rows.top() - at.y(), rows.bottom() + 1 - at.y(), layRows);
 }
 
 std::optional<QLineF> JourneyEnvironmentPainter::projectedLine(QSizeF size, double x1, double z1, double x2, double z2,
