@@ -468,8 +468,7 @@ AlphaRun alphaColumns(std::span<const AlphaRun> runs, int top, int upper, int lo
         const qsizetype k = qsizetype(row) - top;
         if (k < 0 || k >= qsizetype(runs.size()) || runs[std::size_t(k)].empty())
             continue;
-        const AlphaRun &run = runs[std::size_t(k)];
-        columns = columns.empty() ? run : AlphaRun{std::min(columns.first, run.first), std::max(columns.last, run.last)};
+        columns = columns.united(runs[std::size_t(k)]);
     }
     return columns;
 }
@@ -673,7 +672,6 @@ struct FrameRows {
     int runsTop = 0;
 };
 
-
 // The part of `pixels` a frame drawn from `source` into `target` can leave anything but transparent in.
 QRect reachOf(const FadedFrame &frame, const QRectF &target, const QRectF &source, const QRect &pixels)
 {
@@ -818,10 +816,7 @@ bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const F
         std::fill(row + area.left(), row + area.right() + 1, 0u);
         AlphaRun columns = fadeFrameRow(*firstRows, y, area.left(), area.right(), row, false);
         if (y >= added.top() && y <= added.bottom()) {
-            const AlphaRun next = fadeFrameRow(*secondRows, y, added.left(), added.right(), row, true);
-            if (!next.empty())
-                columns = columns.empty() ? next
-                                          : AlphaRun{std::min(columns.first, next.first), std::max(columns.last, next.last)};
+            columns = columns.united(fadeFrameRow(*secondRows, y, added.left(), added.right(), row, true));
         }
         if (written.size() == std::size_t(area.height()))
             written[std::size_t(y - area.top())] = columns;
