@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
-#include <vector>
 
 namespace velkor {
 
@@ -24,9 +26,38 @@ int poolThreadsFor(qsizetype pixels)
     return int(std::clamp<qsizetype>(pixels / pixelsPerThread, 2, std::clamp(threads / 2, 2, mostThreads)));
 }
 
+namespace {
+
+// How long a caller left waiting for a helper's last jobs keeps its core, giving it up to any thread that needs it
+// but not going to sleep: a sleeping thread woken by the helper that ends the jobs starts again tens of
+// microseconds later (longer on a virtual machine, whose idle core halts), and a frame waits for it several times.
+// A job a helper has taken is mostly a share of a frame's fill, done within this; a longer one is waited for asleep.
+constexpr auto yieldingWait = std::chrono::microseconds(300);
+
+// Waits until `ready()` holds: yielding for a short while, then asleep on `changed` (which whoever makes it hold
+// notifies after taking `mutex`).
+template <typename Ready>
+void waitFor(std::mutex &mutex, std::condition_variable &changed, Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + yieldingWait;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, ready);
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
 // What the caller and its helpers share; a helper holds it as long as it runs, so a late one finds it there.
 struct PoolJobsInOrder::Shared {
-    Shared(int jobs, std::function<void(int)> work) : done(std::size_t(jobs), false), work(std::move(work)) {}
+    Shared(int jobs, std::function<void(int)> work)
+        : done(std::make_unique<std::atomic<bool>[]>(std::size_t(jobs))), work(std::move(work))
+    {
+    }
 
     // Takes the next job not yet taken and runs it; false when none is left. What `work` refers to is there while
     // a job taken is not done: the caller waits for every job.
@@ -36,18 +67,19 @@ struct PoolJobsInOrder::Shared {
         if (job >= jobs)
             return false;
         work(job);
-        {
-            const std::lock_guard lock(mutex);
-            done[std::size_t(job)] = true;
-        }
+        done[std::size_t(job)].store(true, std::memory_order_release);
+        // Taken and left, so that a caller that has just found the job not done is asleep before it is told.
+        { const std::lock_guard lock(mutex); }
         ran.notify_all();
         return true;
     }
 
+    bool hasRun(int job) const { return done[std::size_t(job)].load(std::memory_order_acquire); }
+
     std::atomic<int> next{0};
     std::mutex mutex;
     std::condition_variable ran;
-    std::vector<bool> done; // by job, under the mutex
+    const std::unique_ptr<std::atomic<bool>[]> done; // by job
     const std::function<void(int)> work;
 };
 
@@ -74,18 +106,13 @@ PoolJobsInOrder::~PoolJobsInOrder()
 void PoolJobsInOrder::await(int job)
 {
     Shared &shared = *m_shared;
-    for (;;) {
-        {
-            const std::lock_guard lock(shared.mutex);
-            if (shared.done[std::size_t(job)])
-                return;
+    // While the job is running on a helper, or it is the next one, the next one is run meanwhile.
+    while (!shared.hasRun(job)) {
+        if (!shared.runNext(m_jobs)) {
+            waitFor(shared.mutex, shared.ran, [&] { return shared.hasRun(job); });
+            return;
         }
-        // The job is running on a helper, or it is the next one: run the next one meanwhile.
-        if (!shared.runNext(m_jobs))
-            break;
     }
-    std::unique_lock lock(shared.mutex);
-    shared.ran.wait(lock, [&] { return bool(shared.done[std::size_t(job)]); });
 }
 
 void runPoolJobs(int jobs, int threads, std::function<void(int)> work)
@@ -102,15 +129,13 @@ void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work)
         std::atomic<int> left;
         std::mutex mutex;
         std::condition_variable ended;
-        bool all = false; // under the mutex
     };
     const auto finish = std::make_shared<Finish>();
     finish->left = jobs;
     const auto shared = std::make_shared<PoolJobsInOrder::Shared>(jobs, [work = std::move(work), finish](int job) {
         work(job);
         if (--finish->left == 0) {
-            const std::lock_guard lock(finish->mutex);
-            finish->all = true;
+            { const std::lock_guard lock(finish->mutex); }
             finish->ended.notify_one();
         }
     });
@@ -131,8 +156,7 @@ void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work)
         }
         return;
     }
-    std::unique_lock lock(finish->mutex);
-    finish->ended.wait(lock, [&] { return finish->all; });
+    waitFor(finish->mutex, finish->ended, [&] { return finish->left.load() == 0; });
 }
 
 } // namespace velkor

@@ -91,6 +91,34 @@ TEST(PoolJobs, jobsRunOffTheCallerRunOnPoolThreadsAloneOrAllOnAPoolThreadThatAsk
     runPoolJobsOffCaller(0, 4, [](int) { ADD_FAILURE() << "no job to run"; });
 }
 
+// A caller that runs out of jobs first waits for the helpers' last ones awake for a short while, then asleep: jobs
+// ending at once, within that while or long after it are all seen ended, with what they wrote, when the call returns.
+TEST(PoolJobs, theCallerSeesEveryJobEndedWhetherItWaitedAwakeOrAsleep)
+{
+    for (const int micros : {0, 40, 3000}) {
+        SCOPED_TRACE(micros);
+        const auto slowOnHelpers = [&, caller = QThread::currentThread()] {
+            if (QThread::currentThread() != caller)
+                std::this_thread::sleep_for(std::chrono::microseconds(micros));
+        };
+        std::vector<int> written(8, 0); // plain values: the wait orders them before the caller reads them
+        runPoolJobs(int(written.size()), 4, [&](int job) {
+            slowOnHelpers();
+            written[std::size_t(job)] = job + 1;
+        });
+        for (std::size_t job = 0; job < written.size(); ++job)
+            EXPECT_EQ(written[job], int(job) + 1);
+
+        std::fill(written.begin(), written.end(), 0);
+        runPoolJobsOffCaller(int(written.size()), 3, [&](int job) {
+            slowOnHelpers();
+            written[std::size_t(job)] = job + 1;
+        });
+        for (std::size_t job = 0; job < written.size(); ++job)
+            EXPECT_EQ(written[job], int(job) + 1);
+    }
+}
+
 // Rows of several rectangles shared as one job: every row of every rectangle is worked once, in the rectangles' own
 // coordinates, whatever their sizes and however many threads share them.
 TEST(PoolJobs, rowJobsWorkEveryRowOfEveryRectangleOnce)
