@@ -4,7 +4,6 @@
 #include "platform/image_blur.h"
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/pedestrian_mask.h"
-#include "scene_kit/row_bands.h"
 #include "scene_kit/united_rects.h"
 #include "targets/paper_target_painter.h"
 #include "targets/target_geometry.h"
@@ -197,6 +196,8 @@ std::optional<QColor> JourneyWorldPainter::veil() const
     }
     case JourneyKind::night:
         return QColor::fromRgba(nightTint);
+    case JourneyKind::storm:
+        return QColor::fromRgba(stormTint);
     default:
         return std::nullopt;
     }
@@ -672,7 +673,6 @@ std::vector<JourneyWorldPainter::Flag> JourneyWorldPainter::rangeFlags(QSizeF si
 
 void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
 {
-    const QRectF area(QPointF(0, 0), size);
     const double t = m_journey.elapsed();
     painter.setRenderHint(QPainter::Antialiasing);
     switch (m_journey.kind()) {
@@ -711,8 +711,7 @@ void JourneyWorldPainter::paintOverlay(QPainter &painter, QSizeF size)
             painter.setPen(QPen(QColor::fromRgba(rainColour), streak.width, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(streak.line);
         }
-        paintInRowBands(painter, area, [&](QPainter &p) { p.fillRect(area, QColor::fromRgba(stormTint)); });
-        break;
+        break; // its tint is the veil
     }
 }
 

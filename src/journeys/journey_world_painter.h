@@ -8,8 +8,9 @@
 // - Walkers elsewhere stand in their frame's registered rectangle (the feet stay put from frame to frame) and may
 //   face either way; their shadow stays under the pose's centre.
 // Covers, the routes' large objects and the storm's forest keep the patrol's look. The overlays: the factory's
-// steam, the port's gulls and crane cables, the range's flags and the storm's rain with its tint; the garage's
-// flickering light and the night's tint are uniform and given as the layer's veil for the host to lay. It reads the model only; everything it keeps is a cache.
+// steam, the port's gulls and crane cables, the range's flags and the storm's rain; the storm's tint, the garage's
+// flickering light and the night's tint are uniform and given as the layer's veil for the host to lay. It reads the
+// model only; everything it keeps is a cache.
 
 #include "forest_patrol/patrol_world_painter.h"
 #include "journeys/journey_pose.h"
@@ -51,13 +52,16 @@ public:
     // rings and the veil included.
     void paint(QPainter &painter, QSizeF size) override;
     // Where paint draws now: the poses with their shadows and stands, the shot rings, and the port's gulls and
-    // cables, the factory's steam or the range's flags. None on the storm, whose rain and tint lie over the whole
-    // scene, nor under the arrival veil.
+    // cables, the factory's steam or the range's flags. None on the storm, whose forest and rain reach over most of
+    // the scene (the palette's work on a named area of that share costs more than the pixels it leaves out), nor
+    // under the arrival veil.
     std::optional<QRegion> paintedArea(QSizeF size) const override;
-    // The opaque cores of the pictures of the route's list in view; the overlays, the rain and its tint included,
-    // are laid over them and leave them opaque.
+    // The opaque cores of the pictures of the route's list in view; the overlays, the rain included, are laid over
+    // them and leave them opaque.
     std::optional<QRegion> opaqueArea(QSizeF size) const override;
-    // The garage's flickering light and the night's tint, which paint leaves to the host.
+    // The storm's tint, the garage's flickering light and the night's tint, which paint leaves to the host: one
+    // colour laid over the recoloured layer, so that the layer keeps to its painted area, and its clear pixels,
+    // which the palette passes over, stay clear.
     std::optional<QColor> veil() const override;
     // A pose from elsewhere than the route's list, drawn at once after everything placed, as drawEntry draws it.
     void drawPose(QPainter &painter, QSizeF size, const PatrolPose &pose) override;

@@ -36,6 +36,7 @@ QImage drawOne(JourneyWorldPainter &painter, const JourneyPoseEntry &entry, QSiz
     return image;
 }
 
+// The world over black with the veil the host lays over it.
 QImage paintWorld(const JourneyModel &model, QSizeF size = journeySceneSize)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -43,6 +44,8 @@ QImage paintWorld(const JourneyModel &model, QSizeF size = journeySceneSize)
     JourneyWorldPainter painter(model);
     QPainter canvas(&image);
     painter.paint(canvas, size);
+    if (const std::optional<QColor> veil = painter.veil())
+        canvas.fillRect(QRectF(QPointF(0, 0), size), *veil);
     return image;
 }
 
@@ -314,6 +317,7 @@ TEST(JourneyWorldPainter, stormRainStartsWithSeventyThreeStreaksAndLiesOverRings
     runJourneyUntil(storm, 22);
     ASSERT_EQ(storm.outcome(), std::optional<QString>(QStringLiteral("reached_player")));
     const QSizeF size = journeySceneSize;
+    EXPECT_FALSE(JourneyWorldPainter(storm).paintedArea(size)) << "the red veil lies over the whole scene";
     QImage patrolOnly(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     patrolOnly.fill(Qt::black);
     {
@@ -429,8 +433,8 @@ TEST(JourneyWorldPainter, whatIsDrawnSolidlyIsWhatIsHit)
 
 // The host grabs and recolours only the area the world names, so everything a running route draws must lie inside
 // it: covers and obstacles, walkers with their shadows, range targets on their stands, shot rings and the route's
-// overlay. The garage's flicker and the night's tint are left to the host as the layer's veil; the storm's rain
-// covers the scene and names none.
+// overlay. The storm's tint, the garage's flicker and the night's tint are left to the host as the layer's veil; the
+// storm's forest and rain reach over most of the scene and name none.
 TEST(JourneyWorldPainter, everythingDrawnLiesInsideThePaintedArea)
 {
     const QSizeF size = journeySceneSize;
@@ -677,9 +681,9 @@ TEST(JourneyWorldPainter, figuresDrawnThroughThePainterKeepTheirPlaceAmongThePic
     EXPECT_GT(whollyBehind, 0);
 }
 
-// The garage's light flickers between 2.3 % and 4.7 % black with the run time and the night lies under one blue
-// tint; the other routes lay no veil of the host's.
-TEST(JourneyWorldPainter, theGarageAndTheNightGiveTheirVeilToTheHost)
+// The garage's light flickers between 2.3 % and 4.7 % black with the run time, the night lies under one blue tint
+// and the storm under its grey-blue one; the other routes lay no veil of the host's.
+TEST(JourneyWorldPainter, theStormTheGarageAndTheNightGiveTheirTintToTheHost)
 {
     for (const JourneyKind kind : allJourneyKinds) {
         SCOPED_TRACE(journeyKindName(kind).toStdString());
@@ -698,6 +702,9 @@ TEST(JourneyWorldPainter, theGarageAndTheNightGiveTheirVeilToTheHost)
             } else if (kind == JourneyKind::night) {
                 ASSERT_TRUE(veil);
                 EXPECT_EQ(veil->rgba(), JourneyWorldPainter::nightTint);
+            } else if (kind == JourneyKind::storm) {
+                ASSERT_TRUE(veil);
+                EXPECT_EQ(veil->rgba(), JourneyWorldPainter::stormTint);
             } else {
                 EXPECT_FALSE(veil);
             }
