@@ -426,6 +426,10 @@ WalkerFrames JourneyWorldPainter::walkerFrames(const CityAtlas &atlas, const Pat
     // The rest of each cell is transparent: only the figures' rows are filtered and only round them laid.
     frames.currentFigure = atlas.figureBounds(frame);
     frames.nextFigure = atlas.figureBounds((frame + 1) % 16);
+    // Row by row, a walking figure fills little more than half its bounds: a layer row is faded and added only where
+    // it samples the figure's columns.
+    frames.currentRuns = atlas.figureRuns(frame);
+    frames.nextRuns = atlas.figureRuns((frame + 1) % 16);
     frames.opacity = std::clamp(pose.opacity, 0.0, 1.0);
     frames.mirrored = pose.flip;
     frames.mirrorAxis = r.center().x();

@@ -3,6 +3,7 @@
 #include "journeys/journey_model_support.h"
 #include "journeys/journey_painter_pictures.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/walker_frame_painter.h"
 #include "support/differing_pixels.h"
 #include "support/opaque_area_checks.h"
 #include "support/painted_area_checks.h"
@@ -588,6 +589,68 @@ TEST(JourneyWorldPainter, walkersMarkOnlyRoundTheirFigures)
     EXPECT_GT(larger, 0);
     EXPECT_GT(mirrored, 0);
     EXPECT_GT(emptySideLeftOut, 0);
+}
+
+// Walker sheets as NarrowFigurePictures has them, with nothing on them: a walker drawn from one leaves its shadow.
+class ClearSheetPictures : public test::JourneyPainterPictures {
+public:
+    ClearSheetPictures()
+    {
+        QImage sheet(512, 1024, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::transparent);
+        m_sheets.assign(std::size_t(test::journeyWalkerSheets), CityAtlas(sheet));
+    }
+
+    int walkerCount() const override { return static_cast<int>(m_sheets.size()); }
+    const CityAtlas &walkerAtlas(int sheet) const override { return m_sheets.at(std::size_t(sheet)); }
+
+private:
+    std::vector<CityAtlas> m_sheets;
+};
+
+// A walker's frames are faded and added row by row only along its figure's columns: smaller and larger than its
+// cell, mirrored or not, cross-faded or one frame, faded or not, it shows the pixels of its frames drawn from their
+// figures' bounds alone over its shadow.
+TEST(JourneyWorldPainter, walkersDrawnAlongTheirFiguresRowsShowWhatTheirWholeFiguresShow)
+{
+    JourneyModel model(std::make_shared<NarrowFigurePictures>(), JourneyKind::night, 1, PatrolSettings{},
+                       std::mt19937(31));
+    JourneyModel clear(std::make_shared<ClearSheetPictures>(), JourneyKind::night, 1, PatrolSettings{},
+                       std::mt19937(31));
+    JourneyWorldPainter painter(model);
+    JourneyWorldPainter shadows(clear);
+    WalkerFramePainter wholeFigures;
+    const CityAtlas &atlas = model.pictures().walkerAtlas(2);
+    struct Case {
+        QRectF box;
+        int frame;
+        double blend;
+        bool flip;
+        double opacity;
+    };
+    for (const Case &c : {Case{QRectF(400.3, 150.6, 60.2, 120.5), 3, 0.0, false, 1.0},
+                          Case{QRectF(410.7, 120.2, 90.1, 180.4), 6, 0.4, true, 1.0},
+                          Case{QRectF(380.5, 90.25, 120.4, 240.3), 9, 0.7, false, 0.6},
+                          Case{QRectF(350.2, 20.7, 200.3, 400.6), 14, 0.3, true, 0.8},
+                          Case{QRectF(300.6, 10.4, 240.1, 480.2), 15, 0.55, false, 1.0}}) {
+        SCOPED_TRACE(c.frame);
+        JourneyPose walker = figure(c.box, 5, c.opacity);
+        walker.frame = c.frame;
+        walker.blend = c.blend;
+        walker.flip = c.flip;
+        const QImage drawn = drawOne(painter, walker);
+        QImage expected = drawOne(shadows, walker);
+        {
+            const int next = (c.frame + 1) % 16;
+            QPainter canvas(&expected);
+            wholeFigures.paint(canvas, atlas.image(),
+                               {c.frame, c.blend, atlas.frameRect(c.box, c.frame), atlas.frameRect(c.box, next),
+                                c.opacity, c.flip, c.box.center().x(), atlas.figureBounds(c.frame),
+                                atlas.figureBounds(next)});
+        }
+        EXPECT_GT(differingPixels(drawn, drawOne(shadows, walker)), 1000) << "the walker is drawn";
+        EXPECT_EQ(differingPixels(drawn, expected), 0);
+    }
 }
 
 // The list drawn entry by entry, each walker, obstacle or range target over everything before it and under
