@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -82,7 +83,22 @@ __attribute__((target("avx2"))) int mixColumnsAvx2(const RowMix &rows, int first
     return f;
 }
 
-// mixPixel for eight neighbouring pixels at once, from `sample` on by `step` a pixel; returns how many it wrote.
+// The eight mixed columns of `mixed` that eight neighbouring samples take, from `at` (their columns less `base`,
+// each 0..15), read as one or two runs of eight from `base` on and picked out lane by lane: what a gather of eight
+// reads, for a fraction of its cost.
+__attribute__((target("avx2"))) inline __m256i pickColumns(const quint32 *mixed, int base, __m256i at, bool wide)
+{
+    const __m256i near = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base)), at);
+    if (!wide)
+        return near;
+    const __m256i far = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mixed + base + 8)), at);
+    return _mm256_blendv_epi8(near, far, _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+}
+
+// mixPixel for eight neighbouring pixels at once, from `sample` on by `step` a pixel (more than none, at most two
+// columns); returns how many it wrote. It reads up to sixteen columns past the last one mixed (see sampleRun's room).
 __attribute__((target("avx2"))) int mixPixelsAvx2(const quint32 *rb, const quint32 *ag, int sample, int step,
                                                   int count, quint32 *out)
 {
@@ -91,8 +107,8 @@ __attribute__((target("avx2"))) int mixPixelsAvx2(const quint32 *rb, const quint
     const __m256i byte = _mm256_set1_epi32(0xff);
     const __m256i whole = _mm256_set1_epi16(256);
     const __m256i highBytes = _mm256_set1_epi32(int(0xff00ff00));
-    const auto *blueRed = reinterpret_cast<const int *>(rb);
-    const auto *alphaGreen = reinterpret_cast<const int *>(ag);
+    // Eight samples a column apart at most lie within eight columns from the first one's; two apart, sixteen.
+    const bool wide = step > fixedOne;
     __m256i samples = _mm256_add_epi32(_mm256_set1_epi32(sample), steps);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -101,10 +117,12 @@ __attribute__((target("avx2"))) int mixPixelsAvx2(const quint32 *rb, const quint
         __m256i right = _mm256_and_si256(_mm256_srli_epi32(samples, 8), byte);
         right = _mm256_or_si256(right, _mm256_slli_epi32(right, 16));
         const __m256i left = _mm256_sub_epi16(whole, right);
-        const __m256i rb0 = _mm256_i32gather_epi32(blueRed, at, 4);
-        const __m256i rb1 = _mm256_i32gather_epi32(blueRed + 1, at, 4);
-        const __m256i ag0 = _mm256_i32gather_epi32(alphaGreen, at, 4);
-        const __m256i ag1 = _mm256_i32gather_epi32(alphaGreen + 1, at, 4);
+        const int base = _mm256_cvtsi256_si32(at);
+        const __m256i fromBase = _mm256_sub_epi32(at, _mm256_set1_epi32(base));
+        const __m256i rb0 = pickColumns(rb, base, fromBase, wide);
+        const __m256i rb1 = pickColumns(rb + 1, base, fromBase, wide);
+        const __m256i ag0 = pickColumns(ag, base, fromBase, wide);
+        const __m256i ag1 = pickColumns(ag + 1, base, fromBase, wide);
         const __m256i br = _mm256_add_epi16(_mm256_mullo_epi16(rb0, left), _mm256_mullo_epi16(rb1, right));
         const __m256i gaSum = _mm256_add_epi16(_mm256_mullo_epi16(ag0, left), _mm256_mullo_epi16(ag1, right));
         const __m256i pixels = _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(br, highBytes), 8),
@@ -336,6 +354,26 @@ __attribute__((target("avx2"))) inline __m256i both(__m256i weight)
     return _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
 }
 
+// The pixels of `row` at `columns` (eight) into `left` and those just right of them into `right`: each pair read as
+// one 64-bit load, which costs less than two gathers of eight.
+__attribute__((target("avx2"))) inline void columnPairs(const quint32 *row, const int *columns, __m256i &left,
+                                                        __m256i &right)
+{
+    const auto pair = [row, columns](int k) {
+        long long twoPixels;
+        std::memcpy(&twoPixels, row + columns[k], sizeof twoPixels);
+        return twoPixels;
+    };
+    const __m256i first = _mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3));
+    const __m256i second = _mm256_setr_epi64x(pair(4), pair(5), pair(6), pair(7));
+    // Each 128-bit half: the left pixels of its pairs, then the right ones.
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i firstSplit = _mm256_permutevar8x32_epi32(first, split);
+    const __m256i secondSplit = _mm256_permutevar8x32_epi32(second, split);
+    left = _mm256_permute2x128_si256(firstSplit, secondSplit, 0x20);
+    right = _mm256_permute2x128_si256(firstSplit, secondSplit, 0x31);
+}
+
 // mixFourCoarse for eight neighbouring pixels at once, from `sample` on by `step` a pixel; returns how many it wrote.
 __attribute__((target("avx2"))) int mixFourCoarseAvx2(const RowMix &rows, int sample, int step, int count,
                                                       quint32 *out)
@@ -347,8 +385,6 @@ __attribute__((target("avx2"))) int mixFourCoarseAvx2(const RowMix &rows, int sa
     const __m256i byte = _mm256_set1_epi32(0xff);
     const __m256i dy = _mm256_set1_epi32(int((rows.below + 8) >> 4));
     const __m256i idy = _mm256_sub_epi32(sixteen, dy);
-    const auto *upper = reinterpret_cast<const int *>(rows.upper);
-    const auto *lower = reinterpret_cast<const int *>(rows.lower);
     __m256i samples = _mm256_add_epi32(_mm256_set1_epi32(sample),
                                        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                                           _mm256_set1_epi32(step)));
@@ -361,8 +397,11 @@ __attribute__((target("avx2"))) int mixFourCoarseAvx2(const RowMix &rows, int sa
         const __m256i idx = _mm256_sub_epi32(sixteen, dx);
         const __m256i weights[4] = {both(_mm256_mullo_epi16(idx, idy)), both(_mm256_mullo_epi16(dx, idy)),
                                     both(_mm256_mullo_epi16(idx, dy)), both(_mm256_mullo_epi16(dx, dy))};
-        const __m256i pixels[4] = {_mm256_i32gather_epi32(upper, at, 4), _mm256_i32gather_epi32(upper + 1, at, 4),
-                                   _mm256_i32gather_epi32(lower, at, 4), _mm256_i32gather_epi32(lower + 1, at, 4)};
+        alignas(32) int columns[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(columns), at);
+        __m256i pixels[4];
+        columnPairs(rows.upper, columns, pixels[0], pixels[1]);
+        columnPairs(rows.lower, columns, pixels[2], pixels[3]);
         __m256i rb = _mm256_setzero_si256();
         __m256i ag = _mm256_setzero_si256();
         for (int k = 0; k < 4; ++k) {
@@ -438,10 +477,11 @@ void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int 
     }
     // Along a run the engine steps its position on from the first pixel.
     sample += skip * sampler.step;
-    // Room for a run's mixed columns (two past its last sample, as the engine keeps) and eight more for the loops.
+    // Room for a run's mixed columns (two past its last sample, as the engine keeps) and sixteen more for the loops,
+    // which read up to that far past them (mixPixelsAvx2); what lies there is never used.
     thread_local std::vector<quint32> blueRed;
     thread_local std::vector<quint32> alphaGreen;
-    const std::size_t room = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 16);
+    const std::size_t room = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 24);
     if (blueRed.size() < room) {
         blueRed.resize(room);
         alphaGreen.resize(room);

@@ -84,6 +84,8 @@ TEST(ScaledOpaqueRows, rowsMixedStraightAreThePaintersSmoothScaling)
         {"antialiased", {640, 360}, {-8.3, -8.3, 660, 380}, {4.4, 6.6, 690, 390}, {{}, std::nullopt, true}},
         {"the part's edges", {500, 300}, {-2.2, -2.9, 506.6, 306.1}, {0.5, 0.5, 699.5, 399.5}, {}},
         {"wider than one fetch", {2600, 300}, {-5.4, -4.6, 2620.2, 310.8}, {0, 0, 700, 80}, {}},
+        {"shrunk to half", {340, 190}, {-2, -2, 344, 194}, {0, 0, 688, 388}, {}},
+        {"shrunk to half between pixels", {340, 190}, {-2.25, -1.5, 346.5, 196}, {1.5, 0.75, 693, 392}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +96,21 @@ TEST(ScaledOpaqueRows, rowsMixedStraightAreThePaintersSmoothScaling)
         const QImage shown = drawn(under, c.place, [&](QPainter &p) {
             straight = drawScaledOpaqueRows(p, c.target, picture, c.source);
         });
+        EXPECT_TRUE(straight);
+        EXPECT_EQ(differingPixels(shown, expected), 0);
+    }
+
+    // Shrunk by nearly half along runs of a whole fetch, where the last pixels of a run sample the last columns mixed
+    // for it.
+    {
+        const QImage wide = noisyPicture(QSize(4500, 40), 5);
+        const QImage under = scene(QSize(2200, 20));
+        const QRectF target(-1.3, -1.2, 2250.6, 22.4);
+        const QRectF source(0.25, 0, 4499.5, 40);
+        const QImage expected = drawn(under, {}, [&](QPainter &p) { p.drawImage(target, wide, source); });
+        bool straight = false;
+        const QImage shown =
+            drawn(under, {}, [&](QPainter &p) { straight = drawScaledOpaqueRows(p, target, wide, source); });
         EXPECT_TRUE(straight);
         EXPECT_EQ(differingPixels(shown, expected), 0);
     }
