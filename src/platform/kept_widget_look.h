@@ -1,33 +1,26 @@
 #pragma once
 
 // A button's or label's own painting kept as pictures per look (size, text, icon, state, style), so that a widget
-// repainted under every frame of a scene is copied instead of laid out, styled and rasterised again.
-//
-// The look is recorded drawing by drawing: each fill, picture and text the widget's style draws is rasterised alone
-// over transparency, and drawings that touch no pixel of one another share a picture. Copying the pictures in order
-// gives the pixels of the widget's own painting over whatever lies beneath: a colour laid with a coverage and a
-// picture pixel of that colour times the coverage blend alike, and every pixel of a picture was laid by one drawing.
-// Strokes are drawn in place between the pictures (a thin pen lays some pixels twice). A new look is checked once
-// against the widget's own painting over noisy backdrops in the pixel format it is painted into; a look that does
-// not match there (glyphs blended otherwise into that format) is painted as before.
+// repainted under every frame of a scene is copied instead of laid out, styled and rasterised again. Each look is
+// kept as the layers of the widget's painting (platform/kept_layers.h), checked once against the widget's own
+// painting in the pixel format it is painted into; a look that does not match there is painted as before.
 //
 // A look is recorded when a widget shows it on two paints in a row, so a text that changes on every frame is never
 // recorded; it is recorded as the widget's parent paints next, just before the widget (a widget cannot be rendered
-// while it paints), and copied from then on. Widgets painting a styled background outside their paint event, filling their background, or shown at
-// a device pixel ratio other than 1 are painted as before.
+// while it paints), and copied from then on. Widgets painting a styled background outside their paint event,
+// filling their background, or shown at a device pixel ratio other than 1 are painted as before.
+
+#include "platform/kept_layers.h"
 
 #include <QFont>
 #include <QImage>
 #include <QObject>
-#include <QPoint>
 #include <QSize>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
-class QPainter;
 class QWidget;
 
 namespace velkor {
@@ -48,13 +41,6 @@ public:
     int recorded() const { return m_recorded; }
     int matched() const { return m_matched; }
     int copiedPaints() const { return m_copiedPaints; }
-
-    // A kept picture copied at `at`, or a drawing made in place.
-    struct Step {
-        QPoint at;
-        QImage pixels;
-        std::function<void(QPainter &)> live;
-    };
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,16 +68,13 @@ private:
         a.target = b.target;
         return a == b;
     }
-    // The format of the picture `painter` paints into; invalid when it is no picture.
-    static QImage::Format targetFormat(QPainter &painter);
     LookKey lookKey() const;
-    // Records the widget's look now; empty when it cannot be kept.
-    std::vector<Step> record(QImage::Format target);
-    static void paintSteps(QPainter &painter, const std::vector<Step> &steps);
+    // Records the widget's look now; nothing when it cannot be kept.
+    std::optional<KeptLayers> record(QImage::Format target);
 
     struct Look {
         LookKey key;
-        std::vector<Step> layers; // empty: painted as before
+        KeptLayers layers; // empty: painted as before
     };
     QWidget *m_widget;
     std::vector<Look> m_looks; // the most recent first
