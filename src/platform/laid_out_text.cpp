@@ -6,7 +6,7 @@
 
 namespace velkor {
 
-void LaidOutText::draw(QPainter &painter, QPointF baseline, const QString &text)
+QPointF LaidOutText::layOut(QPainter &painter, QPointF baseline, const QString &text)
 {
     const QFont &font = painter.font();
     if (!m_laidOut || text != m_text || font != m_font) {
@@ -30,13 +30,35 @@ void LaidOutText::draw(QPainter &painter, QPointF baseline, const QString &text)
             run.setPositions(positions);
         }
     }
-    if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
-        return;
     // drawText starts the line at x in 1/64 pixel steps, cut toward zero, and adds the glyphs' advances in those
     // steps: the glyphs land on the same fractions only from the same start.
-    const QPointF start(static_cast<int>(baseline.x() * 64) / 64.0, baseline.y());
+    return QPointF(static_cast<int>(baseline.x() * 64) / 64.0, baseline.y());
+}
+
+void LaidOutText::draw(QPainter &painter, QPointF baseline, const QString &text)
+{
+    const QPointF start = layOut(painter, baseline, text);
+    if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
+        return;
     for (const QGlyphRun &run : m_runs)
         painter.drawGlyphRun(start, run);
+}
+
+void LaidOutText::drawGlyphByGlyph(QPainter &painter, QPointF baseline, const QString &text)
+{
+    const QPointF start = layOut(painter, baseline, text);
+    if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
+        return;
+    for (const QGlyphRun &run : m_runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        QGlyphRun single = run;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            single.setGlyphIndexes({glyphs[i]});
+            single.setPositions({positions[i]});
+            painter.drawGlyphRun(start, single);
+        }
+    }
 }
 
 } // namespace velkor

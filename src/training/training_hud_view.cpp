@@ -55,25 +55,10 @@ QFont hudFont(int pixelSize, bool bold)
     return appFont(pixelSize, bold);
 }
 
-// Text with the display's two shadows: a soft one all around (approximated by four faint copies, since a real
-// blur per frame would cost more than the whole frame may) and a sharper one offset by (1, 1). The six copies
-// are drawn from one shaping of the text, kept in `laidOut` for the next paint.
-void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
-                  const QColor &colour)
-{
-    painter.setPen(QColor(0, 0, 0, 55));
-    for (const QPointF offset : {QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5), QPointF(1.5, 1.5)})
-        laidOut.draw(painter, baseline + offset, text);
-    painter.setPen(QColor(0, 0, 0, 150));
-    laidOut.draw(painter, baseline + QPointF(1, 1), text);
-    painter.setPen(colour);
-    laidOut.draw(painter, baseline, text);
-}
-
 void drawShadowed(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
 {
     LaidOutText laidOut;
-    drawShadowed(painter, laidOut, baseline, text, colour);
+    velkor::drawShadowed(painter, laidOut, baseline, text, colour);
 }
 
 // The advance of `text` in `font`, kept in `measured` for the next paint.
@@ -284,6 +269,17 @@ double TrainingHud::screenHeight() const
     return screen != nullptr ? screen->geometry().height() : 0;
 }
 
+int TrainingHud::keptLinePaints() const
+{
+    int paints = m_texts.head.copiedPaints() + m_texts.mode.copiedPaints() + m_texts.elapsed.copiedPaints()
+                 + m_texts.unit.copiedPaints();
+    for (const ShadowedText &text : m_texts.values)
+        paints += text.copiedPaints();
+    for (const ShadowedText &text : m_texts.labels)
+        paints += text.copiedPaints();
+    return paints;
+}
+
 void TrainingHud::relayout()
 {
     const Metrics metrics = metricsFor(m_values.compact);
@@ -382,12 +378,12 @@ void TrainingHud::paintEvent(QPaintEvent *event)
     double baseline = metrics.inset + faces.headAscent;
     if (shown(metrics.inset, faces.headLine)) {
         painter.setFont(faces.head);
-        drawShadowed(painter, m_texts.head, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")),
-                     AppPalette::accent);
+        m_texts.head.draw(painter, QPointF(left, baseline), localizedLiteral(QStringLiteral("WYNIK")),
+                          AppPalette::accent);
         const QString mode = modeText();
         painter.setFont(faces.mode);
         const double modeWidth = advanceOf(m_measures.mode, faces.mode, mode);
-        drawShadowed(painter, m_texts.mode, QPointF(right - modeWidth, baseline), mode, dimText);
+        m_texts.mode.draw(painter, QPointF(right - modeWidth, baseline), mode, dimText);
     }
 
     // The run time, large, with its unit smaller and dimmer on the same baseline.
@@ -395,11 +391,10 @@ void TrainingHud::paintEvent(QPaintEvent *event)
     if (shown(metrics.inset + faces.headLine + rowGap, faces.timeLine)) {
         painter.setFont(faces.time);
         const QString elapsed = elapsedText();
-        drawShadowed(painter, m_texts.elapsed, QPointF(left, baseline), elapsed, AppPalette::text);
+        m_texts.elapsed.draw(painter, QPointF(left, baseline), elapsed, AppPalette::text);
         painter.setFont(faces.unit);
-        drawShadowed(painter, m_texts.unit,
-                     QPointF(left + advanceOf(m_measures.elapsed, faces.time, elapsed), baseline),
-                     QStringLiteral(" s"), dimText);
+        m_texts.unit.draw(painter, QPointF(left + advanceOf(m_measures.elapsed, faces.time, elapsed), baseline),
+                          QStringLiteral(" s"), dimText);
     }
 
     // The four label/value rows: the value at the right, the label cut with an ellipsis before it.
@@ -412,12 +407,13 @@ void TrainingHud::paintEvent(QPaintEvent *event)
             const QString shownValue = rowValue(row);
             const double valueWidth = advanceOf(m_measures.values[index], faces.value, shownValue);
             painter.setFont(faces.value);
-            drawShadowed(painter, m_texts.values[index], QPointF(right - valueWidth, rowBaseline), shownValue,
-                         AppPalette::text);
+            m_texts.values[index].draw(painter, QPointF(right - valueWidth, rowBaseline), shownValue,
+                                       AppPalette::text);
             const double labelRoom = std::max(0.0, right - left - valueWidth - 8);
             painter.setFont(faces.label);
-            drawShadowed(painter, m_texts.labels[index], QPointF(left, rowBaseline),
-                         cutTo(m_measures.labels[index], faces.label, rowLabel(row), labelRoom), dimText);
+            m_texts.labels[index].draw(painter, QPointF(left, rowBaseline),
+                                       cutTo(m_measures.labels[index], faces.label, rowLabel(row), labelRoom),
+                                       dimText);
         }
         top += rowHeight + rowGap;
         ++index;

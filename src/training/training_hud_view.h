@@ -5,8 +5,8 @@
 // notification (setValues) and it repaints, without making widgets per frame. Its size is its own (238 wide,
 // 192 compact; as high as its content); the caller only places it.
 
-#include "platform/laid_out_text.h"
 #include "platform/outlined_panel.h"
+#include "training/shadowed_text.h"
 #include "training/training_hud_texts.h"
 
 #include <QFont>
@@ -41,6 +41,8 @@ public:
     QScrollArea *shotList() const { return m_shotList; }
     // The screen height the list's budget falls back on: the height of the window the display is shown in.
     double screenHeight() const;
+    // How many times a line was copied from its kept pictures instead of drawn.
+    int keptLinePaints() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,14 +79,15 @@ private:
     int m_runTimeTop = 0; // where the head line ends
     int m_rowsTop = 0;    // where the four rows start
     int m_dividerY = -1;  // the line above the list, when shown
-    // Each shown text as shaped for the last paint: the frames of a run change the run time and little else.
+    // Each shown text as shaped, and kept, for the last paint: the frames of a run change the run time and little
+    // else.
     struct Texts {
-        LaidOutText head;
-        LaidOutText mode;
-        LaidOutText elapsed;
-        LaidOutText unit;
-        std::array<LaidOutText, 4> values;
-        std::array<LaidOutText, 4> labels;
+        ShadowedText head;
+        ShadowedText mode;
+        ShadowedText elapsed;
+        ShadowedText unit;
+        std::array<ShadowedText, 4> values;
+        std::array<ShadowedText, 4> labels;
     };
     Texts m_texts;
     // Widths and cut labels as measured for the last paint, measured again only when a text or its font changes.

@@ -28,8 +28,9 @@ QImage drawn(double ratio, const QFont &textFont, const std::function<void(QPain
     return image;
 }
 
-// The glyphs land on exactly the pixels drawText gives them: at fractional starts (which drawText takes in 1/64
-// pixel steps), on a doubled device pixel ratio, with letters outside Latin-1 and leading spaces.
+// The glyphs land on exactly the pixels drawText gives them, drawn as a line or glyph by glyph: at fractional starts
+// (which drawText takes in 1/64 pixel steps), on a doubled device pixel ratio, with letters outside Latin-1 and
+// leading spaces.
 TEST(LaidOutText, drawsThePixelsOfDrawText)
 {
     const QString texts[] = {QStringLiteral("WYNIK"), QStringLiteral("12.34"), QStringLiteral(" s"),
@@ -61,6 +62,10 @@ TEST(LaidOutText, drawsThePixelsOfDrawText)
                             << text.toStdString() << " " << pixelSize << (bold ? " bold" : "") << " at ("
                             << baseline.x() << ", " << baseline.y() << ") ratio " << ratio;
                         EXPECT_EQ(actual, twice) << text.toStdString() << " drawn again";
+                        EXPECT_EQ(drawn(ratio, textFont,
+                                        [&](QPainter &p) { LaidOutText().drawGlyphByGlyph(p, baseline, text); }),
+                                  expected)
+                            << text.toStdString() << " glyph by glyph";
                         ++compared;
                     }
                 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace velkor {
@@ -245,6 +246,73 @@ TEST_F(TrainingHudTest, aDisplayShownOnShowsWhatANewDisplayShows)
         TrainingHud fresh(values);
         screenOf(QSize(1920, 1080), fresh);
         EXPECT_EQ(test::renderWidget(shown), test::renderWidget(fresh)) << step.name;
+    }
+}
+
+// A scene beneath the display that shows other noise on every frame.
+class NoisyScene : public QWidget {
+public:
+    std::uint32_t seed = 1;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QImage noise(size(), QImage::Format_ARGB32_Premultiplied);
+        std::uint32_t next = seed;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                next = next * 1664525u + 1013904223u;
+                row[x] = next | 0xff000000u;
+            }
+        }
+        QPainter(this).drawImage(0, 0, noise);
+    }
+};
+
+// Frame after frame over a moving scene the display copies its lines from kept pictures, with the pixels a display
+// drawing them afresh shows, in the pixel formats a window or a test paints into: through new figures, a new label
+// and the compact layout, whose lines are kept anew. (A kept line is copied from its third paint on.)
+TEST_F(TrainingHudTest, keptLinesShowWhatTheDisplayDrawsAfreshOverAMovingScene)
+{
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(int(format));
+        NoisyScene scene;
+        scene.resize(330, 420);
+        TrainingHudValues values = running(3);
+        values.shots.clear(); // the lines alone
+        auto *kept = new TrainingHud(values, &scene);
+        kept->move(13, 7); // the scene's pixels fall at other places of the noise's rows than the display's
+        const std::function<void(TrainingHudValues &)> changes[] = {
+            [](TrainingHudValues &) {},
+            [](TrainingHudValues &) {},
+            [](TrainingHudValues &v) { v.shotCount = 4; v.accuracy = 75; v.result = QStringLiteral("5/6"); },
+            [](TrainingHudValues &) {},
+            [](TrainingHudValues &v) { v.resultLabel = QStringLiteral("Trafienia w strefy A i C"); },
+            [](TrainingHudValues &) {},
+            [](TrainingHudValues &v) { v.compact = true; },
+            [](TrainingHudValues &) {},
+            [](TrainingHudValues &) {},
+        };
+        int frame = 0;
+        for (const auto &change : changes) {
+            change(values);
+            values.elapsed += 1.0 / 60;
+            kept->setValues(values);
+            scene.seed = std::uint32_t(++frame * 7919);
+            QImage withKept(scene.size(), format);
+            scene.render(&withKept);
+
+            kept->hide();
+            auto *fresh = new TrainingHud(values, &scene);
+            fresh->move(kept->pos());
+            QImage withFresh(scene.size(), format);
+            scene.render(&withFresh);
+            delete fresh;
+            kept->show();
+            ASSERT_EQ(withKept, withFresh) << "frame " << frame;
+        }
+        EXPECT_GT(kept->keptLinePaints(), 0);
     }
 }
 

@@ -1,0 +1,100 @@
+#include "training/shadowed_text.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkor {
+
+namespace {
+
+// The six copies, each drawn by `drawCopy` at its baseline in the painter's pen.
+template <typename DrawCopy>
+void drawCopies(QPainter &painter, QPointF baseline, const QColor &colour, DrawCopy drawCopy)
+{
+    painter.setPen(QColor(0, 0, 0, 55));
+    for (const QPointF offset : {QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5), QPointF(1.5, 1.5)})
+        drawCopy(baseline + offset);
+    painter.setPen(QColor(0, 0, 0, 150));
+    drawCopy(baseline + QPointF(1, 1));
+    painter.setPen(colour);
+    drawCopy(baseline);
+}
+
+// Whether what `painter` draws lands on a picture's pixels one for one, moved by whole pixels.
+bool onWholePixels(const QPainter &painter)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const QPaintDevice *device = painter.device();
+    return device && device->devicePixelRatio() == 1 && toDevice.type() <= QTransform::TxTranslate
+           && toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy())
+           && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+} // namespace
+
+void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
+                  const QColor &colour)
+{
+    drawCopies(painter, baseline, colour, [&](QPointF at) { laidOut.draw(painter, at, text); });
+}
+
+void ShadowedText::draw(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
+{
+    const QPoint pixel(static_cast<int>(std::floor(baseline.x())), static_cast<int>(std::floor(baseline.y())));
+    Key key{text,
+            painter.font(),
+            colour,
+            baseline - QPointF(pixel),
+            painter.renderHints(),
+            onWholePixels(painter) ? paintedPictureFormat(painter) : QImage::Format_Invalid};
+    const bool kept = key.target != QImage::Format_Invalid && m_kept == key;
+    if (kept && !m_layers.empty()) {
+        paintKeptLayers(painter, m_layers, pixel + m_origin);
+        ++m_copiedPaints;
+        m_last = std::move(key);
+        return;
+    }
+    drawShadowed(painter, m_laidOut, baseline, text, colour);
+    // Recorded when drawn alike twice in a row: a run time that changes on every frame is never recorded.
+    if (!kept && key.target != QImage::Format_Invalid && m_last == key)
+        record(key, pixel);
+    m_last = std::move(key);
+}
+
+void ShadowedText::record(const Key &key, QPoint pixel)
+{
+    ++m_recorded;
+    // A line that cannot be kept is drawn as it is until it changes, without being recorded again.
+    m_kept = key;
+    m_layers.clear();
+    // Room for the glyphs' overhang and the shadows around the line's box.
+    const QFontMetricsF metrics(key.font);
+    const int margin = 4 + static_cast<int>(std::ceil(metrics.height()));
+    const int ascent = static_cast<int>(std::ceil(metrics.ascent()));
+    const QRect frame(-margin, -ascent - margin, static_cast<int>(std::ceil(metrics.horizontalAdvance(key.text))) + 2 * margin,
+                      ascent + static_cast<int>(std::ceil(metrics.descent())) + 2 * margin);
+    // Drawn where it lands on the frame's pixels: the same fractions of a pixel as on the display.
+    const QPointF baseline = QPointF(pixel) + key.withinPixel;
+    const QPoint origin = pixel + frame.topLeft();
+    std::optional<KeptLayers> layers =
+        recordKeptLayers(frame.size(), key.target, [&](QPaintDevice *device) {
+            QPainter painter(device);
+            painter.setRenderHints(key.hints);
+            painter.setFont(key.font);
+            painter.translate(-QPointF(origin));
+            // Neighbouring glyphs of a copy may lay the same pixel: each glyph is a drawing of its own.
+            drawCopies(painter, baseline, key.colour,
+                       [&](QPointF at) { m_laidOut.drawGlyphByGlyph(painter, at, key.text); });
+        });
+    // Layers drawn in place draw where they were recorded, not at the line's place: such a line is drawn as it is.
+    if (!layers || std::any_of(layers->begin(), layers->end(), [](const KeptLayer &layer) { return bool(layer.live); }))
+        return;
+    m_layers = std::move(*layers);
+    m_origin = frame.topLeft();
+}
+
+} // namespace velkor

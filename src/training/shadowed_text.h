@@ -1,0 +1,59 @@
+#pragma once
+
+// Text with the results display's two shadows: a soft one all around (four faint copies, since a real blur per
+// frame would cost more than the whole frame may) and a sharper one offset by (1, 1), the text over them.
+
+#include "platform/kept_layers.h"
+#include "platform/laid_out_text.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+
+namespace velkor {
+
+// Draws `text` with its shadows in the painter's font, its baseline starting at `baseline`; the six copies are drawn
+// from one shaping of the text, kept in `laidOut` for the next paint.
+void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
+                  const QColor &colour);
+
+// One line of the display drawn on every paint of it, while the scene beneath moves and the line rarely changes:
+// once it was drawn alike on two paints in a row, it is kept as layered pictures (platform/kept_layers.h) and copied
+// until its text, font, colour or place within a pixel changes. A painter that is not a picture's at one pixel a
+// unit and a whole-pixel offset gets the line drawn as it is.
+class ShadowedText {
+public:
+    void draw(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour);
+
+    // How often the line was recorded, and how many paints copied it.
+    int recorded() const { return m_recorded; }
+    int copiedPaints() const { return m_copiedPaints; }
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        QColor colour;
+        QPointF withinPixel; // the baseline's start less its whole pixels
+        QPainter::RenderHints hints;
+        QImage::Format target = QImage::Format_Invalid;
+        bool operator==(const Key &) const = default;
+    };
+    void record(const Key &key, QPoint pixel);
+
+    LaidOutText m_laidOut;
+    std::optional<Key> m_last; // the last paint's
+    std::optional<Key> m_kept; // what `m_layers` show; empty layers: drawn as it is
+    KeptLayers m_layers;
+    QPoint m_origin; // where the layers' pictures start, from the baseline's whole pixel
+    int m_recorded = 0;
+    int m_copiedPaints = 0;
+};
+
+} // namespace velkor
