@@ -2,6 +2,7 @@
 
 #include "calibration/camera_calibration.h"
 #include "platform/cheapest_rect_pair.h"
+#include "platform/kept_picture_source.h"
 #include "platform/laid_rows.h"
 #include "platform/painter_pixels.h"
 #include "platform/pool_jobs.h"
@@ -225,7 +226,10 @@ std::optional<PainterPixels> pixelsToLayOn(QPainter &painter, const QImage &pict
 // grab allocates, clears, filters and blends millions of pixels on every frame for a few small targets.
 class ColorMatrixEffect : public QGraphicsEffect {
 public:
-    explicit ColorMatrixEffect(QWidget *child) : QGraphicsEffect(child), m_child(child) {}
+    explicit ColorMatrixEffect(QWidget *child)
+        : QGraphicsEffect(child), m_child(child), m_keptSource(dynamic_cast<KeptPictureSource *>(child))
+    {
+    }
 
     const ColorMatrixFilter &filter() const { return m_filter; }
     void setFilter(const ColorMatrixFilter &filter)
@@ -288,10 +292,12 @@ protected:
         painter->setWorldTransform(QTransform());
         if (!layKept(*painter)) {
             if (!m_kept.unfiltered.empty()) {
-                const bool opaque = m_filter.applyIntoParts(m_kept.image, m_kept.image, m_kept.unfiltered);
+                const bool opaque = m_filter.applyIntoParts(m_kept.unfilteredSource(), m_kept.image,
+                                                            m_kept.unfiltered);
                 m_kept.opaque = m_kept.opaque && opaque;
                 m_kept.unfiltered.clear();
             }
+            m_kept.from = nullptr;
             if (m_kept.opaque) {
                 // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
                 // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
@@ -326,10 +332,11 @@ private:
         const QRect whole = m_kept.image.rect();
         const bool clears = !m_keepsSource && !paintsAllItsPixels() && m_kept.unfiltered.size() == 1
                             && m_kept.unfiltered.front() == whole;
-        const bool opaque = filterAndLay(m_filter, m_kept.image, m_kept.image, m_kept.unfiltered, *pixels,
-                                         std::span(&whole, 1), m_kept.offset, m_kept.opaque, clears);
+        const bool opaque = filterAndLay(m_filter, m_kept.unfilteredSource(), m_kept.image, m_kept.unfiltered,
+                                         *pixels, std::span(&whole, 1), m_kept.offset, m_kept.opaque, clears);
         m_kept.opaque = m_kept.opaque && opaque;
         m_kept.unfiltered.clear();
+        m_kept.from = nullptr;
         m_kept.cleared = clears;
         return true;
     }
@@ -447,12 +454,19 @@ private:
             m_kept.cleared = false;
         }
         const QRect whole = m_kept.image.rect();
-        if (!paintsAllItsPixels() && !m_kept.cleared)
-            clearParts(m_kept.image, std::span(&whole, 1));
-        m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
+        if (const QImage *picture = keptChildPicture()) {
+            // Filtered from the child's own picture, but where what it holds never shows.
+            m_kept.from = picture;
+            const QRegion shown = QRegion(whole).subtracted(m_keptSource->pixelsLeftOut());
+            m_kept.unfiltered.assign(shown.begin(), shown.end());
+        } else {
+            if (!paintsAllItsPixels() && !m_kept.cleared)
+                clearParts(m_kept.image, std::span(&whole, 1));
+            m_child->render(&m_kept.image, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
+            m_kept.unfiltered.assign(1, whole);
+        }
         m_kept.cleared = false;
         // Filtered as it is laid. Whether the picture may be copied rather than blended is learnt in that pass.
-        m_kept.unfiltered.assign(1, whole);
         m_kept.opaque = true;
         m_kept.offset = QPointF(world.dx(), world.dy()).toPoint();
         m_kept.whole = true;
@@ -472,6 +486,14 @@ private:
             pixels |= pixelsUnder(m_kept.image, part & m_child->rect());
         if (pixels.isEmpty())
             return true;
+        if (const QImage *picture = keptChildPicture()) {
+            // Filtered from the child's own picture, but where what it holds never shows.
+            m_kept.from = picture;
+            pixels -= m_keptSource->pixelsLeftOut();
+            m_kept.unfiltered.assign(pixels.begin(), pixels.end());
+            m_kept.cleared = false;
+            return true;
+        }
         // One render a told part, each through a clip of one rectangle: through a clip of several, the raster
         // engine copies the child's picture span by span and hands the spans to its own threads, waiting for them.
         // Where parts overlap the later one is cleared and grabbed again: the same pixels, blended once.
@@ -492,6 +514,19 @@ private:
         m_kept.unfiltered.assign(pixels.begin(), pixels.end());
         m_kept.cleared = false;
         return true;
+    }
+
+    // The picture a child that keeps one shows now, where it has the kept picture's pixels: filtered from there,
+    // it need not be rendered into the kept picture first. Null for any other child, which is rendered.
+    const QImage *keptChildPicture() const
+    {
+        if (!m_child || !m_keptSource)
+            return nullptr;
+        const QImage &picture = m_keptSource->pictureNow();
+        if (picture.size() != m_kept.image.size() || picture.devicePixelRatio() != m_kept.image.devicePixelRatio()
+            || picture.format() != QImage::Format_ARGB32_Premultiplied)
+            return nullptr;
+        return &picture;
     }
 
     // A child that says it paints every pixel of what it repaints (a kept scene layer copying its picture) leaves
@@ -549,9 +584,15 @@ private:
         StaleParts stale;     // the part of the child changed since the image was grabbed
         std::vector<QRect> unfiltered; // grabbed, not yet filtered: rectangles of the image sharing no pixel
         bool cleared = false; // every pixel of the image is transparent (as laid by a grab afresh)
+        // Where the unfiltered pixels are read from, until they are filtered: the child's own picture, or (null)
+        // the image itself.
+        const QImage *from = nullptr;
+
+        const QImage &unfilteredSource() const { return from ? *from : image; }
     };
 
     QPointer<QWidget> m_child;
+    KeptPictureSource *m_keptSource; // the child, where it keeps its picture; used only while m_child lives
     ColorMatrixFilter m_filter;
     bool m_keepsSource = false;
     Kept m_kept;

@@ -123,6 +123,31 @@ void SceneLayerView::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::black);
         return;
     }
+    bringKeptUpToDate();
+    // The layer shows its picture as it is, whatever lay beneath (nothing does: the layer paints all its pixels).
+    // Copied, not blended: a full-screen picture blended pixel by pixel costs several times a plain copy, and
+    // over the cleared picture the palette grabs the layer into, both give the same pixels.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), m_kept);
+}
+
+const QImage &SceneLayerView::pictureNow()
+{
+    static const QImage none;
+    if (m_mode != Mode::kept || !m_painter)
+        return none;
+    bringKeptUpToDate();
+    return m_kept;
+}
+
+QRegion SceneLayerView::pixelsLeftOut() const
+{
+    // m_leftOut is in the layer's pixels, which are the picture's only at one pixel a unit.
+    return m_kept.devicePixelRatio() == 1.0 ? m_leftOut : QRegion();
+}
+
+void SceneLayerView::bringKeptUpToDate()
+{
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (m_kept.size() != pixels || m_kept.devicePixelRatio() != ratio) {
@@ -165,11 +190,6 @@ void SceneLayerView::paintEvent(QPaintEvent *)
         m_movingShown = moving.value_or(QRegion(rect()));
         ++m_paints;
     }
-    // The layer shows its picture as it is, whatever lay beneath (nothing does: the layer paints all its pixels).
-    // Copied, not blended: a full-screen picture blended pixel by pixel costs several times a plain copy, and
-    // over the cleared picture the palette grabs the layer into, both give the same pixels.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), m_kept);
 }
 
 QRegion SceneLayerView::tellCovered(const QRegion &stale, qreal ratio)

@@ -5,6 +5,8 @@
 // until the size changes or the view is told the content moved; a live layer (the targets) paints its painter
 // on every repaint, over what lies beneath.
 
+#include "platform/kept_picture_source.h"
+
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -18,7 +20,7 @@ namespace velkor {
 
 class ScenePainter;
 
-class SceneLayerView : public QWidget {
+class SceneLayerView : public QWidget, public KeptPictureSource {
     Q_OBJECT
 
 public:
@@ -51,6 +53,11 @@ public:
     const QImage &keptPicture() const { return m_kept; }
     int paints() const { return m_paints; }
 
+    // A kept layer's picture, painted first where it is stale, and the pixels of it left out under a cover; a
+    // live layer keeps none.
+    const QImage &pictureNow() override;
+    QRegion pixelsLeftOut() const override;
+
 signals:
     // A kept layer let its picture go (new painter, new size or invalidate()): what shows it must ask again.
     void keptPictureDropped();
@@ -64,6 +71,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Paints the kept picture where it is stale, all of it when it is not current, at the current size.
+    void bringKeptUpToDate();
     // Tells the painter which device pixels of `stale` the covered area hides, before the parts are painted; where
     // it may leave them out, the covered part of `stale` in the layer's pixels, else none.
     QRegion tellCovered(const QRegion &stale, qreal ratio);

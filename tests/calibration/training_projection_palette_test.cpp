@@ -1,6 +1,7 @@
 #include "calibration/training_projection_palette_view.h"
 
 #include "calibration_flow_support.h"
+#include "platform/kept_picture_source.h"
 #include "support/differing_pixels.h"
 #include "support/widget_probe.h"
 
@@ -74,6 +75,67 @@ protected:
 
 private:
     std::vector<std::pair<QRect, QColor>> m_spots;
+};
+
+// Spots over a dark ground kept in a picture of their own and shown by copying it, as a kept scene layer keeps its
+// drawing: the picture is painted when it is asked for after a change, and the pixels said left out hold garbage
+// (what a layer above covers). Counts its paint events.
+class KeptSpots : public QWidget, public KeptPictureSource {
+public:
+    static constexpr QRgb ground = 0xff203040;
+    static constexpr QRgb garbage = 0xffff00ff;
+
+    KeptSpots()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(60, 40);
+    }
+    void draw(std::vector<std::pair<QRect, QColor>> spots, QRegion leftOut)
+    {
+        m_spots = std::move(spots);
+        m_leftOut = std::move(leftOut);
+        m_current = false;
+        update();
+    }
+    // The same drawing without the garbage, for a child drawn as any widget.
+    std::vector<std::pair<QRect, QColor>> drawing() const
+    {
+        std::vector<std::pair<QRect, QColor>> all{{rect(), QColor::fromRgba(ground)}};
+        all.insert(all.end(), m_spots.begin(), m_spots.end());
+        return all;
+    }
+
+    const QImage &pictureNow() override
+    {
+        if (!m_current || m_picture.size() != size()) {
+            m_picture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&m_picture);
+            for (const auto &[rect, colour] : drawing())
+                painter.fillRect(rect, colour);
+            for (const QRect &rect : m_leftOut)
+                painter.fillRect(rect, QColor::fromRgba(garbage));
+            m_current = true;
+        }
+        return m_picture;
+    }
+    QRegion pixelsLeftOut() const override { return m_leftOut; }
+
+    int paintEvents = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paintEvents;
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, pictureNow());
+    }
+
+private:
+    std::vector<std::pair<QRect, QColor>> m_spots;
+    QRegion m_leftOut;
+    QImage m_picture;
+    bool m_current = false;
 };
 
 } // namespace
@@ -631,5 +693,56 @@ TEST_F(ProjectionPaletteView, laidIntoTheWindowsPixelsFrameAfterFrameItShowsOnly
             window.render(&shown, QPoint(), frames[i].repaint, QWidget::DrawChildren | QWidget::IgnoreMask);
             EXPECT_EQ(differingPixels(shown, expected), 0);
         }
+    }
+}
+
+// A kept child that keeps its own picture is recoloured from that picture, not rendered again, and not where it left
+// pixels out: everywhere else each frame shows what a child drawn as any widget shows through a fresh grab, after a
+// whole grab, a told part and a new strength alike.
+TEST_F(ProjectionPaletteView, aChildKeepingItsPictureIsRecolouredFromItButWhereItLeftPixelsOut)
+{
+    activateStrength(0.3);
+    auto *kept = new KeptSpots;
+    auto *fresh = new Spots;
+    TrainingProjectionPalette keptPalette(kept, nullptr, controller.get());
+    TrainingProjectionPalette freshPalette(fresh, nullptr, controller.get());
+    keptPalette.setKeepsChild(true);
+    keptPalette.resize(60, 40);
+    freshPalette.resize(60, 40);
+
+    using Drawing = std::vector<std::pair<QRect, QColor>>;
+    const Drawing first = {{QRect(5, 5, 20, 12), QColor(200, 40, 90)}, {QRect(30, 20, 10, 10), Qt::white}};
+    const Drawing moved = {{QRect(8, 6, 20, 12), QColor(200, 40, 90)}, {QRect(30, 20, 10, 10), Qt::white}};
+    const struct {
+        const char *name;
+        Drawing spots;
+        QRegion leftOut;
+        std::optional<QRect> told; // nothing: the palette is told the whole changed
+        double strength;
+    } frames[] = {
+        {"grabbed whole", first, QRegion(10, 8, 6, 4) | QRegion(32, 22, 4, 4), std::nullopt, 0.3},
+        {"a part told changed", moved, QRegion(12, 9, 6, 4) | QRegion(32, 22, 4, 4), QRect(4, 4, 26, 16), 0.3},
+        {"a new strength", moved, QRegion(12, 9, 6, 4) | QRegion(32, 22, 4, 4), QRect(), 0.8},
+        {"nothing left out", moved, QRegion(), QRect(0, 0, 60, 40), 0.8},
+    };
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        if (controller->visuals().filterStrength() != frame.strength)
+            activateStrength(frame.strength);
+        kept->draw(frame.spots, frame.leftOut);
+        fresh->draw(kept->drawing());
+        if (!frame.told)
+            keptPalette.childChanged();
+        else if (!frame.told->isEmpty())
+            keptPalette.childPartChanged(*frame.told);
+        QImage shown = renderWidget(keptPalette);
+        QImage expected = renderWidget(freshPalette);
+        for (QImage *image : {&shown, &expected}) {
+            QPainter painter(image);
+            for (const QRect &rect : frame.leftOut)
+                painter.fillRect(rect, Qt::black);
+        }
+        EXPECT_EQ(differingPixels(shown, expected), 0);
+        EXPECT_EQ(kept->paintEvents, 0) << "the child's picture is read, not rendered";
     }
 }

@@ -1,8 +1,11 @@
 #include "scene_framework/scene_layer_view.h"
 
+#include "calibration/camera_calibration.h"
+#include "calibration/training_projection_palette_view.h"
 #include "scene_framework/repaint_parts.h"
 #include "scene_framework/scene_painter.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -378,6 +381,86 @@ TEST(SceneLayerView, aKeptLayerPaintsWhatItLeftOutUnderACoverOnceItShows)
     moveTo(QRect(40, 40, 30, 30));
     EXPECT_EQ(coverAsked, 0);
     EXPECT_EQ(layer.keptPicture(), paintedWhole());
+}
+
+// Through the palette a kept layer is recoloured from its own picture, never rendered for it: frame after frame, as
+// its square moves under a cover of opaque pixels laid above it and out again, the window shows the layer's whole
+// paint recoloured with the cover over it, whether the palette lays its pixels itself or draws through a painter.
+TEST(SceneLayerView, throughThePaletteAKeptLayerShowsItsWholePaintRecolouredUnderItsCover)
+{
+    CameraCalibration::instance().visuals().setPaletteEnabled(true);
+    const QRect coverRect(40, 30, 150, 90);
+    const QColor coverColour(250, 240, 20);
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(format == QImage::Format_RGBA8888 ? "through a painter" : "laid by the palette");
+        QWidget window;
+        window.resize(400, 300);
+        auto *layer = new SceneLayerView(SceneLayerView::Mode::kept);
+        auto painter = std::make_shared<CoverablePainter>();
+        layer->setPainter(painter);
+        auto *palette = new TrainingProjectionPalette(layer, &window);
+        palette->setKeepsChild(true);
+        palette->resize(window.size());
+        QObject::connect(layer, &SceneLayerView::keptPictureDropped, palette, &TrainingProjectionPalette::childChanged);
+        QObject::connect(layer, &SceneLayerView::keptPictureChanged, palette,
+                         &TrainingProjectionPalette::childPartChanged);
+        auto *cover = new QWidget(&window);
+        cover->setAttribute(Qt::WA_StyledBackground);
+        cover->setStyleSheet(QStringLiteral("background: %1;").arg(coverColour.name()));
+        std::optional<QRegion> covered;
+        layer->setCoveredArea([&] { return covered; });
+        PaintedRegions layerPaints(*layer);
+        ASSERT_TRUE(palette->recolouring());
+
+        const auto shown = [&] {
+            QImage image(window.size(), format);
+            image.fill(Qt::black);
+            window.render(&image);
+            return image;
+        };
+        const auto expected = [&] {
+            QImage whole(window.size(), QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter p(&whole);
+                painter->paint(p, QSizeF(window.size()));
+            }
+            QImage image(window.size(), format);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            p.drawImage(0, 0, palette->filter().apply(whole));
+            if (!cover->isHidden())
+                p.fillRect(cover->geometry(), coverColour);
+            return image;
+        };
+        const struct {
+            const char *name;
+            QRect square;
+            bool coverShows;
+        } frames[] = {
+            {"first", QRect(20, 20, 30, 30), false},
+            {"under the cover", QRect(60, 40, 30, 30), true},
+            {"moved under it", QRect(120, 70, 30, 30), true},
+            {"out from under it", QRect(250, 150, 30, 30), true},
+            {"the cover gone", QRect(260, 160, 30, 30), false},
+        };
+        bool leftOut = false;
+        for (const auto &frame : frames) {
+            SCOPED_TRACE(frame.name);
+            cover->setGeometry(coverRect);
+            cover->setVisible(frame.coverShows);
+            covered = frame.coverShows ? std::optional<QRegion>(coverRect) : std::nullopt;
+            painter->square = frame.square;
+            layer->invalidate();
+            const QImage image = shown();
+            EXPECT_EQ(image, expected());
+            leftOut |= !layer->pixelsLeftOut().isEmpty();
+            if (frame.square == QRect(120, 70, 30, 30) && format == QImage::Format_ARGB32_Premultiplied)
+                test::saveScreenshot(image, QStringLiteral("kept_layer_under_a_cover_through_the_palette"));
+        }
+        EXPECT_TRUE(leftOut) << "the cover left pixels out while it showed";
+        EXPECT_TRUE(layerPaints.painted.isEmpty());
+    }
+    CameraCalibration::instance().visuals().setPaletteEnabled(false);
 }
 
 // A square the model moves, counting how often the layer asks where it draws and where it moves.
