@@ -55,12 +55,12 @@ void ShadowedText::draw(QPainter &painter, QPointF baseline, const QString &text
     if (kept && !m_layers.empty()) {
         paintKeptLayers(painter, m_layers, pixel + m_origin);
         ++m_copiedPaints;
-        m_last = std::move(key);
         return;
     }
     drawShadowed(painter, m_laidOut, baseline, text, colour);
-    // Recorded when drawn alike twice in a row: a run time that changes on every frame is never recorded.
-    if (!kept && key.target != QImage::Format_Invalid && m_last == key)
+    m_alikePaints = m_last == key ? m_alikePaints + 1 : 1;
+    // Recorded once it stayed a while: a run time or a clock that changes every few frames is never recorded.
+    if (!kept && key.target != QImage::Format_Invalid && m_alikePaints >= paintsBeforeKept)
         record(key, pixel);
     m_last = std::move(key);
 }
@@ -71,12 +71,9 @@ void ShadowedText::record(const Key &key, QPoint pixel)
     // A line that cannot be kept is drawn as it is until it changes, without being recorded again.
     m_kept = key;
     m_layers.clear();
-    // Room for the glyphs' overhang and the shadows around the line's box.
-    const QFontMetricsF metrics(key.font);
-    const int margin = 4 + static_cast<int>(std::ceil(metrics.height()));
-    const int ascent = static_cast<int>(std::ceil(metrics.ascent()));
-    const QRect frame(-margin, -ascent - margin, static_cast<int>(std::ceil(metrics.horizontalAdvance(key.text))) + 2 * margin,
-                      ascent + static_cast<int>(std::ceil(metrics.descent())) + 2 * margin);
+    // The line's ink with the shadows' reach, their antialiased edges and the baseline's fraction of a pixel around
+    // it, and a pixel more that no layer may touch: a frame cutting off ink would keep the cut line.
+    const QRect frame = QFontMetricsF(key.font).boundingRect(key.text).toAlignedRect().adjusted(-6, -6, 6, 6);
     // Drawn where it lands on the frame's pixels: the same fractions of a pixel as on the display.
     const QPointF baseline = QPointF(pixel) + key.withinPixel;
     const QPoint origin = pixel + frame.topLeft();
@@ -91,7 +88,10 @@ void ShadowedText::record(const Key &key, QPoint pixel)
                        [&](QPointF at) { m_laidOut.drawGlyphByGlyph(painter, at, key.text); });
         });
     // Layers drawn in place draw where they were recorded, not at the line's place: such a line is drawn as it is.
-    if (!layers || std::any_of(layers->begin(), layers->end(), [](const KeptLayer &layer) { return bool(layer.live); }))
+    const QRect inside = QRect(QPoint(), frame.size()).adjusted(1, 1, -1, -1);
+    if (!layers || std::any_of(layers->begin(), layers->end(), [&](const KeptLayer &layer) {
+            return layer.live || !inside.contains(QRect(layer.at, layer.pixels.size()));
+        }))
         return;
     m_layers = std::move(*layers);
     m_origin = frame.topLeft();

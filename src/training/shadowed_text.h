@@ -24,11 +24,14 @@ void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, con
                   const QColor &colour);
 
 // One line of the display drawn on every paint of it, while the scene beneath moves and the line rarely changes:
-// once it was drawn alike on two paints in a row, it is kept as layered pictures (platform/kept_layers.h) and copied
-// until its text, font, colour or place within a pixel changes. A painter that is not a picture's at one pixel a
+// once it was drawn alike on `paintsBeforeKept` paints in a row, it is kept as layered pictures
+// (platform/kept_layers.h) and copied until its text, font, colour or place within a pixel changes. A painter that is not a picture's at one pixel a
 // unit and a whole-pixel offset gets the line drawn as it is.
 class ShadowedText {
 public:
+    // About a tenth of a second of frames: recording costs many paints, a line changing sooner is drawn as it is.
+    static constexpr int paintsBeforeKept = 8;
+
     void draw(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour);
 
     // How often the line was recorded, and how many paints copied it.
@@ -49,6 +52,7 @@ private:
 
     LaidOutText m_laidOut;
     std::optional<Key> m_last; // the last paint's
+    int m_alikePaints = 0;     // how many paints in a row drew `m_last`
     std::optional<Key> m_kept; // what `m_layers` show; empty layers: drawn as it is
     KeptLayers m_layers;
     QPoint m_origin; // where the layers' pictures start, from the baseline's whole pixel

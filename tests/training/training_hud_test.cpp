@@ -272,7 +272,7 @@ protected:
 
 // Frame after frame over a moving scene the display copies its lines from kept pictures, with the pixels a display
 // drawing them afresh shows, in the pixel formats a window or a test paints into: through new figures, a new label
-// and the compact layout, whose lines are kept anew. (A kept line is copied from its third paint on.)
+// and the compact layout, whose lines are kept anew.
 TEST_F(TrainingHudTest, keptLinesShowWhatTheDisplayDrawsAfreshOverAMovingScene)
 {
     for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
@@ -283,36 +283,36 @@ TEST_F(TrainingHudTest, keptLinesShowWhatTheDisplayDrawsAfreshOverAMovingScene)
         values.shots.clear(); // the lines alone
         auto *kept = new TrainingHud(values, &scene);
         kept->move(13, 7); // the scene's pixels fall at other places of the noise's rows than the display's
+        // Each change is followed by frames enough to keep the lines it changed and copy them.
         const std::function<void(TrainingHudValues &)> changes[] = {
             [](TrainingHudValues &) {},
-            [](TrainingHudValues &) {},
             [](TrainingHudValues &v) { v.shotCount = 4; v.accuracy = 75; v.result = QStringLiteral("5/6"); },
-            [](TrainingHudValues &) {},
             [](TrainingHudValues &v) { v.resultLabel = QStringLiteral("Trafienia w strefy A i C"); },
-            [](TrainingHudValues &) {},
             [](TrainingHudValues &v) { v.compact = true; },
-            [](TrainingHudValues &) {},
-            [](TrainingHudValues &) {},
         };
         int frame = 0;
+        int copied = 0;
         for (const auto &change : changes) {
             change(values);
-            values.elapsed += 1.0 / 60;
-            kept->setValues(values);
-            scene.seed = std::uint32_t(++frame * 7919);
-            QImage withKept(scene.size(), format);
-            scene.render(&withKept);
+            for (int still = 0; still < ShadowedText::paintsBeforeKept + 2; ++still) {
+                values.elapsed += 1.0 / 60;
+                kept->setValues(values);
+                scene.seed = std::uint32_t(++frame * 7919);
+                QImage withKept(scene.size(), format);
+                scene.render(&withKept);
 
-            kept->hide();
-            auto *fresh = new TrainingHud(values, &scene);
-            fresh->move(kept->pos());
-            QImage withFresh(scene.size(), format);
-            scene.render(&withFresh);
-            delete fresh;
-            kept->show();
-            ASSERT_EQ(withKept, withFresh) << "frame " << frame;
+                kept->hide();
+                auto *fresh = new TrainingHud(values, &scene);
+                fresh->move(kept->pos());
+                QImage withFresh(scene.size(), format);
+                scene.render(&withFresh);
+                delete fresh;
+                kept->show();
+                ASSERT_EQ(withKept, withFresh) << "frame " << frame;
+            }
+            EXPECT_GT(kept->keptLinePaints(), copied) << "frame " << frame;
+            copied = kept->keptLinePaints();
         }
-        EXPECT_GT(kept->keptLinePaints(), 0);
     }
 }
 
