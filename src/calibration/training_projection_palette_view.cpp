@@ -89,28 +89,43 @@ void clearParts(QImage &picture, std::span<const QRect> parts)
 // not one for each step. A band is copied where all its pixels are opaque (those filtered in it, and those outside
 // `filtered` where `restOpaque` says so), laid over what is there otherwise: the same bytes as the painter's
 // drawImage gives. Says whether every pixel filtered is opaque.
+// The pieces of `laid` (rectangles of `picture`'s pixels that share none) that fall within the clip of `pixels`, the
+// picture's (0, 0) at `shift` in device pixels: the laid rectangles and the clip's share no pixel, so their crossings
+// are laid once each.
+struct LaidPieces {
+    QVarLengthArray<QRect, 32> pieces;
+    qsizetype pixels = 0;
+    int top;
+    int end = 0; // the rows top..end − 1 hold every piece
+
+    LaidPieces(const QImage &picture, std::span<const QRect> laid, const PainterPixels &onto, QPoint shift)
+        : top(picture.height())
+    {
+        for (const QRect &part : laid) {
+            const QRect placed = (part & picture.rect()).translated(shift);
+            for (const QRect &clip : onto.writable) {
+                const QRect piece = (placed & clip).translated(-shift);
+                if (!piece.isEmpty()) {
+                    pieces.append(piece);
+                    pixels += qsizetype(piece.width()) * piece.height();
+                    top = std::min(top, piece.top());
+                    end = std::max(end, piece.bottom() + 1);
+                }
+            }
+        }
+    }
+};
+
 bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage &picture,
                   std::span<const QRect> filtered, const PainterPixels &pixels, std::span<const QRect> laid,
                   QPoint offset, bool restOpaque, bool clearsFiltered)
 {
     const QPoint shift = pixels.origin + offset; // a device pixel less the picture's pixel drawn there
-    // The laid rectangles and the clip's share no pixel: their crossings are laid once each.
-    QVarLengthArray<QRect, 32> pieces;
-    qsizetype laidCount = 0;
-    int top = picture.height();
-    int end = 0;
-    for (const QRect &part : laid) {
-        const QRect placed = (part & picture.rect()).translated(shift);
-        for (const QRect &clip : pixels.writable) {
-            const QRect piece = (placed & clip).translated(-shift);
-            if (!piece.isEmpty()) {
-                pieces.append(piece);
-                laidCount += qsizetype(piece.width()) * piece.height();
-                top = std::min(top, piece.top());
-                end = std::max(end, piece.bottom() + 1);
-            }
-        }
-    }
+    const LaidPieces laidPieces(picture, laid, pixels, shift);
+    const auto &pieces = laidPieces.pieces;
+    const qsizetype laidCount = laidPieces.pixels;
+    int top = laidPieces.top;
+    int end = laidPieces.end;
     // A picture opaque but for what is filtered is mostly copied.
     qsizetype cost = laidCount / (restOpaque ? copiesPerFilteredPixel : blendsPerFilteredPixel);
     for (const QRect &part : filtered) {
@@ -205,6 +220,105 @@ bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage 
         }
     });
     return shared.opaque.load(std::memory_order_relaxed);
+}
+
+// One pool round over the area of a child drawn anew into `drawn`, where `last` holds its drawing of the frame
+// before and `filtered` that drawing filtered (the three pictures the same size and premultiplied): in each of
+// `parts` (rectangles of their pixels that share none), the rows the child drew otherwise than in `last` are
+// filtered from `drawn` into `filtered` (all of them in a part whose `partsKept` says `filtered` does not hold it),
+// `last` is cleared there for its next use as the picture drawn into, and `filtered` is laid over `pixels` in those
+// parts, its (0, 0) at `offset` from the painter's origin in device pixels. Shared among threads as bands of rows,
+// each compared, filtered, cleared and laid by the thread that took it: the painting thread waits for one round.
+void filterChangedAndLay(const ColorMatrixFilter &filter, const QImage &drawn, QImage &last, QImage &filtered,
+                         std::span<const QRect> parts, std::span<const unsigned char> partsKept,
+                         const PainterPixels &pixels, QPoint offset)
+{
+    const QPoint shift = pixels.origin + offset;
+    const LaidPieces laid(filtered, parts, pixels, shift);
+    int top = laid.top;
+    int end = laid.end;
+    qsizetype area = 0;
+    for (const QRect &part : parts) {
+        area += qsizetype(part.width()) * part.height();
+        top = std::min(top, part.top());
+        end = std::max(end, part.bottom() + 1);
+    }
+    if (top >= end)
+        return;
+    // Mostly drawn anew (figures that move), so counted as filtered whole; the clear behind the compare is a copy's.
+    const qsizetype cost = area + area / copiesPerFilteredPixel + laid.pixels / blendsPerFilteredPixel;
+    struct Shared {
+        ColorMatrixFilter::RowPass pass;
+        std::span<const QRect> parts;
+        std::span<const unsigned char> partsKept;
+        const QRect *pieces;
+        int pieceCount;
+        const PainterPixels &pixels;
+        const uchar *drawn;
+        uchar *last;
+        uchar *filtered;
+        qsizetype bytesPerLine;
+        QPoint shift;
+    } shared{ColorMatrixFilter::RowPass(filter, filtered.format()),
+             parts,
+             partsKept,
+             laid.pieces.constData(),
+             int(laid.pieces.size()),
+             pixels,
+             drawn.constBits(),
+             last.bits(),
+             filtered.bits(),
+             filtered.bytesPerLine(),
+             shift};
+    Q_ASSERT(drawn.bytesPerLine() == shared.bytesPerLine && last.bytesPerLine() == shared.bytesPerLine);
+    const QRect rows(0, top, 1, end - top);
+    runRowJobs(std::span(&rows, 1), poolThreadsFor(cost), [shared = &shared](int, int bandTop, int bandEnd) {
+        const qsizetype bytesPerLine = shared->bytesPerLine;
+        for (std::size_t index = 0; index < shared->parts.size(); ++index) {
+            const QRect &part = shared->parts[index];
+            const int first = std::max(part.top(), bandTop);
+            const int end = std::min(part.bottom() + 1, bandEnd);
+            if (first >= end)
+                continue;
+            const qsizetype from = qsizetype(part.x()) * 4;
+            const std::size_t bytes = std::size_t(part.width()) * 4;
+            const auto filterRows = [&](int y, int count) {
+                const qsizetype at = bytesPerLine * y + from;
+                shared->pass.apply(shared->drawn + at, bytesPerLine, shared->filtered + at, bytesPerLine,
+                                   part.width(), count);
+            };
+            if (!shared->partsKept[index]) {
+                filterRows(first, end - first);
+            } else {
+                // Runs of rows drawn otherwise than last time, each filtered as one.
+                int changedFrom = -1;
+                for (int y = first; y < end; ++y) {
+                    const qsizetype at = bytesPerLine * y + from;
+                    const bool same = std::memcmp(shared->drawn + at, shared->last + at, bytes) == 0;
+                    if (!same && changedFrom < 0) {
+                        changedFrom = y;
+                    } else if (same && changedFrom >= 0) {
+                        filterRows(changedFrom, y - changedFrom);
+                        changedFrom = -1;
+                    }
+                }
+                if (changedFrom >= 0)
+                    filterRows(changedFrom, end - changedFrom);
+            }
+            for (int y = first; y < end; ++y)
+                std::memset(shared->last + bytesPerLine * y + from, 0, bytes);
+        }
+        for (int index = 0; index < shared->pieceCount; ++index) {
+            const QRect &piece = shared->pieces[index];
+            const int first = std::max(piece.top(), bandTop);
+            const int end = std::min(piece.bottom() + 1, bandEnd);
+            for (int y = first; y < end; ++y) {
+                const auto *in = reinterpret_cast<const quint32 *>(shared->filtered + bytesPerLine * y) + piece.x();
+                layRowOver(in, shared->pixels.row(y + shared->shift.y()) + piece.x() + shared->shift.x(),
+                           piece.width());
+            }
+        }
+    });
 }
 
 // The painter's pixels where the palette may lay a picture of its own into them (see painterPixels), for a picture
@@ -365,6 +479,7 @@ private:
                 picture->setDevicePixelRatio(ratio);
             }
             m_bandParts = QRegion();
+            m_drawnCleared = QRegion();
         }
         // The area in the pictures' pixels, as rectangles that never share a pixel, so none is filtered twice: at
         // one pixel a unit, the area's own rectangles.
@@ -374,7 +489,9 @@ private:
                 parts |= pixelsUnder(m_band, rect);
         }
         const std::span<const QRect> partRects(parts.begin(), parts.end());
-        clearParts(m_drawn, partRects);
+        // The last round cleared the picture where the child drew then; what lies beyond is cleared now.
+        const QRegion uncleared = parts.subtracted(m_drawnCleared);
+        clearParts(m_drawn, std::span<const QRect>(uncleared.begin(), uncleared.end()));
         // Drawn within the area's bounding rectangle: a clip of many rectangles sends every stroke down the
         // raster engine's slow span-clipping path, and pixels drawn outside the area are never shown.
         const QRect bounds = area.boundingRect();
@@ -382,10 +499,10 @@ private:
         // Rows the child drew as it drew them last time keep their filtered pixels: a layer of targets standing
         // still is repainted on every frame the clock moves, mostly the same. The rows drawn anew in every part are
         // filtered as one job: a frame's area is often many small rectangles, each too small to share alone.
-        m_changedRows.clear();
         const bool sameParts = parts == m_bandParts;
+        m_partsKept.clear();
         for (const QRect &part : parts)
-            addChangedRows(part, sameParts || QRegion(part).subtracted(m_bandParts).isEmpty());
+            m_partsKept.push_back(sameParts || QRegion(part).subtracted(m_bandParts).isEmpty());
 
         const QPointF at(world.dx(), world.dy());
         painter->save();
@@ -393,13 +510,20 @@ private:
         const std::optional<PainterPixels> onto =
             at == QPointF(at.toPoint()) ? pixelsToLayOn(*painter, m_band) : std::nullopt;
         if (onto) {
-            filterAndLay(m_filter, m_drawn, m_band, m_changedRows, *onto, partRects, at.toPoint(), false, false);
+            // The last drawing is cleared in the same round, once compared: it is the one drawn into next.
+            filterChangedAndLay(m_filter, m_drawn, m_source, m_band, partRects,
+                                std::span<const unsigned char>(m_partsKept), *onto, at.toPoint());
+            m_drawnCleared = parts;
         } else {
+            m_changedRows.clear();
+            for (std::size_t index = 0; index < partRects.size(); ++index)
+                addChangedRows(partRects[index], m_partsKept[index]);
             m_filter.applyIntoParts(m_drawn, m_band, m_changedRows);
             for (const QRect &part : parts) {
                 const QRectF target(QPointF(part.topLeft()) / ratio + at, QSizeF(part.size()) / ratio);
                 painter->drawImage(target, m_band, QRectF(part));
             }
+            m_drawnCleared = QRegion();
         }
         painter->restore();
         std::swap(m_drawn, m_source);
@@ -602,6 +726,8 @@ private:
     QImage m_source;
     QImage m_band;
     QRegion m_bandParts; // where m_source and m_band hold the child's last drawing, unfiltered and filtered
+    QRegion m_drawnCleared; // where m_drawn is transparent, ready to be drawn into
+    std::vector<unsigned char> m_partsKept; // of the area drawn now, whether m_band holds each part; kept for its room
     std::vector<QRect> m_changedRows; // of the area drawn now, kept for its room
 };
 
