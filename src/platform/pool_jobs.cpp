@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace velkor {
@@ -28,26 +26,14 @@ int poolThreadsFor(qsizetype pixels)
 
 namespace {
 
-// How long a caller left waiting for a helper's last jobs keeps its core, giving it up to any thread that needs it
-// but not going to sleep: a sleeping thread woken by the helper that ends the jobs starts again tens of
-// microseconds later (longer on a virtual machine, whose idle core halts), and a frame waits for it several times.
-// A job a helper has taken is mostly a share of a frame's fill, done within this; a longer one is waited for asleep.
-constexpr auto yieldingWait = std::chrono::microseconds(300);
-
-// Waits until `ready()` holds: yielding for a short while, then asleep on `changed` (which whoever makes it hold
-// notifies after taking `mutex`).
+// Waits until `ready()` holds, asleep on `changed` (which whoever makes it hold notifies after taking `mutex`).
+// Yielding the core for a while first measured no steadier frames at 60 a second, only a tenth of a core more on
+// the storm route's painting thread.
 template <typename Ready>
 void waitFor(std::mutex &mutex, std::condition_variable &changed, Ready ready)
 {
-    const auto until = std::chrono::steady_clock::now() + yieldingWait;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, ready);
-            return;
-        }
-        std::this_thread::yield();
-    }
+    std::unique_lock lock(mutex);
+    changed.wait(lock, ready);
 }
 
 } // namespace

@@ -91,9 +91,9 @@ TEST(PoolJobs, jobsRunOffTheCallerRunOnPoolThreadsAloneOrAllOnAPoolThreadThatAsk
     runPoolJobsOffCaller(0, 4, [](int) { ADD_FAILURE() << "no job to run"; });
 }
 
-// A caller that runs out of jobs first waits for the helpers' last ones awake for a short while, then asleep: jobs
-// ending at once, within that while or long after it are all seen ended, with what they wrote, when the call returns.
-TEST(PoolJobs, theCallerSeesEveryJobEndedWhetherItWaitedAwakeOrAsleep)
+// A caller that runs out of jobs waits for the helpers' last ones: jobs ending at once, soon or long after it are all
+// seen ended, with what they wrote, when the call returns.
+TEST(PoolJobs, theCallerSeesEveryJobEndedWhetherHelpersEndAtOnceSoonOrLate)
 {
     for (const int micros : {0, 40, 3000}) {
         SCOPED_TRACE(micros);
