@@ -80,15 +80,6 @@ void clearParts(QImage &picture, std::span<const QRect> parts)
     });
 }
 
-// One pool round over a grabbed picture: filters `filtered` (rectangles of its pixels that share none) from
-// `source` into `picture` (the two the same size and premultiplied; they may be one picture), lays `laid`
-// (rectangles of the picture's pixels that share none), its (0, 0) at `offset` from the painter's origin in device
-// pixels, into `pixels`, and where `clearsFiltered` (for laid pixels all filtered) clears the filtered pixels once
-// laid, those laid as they are laid. Shared among threads as bands of the picture's rows, each band filtered, laid
-// and cleared by the thread that took it while the rows are in its cache: the painting thread waits for one round,
-// not one for each step. A band is copied where all its pixels are opaque (those filtered in it, and those outside
-// `filtered` where `restOpaque` says so), laid over what is there otherwise: the same bytes as the painter's
-// drawImage gives. Says whether every pixel filtered is opaque.
 // The pieces of `laid` (rectangles of `picture`'s pixels that share none) that fall within the clip of `pixels`, the
 // picture's (0, 0) at `shift` in device pixels: the laid rectangles and the clip's share no pixel, so their crossings
 // are laid once each.
@@ -116,6 +107,15 @@ struct LaidPieces {
     }
 };
 
+// One pool round over a grabbed picture: filters `filtered` (rectangles of its pixels that share none) from
+// `source` into `picture` (the two the same size and premultiplied; they may be one picture), lays `laid`
+// (rectangles of the picture's pixels that share none), its (0, 0) at `offset` from the painter's origin in device
+// pixels, into `pixels`, and where `clearsFiltered` (for laid pixels all filtered) clears the filtered pixels once
+// laid, those laid as they are laid. Shared among threads as bands of the picture's rows, each band filtered, laid
+// and cleared by the thread that took it while the rows are in its cache: the painting thread waits for one round,
+// not one for each step. A band is copied where all its pixels are opaque (those filtered in it, and those outside
+// `filtered` where `restOpaque` says so), laid over what is there otherwise: the same bytes as the painter's
+// drawImage gives. Says whether every pixel filtered is opaque.
 bool filterAndLay(const ColorMatrixFilter &filter, const QImage &source, QImage &picture,
                   std::span<const QRect> filtered, const PainterPixels &pixels, std::span<const QRect> laid,
                   QPoint offset, bool restOpaque, bool clearsFiltered)
