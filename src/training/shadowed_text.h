@@ -25,8 +25,8 @@ void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, con
 
 // One line of the display drawn on every paint of it, while the scene beneath moves and the line rarely changes:
 // once it was drawn alike on `paintsBeforeKept` paints in a row, it is kept as layered pictures
-// (platform/kept_layers.h) and copied until its text, font, colour or place within a pixel changes. A painter that is not a picture's at one pixel a
-// unit and a whole-pixel offset gets the line drawn as it is.
+// (platform/kept_layers.h) and copied until its text, font, colour or place within a pixel changes. A painter that
+// is not a picture's at one pixel a unit and a whole-pixel offset gets the line drawn as it is.
 class ShadowedText {
 public:
     // About a tenth of a second of frames: recording costs many paints, a line changing sooner is drawn as it is.
