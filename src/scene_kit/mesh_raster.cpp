@@ -73,8 +73,9 @@ struct Edge {
     double crossing(double row) const { return x + (row - y) * slope; }
 
     // The pixel rows [first, end) of [lowest, highest) whose centres it crosses (as crosses() finds them), so that
-    // a row looks only at the edges that cross it.
-    void rowsCrossed(int lowest, int highest, int &first, int &end) const
+    // a row looks only at the edges that cross it (`Rounds` as floorOf takes it).
+    template <bool Rounds>
+    [[gnu::always_inline]] void rowsCrossed(int lowest, int highest, int &first, int &end) const
     {
         if (flat) {
             first = end = highest;
@@ -82,7 +83,7 @@ struct Edge {
         }
         // The first row whose centre lies at or below `at`: ceil(at − ½) found in floating point may be a row off.
         const auto firstAtOrBelow = [lowest, highest](double at) {
-            double row = std::clamp(ceilOf(at - 0.5), double(lowest), double(highest));
+            double row = std::clamp(ceilOf<Rounds>(at - 0.5), double(lowest), double(highest));
             while (row > lowest && row - 0.5 >= at)
                 --row;
             while (row < highest && !(row + 0.5 >= at))
@@ -133,6 +134,7 @@ struct Target {
 // those that read any texel with alpha, by the picture's row spans; false when none does. Only done while the
 // row stays within one repeat of the picture; one column more is kept at each end for the fixed-point walk. `v` is
 // the row's place in the texture, wrapped into it in fixed point as the walk holds it.
+template <bool Rounds>
 [[gnu::always_inline]] inline bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double perColumn,
                                                    qint64 v, double yc, int &first, int &end)
 {
@@ -150,8 +152,8 @@ struct Target {
     // The repeat the row runs over; within the first, a margin short of its far end, without a division.
     const double lowest = std::min(start, last), highest = std::max(start, last);
     const bool firstRepeat = lowest >= 0 && highest <= texture.width - 1;
-    const double repeat = firstRepeat ? 0.0 : floorOf(lowest / texture.width);
-    if (!firstRepeat && (!std::isfinite(repeat) || floorOf(highest / texture.width) != repeat))
+    const double repeat = firstRepeat ? 0.0 : floorOf<Rounds>(lowest / texture.width);
+    if (!firstRepeat && (!std::isfinite(repeat) || floorOf<Rounds>(highest / texture.width) != repeat))
         return true;
     const qint32 from = aEmpty ? b.first : (bEmpty ? a.first : std::min(a.first, b.first));
     const qint32 to = aEmpty ? b.end : (bEmpty ? a.end : std::max(a.end, b.end));
@@ -160,11 +162,11 @@ struct Target {
     const double high = repeat * texture.width + to;
     double kFirst = 0, kEnd = end - first;
     if (u.dx > 0) {
-        kFirst = ceilOf((low - start) * perColumn) - 1;
-        kEnd = ceilOf((high - start) * perColumn) + 1;
+        kFirst = ceilOf<Rounds>((low - start) * perColumn) - 1;
+        kEnd = ceilOf<Rounds>((high - start) * perColumn) + 1;
     } else if (u.dx < 0) {
-        kFirst = floorOf((high - start) * perColumn);
-        kEnd = floorOf((low - start) * perColumn) + 2;
+        kFirst = floorOf<Rounds>((high - start) * perColumn);
+        kEnd = floorOf<Rounds>((low - start) * perColumn) + 2;
     } else if (start < low || start >= high) {
         return false;
     }
@@ -205,11 +207,12 @@ template <typename Lay>
 // One triangle, modulated by its corner colours, laid source-over into the target's rows. Pixels whose centre
 // lies inside are filled: left edges and top rows in, right edges and bottom rows out. A fourth corner makes it a
 // parallelogram (the two triangles of a picture drawn whole, which share one affine map and one colour): filled in
-// one go, one span to a row.
-template <bool PowerOfTwo>
-void rasterise(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
-               const QPointF (&t)[3], const QRgb (&c)[3], std::span<const QRect> hidden, const MeshFog &fog = {},
-               const MeshCrossFade &crossFade = {})
+// one go, one span to a row. Inlined into rasterise and rasteriseWide (`Rounds` as floorOf takes it).
+template <bool PowerOfTwo, bool Rounds>
+[[gnu::always_inline]] inline void rasteriseRows(const Target &target, const RepeatingTexture &texture,
+                                                 std::span<const QPointF> corners, const QPointF (&t)[3],
+                                                 const QRgb (&c)[3], std::span<const QRect> hidden,
+                                                 const MeshFog &fog, const MeshCrossFade &crossFade)
 {
     const QPointF p[3] = {corners[0], corners[1], corners[2]};
     double top = std::min({p[0].y(), p[1].y(), p[2].y()});
@@ -281,7 +284,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
     int cuts[2 + 2 * 4] = {firstRow, endRow};
     std::size_t cutCount = 2;
     for (std::size_t i = 0; i < edgeCount; ++i) {
-        edges[i].rowsCrossed(firstRow, endRow, edgeFirst[i], edgeEnd[i]);
+        edges[i].template rowsCrossed<Rounds>(firstRow, endRow, edgeFirst[i], edgeEnd[i]);
         cuts[cutCount++] = edgeFirst[i];
         cuts[cutCount++] = edgeEnd[i];
     }
@@ -307,16 +310,16 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                 right = std::max(right, x);
             }
             // The span within the view, where its walks start, and the part of it in this target.
-            const int viewFirst = int(std::clamp(ceilOf(left - 0.5), viewLeft, viewRight));
-            const int viewEnd = int(std::clamp(ceilOf(right - 0.5), viewLeft, viewRight));
+            const int viewFirst = int(std::clamp(ceilOf<Rounds>(left - 0.5), viewLeft, viewRight));
+            const int viewEnd = int(std::clamp(ceilOf<Rounds>(right - 0.5), viewLeft, viewRight));
             if (viewFirst >= viewEnd)
                 continue;
             const double xc = viewFirst + 0.5;
             int firstColumn = std::max(target.origin.x(), viewFirst);
             int endColumn = std::min(targetRight, viewEnd);
             // Along a level texture row the walk's v is where the span starts, wherever it is drawn from.
-            const qint64 startV = RepeatingTexture::wrapped(v.at(xc, yc), texture.height);
-            if (narrowed && !narrowToRowSpan(texture, u, perColumn, startV, yc, firstColumn, endColumn))
+            const qint64 startV = RepeatingTexture::wrapped<Rounds>(v.at(xc, yc), texture.height);
+            if (narrowed && !narrowToRowSpan<Rounds>(texture, u, perColumn, startV, yc, firstColumn, endColumn))
                 continue;
             if (firstColumn >= endColumn)
                 continue;
@@ -344,7 +347,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
             if (level(shade.at[alphaLane]) == 0 && (lastAlpha >> 16) <= 0)
                 continue;
             // Where the span's texture walk starts across the texture, shared by its runs.
-            const qint64 startU = RepeatingTexture::wrapped(u.at(xc, yc), texture.width);
+            const qint64 startU = RepeatingTexture::wrapped<Rounds>(u.at(xc, yc), texture.width);
             // The run [from, to) of the span, its walks moved on from where the span starts as a walk along it
             // would be, so that a span laid in runs lays each pixel as one laid whole. Inlined, as layAround and
             // narrowToRowSpan are: a row then builds no closure of its values and makes no call of its own.
@@ -360,7 +363,7 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                     return moved < 0 ? moved + wrap : (moved >= wrap ? moved - wrap : moved);
                 };
                 const auto startAt = [&movedOn](const Plane &plane, double x, double y, qint64 step, int size) {
-                    return movedOn(RepeatingTexture::wrapped(plane.at(x, y), size), step, size);
+                    return movedOn(RepeatingTexture::wrapped<Rounds>(plane.at(x, y), size), step, size);
                 };
                 ColourWalk runShade = shade;
                 if (!constant && from > firstColumn)
@@ -403,6 +406,47 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
                 layAround(hidden, y, firstColumn, endColumn, lay);
         }
     }
+}
+
+template <bool PowerOfTwo>
+void rasterise(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
+               const QPointF (&t)[3], const QRgb (&c)[3], std::span<const QRect> hidden, const MeshFog &fog,
+               const MeshCrossFade &crossFade)
+{
+    rasteriseRows<PowerOfTwo, false>(target, texture, corners, t, c, hidden, fog, crossFade);
+}
+
+#if defined(VELKOR_MESH_AVX2)
+// rasterise built for AVX2, taken with the wide span loops: a row's rounding, a good part of its setting up, is
+// one instruction each there. The same sums in the same order: the same bytes.
+template <bool PowerOfTwo>
+__attribute__((target("avx2"))) void rasteriseWide(const Target &target, const RepeatingTexture &texture,
+                                                   std::span<const QPointF> corners, const QPointF (&t)[3],
+                                                   const QRgb (&c)[3], std::span<const QRect> hidden,
+                                                   const MeshFog &fog, const MeshCrossFade &crossFade)
+{
+    rasteriseRows<PowerOfTwo, true>(target, texture, corners, t, c, hidden, fog, crossFade);
+}
+#endif
+
+// One triangle or parallelogram (see rasteriseRows) through the rasteriser for the texture and the target's loops.
+void rasteriseOnto(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
+                   const QPointF (&t)[3], const QRgb (&c)[3], std::span<const QRect> hidden, const MeshFog &fog = {},
+                   const MeshCrossFade &crossFade = {})
+{
+#if defined(VELKOR_MESH_AVX2)
+    if (target.wide) {
+        if (texture.powerOfTwo)
+            rasteriseWide<true>(target, texture, corners, t, c, hidden, fog, crossFade);
+        else
+            rasteriseWide<false>(target, texture, corners, t, c, hidden, fog, crossFade);
+        return;
+    }
+#endif
+    if (texture.powerOfTwo)
+        rasterise<true>(target, texture, corners, t, c, hidden, fog, crossFade);
+    else
+        rasterise<false>(target, texture, corners, t, c, hidden, fog, crossFade);
 }
 
 
@@ -653,10 +697,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                                                piece.vertices[2].texture};
                     const QRgb colours[3] = {piece.vertices[0].colour, piece.vertices[0].colour,
                                              piece.vertices[0].colour};
-                    if (texture.powerOfTwo)
-                        rasterise<true>(mine, texture, *corners, points, colours, piece.hidden, piece.fog, piece.crossFade);
-                    else
-                        rasterise<false>(mine, texture, *corners, points, colours, piece.hidden, piece.fog, piece.crossFade);
+                    rasteriseOnto(mine, texture, *corners, points, colours, piece.hidden, piece.fog, piece.crossFade);
                     first += piece.vertices.size();
                     continue;
                 }
@@ -672,10 +713,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                                                   device[first + std::size_t(triangle[2])]};
                     const QPointF points[3] = {a.texture, b.texture, c.texture};
                     const QRgb colours[3] = {a.colour, b.colour, c.colour};
-                    if (texture.powerOfTwo)
-                        rasterise<true>(mine, texture, positions, points, colours, piece.hidden);
-                    else
-                        rasterise<false>(mine, texture, positions, points, colours, piece.hidden);
+                    rasteriseOnto(mine, texture, positions, points, colours, piece.hidden);
                 }
                 first += piece.vertices.size();
             }

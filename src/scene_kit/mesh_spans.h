@@ -30,18 +30,25 @@ namespace velkor::mesh_spans {
 #define VELKOR_MESH_INLINE
 #endif
 
-// floor and ceil without a library call (the baseline instruction set has no rounding instruction), for the
-// values the rasteriser meets; very large ones, infinities and NaN take the library's way.
-inline double floorOf(double value)
+// floor and ceil without a library call. The baseline instruction set has no rounding instruction: there they
+// truncate, for the values the rasteriser meets (very large ones, infinities and NaN take the library's way). Code
+// built for AVX2 (`Rounds`, inlined into it) has one, which gives the same values in one instruction.
+template <bool Rounds = false>
+[[gnu::always_inline]] inline double floorOf(double value)
 {
+    if constexpr (Rounds)
+        return __builtin_floor(value);
     if (!(std::abs(value) < 4.5e15))
         return std::floor(value);
     const auto whole = double(qint64(value));
     return whole > value ? whole - 1 : whole;
 }
 
-inline double ceilOf(double value)
+template <bool Rounds = false>
+[[gnu::always_inline]] inline double ceilOf(double value)
 {
+    if constexpr (Rounds)
+        return __builtin_ceil(value);
     return -floorOf(-value);
 }
 
@@ -106,15 +113,16 @@ struct RepeatingTexture : MeshPicture {
     qint64 wrapY() const { return qint64(height) << 16; }
     const quint32 *row(int y) const { return reinterpret_cast<const quint32 *>(bits + y * stride); }
 
-    // `value` (texels) moved into [0, size) and turned into fixed point.
-    static qint64 wrapped(double value, int size)
+    // `value` (texels) moved into [0, size) and turned into fixed point (`Rounds` as floorOf takes it).
+    template <bool Rounds = false>
+    [[gnu::always_inline]] static qint64 wrapped(double value, int size)
     {
         // Mostly the value lies inside the picture already, a margin short of its far end: then value / size
         // floors to 0 and no division is needed.
         if (value >= 0 && value <= size - 1)
-            return static_cast<qint64>(floorOf(value * 65536.0));
-        double inside = value - floorOf(value / size) * size;
-        auto fixed = static_cast<qint64>(floorOf(inside * 65536.0));
+            return static_cast<qint64>(floorOf<Rounds>(value * 65536.0));
+        double inside = value - floorOf<Rounds>(value / size) * size;
+        auto fixed = static_cast<qint64>(floorOf<Rounds>(inside * 65536.0));
         const qint64 wrap = qint64(size) << 16;
         if (fixed >= wrap)
             fixed -= wrap;

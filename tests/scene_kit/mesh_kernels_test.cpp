@@ -402,3 +402,59 @@ TEST(MeshKernels, texturePointsMovedByWholeRepeatsLayTheSameBytes)
                     EXPECT_EQ(drawn(by.x(), by.y()), first) << where << ", moved by " << by.x() << "," << by.y();
             }
 }
+
+// The wide kernel's rasteriser rounds by the processor's instruction where the narrow one truncates: on edges and
+// texture points that fall exactly on whole pixels, pixel centres and whole texels (where the two could part by a
+// row, a column or a texel), on slivers thinner than a pixel and on triangles cut by the canvas's left and top
+// sides, both fill the same pixels from the same texels.
+TEST(MeshKernels, bothKernelsRoundEdgesAndTexturePointsAlike)
+{
+    if (!meshKernelRuns(MeshKernel::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    const QSize canvas(64, 48);
+    const QImage ground = groundPicture(canvas);
+    const MeshTexture speckled(speckledPicture(QSize(20, 12)));
+    const MeshTexture square(speckledPicture(QSize(16, 8)));
+    const auto triangle = [](QPointF a, QPointF b, QPointF c, QPointF ta, QPointF tb, QPointF tc,
+                             QRgb colour = qRgba(255, 255, 255, 255)) {
+        return std::vector<MeshVertex>{{a, ta, colour}, {b, tb, colour}, {c, tc, colour}};
+    };
+    const struct {
+        const char *name;
+        std::vector<MeshVertex> vertices;
+    } meshes[] = {
+        {"corners on whole pixels, texels on whole texels",
+         triangle({4, 4}, {40, 4}, {4, 40}, {0, 0}, {18, 0}, {0, 18})},
+        {"edges through pixel centres",
+         triangle({3.5, 2.5}, {50.5, 10.5}, {9.5, 44.5}, {0.5, 0.5}, {23.5, 4.5}, {3.5, 21.5})},
+        {"a sliver thinner than a pixel", triangle({2, 3}, {60, 45}, {2.3, 3.4}, {0, 0}, {29, 21}, {0.15, 0.2})},
+        {"cut by the left and top sides",
+         triangle({-9.5, -7.5}, {30.5, 5}, {-3, 33}, {-4.5, -3.5}, {15.5, 2.75}, {-1, 16.5})},
+        {"mirrored, texture points below zero",
+         triangle({5, 5}, {55, 5}, {5, 40}, {-0.5, -0.5}, {-25.5, -0.5}, {-0.5, -18}, qRgba(200, 180, 90, 210))},
+        {"corner colours changing", {{QPointF(1.5, 1.5), QPointF(0, 0), qRgba(255, 255, 255, 255)},
+                                     {QPointF(62.5, 6.5), QPointF(30.5, 2.5), qRgba(40, 200, 90, 170)},
+                                     {QPointF(8.5, 46.5), QPointF(3.5, 22.5), qRgba(250, 60, 40, 255)}}},
+    };
+    const std::vector<TexturedMesh::Triangle> one{{0, 1, 2}};
+    for (const MeshTexture *texture : {&speckled, &square})
+        for (const auto &mesh : meshes)
+            for (const QPointF shift : {QPointF(0, 0), QPointF(0.5, 0.5), QPointF(-0.25, 0.75)}) {
+                const auto drawn = [&](MeshKernel kernel) {
+                    const KernelInUse inUse(kernel);
+                    QImage image = ground;
+                    QPainter painter(&image);
+                    painter.translate(shift);
+                    TexturedMeshBatch batch;
+                    batch.add(*texture, mesh.vertices, one);
+                    batch.draw(painter);
+                    return image;
+                };
+                const QImage narrow = drawn(MeshKernel::Sse2);
+                const std::string where = std::string(mesh.name) + ", " + std::to_string(texture->image().width())
+                                          + " wide, moved by " + std::to_string(shift.x()) + ","
+                                          + std::to_string(shift.y());
+                EXPECT_NE(narrow, ground) << where << ": something is drawn";
+                EXPECT_EQ(drawn(MeshKernel::Avx2), narrow) << where;
+            }
+}
