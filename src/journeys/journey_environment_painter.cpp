@@ -325,6 +325,11 @@ void JourneyEnvironmentPainter::paint(QPainter &painter, QSizeF size)
         paintStorm(painter, size);
         return;
     }
+    const DrawnView view = drawnView(size);
+    if (!m_painted || !(m_painted->view == view)) {
+        m_painted = ViewArea{view, m_asked && m_asked->view == view ? m_asked->area : travellingArea(size)};
+        m_paintedAnsweredStill = false;
+    }
     const QRectF area(QPointF(0, 0), size);
     const QRgb atmosphere = JourneyDescription(kind).atmosphere();
     painter.save();
@@ -395,15 +400,47 @@ std::optional<QRegion> JourneyEnvironmentPainter::movingArea(QSizeF size) const
     const QImage &picture = model.pictures().backgroundPicture();
     if (!picture.isNull() && (m_backdrop.isNull() || m_backdropKey != picture.cacheKey()))
         return std::nullopt;
+    const DrawnView view = drawnView(size);
+    if (m_painted && m_painted->view == view && standsStill()) {
+        // The stations' routes have no lamp pools, the one thing that moves with the run time alone.
+        m_paintedAnsweredStill = true;
+        return QRegion();
+    }
+    if (!m_asked || !(m_asked->view == view))
+        m_asked = ViewArea{view, travellingArea(size)};
+    if (m_painted && m_paintedAnsweredStill)
+        return m_asked->area | m_painted->area;
+    return m_asked->area;
+}
+
+bool JourneyEnvironmentPainter::standsStill() const
+{
+    return m_model && m_model->director().stopped(m_model->elapsed());
+}
+
+QRegion JourneyEnvironmentPainter::travellingArea(QSizeF size) const
+{
     const QRect scene(QPoint(0, 0), size.toSize());
     const double top = floorTop(size);
-    QRegion area = model.kind() == JourneyKind::night ? beamBands(size, top)
-                                                      : covering(QRectF(0, top, size.width(), size.height() - top));
+    QRegion area = m_model->kind() == JourneyKind::night ? beamBands(size, top)
+                                                         : covering(QRectF(0, top, size.width(), size.height() - top));
     area &= scene;
     for (const Stroke &stroke : strokesNow(size))
         area |= covering(strokeReach(stroke));
     forEachLampPool(size, [&](const LampPool &pool) { area |= covering(poolRect(pool)); });
     return area & scene;
+}
+
+JourneyEnvironmentPainter::DrawnView JourneyEnvironmentPainter::drawnView(QSizeF size) const
+{
+    const JourneyModel &model = *m_model;
+    const QImage &floor = model.pictures().floorPicture();
+    const QPointF offset = model.cameraOffset(size);
+    return DrawnView{FloorView{&model,
+                               model.kind(),
+                               {model.distance(), model.cameraX(), model.focal(size), offset.x(), offset.y(),
+                                size.width(), size.height(), double(floor.width()), double(floor.height())}},
+                     floor.cacheKey(), model.pictures().backgroundPicture().cacheKey()};
 }
 
 std::vector<QRect> JourneyEnvironmentPainter::movingParts(QSizeF size) const
@@ -414,6 +451,8 @@ std::vector<QRect> JourneyEnvironmentPainter::movingParts(QSizeF size) const
     const JourneyKind kind = m_model->kind();
     if (kind != JourneyKind::factory && kind != JourneyKind::garage)
         return std::vector<QRect>(area->begin(), area->end());
+    // Standing still, the area is empty, but the host repaints once more where the floor and strokes were shown:
+    // their parts keep the strokes whole and the sky between them kept.
     const QRect scene(QPoint(0, 0), size.toSize());
     const double top = floorTop(size);
     std::vector<QRect> parts{covering(QRectF(0, top, size.width(), size.height() - top)) & scene};
@@ -600,7 +639,7 @@ bool JourneyEnvironmentPainter::leavesCoveredOut() const
 bool JourneyEnvironmentPainter::setCovered(std::span<const QRect> covered)
 {
     m_covered.clear();
-    if (!leavesCoveredOut())
+    if (!leavesCoveredOut() || standsStill())
         return false;
     // A narrow cover costs the floor's rows more in cut spans than it saves.
     constexpr int fewestColumns = 24, fewestRows = 8;

@@ -72,16 +72,22 @@ public:
     bool followsRunTimeOnly() const override { return true; }
     // The floor from its farthest row down (at night only the torch beam, in bands as wide as it) with the lamp
     // pools and the fixtures: what the travel and the camera's sway move. The backdrop above the floor (at night
-    // beside the beam), the haze and the vignette stand still, so the host keeps them. The storm's is the forest's
-    // own area: its floor with the ways on it, the patches and a backdrop the bob shifted. A backdrop not yet
-    // painted for the model's picture is a whole new picture: none then.
+    // beside the beam), the haze and the vignette stand still, so the host keeps them. At a station (the halls and
+    // the range) the view stands still: once painted as it stands, nothing moves, and the first answer after the
+    // view moves on holds where the floor and fixtures were painted too, as the host was told that nothing moved.
+    // The storm's is the forest's own area: its floor with the ways on it, the patches and a backdrop the bob
+    // shifted. A backdrop not yet painted for the model's picture is a whole new picture: none then.
     std::optional<QRegion> movingArea(QSizeF size) const override;
     // The halls' girders, tubes and floor markings are pen strokes, each kept whole in one part with whatever of the
     // floor and the other strokes it meets, so that the sky between them is kept; the other lit routes draw nothing
-    // a clip may not cut, and their parts are their area's own rectangles. The storm: none.
+    // a clip may not cut, and their parts are their area's own rectangles. The storm: none. The halls name the
+    // parts of their floor and strokes as they stand even while the view stands still: the host repaints where
+    // they were shown once more then.
     std::vector<QRect> movingParts(QSizeF size) const override;
     // The lit day routes leave their floor out beneath the covers (the rasteriser's hidden rectangles), where a
-    // cover hides a block large enough for its cut spans to pay; the night and the storm paint all.
+    // cover hides a block large enough for its cut spans to pay; the night and the storm paint all, and so does a
+    // route at a station: a floor left out is painted again on every frame while it stays covered, one painted
+    // whole is kept until the view moves on.
     bool setCovered(std::span<const QRect> covered) override;
     bool leavesCoveredOut() const override;
     // Every route lays an opaque colour over the whole layer first (the lit routes their haze colour, the storm
@@ -156,6 +162,10 @@ private:
     double floorTop(QSizeF size) const;
     // The forest's moving area, which holds the ways around the fallen trees.
     std::optional<QRegion> stormMovingArea(QSizeF size) const;
+    // Whether the view stands at a station now: it moves neither with the travel nor with the sway.
+    bool standsStill() const;
+    // Where the floor, the fixtures and the lamp pools of the lit routes lie now: what moves when the view moves.
+    QRegion travellingArea(QSizeF size) const;
     // What fixturePlaces(), fixtureStrokes(), lampPools() and bypassPieces() list, handed to `visit` one by one in
     // the same order: a frame's paint and area keep to them without a list made each time. A way's piece is a
     // std::array<QPointF, 4> of its corners.
@@ -214,6 +224,21 @@ private:
         bool operator==(const FloorView &) const = default;
     };
 
+    // Everything a lit route draws follows besides the run time (which moves only the lamp pools): the floor's
+    // view, with the floor picture's size, and the floor and backdrop pictures.
+    struct DrawnView {
+        FloorView floor;
+        qint64 floorPicture = 0;
+        qint64 backdropPicture = 0;
+        bool operator==(const DrawnView &) const = default;
+    };
+    DrawnView drawnView(QSizeF size) const;
+    // A view with the travelling area it was drawn with.
+    struct ViewArea {
+        DrawnView view;
+        QRegion area;
+    };
+
     // What the night floor's layer holds drawn (uncut) within the beam: the floor's view, its picture and the mask.
     struct BeamFloorView {
         FloorView floor;
@@ -232,6 +257,13 @@ private:
     void drawBeamFloor(QSizeF size, const BeamMask &mask, double top);
 
     QPointer<const JourneyModel> m_model;
+    // The view of the last paint, with its travelling area: the host's picture holds it.
+    std::optional<ViewArea> m_painted;
+    // Whether movingArea() answered for the painted view as it stood still: the host was then told that nothing
+    // moved, and has not the painted floor's area among where the moving parts were shown.
+    mutable bool m_paintedAnsweredStill = false;
+    // The travelling area movingArea() worked out last, for the paint of the same view that follows.
+    mutable std::optional<ViewArea> m_asked;
     // The device pixels the floor is left out at, as setCovered() was told them last.
     std::vector<QRect> m_covered;
     // The floor picture made ready for the rasteriser, drawn through it where the floor is left out somewhere.

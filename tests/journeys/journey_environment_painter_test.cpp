@@ -797,6 +797,87 @@ TEST(JourneyEnvironmentPainter, keptUnderTheWorldItGivesTheWholeFrameWhereverThe
     }
 }
 
+// A station route kept in its layer under the world, frame by frame as the host runs it, from the travel into a
+// station and out to the next: every frame is the one a background painted whole gives, the floor left out under
+// the covers on the way is painted as soon as the view stops, and from the third frame at the station on the
+// layer paints nothing until the view moves on.
+TEST(JourneyEnvironmentPainter, aRouteAtAStationIsPaintedOnceAsItStandsAndThenKept)
+{
+    const QSizeF size(640, 360);
+    for (const JourneyKind kind : {JourneyKind::factory, JourneyKind::garage, JourneyKind::range}) {
+        SCOPED_TRACE(journeyKindName(kind).toStdString());
+        JourneyModel model = makePaintedJourney(kind, 1, 21);
+        startJourney(model);
+        auto environment = std::make_shared<JourneyEnvironmentPainter>(&model);
+        JourneyWorldPainter world(model), wholeWorld(model);
+        SceneLayerView layer(SceneLayerView::Mode::kept);
+        layer.resize(size.toSize());
+        layer.setPainter(environment);
+        layer.setCoveredArea([&] { return world.opaqueArea(size); });
+        QImage kept(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        // One frame of the host, the model moved on by `seconds`.
+        const auto frame = [&](double seconds = test::journeyFrame) {
+            const int paints = layer.paints();
+            model.advance(size, seconds);
+            layer.invalidate();
+            layer.render(&kept, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+            return layer.paints() != paints;
+        };
+        const auto stacked = [&](const QImage &under, JourneyWorldPainter &over) {
+            QImage image = under;
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            over.paint(canvas, size);
+            return image;
+        };
+        const auto expectWhole = [&] {
+            const QImage whole = paintEnvironment(model, size, true);
+            EXPECT_EQ(test::differingPixels(stacked(kept, world), stacked(whole, wholeWorld)), 0)
+                << "at " << model.elapsed() << " s";
+            return kept == whole;
+        };
+        const JourneyDirector director = model.director();
+        const double arrival = JourneyDirector::travelTime(kind);
+        const double departure = director.cycle();
+        layer.render(&kept, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
+        while (model.elapsed() < arrival - 0.05)
+            frame();
+        int leftOut = 0, standing = 0, paintedStanding = 0;
+        while (model.elapsed() < departure - 0.05) {
+            ASSERT_FALSE(model.completedAt());
+            const bool painted = frame();
+            const bool whole = expectWhole();
+            if (!director.stopped(model.elapsed())) {
+                leftOut += !whole;
+                continue;
+            }
+            EXPECT_TRUE(whole) << "the floor is left out at the station at " << model.elapsed() << " s";
+            if (++standing > 2)
+                paintedStanding += painted;
+            // Past its first frames, the station is checked now and then, and only its paints counted between.
+            while (standing > 12 && model.elapsed() < departure - 0.4) {
+                paintedStanding += frame();
+                ++standing;
+                if (standing % 97 == 0)
+                    expectWhole();
+            }
+        }
+        EXPECT_GT(leftOut, 0) << "the floor is never left out under a cover on the way";
+        EXPECT_GT(standing, 60);
+        EXPECT_EQ(paintedStanding, 0);
+        // Out of the station in one frame of two seconds, as after a stall: where the floor and the fixtures
+        // stood is painted over. Then on, frame by frame.
+        EXPECT_TRUE(frame(2.0));
+        expectWhole();
+        for (int step = 0; step < 12; ++step) {
+            ASSERT_FALSE(model.completedAt());
+            EXPECT_TRUE(frame());
+            expectWhole();
+        }
+        EXPECT_FALSE(director.stopped(model.elapsed()));
+    }
+}
+
 // Near lane dashes and lamp pools are drawn by a pool thread through a painter of its own: the routes come out as a
 // painting thread that draws them itself (as a pool thread painting the layer does) paints them, whole or repainted
 // through a part's clip, at the sizes and pixel ratios a screen has.
