@@ -406,6 +406,181 @@ __attribute__((target("avx2"))) quint32 filterRowsAvx2(const Rows &rows, int fir
     return writtenInTails;
 }
 
+// AVX-512 has fused multiply-adds, into which GCC would otherwise contract the separate multiplies and adds that
+// keep these bytes the other loops' own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+#define VELKOR_AVX512 __attribute__((target("avx512f"), always_inline)) inline
+
+// The plain forms of these intrinsics start from an undefined vector, which GCC 12 warns of as uninitialised where
+// it does not optimise; zeroing under a mask of every lane is the same instruction.
+constexpr __mmask16 everyLane = 0xffff;
+template <unsigned Shift>
+VELKOR_AVX512 __m512i shiftedLeft512(const __m512i x)
+{
+    return _mm512_maskz_slli_epi32(everyLane, x, Shift);
+}
+template <unsigned Shift>
+VELKOR_AVX512 __m512i shiftedRight512(const __m512i x)
+{
+    return _mm512_maskz_srli_epi32(everyLane, x, Shift);
+}
+VELKOR_AVX512 __m512 clamped255(const __m512 x)
+{
+    // max(NaN, 0) gives 0, as in the other paths
+    return _mm512_maskz_min_ps(everyLane, _mm512_maskz_max_ps(everyLane, x, _mm512_setzero_ps()),
+                               _mm512_set1_ps(255.0f));
+}
+VELKOR_AVX512 __m512 floats512(const __m512i x)
+{
+    return _mm512_maskz_cvtepi32_ps(everyLane, x);
+}
+
+// The AVX2 loop's arithmetic on sixteen pixels at once: the same operations in the same order, so the same bytes.
+template <bool WithAlpha>
+VELKOR_AVX512 __m512 weightedSum512(const __m512 offset, const __m512 weights[4], const __m512 channels[4])
+{
+    __m512 sum = _mm512_add_ps(offset, _mm512_mul_ps(weights[0], channels[0]));
+    sum = _mm512_add_ps(sum, _mm512_mul_ps(weights[1], channels[1]));
+    sum = _mm512_add_ps(sum, _mm512_mul_ps(weights[2], channels[2]));
+    if constexpr (WithAlpha)
+        sum = _mm512_add_ps(sum, _mm512_mul_ps(weights[3], channels[3]));
+    return clamped255(sum);
+}
+
+template <int Shift>
+VELKOR_AVX512 __m512 channelOf512(const __m512i pixels)
+{
+    __m512i bytes = pixels;
+    if constexpr (Shift > 0)
+        bytes = shiftedRight512<Shift>(bytes);
+    if constexpr (Shift < 24)
+        bytes = _mm512_and_si512(bytes, _mm512_set1_epi32(0xff));
+    return floats512(bytes);
+}
+
+VELKOR_AVX512 __m512i roundToInt512(const __m512 value)
+{
+    return _mm512_maskz_cvttps_epi32(everyLane, _mm512_add_ps(value, _mm512_set1_ps(0.5f)));
+}
+
+struct Avx512Weights {
+    __m512 weights[4][4];
+    __m512 offsets[4];
+};
+
+// Sixteen pixels filtered, as filterBlockAvx2 filters eight.
+template <bool Premultiplied, bool KeepsAlpha, bool Opaque, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+VELKOR_AVX512 __m512i filterBlockAvx512(const __m512i in, __m512 channels[4], const Avx512Weights &matrix)
+{
+    if constexpr (Premultiplied && !Opaque) {
+        // 255 / a correctly rounded; a transparent pixel keeps no colour.
+        const __m512 alpha = channels[3];
+        const __mmask16 seen = _mm512_cmp_ps_mask(alpha, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+        const __m512 scale = _mm512_maskz_div_ps(seen, _mm512_set1_ps(255.0f), alpha);
+        for (int c = 0; c < 3; ++c)
+            channels[c] = _mm512_mul_ps(channels[c], scale);
+    }
+    __m512 colours[3];
+    for (int c = 0; c < 3; ++c)
+        colours[c] = weightedSum512<!KeepsAlpha>(matrix.offsets[c], matrix.weights[c], channels);
+    __m512 alpha;
+    __m512i alphaBits;
+    if constexpr (KeepsAlpha) {
+        alpha = channels[3];
+        alphaBits = _mm512_and_si512(in, _mm512_set1_epi32(static_cast<int>(0xffu << 8 * AlphaLane)));
+    } else {
+        const __m512i alphaByte = roundToInt512(weightedSum512<true>(matrix.offsets[3], matrix.weights[3], channels));
+        alpha = floats512(alphaByte);
+        alphaBits = shiftedLeft512<8 * AlphaLane>(alphaByte);
+    }
+    if constexpr (Premultiplied && !(KeepsAlpha && Opaque)) {
+        const __m512 k = _mm512_mul_ps(alpha, _mm512_set1_ps(1.0f / 255.0f));
+        for (int c = 0; c < 3; ++c)
+            colours[c] = _mm512_mul_ps(colours[c], k);
+    }
+    __m512i out = _mm512_or_si512(alphaBits, shiftedLeft512<8 * RedLane>(roundToInt512(colours[0])));
+    out = _mm512_or_si512(out, shiftedLeft512<8 * GreenLane>(roundToInt512(colours[1])));
+    return _mm512_or_si512(out, shiftedLeft512<8 * BlueLane>(roundToInt512(colours[2])));
+}
+
+// Sixteen pixels filtered, whether or not all of them are opaque.
+template <bool Premultiplied, bool KeepsAlpha, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+VELKOR_AVX512 __m512i filterAnyBlockAvx512(const __m512i in, const Avx512Weights &matrix)
+{
+    __m512 channels[4] = {channelOf512<8 * RedLane>(in), channelOf512<8 * GreenLane>(in),
+                          channelOf512<8 * BlueLane>(in), channelOf512<8 * AlphaLane>(in)};
+    if (Premultiplied && _mm512_cmp_ps_mask(channels[3], _mm512_set1_ps(255.0f), _CMP_EQ_OQ) == 0xffff)
+        return filterBlockAvx512<Premultiplied, KeepsAlpha, true, RedLane, GreenLane, BlueLane, AlphaLane>(
+            in, channels, matrix);
+    return filterBlockAvx512<Premultiplied, KeepsAlpha, false, RedLane, GreenLane, BlueLane, AlphaLane>(
+        in, channels, matrix);
+}
+
+#undef VELKOR_AVX512
+
+// filterRowsAvx2 sixteen pixels at a time: twice the pixels for each instruction where the processor has AVX-512.
+// Each row's last width % 16 pixels are read and written through a mask, as one more block: the pixels beyond the
+// row are neither read nor written, and the padding lanes count for nothing.
+template <bool Premultiplied, bool KeepsAlpha, int RedLane, int GreenLane, int BlueLane, int AlphaLane>
+__attribute__((target("avx512f"))) quint32 filterRowsAvx512(const Rows &rows, int first, int last,
+                                                            const StoredOrderMatrix &stored)
+{
+    constexpr int lane[4] = {RedLane, GreenLane, BlueLane, AlphaLane};
+    Avx512Weights matrix;
+    for (int out = 0; out < 4; ++out) {
+        for (int in = 0; in < 4; ++in)
+            matrix.weights[out][in] = _mm512_set1_ps(stored.m[lane[out]][lane[in]]);
+        matrix.offsets[out] = _mm512_set1_ps(stored.offset[lane[out]]);
+    }
+    const int blocks = rows.width / 16;
+    const __mmask16 rest = static_cast<__mmask16>((1u << (rows.width % 16)) - 1);
+    __m512i written = _mm512_set1_epi32(-1);
+
+    for (int y = first; y < last; ++y) {
+        const uchar *pixel = rows.in(y);
+        uchar *target = rows.out(y);
+        // Fills and transparent stretches repeat whole blocks: reuse the last block's answer.
+        __m512i lastIn = _mm512_setzero_si512();
+        __m512i lastOut = _mm512_setzero_si512();
+        bool haveLast = false;
+        for (int block = 0; block < blocks; ++block, pixel += 64, target += 64) {
+            const __m512i in = _mm512_loadu_si512(pixel);
+            if (haveLast && _mm512_cmpeq_epi32_mask(in, lastIn) == 0xffff) {
+                _mm512_storeu_si512(target, lastOut);
+                continue;
+            }
+            const __m512i out =
+                filterAnyBlockAvx512<Premultiplied, KeepsAlpha, RedLane, GreenLane, BlueLane, AlphaLane>(in, matrix);
+            _mm512_storeu_si512(target, out);
+            written = _mm512_and_si512(written, out);
+            lastIn = in;
+            lastOut = out;
+            haveLast = true;
+        }
+        if (rest) {
+            const __m512i in = _mm512_maskz_loadu_epi32(rest, pixel);
+            const __m512i out =
+                filterAnyBlockAvx512<Premultiplied, KeepsAlpha, RedLane, GreenLane, BlueLane, AlphaLane>(in, matrix);
+            _mm512_mask_storeu_epi32(target, rest, out);
+            written = _mm512_mask_and_epi32(written, rest, written, out);
+        }
+    }
+    alignas(64) quint32 lanes[16];
+    _mm512_store_si512(lanes, written);
+    quint32 all = ~0u;
+    for (const quint32 word : lanes)
+        all &= word;
+    return all;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
 #endif
 
 // Shares the rows of every part among pool threads as one job (runRowJobs); work too small to pay for a thread's
@@ -436,14 +611,34 @@ quint32 forRowBands(std::span<const Rows> parts, Work &&work)
 
 using Kernel = ColorMatrixFilter::Kernel;
 
+// Whether the processor (and the system, which must keep the wider registers) runs a loop of these instructions.
+bool processorHasAvx2()
+{
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+bool processorHasAvx512()
+{
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+#else
+    return false;
+#endif
+}
+
 // The one place that decides which loop runs.
 Kernel fastestKernel()
 {
-#if defined(VELKOR_COLOR_MATRIX_AVX2)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
+    if (processorHasAvx512())
+        return Kernel::Avx512;
+    if (processorHasAvx2())
         return Kernel::Avx2;
-#endif
 #if defined(__SSE2__)
     return Kernel::Sse2;
 #else
@@ -472,6 +667,10 @@ quint32 filterRowsThrough(Kernel kernel, const Rows &part, int first, int last, 
     [[maybe_unused]] constexpr const int *lane = ByteOrder.position;
     switch (kernel) {
 #if defined(VELKOR_COLOR_MATRIX_AVX2)
+    case Kernel::Avx512:
+        if (stored.keepsAlpha())
+            return filterRowsAvx512<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
+        return filterRowsAvx512<Premultiplied, false, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
     case Kernel::Avx2:
         if (stored.keepsAlpha())
             return filterRowsAvx2<Premultiplied, true, lane[0], lane[1], lane[2], lane[3]>(part, first, last, stored);
@@ -594,7 +793,9 @@ bool ColorMatrixFilter::runs(Kernel kernel)
     case Kernel::Sse2:
         return fastestKernel() != Kernel::Plain;
     case Kernel::Avx2:
-        return fastestKernel() == Kernel::Avx2;
+        return processorHasAvx2();
+    case Kernel::Avx512:
+        return processorHasAvx512();
     }
     return false;
 }

@@ -48,7 +48,7 @@ public:
 
     // The pixel loops, slowest first. Every one gives the same bytes; applyInPlace takes the fastest this
     // processor runs, and the tests compare each of the others with the plain one.
-    enum class Kernel { Plain, Sse2, Avx2 };
+    enum class Kernel { Plain, Sse2, Avx2, Avx512 };
     static bool runs(Kernel kernel);
     // applyInPlace and applyInto through `kernel`, which must be one that runs().
     void applyInPlace(QImage &image, Kernel kernel) const;

@@ -67,6 +67,8 @@ const char *kernelName(Kernel kernel)
         return "SSE2";
     case Kernel::Avx2:
         return "AVX2";
+    case Kernel::Avx512:
+        return "AVX-512";
     }
     return "?";
 }
@@ -130,8 +132,10 @@ QImage kernelTestImage(QImage::Format format)
             const int limit = y % 4 == 1 ? 256 : alpha + 1; // every fourth row ignores alpha
             const QRgb pixel =
                 qRgba(random.bounded(limit), random.bounded(limit), random.bounded(limit), alpha);
-            if (y % 4 == 3) { // runs of 20: whole blocks equal to the block before
-                if (x % 20 == 0)
+            // Runs of 20 and of 40: whole blocks of eight and of sixteen equal to the block before.
+            const int runLength = y % 8 == 3 ? 20 : 40;
+            if (y % 4 == 3) {
+                if (x % runLength == 0)
                     run = pixel;
                 line[x] = run;
             } else {
@@ -156,7 +160,7 @@ std::optional<QPoint> firstDifference(const QImage &actual, const QImage &expect
     return std::nullopt;
 }
 
-const Kernel fastKernels[] = {Kernel::Sse2, Kernel::Avx2};
+const Kernel fastKernels[] = {Kernel::Sse2, Kernel::Avx2, Kernel::Avx512};
 
 } // namespace
 
@@ -516,12 +520,12 @@ TEST(ColorMatrixFilter, everyLoopKeepsToThePicturesOwnPixels)
     // A picture that shares the rows of a larger one, as the palette filters part of a grab: no loop may write
     // past a row's end, whatever is left after its whole blocks.
     const ColorMatrixFilter filter(projectionAtStrengthZero);
-    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2}) {
+    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
         if (!ColorMatrixFilter::runs(kernel))
             continue;
         for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
-            const QImage whole = kernelTestImage(format).copy(0, 0, 40, 6);
-            for (int width = 1; width <= 25; ++width) {
+            const QImage whole = kernelTestImage(format).copy(0, 0, 48, 6);
+            for (int width = 1; width <= 40; ++width) {
                 const QRect part(3, 1, width, 4);
                 QImage expected = whole.copy();
                 QImage expectedPart = expected.copy(part);
@@ -573,7 +577,7 @@ TEST(ColorMatrixFilter, intoAnotherPictureEveryLoopGivesTheInPlaceBytesAndSaysWh
     const ColorMatrixFilter::Matrix raiseAlpha = {0.2, 0.18, 0.08, 0, 0, 0.38, 0.82, 0.12, 0, 0,
                                                   0.1, 0.12, 0.82, 0, 0, 0,    0,    0,    1, 255};
     const QRect part(3, 2, 261, 96);
-    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2}) {
+    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
         if (!ColorMatrixFilter::runs(kernel))
             continue;
         for (const auto &[matrixName, matrix] :
