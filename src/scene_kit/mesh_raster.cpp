@@ -276,6 +276,23 @@ template <bool PowerOfTwo, bool Rounds>
     const double viewLeft = target.viewLeft, viewRight = target.viewRight;
     // A cross-fade reads a second part of the picture, whose transparent ends lie elsewhere.
     const bool narrowed = texture.rows != nullptr && walk.dv == 0 && !fading;
+#if defined(VELKOR_MESH_AVX2)
+    // Under one colour along level texture rows, built for the wide loops: the loop and the colour's factors that
+    // the span routines below would work out for every run, worked out once (the shadows and cross-fades aside).
+    std::optional<LevelSpansAvx2<PowerOfTwo>> levelSpans;
+    if constexpr (Rounds) {
+        const quint32 alpha = tint[alphaLane];
+        const bool shadow = texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha;
+        if (uniform && !fading && walk.dv == 0) {
+            if (fog.amount > 0)
+                levelSpans.emplace(tint, fog);
+            else if (texture.opaque && alpha == 255)
+                levelSpans = LevelSpansAvx2<PowerOfTwo>::tinted(tint);
+            else if (!shadow)
+                levelSpans.emplace(tint, fog);
+        }
+    }
+#endif
 
     // A row is filled between the leftmost and the rightmost crossing of the edges that cross it, where two or more
     // do. Which edges those are changes only where an edge starts or ends: between those rows the same edges
@@ -375,6 +392,14 @@ template <bool PowerOfTwo, bool Rounds>
                 walk.v = movedOn(startV, walk.dv, texture.height);
                 quint32 *out = target.row(y) + (from - target.origin.x());
                 quint32 *const end = out + (to - from);
+#if defined(VELKOR_MESH_AVX2)
+                if constexpr (Rounds) {
+                    if (levelSpans) {
+                        levelSpans->lay(out, end, texture, walk, *target.scratch);
+                        return;
+                    }
+                }
+#endif
                 if (constant && fading) {
                     TextureWalk second = walk;
                     second.du = RepeatingTexture::step(u2.dx, texture.width);

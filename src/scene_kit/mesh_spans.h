@@ -441,12 +441,99 @@ VELKOR_MESH_INLINE inline void walkMixedRow(const RepeatingTexture &texture, Tex
 
 #endif
 
+#if defined(VELKOR_MESH_AVX2)
+// The AVX2 loops that lay spans along level texture rows under one colour, as tintedSpan and overSpan take them,
+// chosen with the colour's factors once: a triangle under one colour takes them once for all its rows.
+template <bool PowerOfTwo>
+class LevelSpansAvx2 {
+public:
+    // Texels times `colour` (premultiplied levels in the pixel's channel order) laid source-over, mixed towards
+    // `fog` first where it has an amount; `fog` is read while the spans are laid.
+    LevelSpansAvx2(const quint32 (&colour)[4], const MeshFog &fog) : m_fog(&fog)
+    {
+        bool scaled = false;
+        for (int k = 0; k < 4; ++k) {
+            m_factors[k] = m_factors[k + 4] = qint16(colour[k] + (colour[k] >> 7));
+            scaled = scaled || colour[k] < 255;
+        }
+        m_loop = fog.amount > 0 ? (scaled ? Loop::FogColour : Loop::Fog) : (scaled ? Loop::Colour : Loop::Plain);
+    }
+
+    // An opaque texture's texels times an opaque `colour`, stored.
+    static LevelSpansAvx2 tinted(const quint32 (&colour)[4])
+    {
+        static const MeshFog none;
+        LevelSpansAvx2 spans(colour, none);
+        spans.m_factors[alphaLane] = spans.m_factors[alphaLane + 4] = 256; // alpha keeps its 255
+        spans.m_loop = Loop::Tinted;
+        return spans;
+    }
+
+    // The span [out, end) from the walk, whose dv is 0.
+    VELKOR_MESH_INLINE void lay(quint32 *out, quint32 *end, const RepeatingTexture &texture, const TextureWalk &walk,
+                                std::vector<quint16> &scratch) const
+    {
+        const qint64 lastU = walk.u + walk.du * (end - out - 1);
+        if (mixesOneRow(texture, walk, lastU)) {
+            const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
+            const qint64 along = walk.u - row.origin;
+            switch (m_loop) {
+            case Loop::Tinted:
+                return tintedMixedRowAvx2(out, end, row.mixed, along, walk.du, m_factors);
+            case Loop::Plain:
+                return overMixedRowAvx2<false, false>(out, end, row.mixed, along, walk.du, m_factors, *m_fog);
+            case Loop::Colour:
+                return overMixedRowAvx2<false, true>(out, end, row.mixed, along, walk.du, m_factors, *m_fog);
+            case Loop::Fog:
+                return overMixedRowAvx2<true, false>(out, end, row.mixed, along, walk.du, m_factors, *m_fog);
+            case Loop::FogColour:
+                return overMixedRowAvx2<true, true>(out, end, row.mixed, along, walk.du, m_factors, *m_fog);
+            }
+        }
+        const int y0 = int(walk.v >> 16);
+        const quint32 *upper = texture.row(y0);
+        const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
+        const auto fy = quint16((walk.v >> 12) & 0xF);
+        const int width = texture.width;
+        switch (m_loop) {
+        case Loop::Tinted:
+            return tintedLevelRowAvx2<PowerOfTwo>(out, end, upper, lower, width, walk.u, walk.du, fy, m_factors);
+        case Loop::Plain:
+            return overLevelRowAvx2<PowerOfTwo, false, false>(out, end, upper, lower, width, walk.u, walk.du, fy,
+                                                              m_factors, *m_fog);
+        case Loop::Colour:
+            return overLevelRowAvx2<PowerOfTwo, false, true>(out, end, upper, lower, width, walk.u, walk.du, fy,
+                                                             m_factors, *m_fog);
+        case Loop::Fog:
+            return overLevelRowAvx2<PowerOfTwo, true, false>(out, end, upper, lower, width, walk.u, walk.du, fy,
+                                                             m_factors, *m_fog);
+        case Loop::FogColour:
+            return overLevelRowAvx2<PowerOfTwo, true, true>(out, end, upper, lower, width, walk.u, walk.du, fy,
+                                                            m_factors, *m_fog);
+        }
+    }
+
+private:
+    // Stored, or laid over with fog and a colour short of white or without.
+    enum class Loop { Tinted, Plain, Colour, Fog, FogColour };
+    alignas(16) qint16 m_factors[8] = {}; // on 0..256, for two pixels
+    const MeshFog *m_fog;
+    Loop m_loop = Loop::Plain;
+};
+#endif
+
 // An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour. `wide`: the
 // AVX2 loops may be taken (the processor has them).
 template <bool PowerOfTwo>
 void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4],
                 std::vector<quint16> &scratch, bool wide)
 {
+#if defined(VELKOR_MESH_AVX2)
+    if (wide && walk.dv == 0) {
+        LevelSpansAvx2<PowerOfTwo>::tinted(tint).lay(out, end, texture, walk, scratch);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Factors on 0..256 for two pixels; alpha keeps its 255.
     alignas(16) qint16 factors[8] = {};
@@ -471,27 +558,10 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     };
     // A ground's near rows are level rows of the texture, magnified.
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
-    if (mixesOneRow(texture, walk, lastU)) {
-#if defined(VELKOR_MESH_AVX2)
-        if (wide) {
-            const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
-            tintedMixedRowAvx2(out, end, row.mixed, walk.u - row.origin, walk.du, factors);
-            return;
-        }
-#endif
+    if (mixesOneRow(texture, walk, lastU))
         walkMixedRow<PowerOfTwo>(texture, walk, lastU, scratch, fill);
-    } else {
-#if defined(VELKOR_MESH_AVX2)
-        if (wide && walk.dv == 0) {
-            const int y0 = int(walk.v >> 16);
-            tintedLevelRowAvx2<PowerOfTwo>(out, end, texture.row(y0),
-                                           texture.row(following<PowerOfTwo>(y0, texture.height)), texture.width,
-                                           walk.u, walk.du, quint16((walk.v >> 12) & 0xF), factors);
-            return;
-        }
-#endif
+    else
         walkTexels<PowerOfTwo>(texture, walk, fill);
-    }
 #else
     Q_UNUSED(scratch);
     Q_UNUSED(wide);
@@ -622,6 +692,13 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
               const quint32 (&colour)[4], std::vector<quint16> &scratch, bool wide, const MeshFog &fog = {},
               const TextureWalk *second = nullptr, int share = 0)
 {
+#if defined(VELKOR_MESH_AVX2)
+    // Along a level texture row: from one mixed row, or straight from the picture.
+    if (wide && second == nullptr && walk.dv == 0) {
+        LevelSpansAvx2<PowerOfTwo>(colour, fog).lay(out, end, texture, walk, scratch);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Factors on 0..256 in the pixel's channel order, for two pixels.
     alignas(16) qint16 factors[8] = {};
@@ -631,33 +708,6 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
         scaled = scaled || colour[k] < 255;
     }
     const bool fogged = fog.amount > 0;
-#if defined(VELKOR_MESH_AVX2)
-    // Along a level texture row: from one mixed row, or straight from the picture.
-    if (wide && second == nullptr && walk.dv == 0) {
-        const qint64 lastU = walk.u + walk.du * (end - out - 1);
-        const auto lay = [&](auto withFog, auto withColour) {
-            constexpr bool fogs = decltype(withFog)::value, colours = decltype(withColour)::value;
-            if (mixesOneRow(texture, walk, lastU)) {
-                const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
-                overMixedRowAvx2<fogs, colours>(out, end, row.mixed, walk.u - row.origin, walk.du, factors, fog);
-            } else {
-                const int y0 = int(walk.v >> 16);
-                overLevelRowAvx2<PowerOfTwo, fogs, colours>(
-                    out, end, texture.row(y0), texture.row(following<PowerOfTwo>(y0, texture.height)), texture.width,
-                    walk.u, walk.du, quint16((walk.v >> 12) & 0xF), factors, fog);
-            }
-        };
-        if (fogged && scaled)
-            lay(std::true_type(), std::true_type());
-        else if (fogged)
-            lay(std::true_type(), std::false_type());
-        else if (scaled)
-            lay(std::false_type(), std::true_type());
-        else
-            lay(std::false_type(), std::false_type());
-        return;
-    }
-#endif
     const qint64 wrapX = texture.wrapX();
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
