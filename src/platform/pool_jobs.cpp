@@ -101,48 +101,87 @@ void PoolJobsInOrder::await(int job)
     }
 }
 
+namespace {
+
+// Jobs run in any order by the caller and its helpers. The caller sleeps at most once, for the jobs still running
+// when none is left to take, and only the job that ends last wakes it: an end of any other job wakes no one.
+struct UnorderedJobs {
+    UnorderedJobs(int jobs, std::function<void(int)> work) : left(jobs), jobs(jobs), work(std::move(work)) {}
+
+    // Takes the next job not yet taken and runs it; false when none is left. What `work` refers to is there while
+    // a job taken is not done: the caller waits for every job.
+    bool runNext()
+    {
+        const int job = next.fetch_add(1, std::memory_order_relaxed);
+        if (job >= jobs)
+            return false;
+        work(job);
+        if (left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Taken and left, so that a caller that has just found jobs left is asleep before it is told.
+            { const std::lock_guard lock(mutex); }
+            ended.notify_one();
+        }
+        return true;
+    }
+
+    void awaitAll() { waitFor(mutex, ended, [this] { return left.load(std::memory_order_acquire) == 0; }); }
+
+    std::atomic<int> next{0};
+    std::atomic<int> left;
+    const int jobs;
+    std::mutex mutex;
+    std::condition_variable ended;
+    const std::function<void(int)> work;
+};
+
+// Starts up to `helpers` threads of the global pool on `shared`'s jobs; how many started.
+int startHelpers(const std::shared_ptr<UnorderedJobs> &shared, int helpers)
+{
+    int started = 0;
+    for (; started < helpers; ++started) {
+        const bool running = QThreadPool::globalInstance()->tryStart([shared] {
+            while (shared->runNext()) {
+            }
+        });
+        if (!running)
+            break;
+    }
+    return started;
+}
+
+} // namespace
+
 void runPoolJobs(int jobs, int threads, std::function<void(int)> work)
 {
-    PoolJobsInOrder all(jobs, threads, std::move(work));
+    if (jobs <= 0)
+        return;
+    const int helpers = std::min(threads, jobs) - 1;
+    if (helpers <= 0) {
+        for (int job = 0; job < jobs; ++job)
+            work(job);
+        return;
+    }
+    // A helper the pool starts late holds the jobs as long as it runs, and finds none left.
+    const auto shared = std::make_shared<UnorderedJobs>(jobs, std::move(work));
+    startHelpers(shared, helpers);
+    while (shared->runNext()) {
+    }
+    shared->awaitAll();
 }
 
 void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work)
 {
     if (jobs <= 0)
         return;
-    // The caller is woken once, by the job that ends last, not at the end of every job.
-    struct Finish {
-        std::atomic<int> left;
-        std::mutex mutex;
-        std::condition_variable ended;
-    };
-    const auto finish = std::make_shared<Finish>();
-    finish->left = jobs;
-    const auto shared = std::make_shared<PoolJobsInOrder::Shared>(jobs, [work = std::move(work), finish](int job) {
-        work(job);
-        if (--finish->left == 0) {
-            { const std::lock_guard lock(finish->mutex); }
-            finish->ended.notify_one();
-        }
-    });
-    QThreadPool *const pool = QThreadPool::globalInstance();
-    int helpers = 0;
-    if (!pool->contains(QThread::currentThread())) {
-        for (; helpers < std::min(threads, jobs); ++helpers) {
-            const bool started = pool->tryStart([shared, jobs] {
-                while (shared->runNext(jobs)) {
-                }
-            });
-            if (!started)
-                break;
-        }
-    }
-    if (helpers == 0) {
-        while (shared->runNext(jobs)) {
+    const auto shared = std::make_shared<UnorderedJobs>(jobs, std::move(work));
+    const bool helped = !QThreadPool::globalInstance()->contains(QThread::currentThread())
+                        && startHelpers(shared, std::min(threads, jobs)) > 0;
+    if (!helped) {
+        while (shared->runNext()) {
         }
         return;
     }
-    waitFor(finish->mutex, finish->ended, [&] { return finish->left.load() == 0; });
+    shared->awaitAll();
 }
 
 } // namespace velkor

@@ -21,7 +21,7 @@ int poolThreadsFor(qsizetype pixels);
 
 // Runs work(0) … work(jobs − 1) on the calling thread and up to `threads` − 1 threads of the global pool, each
 // taking the next job until none is left, and returns once every job has run. Jobs run in any order and at once:
-// each writes only what is its own.
+// each writes only what is its own. The caller, out of jobs, sleeps once for those still running on helpers.
 void runPoolJobs(int jobs, int threads, std::function<void(int)> work);
 
 // The same jobs run on up to `threads` threads of the global pool alone, the caller only waiting for them: for
@@ -51,7 +51,6 @@ public:
     void await(int job);
 
 private:
-    friend void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work);
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     int m_jobs;

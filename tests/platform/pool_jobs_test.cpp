@@ -119,6 +119,41 @@ TEST(PoolJobs, theCallerSeesEveryJobEndedWhetherHelpersEndAtOnceSoonOrLate)
     }
 }
 
+// With every thread of the pool taken (the raster engine's own shares of a fill, another layer's stripes), no helper
+// starts: the caller runs every job itself and does not wait for one that never comes, with as many or fewer jobs
+// than threads asked for.
+TEST(PoolJobs, withEveryPoolThreadTakenTheCallerRunsEveryJobItself)
+{
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    QSemaphore started;
+    QSemaphore release;
+    for (int thread = 0; thread < poolThreads; ++thread) {
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(poolThreads);
+
+    const QThread *caller = QThread::currentThread();
+    for (const int jobs : {1, 3, 12}) {
+        SCOPED_TRACE(jobs);
+        std::vector<int> runs(std::size_t(jobs), 0); // plain values: only the caller may write them
+        int elsewhere = 0;
+        const auto count = [&](int job) {
+            elsewhere += QThread::currentThread() != caller;
+            ++runs[std::size_t(job)];
+        };
+        runPoolJobs(jobs, 4, count);
+        runPoolJobsOffCaller(jobs, 4, count);
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_EQ(runs, std::vector<int>(std::size_t(jobs), 2));
+    }
+    release.release(poolThreads);
+    pool->waitForDone();
+}
+
 // Rows of several rectangles shared as one job: every row of every rectangle is worked once, in the rectangles' own
 // coordinates, whatever their sizes and however many threads share them.
 TEST(PoolJobs, rowJobsWorkEveryRowOfEveryRectangleOnce)
