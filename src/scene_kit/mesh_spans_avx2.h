@@ -152,34 +152,38 @@ struct LevelRowPixels {
 };
 
 // The texels x … x + count − 1 (x inside the row, wrapped at its end) of two texture rows mixed by the vertical
-// weight fy into `into`, as mixedRow mixes them: four texels to a register, in runs that lie in the row without
-// wrapping.
+// weight fy into `into`, as mixedRow mixes them: eight texels to a pass, then four, then one, in runs that lie in
+// the row without wrapping. Each channel's upper and lower bytes side by side meet 16 − fy and fy in one
+// multiply-add, the very sum of the two products (at most 255 × 16).
 __attribute__((target("avx2"))) inline void mixRowAvx2(quint16 *into, const quint32 *upper, const quint32 *lower,
                                                        int x, int count, int width, quint16 fy)
 {
-    const __m256i top = _mm256_set1_epi16(qint16(16 - fy));
-    const __m256i bottom = _mm256_set1_epi16(qint16(fy));
-    const auto four = [&](int from, int at) VELKOR_MESH_AVX2_LAMBDA {
-        const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + from)));
-        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + from)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + 4 * at),
-                            _mm256_add_epi16(_mm256_mullo_epi16(a, top), _mm256_mullo_epi16(b, bottom)));
-    };
+    const __m256i shares = _mm256_set1_epi16(qint16((fy << 8) | (16 - fy)));
+    const __m128i narrowShares = _mm256_castsi256_si128(shares);
     for (int done = 0; done < count; x = 0) {
         const int end = done + std::min(count - done, width - x);
-        // Eight texels to a pass, then four.
         for (; done + 8 <= end; done += 8, x += 8) {
-            four(x, done);
-            four(x + 4, done + 4);
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(upper + x));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lower + x));
+            // Texels [0 1 | 4 5] and [2 3 | 6 7], put back in order.
+            const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), shares);
+            const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), shares);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + 4 * done),
+                                _mm256_permute2x128_si256(low, high, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(into + 4 * done + 16),
+                                _mm256_permute2x128_si256(low, high, 0x31));
         }
-        for (; done + 4 <= end; done += 4, x += 4)
-            four(x, done);
+        for (; done + 4 <= end; done += 4, x += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done),
+                             _mm_maddubs_epi16(_mm_unpacklo_epi8(a, b), narrowShares));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(into + 4 * done + 8),
+                             _mm_maddubs_epi16(_mm_unpackhi_epi8(a, b), narrowShares));
+        }
         for (; done < end; ++done, ++x) {
-            const __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(upper[x])));
-            const __m128i b = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(lower[x])));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(into + 4 * done),
-                             _mm_add_epi16(_mm_mullo_epi16(a, _mm256_castsi256_si128(top)),
-                                           _mm_mullo_epi16(b, _mm256_castsi256_si128(bottom))));
+            const __m128i pairs = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(upper[x])), _mm_cvtsi32_si128(int(lower[x])));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(into + 4 * done), _mm_maddubs_epi16(pairs, narrowShares));
         }
     }
 }
