@@ -80,6 +80,38 @@ void clearParts(QImage &picture, std::span<const QRect> parts)
     });
 }
 
+// A region's rectangles as QRegion holds them: in bands of equal rows from top to bottom, no two bands sharing a row,
+// each band's rectangles from left to right, neither overlapping nor touching. The first of them whose band reaches
+// `row` or lies below it: those above can neither hold nor cross anything from that row down.
+const QRect *firstReaching(std::span<const QRect> banded, int row)
+{
+    return std::partition_point(banded.data(), banded.data() + banded.size(),
+                                [row](const QRect &rect) { return rect.bottom() < row; });
+}
+
+// Whether `part` lies wholly within the banded rectangles of a region: the bands over its rows follow one another
+// without a gap, each with one rectangle spanning all its columns. A walk over the few bands beside the part, where a
+// subtraction of regions builds a region of its own for every part asked.
+bool liesWithin(const QRect &part, std::span<const QRect> banded)
+{
+    const QRect *const end = banded.data() + banded.size();
+    const QRect *rect = firstReaching(banded, part.top());
+    int row = part.top(); // the first of the part's rows not yet found covered
+    while (rect != end && rect->top() <= row) {
+        const int bandTop = rect->top();
+        const int bandBottom = rect->bottom();
+        bool spans = false;
+        for (; rect != end && rect->top() == bandTop; ++rect)
+            spans = spans || (rect->left() <= part.left() && rect->right() >= part.right());
+        if (!spans)
+            return false;
+        row = bandBottom + 1;
+        if (row > part.bottom())
+            return true;
+    }
+    return false;
+}
+
 // The pieces of `laid` (rectangles of `picture`'s pixels that share none) that fall within the clip of `pixels`, the
 // picture's (0, 0) at `shift` in device pixels: the laid rectangles and the clip's share no pixel, so their crossings
 // are laid once each.
@@ -92,10 +124,16 @@ struct LaidPieces {
     LaidPieces(const QImage &picture, std::span<const QRect> laid, const PainterPixels &onto, QPoint shift)
         : top(picture.height())
     {
+        // The clip's rectangles banded as a region holds them: only those beside a part's rows are crossed with it.
+        const std::span<const QRect> clips(onto.writable.begin(), onto.writable.end());
+        const QRect *const clipsEnd = clips.data() + clips.size();
         for (const QRect &part : laid) {
             const QRect placed = (part & picture.rect()).translated(shift);
-            for (const QRect &clip : onto.writable) {
-                const QRect piece = (placed & clip).translated(-shift);
+            if (placed.isEmpty())
+                continue;
+            for (const QRect *clip = firstReaching(clips, placed.top());
+                 clip != clipsEnd && clip->top() <= placed.bottom(); ++clip) {
+                const QRect piece = (placed & *clip).translated(-shift);
                 if (!piece.isEmpty()) {
                     pieces.append(piece);
                     pixels += qsizetype(piece.width()) * piece.height();
@@ -501,8 +539,9 @@ private:
         // filtered as one job: a frame's area is often many small rectangles, each too small to share alone.
         const bool sameParts = parts == m_bandParts;
         m_partsKept.clear();
+        const std::span<const QRect> keptParts(m_bandParts.begin(), m_bandParts.end());
         for (const QRect &part : parts)
-            m_partsKept.push_back(sameParts || QRegion(part).subtracted(m_bandParts).isEmpty());
+            m_partsKept.push_back(sameParts || liesWithin(part, keptParts));
 
         const QPointF at(world.dx(), world.dy());
         painter->save();

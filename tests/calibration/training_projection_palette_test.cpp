@@ -530,6 +530,61 @@ TEST_F(ProjectionPaletteView, aChildNamingManyRectanglesShowsEveryChangeInAnyOfT
     }
 }
 
+// The rows a child naming its area drew as last time keep their recoloured pixels only where the last area held the
+// whole part: an area that comes back over a gap of rows or of columns the last one left out, where the child drew
+// earlier but draws nothing now, must show nothing there; a part held by two bands of the last area one above the
+// other is kept, and what changed in it shows.
+TEST_F(ProjectionPaletteView, aChildNamingItsAreaKeepsOnlyThePartsTheLastAreaHeldWhole)
+{
+    activateStrength(0.3);
+    using Drawing = std::vector<std::pair<QRect, QColor>>;
+    const QRect top(10, 10, 60, 10);
+    const QRect bottom(10, 30, 60, 10);
+    const QRect left(10, 10, 30, 10);
+    const QRect right(50, 10, 20, 10);
+    const QRect wide(10, 20, 80, 10);
+    const struct {
+        const char *name;
+        QRegion area;
+        Drawing spots;
+    } frames[] = {
+        {"all of it drawn", QRegion(10, 10, 60, 30), {{QRect(10, 10, 60, 30), Qt::red}}},
+        {"a gap of rows left out", QRegion(top) | bottom, {{top, Qt::red}, {bottom, Qt::red}}},
+        {"back over the gap, drawn empty", QRegion(10, 10, 60, 30), {{top, Qt::red}, {bottom, Qt::red}}},
+        {"a gap of columns left out", QRegion(left) | right, {{left, Qt::red}, {right, Qt::red}}},
+        {"back over the gap, drawn empty", QRegion(top), {{left, Qt::red}, {right, Qt::red}}},
+        {"all of it drawn again", QRegion(top), {{top, Qt::red}}},
+        {"two bands, one wider", QRegion(top) | wide, {{top, Qt::red}, {wide, Qt::white}}},
+        {"a part within both bands", QRegion(10, 10, 60, 20), {{top, Qt::red}, {QRect(10, 20, 60, 10), Qt::blue}}},
+        {"the same again", QRegion(10, 10, 60, 20), {{top, Qt::red}, {QRect(10, 20, 60, 10), Qt::blue}}},
+    };
+    // Laid straight into a picture's pixels, and drawn through a painter into a picture it cannot lay into.
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(format);
+        auto *named = new Spots;
+        auto *whole = new Spots;
+        TrainingProjectionPalette namedPalette(named, nullptr, controller.get());
+        QRegion area;
+        namedPalette.setChildArea([&area] { return std::optional<QRegion>(area); });
+        TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
+        namedPalette.resize(120, 80);
+        wholePalette.resize(120, 80);
+        const auto shown = [format](QWidget &palette) {
+            QImage image(palette.size(), format);
+            image.fill(Qt::transparent);
+            palette.render(&image);
+            return image;
+        };
+        for (const auto &frame : frames) {
+            SCOPED_TRACE(frame.name);
+            area = frame.area;
+            named->draw(frame.spots);
+            whole->draw(frame.spots);
+            EXPECT_EQ(shown(namedPalette), shown(wholePalette));
+        }
+    }
+}
+
 // A kept child that paints all its pixels is grabbed without the picture cleared first: what it paints over the
 // last grab, whole or in a changed part, shows as a fresh grab shows it.
 TEST_F(ProjectionPaletteView, aKeptChildPaintingAllItsPixelsShowsWhatAFreshGrabShows)
