@@ -420,39 +420,60 @@ __attribute__((target("avx2"))) int mixFourCoarseAvx2(const RowMix &rows, int sa
 // A run of a picture shrunk by more than half as the engine fetches it: the pixels sampling left of the part or at
 // or past its last column from the edge column alone; then, while a sample and its right neighbour lie inside, eight
 // at a time through the coarse mix and the few left over through the fine one; the rest with its columns kept
-// within the part.
-void sampleShrunkRun(const RowSampler &sampler, const RowMix &rows, int sample, int length, quint32 *out)
+// within the part. Which mix a pixel takes depends on the whole run, but each is mixed alone: only the pixels from
+// `wanted` (its first) to `wantedEnd` (one past its last) are mixed, each at its place in `out`, and the others left
+// as they were, but for those sharing a group of eight with a wanted one.
+void sampleShrunkRun(const RowSampler &sampler, const RowMix &rows, int sample, int length, quint32 *out,
+                     int wanted, int wantedEnd)
 {
     const int step = sampler.step;
     const int left = sampler.part.left();
     const int right = sampler.part.right();
+    wanted = std::max(wanted, 0);
+    wantedEnd = std::min(wantedEnd, length);
     int i = 0;
     for (; i < length; ++i) {
         const int at = sample >> 16;
         if (at >= left && at < right)
             break;
         const int edge = at < left ? left : right;
-        out[i] = mixFour(rows, edge, edge, 0);
+        if (i >= wanted && i < wantedEnd)
+            out[i] = mixFour(rows, edge, edge, 0);
         sample += step;
     }
     int bounded = length;
     if (i < length)
         bounded = int(std::min<qint64>(length, i + (qint64(right) * fixedOne - sample) / step));
-    int coarse = 0;
     const int groups = std::max(0, (bounded - i) / 8 * 8);
+    // The groups of eight holding wanted pixels.
+    const int groupsFrom = std::clamp((wanted - i) / 8 * 8, 0, groups);
+    const int groupsTo = std::clamp((wantedEnd - i + 7) / 8 * 8, groupsFrom, groups);
+    int coarse = groupsFrom;
 #if defined(VELKOR_SCALED_ROWS_AVX2)
-    if (groups > 0 && hasAvx2())
-        coarse = mixFourCoarseAvx2(rows, sample, step, groups, out + i);
+    if (groupsTo > groupsFrom && hasAvx2())
+        coarse += mixFourCoarseAvx2(rows, sample + groupsFrom * step, step, groupsTo - groupsFrom,
+                                    out + i + groupsFrom);
 #endif
-    for (; coarse < groups; ++coarse) {
+    for (; coarse < groupsTo; ++coarse) {
         const int at = sample + coarse * step;
         out[i + coarse] = mixFourCoarse(rows, at >> 16, quint32((at & 0xffff) >> 8));
     }
     i += groups;
     sample += groups * step;
-    for (; i < bounded; ++i, sample += step)
+    // The pixels after the groups: from the first wanted one to the last.
+    if (i < wanted) {
+        const int skipped = std::min(wanted, length) - i;
+        sample += skipped * step;
+        i += skipped;
+    }
+    const int boundedEnd = std::min(bounded, wantedEnd);
+    for (; i < boundedEnd; ++i, sample += step)
         out[i] = mixFour(rows, sample >> 16, (sample >> 16) + 1, quint32((sample & 0xffff) >> 8));
-    for (; i < length; ++i, sample += step) {
+    if (i < bounded) {
+        sample += (bounded - i) * step;
+        i = bounded;
+    }
+    for (; i < wantedEnd; ++i, sample += step) {
         int at = sample >> 16;
         int next = at + 1;
         if (at < left)
@@ -463,16 +484,22 @@ void sampleShrunkRun(const RowSampler &sampler, const RowMix &rows, int sample, 
     }
 }
 
+// The 16.16 picture column the engine samples first on a run of device row `y` starting at column `x`.
+int runStart(const RowSampler &sampler, int y, int x)
+{
+    const QTransform &sampling = sampler.sampling;
+    const double cx = x + 0.5;
+    return int((sampling.m21() * (y + 0.5) + sampling.m11() * cx + sampling.dx()) * fixedOne) - fixedOne / 2;
+}
+
 // Fetches `length` (at most fetchChunk) pixels of device row `y` from column `x` + `skip` on, as the engine fetches
 // a run starting at `x`, into `out`. A picture shrunk by more than half is fetched from the run's start (no skip),
 // its mixing depending on where a pixel lies in the run.
 void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out, int skip = 0)
 {
-    const QTransform &sampling = sampler.sampling;
-    const double cx = x + 0.5;
-    int sample = int((sampling.m21() * (y + 0.5) + sampling.m11() * cx + sampling.dx()) * fixedOne) - fixedOne / 2;
+    int sample = runStart(sampler, y, x);
     if (sampler.step > 2 * fixedOne) {
-        sampleShrunkRun(sampler, rows, sample, length, out);
+        sampleShrunkRun(sampler, rows, sample, length, out, 0, length);
         return;
     }
     // Along a run the engine steps its position on from the first pixel.
@@ -815,7 +842,9 @@ AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *
         if (shrunk) {
             // A shrunk run is mixed eight pixels at a time from its first pixel inside the picture on, and the last
             // few one by one: cut eight or more past the last pixel wanted, its pixels up to there are mixed alike.
-            sampleRun(*frame.sampler, rows, y, x, std::min(end - x, last + 1 - x + 8), fetched.data());
+            // Only those from the first wanted to the last are mixed.
+            sampleShrunkRun(*frame.sampler, rows, runStart(*frame.sampler, y, x), std::min(end - x, last + 1 - x + 8),
+                            fetched.data(), first - x, last + 1 - x);
             fadeRun(fetched.data() + (first - x), row + first, last + 1 - first, frame.alpha, add);
         } else {
             sampleRun(*frame.sampler, rows, y, x, last + 1 - first, fetched.data(), first - x);
