@@ -25,27 +25,41 @@ namespace velkor::mesh_spans {
 #define VELKOR_MESH_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 #define VELKOR_MESH_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
+// Eight pixels' weights from the low 32 bits of their walks, one pixel to a 32-bit lane: 16 − fx in the low half,
+// fx in the high half. Worked out for eight at once and then spread to each pixel's channels.
+VELKOR_MESH_AVX2_INLINE __m256i pairWeights(__m256i lanes)
+{
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(lanes, 12), _mm256_set1_epi32(0xF));
+    return _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(16), fx));
+}
+
 // Four pixels' filtered texels from their pairs of vertically mixed texels (16-bit channels, left texel in the low
-// half): `even` holds the first and third pixel's, `odd` the second and fourth's; `lanes` holds the low 32 bits of
-// their walks and moves on by `laneStep`. Each pair, its channels interleaved, meets the weights 16 − fx and fx in
-// one multiply-add: the sums of the four-texel filter. Given as [p0 p1 | p2 p3].
-VELKOR_MESH_AVX2_INLINE __m256i filteredFour(__m256i even, __m256i odd, __m128i &lanes, __m128i laneStep)
+// half): `even` holds the first and third pixel's, `odd` the second and fourth's, and their weights are the lanes
+// First … First + 3 of `weights` (see pairWeights). Each pair, its channels interleaved, meets the weights 16 − fx
+// and fx in one multiply-add: the sums of the four-texel filter. Given as [p0 p1 | p2 p3].
+template <int First>
+VELKOR_MESH_AVX2_INLINE __m256i filteredFour(__m256i even, __m256i odd, __m256i weights)
 {
     // Left and right texel of each channel side by side.
     const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, //
                                                 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     even = _mm256_shuffle_epi8(even, interleave);
     odd = _mm256_shuffle_epi8(odd, interleave);
-    // Each pixel's weights as one 32-bit lane: 16 − fx in the low half, fx in the high half.
-    const __m128i fx = _mm_and_si128(_mm_srli_epi32(lanes, 12), _mm_set1_epi32(0xF));
-    lanes = _mm_add_epi32(lanes, laneStep);
-    const __m256i weights =
-        _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(16), fx)));
-    const __m256i evenWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
-    const __m256i oddWeights = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
+    const __m256i evenWeights = _mm256_permutevar8x32_epi32(
+        weights, _mm256_setr_epi32(First, First, First, First, First + 2, First + 2, First + 2, First + 2));
+    const __m256i oddWeights = _mm256_permutevar8x32_epi32(
+        weights, _mm256_setr_epi32(First + 1, First + 1, First + 1, First + 1, First + 3, First + 3, First + 3,
+                                   First + 3));
     // Sums up to 255 × 256: packed without saturating, then shifted as the 16-bit sums are.
     return _mm256_srli_epi16(
         _mm256_packus_epi32(_mm256_madd_epi16(even, evenWeights), _mm256_madd_epi16(odd, oddWeights)), 8);
+}
+
+// The low 32 bits of eight pixels' walks from `at` on by `by`.
+VELKOR_MESH_AVX2_INLINE __m256i eightWalks(qint64 at, qint64 by)
+{
+    return _mm256_setr_epi32(int(at), int(at + by), int(at + 2 * by), int(at + 3 * by), int(at + 4 * by),
+                             int(at + 5 * by), int(at + 6 * by), int(at + 7 * by));
 }
 
 // The filtered texels of a level texture row mixed once per span (see mixedRow), four pixels at a time: each
@@ -56,13 +70,12 @@ struct MixedRowPixels {
     qint64 along = 0; // the next pixel's walk
     qint64 step = 0;
     qint64 last = 0;  // the span's last pixel's walk: a block past the span's end reads no further
-    __m128i lanes;    // the low 32 bits of four pixels' walks, for their weights
-    __m128i laneStep;
+    __m256i lanes;    // the low 32 bits of eight pixels' walks, for their weights
+    __m256i laneStep;
 
     VELKOR_MESH_AVX2_INLINE MixedRowPixels(const quint16 *row, qint64 at, qint64 by, qint64 lastAt)
-        : mixed(row), along(at), step(by), last(lastAt),
-          lanes(_mm_setr_epi32(int(at), int(at + by), int(at + 2 * by), int(at + 3 * by))),
-          laneStep(_mm_set1_epi32(int(4 * by)))
+        : mixed(row), along(at), step(by), last(lastAt), lanes(eightWalks(at, by)),
+          laneStep(_mm256_set1_epi32(int(8 * by)))
     {
     }
 
@@ -77,16 +90,22 @@ struct MixedRowPixels {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * (at >> 16)));
     }
 
-    // Four pixels' filtered texels as 16-bit channels, the first two in the low half: [p0 p1 | p2 p3].
+    // Eight pixels' filtered texels as 16-bit channels, two blocks of four: [p0 p1 | p2 p3], [p4 p5 | p6 p7].
     template <bool PastTheEnd>
-    VELKOR_MESH_AVX2_INLINE __m256i four()
+    VELKOR_MESH_AVX2_INLINE void eight(__m256i &low, __m256i &high)
     {
-        const __m128i p0 = pair<PastTheEnd>();
-        const __m128i p1 = pair<PastTheEnd>();
-        const __m128i p2 = pair<PastTheEnd>();
-        const __m128i p3 = pair<PastTheEnd>();
-        return filteredFour(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1),
-                            _mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), lanes, laneStep);
+        const __m256i weights = pairWeights(lanes);
+        lanes = _mm256_add_epi32(lanes, laneStep);
+        const auto four = [&]<int First>() VELKOR_MESH_AVX2_LAMBDA {
+            const __m128i p0 = pair<PastTheEnd>();
+            const __m128i p1 = pair<PastTheEnd>();
+            const __m128i p2 = pair<PastTheEnd>();
+            const __m128i p3 = pair<PastTheEnd>();
+            return filteredFour<First>(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1),
+                                       _mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), weights);
+        };
+        low = four.template operator()<0>();
+        high = four.template operator()<4>();
     }
 };
 
@@ -103,15 +122,14 @@ struct LevelRowPixels {
     qint64 step = 0;
     __m256i upperShare;
     __m256i lowerShare;
-    __m128i lanes; // the low 32 bits of four pixels' walks, unwrapped: the weights' bits are the same
-    __m128i laneStep;
+    __m256i lanes; // the low 32 bits of eight pixels' walks, unwrapped: the weights' bits are the same
+    __m256i laneStep;
 
     VELKOR_MESH_AVX2_INLINE LevelRowPixels(const quint32 *top, const quint32 *bottom, int texels, qint64 at, qint64 by,
                                            quint16 fy)
         : upper(top), lower(bottom), width(texels), u(at), step(by), upperShare(_mm256_set1_epi16(qint16(16 - fy))),
-          lowerShare(_mm256_set1_epi16(qint16(fy))),
-          lanes(_mm_setr_epi32(int(at), int(at + by), int(at + 2 * by), int(at + 3 * by))),
-          laneStep(_mm_set1_epi32(int(4 * by)))
+          lowerShare(_mm256_set1_epi16(qint16(fy))), lanes(eightWalks(at, by)),
+          laneStep(_mm256_set1_epi32(int(8 * by)))
     {
     }
 
@@ -140,14 +158,21 @@ struct LevelRowPixels {
         return _mm256_add_epi16(_mm256_mullo_epi16(uppers, upperShare), _mm256_mullo_epi16(lowers, lowerShare));
     }
 
+    // As MixedRowPixels::eight.
     template <bool PastTheEnd>
-    VELKOR_MESH_AVX2_INLINE __m256i four()
+    VELKOR_MESH_AVX2_INLINE void eight(__m256i &low, __m256i &high)
     {
-        const __m128i p0 = pairs();
-        const __m128i p1 = pairs();
-        const __m128i p2 = pairs();
-        const __m128i p3 = pairs();
-        return filteredFour(mixedPairs(p0, p2), mixedPairs(p1, p3), lanes, laneStep);
+        const __m256i weights = pairWeights(lanes);
+        lanes = _mm256_add_epi32(lanes, laneStep);
+        const auto four = [&]<int First>() VELKOR_MESH_AVX2_LAMBDA {
+            const __m128i p0 = pairs();
+            const __m128i p1 = pairs();
+            const __m128i p2 = pairs();
+            const __m128i p3 = pairs();
+            return filteredFour<First>(mixedPairs(p0, p2), mixedPairs(p1, p3), weights);
+        };
+        low = four.template operator()<0>();
+        high = four.template operator()<4>();
     }
 };
 
@@ -339,8 +364,8 @@ template <typename Pixels, typename Laid>
 VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pixels, Laid &&laid)
 {
     for (; end - out >= 8; out += 8) {
-        const __m256i low = pixels.template four<false>();
-        const __m256i high = pixels.template four<false>();
+        __m256i low, high;
+        pixels.template eight<false>(low, high);
         laid.lay(out, low, high);
     }
     if (out == end)
@@ -350,8 +375,8 @@ VELKOR_MESH_AVX2_INLINE void layInEights(quint32 *out, quint32 *end, Pixels &pix
     alignas(32) quint32 copy[8];
     _mm256_store_si256(reinterpret_cast<__m256i *>(copy),
                        _mm256_maskload_epi32(reinterpret_cast<const int *>(out), rest)); // the rest cleared
-    const __m256i low = pixels.template four<true>();
-    const __m256i high = pixels.template four<true>();
+    __m256i low, high;
+    pixels.template eight<true>(low, high);
     laid.lay(copy, low, high);
     _mm256_maskstore_epi32(reinterpret_cast<int *>(out), rest,
                            _mm256_load_si256(reinterpret_cast<const __m256i *>(copy)));
