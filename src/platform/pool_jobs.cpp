@@ -201,7 +201,9 @@ void runRowJobs(std::span<const QRect> rects, int threads, const std::function<v
     qsizetype pixels = 0;
     for (const QRect &rect : rects)
         pixels += pixelsOf(rect);
-    constexpr int bandsPerThread = 4;
+    // Eight a thread: a helper that a busy machine holds up late in the job leaves the caller waiting for at most
+    // a thirty-second of the rows, not a sixteenth.
+    constexpr int bandsPerThread = 8;
     constexpr int mostBands = 4 * bandsPerThread;
     const int bands = std::min(threads * bandsPerThread, mostBands);
     // Where each band begins: the first row whose first pixel lies at or past its share of the pixels.
