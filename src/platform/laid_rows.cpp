@@ -45,6 +45,39 @@ __attribute__((target("avx2"))) int layBlocksOfEight(quint32 *source, quint32 *t
     return x;
 }
 
+// The plain forms of the AVX-512 shifts start from an undefined vector, which GCC 12 warns of as uninitialised; zeroing
+// under a mask of every lane is the same instruction.
+constexpr __mmask16 everyPixel = 0xffff;
+constexpr __mmask32 everyHalf = 0xffffffff;
+
+// layBlocksOfEight sixteen pixels at a time, where the processor has AVX-512: the same arithmetic on twice the lanes.
+template <bool Clear>
+__attribute__((target("avx512f,avx512bw"))) int layBlocksOfSixteen(quint32 *source, quint32 *target, int count)
+{
+    const __m512i evenBytes = _mm512_set1_epi32(0x00ff00ff);
+    const __m512i opaque = _mm512_set1_epi32(255);
+    const __m512i half = _mm512_set1_epi16(0x80);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512i pixel = _mm512_loadu_si512(source + x);
+        if (_mm512_test_epi32_mask(pixel, pixel) == 0)
+            continue;
+        const __m512i below = _mm512_loadu_si512(target + x);
+        __m512i left = _mm512_sub_epi32(opaque, _mm512_maskz_srli_epi32(everyPixel, pixel, 24));
+        left = _mm512_or_si512(left, _mm512_maskz_slli_epi32(everyPixel, left, 16));
+        __m512i even = _mm512_mullo_epi16(_mm512_and_si512(below, evenBytes), left);
+        __m512i odd = _mm512_mullo_epi16(_mm512_maskz_srli_epi16(everyHalf, below, 8), left);
+        even = _mm512_maskz_srli_epi16(
+            everyHalf, _mm512_add_epi16(_mm512_add_epi16(even, _mm512_maskz_srli_epi16(everyHalf, even, 8)), half), 8);
+        odd = _mm512_andnot_si512(evenBytes, _mm512_add_epi16(
+                                                 _mm512_add_epi16(odd, _mm512_maskz_srli_epi16(everyHalf, odd, 8)), half));
+        _mm512_storeu_si512(target + x, _mm512_add_epi32(pixel, _mm512_or_si512(even, odd)));
+        if constexpr (Clear)
+            _mm512_storeu_si512(source + x, _mm512_setzero_si512());
+    }
+    return x;
+}
+
 #endif
 
 template <bool Clear>
@@ -52,9 +85,13 @@ void layRow(quint32 *source, quint32 *target, int count)
 {
     int x = 0;
 #if defined(VELKOR_LAID_ROWS_AVX2)
+    static const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
-        x = layBlocksOfEight<Clear>(source, target, count);
+    // Each loop is entered only with a block for it: rows of small figures are laid a few pixels at a time.
+    if (hasAvx512 && count >= 16)
+        x = layBlocksOfSixteen<Clear>(source, target, count);
+    if (hasAvx2 && count - x >= 8)
+        x += layBlocksOfEight<Clear>(source + x, target + x, count - x);
 #endif
 #if defined(__SSE2__)
     const __m128i alphaMask = _mm_set1_epi32(int(0xff000000));

@@ -26,8 +26,8 @@ inline quint32 pixelLaidOver(quint32 pixel, quint32 under)
 }
 
 // Lays `count` pixels of `source` over those of `target` (premultiplied ARGB32, or RGB32 with every alpha byte
-// set): an opaque pixel replaces the one beneath, a transparent one leaves it, any other is pixelLaidOver. Eight at
-// a time where the processor has AVX2.
+// set): an opaque pixel replaces the one beneath, a transparent one leaves it, any other is pixelLaidOver. Sixteen
+// at a time where the processor has AVX-512, eight where it has AVX2.
 void layRowOver(const quint32 *source, quint32 *target, int count);
 // layRowOver, leaving every pixel of `source` transparent: a layer cleared for its next use as it is laid.
 void layRowOverAndClear(quint32 *source, quint32 *target, int count);

@@ -10,7 +10,7 @@ namespace velkor {
 namespace {
 
 // Rows of premultiplied pixels of every kind the loops tell apart: runs of opaque and of transparent pixels (a whole
-// block of eight or four takes its own way), single ones among see-through pixels, and the extreme alphas.
+// block of sixteen, eight or four takes its own way), single ones among see-through pixels, and the extreme alphas.
 QImage mixedPixels(int width, int height, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -18,7 +18,7 @@ QImage mixedPixels(int width, int height, quint32 seed)
     for (int y = 0; y < height; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int run = (x / 8 + y) % 5;
+            const int run = (x / (y % 2 == 0 ? 16 : 8) + y) % 5;
             const int alpha = run == 0   ? 255
                 : run == 1               ? 0
                 : run == 2 && x % 3 == 0 ? int(random.bounded(2)) * 255
@@ -32,11 +32,11 @@ QImage mixedPixels(int width, int height, quint32 seed)
 
 TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
 {
-    // Rows of a width that leaves a block of four and a tail after the blocks of eight.
-    const QImage source = mixedPixels(71, 41, 3);
+    // Rows of a width that leaves a block of eight, a block of four and a tail after the blocks of sixteen.
+    const QImage source = mixedPixels(95, 41, 3);
     for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
         SCOPED_TRACE(int(format));
-        const QImage beneath = mixedPixels(71, 41, 11).convertToFormat(format);
+        const QImage beneath = mixedPixels(95, 41, 11).convertToFormat(format);
         QImage drawn = beneath;
         QPainter(&drawn).drawImage(0, 0, source);
         QImage laid = beneath;
@@ -52,11 +52,12 @@ TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
 }
 
 // Laying a layer's row while clearing it lays the same bytes and leaves every pixel of the row transparent, the
-// blocks of eight, the block of four and the tail alike, with the pixels beyond the count left as they were.
+// blocks of sixteen and of eight, the block of four and the tail alike, with the pixels beyond the count left as
+// they were.
 TEST(LaidRows, layingAndClearingLaysTheSameBytesAndLeavesTheSourceClear)
 {
-    const QImage source = mixedPixels(71, 41, 5);
-    const QImage beneath = mixedPixels(71, 41, 13);
+    const QImage source = mixedPixels(95, 41, 5);
+    const QImage beneath = mixedPixels(95, 41, 13);
     QImage laid = beneath, clearedLaid = beneath, cleared = source;
     const int count = source.width() - 2;
     for (int y = 0; y < source.height(); ++y) {
