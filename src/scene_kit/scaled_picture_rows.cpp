@@ -492,10 +492,26 @@ int runStart(const RowSampler &sampler, int y, int x)
     return int((sampling.m21() * (y + 0.5) + sampling.m11() * cx + sampling.dx()) * fixedOne) - fixedOne / 2;
 }
 
+// A thread's room for the runs it mixes, looked up once a drawing rather than once a run.
+struct RunRoom {
+    std::vector<quint32> blueRed; // a run's mixed columns (sampleRun)
+    std::vector<quint32> alphaGreen;
+    std::vector<quint32> pixels; // a run's pixels, before they are laid or faded
+};
+
+RunRoom &runRoom()
+{
+    thread_local RunRoom room;
+    if (room.pixels.size() < std::size_t(fetchChunk))
+        room.pixels.resize(fetchChunk);
+    return room;
+}
+
 // Fetches `length` (at most fetchChunk) pixels of device row `y` from column `x` + `skip` on, as the engine fetches
 // a run starting at `x`, into `out`. A picture shrunk by more than half is fetched from the run's start (no skip),
 // its mixing depending on where a pixel lies in the run.
-void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out, int skip = 0)
+void sampleRun(RunRoom &room, const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out,
+               int skip = 0)
 {
     int sample = runStart(sampler, y, x);
     if (sampler.step > 2 * fixedOne) {
@@ -506,12 +522,12 @@ void sampleRun(const RowSampler &sampler, const RowMix &rows, int y, int x, int 
     sample += skip * sampler.step;
     // Room for a run's mixed columns (two past its last sample, as the engine keeps) and sixteen more for the loops,
     // which read up to that far past them (mixPixelsAvx2); what lies there is never used.
-    thread_local std::vector<quint32> blueRed;
-    thread_local std::vector<quint32> alphaGreen;
-    const std::size_t room = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 24);
-    if (blueRed.size() < room) {
-        blueRed.resize(room);
-        alphaGreen.resize(room);
+    std::vector<quint32> &blueRed = room.blueRed;
+    std::vector<quint32> &alphaGreen = room.alphaGreen;
+    const std::size_t columns = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 24);
+    if (blueRed.size() < columns) {
+        blueRed.resize(columns);
+        alphaGreen.resize(columns);
     }
     const int first = sample >> 16;
     const int count = int((qint64(length) * sampler.step + fixedOne - 1) / fixedOne) + 2;
@@ -621,9 +637,7 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
     // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
     uchar *const bits = const_cast<uchar *>(scene->constBits());
     const qsizetype bytesPerLine = scene->bytesPerLine();
-    thread_local std::vector<quint32> mixed;
-    if (!opaque && mixed.size() < std::size_t(fetchChunk))
-        mixed.resize(fetchChunk);
+    RunRoom &room = runRoom();
     // Beyond the reach of a translucent picture's figure every sample is clear and leaves the scene as it is.
     const QRect reach = opaque ? *laid : figureReach(figure, toDevice, target, source, *laid);
     const bool runsKnown = !opaque && !figure.isEmpty() && figureRuns.size() == std::size_t(figure.height());
@@ -650,8 +664,8 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
             const int count = std::min(length, rowRight + 1 - first);
             if (count <= 0)
                 continue;
-            quint32 *out = opaque ? row + first : mixed.data();
-            sampleRun(*sampler, rows, y, x, count, out, first - x);
+            quint32 *out = opaque ? row + first : room.pixels.data();
+            sampleRun(room, *sampler, rows, y, x, count, out, first - x);
             if (opaque)
                 continue;
             layRowOver(out, row + first, count);
@@ -791,7 +805,7 @@ std::optional<FrameRows> frameRows(const FadedFrame &frame, const QRect &area)
 
 // Fades the pixels `frame` draws on layer row `y` into it, from its run's start; only columns `from`..`to` of the
 // run are written (added to the row where `add`). Returns the columns written: elsewhere the row is as it was.
-AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *row, bool add)
+AlphaRun fadeFrameRow(RunRoom &room, const FrameRows &frame, int y, int from, int to, quint32 *row, bool add)
 {
     // Elsewhere the frame leaves the row as transparent as it was cleared: nothing to fade or add.
     const QRect &reach = frame.reach;
@@ -815,9 +829,7 @@ AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *
         fadeRun(picture + from + frame.fromLayer.x(), row + from, to + 1 - from, frame.alpha, add);
         return {from, to};
     }
-    thread_local std::vector<quint32> fetched;
-    if (fetched.size() < std::size_t(fetchChunk))
-        fetched.resize(fetchChunk);
+    std::vector<quint32> &fetched = room.pixels;
     const QRect &pixels = frame.pixels;
     const RowMix rows = rowMixOf(*frame.sampler, y, pixels.left());
     if (!frame.runs.empty()) {
@@ -847,7 +859,7 @@ AlphaRun fadeFrameRow(const FrameRows &frame, int y, int from, int to, quint32 *
                             fetched.data(), first - x, last + 1 - x);
             fadeRun(fetched.data() + (first - x), row + first, last + 1 - first, frame.alpha, add);
         } else {
-            sampleRun(*frame.sampler, rows, y, x, last + 1 - first, fetched.data(), first - x);
+            sampleRun(room, *frame.sampler, rows, y, x, last + 1 - first, fetched.data(), first - x);
             fadeRun(fetched.data(), row + first, last + 1 - first, frame.alpha, add);
         }
     }
@@ -880,12 +892,13 @@ bool crossFadeRows(QImage &layer, const QRect &area, const QRect &added, const F
         return false;
     uchar *const bits = layer.bits();
     const qsizetype bytesPerLine = layer.bytesPerLine();
+    RunRoom &room = runRoom();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * bytesPerLine);
         std::fill(row + area.left(), row + area.right() + 1, 0u);
-        AlphaRun columns = fadeFrameRow(*firstRows, y, area.left(), area.right(), row, false);
+        AlphaRun columns = fadeFrameRow(room, *firstRows, y, area.left(), area.right(), row, false);
         if (y >= added.top() && y <= added.bottom()) {
-            columns = columns.united(fadeFrameRow(*secondRows, y, added.left(), added.right(), row, true));
+            columns = columns.united(fadeFrameRow(room, *secondRows, y, added.left(), added.right(), row, true));
         }
         if (written.size() == std::size_t(area.height()))
             written[std::size_t(y - area.top())] = columns;
