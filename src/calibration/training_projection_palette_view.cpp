@@ -493,8 +493,8 @@ private:
         return true;
     }
 
-    // Grabs, filters and draws back only the child's drawn area. False when that area is not known or the
-    // painter turns or scales: the whole child is grabbed then.
+    // Grabs, filters and draws back only the child's drawn area. False when that area is not known, covers half the
+    // child or more, or the painter turns or scales: the whole child is grabbed then.
     bool drawArea(QPainter *painter)
     {
         const QTransform &world = painter->worldTransform();
@@ -506,6 +506,14 @@ private:
         const QRegion area = *drawn & m_child->rect();
         if (area.isEmpty())
             return true;
+        // An area over half the child or more is grabbed whole: the grab filters and lays the transparent pixels
+        // beyond the area as blocks repeated or skipped, which costs less over a frame than comparing so many pixels
+        // with the last drawing and clearing that behind them (a moving world over most of the layer).
+        qsizetype areaPixels = 0;
+        for (const QRect &rect : area)
+            areaPixels += qsizetype(rect.width()) * rect.height();
+        if (2 * areaPixels >= qsizetype(m_child->width()) * m_child->height())
+            return false;
 
         // The same pictures as a full grab would give (the child's size at the device's pixel ratio), of which
         // only the area's pixels are touched; the rest holds whatever an earlier area left and is never shown.

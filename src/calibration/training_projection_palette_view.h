@@ -50,7 +50,8 @@ public:
 
     // A child that draws only a small part of itself each time (a few targets on a full-screen layer) says where,
     // in its own pixels (nothing: anywhere). While recolouring, the palette then clears, draws, filters and
-    // draws back only that part, in a picture it keeps from one repaint to the next.
+    // draws back only that part, in a picture it keeps from one repaint to the next; a part of half the child or
+    // more is grabbed whole instead, as it costs less.
     using ChildArea = std::function<std::optional<QRegion>()>;
     void setChildArea(ChildArea area);
 

@@ -453,8 +453,9 @@ TEST_F(ProjectionPaletteView, aChildNamingAnAreaThatStaysShowsEveryChangeWithinI
     TrainingProjectionPalette namedPalette(named, nullptr, controller.get());
     namedPalette.setChildArea([named] { return std::optional<QRegion>(QRegion(4, 4, 50, 30)); });
     TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
-    namedPalette.resize(60, 40);
-    wholePalette.resize(60, 40);
+    // The area under half the child: it is grabbed on its own.
+    namedPalette.resize(120, 40);
+    wholePalette.resize(120, 40);
 
     using Spots = std::vector<std::pair<QRect, QColor>>;
     const Spots still = {{QRect(5, 5, 20, 20), Qt::red}, {QRect(30, 10, 20, 20), Qt::white}};
@@ -500,8 +501,9 @@ TEST_F(ProjectionPaletteView, aChildNamingManyRectanglesShowsEveryChangeInAnyOfT
         return std::optional<QRegion>(region);
     });
     TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
-    namedPalette.resize(1000, 600);
-    wholePalette.resize(1000, 600);
+    // The area under half the child: it is grabbed on its own.
+    namedPalette.resize(2000, 600);
+    wholePalette.resize(2000, 600);
 
     using Spots = std::vector<std::pair<QRect, QColor>>;
     Spots still;
@@ -580,6 +582,52 @@ TEST_F(ProjectionPaletteView, aChildNamingItsAreaKeepsOnlyThePartsTheLastAreaHel
             area = frame.area;
             named->draw(frame.spots);
             whole->draw(frame.spots);
+            EXPECT_EQ(shown(namedPalette), shown(wholePalette));
+        }
+    }
+}
+
+// An area that grows over half the child has the child grabbed whole, and one that shrinks again is grabbed on its
+// own: every frame shows what a full grab shows, whichever way the last one took.
+TEST_F(ProjectionPaletteView, aChildNamingAnAreaOverHalfOfItShowsWhatAFullGrabShows)
+{
+    activateStrength(0.5);
+    using Drawing = std::vector<std::pair<QRect, QColor>>;
+    const QRect small(10, 10, 30, 20);
+    const QRect large(5, 5, 100, 60);
+    const struct {
+        const char *name;
+        QRect spot;
+        QColor colour;
+    } frames[] = {
+        {"small", small, Qt::red},
+        {"large", large, Qt::white},
+        {"large again", large, Qt::white},
+        {"small again", small, Qt::red},
+        {"small, new colour", small, Qt::blue},
+        {"large, new colour", large, Qt::green},
+        {"small, as before", small, Qt::blue},
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(format);
+        auto *named = new Spots;
+        auto *whole = new Spots;
+        TrainingProjectionPalette namedPalette(named, nullptr, controller.get());
+        namedPalette.setChildArea([named] { return std::optional<QRegion>(named->area()); });
+        TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
+        namedPalette.resize(120, 80);
+        wholePalette.resize(120, 80);
+        const auto shown = [format](QWidget &palette) {
+            QImage image(palette.size(), format);
+            image.fill(Qt::transparent);
+            palette.render(&image);
+            return image;
+        };
+        for (const auto &frame : frames) {
+            SCOPED_TRACE(frame.name);
+            const Drawing drawing = {{frame.spot, frame.colour}};
+            named->draw(drawing);
+            whole->draw(drawing);
             EXPECT_EQ(shown(namedPalette), shown(wholePalette));
         }
     }
