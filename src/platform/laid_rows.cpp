@@ -55,6 +55,8 @@ template <bool Clear>
 __attribute__((target("avx512f,avx512bw"))) int layBlocksOfSixteen(quint32 *source, quint32 *target, int count)
 {
     const __m512i evenBytes = _mm512_set1_epi32(0x00ff00ff);
+    // Odd bytes kept with an and: GCC 12's andnot is built on an undefined vector and warns in optimised builds.
+    const __m512i oddBytes = _mm512_set1_epi32(0xff00ff00);
     const __m512i opaque = _mm512_set1_epi32(255);
     const __m512i half = _mm512_set1_epi16(0x80);
     int x = 0;
@@ -69,8 +71,8 @@ __attribute__((target("avx512f,avx512bw"))) int layBlocksOfSixteen(quint32 *sour
         __m512i odd = _mm512_mullo_epi16(_mm512_maskz_srli_epi16(everyHalf, below, 8), left);
         even = _mm512_maskz_srli_epi16(
             everyHalf, _mm512_add_epi16(_mm512_add_epi16(even, _mm512_maskz_srli_epi16(everyHalf, even, 8)), half), 8);
-        odd = _mm512_andnot_si512(evenBytes, _mm512_add_epi16(
-                                                 _mm512_add_epi16(odd, _mm512_maskz_srli_epi16(everyHalf, odd, 8)), half));
+        odd = _mm512_and_si512(
+            _mm512_add_epi16(_mm512_add_epi16(odd, _mm512_maskz_srli_epi16(everyHalf, odd, 8)), half), oddBytes);
         _mm512_storeu_si512(target + x, _mm512_add_epi32(pixel, _mm512_or_si512(even, odd)));
         if constexpr (Clear)
             _mm512_storeu_si512(source + x, _mm512_setzero_si512());
