@@ -368,12 +368,17 @@ inline const quint16 *mixedRow(std::vector<quint16> &mixed, const quint32 *upper
 }
 
 // Whether a span can be filled from a mixed row (mixedRow, walkMixedRow): a level row of the texture, magnified or
-// shrunk by less than half (a picture drawn from the level of its size, a ground's near rows), over less than one
-// repeat.
-inline bool mixesOneRow(const RepeatingTexture &texture, const TextureWalk &walk, qint64 lastU)
+// shrunk by less than `shrink` (a picture drawn from the level of its size, a ground's near rows), over less than
+// one repeat. Mixing a row costs every texel the span passes over, so a span shrunk much reads the picture instead;
+// the narrow loops mix dearer than they save past half size.
+inline bool mixesOneRow(const RepeatingTexture &texture, const TextureWalk &walk, qint64 lastU, int shrink = 2)
 {
-    return walk.dv == 0 && std::abs(walk.du) < 2 * 65536 && std::abs(lastU - walk.u) < texture.wrapX();
+    return walk.dv == 0 && std::abs(walk.du) < shrink * qint64(65536) && std::abs(lastU - walk.u) < texture.wrapX();
 }
+
+// The shrink below which the wide loops take a mixed row: the wide mixer mixes eight texels in some dozen
+// instructions, and a pixel read from a mixed row takes some eight fewer than one that mixes its two texel pairs.
+constexpr int wideMixedShrink = 4;
 
 // A span's mixed row (see mixedRow) over the texels it reads, for a span that mixesOneRow, and the walk's place at
 // the row's first texel.
@@ -403,6 +408,31 @@ inline MixedSpan mixedSpan(const RepeatingTexture &texture, const TextureWalk &w
 #endif
     return {mixedRow(scratch, upper, lower, first, count, texture.width, fy, wide), qint64(first) << 16};
 }
+
+#if defined(VELKOR_MESH_AVX2)
+// Whether a level span over more than one repeat is laid from its whole texture row mixed once (wholeMixedRow):
+// the mixing costs the row's texels however shrunk the span is, so a span of `pixels` pays where it lays more than
+// the row's texels over wideMixedShrink.
+inline bool mixesWholeRow(const RepeatingTexture &texture, const TextureWalk &walk, qint64 pixels)
+{
+    return walk.dv == 0 && wideMixedShrink * pixels > texture.width;
+}
+
+// A level span's whole texture row mixed by the wide mixer (see mixedRow), its first texel again after its last,
+// for WrappedMixedRowPixels.
+template <bool PowerOfTwo>
+inline const quint16 *wholeMixedRow(const RepeatingTexture &texture, const TextureWalk &walk,
+                                    std::vector<quint16> &scratch)
+{
+    const int y0 = int(walk.v >> 16);
+    const int count = texture.width + 1;
+    if (scratch.size() < std::size_t(count) * 4 + 8) // only grown, as in mixedRow
+        scratch.resize(std::size_t(count) * 4 + 8);
+    mixRowAvx2(scratch.data(), texture.row(y0), texture.row(following<PowerOfTwo>(y0, texture.height)), 0, count,
+               texture.width, quint16((walk.v >> 12) & 0xF));
+    return scratch.data();
+}
+#endif
 
 // Calls `fill` as walkTexels does, for a span that mixesOneRow: the span's two texel rows are mixed once by the
 // vertical weight over the texels it reads (wrapped into the row where the span crosses its edge, as a picture's
@@ -469,12 +499,13 @@ public:
         return spans;
     }
 
-    // The span [out, end) from the walk, whose dv is 0.
+    // The span [out, end) from the walk, whose dv is 0: from the span's mixed row, the whole texture row mixed, or
+    // straight from the picture.
     VELKOR_MESH_INLINE void lay(quint32 *out, quint32 *end, const RepeatingTexture &texture, const TextureWalk &walk,
                                 std::vector<quint16> &scratch) const
     {
         const qint64 lastU = walk.u + walk.du * (end - out - 1);
-        if (mixesOneRow(texture, walk, lastU)) {
+        if (mixesOneRow(texture, walk, lastU, wideMixedShrink)) {
             const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
             const qint64 along = walk.u - row.origin;
             switch (m_loop) {
@@ -490,11 +521,30 @@ public:
                 return overMixedRowAvx2<true, true>(out, end, row.mixed, along, walk.du, m_factors, *m_fog);
             }
         }
+        const int width = texture.width;
+        if (mixesWholeRow(texture, walk, end - out)) {
+            const quint16 *mixed = wholeMixedRow<PowerOfTwo>(texture, walk, scratch);
+            switch (m_loop) {
+            case Loop::Tinted:
+                return tintedWrappedRowAvx2<PowerOfTwo>(out, end, mixed, width, walk.u, walk.du, m_factors);
+            case Loop::Plain:
+                return overWrappedRowAvx2<PowerOfTwo, false, false>(out, end, mixed, width, walk.u, walk.du,
+                                                                    m_factors, *m_fog);
+            case Loop::Colour:
+                return overWrappedRowAvx2<PowerOfTwo, false, true>(out, end, mixed, width, walk.u, walk.du,
+                                                                   m_factors, *m_fog);
+            case Loop::Fog:
+                return overWrappedRowAvx2<PowerOfTwo, true, false>(out, end, mixed, width, walk.u, walk.du,
+                                                                   m_factors, *m_fog);
+            case Loop::FogColour:
+                return overWrappedRowAvx2<PowerOfTwo, true, true>(out, end, mixed, width, walk.u, walk.du,
+                                                                  m_factors, *m_fog);
+            }
+        }
         const int y0 = int(walk.v >> 16);
         const quint32 *upper = texture.row(y0);
         const quint32 *lower = texture.row(following<PowerOfTwo>(y0, texture.height));
         const auto fy = quint16((walk.v >> 12) & 0xF);
-        const int width = texture.width;
         switch (m_loop) {
         case Loop::Tinted:
             return tintedLevelRowAvx2<PowerOfTwo>(out, end, upper, lower, width, walk.u, walk.du, fy, m_factors);
@@ -589,12 +639,16 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
 {
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
 #if defined(VELKOR_MESH_AVX2)
-    // Along a level texture row: from one mixed row, or straight from the picture.
+    // Along a level texture row: from the span's mixed row, the whole texture row mixed, or straight from the
+    // picture.
     if (wide && walk.dv == 0) {
         const qint64 lastU = walk.u + walk.du * (end - out - 1);
-        if (mixesOneRow(texture, walk, lastU)) {
+        if (mixesOneRow(texture, walk, lastU, wideMixedShrink)) {
             const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
             blendedMixedRowAvx2(out, end, row.mixed, walk.u - row.origin, walk.du, colour.at, colour.step);
+        } else if (mixesWholeRow(texture, walk, end - out)) {
+            blendedWrappedRowAvx2<PowerOfTwo>(out, end, wholeMixedRow<PowerOfTwo>(texture, walk, scratch),
+                                              texture.width, walk.u, walk.du, colour.at, colour.step);
         } else {
             const int y0 = int(walk.v >> 16);
             blendedLevelRowAvx2<PowerOfTwo>(out, end, texture.row(y0),
@@ -693,7 +747,8 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
               const TextureWalk *second = nullptr, int share = 0)
 {
 #if defined(VELKOR_MESH_AVX2)
-    // Along a level texture row: from one mixed row, or straight from the picture.
+    // Along a level texture row: from the span's mixed row, the whole texture row mixed, or straight from the
+    // picture.
     if (wide && second == nullptr && walk.dv == 0) {
         LevelSpansAvx2<PowerOfTwo>(colour, fog).lay(out, end, texture, walk, scratch);
         return;

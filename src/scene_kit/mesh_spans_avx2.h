@@ -62,6 +62,25 @@ VELKOR_MESH_AVX2_INLINE __m256i eightWalks(qint64 at, qint64 by)
                              int(at + 5 * by), int(at + 6 * by), int(at + 7 * by));
 }
 
+// Eight pixels' filtered texels as 16-bit channels, two blocks of four ([p0 p1 | p2 p3], [p4 p5 | p6 p7]), from
+// `pair`, which gives the next pixel's pair of mixed texels and walks on; `lanes` hold the eight walks' low bits.
+template <typename Pair>
+VELKOR_MESH_AVX2_INLINE void mixedEight(__m256i &lanes, __m256i laneStep, Pair &&pair, __m256i &low, __m256i &high)
+{
+    const __m256i weights = pairWeights(lanes);
+    lanes = _mm256_add_epi32(lanes, laneStep);
+    const auto four = [&]<int First>() VELKOR_MESH_AVX2_LAMBDA {
+        const __m128i p0 = pair();
+        const __m128i p1 = pair();
+        const __m128i p2 = pair();
+        const __m128i p3 = pair();
+        return filteredFour<First>(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1),
+                                   _mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), weights);
+    };
+    low = four.template operator()<0>();
+    high = four.template operator()<4>();
+}
+
 // The filtered texels of a level texture row mixed once per span (see mixedRow), four pixels at a time: each
 // pixel's pair of mixed texels, its channels interleaved, meets the weights 16 − fx and fx in one multiply-add, the
 // sums of the four-texel filter. The walk is counted from the mixed row's first texel, as in walkMixedRow.
@@ -94,25 +113,51 @@ struct MixedRowPixels {
     template <bool PastTheEnd>
     VELKOR_MESH_AVX2_INLINE void eight(__m256i &low, __m256i &high)
     {
-        const __m256i weights = pairWeights(lanes);
-        lanes = _mm256_add_epi32(lanes, laneStep);
-        const auto four = [&]<int First>() VELKOR_MESH_AVX2_LAMBDA {
-            const __m128i p0 = pair<PastTheEnd>();
-            const __m128i p1 = pair<PastTheEnd>();
-            const __m128i p2 = pair<PastTheEnd>();
-            const __m128i p3 = pair<PastTheEnd>();
-            return filteredFour<First>(_mm256_inserti128_si256(_mm256_castsi128_si256(p0), p2, 1),
-                                       _mm256_inserti128_si256(_mm256_castsi128_si256(p1), p3, 1), weights);
-        };
-        low = four.template operator()<0>();
-        high = four.template operator()<4>();
+        mixedEight(lanes, laneStep, [this]() VELKOR_MESH_AVX2_LAMBDA { return pair<PastTheEnd>(); }, low, high);
     }
 };
 
-// The filtered texels along a level texture row read straight from the picture (a span that does not mix one row:
-// shrunk by half or more, or over more than one repeat), four pixels at a time: each pixel's two texel pairs mixed
-// by the vertical weight as mixedRow mixes them, then filtered as MixedRowPixels filters, the same sums. The walk
-// wraps as advanced() wraps it; a block past the span's end reads on within the row.
+// The filtered texels along a level texture row over more than one repeat, from the whole row mixed once (see
+// mixedRow) with its first texel again after its last, so that the last texel's pair lies in it too: as
+// MixedRowPixels, the walk wrapping as advanced() wraps it. A block past the span's end reads on within the row.
+template <bool PowerOfTwo>
+struct WrappedMixedRowPixels {
+    const quint16 *mixed = nullptr;
+    qint64 u = 0;
+    qint64 step = 0;
+    qint64 wrap = 0;
+    __m256i lanes; // the low 32 bits of eight pixels' walks, unwrapped: the weights' bits are the same
+    __m256i laneStep;
+
+    VELKOR_MESH_AVX2_INLINE WrappedMixedRowPixels(const quint16 *row, int width, qint64 at, qint64 by)
+        : mixed(row), u(at), step(by), wrap(qint64(width) << 16), lanes(eightWalks(at, by)),
+          laneStep(_mm256_set1_epi32(int(8 * by)))
+    {
+    }
+
+    VELKOR_MESH_AVX2_INLINE __m128i pair()
+    {
+        const qint64 at = u;
+        if constexpr (PowerOfTwo) {
+            u = (u + step) & (wrap - 1);
+        } else {
+            u += step;
+            u = u >= wrap ? u - wrap : (u < 0 ? u + wrap : u);
+        }
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(mixed + 4 * (at >> 16)));
+    }
+
+    template <bool PastTheEnd>
+    VELKOR_MESH_AVX2_INLINE void eight(__m256i &low, __m256i &high)
+    {
+        mixedEight(lanes, laneStep, [this]() VELKOR_MESH_AVX2_LAMBDA { return pair(); }, low, high);
+    }
+};
+
+// The filtered texels along a level texture row read straight from the picture (a span that mixes no row: shrunk
+// much, or short over more than one repeat), four pixels at a time: each pixel's two texel pairs mixed by the
+// vertical weight as mixedRow mixes them, then filtered as MixedRowPixels filters, the same sums. The walk wraps as
+// advanced() wraps it; a block past the span's end reads on within the row.
 template <bool PowerOfTwo>
 struct LevelRowPixels {
     const quint32 *upper = nullptr;
@@ -400,6 +445,36 @@ __attribute__((target("avx2"))) void overLevelRowAvx2(quint32 *out, quint32 *end
 {
     LevelRowPixels<PowerOfTwo> pixels(upper, lower, width, u, step, fy);
     layInEights(out, end, pixels, LaidOver<WithFog, WithColour>(factors, fog));
+}
+
+// overSpan along a level texture row over more than one repeat, from the whole row mixed once (see
+// WrappedMixedRowPixels): from the walk `u` (wrapped) on by `step`.
+template <bool PowerOfTwo, bool WithFog, bool WithColour>
+__attribute__((target("avx2"))) void overWrappedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed, int width,
+                                                        qint64 u, qint64 step, const qint16 (&factors)[8],
+                                                        const MeshFog &fog)
+{
+    WrappedMixedRowPixels<PowerOfTwo> pixels(mixed, width, u, step);
+    layInEights(out, end, pixels, LaidOver<WithFog, WithColour>(factors, fog));
+}
+
+// tintedSpan along a level texture row over more than one repeat, as overWrappedRowAvx2.
+template <bool PowerOfTwo>
+__attribute__((target("avx2"))) void tintedWrappedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed, int width,
+                                                          qint64 u, qint64 step, const qint16 (&factors)[8])
+{
+    WrappedMixedRowPixels<PowerOfTwo> pixels(mixed, width, u, step);
+    layInEights(out, end, pixels, StoredTinted(factors));
+}
+
+// blendedSpan along a level texture row over more than one repeat, as overWrappedRowAvx2.
+template <bool PowerOfTwo>
+__attribute__((target("avx2"))) void blendedWrappedRowAvx2(quint32 *out, quint32 *end, const quint16 *mixed,
+                                                           int width, qint64 u, qint64 step,
+                                                           const qint32 (&colour)[4], const qint32 (&colourStep)[4])
+{
+    WrappedMixedRowPixels<PowerOfTwo> pixels(mixed, width, u, step);
+    layInEights(out, end, pixels, LaidBlended(colour, colourStep));
 }
 
 // tintedSpan along a level texture row that does not mix one row, as overLevelRowAvx2.

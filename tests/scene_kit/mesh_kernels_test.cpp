@@ -192,7 +192,8 @@ std::vector<MeshCase> meshCases(const CaseTextures &t)
         {"opaque floor, translucent", floorDrawn(unevenFloor, 50, qRgba(200, 220, 240, 170), qRgba(90, 80, 70, 60))},
         {"translucent floor, white", floorDrawn(speckledFloor, 33, qRgb(255, 255, 255), qRgba(255, 255, 255, 254))},
         {"translucent floor, coloured", floorDrawn(speckledFloor, -33, qRgba(140, 250, 90, 200), qRgb(70, 60, 50))},
-        // Rows shrunk by half or more, over several repeats: read straight from the picture, not from a mixed row.
+        // Rows shrunk by half or more, over several repeats: read straight from the picture, or by the wide loops
+        // from the whole texture row mixed once, its first texel again after its last.
         {"opaque floor shrunk, a side a power of two",
          floorDrawn(opaqueFloor, 900, qRgb(230, 210, 190), qRgb(230, 210, 190))},
         {"opaque floor shrunk, other sides", floorDrawn(unevenFloor, -700, qRgb(200, 220, 240), qRgb(90, 80, 70))},
