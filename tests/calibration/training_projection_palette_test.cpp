@@ -571,18 +571,12 @@ TEST_F(ProjectionPaletteView, aChildNamingItsAreaKeepsOnlyThePartsTheLastAreaHel
         TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
         namedPalette.resize(120, 80);
         wholePalette.resize(120, 80);
-        const auto shown = [format](QWidget &palette) {
-            QImage image(palette.size(), format);
-            image.fill(Qt::transparent);
-            palette.render(&image);
-            return image;
-        };
         for (const auto &frame : frames) {
             SCOPED_TRACE(frame.name);
             area = frame.area;
             named->draw(frame.spots);
             whole->draw(frame.spots);
-            EXPECT_EQ(shown(namedPalette), shown(wholePalette));
+            EXPECT_EQ(renderWidget(namedPalette, format), renderWidget(wholePalette, format));
         }
     }
 }
@@ -617,18 +611,12 @@ TEST_F(ProjectionPaletteView, aChildNamingAnAreaOverHalfOfItShowsWhatAFullGrabSh
         TrainingProjectionPalette wholePalette(whole, nullptr, controller.get());
         namedPalette.resize(120, 80);
         wholePalette.resize(120, 80);
-        const auto shown = [format](QWidget &palette) {
-            QImage image(palette.size(), format);
-            image.fill(Qt::transparent);
-            palette.render(&image);
-            return image;
-        };
         for (const auto &frame : frames) {
             SCOPED_TRACE(frame.name);
             const Drawing drawing = {{frame.spot, frame.colour}};
             named->draw(drawing);
             whole->draw(drawing);
-            EXPECT_EQ(shown(namedPalette), shown(wholePalette));
+            EXPECT_EQ(renderWidget(namedPalette, format), renderWidget(wholePalette, format));
         }
     }
 }

@@ -43,6 +43,16 @@ QImage paintEnvironment(const JourneyModel &model, QSizeF size = journeySceneSiz
     return image;
 }
 
+// `under` with the world painted over it, antialiased as the host paints it.
+QImage withWorldOver(QImage under, JourneyWorldPainter &world, QSizeF size)
+{
+    QPainter canvas(&under);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    world.paint(canvas, size);
+    canvas.end();
+    return under;
+}
+
 int channelDistance(QRgb a, QRgb b)
 {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
@@ -772,13 +782,6 @@ TEST(JourneyEnvironmentPainter, keptUnderTheWorldItGivesTheWholeFrameWhereverThe
         layer.resize(size.toSize());
         layer.setPainter(environment);
         layer.setCoveredArea([&] { return world.opaqueArea(size); });
-        const auto stacked = [&](const QImage &under, JourneyWorldPainter &over) {
-            QImage frame = under;
-            QPainter canvas(&frame);
-            canvas.setRenderHint(QPainter::Antialiasing);
-            over.paint(canvas, size);
-            return frame;
-        };
         int leftOut = 0;
         for (int step = 0; step < 24 && !model.completedAt(); ++step) {
             runJourneyUntil(model, model.elapsed() + 0.3 + 0.1 * (step % 4));
@@ -789,7 +792,8 @@ TEST(JourneyEnvironmentPainter, keptUnderTheWorldItGivesTheWholeFrameWhereverThe
             layer.render(&kept, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
             const QImage whole = paintEnvironment(model, size, true);
             leftOut += kept != whole;
-            ASSERT_EQ(test::differingPixels(stacked(kept, world), stacked(whole, wholeWorld)), 0)
+            ASSERT_EQ(test::differingPixels(withWorldOver(kept, world, size), withWorldOver(whole, wholeWorld, size)),
+                      0)
                 << "at " << model.elapsed() << " s";
         }
         if (kind != JourneyKind::night && kind != JourneyKind::storm)
@@ -823,16 +827,10 @@ TEST(JourneyEnvironmentPainter, aRouteAtAStationIsPaintedOnceAsItStandsAndThenKe
             layer.render(&kept, QPoint(), QRegion(layer.rect()), QWidget::DrawChildren);
             return layer.paints() != paints;
         };
-        const auto stacked = [&](const QImage &under, JourneyWorldPainter &over) {
-            QImage image = under;
-            QPainter canvas(&image);
-            canvas.setRenderHint(QPainter::Antialiasing);
-            over.paint(canvas, size);
-            return image;
-        };
         const auto expectWhole = [&] {
             const QImage whole = paintEnvironment(model, size, true);
-            EXPECT_EQ(test::differingPixels(stacked(kept, world), stacked(whole, wholeWorld)), 0)
+            EXPECT_EQ(test::differingPixels(withWorldOver(kept, world, size), withWorldOver(whole, wholeWorld, size)),
+                      0)
                 << "at " << model.elapsed() << " s";
             return kept == whole;
         };

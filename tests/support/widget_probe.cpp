@@ -12,10 +12,10 @@
 
 namespace velkor::test {
 
-QImage renderWidget(QWidget &widget)
+QImage renderWidget(QWidget &widget, QImage::Format format)
 {
     widget.ensurePolished();
-    QImage image(widget.size(), QImage::Format_RGBA8888);
+    QImage image(widget.size(), format);
     image.fill(Qt::transparent);
     widget.render(&image);
     return image;

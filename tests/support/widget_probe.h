@@ -9,8 +9,8 @@ class QWidget;
 
 namespace velkor::test {
 
-// Renders `widget` (shown or not) into an RGBA image of its current size; size it first.
-QImage renderWidget(QWidget &widget);
+// Renders `widget` (shown or not) into a transparent image of its current size; size it first.
+QImage renderWidget(QWidget &widget, QImage::Format format = QImage::Format_RGBA8888);
 
 // Colour of one pixel of a rendered image.
 QColor pixelAt(const QImage &image, QPoint point);
