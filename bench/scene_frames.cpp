@@ -29,8 +29,8 @@
 #include "stage_view/projection_stage_view.h"
 #include "home/built_in_catalogues.h"
 #include "training_centre/centre_page_launcher.h"
-#include "training_centre/training_center_screen_view.h"
 #include "training_centre/training_centre_page_openers.h"
+#include "training_centre/training_centre_screen_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Building the training centre with the 26 built-in scenes and a library of 200 stages, filtered to show every
 // entry, and painting its first frame at full HD: the grid builds cards for the rows on screen only, and the
 // pictures come from the process-wide cache after the first round.
-#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_centre_screen_view.h"
 
 #include "support/run_benchmarks.h"
 

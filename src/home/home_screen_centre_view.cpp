@@ -11,7 +11,7 @@
 #include "stage_view/stage_logo_view.h"
 #include "startup/app_startup_splash_view.h"
 #include "training_centre/centre_page_launcher.h"
-#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_centre_screen_view.h"
 
 #include <QStackedLayout>
 

@@ -11,7 +11,7 @@
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "stages/stage_name_dialog.h"
-#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_centre_screen_view.h"
 
 #include <QApplication>
 #include <QPointer>

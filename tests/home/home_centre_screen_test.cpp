@@ -29,11 +29,11 @@
 #include "support/widget_probe.h"
 #include "training_centre/centre_page_launcher.h"
 #include "training_centre/scene_unavailable_page_view.h"
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
 #include "training_centre/training_centre_catalogue.h"
 #include "training_centre/training_centre_entries.h"
 #include "training_centre/training_centre_pictures.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 #include "training_centre/training_scenario_card.h"
 
 #include <QLabel>

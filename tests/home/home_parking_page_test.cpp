@@ -8,7 +8,7 @@
 #include "platform/navigator.h"
 #include "scene_framework/reactive_host_screen.h"
 #include "support/wait_limits.h"
-#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_centre_screen_view.h"
 
 #include <QTest>
 

@@ -21,8 +21,8 @@
 #include "shown_home_screen.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/widget_probe.h"
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include <QComboBox>
 #include <QLabel>

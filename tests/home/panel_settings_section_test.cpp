@@ -25,8 +25,8 @@
 #include "shown_home_screen.h"
 #include "stages/stage_builder_field_views.h"
 #include "support/widget_probe.h"
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>

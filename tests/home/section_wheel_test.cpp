@@ -12,8 +12,8 @@
 #include "platform/widget_wheel_guard.h"
 #include "shown_home_screen.h"
 #include "support/widget_probe.h"
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>

@@ -21,8 +21,8 @@
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include <gtest/gtest.h>
 

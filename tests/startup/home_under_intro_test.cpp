@@ -15,8 +15,8 @@
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include <QApplication>
 #include <QPushButton>

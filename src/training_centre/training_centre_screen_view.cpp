@@ -1,4 +1,4 @@
-#include "training_centre/training_center_screen_view.h"
+#include "training_centre/training_centre_screen_view.h"
 
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"

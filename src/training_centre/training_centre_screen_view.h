@@ -6,8 +6,8 @@
 // the filter is the centre's own. The grid builds cards for the rows on screen only, and keeps them while the
 // rows stand for the same entries: new inputs then reach the cards in place, so a focused card keeps the focus.
 
-#include "training_centre/training_center_top_bar.h"
 #include "training_centre/training_centre_list_model.h"
+#include "training_centre/training_centre_top_bar.h"
 #include "training_centre/training_scenario_card.h"
 
 #include <QHash>

@@ -2,8 +2,8 @@
 // values beside the buttons or, short of room, with the buttons on a line of their own; a value longer than a pill
 // can ever be is cut and whole in the tool tip.
 
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include "platform/app_theme.h"
 #include "records/language_scope.h"

@@ -1,4 +1,4 @@
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_top_bar.h"
 
 #include "l10n/app_language.h"
 #include "l10n/native_status.h"

@@ -1,8 +1,8 @@
 // The training centre drawn offscreen: the chips filter the grid, cards act through their buttons only, the grid
 // builds cards for the rows on screen, and the top bar switches to its compact form below 1040 pixels.
 
-#include "training_centre/training_center_screen_view.h"
-#include "training_centre/training_center_top_bar.h"
+#include "training_centre/training_centre_screen_view.h"
+#include "training_centre/training_centre_top_bar.h"
 #include "training_centre/training_scenario_card.h"
 
 #include "records/language_scope.h"
