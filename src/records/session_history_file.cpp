@@ -67,8 +67,8 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     std::deque<Step> waiting;
     int savesWriting = 0; // the saves the running write settles
     bool closed = false;  // the store is gone: no further step starts
-    // The records' texts as last read or written: touched only by the chain's jobs.
-    std::shared_ptr<SessionHistoryTexts> texts = std::make_shared<SessionHistoryTexts>();
+    // The records' JSON texts as last read or written: touched only by the chain's jobs.
+    std::shared_ptr<SessionHistoryJsonCache> jsonCache = std::make_shared<SessionHistoryJsonCache>();
     std::shared_ptr<FirstRead> firstRead = std::make_shared<FirstRead>();
 
     int pending() const { return static_cast<int>(waiting.size()) + savesWriting; }
@@ -76,8 +76,8 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
 
     WriteChain::Job writeJob(QList<SessionRecord> records, bool moveAside) const
     {
-        return [path = path, records = std::move(records), moveAside, texts = texts] {
-            return SessionHistoryFile::writeFromTexts(path, records, moveAside, maxFileBytes, *texts);
+        return [path = path, records = std::move(records), moveAside, jsonCache = jsonCache] {
+            return SessionHistoryFile::writeFromJsonCache(path, records, moveAside, maxFileBytes, *jsonCache);
         };
     }
 
@@ -85,15 +85,15 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     // what it holds, as the caller would have done with the load. No load asked for: the job reads the file.
     WriteChain::Job mergeOntoFirstReadJob(QList<SessionRecord> inMemory) const
     {
-        return [path = path, inMemory = std::move(inMemory), texts = texts, firstRead = firstRead] {
+        return [path = path, inMemory = std::move(inMemory), jsonCache = jsonCache, firstRead = firstRead] {
             const std::optional<Reading> reading =
-                firstRead->ran ? firstRead->reading : std::optional(readKeepingTexts(path, texts.get()));
+                firstRead->ran ? firstRead->reading : std::optional(readKeepingJson(path, jsonCache.get()));
             if (!reading)
                 return WriteResult::failure(QStringLiteral("the session history was not loaded"));
             const QList<SessionRecord> stored = reading->status == Reading::Status::ok ? reading->records
                                                                                        : QList<SessionRecord>();
-            return SessionHistoryFile::writeFromTexts(path, merged(stored, inMemory), reading->keepAside(),
-                                                      maxFileBytes, *texts);
+            return SessionHistoryFile::writeFromJsonCache(path, merged(stored, inMemory), reading->keepAside(),
+                                                          maxFileBytes, *jsonCache);
         };
     }
 
@@ -188,12 +188,12 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
     // Only the first load keeps the texts the saves copy from, and what it read for a close that comes first.
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<ChainRead<Reading>> reading = readOnChain<Reading>(
-        writeChainForFile(state->path), [path = state->path, texts = first ? state->texts : nullptr,
+        writeChainForFile(state->path), [path = state->path, jsonCache = first ? state->jsonCache : nullptr,
                                          firstRead = first ? state->firstRead : nullptr] {
             if (!firstRead)
-                return readKeepingTexts(path, texts.get());
+                return readKeepingJson(path, jsonCache.get());
             firstRead->ran = true;
-            firstRead->reading = readKeepingTexts(path, texts.get());
+            firstRead->reading = readKeepingJson(path, jsonCache.get());
             return *firstRead->reading;
         });
     ChainRead<Reading> read = co_await reading; // no value: the read threw
@@ -230,14 +230,15 @@ QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> records)
 
 SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
 {
-    return readKeepingTexts(path, nullptr);
+    return readKeepingJson(path, nullptr);
 }
 
-SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &path, SessionHistoryTexts *texts)
+SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &path,
+                                                                SessionHistoryJsonCache *jsonCache)
 {
     removeLeftoverTemporaries(path);
-    if (texts)
-        texts->clear();
+    if (jsonCache)
+        jsonCache->clear();
     Reading reading;
     WriteChain::reportProgress(std::min(QFileInfo(path).size(), maxFileBytes)); // a larger file is refused unread
     FileReadResult file = readFile(path, maxFileBytes);
@@ -248,8 +249,8 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         reading.error = file.error;
         return reading;
     }
-    if (texts)
-        texts->adopt(file.bytes);
+    if (jsonCache)
+        jsonCache->adopt(file.bytes);
     const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
     SessionRecordBudget budget(qint64(text.size()));
     // Room for as many records as the text could hold: pages the list never fills are never touched, and it never
@@ -295,8 +296,8 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
                 ids.insert(record.id);
                 if (ids.size() == idsBefore)
                     ++reading.leftOut;
-                if (texts && !lostShots && isCompactJsonText(element))
-                    texts->remember(record.id, reading.records.size(), element);
+                if (jsonCache && !lostShots && isCompactJsonText(element))
+                    jsonCache->remember(record.id, reading.records.size(), element);
                 reading.records.append(std::move(record));
             } catch (const std::exception &error) {
                 // One damaged record costs that record, not the history.
@@ -312,8 +313,8 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         reading.damagedRecords = 0;
         reading.leftOut = 0;
         reading.error = walkError;
-        if (texts)
-            texts->clear();
+        if (jsonCache)
+            jsonCache->clear();
         // What the refused file took goes back to the system, not kept resident by the heaps.
         ids = {};
         file = {};
@@ -321,25 +322,26 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingTexts(const QString &
         return reading;
     }
     reading.status = Reading::Status::ok;
-    if (texts)
-        texts->keepRecords(reading.records);
+    if (jsonCache)
+        jsonCache->keepRecords(reading.records);
     return reading;
 }
 
 QByteArray SessionHistoryFile::serialize(const QList<SessionRecord> &records)
 {
-    return SessionHistoryTexts().arrayOf(records, std::numeric_limits<qint64>::max()).bytes;
+    return SessionHistoryJsonCache().arrayOf(records, std::numeric_limits<qint64>::max()).bytes;
 }
 
 WriteResult SessionHistoryFile::writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
                                          qint64 maxBytes)
 {
-    SessionHistoryTexts texts;
-    return writeFromTexts(path, records, moveAsideFirst, maxBytes, texts);
+    SessionHistoryJsonCache jsonCache;
+    return writeFromJsonCache(path, records, moveAsideFirst, maxBytes, jsonCache);
 }
 
-WriteResult SessionHistoryFile::writeFromTexts(const QString &path, const QList<SessionRecord> &records,
-                                               bool moveAsideFirst, qint64 maxBytes, SessionHistoryTexts &texts)
+WriteResult SessionHistoryFile::writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
+                                                   bool moveAsideFirst, qint64 maxBytes,
+                                                   SessionHistoryJsonCache &jsonCache)
 {
     for (const SessionRecord &record : records) {
         if (record.shots.size() > maxShotsPerRecord) {
@@ -348,7 +350,7 @@ WriteResult SessionHistoryFile::writeFromTexts(const QString &path, const QList<
                                             .arg(maxShotsPerRecord));
         }
     }
-    const SessionHistoryTexts::Array array = texts.arrayOf(records, maxBytes);
+    const SessionHistoryJsonCache::Array array = jsonCache.arrayOf(records, maxBytes);
     if (array.tooLarge) {
         return WriteResult::failure(
             QStringLiteral("the history would take %1 bytes, more than the %2 its reader takes")

@@ -28,13 +28,13 @@
 // file_size_limit::sessionHistory stays in memory with the write failure message instead of being written as a
 // file the next start would refuse.
 //
-// Each record's text as read, and as last written, is kept (SessionHistoryTexts): a write turns into text only the
+// Each record's text as read, and as last written, is kept (SessionHistoryJsonCache): a write turns into text only the
 // records that changed since and copies the rest, so a save of a run into a long history costs about a copy of
 // the file's bytes. The kept texts are the last written file's bytes, held once.
 
 #include "platform/atomic_file.h"
 #include "platform/file_store.h"
-#include "records/session_history_texts.h"
+#include "records/session_history_json_cache.h"
 #include "records/session_record.h"
 
 #include <QByteArray>
@@ -129,10 +129,10 @@ public:
 private:
     struct State;
 
-    // readNow, keeping the text of each record that is stored as the writer writes it in `texts`.
-    static Reading readKeepingTexts(const QString &path, SessionHistoryTexts *texts);
-    static WriteResult writeFromTexts(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
-                                      qint64 maxBytes, SessionHistoryTexts &texts);
+    // readNow, keeping the text of each record that is stored as the writer writes it in `jsonCache`.
+    static Reading readKeepingJson(const QString &path, SessionHistoryJsonCache *jsonCache);
+    static WriteResult writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
+                                          bool moveAsideFirst, qint64 maxBytes, SessionHistoryJsonCache &jsonCache);
 
     std::shared_ptr<State> m_state;
 };

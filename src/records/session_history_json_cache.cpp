@@ -1,4 +1,4 @@
-#include "records/session_history_texts.h"
+#include "records/session_history_json_cache.h"
 
 #include "platform/json_io.h"
 
@@ -6,33 +6,33 @@
 
 namespace velkor {
 
-void SessionHistoryTexts::adopt(const QByteArray &bytes)
+void SessionHistoryJsonCache::adopt(const QByteArray &bytes)
 {
     m_byId.clear();
     m_records.clear();
     m_bytes = bytes;
 }
 
-void SessionHistoryTexts::remember(const QString &id, qsizetype index, std::string_view text)
+void SessionHistoryJsonCache::remember(const QString &id, qsizetype index, std::string_view text)
 {
     const qsizetype offset = text.data() - m_bytes.constData();
     Q_ASSERT(offset >= 0 && offset + qsizetype(text.size()) <= m_bytes.size());
     m_byId.insert(id, {index, offset, static_cast<qsizetype>(text.size())});
 }
 
-void SessionHistoryTexts::keepRecords(const QList<SessionRecord> &records)
+void SessionHistoryJsonCache::keepRecords(const QList<SessionRecord> &records)
 {
     m_records = records;
 }
 
-void SessionHistoryTexts::clear()
+void SessionHistoryJsonCache::clear()
 {
     m_byId.clear();
     m_records.clear();
     m_bytes.clear();
 }
 
-SessionHistoryTexts::Array SessionHistoryTexts::arrayOf(const QList<SessionRecord> &records, qint64 maxBytes)
+SessionHistoryJsonCache::Array SessionHistoryJsonCache::arrayOf(const QList<SessionRecord> &records, qint64 maxBytes)
 {
     // Each record's text: a part of the buffer when the record is the one it was read or written as, else a
     // text made now and kept in `made` until the array is built.

@@ -24,7 +24,7 @@
 
 namespace velkor {
 
-class SessionHistoryTexts {
+class SessionHistoryJsonCache {
 public:
     struct Array {
         QByteArray bytes; // empty when too large
