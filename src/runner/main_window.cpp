@@ -5,7 +5,7 @@
 #include "calibration/camera_hardware_controller.h"
 #include "calibration/camera_service.h"
 #include "calibration/laser_detection_runtime.h"
-#include "calibration/laser_road.h"
+#include "calibration/laser_road_connection.h"
 #include "home/home_screen_view.h"
 #include "home/trainer_home_state.h"
 #include "home/velkor_app_view.h"
@@ -40,27 +40,27 @@ MainWindow::MainWindow(const QStringList &entryArguments, QWidget *parent)
 
     // Every hit the camera service sees goes down the window's laser road to the newest of the shell's receivers;
     // of the home screen the road asks only whether its laser tuning panel is open.
-    m_laserRoad = std::make_unique<LaserRoad>(LaserRoad::Inputs{
-        &CameraCalibration::instance(),
-        &CameraHardwareController::instance(),
-        &LaserDetectionRuntime::instance(),
-        nullptr, // the process-wide scene light guard
-        // through the camera facade that the calibration's diagnostic recording uses, as it stands at each line
-        LaserRoad::decisionsTo([](QString method, ChannelValue arguments) {
-            return CameraCalibration::platformChannel()(std::move(method), std::move(arguments));
-        }),
-        [home = QPointer<TrainerHomeState>(&app->home().state())] { return home && home->laserTuningOpen(); },
-    });
-    m_laserRoad->setReceivers(&m_shell->laserShots());
-    CameraService::instance().setLaserHitReceiver(
-        [road = m_laserRoad.get()](const LaserHitSpots &hit) { road->take(hit); });
+    m_laserRoad = connectLaserRoad(
+        CameraService::instance(),
+        LaserRoad::Inputs{
+            &CameraCalibration::instance(),
+            &CameraHardwareController::instance(),
+            &LaserDetectionRuntime::instance(),
+            nullptr, // the process-wide scene light guard
+            // through the camera facade that the calibration's diagnostic recording uses, as it stands at each line
+            LaserRoad::decisionsTo([](QString method, ChannelValue arguments) {
+                return CameraCalibration::platformChannel()(std::move(method), std::move(arguments));
+            }),
+            [home = QPointer<TrainerHomeState>(&app->home().state())] { return home && home->laserTuningOpen(); },
+        },
+        m_shell->laserShots());
     setGeometry(QRect(origin, size));
 }
 
 MainWindow::~MainWindow()
 {
     // The camera service outlives the window: no hit may reach the road once the window goes.
-    CameraService::instance().setLaserHitReceiver({});
+    m_laserRoad.reset();
     // The shell goes first, with the screens inside it, before any other part of the window.
     delete m_shell;
 }

@@ -8,7 +8,7 @@
 namespace velkor {
 
 class AppShell;
-class LaserRoad;
+class LaserRoadConnection;
 class ViewKeyRegistry;
 
 // The program's one top-level window: title "velkor", at (10, 10), 1280 × 720 logical pixels (Qt scales
@@ -31,7 +31,7 @@ public:
 private:
     AppShell *m_shell;
     // Fed by the camera service from the window's start to its end, whether or not the home screen is mounted.
-    std::unique_ptr<LaserRoad> m_laserRoad;
+    std::unique_ptr<LaserRoadConnection> m_laserRoad;
     QStringList m_entryArguments; // passed on to the application, which does not use them
 };
 

@@ -7,7 +7,7 @@
 
 #include "calibration/calibration_flow_support.h"
 #include "calibration/camera_service.h"
-#include "calibration/laser_road.h"
+#include "calibration/laser_road_connection.h"
 #include "calibration/platform_camera_channel.h"
 #include "calibration/scene_light_guard.h"
 #include "home/home_stage_laser_shots.h"
@@ -53,6 +53,12 @@ constexpr int referenceHeight = 72;
 constexpr std::int64_t epochMs = 1'700'000'000'000;
 
 const QColor sceneBackground(40, 48, 64);
+
+// A scene screen open over the home: the newest receiver, which takes every shot.
+struct SceneScreen : LaserShotReceiver {
+    void takeLaserShot(const LaserShot &shot) override { shots.push_back(shot.scenePoint); }
+    std::vector<QPointF> shots;
+};
 
 class LaserRoadEndToEnd : public ::testing::Test {
 protected:
@@ -123,17 +129,7 @@ protected:
         rects.place(view.controlAreaKey, QRectF(control->geometry()));
         state->stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }),
                                         receivers);
-        // The window's road, fed by the camera service as the window feeds it.
-        road = std::make_unique<LaserRoad>(LaserRoad::Inputs{
-            calibration.get(),
-            &home->hardware,
-            &home->laser,
-            &guard,
-            LaserRoad::decisionsTo(HomeCameraPort::of(*channel).invoke),
-            [this] { return state->laserTuningOpen(); },
-        });
-        road->setReceivers(&receivers);
-        service->setLaserHitReceiver([this](const LaserHitSpots &hit) { road->take(hit); });
+        road = connectRoad();
 
         // Two IPSC targets side by side, drawn at their natural place for the whole run.
         TrainerHomeStateProbe::view(*state).showTrainingCenter = false;
@@ -150,11 +146,26 @@ protected:
 
     void TearDown() override
     {
-        service->setLaserHitReceiver({});
+        road.reset();
         state->dispose();
         test::settle();
         state.reset();
         test::settle();
+    }
+
+    // The window's road, fed by the camera service as the window feeds it.
+    std::unique_ptr<LaserRoadConnection> connectRoad()
+    {
+        return connectLaserRoad(*service,
+                                LaserRoad::Inputs{
+                                    calibration.get(),
+                                    &home->hardware,
+                                    &home->laser,
+                                    &guard,
+                                    LaserRoad::decisionsTo(HomeCameraPort::of(*channel).invoke),
+                                    [this] { return state->laserTuningOpen(); },
+                                },
+                                receivers);
     }
 
     std::int64_t nowMs() const { return nanos / 1'000'000; }
@@ -266,7 +277,7 @@ protected:
     std::unique_ptr<test::HomeServices> home;
     LaserShotReceivers receivers;
     std::unique_ptr<TrainerHomeState> state;
-    std::unique_ptr<LaserRoad> road;
+    std::unique_ptr<LaserRoadConnection> road;
     QWidget window;
     QWidget *stage = nullptr;
     QWidget *control = nullptr;
@@ -382,10 +393,7 @@ TEST_F(LaserRoadEndToEnd, flashOnTheStartControlStartsTheRunAndAFlashOnTheStageB
 // and hands it to the scene screen on top.
 TEST_F(LaserRoadEndToEnd, aSceneScreenOverAnUnmountedHomeStillGetsItsShots)
 {
-    struct SceneScreen : LaserShotReceiver {
-        void takeLaserShot(const LaserShot &shot) override { shots.push_back(shot.scenePoint); }
-        std::vector<QPointF> shots;
-    } scene;
+    SceneScreen scene;
     const LaserShotReceivers::Registration open = receivers.add(scene);
     state->dispose();
     test::settle();
@@ -403,6 +411,24 @@ TEST_F(LaserRoadEndToEnd, aSceneScreenOverAnUnmountedHomeStillGetsItsShots)
     ASSERT_EQ(scene.shots.size(), 1u);
     EXPECT_NEAR(scene.shots[0].x(), 0.6, 2.0 / windowSize.width());
     EXPECT_NEAR(scene.shots[0].y(), 0.5, 2.0 / windowSize.height());
+    EXPECT_TRUE(state->runControl().run().shotRows.isEmpty()) << "the home stage below took none";
+}
+
+// A window that goes leaves the process-wide camera service feeding no road, and the next window's road takes the
+// hits again.
+TEST_F(LaserRoadEndToEnd, aGoneConnectionFeedsNoRoadAndTheNextOneTakesTheHits)
+{
+    SceneScreen scene;
+    const LaserShotReceivers::Registration open = receivers.add(scene);
+    road.reset();
+    flash(QPointF(0.6, 0.5));
+    EXPECT_TRUE(scene.shots.empty());
+
+    road = connectRoad();
+    advance(500ms);
+    flash(QPointF(0.3, 0.5));
+    ASSERT_EQ(scene.shots.size(), 1u);
+    EXPECT_NEAR(scene.shots[0].x(), 0.3, 2.0 / windowSize.width());
     EXPECT_TRUE(state->runControl().run().shotRows.isEmpty()) << "the home stage below took none";
 }
 
