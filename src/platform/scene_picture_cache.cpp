@@ -61,18 +61,22 @@ std::shared_ptr<const void> ScenePictureCache::findEntry(const QString &key, con
 void ScenePictureCache::insertEntry(const QString &key, std::shared_ptr<const void> value, const std::type_info &type,
                                     qint64 bytes, SharesPixels sharesPixels, std::vector<const void *> uses)
 {
+    bool dropped = false;
     {
         QMutexLocker lock(&m_mutex);
         if (const auto found = m_byKey.constFind(key); found != m_byKey.cend()) {
             m_entries.erase(*found);
             m_byKey.erase(found);
+            dropped = true;
         }
         m_entries.push_back(Entry{key, std::move(value), std::type_index(type), bytes, sharesPixels, std::move(uses)});
         m_byKey.insert(key, std::prev(m_entries.end()));
-        trimLocked();
+        dropped = trimLocked() || dropped;
     }
-    // Also what the loadings before this one freed (their pictures' working copies, a closed scene's own images).
-    returnFreedMemory();
+    // Handing memory back walks every heap, so an insert that freed nothing leaves it alone; a closed scene's own
+    // images are handed back when its page goes.
+    if (dropped)
+        returnFreedMemory();
 }
 
 void ScenePictureCache::trim()
