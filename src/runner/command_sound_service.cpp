@@ -11,18 +11,13 @@ namespace {
 // Twelve commands in two languages; a drill uses one language at a time.
 constexpr int decodedCommandsKept = 12;
 
-} // namespace
-
-struct CommandSoundService::State : SoundServiceState {
+// Shared with the registered handler.
+struct State : SoundServiceState {
     using SoundServiceState::SoundServiceState;
 
     std::optional<qint64> run; // the run of the latest "play"
     DecodedClipCache decoded{decodedCommandsKept};
 };
-
-namespace {
-
-using State = CommandSoundService::State;
 
 QCoro::Task<ChannelReply> play(std::shared_ptr<State> state, ChannelValue arguments)
 {
@@ -80,19 +75,11 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 } // namespace
 
 CommandSoundService::CommandSoundService(SoundOutput *output, Decoder decode)
-    : m_state(std::make_shared<State>(output, std::move(decode)))
+    : SoundChannelService(QString::fromLatin1(channelName),
+                          [state = std::make_shared<State>(output, std::move(decode))](MethodCall call) {
+                              return dispatch(state, std::move(call));
+                          })
 {
-}
-
-QCoro::Task<ChannelReply> CommandSoundService::handle(MethodCall call) const
-{
-    return dispatch(m_state, std::move(call));
-}
-
-void CommandSoundService::registerWith(ChannelRegistry registry) const
-{
-    registry.setHandler(QString::fromLatin1(channelName),
-                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
 }
 
 } // namespace velkor

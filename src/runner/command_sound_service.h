@@ -5,17 +5,11 @@
 // when it was stopped first. A newer "play" or a "cancel" naming the run stops the run's playback. Without a sound
 // device the shared output plays silently in real time, so the answer still comes at the recording's end.
 
-#include "platform/method_channel.h"
 #include "runner/sound_service_state.h"
-
-#include <QByteArray>
-#include <QCoroTask>
-
-#include <memory>
 
 namespace velkor {
 
-class CommandSoundService {
+class CommandSoundService : public SoundChannelService {
 public:
     static constexpr auto channelName = "velkor/command";
 
@@ -23,15 +17,6 @@ public:
 
     // Plays on `output` while it exists; without it every "play" answers false.
     explicit CommandSoundService(SoundOutput *output, Decoder decode = {});
-
-    QCoro::Task<ChannelReply> handle(MethodCall call) const;
-    // Answers "velkor/command" in `registry` from now on.
-    void registerWith(ChannelRegistry registry) const;
-
-    struct State; // shared with the registered handler
-
-private:
-    std::shared_ptr<State> m_state;
 };
 
 } // namespace velkor

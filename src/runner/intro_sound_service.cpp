@@ -5,7 +5,10 @@
 
 namespace velkor {
 
-struct IntroSoundService::State : SoundServiceState {
+namespace {
+
+// Shared with the registered handler.
+struct State : SoundServiceState {
     using SoundServiceState::SoundServiceState;
 
     std::shared_ptr<const PcmClip> clip;
@@ -13,10 +16,6 @@ struct IntroSoundService::State : SoundServiceState {
     bool muted = false;
     quint64 prepares = 0; // a decode overtaken by a newer "prepare" is dropped
 };
-
-namespace {
-
-using State = IntroSoundService::State;
 
 double gainFor(bool muted)
 {
@@ -107,19 +106,11 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 } // namespace
 
 IntroSoundService::IntroSoundService(SoundOutput *output, Decoder decode)
-    : m_state(std::make_shared<State>(output, std::move(decode)))
+    : SoundChannelService(QString::fromLatin1(channelName),
+                          [state = std::make_shared<State>(output, std::move(decode))](MethodCall call) {
+                              return dispatch(state, std::move(call));
+                          })
 {
-}
-
-QCoro::Task<ChannelReply> IntroSoundService::handle(MethodCall call) const
-{
-    return dispatch(m_state, std::move(call));
-}
-
-void IntroSoundService::registerWith(ChannelRegistry registry) const
-{
-    registry.setHandler(QString::fromLatin1(channelName),
-                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
 }
 
 } // namespace velkor

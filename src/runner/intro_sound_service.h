@@ -6,17 +6,11 @@
 // "pause" stops the voice and keeps its position, from which a "play" without "seconds" continues; "stop" ends
 // it. Every request answers at once; "play" answers false when nothing was prepared.
 
-#include "platform/method_channel.h"
 #include "runner/sound_service_state.h"
-
-#include <QByteArray>
-#include <QCoroTask>
-
-#include <memory>
 
 namespace velkor {
 
-class IntroSoundService {
+class IntroSoundService : public SoundChannelService {
 public:
     static constexpr auto channelName = "velkor/intro";
 
@@ -24,15 +18,6 @@ public:
 
     // Plays on `output` while it exists; without it "play" answers false.
     explicit IntroSoundService(SoundOutput *output, Decoder decode = {});
-
-    QCoro::Task<ChannelReply> handle(MethodCall call) const;
-    // Answers "velkor/intro" in `registry` from now on.
-    void registerWith(ChannelRegistry registry) const;
-
-    struct State; // shared with the registered handler
-
-private:
-    std::shared_ptr<State> m_state;
 };
 
 } // namespace velkor

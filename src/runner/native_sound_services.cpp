@@ -30,7 +30,7 @@ void startNativeSoundServices(QObject *owner, ChannelRegistry registry)
     IntroSoundService(output).registerWith(registry);
     CommandSoundService(output).registerWith(registry);
     QObject::connect(output, &QObject::destroyed, [registry]() mutable {
-        registry.removeHandler(QStringLiteral("velkor/timer"));
+        registry.removeHandler(QString::fromLatin1(TimerSoundService::channelName));
         registry.removeHandler(QStringLiteral("velkor/camera"));
         registry.removeHandler(QString::fromLatin1(IntroSoundService::channelName));
         registry.removeHandler(QString::fromLatin1(CommandSoundService::channelName));

@@ -7,6 +7,21 @@
 
 namespace velkor {
 
+SoundChannelService::SoundChannelService(QString channel, ChannelHandler dispatch)
+    : m_channel(std::move(channel)), m_dispatch(std::move(dispatch))
+{
+}
+
+QCoro::Task<ChannelReply> SoundChannelService::handle(MethodCall call) const
+{
+    return m_dispatch(std::move(call));
+}
+
+void SoundChannelService::registerWith(ChannelRegistry registry) const
+{
+    registry.setHandler(m_channel, m_dispatch);
+}
+
 SoundServiceState::SoundServiceState(SoundOutput *output, SoundDecoder decode)
     : output(output), decode(decode ? std::move(decode) : SoundDecoder([](QByteArray bytes) {
           return decodeSoundClip(std::move(bytes));

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the runner's sound services share: the decoder they were given, the output they play on (which may go
-// while they wait) and the one voice each plays at a time; and the clips a service keeps decoded.
+// What the runner's sound services share: their face on a channel, the decoder they were given, the output they
+// play on (which may go while they wait) and the one voice each plays at a time; and the clips a service keeps
+// decoded.
 
+#include "platform/method_channel.h"
 #include "runner/pcm_clip.h"
 #include "runner/sound_output.h"
 
@@ -10,6 +12,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -19,6 +22,22 @@
 namespace velkor {
 
 using SoundDecoder = std::function<QCoro::Task<std::optional<PcmClip>>(QByteArray bytes)>;
+
+// A sound service's face: each request goes to the service's dispatch, which holds the service's state, so the
+// handler registered on the channel keeps playing after the service object that registered it is gone.
+class SoundChannelService {
+public:
+    QCoro::Task<ChannelReply> handle(MethodCall call) const;
+    // Answers the service's channel in `registry` from now on.
+    void registerWith(ChannelRegistry registry) const;
+
+protected:
+    SoundChannelService(QString channel, ChannelHandler dispatch);
+
+private:
+    QString m_channel;
+    ChannelHandler m_dispatch;
+};
 
 struct SoundServiceState {
     // Without a decoder the service decodes with decodeSoundClip.

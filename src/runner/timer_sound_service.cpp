@@ -147,13 +147,15 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 } // namespace
 
 TimerSoundService::TimerSoundService(SoundOutput *output, Decoder decode)
-    : m_state(std::make_shared<State>(output, std::move(decode)))
+    : TimerSoundService(std::make_shared<State>(output, std::move(decode)))
 {
 }
 
-QCoro::Task<ChannelReply> TimerSoundService::handle(MethodCall call) const
+TimerSoundService::TimerSoundService(std::shared_ptr<State> state)
+    : SoundChannelService(QString::fromLatin1(channelName),
+                          [state](MethodCall call) { return dispatch(state, std::move(call)); }),
+      m_state(std::move(state))
 {
-    return dispatch(m_state, std::move(call));
 }
 
 namespace {
@@ -171,12 +173,6 @@ QCoro::Task<> preloadVoice(std::shared_ptr<State> state, QByteArray bytes)
 void TimerSoundService::preload(QByteArray voiceData) const
 {
     runDetached(preloadVoice(m_state, std::move(voiceData)), QStringLiteral("ready command preload"));
-}
-
-void TimerSoundService::registerWith(ChannelRegistry registry) const
-{
-    registry.setHandler(QStringLiteral("velkor/timer"),
-                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
 }
 
 } // namespace velkor

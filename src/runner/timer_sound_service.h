@@ -5,33 +5,32 @@
 // so the beep starts without delay; "speakReady" and "beep" answer true once their sound has played;
 // "cancel" stops whatever the run is playing. Requests of any run but the prepared one answer false.
 
-#include "platform/method_channel.h"
 #include "runner/sound_service_state.h"
 
 #include <QByteArray>
-#include <QCoroTask>
 
 #include <memory>
 
 namespace velkor {
 
-class TimerSoundService {
+class TimerSoundService : public SoundChannelService {
 public:
+    static constexpr auto channelName = "velkor/timer";
+
     using Decoder = SoundDecoder;
 
     // Plays on `output` while it exists; without it every request answers false.
     explicit TimerSoundService(SoundOutput *output, Decoder decode = {});
 
-    QCoro::Task<ChannelReply> handle(MethodCall call) const;
     // Decodes a ready command ahead of its first "prepare", which then finds it ready: the first decode
     // can take a while as the media framework starts up.
     void preload(QByteArray voiceData) const;
-    // Answers "velkor/timer" in `registry` from now on.
-    void registerWith(ChannelRegistry registry) const;
 
     struct State; // shared with the registered handler
 
 private:
+    explicit TimerSoundService(std::shared_ptr<State> state);
+
     std::shared_ptr<State> m_state;
 };
 
