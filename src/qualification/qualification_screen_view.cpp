@@ -83,16 +83,8 @@ bool sameHud(const TrainingHudValues &a, const TrainingHudValues &b)
 
 QString qualificationStatusLine(const QualificationRunHost &host)
 {
-    switch (host.startController().phase()) {
-    case TimerStartPhase::voice:
-        return QStringLiteral("STRZELEC GOTÓW?");
-    case TimerStartPhase::waiting:
-        return QStringLiteral("OCZEKIWANIE NA SYGNAŁ");
-    case TimerStartPhase::signaling:
-        return QStringLiteral("START");
-    default:
-        break;
-    }
+    if (QString starting = timerStartPhaseText(host.startController().phase()); !starting.isEmpty())
+        return starting;
     const QualificationModel *model = host.model();
     if (!model)
         return QString();

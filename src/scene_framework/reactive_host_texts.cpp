@@ -12,20 +12,6 @@ namespace velkor {
 
 namespace {
 
-QString phaseText(TimerStartPhase phase)
-{
-    switch (phase) {
-    case TimerStartPhase::voice:
-        return QStringLiteral("STRZELEC GOTÓW?");
-    case TimerStartPhase::waiting:
-        return QStringLiteral("OCZEKIWANIE NA SYGNAŁ");
-    case TimerStartPhase::signaling:
-        return QStringLiteral("START");
-    default:
-        return QString();
-    }
-}
-
 QString scoringGoal(const QString &mode)
 {
     if (mode == QLatin1String("rings"))
@@ -52,7 +38,7 @@ QString firstLine(const AppLocalizations *catalogue, const ReactiveStatusFacts &
 {
     if (!facts.startMessage.isEmpty())
         return localizedLiteral(catalogue, QStringLiteral("SPRAWDŹ DŹWIĘK"));
-    if (const QString phase = phaseText(facts.phase); !phase.isEmpty())
+    if (const QString phase = timerStartPhaseText(facts.phase); !phase.isEmpty())
         return displayedTrainingStatus(catalogue, phase);
     if (facts.awaitSignal)
         return localizedLiteral(catalogue, QStringLiteral("GOTOWY DO STARTU"));
@@ -109,7 +95,7 @@ QString reactiveStartStatus(const AppLocalizations *catalogue, TimerStartPhase p
                             bool awaitSignal)
 {
     if (sequenceActive)
-        return displayedTrainingStatus(catalogue, phaseText(phase));
+        return displayedTrainingStatus(catalogue, timerStartPhaseText(phase));
     if (awaitSignal)
         return localizedLiteral(catalogue, QStringLiteral("GOTOWY DO STARTU"));
     return QString();

@@ -519,25 +519,8 @@ void TimerSettingsDialog::refreshTestBlock()
                              phase == TimerStartPhase::signaling);
 
     QString status = m_preview ? m_preview->message() : QString();
-    if (status.isEmpty()) {
-        switch (phase) {
-        case TimerStartPhase::voice:
-            status = QStringLiteral("STRZELEC GOTÓW?");
-            break;
-        case TimerStartPhase::waiting:
-            status = QStringLiteral("OCZEKIWANIE NA SYGNAŁ");
-            break;
-        case TimerStartPhase::signaling:
-            status = QStringLiteral("START");
-            break;
-        case TimerStartPhase::error:
-            status = QStringLiteral("SPRAWDŹ DŹWIĘK");
-            break;
-        case TimerStartPhase::idle:
-        case TimerStartPhase::running:
-            break;
-        }
-    }
+    if (status.isEmpty())
+        status = phase == TimerStartPhase::error ? QStringLiteral("SPRAWDŹ DŹWIĘK") : timerStartPhaseText(phase);
     m_testStatus->setText(status.isEmpty() ? QString() : displayedTrainingStatus(status));
     m_testStatus->setVisible(!status.isEmpty());
 }

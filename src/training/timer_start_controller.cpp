@@ -41,6 +41,20 @@ QString timerStartPhaseName(TimerStartPhase phase)
     return {};
 }
 
+QString timerStartPhaseText(TimerStartPhase phase)
+{
+    switch (phase) {
+    case TimerStartPhase::voice:
+        return QStringLiteral("STRZELEC GOTÓW?");
+    case TimerStartPhase::waiting:
+        return QStringLiteral("OCZEKIWANIE NA SYGNAŁ");
+    case TimerStartPhase::signaling:
+        return QStringLiteral("START");
+    default:
+        return QString();
+    }
+}
+
 TimerStartController::TimerStartController(NativeTimerAudio audio, std::shared_ptr<OneShotTimers> timers,
                                            QObject *parent)
     : QObject(parent)

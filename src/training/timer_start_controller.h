@@ -28,6 +28,8 @@ enum class TimerStartPhase { idle, voice, waiting, signaling, running, error };
 
 // "idle", "voice", … for logs and diagnostics.
 QString timerStartPhaseName(TimerStartPhase phase);
+// What the shooter reads while the start sequence runs ("STRZELEC GOTÓW?", …); empty in every other phase.
+QString timerStartPhaseText(TimerStartPhase phase);
 
 class TimerStartController : public QObject {
     Q_OBJECT
