@@ -33,6 +33,17 @@ namespace st = scene_transfer;
 
 namespace {
 
+// Marks a transfer under way in `library` until the returned guard goes, on every way out of the transfer; a
+// library that went first is left alone.
+auto holdLibraryTransfer(HomeStageLibrary &library)
+{
+    library.setLibraryTransferBusy(true);
+    return qScopeGuard([library = QPointer<HomeStageLibrary>(&library)] {
+        if (library)
+            library->setLibraryTransferBusy(false);
+    });
+}
+
 ScenePackageCatalog catalogOf(const HomeLibrary &library)
 {
     return scenePackageCatalog(library.backgrounds, library.targetTypes, library.distanceOptions, library.gongs,
@@ -114,12 +125,8 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
 {
     if (libraryTransferBusy())
         co_return;
-    m_library.setLibraryTransferBusy(true);
+    const auto busy = holdLibraryTransfer(m_library);
     QPointer<HomeSceneTransfer> self(this);
-    const auto clearBusy = qScopeGuard([self] {
-        if (self)
-            self->m_library.setLibraryTransferBusy(false);
-    });
     const auto gone = [&self] { return !self || !self->mounted(); };
     std::shared_ptr<FileDialogs> files =
         services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
@@ -205,12 +212,8 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
 {
     if (libraryTransferBusy())
         co_return;
-    m_library.setLibraryTransferBusy(true);
+    const auto busy = holdLibraryTransfer(m_library);
     QPointer<HomeSceneTransfer> self(this);
-    const auto clearBusy = qScopeGuard([self] {
-        if (self)
-            self->m_library.setLibraryTransferBusy(false);
-    });
     std::shared_ptr<FileDialogs> files =
         services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     const bool keepsVisuals = services().calibration != nullptr;
