@@ -8,16 +8,7 @@ namespace {
 
 SceneSliderSpec slider(const char *key, const QString &label, int divisions, bool integer = false)
 {
-    const DrillNumberField &field = drillNumberField(key);
-    SceneSliderSpec spec;
-    spec.key = QString::fromLatin1(key);
-    spec.label = label;
-    spec.minimum = field.minimum;
-    spec.maximum = field.maximum;
-    spec.divisions = divisions;
-    spec.integer = integer;
-    spec.viewKey = QStringLiteral("drill-") + spec.key;
-    return spec;
+    return tableSlider("drill", drillNumberField(key), label, divisions, integer);
 }
 
 } // namespace

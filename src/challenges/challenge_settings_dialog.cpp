@@ -14,16 +14,7 @@ constexpr int sliderWidth = 400;
 
 SceneSliderSpec slider(const char *key, const QString &label, int divisions, bool integer = false)
 {
-    const ChallengeNumberField &field = challengeNumberField(key);
-    SceneSliderSpec spec;
-    spec.key = QString::fromLatin1(key);
-    spec.label = label;
-    spec.minimum = field.minimum;
-    spec.maximum = field.maximum;
-    spec.divisions = divisions;
-    spec.integer = integer;
-    spec.viewKey = QStringLiteral("challenge-") + spec.key;
-    return spec;
+    return tableSlider("challenge", challengeNumberField(key), label, divisions, integer);
 }
 
 } // namespace

@@ -13,26 +13,11 @@ namespace velkor {
 
 namespace {
 
-// The label, the field and the help line that addTextField adds.
-std::array<QWidget *, 3> rowsOf(QLineEdit *field)
-{
-    QLayout *column = field->parentWidget()->layout();
-    const int at = column->indexOf(field);
-    return {column->itemAt(at - 1)->widget(), field, column->itemAt(at + 1)->widget()};
-}
-
 std::optional<int> wholeNumber(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-std::optional<double> realNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace
@@ -83,9 +68,9 @@ CitySessionMode CitySettingsDialog::selectedMode() const
 void CitySettingsDialog::updateFields()
 {
     const bool time = selectedMode() == CitySessionMode::time;
-    for (QWidget *row : rowsOf(m_shots))
+    for (QWidget *row : textFieldRows(m_shots))
         row->setVisible(!time);
-    for (QWidget *row : rowsOf(m_minutes))
+    for (QWidget *row : textFieldRows(m_minutes))
         row->setVisible(time);
 }
 
@@ -100,7 +85,7 @@ std::optional<QString> CitySettingsDialog::readFields()
         clearError();
         return std::nullopt;
     }
-    const std::optional<double> minutes = realNumber(m_minutes->text());
+    const std::optional<double> minutes = typedRealNumber(m_minutes->text());
     if (!minutes || !std::isfinite(*minutes) || *minutes < CitySessionSettings::minimumMinutes
         || *minutes > CitySessionSettings::maximumMinutes)
         return QString::fromUtf8(minutesMessage);

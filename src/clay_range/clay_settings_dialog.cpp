@@ -25,6 +25,23 @@ QString percent(double value)
     return QString::number(roundToInteger(value * 100)) + u'%';
 }
 
+// A slider of a share of the usual size or speed, captioned with its name in the chosen language and the share in
+// percent.
+SceneSliderSpec shareSlider(const char *key, double minimum, double maximum, int divisions, QString polishName,
+                            QString englishName)
+{
+    SceneSliderSpec spec;
+    spec.key = QString::fromLatin1(key);
+    spec.minimum = minimum;
+    spec.maximum = maximum;
+    spec.divisions = divisions;
+    spec.viewKey = QStringLiteral("clay-") + spec.key;
+    spec.caption = [polishName = std::move(polishName), englishName = std::move(englishName)](double value) {
+        return (english() ? englishName : polishName) + QStringLiteral(": ") + percent(value);
+    };
+    return spec;
+}
+
 // The field's first text: whole numbers without a decimal part, reals in their shortest form, with a comma.
 QString fieldText(const Json &value)
 {
@@ -44,14 +61,6 @@ Json fieldValue(const QString &key, const QString &text)
     }
     const double real = number.toDouble(&ok);
     return ok ? Json(real) : Json(nullptr);
-}
-
-// The label, the field and the help line of one number field: the three rows addTextField adds.
-std::array<QWidget *, 3> rowsOf(QLineEdit *field)
-{
-    QLayout *column = field->parentWidget()->layout();
-    const int at = column->indexOf(field);
-    return {column->itemAt(at - 1)->widget(), field, column->itemAt(at + 1)->widget()};
 }
 
 } // namespace
@@ -81,30 +90,9 @@ ClaySettingsDialog::ClaySettingsDialog(const QString &title, const ClaySettings 
                {QStringLiteral("W prawo"), QStringLiteral("right")},
                {QStringLiteral("W głąb strzelnicy"), QStringLiteral("away")}});
 
-    SceneSliderSpec size;
-    size.key = QStringLiteral("clayScale");
-    size.minimum = 0.5;
-    size.maximum = 2.0;
-    size.divisions = 30;
-    size.viewKey = QStringLiteral("clay-clayScale");
-    size.caption = [](double value) {
-        return (english() ? QStringLiteral("Clay size") : QStringLiteral("Wielkość rzutek")) + QStringLiteral(": ")
-            + percent(value);
-    };
-    addSlider(size);
+    addSlider(shareSlider("clayScale", 0.5, 2.0, 30, QStringLiteral("Wielkość rzutek"), QStringLiteral("Clay size")));
     addNote(QStringLiteral("Zmienia wielkość celu i jego obszar trafienia."));
-
-    SceneSliderSpec speed;
-    speed.key = QStringLiteral("speed");
-    speed.minimum = 0.6;
-    speed.maximum = 1.6;
-    speed.divisions = 10;
-    speed.viewKey = QStringLiteral("clay-speed");
-    speed.caption = [](double value) {
-        return (english() ? QStringLiteral("Flight speed") : QStringLiteral("Prędkość lotu")) + QStringLiteral(": ")
-            + percent(value);
-    };
-    addSlider(speed);
+    addSlider(shareSlider("speed", 0.6, 1.6, 10, QStringLiteral("Prędkość lotu"), QStringLiteral("Flight speed")));
     addSwitch(QStringLiteral("pairs"), localizedLiteral(QStringLiteral("Dublet — dwie rzutki naraz")));
     finishColumn(QStringLiteral("Timer, komendę Tovana i sygnał startu ustawisz w „Timer i widok”. Zapis kończy obecną "
                                 "serię. Nową uruchamiasz przyciskiem START."));
@@ -154,12 +142,12 @@ void ClaySettingsDialog::updateFields()
 {
     for (const NumberField &field : m_fields) {
         const bool shown = showsField(QLatin1String(field.key));
-        for (QWidget *row : rowsOf(field.edit))
+        for (QWidget *row : textFieldRows(field.edit))
             row->setVisible(shown);
     }
     // One count field for both counting modes, named for the mode.
     const bool shots = readString(data(), "mode", QString()) == QLatin1String("shots");
-    const std::array<QWidget *, 3> count = rowsOf(numberField(QStringLiteral("count")));
+    const std::array<QWidget *, 3> count = textFieldRows(numberField(QStringLiteral("count")));
     if (auto *label = qobject_cast<TrText *>(count[0]))
         label->setLiteral(shots ? QStringLiteral("Liczba strzałów") : QStringLiteral("Liczba rzutek"));
     if (auto *help = qobject_cast<TrText *>(count[2]))

@@ -15,21 +15,6 @@ namespace velkor {
 
 namespace {
 
-// The label, the field and the help line that addTextField adds.
-std::array<QWidget *, 3> rowsOf(QLineEdit *field)
-{
-    QLayout *column = field->parentWidget()->layout();
-    const int at = column->indexOf(field);
-    return {column->itemAt(at - 1)->widget(), field, column->itemAt(at + 1)->widget()};
-}
-
-std::optional<double> realNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
 std::optional<std::int64_t> wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -40,15 +25,7 @@ std::optional<std::int64_t> wholeNumber(const QString &text)
 SceneSliderSpec slider(const char *key, const QString &label, int divisions)
 {
     const PatrolNumberField &field = patrolNumberField(key);
-    SceneSliderSpec spec;
-    spec.key = QString::fromLatin1(key);
-    spec.label = label;
-    spec.minimum = field.minimum;
-    spec.maximum = field.maximum;
-    spec.divisions = divisions;
-    spec.integer = field.integer;
-    spec.viewKey = QStringLiteral("patrol-") + spec.key;
-    return spec;
+    return tableSlider("patrol", field, label, divisions, field.integer);
 }
 
 } // namespace
@@ -111,9 +88,9 @@ PatrolLimit PatrolSettingsDialog::selectedMode() const
 void PatrolSettingsDialog::updateFields()
 {
     const bool time = selectedMode() == PatrolLimit::time;
-    for (QWidget *row : rowsOf(m_minutes))
+    for (QWidget *row : textFieldRows(m_minutes))
         row->setVisible(time);
-    for (QWidget *row : rowsOf(m_shots))
+    for (QWidget *row : textFieldRows(m_shots))
         row->setVisible(!time);
 }
 
@@ -124,7 +101,7 @@ std::optional<QString> PatrolSettingsDialog::readFields()
     setValue(QStringLiteral("shots"), static_cast<std::int64_t>(m_start.shots));
     setValue(QStringLiteral("minutes"), m_start.minutes);
     if (selectedMode() == PatrolLimit::time) {
-        const std::optional<double> minutes = realNumber(m_minutes->text());
+        const std::optional<double> minutes = typedRealNumber(m_minutes->text());
         if (!minutes)
             return problem;
         setValue(QStringLiteral("minutes"), *minutes);

@@ -190,6 +190,13 @@ QLineEdit *SceneSettingsDialog::addTextField(const QString &labelLiteral, const 
     return field;
 }
 
+std::array<QWidget *, 3> SceneSettingsDialog::textFieldRows(QLineEdit *field)
+{
+    QLayout *column = field->parentWidget()->layout();
+    const int at = column->indexOf(field);
+    return {column->itemAt(at - 1)->widget(), field, column->itemAt(at + 1)->widget()};
+}
+
 TrText *SceneSettingsDialog::addNote(const QString &literal)
 {
     TrText *note = dialog_parts::note(literal, m_column);
@@ -291,6 +298,13 @@ void SceneSettingsDialog::refresh()
         m_errorLine->setVisible(!m_error.isEmpty());
     }
     m_refreshing = false;
+}
+
+std::optional<double> typedRealNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace velkor

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,6 +42,26 @@ struct SceneSliderSpec {
     std::function<QString(double)> caption; // the whole caption for a value; none: label, ": " and the value
 };
 
+// A slider over one row of a scene's settings table (a row with key, minimum and maximum): the row's key and range,
+// and the object name "<scene>-<key>" that tests and laser controls find it by.
+template <class NumberField>
+SceneSliderSpec tableSlider(const char *scene, const NumberField &field, const QString &label, int divisions,
+                            bool integer)
+{
+    SceneSliderSpec spec;
+    spec.key = QString::fromLatin1(field.key);
+    spec.label = label;
+    spec.minimum = field.minimum;
+    spec.maximum = field.maximum;
+    spec.divisions = divisions;
+    spec.integer = integer;
+    spec.viewKey = QString::fromLatin1(scene) + u'-' + spec.key;
+    return spec;
+}
+
+// A number as typed in a text field: blanks around it allowed, a comma or a point before the decimals.
+std::optional<double> typedRealNumber(const QString &text);
+
 struct SceneChoiceItem {
     QString literal; // Polish, shown through the literal translation
     QString value;   // stored in `data`
@@ -67,6 +88,9 @@ public:
     // A one-line text field with its label and a help line under it (both through the literal translation). It
     // edits nothing by itself: the scene's check reads it before a save.
     QLineEdit *addTextField(const QString &labelLiteral, const QString &helpLiteral, const QString &text);
+    // The label, the field and the help line that addTextField added for `field`: a scene shows or hides them
+    // together.
+    static std::array<QWidget *, 3> textFieldRows(QLineEdit *field);
     // A wrapped note through the literal translation.
     TrText *addNote(const QString &literal);
     void addGap(int height);
