@@ -5,9 +5,9 @@
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/pedestrian_mask.h"
 #include "scene_kit/row_bands.h"
+#include "scene_kit/text_plate_painter.h"
 #include "targets/target_materials.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -265,43 +265,28 @@ QFont labelFont(int fontSize)
     return font;
 }
 
-QSizeF labelTextSize(const QFont &font, const QString &text)
+TextPlateStyle labelStyle(int fontSize)
 {
-    const QFontMetricsF metrics(font);
-    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
-}
-
-QRectF plateAround(QSizeF textSize, QPointF centre)
-{
-    return QRectF(centre.x() - (textSize.width() + 24) / 2, centre.y() - (textSize.height() + 16) / 2,
-                  textSize.width() + 24, textSize.height() + 16);
+    return TextPlateStyle{.font = labelFont(fontSize),
+                          .padding = QSizeF(24, 16),
+                          .textInset = QPointF(12, 8),
+                          .radius = 7,
+                          .fill = QColor::fromRgba(0xDB0D1B23),
+                          // The rounded edges lay a few spans on each row: low bands keep the plate on the painting
+                          // thread.
+                          .rowBand = 16};
 }
 
 } // namespace
 
 QRectF CityActorsPainter::labelPlate(const QString &text, QPointF centre, int fontSize)
 {
-    return plateAround(labelTextSize(labelFont(fontSize), text), centre);
+    return textPlateRect(labelStyle(fontSize), text, centre);
 }
 
 void CityActorsPainter::drawLabel(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize)
 {
-    const QFont font = labelFont(fontSize);
-    const QSizeF textSize = labelTextSize(font, text);
-    const QRectF plate = plateAround(textSize, centre);
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xDB0D1B23));
-    // The rounded edges lay a few spans on each row: low bands keep the plate on the painting thread.
-    paintInRowBands(painter, plate, 16, [&](QPainter &p) { p.drawRoundedRect(plate, 7, 7); });
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.setLayoutDirection(Qt::LeftToRight);
-    painter.drawText(QRectF(plate.topLeft() + QPointF(12, 8), textSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     text);
-    painter.restore();
+    paintTextPlate(painter, labelStyle(fontSize), text, centre, colour);
 }
 
 } // namespace velkor

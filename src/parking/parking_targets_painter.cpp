@@ -3,9 +3,9 @@
 #include "l10n/app_language.h"
 #include "parking/parking_model.h"
 #include "scene_kit/covering_rect.h"
+#include "scene_kit/text_plate_painter.h"
 #include "targets/target_materials.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,6 +30,16 @@ QFont labelFont(int fontSize)
     font.setWeight(QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return font;
+}
+
+TextPlateStyle labelStyle(int fontSize)
+{
+    return TextPlateStyle{.font = labelFont(fontSize),
+                          .padding = QSizeF(16, 9),
+                          .textInset = QPointF(8, 4),
+                          .radius = 4,
+                          .fill = QColor::fromRgba(0xD9132026),
+                          .rowBand = 0};
 }
 
 // Where leaf `k` drifts at walk time `t`, as a fraction of the scene.
@@ -243,30 +253,12 @@ void ParkingTargetsPainter::drawLabel(QPainter &painter, const QString &text, QP
 
 QRectF ParkingTargetsPainter::labelPlate(const QString &text, QPointF centre, int fontSize)
 {
-    const QFontMetricsF metrics(labelFont(fontSize));
-    const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
-    return {centre.x() - (textSize.width() + 16) / 2, centre.y() - (textSize.height() + 9) / 2,
-            textSize.width() + 16, textSize.height() + 9};
+    return textPlateRect(labelStyle(fontSize), text, centre);
 }
 
 void ParkingTargetsPainter::label(QPainter &painter, const QString &text, QPointF centre, QColor colour, int fontSize)
 {
-    const QFont font = labelFont(fontSize);
-    const QFontMetricsF metrics(font);
-    const QSizeF textSize(metrics.horizontalAdvance(text), metrics.height());
-    const QRectF plate = labelPlate(text, centre, fontSize);
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xD9132026));
-    painter.drawRoundedRect(plate, 4, 4);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.setLayoutDirection(Qt::LeftToRight);
-    painter.drawText(QRectF(plate.topLeft() + QPointF(8, 4), textSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     text);
-    painter.restore();
+    paintTextPlate(painter, labelStyle(fontSize), text, centre, colour);
 }
 
 } // namespace velkor
