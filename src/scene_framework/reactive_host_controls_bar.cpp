@@ -309,8 +309,7 @@ void ReactiveHostControlsBar::resizeEvent(QResizeEvent *)
 void ReactiveHostControlsBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_panel.paint(painter, rect(), 14, QColor(255, 255, 255, 28),
-                  AppPalette::withAlpha(AppPalette::hudBackdrop, 200));
+    m_panel.paint(painter, rect());
 }
 
 } // namespace velkor

@@ -3,7 +3,7 @@
 // The reactive host's bottom panel when the results display sits in the corner (or is hidden): a wrapping row of
 // the run's controls. Also the START and pause controls that both bottom panels carry.
 
-#include "platform/outlined_panel.h"
+#include "scene_framework/hud_glass_panel.h"
 
 #include <QSize>
 #include <QWidget>
@@ -92,7 +92,7 @@ private:
     QPushButton *m_retry;
     Arrangement m_arranged;
     int m_arrangedWidth = -1;
-    OutlinedPanel m_panel;
+    HudGlassPanel m_panel{200};
 };
 
 // A tool tip is told to the widget, and through it to every watcher, each time it is set: the panels refreshed on

@@ -295,8 +295,7 @@ int ReactiveHostDashboardPanel::heightForWidth(int) const
 void ReactiveHostDashboardPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_panel.paint(painter, rect(), 14, QColor(255, 255, 255, 28),
-                  AppPalette::withAlpha(AppPalette::hudBackdrop, 205));
+    m_panel.paint(painter, rect());
 }
 
 } // namespace velkor

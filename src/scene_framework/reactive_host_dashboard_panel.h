@@ -112,7 +112,7 @@ private:
     QTimer m_saveTurn;
     double m_turn = 0;
     std::optional<bool> m_shownMoving; // the motion switch's icon shows moving targets
-    OutlinedPanel m_panel;
+    HudGlassPanel m_panel{205};
 };
 
 } // namespace velkor
