@@ -6,42 +6,28 @@
 
 namespace velkor {
 
-namespace {
-
-ReactiveSceneDefinition makeDefinition()
-{
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = true;
-    definition.staticModeLabel = QStringLiteral("STATYCZNE");
-    definition.title = QStringLiteral("DYNAMIC SPORT");
-    definition.subtitle = QStringLiteral("Obrót. Wahadło. Przejazd.");
-    definition.breadcrumb = QStringLiteral("SCENA 02 / SPORT");
-    definition.category = QStringLiteral("SPORT");
-    definition.storageKey = QStringLiteral("dynamic_sport_sessions");
-    definition.motionModeLabel = QStringLiteral("DYNAMICZNE");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = QStringLiteral(
-        "DYNAMICZNE włącza trzy stanowiska: obrót, wahadło i przejazd za przesłoną. Traf każdą z sześciu tarcz raz. "
-        "Obracające się tarcze pokazują przód; punktuje widoczny obrys, a część za przesłoną nie punktuje. Trafione "
-        "tarcze opadają i znikają. STATYCZNE pozwala poznać układ przed treningiem.");
-    definition.createScene = reactiveSceneFactory<DynamicSportModel>({
-        .createModel = [] { return std::make_unique<DynamicSportModel>(); },
-        .targetsPainter = [](DynamicSportModel &model) { return std::make_shared<DynamicTargetsPainter>(model); },
-        .openSettings = {},
-        .overlayBuilder = {},
-        .statusLine = {},
-        .hintLine = {},
-    });
-    definition.environmentPainter = std::make_shared<IndoorRangeScenePainter>();
-    return definition;
-}
-
-} // namespace
-
 const ReactiveSceneDefinition &dynamicSportScene()
 {
-    static const ReactiveSceneDefinition definition = makeDefinition();
+    static const ReactiveSceneDefinition definition{
+        .showsModeButtons = true,
+        .staticModeLabel = QStringLiteral("STATYCZNE"),
+        .title = QStringLiteral("DYNAMIC SPORT"),
+        .subtitle = QStringLiteral("Obrót. Wahadło. Przejazd."),
+        .breadcrumb = QStringLiteral("SCENA 02 / SPORT"),
+        .category = QStringLiteral("SPORT"),
+        .storageKey = QStringLiteral("dynamic_sport_sessions"),
+        .motionModeLabel = QStringLiteral("DYNAMICZNE"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = QStringLiteral(
+            "DYNAMICZNE włącza trzy stanowiska: obrót, wahadło i przejazd za przesłoną. Traf każdą z sześciu tarcz "
+            "raz. Obracające się tarcze pokazują przód; punktuje widoczny obrys, a część za przesłoną nie punktuje. "
+            "Trafione tarcze opadają i znikają. STATYCZNE pozwala poznać układ przed treningiem."),
+        .createScene = reactiveSceneFactory<DynamicSportModel>({
+            .createModel = [] { return std::make_unique<DynamicSportModel>(); },
+            .targetsPainter = [](DynamicSportModel &model) { return std::make_shared<DynamicTargetsPainter>(model); },
+        }),
+        .environmentPainter = std::make_shared<IndoorRangeScenePainter>(),
+    };
     return definition;
 }
 

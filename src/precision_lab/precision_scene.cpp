@@ -7,45 +7,32 @@
 
 namespace velkor {
 
-namespace {
-
-ReactiveSceneDefinition makeDefinition()
-{
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = true;
-    definition.staticModeLabel = QStringLiteral("STAŁA");
-    definition.title = QStringLiteral("PRECISION LAB");
-    definition.subtitle = QStringLiteral("Spokój. Skupienie. Powtarzalność.");
-    definition.breadcrumb = QStringLiteral("SCENA 03 / SPORT");
-    definition.category = QStringLiteral("SPORT");
-    definition.storageKey = QStringLiteral("precision_lab_sessions");
-    definition.motionModeLabel = QStringLiteral("EKSPOZYCJA");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = QStringLiteral(
-        "Oddaj 10 strzałów do jednej tarczy. Pierścienie dają 1–10 punktów. EKSPOZYCJA pokazuje tarczę przez "
-        "ustawiony czas i chowa ją na 2 sekundy. Strzał podczas przerwy liczy się jako pudło. Zmiana ekspozycji "
-        "rozpoczyna nową serię. Krzyżyk wskazuje środek grupy. Skupienie i odchylenie znajdziesz w podsumowaniu; "
-        "podawane są względem średnicy tarczy, bez przeliczenia na milimetry.");
-    definition.createScene = reactiveSceneFactory<PrecisionModel>({
-        .createModel = [] { return std::make_unique<PrecisionModel>(); },
-        .targetsPainter = [](PrecisionModel &model) { return std::make_shared<PrecisionTargetPainter>(model); },
-        .openSettings = {},
-        .overlayBuilder = [](PrecisionModel &model, std::function<void()> restart) -> QWidget * {
-            return createPrecisionControls(model, std::move(restart));
-        },
-        .statusLine = {},
-        .hintLine = {},
-    });
-    definition.environmentPainter = std::make_shared<IndoorRangeScenePainter>();
-    return definition;
-}
-
-} // namespace
-
 const ReactiveSceneDefinition &precisionScene()
 {
-    static const ReactiveSceneDefinition definition = makeDefinition();
+    static const ReactiveSceneDefinition definition{
+        .showsModeButtons = true,
+        .staticModeLabel = QStringLiteral("STAŁA"),
+        .title = QStringLiteral("PRECISION LAB"),
+        .subtitle = QStringLiteral("Spokój. Skupienie. Powtarzalność."),
+        .breadcrumb = QStringLiteral("SCENA 03 / SPORT"),
+        .category = QStringLiteral("SPORT"),
+        .storageKey = QStringLiteral("precision_lab_sessions"),
+        .motionModeLabel = QStringLiteral("EKSPOZYCJA"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = QStringLiteral(
+            "Oddaj 10 strzałów do jednej tarczy. Pierścienie dają 1–10 punktów. EKSPOZYCJA pokazuje tarczę przez "
+            "ustawiony czas i chowa ją na 2 sekundy. Strzał podczas przerwy liczy się jako pudło. Zmiana ekspozycji "
+            "rozpoczyna nową serię. Krzyżyk wskazuje środek grupy. Skupienie i odchylenie znajdziesz w podsumowaniu; "
+            "podawane są względem średnicy tarczy, bez przeliczenia na milimetry."),
+        .createScene = reactiveSceneFactory<PrecisionModel>({
+            .createModel = [] { return std::make_unique<PrecisionModel>(); },
+            .targetsPainter = [](PrecisionModel &model) { return std::make_shared<PrecisionTargetPainter>(model); },
+            .overlayBuilder = [](PrecisionModel &model, std::function<void()> restart) -> QWidget * {
+                return createPrecisionControls(model, std::move(restart));
+            },
+        }),
+        .environmentPainter = std::make_shared<IndoorRangeScenePainter>(),
+    };
     return definition;
 }
 

@@ -36,17 +36,19 @@ struct ReactiveScene {
 };
 
 // What a scene module writes for its own model type: every hook takes the concrete model, so no painter, dialog or
-// line has to cast the host's ArenaModel back to it. Only createModel and targetsPainter are required.
+// line has to cast the host's ArenaModel back to it. Only createModel and targetsPainter are required: the
+// optional hooks start empty, so a scene names only those it has, and leaving out a required one draws the
+// compiler's missing-initializer warning.
 template <class Model>
 struct ReactiveSceneParts {
     static_assert(std::is_base_of_v<ArenaModel, Model>, "a scene model is an ArenaModel");
 
     std::function<std::unique_ptr<Model>()> createModel;
     std::function<std::shared_ptr<ScenePainter>(Model &model)> targetsPainter;
-    std::function<QFuture<std::function<void()>>(Model &model, QWidget *screen)> openSettings;
-    std::function<QWidget *(Model &model, std::function<void()> reset)> overlayBuilder;
-    std::function<QString(const Model &model)> statusLine;
-    std::function<std::optional<QString>(const Model &model)> hintLine;
+    std::function<QFuture<std::function<void()>>(Model &model, QWidget *screen)> openSettings = {};
+    std::function<QWidget *(Model &model, std::function<void()> reset)> overlayBuilder = {};
+    std::function<QString(const Model &model)> statusLine = {};
+    std::function<std::optional<QString>(const Model &model)> hintLine = {};
 };
 
 // The factory of a scene's ReactiveScene: makes a model and binds every given hook to it while its type is known.
