@@ -531,11 +531,6 @@ int DrillModel::cleared() const
         std::ranges::count_if(m_shots, [](const ArenaShot &shot) { return shot.target.has_value(); }));
 }
 
-QString DrillModel::hudResult() const
-{
-    return QString::number(cleared()) + u'/' + QString::number(goalCount());
-}
-
 int DrillModel::checkpointVersion() const
 {
     return static_cast<int>(m_shots.size() + m_stages.size());

@@ -108,7 +108,6 @@ public:
     int goalCount() const override;
     QString scoringMode() const override;
     int cleared() const override;
-    QString hudResult() const override;
     int checkpointVersion() const override;
 
 private:

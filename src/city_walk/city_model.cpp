@@ -349,36 +349,42 @@ int CityModel::cleared() const
     return static_cast<int>(std::ranges::count_if(m_shots, [](const ArenaShot &shot) { return shot.target.has_value(); }));
 }
 
+ShotOrTimeLimit CityModel::limit() const
+{
+    return {.timed = timeMode(),
+            .seconds = m_settings.timeLimit(),
+            .shots = m_settings.shots,
+            .clock = &CityModel::clock};
+}
+
 int CityModel::goalCount() const
 {
-    return timeMode() ? static_cast<int>(std::ceil(m_settings.timeLimit())) : m_settings.shots;
+    return limit().goalCount();
 }
 
 int CityModel::progress() const
 {
-    return timeMode() ? static_cast<int>(std::floor(elapsed())) : static_cast<int>(m_shots.size());
+    return limit().progress(elapsed(), static_cast<int>(m_shots.size()));
 }
 
 double CityModel::progressFraction() const
 {
-    if (timeMode())
-        return elapsed() / m_settings.timeLimit();
-    return static_cast<double>(m_shots.size()) / m_settings.shots;
+    return limit().progressFraction(elapsed(), static_cast<int>(m_shots.size()));
 }
 
 QString CityModel::progressLabel() const
 {
-    return timeMode() ? QStringLiteral("CZAS SESJI") : QStringLiteral("STRZAŁY");
+    return limit().progressLabel();
 }
 
 QString CityModel::progressValueLabel() const
 {
-    return timeMode() ? clock(elapsed()) : QString::number(m_shots.size());
+    return limit().progressValueLabel(elapsed(), static_cast<int>(m_shots.size()));
 }
 
 QString CityModel::progressGoalLabel() const
 {
-    return QStringLiteral("/ ") + (timeMode() ? clock(m_settings.timeLimit()) : QString::number(m_settings.shots));
+    return limit().progressGoalLabel();
 }
 
 QString CityModel::hudLabel() const

@@ -10,6 +10,7 @@
 #include "city_walk/city_assets.h"
 #include "city_walk/city_settings.h"
 #include "scene_framework/arena_model.h"
+#include "scene_framework/shot_or_time_limit.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -114,6 +115,7 @@ private:
     double nextUniform();
     int nextBelow(int n);
     bool timeMode() const { return m_settings.mode == CitySessionMode::time; }
+    ShotOrTimeLimit limit() const;
     bool standing(int slot) const;
 
     // A new crowd and a new first pair.

@@ -464,9 +464,17 @@ QString PatrolModel::modeLabel() const
     return label + QString::number(m_settings.shots) + QStringLiteral(" strzałów");
 }
 
+ShotOrTimeLimit PatrolModel::limit() const
+{
+    return {.timed = timeMode(),
+            .seconds = m_settings.seconds(),
+            .shots = m_settings.shots,
+            .clock = &PatrolModel::clock};
+}
+
 int PatrolModel::goalCount() const
 {
-    return timeMode() ? static_cast<int>(std::ceil(m_settings.seconds())) : m_settings.shots;
+    return limit().goalCount();
 }
 
 int PatrolModel::cleared() const
@@ -476,29 +484,27 @@ int PatrolModel::cleared() const
 
 int PatrolModel::progress() const
 {
-    return timeMode() ? static_cast<int>(std::floor(elapsed())) : static_cast<int>(m_shots.size());
+    return limit().progress(elapsed(), static_cast<int>(m_shots.size()));
 }
 
 double PatrolModel::progressFraction() const
 {
-    if (timeMode())
-        return elapsed() / m_settings.seconds();
-    return static_cast<double>(m_shots.size()) / m_settings.shots;
+    return limit().progressFraction(elapsed(), static_cast<int>(m_shots.size()));
 }
 
 QString PatrolModel::progressLabel() const
 {
-    return timeMode() ? QStringLiteral("CZAS SESJI") : QStringLiteral("STRZAŁY");
+    return limit().progressLabel();
 }
 
 QString PatrolModel::progressValueLabel() const
 {
-    return timeMode() ? clock(elapsed()) : QString::number(m_shots.size());
+    return limit().progressValueLabel(elapsed(), static_cast<int>(m_shots.size()));
 }
 
 QString PatrolModel::progressGoalLabel() const
 {
-    return QStringLiteral("/ ") + (timeMode() ? clock(m_settings.seconds()) : QString::number(m_settings.shots));
+    return limit().progressGoalLabel();
 }
 
 QString PatrolModel::hudLabel() const

@@ -18,6 +18,7 @@
 #include "forest_patrol/patrol_model_world.h"
 #include "forest_patrol/patrol_settings.h"
 #include "scene_framework/arena_model.h"
+#include "scene_framework/shot_or_time_limit.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -156,6 +157,7 @@ protected:
     // The objects of segment `index` of this run's world.
     std::vector<PatrolCover> segment(int index) const { return patrolSegment(m_seed, index); }
     bool timeMode() const { return m_settings.mode == PatrolLimit::time; }
+    ShotOrTimeLimit limit() const;
     void completeRun(const QString &outcome);
     double nextUniform() { return patrolUniform(m_random); }
     int nextWhole(int n) { return patrolWhole(m_random, n); }
