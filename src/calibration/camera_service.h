@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calibration/camera_capture.h"
+#include "calibration/camera_receivers.h"
 #include "calibration/camera_system_texts.h"
 #include "calibration/laser_frame_analyzer.h"
 #include "calibration/laser_hit_event.h"
@@ -37,11 +38,6 @@ struct CameraActivity {
     int busy = 0;
     std::vector<std::coroutine_handle<>> waiting;
 };
-
-// Receives the camera's events ("laserDiagnostics", "cameraFrameRate") on the user-interface thread.
-using CameraEventHandler = std::function<void(const MethodCall &call)>;
-// Takes each frame's laser hit on the user-interface thread: the window's laser road.
-using LaserHitReceiver = std::function<void(const LaserHitSpots &hit)>;
 
 // The process-wide camera service behind PlatformCameraChannel. It opens the camera through a
 // CameraCapture, runs the laser-spot detector on the frames, keeps the last frame for snapshots, draws

@@ -1,5 +1,7 @@
 #include "calibration/platform_camera_channel.h"
 
+#include "calibration/camera_service.h"
+
 namespace velkor {
 
 namespace {

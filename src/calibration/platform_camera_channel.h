@@ -4,10 +4,12 @@
 
 #include <optional>
 
-#include "calibration/camera_service.h"
+#include "calibration/camera_receivers.h"
 #include "platform/channel_value.h"
 
 namespace velkor {
+
+class CameraService;
 
 // The application's "camera": called like a named method channel, answered in-process by the camera
 // service, with no native code behind it. It holds no state of its own; failures of the service

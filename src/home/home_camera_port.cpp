@@ -1,5 +1,7 @@
 #include "home/home_camera_port.h"
 
+#include "calibration/platform_camera_channel.h"
+
 namespace velkor {
 
 namespace {
@@ -21,6 +23,11 @@ HomeCameraPort HomeCameraPort::of(const PlatformCameraChannel &channel)
         },
         [target](CameraEventHandler handler) { target->setMethodCallHandler(std::move(handler)); },
     };
+}
+
+HomeCameraPort HomeCameraPort::program()
+{
+    return of(PlatformCameraChannel::instance());
 }
 
 } // namespace velkor

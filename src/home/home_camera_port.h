@@ -3,8 +3,7 @@
 // The camera facade as the home screen uses it: method calls and the one receiver of camera events. The program's
 // port routes to PlatformCameraChannel; tests put a scripted camera behind the same two functions.
 
-#include "calibration/camera_service.h"
-#include "calibration/platform_camera_channel.h"
+#include "calibration/camera_receivers.h"
 #include "platform/channel_value.h"
 
 #include <QCoroTask>
@@ -13,6 +12,8 @@
 #include <functional>
 
 namespace velkor {
+
+class PlatformCameraChannel;
 
 struct HomeCameraPort {
     // The method's result, or MethodCallError / MethodNotImplemented.
@@ -24,7 +25,7 @@ struct HomeCameraPort {
     InstallHandler installHandler;
 
     static HomeCameraPort of(const PlatformCameraChannel &channel);
-    static HomeCameraPort program() { return of(PlatformCameraChannel::instance()); }
+    static HomeCameraPort program();
 };
 
 } // namespace velkor

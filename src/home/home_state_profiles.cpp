@@ -6,6 +6,7 @@
 #include "home/home_notices.h"
 
 #include "l10n/translated_literals.h"
+#include "platform/async_flow.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_write_chain.h"
 #include "platform/storage_paths.h"
