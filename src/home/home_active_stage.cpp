@@ -8,7 +8,7 @@
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
-#include "stage_view/home_stage_geometry.h"
+#include "home_model/home_stage_geometry.h"
 #include "stages/stage_builder_rules.h"
 
 namespace velkor {

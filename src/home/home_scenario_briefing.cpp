@@ -2,7 +2,7 @@
 
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
-#include "stage_view/scenario_briefing.h"
+#include "home_model/scenario_briefing.h"
 
 namespace velkor {
 

@@ -12,7 +12,7 @@
 #include "home/home_concern.h"
 #include "home/home_device_fields.h"
 #include "home/home_view_fields.h"
-#include "home_panel/panel_section_id.h"
+#include "home_model/panel_section_id.h"
 
 #include <QCoroTask>
 #include <QPointF>

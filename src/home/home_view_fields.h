@@ -3,7 +3,7 @@
 // What the home screen shows: the training centre or the projection stage, the panel, the calibration reminder,
 // and the keys under which the projection stage and its start/stop area are registered.
 
-#include "home_panel/panel_section_id.h"
+#include "home_model/panel_section_id.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // lands on, tested against the targets where and as large as the stage draws them at the run's current time
 // (home_stage_geometry.h). The laser road and a tap on the stage both come here; the run scores the result.
 
-#include "stage_view/home_stage_geometry.h"
+#include "home_model/home_stage_geometry.h"
 #include "targets/moving_object_definition.h"
 #include "targets/shot_row.h"
 #include "targets/target_alpha_mask.h"

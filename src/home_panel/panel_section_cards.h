@@ -5,7 +5,7 @@
 // the manual's instruction cards, the contact cards, and the history cards. Once built, the cards are handed the
 // panel's new inputs in place, so that what the user has open or under the hand stays.
 
-#include "home_panel/panel_section_id.h"
+#include "home_model/panel_section_id.h"
 #include "home_panel/projection_panel_inputs.h"
 
 #include <QList>

@@ -12,7 +12,7 @@
 // of the stage, the overlay covers the stage below its top bar while the menu shows, and only the marker's box
 // while collapsed, so that the stage's own gestures (moving the builder's targets) work around it.
 
-#include "home_panel/panel_section_id.h"
+#include "home_model/panel_section_id.h"
 #include "home_panel/projection_panel_inputs.h"
 
 #include <QPointer>

@@ -2,16 +2,16 @@
 
 #include "calibration/camera_calibration.h"
 #include "calibration/training_projection_palette_view.h"
+#include "home_model/scenario_briefing.h"
+#include "home_model/stage_tap_rules.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
 #include "stage_view/auto_calibration_prompt_view.h"
 #include "stage_view/low_light_painter.h"
-#include "stage_view/scenario_briefing.h"
 #include "stage_view/scenario_info_dialog.h"
 #include "stage_view/scene_control_bar_view.h"
 #include "stage_view/score_overlay_view.h"
-#include "stage_view/stage_tap_rules.h"
 #include "stage_view/stage_top_bar.h"
 #include "targets/moving_object_definition.h"
 #include "targets/moving_object_painter.h"
@@ -157,26 +157,6 @@ QPointF lowLightFocus(const ProjectionStageInputs &inputs, QSizeF size)
 }
 
 } // namespace
-
-QString stageBriefingText(const StageConfiguration &scenario)
-{
-    // Only a stage without instructions gets its composed lines translated; blank ones show them as written.
-    const bool translate = scenario.instructions.isEmpty();
-    QStringList lines;
-    for (const QString &line : scenarioTaskLines(scenario))
-        lines.append(scenarioInfoLine(line, translate));
-    QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\nLimit: ");
-    if (scenario.parTimeSeconds > 0)
-        text += QString::number(std::lround(scenario.parTimeSeconds)) + QStringLiteral(" s");
-    else
-        text += localizedLiteral(QStringLiteral("bez limitu czasu"));
-    text += QStringLiteral(" • ");
-    if (scenario.shotLimit < 1)
-        text += localizedLiteral(QStringLiteral("liczba strzałów dowolna"));
-    else
-        text += QString::number(scenario.shotLimit) + QLatin1Char(' ') + localizedLiteral(QStringLiteral("strzałów"));
-    return text + QLatin1Char('.');
-}
 
 ProjectionStageView::ProjectionStageView(Callbacks callbacks, QWidget *parent, CameraCalibration *calibration)
     : QWidget(parent),

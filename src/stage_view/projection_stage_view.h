@@ -13,10 +13,10 @@
 // Shift-drag distance steps, resize); any other tap-down on the stage itself starts or stops the run, or becomes
 // a shot, by stageTapAt. Taps on the child controls go to them.
 
-#include "home_panel/panel_section_id.h"
+#include "home_model/home_stage_geometry.h"
+#include "home_model/panel_section_id.h"
 #include "platform/color_matrix_filter.h"
 #include "stage_view/hit_marker_sprites.h"
-#include "stage_view/home_stage_geometry.h"
 #include "stage_view/placed_stage_target.h"
 #include "stage_view/placed_target_gestures.h"
 #include "stage_view/score_overlay_view.h"
@@ -228,9 +228,5 @@ private:
     QImage m_movingFrame; // reused frame to frame for the moving object's box over the kept picture
     HitMarkerSprites m_markerSprites;
 };
-
-// The briefing shown before a run: the stage's briefing lines (scenarioTaskLines), then the limits:
-// "Limit: 10 s • 5 strzałów." or their no-limit wording.
-QString stageBriefingText(const StageConfiguration &scenario);
 
 } // namespace velkor

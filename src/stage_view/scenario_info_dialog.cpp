@@ -1,12 +1,12 @@
 #include "stage_view/scenario_info_dialog.h"
 
+#include "home_model/scenario_briefing.h"
 #include "home_panel/frosted_panel.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
 #include "platform/line_icon_painter.h"
 #include "platform/modal_dialog.h"
-#include "stage_view/scenario_briefing.h"
 #include "targets/displayed_stage_text.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // against the targets where and as large as they are drawn at that moment.
 #include "home/shot_input.h"
 
-#include "home_stage_geometry_fixtures.h"
+#include "home_model/home_stage_geometry_fixtures.h"
 
 #include "targets/moving_object_definition.h"
 #include "targets/scene_target_motion.h"

@@ -96,6 +96,23 @@ class Faults(unittest.TestCase):
              "src/calibration/preview_store.cpp: not a view"),
             ("screen is not a view word", {"calibration/screen_mapping.cpp": include("<QWidget>")},
              "src/calibration/screen_mapping.cpp: not a view"),
+            ("the home state includes a view folder",
+             {"home/home_run_control.h": include('"stage_view/stage_top_bar.h"'),
+              "stage_view/stage_top_bar.h": "#pragma once\n"},
+             "src/home/home_run_control.h: part of the home state, but reaches a view folder: "
+             "stage_view/stage_top_bar.h"),
+            ("the home state reaches a view folder through its own header",
+             {"home/home_run_actions.cpp": include('"home/home_view_fields.h"'),
+              "home/home_view_fields.h": include('"home_panel/panel_section_id.h"'),
+              "home_panel/panel_section_id.h": "#pragma once\n"},
+             "src/home/home_run_actions.cpp: part of the home state, but reaches a view folder: "
+             "home/home_view_fields.h -> home_panel/panel_section_id.h"),
+            ("the home state reaches a view folder through the view wiring",
+             {"home/home_navigation.cpp": include('"home/parking_page_launcher.h"'),
+              "home/parking_page_launcher.h": include('"training_centre/training_centre_page_openers.h"'),
+              "training_centre/training_centre_page_openers.h": "#pragma once\n"},
+             "src/home/home_navigation.cpp: part of the home state, but reaches a view folder: "
+             "home/parking_page_launcher.h -> training_centre/training_centre_page_openers.h"),
         ]
         for name, files, message in cases:
             with self.subTest(name):
@@ -103,7 +120,8 @@ class Faults(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertIn(message, err)
                 # A header that reaches widgets is a problem of its own beside the source that includes it.
-                problems = {"widget reached through two headers": 2}.get(name, 1)
+                problems = {"widget reached through two headers": 2,
+                            "the home state reaches a view folder through its own header": 2}.get(name, 1)
                 self.assertIn(f"check_layers: {problems} problem(s)", err)
 
     def test_allowed_shapes_pass(self):
@@ -116,6 +134,15 @@ class Faults(unittest.TestCase):
                                                   include('"steel_arena/arena_model.h"', '"training/timer.h"')}),
             ("a header made at build time", {"l10n/literal_table.cpp": include('"l10n/literal_catalogue_data.h"')}),
             ("the program's entry", {"runner/main.cpp": include("<QApplication>", '"calibration/texts.h"')}),
+            ("a view of the home screen on the panel",
+             {"home/home_screen_view.cpp": include('"home_panel/projection_panel_overlay.h"'),
+              "home_panel/projection_panel_overlay.h": include("<QWidget>")}),
+            ("the home state on the home screen's model",
+             {"home/home_run_control.h": include('"home_model/stage_tap_rules.h"'),
+              "home_model/stage_tap_rules.h": "#pragma once\n"}),
+            ("the view wiring that opens a centre's scene page",
+             {"home/parking_page_launcher.h": include('"training_centre/training_centre_page_openers.h"'),
+              "training_centre/training_centre_page_openers.h": "#pragma once\n"}),
         ]
         for name, files in cases:
             with self.subTest(name):

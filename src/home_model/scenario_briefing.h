@@ -39,4 +39,8 @@ QStringList scenarioSettingsLines(const StageConfiguration &stage, const StageBa
 // on their own; otherwise the line as it is.
 QString scenarioInfoLine(const QString &line, bool translate);
 
+// The briefing shown before a run: the stage's briefing lines (scenarioTaskLines), then the limits:
+// "Limit: 10 s • 5 strzałów." or their no-limit wording.
+QString stageBriefingText(const StageConfiguration &scenario);
+
 } // namespace velkor

@@ -1,4 +1,4 @@
-#include "stage_view/scenario_briefing.h"
+#include "home_model/scenario_briefing.h"
 
 #include "l10n/translated_literals.h"
 
@@ -192,6 +192,26 @@ QString scenarioInfoLine(const QString &line, bool translate)
     if (colon >= 1)
         return localizedLiteral(line.left(colon)) + QStringLiteral(": ") + localizedLiteral(line.mid(colon + 2));
     return line;
+}
+
+QString stageBriefingText(const StageConfiguration &scenario)
+{
+    // Only a stage without instructions gets its composed lines translated; blank ones show them as written.
+    const bool translate = scenario.instructions.isEmpty();
+    QStringList lines;
+    for (const QString &line : scenarioTaskLines(scenario))
+        lines.append(scenarioInfoLine(line, translate));
+    QString text = lines.join(QLatin1Char('\n')) + QStringLiteral("\nLimit: ");
+    if (scenario.parTimeSeconds > 0)
+        text += QString::number(std::lround(scenario.parTimeSeconds)) + QStringLiteral(" s");
+    else
+        text += localizedLiteral(QStringLiteral("bez limitu czasu"));
+    text += QStringLiteral(" • ");
+    if (scenario.shotLimit < 1)
+        text += localizedLiteral(QStringLiteral("liczba strzałów dowolna"));
+    else
+        text += QString::number(scenario.shotLimit) + QLatin1Char(' ') + localizedLiteral(QStringLiteral("strzałów"));
+    return text + QLatin1Char('.');
 }
 
 } // namespace velkor

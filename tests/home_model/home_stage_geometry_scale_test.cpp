@@ -1,6 +1,6 @@
 // How large a placed target is drawn: its real size for its distance as the shooter sees the projection, the
 // scene's zoom on top, and its box on the stage.
-#include "stage_view/home_stage_geometry.h"
+#include "home_model/home_stage_geometry.h"
 
 #include <gtest/gtest.h>
 

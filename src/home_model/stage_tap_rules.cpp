@@ -1,4 +1,4 @@
-#include "stage_view/stage_tap_rules.h"
+#include "home_model/stage_tap_rules.h"
 
 #include <algorithm>
 

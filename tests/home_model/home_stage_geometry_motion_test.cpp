@@ -1,6 +1,6 @@
 // Where the projection stage puts things at a moment of the run: the NATURA walk and its show spans, the
 // situational sway, and the moving object's path. Expected values are worked out by hand from the rules.
-#include "stage_view/home_stage_geometry.h"
+#include "home_model/home_stage_geometry.h"
 
 #include "home_stage_geometry_fixtures.h"
 

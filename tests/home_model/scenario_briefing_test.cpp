@@ -1,10 +1,9 @@
 // The stage briefing and the information dialog's lines: which goal a stage gets, which action rule wins, how the
 // targets and settings are summed up, and which parts of a line are translated when it is shown.
-#include "stage_view/scenario_briefing.h"
+#include "home_model/scenario_briefing.h"
 
 #include "home/built_in_catalogues.h"
 #include "l10n/app_language.h"
-#include "stage_view/projection_stage_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Where a tap-down on the projection stage starts or stops the run, becomes a shot, or does nothing.
-#include "stage_view/stage_tap_rules.h"
+#include "home_model/stage_tap_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // whose left half is transparent).
 
 #include "home/built_in_catalogues.h"
-#include "stage_view/home_stage_geometry.h"
+#include "home_model/home_stage_geometry.h"
 #include "targets/target_alpha_mask.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "stage_view/home_stage_geometry.h"
+#include "home_model/home_stage_geometry.h"
 
 #include "targets/motion_speed_definition.h"
 #include "targets/target_scoring_engine.h"
