@@ -4,14 +4,10 @@
 // use (where dialogs open, where messages show).
 
 #include "home/home_camera_port.h"
-#include "platform/atomic_file.h"
 #include "platform/frame_ticker.h"
 #include "platform/method_channel.h"
-#include "targets/stage_configuration.h"
-#include "targets/target_type_definition.h"
 #include "training/native_timer_audio.h"
 #include "training/one_shot_timers.h"
-#include "training/projection_geometry_settings.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -32,6 +28,10 @@ class HomeRunRecords;
 class LaserDetectionRuntime;
 class OverlayHost;
 class SceneTransferPrompts;
+struct ProjectionGeometrySettings;
+struct StageConfiguration;
+struct TargetTypeDefinition;
+struct WriteResult;
 
 // The process-wide services the home state works with; the program's by default, separate ones in tests.
 struct HomeServices {
