@@ -56,7 +56,6 @@ constexpr std::pair<QStringView, QColor> rolesByName[] = {
     {u"highlight", AppPalette::highlight},
     {u"neutral", AppPalette::neutral},
     {u"hudBackdrop", AppPalette::hudBackdrop},
-    {u"hudShade", AppPalette::hudShade},
     {u"hudEdge", AppPalette::hudEdge},
     {u"hudButton", AppPalette::hudButton},
     {u"hudPanel", AppPalette::hudPanel},

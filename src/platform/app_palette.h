@@ -84,10 +84,10 @@ struct AppPalette {
     static constexpr QColor highlight = paletteRgb(0x75ded0); // a score zone, the chosen zone's row, the training label
     static constexpr QColor neutral = paletteRgb(0x9e9e9e);   // an obstacle zone, the calibration board's crosses
 
-    // The chrome laid over a projected stage or a scene: translucent dark backdrops, their edge, dark buttons and
+    // The chrome laid over a projected stage or a scene: the stage's blue-black (the translucent backdrops of its
+    // plates, badges and frosted panels, and the dark stroke of the sight logo), their edge, dark buttons and
     // cards, the grey-blue of idle outlines and notes on them, and the ground of a picture not yet drawn.
-    static constexpr QColor hudBackdrop = paletteRgb(0x081015);
-    static constexpr QColor hudShade = paletteRgb(0x0a0e12);
+    static constexpr QColor hudBackdrop = paletteRgb(0x071014);
     static constexpr QColor hudEdge = paletteRgb(0x3a4b55);
     static constexpr QColor hudButton = paletteRgb(0x14181c);
     static constexpr QColor hudPanel = paletteRgb(0x101418);

@@ -31,7 +31,7 @@ SceneBriefing::SceneBriefing(const QString &text, QWidget *parent)
     setObjectName(QStringLiteral("sceneBriefing"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(AppStyle::sheet(
-        u"#sceneBriefing { background: @hudShade/215; border: 1px solid rgba(255, 255, 255, 38);"
+        u"#sceneBriefing { background: @hudBackdrop/215; border: 1px solid rgba(255, 255, 255, 38);"
         " border-radius: 14px; }"
         "#sceneBriefing QScrollArea, #sceneBriefing QScrollArea > QWidget > QWidget { background: transparent; }"
         "#sceneBriefing QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"

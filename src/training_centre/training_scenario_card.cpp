@@ -71,7 +71,7 @@ void TrainingScenarioCard::showReviewed()
     m_toggle->setStyleSheet(m_contents.reviewed
                                 ? AppStyle::sheet(u"QToolButton{background:@success;color:@onBright;border-radius:6px;"
                                                   "font-weight:900;font-size:18px;border:none}")
-                                : AppStyle::sheet(u"QToolButton{background:@hudShade/200;border-radius:6px;"
+                                : AppStyle::sheet(u"QToolButton{background:@hudBackdrop/200;border-radius:6px;"
                                                   "border:1px solid rgba(255,255,255,150)}"));
 }
 
