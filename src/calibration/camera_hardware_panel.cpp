@@ -285,7 +285,7 @@ CameraHardwarePanel::CameraHardwarePanel(CameraHardwareController &controller, C
     setObjectName(QStringLiteral("cameraHardwarePanel"));
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(AppStyle::sheet(u"#cameraHardwarePanel { border: 1px solid rgba(255,255,255,40); border-radius: 10px; }"
-                                  "#cameraHardwareWarning { color: @hardwareWarning; }"));
+                                  "#cameraHardwareWarning { color: @caution; }"));
     QFont headerFont = m_header->font();
     headerFont.setBold(true);
     m_header->setFont(headerFont);

@@ -13,7 +13,7 @@ QPalette laserTuningPalette()
     palette.setColor(QPalette::Window, AppPalette::page);
     palette.setColor(QPalette::WindowText, AppPalette::text);
     palette.setColor(QPalette::Base, AppPalette::panel);
-    palette.setColor(QPalette::AlternateBase, AppPalette::tuningAlternateRow);
+    palette.setColor(QPalette::AlternateBase, AppPalette::raised);
     palette.setColor(QPalette::Text, AppPalette::text);
     palette.setColor(QPalette::PlaceholderText, AppPalette::mutedText);
     palette.setColor(QPalette::Button, AppPalette::raised);

@@ -49,7 +49,7 @@ ProjectionGeometryCard::ProjectionGeometryCard(Data data, Callbacks callbacks, Q
                                            "specjalne mają własną skalę."),
                             this);
     note->setWordWrap(true);
-    note->setStyleSheet(AppStyle::sheet(u"color: @geometryNote; font-size: 11px;"));
+    note->setStyleSheet(AppStyle::sheet(u"color: @softText; font-size: 11px;"));
     column->addWidget(note);
     m_laser = new MenuCardInfoRow(QStringLiteral("Laser"), QStringLiteral("czerwony"), this);
     column->addWidget(m_laser);

@@ -41,8 +41,8 @@ QPushButton *filledButton(const QString &literal, const QIcon &icon, bool goldFi
     button->setMinimumHeight(36);
     button->setStyleSheet(AppStyle::sheet(u"QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                           " padding: 0 14px; font-weight: 900; }"
-                                          " QPushButton:disabled { background: @buttonDisabledFill; color: @dimText; }")
-                              .arg(goldFill ? AppPalette::css(AppPalette::accent) : AppPalette::css(AppPalette::applyFill),
+                                          " QPushButton:disabled { background: @line; color: @dimText; }")
+                              .arg(AppPalette::css(goldFill ? AppPalette::accent : AppPalette::success),
                                    goldFill ? AppPalette::css(AppPalette::onAccentDeep) : QStringLiteral("white")));
     connectAction(button, std::move(action));
     return button;
@@ -155,7 +155,7 @@ SavedStageTile::SavedStageTile(const StageConfiguration &stage, const SavedStage
     m_delete->setFixedSize(36, 36);
     m_delete->setIcon(records_card::standardIcon(QStyle::SP_TrashIcon));
     m_delete->setToolTip(localizedLiteral(QStringLiteral("Usuń stage")));
-    m_delete->setStyleSheet(square.arg(AppPalette::css(AppPalette::deleteFill)));
+    m_delete->setStyleSheet(square.arg(AppPalette::css(AppPalette::danger)));
     connectAction(m_delete, std::move(onDelete));
     row->addWidget(m_delete);
 }

@@ -72,13 +72,13 @@ SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks,
     const QString outlined = AppStyle::sheet(
         u"QPushButton { color: @text; background: transparent; border: 1px solid @controlLine; border-radius: 8px;"
         " padding: 0 12px; font-weight: bold; } QPushButton:hover { background: rgba(255,255,255,14); }"
-        " QPushButton:disabled { color: @disabledText; border-color: @disabledFill; }");
+        " QPushButton:disabled { color: @disabledText; border-color: @gridLine; }");
     m_zoom->setStyleSheet(outlined);
     m_laser->setStyleSheet(outlined);
     m_timer->setStyleSheet(AppStyle::sheet(
         u"QPushButton { color: @onAccent; background: @accent; border: none; border-radius: 8px; padding: 0 12px;"
         " font-weight: bold; } QPushButton:hover { background: @accentHover; }"
-        " QPushButton:disabled { color: @disabledText; background: @disabledFill; }"));
+        " QPushButton:disabled { color: @disabledText; background: @gridLine; }"));
     for (TranslatedButton *button : {m_zoom, m_timer, m_laser}) {
         button->setFixedHeight(40);
         button->setIconSize(QSize(18, 18));

@@ -40,8 +40,9 @@ struct AppPalette {
     static constexpr QColor dimText = paletteRgb(0x7c8693);      // disabled text on calibration and quick start
     static constexpr QColor disabledText = paletteRgb(0x5c6570); // also the outline of a disabled control
 
-    // The page behind the panels; the cards and dialogs with their border; chips and tiles raised on them; fields
-    // and tables sunk into them.
+    // The page behind the panels (also the dark buttons laid over a stage, the ground of a preview before its
+    // picture, and the dark text on the bright teal, mint and gold fills); the cards and dialogs with their border;
+    // chips, tiles and a table's second row raised on them; fields and tables sunk into them.
     static constexpr QColor page = paletteRgb(0x12161c);
     static constexpr QColor panel = paletteRgb(0x1b2129);
     static constexpr QColor line = paletteRgb(0x38414d);
@@ -49,8 +50,7 @@ struct AppPalette {
     static constexpr QColor field = paletteRgb(0x151a20);
     static constexpr QColor controlLine = paletteRgb(0x4a5563); // a button's or field's outline, a scroll handle
     static constexpr QColor divider = paletteRgb(0x2c343e);     // a rule between rows
-    static constexpr QColor gridLine = paletteRgb(0x333c47);    // the lines of a table or a calendar
-    static constexpr QColor disabledFill = paletteRgb(0x333b45);
+    static constexpr QColor gridLine = paletteRgb(0x333c47);    // a table's or calendar's lines, a disabled fill
 
     // The red of calibration and of a dialog's main action, with its hovered and disabled fills (the calibration
     // controls' and the dialogs' own); the light red of an error text.
@@ -72,12 +72,11 @@ struct AppPalette {
     static constexpr QColor info = paletteRgb(0x5aa7ff);
 
     // The scene pages' second accent beside the gold (a live run, a hit, a completed drill) with its dimmed state;
-    // the history's and statistics' mint with its shaded fill; the dark text on these bright fills.
+    // the history's and statistics' mint with its shaded fill.
     static constexpr QColor teal = paletteRgb(0x73c9c3);
     static constexpr QColor tealMuted = paletteRgb(0x4a7f7b);
     static constexpr QColor mint = paletteRgb(0x83e0c9);
     static constexpr QColor mintShade = paletteRgb(0x25413f);
-    static constexpr QColor onBright = paletteRgb(0x10151c);
 
     // Marks drawn over targets and pictures.
     static constexpr QColor hitMark = paletteRgb(0x73d8c4);   // a hit's ring on a scene, a shot group's centre
@@ -85,66 +84,39 @@ struct AppPalette {
     static constexpr QColor neutral = paletteRgb(0x9e9e9e);   // an obstacle zone, the calibration board's crosses
 
     // The chrome laid over a projected stage or a scene: the stage's blue-black (the translucent backdrops of its
-    // plates, badges and frosted panels, and the dark stroke of the sight logo), their edge, dark buttons and
-    // cards, the grey-blue of idle outlines and notes on them, and the ground of a picture not yet drawn.
+    // plates, badges, briefing and frosted panels, and the dark stroke of the sight logo), their edge, the
+    // grey-blue of idle outlines and notes on them, and the ground of a stage picture that cannot be shown.
     static constexpr QColor hudBackdrop = paletteRgb(0x071014);
     static constexpr QColor hudEdge = paletteRgb(0x3a4b55);
-    static constexpr QColor hudButton = paletteRgb(0x14181c);
-    static constexpr QColor hudPanel = paletteRgb(0x101418);
     static constexpr QColor hint = paletteRgb(0x91a3ad);
     static constexpr QColor pictureGround = paletteRgb(0x101820);
 
-    // The training centre's near-black page (also the veil of a scene's guide), its top bar, and the shade of a
-    // strip or an empty preview.
-    static constexpr QColor centrePage = paletteRgb(0x06080a);
-    static constexpr QColor centreBar = paletteRgb(0x080a0c);
+    // The shade of a strip, a status box or a scenario card.
     static constexpr QColor shade = paletteRgb(0x0e1216);
 
     // The plain widgets' look (app_theme.h), grown from a gold seed: surfaces are near-neutral tones of its hue and
-    // the page a near-black blue-green; accentLight is its highlight.
+    // the page a near-black blue-green (also the training centre's page and top bar and the veil of a scene's
+    // guide); accentLight is its highlight.
     static constexpr QColor themePage = paletteRgb(0x070b0d);
     static constexpr QColor themeSurface = paletteRgb(0x171a1b); // fields, lists, a pressed button
     static constexpr QColor themeRaised = paletteRgb(0x262420);  // buttons, tooltips
-    static constexpr QColor themeHover = paletteRgb(0x302d27);
-    static constexpr QColor themeMessageBar = paletteRgb(0x2e2b25);
+    static constexpr QColor themeHover = paletteRgb(0x302d27);   // also the message bar, a disabled outline
     static constexpr QColor themeOutline = paletteRgb(0x4f4539);
     static constexpr QColor themeText = paletteRgb(0xece1d4);
     static constexpr QColor themeMuted = paletteRgb(0x9a8f80);
     static constexpr QColor themeOnHighlight = paletteRgb(0x422c00);
     static constexpr QColor themeDisabledText = paletteRgb(0x6b6358);
-    static constexpr QColor themeDisabledLine = paletteRgb(0x2f2a24);
 
     // The projected calibration look: the ring of a seen hit (also the marks of the manual points) and the grey
     // test button beside the red cancel (danger); its crosses are neutral.
     static constexpr QColor projectionRing = paletteRgb(0x69f0ae);
     static constexpr QColor projectionButton = paletteRgb(0x424242);
 
-    // Colours one view uses alone, none a twin of a role above: the calibration prompt's gold button with its ink
-    // and disabled state; the disabled labels of the scene control bar, the training centre's intro link and the
-    // scene host's start button with its disabled fill; the target scoring preview's frame; the saved stages'
-    // green apply, grey disabled and red delete buttons; the centre's small print and the lines of its cards; the
-    // stage selector's detail line; the note under the projection geometry; the camera hardware warning; the laser
-    // tuning table's second row; the ground of a preview card before its picture.
+    // The calibration prompt's own gold button with its ink, and its disabled fill and text.
     static constexpr QColor promptGold = paletteRgb(0xe4b13c);
     static constexpr QColor onPromptGold = paletteRgb(0x111414);
     static constexpr QColor promptDisabled = paletteRgb(0x28343a);
     static constexpr QColor promptDisabledText = paletteRgb(0x94a3aa);
-    static constexpr QColor controlBarDisabledText = paletteRgb(0x5d6b72);
-    static constexpr QColor introDisabledText = paletteRgb(0x5a6268);
-    static constexpr QColor hostStartDisabled = paletteRgb(0x4a5361);
-    static constexpr QColor hostStartDisabledText = paletteRgb(0x9aa3ad);
-    static constexpr QColor previewPanel = paletteRgb(0x0e171c);
-    static constexpr QColor previewEdge = paletteRgb(0x2a3a42);
-    static constexpr QColor applyFill = paletteRgb(0x2e9c5e);
-    static constexpr QColor buttonDisabledFill = paletteRgb(0x3a4048);
-    static constexpr QColor deleteFill = paletteRgb(0xe0524f);
-    static constexpr QColor centreSmallPrint = paletteRgb(0x96a0a8);
-    static constexpr QColor centreCardText = paletteRgb(0xe2e8ec);
-    static constexpr QColor selectorDetail = paletteRgb(0xa0aab0);
-    static constexpr QColor geometryNote = paletteRgb(0xc5ccd6);
-    static constexpr QColor hardwareWarning = paletteRgb(0xf0b429);
-    static constexpr QColor tuningAlternateRow = paletteRgb(0x1f262f);
-    static constexpr QColor previewGround = paletteRgb(0x10141a);
 
     // `colour` as a style-sheet value: "#rrggbb", or "rgba(r,g,b,a)" at an `alpha` below 255.
     static QString css(const QColor &colour, int alpha = 255);

@@ -46,9 +46,9 @@ QToolTip { color: @themeText; background: @themeRaised; border: 1px solid @theme
 QPushButton { padding: 6px 14px; border-radius: 6px; background: @themeRaised; border: 1px solid @themeOutline; }
 QPushButton:hover { background: @themeHover; border-color: @accentLight; }
 QPushButton:pressed { background: @themeSurface; }
-QPushButton:disabled { color: @themeDisabledText; border-color: @themeDisabledLine; }
+QPushButton:disabled { color: @themeDisabledText; border-color: @themeHover; }
 QPushButton:flat { background: transparent; border: none; }
-#messageBar { background: @themeMessageBar; border-radius: 6px; }
+#messageBar { background: @themeHover; border-radius: 6px; }
 #messageBarText { color: @themeText; }
 #messageBarAction { color: @accentLight; font-weight: bold; }
 )");

@@ -21,7 +21,7 @@ namespace {
 const QString chipStyle = AppStyle::sheet(
     u"QPushButton { color: @text; background: @raised; border: 1px solid @controlLine; border-radius: 14px;"
     " padding: 4px 12px; }"
-    " QPushButton:checked { background: @accent; color: @onBright; border-color: @accent; }"
+    " QPushButton:checked { background: @accent; color: @page; border-color: @accent; }"
     " QPushButton:hover { border-color: @accent; }");
 
 void boldWhenChecked(QPushButton &chip, bool checked)

@@ -42,7 +42,7 @@ QString textButton()
 QString modeButton()
 {
     return textButton() + AppStyle::sheet(
-        u"QPushButton:checked { color: @onBright; background: @teal; border-color: @teal; }");
+        u"QPushButton:checked { color: @page; background: @teal; border-color: @teal; }");
 }
 QString iconButton()
 {
@@ -54,9 +54,9 @@ QString iconButton()
 QString startButton()
 {
     return AppStyle::sheet(
-        u"QPushButton { background: @accent; color: @onBright; border: none; border-radius: 10px; padding: 0 22px;"
+        u"QPushButton { background: @accent; color: @page; border: none; border-radius: 10px; padding: 0 22px;"
         " min-height: 42px; min-width: 150px; font-weight: 800; font-size: 14px; letter-spacing: 2px; }"
-        "QPushButton:disabled { background: @hostStartDisabled; color: @hostStartDisabledText; }");
+        "QPushButton:disabled { background: @controlLine; color: @mutedText; }");
 }
 } // namespace host_style
 

@@ -60,7 +60,7 @@ void ReactiveHostGuideOverlay::refresh()
 
 void ReactiveHostGuideOverlay::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), AppPalette::withAlpha(AppPalette::centrePage, 225));
+    QPainter(this).fillRect(rect(), AppPalette::withAlpha(AppPalette::themePage, 225));
 }
 
 void ReactiveHostGuideOverlay::mousePressEvent(QMouseEvent *event)

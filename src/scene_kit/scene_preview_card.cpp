@@ -41,7 +41,7 @@ void paintCard(QPainter &painter, const QRectF &box, const QImage &picture, cons
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(box, AppPalette::previewGround);
+    painter.fillRect(box, AppPalette::page);
     if (!picture.isNull()) {
         painter.save();
         painter.setClipRect(box);

@@ -24,7 +24,7 @@ class QVBoxLayout;
 namespace velkor {
 
 struct SceneStatusLook {
-    QColor background = AppPalette::hudPanel;
+    QColor background = AppPalette::shade;
     QColor border = QColor(0x33ffffff);
     QColor text = QColor(0xffffffff);
     int fontPixelSize = 22;

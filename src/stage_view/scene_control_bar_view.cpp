@@ -18,7 +18,7 @@ namespace {
 const QString buttonStyle = AppStyle::sheet(
     u"QPushButton, QToolButton { background: rgba(10, 23, 30, 200); color: white; border: 1px solid "
     "@hudEdge/85; border-radius: 8px; font-weight: 800; padding: 8px 12px; }"
-    "QPushButton:disabled, QToolButton:disabled { color: @controlBarDisabledText; }");
+    "QPushButton:disabled, QToolButton:disabled { color: @disabledText; }");
 
 void connectAction(QAbstractButton *button, std::function<void()> action)
 {

@@ -71,7 +71,7 @@ void StageMenuEntry::paintEvent(QPaintEvent *)
     QFont detailFont = font();
     detailFont.setPixelSize(11);
     painter.setFont(detailFont);
-    painter.setPen(AppPalette::selectorDetail);
+    painter.setPen(AppPalette::mutedText);
     painter.drawText(QRect(left, 25, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(detailFont).elidedText(m_detail, Qt::ElideRight, textWidth));
 }

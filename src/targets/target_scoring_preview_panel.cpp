@@ -78,7 +78,7 @@ TargetScoringPreview::TargetScoringPreview(TargetTypeDefinition targetType, Gong
     : QFrame(parent), m_targetType(std::move(targetType)), m_gong(std::move(gong))
 {
     setObjectName(QStringLiteral("targetScoringPreview"));
-    setStyleSheet(AppStyle::sheet(u"#targetScoringPreview { background: @previewPanel; border: 1px solid @previewEdge;"
+    setStyleSheet(AppStyle::sheet(u"#targetScoringPreview { background: @page; border: 1px solid @divider;"
                                   " border-radius: 14px; }"
                                   "#targetScoringPreview QLabel { color: @text; }"
                                   "#targetScoringPreview QLabel#previewNote { color: @hint; }"

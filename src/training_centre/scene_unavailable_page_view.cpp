@@ -67,7 +67,7 @@ void SceneUnavailablePageView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0, AppPalette::shade);
-    shade.setColorAt(1, AppPalette::centrePage);
+    shade.setColorAt(1, AppPalette::themePage);
     painter.fillRect(rect(), shade);
 }
 

@@ -218,7 +218,7 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
     m_intro = new QPushButton(QStringLiteral("▶  ") + localizedLiteral(QStringLiteral("Obejrzyj intro")), header);
     m_intro->setFlat(true);
     m_intro->setStyleSheet(AppStyle::sheet(u"QPushButton{color:@accent;font-weight:700;border:none}"
-                                           "QPushButton:disabled{color:@introDisabledText}"));
+                                           "QPushButton:disabled{color:@disabledText}"));
     m_intro->setEnabled(static_cast<bool>(m_actions.replayIntro));
     connect(m_intro, &QPushButton::clicked, this, [this] {
         if (m_actions.replayIntro)
@@ -411,7 +411,7 @@ void TrainingCenterScreen::rebuildChips()
         chip->setStyleSheet(selected ? AppStyle::sheet(u"QPushButton{background:@accent;color:@onAccentDeep;"
                                                        "border:1px solid @accent;border-radius:19px;padding:0 14px;"
                                                        "font-weight:900;font-size:12px}")
-                                     : AppStyle::sheet(u"QPushButton{background:@hudButton/190;color:white;"
+                                     : AppStyle::sheet(u"QPushButton{background:@page/190;color:white;"
                                                        "border:1px solid rgba(255,255,255,60);border-radius:19px;"
                                                        "padding:0 14px;font-weight:900;font-size:12px}"));
     }
@@ -457,15 +457,15 @@ void TrainingCenterScreen::resizeEvent(QResizeEvent *)
 void TrainingCenterScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppPalette::centrePage);
+    painter.fillRect(rect(), AppPalette::themePage);
     if (!m_pageBackground.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(fittedPictureRect(m_pageBackground.size(), QRectF(rect()), PictureFit::cover),
                           m_pageBackground);
     }
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, AppPalette::withAlpha(AppPalette::centrePage, 200));
-    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::centrePage, 245));
+    shade.setColorAt(0, AppPalette::withAlpha(AppPalette::themePage, 200));
+    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::themePage, 245));
     painter.fillRect(rect(), shade);
     QRadialGradient glow(QPointF(width() * 0.85, height() * 0.1), std::max(width(), height()) * 0.6);
     glow.setColorAt(0, AppPalette::withAlpha(AppPalette::accent, 40));

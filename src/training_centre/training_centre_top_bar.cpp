@@ -157,7 +157,7 @@ void TrainingStatusPill::paintEvent(QPaintEvent *)
     const QFont labelFont = barFont(10, QFont::Bold);
     const QFont valueFont = barFont(13, QFont::Bold);
     painter.setFont(labelFont);
-    painter.setPen(AppPalette::centreSmallPrint);
+    painter.setPen(AppPalette::mutedText);
     painter.drawText(QRect(pillTextLeft, 5, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(labelFont, this).elidedText(labelText(), Qt::ElideRight, textWidth));
     painter.setFont(valueFont);
@@ -170,9 +170,9 @@ TrainingCenterTopBar::TrainingCenterTopBar(Inputs inputs, QWidget *logo, QWidget
     : QWidget(parent),
       m_logo(logo),
       m_camera(new TrainingStatusPill(QStringLiteral("◉"), QStringLiteral("KAMERA"), inputs.cameraStatus,
-                                      AppPalette::centreSmallPrint, this)),
+                                      AppPalette::mutedText, this)),
       m_display(new TrainingStatusPill(QStringLiteral("▭"), QStringLiteral("EKRAN"), inputs.displayStatus,
-                                       AppPalette::centreSmallPrint, this)),
+                                       AppPalette::mutedText, this)),
       m_calibration(new TrainingStatusPill(calibrationPillLook(inputs.calibrationReady).icon,
                                            QStringLiteral("KALIBRACJA"),
                                            calibrationPillLook(inputs.calibrationReady).value,
@@ -268,7 +268,7 @@ void TrainingCenterTopBar::arrange()
 void TrainingCenterTopBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppPalette::withAlpha(AppPalette::centreBar, 225));
+    painter.fillRect(rect(), AppPalette::withAlpha(AppPalette::themePage, 225));
     painter.fillRect(QRect(0, height() - 1, width(), 1), AppPalette::withAlpha(AppPalette::accent, 170));
 }
 

@@ -69,7 +69,7 @@ void TrainingScenarioCard::showReviewed()
     m_toggle->setToolTip(localizedLiteral(m_contents.reviewed ? QStringLiteral("Sprawdzone — kliknij, aby odznaczyć")
                                                               : QStringLiteral("Oznacz scenę jako sprawdzoną")));
     m_toggle->setStyleSheet(m_contents.reviewed
-                                ? AppStyle::sheet(u"QToolButton{background:@success;color:@onBright;border-radius:6px;"
+                                ? AppStyle::sheet(u"QToolButton{background:@success;color:@page;border-radius:6px;"
                                                   "font-weight:900;font-size:18px;border:none}")
                                 : AppStyle::sheet(u"QToolButton{background:@hudBackdrop/200;border-radius:6px;"
                                                   "border:1px solid rgba(255,255,255,150)}"));
@@ -88,7 +88,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
     QPainterPath shape;
     shape.addRoundedRect(card, 8, 8);
-    painter.fillPath(shape, AppPalette::withAlpha(AppPalette::hudPanel, 235));
+    painter.fillPath(shape, AppPalette::withAlpha(AppPalette::shade, 235));
 
     painter.save();
     painter.setClipPath(shape);
@@ -103,7 +103,7 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
     }
     QLinearGradient shade(pictureArea.topLeft(), pictureArea.bottomLeft());
     shade.setColorAt(0, QColor(0, 0, 0, 30));
-    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::centreBar, 235));
+    shade.setColorAt(1, AppPalette::withAlpha(AppPalette::themePage, 235));
     painter.fillRect(pictureArea, shade);
 
     // Category badge.
@@ -160,9 +160,9 @@ void TrainingScenarioCard::paintEvent(QPaintEvent *)
         const qreal chipWidth = std::min<qreal>(wanted, room);
         const QRectF chip(x, chipTop, chipWidth, 28);
         painter.setPen(QColor(255, 255, 255, 40));
-        painter.setBrush(AppPalette::withAlpha(AppPalette::centreBar, 220));
+        painter.setBrush(AppPalette::withAlpha(AppPalette::themePage, 220));
         painter.drawRoundedRect(chip, 6, 6);
-        painter.setPen(AppPalette::centreCardText);
+        painter.setPen(AppPalette::text);
         painter.drawText(chip.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine,
                          wanted <= room ? text : chipMetrics.elidedText(text, Qt::ElideRight, int(chipWidth - 16)));
         x += chipWidth + 8;

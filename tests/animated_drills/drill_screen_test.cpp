@@ -9,6 +9,7 @@
 #include "scene_kit/scene_loading_page.h"
 
 #include "l10n/app_language.h"
+#include "platform/app_palette.h"
 #include "scene_framework/host_test_fixture.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
@@ -276,7 +277,7 @@ TEST(DrillPreview, cardsShowTheBackgroundAndTargetsTheSameOnEveryPaint)
         EXPECT_EQ(first, drillCatalogPicture(kind, QSize(480, 270)));
         // The card is covered by the opaque background.
         EXPECT_EQ(qAlpha(first.pixel(2, 2)), 255);
-        EXPECT_NE(first.pixel(2, 2), QColor(0xff10141a).rgba()) << "the background was drawn";
+        EXPECT_NE(first.pixel(2, 2), AppPalette::page.rgba()) << "the background was drawn";
         test::saveScreenshot(first, QStringLiteral("drill_card_") + drillKindName(kind));
 
         DrillPreview card(kind);

@@ -20,6 +20,7 @@
 #include "sport_scenes/sport_info.h"
 #include "sport_scenes/sport_scene_screen_page.h"
 
+#include "platform/app_palette.h"
 #include "support/widget_probe.h"
 #include "support/wait_limits.h"
 
@@ -76,7 +77,7 @@ void expectChallenge(int key, ChallengeKind kind, std::vector<CentreEntryCase> &
                          const QImage picture = centreCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          // The bundled picture covers the card: no pixel of the card's dark ground shows in a corner.
-                         EXPECT_NE(picture.pixel(2, 2), QColor(0xff10141a).rgba());
+                         EXPECT_NE(picture.pixel(2, 2), AppPalette::page.rgba());
                          test::saveScreenshot(picture,
                                               QStringLiteral("challenge_centre_card_") + challengeKindName(kind));
                      }});
@@ -92,7 +93,7 @@ void expectSport(SportKind kind, std::vector<CentreEntryCase> &cases)
                          ASSERT_EQ(picture.size(), centreCardSize);
                          // The backdrop covers the card: no pixel of it is left at the card's dark ground in its
                          // middle row.
-                         EXPECT_NE(picture.pixel(240, 135), QColor(0xff10141a).rgb());
+                         EXPECT_NE(picture.pixel(240, 135), AppPalette::page.rgb());
                          test::saveScreenshot(picture, QStringLiteral("sport_centre_card_") + sportKindName(kind));
                      }});
 }
