@@ -28,7 +28,7 @@ public:
                                         " #shooterNameLabel { color: @mutedText; }"
                                         " QLineEdit { background: @field; color: @text; border: 1px solid @controlLine;"
                                         " border-radius: 4px; padding: 6px 8px; }"
-                                        " QLineEdit:focus { border-color: @danger; }"));
+                                        " QLineEdit:focus { border-color: @accent; }"));
         setFixedWidth(380);
 
         // The title and the field's label are shown as written: they are not entries of the literal table.
