@@ -65,10 +65,6 @@ QPushButton *makeButton(QWidget *parent, const QString &style)
     return button;
 }
 
-constexpr auto filledStyle = u"QPushButton { background: @danger; color: white; border: none; border-radius: 6px;"
-                             " padding: 10px 18px; font-weight: bold; }"
-                             "QPushButton:hover { background: @dangerHover; }"
-                             "QPushButton:disabled { background: @dangerDisabled; color: @dimText; }";
 constexpr auto outlinedStyle = u"QPushButton { background: transparent; color: @error; border: 1px solid @disabledText;"
                                " border-radius: 6px; padding: 10px 18px; font-weight: bold; }"
                                "QPushButton:hover { background: @error/24; }"
@@ -141,7 +137,7 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
     m_lensSubtitle->setWordWrap(true);
     m_lensSubtitle->setStyleSheet(AppStyle::sheet(u"color: @mutedText; margin-left: 24px;"));
 
-    m_calibrate = makeButton(this, AppStyle::sheet(filledStyle));
+    m_calibrate = makeButton(this, AppStyle::mainActionButton(6, u"10px 18px"));
     m_calibrate->setIcon(focusIcon());
     m_profile = makeButton(this, AppStyle::sheet(outlinedStyle));
     m_test = makeButton(this, AppStyle::sheet(outlinedStyle));

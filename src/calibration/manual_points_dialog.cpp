@@ -124,9 +124,7 @@ ManualPointsDialog::ManualPointsDialog(const QByteArray &image, const std::vecto
     m_cancel = new QPushButton(localizedLiteral(QStringLiteral("Anuluj")), this);
     m_undo = new QPushButton(localizedLiteral(QStringLiteral("Cofnij punkt")), this);
     m_confirm = new QPushButton(localizedLiteral(QStringLiteral("Zatwierdź")), this);
-    m_confirm->setStyleSheet(AppStyle::sheet(u"QPushButton { background: @danger; color: white; border: none;"
-                                             " font-weight: bold; } QPushButton:disabled { background: @dangerDisabled;"
-                                             " color: @dimText; }"));
+    m_confirm->setStyleSheet(AppStyle::mainActionButton(0, {}));
     connect(m_cancel, &QPushButton::clicked, this, &ManualPointsDialog::cancelled);
     connect(m_undo, &QPushButton::clicked, this, &ManualPointsDialog::undo);
     connect(m_confirm, &QPushButton::clicked, this, [this] {

@@ -39,9 +39,7 @@ CameraPreviewDialog::CameraPreviewDialog(const QString &cameraPermission, bool h
     m_close->setObjectName(QStringLiteral("cameraPreviewClose"));
     m_close->setIconSize(QSize(16, 16));
     m_close->setFixedHeight(36);
-    m_close->setStyleSheet(AppStyle::sheet(u"QPushButton { color: @onAccent; background: @accent; border: none;"
-                                           " border-radius: 8px; padding: 0 14px; font-weight: bold; }"
-                                           " QPushButton:hover { background: @accentHover; }"));
+    m_close->setStyleSheet(AppStyle::mainActionButton(8, u"0 14px"));
     m_close->adjustSize();
     m_close->move(content.width() - 12 - m_close->width(), 12);
 }

@@ -75,10 +75,7 @@ SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks,
         " QPushButton:disabled { color: @disabledText; border-color: @gridLine; }");
     m_zoom->setStyleSheet(outlined);
     m_laser->setStyleSheet(outlined);
-    m_timer->setStyleSheet(AppStyle::sheet(
-        u"QPushButton { color: @onAccent; background: @accent; border: none; border-radius: 8px; padding: 0 12px;"
-        " font-weight: bold; } QPushButton:hover { background: @accentHover; }"
-        " QPushButton:disabled { color: @disabledText; background: @gridLine; }"));
+    m_timer->setStyleSheet(AppStyle::mainActionButton(8, u"0 12px"));
     for (TranslatedButton *button : {m_zoom, m_timer, m_laser}) {
         button->setFixedHeight(40);
         button->setIconSize(QSize(18, 18));

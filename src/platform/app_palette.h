@@ -52,13 +52,9 @@ struct AppPalette {
     static constexpr QColor divider = paletteRgb(0x2c343e);     // a rule between rows
     static constexpr QColor gridLine = paletteRgb(0x333c47);    // a table's or calendar's lines, a disabled fill
 
-    // The red of calibration and of a dialog's main action, with its hovered and disabled fills (the calibration
-    // controls' and the dialogs' own); the light red of an error text.
+    // The red of calibration (a missing calibration, its controls, the projected calibration's cancel) and of a
+    // delete; the light red of an error text.
     static constexpr QColor danger = paletteRgb(0xe53935);
-    static constexpr QColor dangerHover = paletteRgb(0xef5350);
-    static constexpr QColor dangerDisabled = paletteRgb(0x3a2a2a);
-    static constexpr QColor dangerFaded = paletteRgb(0x5c3331);
-    static constexpr QColor onDangerFaded = paletteRgb(0xc9b5b4);
     static constexpr QColor error = paletteRgb(0xff8a80);
 
     // Other states: warnings, good news, the blue of the camera and screen settings.

@@ -64,4 +64,21 @@ QString AppStyle::cardFrame(QStringView objectName, int radius)
         .arg(radius);
 }
 
+QString AppStyle::mainActionButton(int radius, QStringView padding)
+{
+    const QString paddingDeclaration = padding.isEmpty() ? QString() : QStringLiteral(" padding: %1;").arg(padding);
+    return sheet(u"QPushButton { color: @onAccent; background: @accent; border: none; border-radius: %1px;%2"
+                 " font-weight: bold; } QPushButton:hover { background: @accentHover; }"
+                 " QPushButton:disabled { color: @disabledText; background: @gridLine; }")
+        .arg(radius)
+        .arg(paddingDeclaration);
+}
+
+QString AppStyle::hudButton(QStringView selector, QStringView more)
+{
+    return sheet(u"%1 { background: @page/200; border: 1px solid rgba(255, 255, 255, 60); border-radius: 6px;%2 }")
+        .arg(selector)
+        .arg(more.isEmpty() ? QString() : QStringLiteral(" %1").arg(more));
+}
+
 } // namespace velkor

@@ -20,6 +20,12 @@ struct AppStyle {
     static QString textColour(const QColor &colour);
     // The rounded panel of the cards and dialogs, for the frame named `objectName`.
     static QString cardFrame(QStringView objectName, int radius = 12);
+    // The filled gold button of a main action ("ZAPISZ", "DODAJ", "KALIBRUJ"), brighter when hovered and grey when
+    // disabled. `radius` and `padding` fit it to its place; an empty `padding` keeps the button's own.
+    static QString mainActionButton(int radius = 0, QStringView padding = u"8px 18px");
+    // The dark, white-edged button laid over a stage or the training centre's pictures, for the buttons that
+    // `selector` picks ("QPushButton"); `more` is added to its declarations.
+    static QString hudButton(QStringView selector, QStringView more = {});
 };
 
 } // namespace velkor

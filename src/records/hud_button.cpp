@@ -25,9 +25,8 @@ QPushButton *hudButton(const QString &icon, const QString &label, std::function<
     button->setProperty("hudLabel", label);
     button->setFixedHeight(42);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(AppStyle::sheet(u"QPushButton{background:@page/200;color:white;border-radius:6px;"
-                                          "border:1px solid rgba(255,255,255,60);padding:0 14px;font-weight:900;"
-                                          "font-size:13px}"));
+    button->setStyleSheet(
+        AppStyle::hudButton(u"QPushButton", u"color: white; padding: 0 14px; font-weight: 900; font-size: 13px;"));
     button->setEnabled(static_cast<bool>(action));
     QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] {
         if (action)

@@ -40,9 +40,8 @@ QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::f
     button->setFixedSize(controlHeight, controlHeight);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty("tooltipLiteral", tooltipLiteral);
-    button->setStyleSheet(AppStyle::sheet(u"QToolButton { background: @page/200; border: 1px solid "
-                                          "rgba(255, 255, 255, 60); border-radius: 6px; }"
-                                          "QToolButton:disabled { background: @page/90; }"));
+    button->setStyleSheet(AppStyle::hudButton(u"QToolButton")
+                          + AppStyle::sheet(u" QToolButton:disabled { background: @page/90; }"));
     button->setEnabled(static_cast<bool>(action));
     QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
         if (action)

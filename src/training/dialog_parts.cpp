@@ -65,10 +65,7 @@ QPushButton *primaryButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(AppStyle::sheet(
-        u"QPushButton { background: @danger; border: none; color: white; font-weight: bold; padding: 8px 18px; }"
-        u"QPushButton:hover { background: @dangerHover; }"
-        u"QPushButton:disabled { background: @dangerFaded; color: @onDangerFaded; }"));
+    button->setStyleSheet(AppStyle::mainActionButton());
     return button;
 }
 

@@ -38,6 +38,25 @@ TEST(AppStyle, cardFrameNamesItsFrame)
     EXPECT_EQ(AppStyle::textColour(AppPalette::error), QStringLiteral("color: #ff8a80;"));
 }
 
+TEST(AppStyle, buttonSheetsFitTheirPlace)
+{
+    const QString dialog = AppStyle::mainActionButton();
+    EXPECT_TRUE(dialog.startsWith(QStringLiteral("QPushButton { color: #1a1a1a; background: #d4a23e; border: none;"
+                                                 " border-radius: 0px; padding: 8px 18px; font-weight: bold; }")))
+        << dialog.toStdString();
+    const QString ownPadding = AppStyle::mainActionButton(6, {});
+    EXPECT_TRUE(ownPadding.contains(QStringLiteral("border-radius: 6px; font-weight: bold;"))) << ownPadding.toStdString();
+    EXPECT_FALSE(ownPadding.contains(QStringLiteral("padding")));
+    EXPECT_FALSE(ownPadding.contains(u'@'));
+
+    EXPECT_EQ(AppStyle::hudButton(u"QToolButton"),
+              QStringLiteral("QToolButton { background: rgba(18,22,28,200); border: 1px solid rgba(255, 255, 255, 60);"
+                             " border-radius: 6px; }"));
+    EXPECT_EQ(AppStyle::hudButton(u"QPushButton", u"color: white;"),
+              QStringLiteral("QPushButton { background: rgba(18,22,28,200); border: 1px solid rgba(255, 255, 255, 60);"
+                             " border-radius: 6px; color: white; }"));
+}
+
 // Style sheets find a role through the palette's table of names: every role of the header must be in it, with
 // its own value.
 TEST(AppPalette, everyRoleOfTheHeaderHasItsName)
