@@ -36,14 +36,14 @@ const QString manualLiteral = QStringLiteral("RĘCZNE WSKAZANIE PUNKTÓW");
 const QString abortLiteral = QStringLiteral("Przerwij");
 const QString lensLiteral = QStringLiteral("Korekcja obiektywu szerokokątnego");
 
-// A focus mark: four corner brackets around a dot.
+// A focus mark: four corner brackets around a dot, in the ink of the gold button it sits on.
 QIcon focusIcon()
 {
     QPixmap pixmap(36, 36);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap));
+    painter.setPen(QPen(AppPalette::onAccent, 3, Qt::SolidLine, Qt::SquareCap));
     const int a = 5;
     const int b = 31;
     const int l = 8;
@@ -52,7 +52,7 @@ QIcon focusIcon()
     painter.drawPolyline(QPolygon({QPoint(a, b - l), QPoint(a, b), QPoint(a + l, b)}));
     painter.drawPolyline(QPolygon({QPoint(b - l, b), QPoint(b, b), QPoint(b, b - l)}));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(AppPalette::onAccent);
     painter.drawEllipse(QPointF(18, 18), 6, 6);
     return QIcon(pixmap);
 }

@@ -139,7 +139,7 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
     a->addWidget(m_distanceLabel);
     m_distance = new DistanceSelectField(values.distances, values.distanceIndex, actions.selectDistanceIndex, columnA);
     a->addWidget(m_distance);
-    a->addWidget(actionButton(QStringLiteral("ZAPISZ JAKO NOWY STAGE"), line_icons::save(Qt::white),
+    a->addWidget(actionButton(QStringLiteral("ZAPISZ JAKO NOWY STAGE"), line_icons::save(AppPalette::onAccent),
                               &StageBuilderActions::saveCurrentStageConfiguration, columnA, true));
     a->addStretch(1);
 
