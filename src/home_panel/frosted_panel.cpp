@@ -31,7 +31,7 @@ void FrostedPanel::paintEvent(QPaintEvent *)
     // A solid panel's edge is the faint edge colour already laid over its fill: nothing beneath shows through it.
     painter.setPen(
         QPen(m_opaque ? QColor::fromRgba(0xFF18242A) : AppPalette::withAlpha(AppPalette::hudEdge, 0x55), 1.0));
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, m_opaque ? 0xFF : 0xCC));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::stagePlate, m_opaque ? 0xFF : 0xCC));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -49,6 +49,7 @@ constexpr std::pair<QStringView, QColor> rolesByName[] = {
     {u"hitMark", AppPalette::hitMark},
     {u"highlight", AppPalette::highlight},
     {u"neutral", AppPalette::neutral},
+    {u"stagePlate", AppPalette::stagePlate},
     {u"hudBackdrop", AppPalette::hudBackdrop},
     {u"hudEdge", AppPalette::hudEdge},
     {u"hint", AppPalette::hint},

@@ -79,10 +79,12 @@ struct AppPalette {
     static constexpr QColor highlight = paletteRgb(0x75ded0); // a score zone, the chosen zone's row, the training label
     static constexpr QColor neutral = paletteRgb(0x9e9e9e);   // an obstacle zone, the calibration board's crosses
 
-    // The chrome laid over a projected stage or a scene: the stage's blue-black (the translucent backdrops of its
-    // plates, badges, briefing and frosted panels, and the dark stroke of the sight logo), their edge, the
-    // grey-blue of idle outlines and notes on them, and the ground of a stage picture that cannot be shown.
-    static constexpr QColor hudBackdrop = paletteRgb(0x071014);
+    // The chrome laid over a projected stage or a scene: the blue-black of the stage's plates, badges, frosted
+    // panels and scenario information and of the sight logo's dark stroke; the near-black of a scene's translucent
+    // backdrops, briefing and cards and of the indoor range's veil; their edge, the grey-blue of idle outlines and
+    // notes on them, and the ground of a stage picture that cannot be shown.
+    static constexpr QColor stagePlate = paletteRgb(0x071014);
+    static constexpr QColor hudBackdrop = paletteRgb(0x081015);
     static constexpr QColor hudEdge = paletteRgb(0x3a4b55);
     static constexpr QColor hint = paletteRgb(0x91a3ad);
     static constexpr QColor pictureGround = paletteRgb(0x101820);

@@ -106,7 +106,7 @@ void CalibrationStatusBadge::paintEvent(QPaintEvent *)
     QColor border = colour;
     border.setAlphaF(0.55f);
     painter.setPen(QPen(border, 1.0));
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0xBB));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::stagePlate, 0xBB));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
     const QIcon icon = m_state == CalibrationBadgeState::ok ? line_icons::target(colour) : line_icons::zoom(colour);

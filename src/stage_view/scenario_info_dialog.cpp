@@ -191,7 +191,7 @@ void ScenarioInfoSection::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppPalette::withAlpha(AppPalette::hudEdge, 0x33), 1.0));
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0x99));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::stagePlate, 0x99));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

@@ -44,7 +44,7 @@ void SightLogoPainter::paint(QPainter &painter, QSizeF size)
     painter.drawLine(QPointF(1, h / 2), QPointF(7, h / 2));
     painter.drawLine(QPointF(w - 1, h / 2), QPointF(w - 7, h / 2));
 
-    painter.setPen(roundPen(AppPalette::hudBackdrop, 2.6));
+    painter.setPen(roundPen(AppPalette::stagePlate, 2.6));
     painter.drawLine(QPointF(0.18 * w, 0.82 * h), QPointF(0.82 * w, 0.18 * h));
     painter.setPen(roundPen(AppPalette::info, 1.7));
     painter.drawLine(QPointF(0.2 * w, 0.8 * h), QPointF(0.8 * w, 0.2 * h));

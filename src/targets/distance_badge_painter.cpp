@@ -20,7 +20,7 @@ void paintDistanceBadge(QPainter &painter, const QRectF &plate, const QString &t
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0xCC));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::stagePlate, 0xCC));
     painter.drawRoundedRect(plate, 4, 4);
     QFont font(QString::fromLatin1(appFontFamily()));
     font.setPixelSize(16);

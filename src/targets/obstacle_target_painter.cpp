@@ -60,7 +60,7 @@ void ObstacleTargetPainter::paint(QPainter &painter, QSizeF size) const
     const double plateWidth = 0.62 * panel.width();
     const QRectF plate(panel.center().x() - plateWidth / 2, panel.top() + 0.42 * panel.height() - 17, plateWidth, 34);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(AppPalette::withAlpha(AppPalette::hudBackdrop, 0xBB));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::stagePlate, 0xBB));
     painter.drawRoundedRect(plate, 4, 4);
     QFont font(QString::fromLatin1(appFontFamily()));
     font.setPixelSize(13);
