@@ -110,7 +110,7 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
     for (auto _ : bench) {
         t += 0.4;
         const auto started = std::chrono::steady_clock::now();
-        state.runControl().storeRunRecord(t, true);
+        state.runControl().saveFinishedSession(t, true);
         const auto ended = std::chrono::steady_clock::now();
         bench.SetIterationTime(std::chrono::duration<double>(ended - started).count());
         waitForWrites(state);

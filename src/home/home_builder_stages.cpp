@@ -55,7 +55,7 @@ QCoro::Task<> HomeStageBuilder::saveCurrentStageConfiguration()
 
     const QString trimmed = entered->trimmed();
     if (trimmed.size() > maxStageNameLength) {
-        m_notices.transferMessage(stageNameTooLongText);
+        m_notices.sceneTransferMessage(stageNameTooLongText);
         co_return;
     }
     QStringList taken;

@@ -58,7 +58,7 @@ QCoro::Task<> HomeStageBuilder::editSelectedCustomTarget()
             m_library.reportLibraryWriteFailure();
     }
     if (self && written)
-        m_notices.transferMessage(customTargetSavedText);
+        m_notices.sceneTransferMessage(customTargetSavedText);
 }
 
 QCoro::Task<> HomeStageBuilder::importTargetFromPath()

@@ -89,8 +89,6 @@ public:
     static const QString projectionGeometryWriteFailedText;
 
 private:
-    friend class TrainerHomeStateProbe;
-
     void onLaserSettingsChanged();
     // The text of a failed camera call for a status line.
     static QString failureText(const std::exception &error);

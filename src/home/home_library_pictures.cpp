@@ -96,7 +96,7 @@ QCoro::Task<std::optional<QString>> HomeStageLibrary::ownImageFile(QString path)
         failure = library_image::copyFailedText();
     }
     if (self)
-        self->m_notices.transferMessage(failure);
+        self->m_notices.sceneTransferMessage(failure);
     co_return std::nullopt;
 }
 

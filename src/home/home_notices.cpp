@@ -14,7 +14,7 @@ void HomeNotices::shortMessage(const QString &text, int durationMs) const
         m_shared.services.showMessage(text, durationMs);
 }
 
-void HomeNotices::transferMessage(const QString &text) const
+void HomeNotices::sceneTransferMessage(const QString &text) const
 {
     if (m_shared.mounted && m_shared.hooks.stickyMessage)
         m_shared.hooks.stickyMessage(text, {}, {});

@@ -29,7 +29,7 @@ public:
     void shortMessage(const QString &text, int durationMs) const;
     // Shows `text` as it is while the home screen is shown: the scene transfers' messages are Polish in both
     // languages, the record exports and the backup import translate theirs before.
-    void transferMessage(const QString &text) const;
+    void sceneTransferMessage(const QString &text) const;
     // Tells the user once of what a load left out: now, or when the next sticky messages are set.
     void loadNotice(const QString &text);
     // Notices that waited together are shown as one message, once something can show them.

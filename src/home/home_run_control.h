@@ -99,7 +99,7 @@ public:
     void setStatus(const QString &status);
     // Hands the run's record to the record keeper: `active` after every scored shot of a live run, final when the
     // run ends. Nothing once the final record is stored, or while the run has no shot.
-    void storeRunRecord(double totalTime, bool active = false);
+    void saveFinishedSession(double totalTime, bool active = false);
     // The run as it stands, as a record stamped `now` (microseconds since the epoch); none while it has no shot.
     std::optional<SessionRecord> recordSoFar(std::int64_t now) const;
 

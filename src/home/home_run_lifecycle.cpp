@@ -374,7 +374,7 @@ void HomeRunControl::stopTraining(const QString &status, bool showSummary)
     m_runTimers.cancelRepeat();
     m_runTimers.cancelPar();
 
-    storeRunRecord(frozen, false);
+    saveFinishedSession(frozen, false);
 
     if (showSummary && wasRunning && !m_run.shotRows.isEmpty())
         openSummaryAfterFrame();

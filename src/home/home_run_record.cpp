@@ -21,7 +21,7 @@ SessionRecord HomeRunControl::recordOfRun(QString id, QString status, Timestamp 
     return record;
 }
 
-void HomeRunControl::storeRunRecord(double totalTime, bool active)
+void HomeRunControl::saveFinishedSession(double totalTime, bool active)
 {
     if (m_run.sessionSaved || m_run.shotRows.isEmpty())
         return;

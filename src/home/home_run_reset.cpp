@@ -14,7 +14,7 @@ void HomeRunControl::interruptRun()
     // No stop has ended a run whose final record is not stored yet; one a stop stored keeps the stop's status.
     if (!m_run.sessionSaved) {
         m_run.sessionStatus = QStringLiteral("interrupted");
-        storeRunRecord(elapsed(), false);
+        saveFinishedSession(elapsed(), false);
     }
     m_runTimers.cancelTick();
     ++m_run.runGeneration;

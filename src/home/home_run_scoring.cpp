@@ -122,7 +122,7 @@ void HomeRunControl::simulateShot(const ShotInput &input)
     applyReactiveShotOutcome(scenario, input, result, t);
     update();
 
-    storeRunRecord(t, true);
+    saveFinishedSession(t, true);
 
     if (scenario.missReaction == QLatin1String("endOnMiss") && !result.hit && !result.obstacleZone) {
         stopTraining(QStringLiteral("pudło - koniec"), true);

@@ -65,7 +65,7 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     loadSelectedTargetChoices();
     emit sceneEdited();
     update();
-    m_notices.transferMessage(sceneEditAppliedText);
+    m_notices.sceneTransferMessage(sceneEditAppliedText);
 }
 
 } // namespace velkor

@@ -195,7 +195,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
                                      std::move((*written)->stages));
         m_notices.status(QString::fromUtf8(st::importedStatus));
         update();
-        m_notices.transferMessage(st::importedText(*chosen));
+        m_notices.sceneTransferMessage(st::importedText(*chosen));
         co_return;
     } catch (const FormatError &error) {
         failure = error.userText();
@@ -205,7 +205,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
     QCoro::Task<> rollingBack = rollBackImport(storedKey, imageFolder);
     co_await rollingBack;
     if (self)
-        self->m_notices.transferMessage(failure);
+        self->m_notices.sceneTransferMessage(failure);
 }
 
 QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
@@ -244,7 +244,7 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     if (!self || !path)
         co_return;
 
-    m_notices.transferMessage(QString::fromUtf8(st::preparingExportText));
+    m_notices.sceneTransferMessage(QString::fromUtf8(st::preparingExportText));
     QString outcome;
     try {
         std::optional<SceneVisualSettings> settings;
@@ -269,7 +269,7 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
         outcome = QString::fromUtf8(st::exportFailedText);
     }
     if (self)
-        self->m_notices.transferMessage(outcome);
+        self->m_notices.sceneTransferMessage(outcome);
 }
 
 } // namespace velkor

@@ -48,10 +48,10 @@ void reportExport(const HomeNotices *notices, const QString &path, const WriteRe
         return;
     if (result.ok) {
         notices->status(done);
-        notices->transferMessage(localizedLiteral(saved) + u' ' + path);
+        notices->sceneTransferMessage(localizedLiteral(saved) + u' ' + path);
     } else {
         notices->status(HomeRecordKeeper::exportFailedText);
-        notices->transferMessage(localizedLiteral(HomeRecordKeeper::exportWriteFailedText) + u' ' +
+        notices->sceneTransferMessage(localizedLiteral(HomeRecordKeeper::exportWriteFailedText) + u' ' +
                                  QFileInfo(path).path());
     }
 }

@@ -259,7 +259,8 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         co_return;
     // A failed write has shown its own message, with its retry; a failed history write that follows shows its own.
     if (profilesWritten.result)
-        self->m_notices.transferMessage(importReport(reading->backup.skippedEntries > 0, profilesWritten.keptCopy));
+        self->m_notices.sceneTransferMessage(
+            importReport(reading->backup.skippedEntries > 0, profilesWritten.keptCopy));
     QCoro::Task<WriteResult> historyWritten = self->persistSessionHistory();
     co_await historyWritten;
 }

@@ -144,14 +144,14 @@ TEST(HomeNotices, statusAndTransferMessagesGoWhereTheStateHandsThem)
 
     // Before the facade hands in the status line, and while the home screen is not mounted, nothing is told.
     notices.status(QStringLiteral("gotowy"));
-    notices.transferMessage(QStringLiteral("Wyeksportowano scenę."));
+    notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
     EXPECT_TRUE(sticky.isEmpty());
 
     QStringList statuses;
     notices.setStatusLine([&statuses](const QString &text) { statuses.append(text); });
     shared.mounted = true;
     notices.status(QStringLiteral("import profili"));
-    notices.transferMessage(QStringLiteral("Wyeksportowano scenę."));
+    notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
     EXPECT_EQ(statuses, QStringList{"import profili"});
     EXPECT_EQ(sticky, QStringList{"Wyeksportowano scenę."});
 }

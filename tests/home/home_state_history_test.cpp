@@ -88,7 +88,7 @@ protected:
         row.points = points;
         run().shotRows.prepend(row); // newest first
         run().score += points;
-        state->runControl().storeRunRecord(t, true);
+        state->runControl().saveFinishedSession(t, true);
     }
 
     // The shell the home page lies in, shown.
@@ -122,9 +122,9 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
     shoot(3, 2.0);
     shoot(0, 3.5);
     run().sessionStatus = QStringLiteral("complete");
-    state->runControl().storeRunRecord(4.25);
+    state->runControl().saveFinishedSession(4.25);
     // A second stop of the same run (a reset after it) changes nothing.
-    state->runControl().storeRunRecord(9.0);
+    state->runControl().saveFinishedSession(9.0);
     test::settle();
 
     ASSERT_EQ(sessions().size(), 1);
@@ -147,10 +147,10 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
 
     // The next run goes in front; one stopped before its first shot stores nothing.
     startRun(QStringLiteral("2026-12-14T10:05:00.000"));
-    state->runControl().storeRunRecord(2.0);
+    state->runControl().saveFinishedSession(2.0);
     startRun(QStringLiteral("2026-12-14T10:06:00.000"));
     shoot(5, 0.5);
-    state->runControl().storeRunRecord(1.0);
+    state->runControl().saveFinishedSession(1.0);
     test::settle();
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T10:06:00.000", "2026-12-14T10:00:00.000"}));
     EXPECT_EQ(recordsInFile()[0].status, "interrupted");
