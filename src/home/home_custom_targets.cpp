@@ -48,15 +48,8 @@ QCoro::Task<> HomeStageBuilder::editSelectedCustomTarget()
     replaceSelectedStageTarget(target);
     update();
 
-    bool written = false;
-    try {
-        QCoro::Task<WriteResult> writing = m_library.persistSavedStageConfigurations();
-        written = static_cast<bool>(co_await writing);
-    } catch (...) {
-        // persistSavedStageConfigurations tells its own failures; one that escaped it is told here.
-        if (self)
-            m_library.reportLibraryWriteFailure();
-    }
+    QCoro::Task<bool> writing = persistLibraryOrReport();
+    const bool written = co_await writing;
     if (self && written)
         m_notices.sceneTransferMessage(customTargetSavedText);
 }
@@ -78,14 +71,8 @@ QCoro::Task<> HomeStageBuilder::importTargetFromPath()
     showPanelSection(PanelSectionId::builder);
     update();
 
-    bool written = false;
-    try {
-        QCoro::Task<WriteResult> writing = m_library.persistSavedStageConfigurations();
-        written = static_cast<bool>(co_await writing);
-    } catch (...) {
-        if (self)
-            m_library.reportLibraryWriteFailure();
-    }
+    QCoro::Task<bool> writing = persistLibraryOrReport();
+    const bool written = co_await writing;
     if (!self || !mounted() || !written)
         co_return;
     QCoro::Task<> editing = editSelectedCustomTarget();
@@ -104,13 +91,22 @@ QCoro::Task<> HomeStageBuilder::importBackgroundFromPath()
     showPanelSection(PanelSectionId::builder);
     update();
 
+    QCoro::Task<bool> writing = persistLibraryOrReport();
+    co_await writing;
+}
+
+QCoro::Task<bool> HomeStageBuilder::persistLibraryOrReport()
+{
+    QPointer<HomeStageBuilder> self(this);
     try {
         QCoro::Task<WriteResult> writing = m_library.persistSavedStageConfigurations();
-        co_await writing;
+        co_return static_cast<bool>(co_await writing);
     } catch (...) {
+        // persistSavedStageConfigurations tells its own failures; one that escaped it is told here.
         if (self)
             m_library.reportLibraryWriteFailure();
     }
+    co_return false;
 }
 
 } // namespace velkor

@@ -161,6 +161,9 @@ private:
     // The name dialog (Services::askStageName), proposing "Stage " and the stage count plus one; none: cancelled.
     QCoro::Task<std::optional<QString>> askForStageName();
     QCoro::Task<std::optional<StageConfiguration>> askForEditedScene(StageConfiguration stage);
+    // Writes the library after an own picture was added to it; true when written. A failure is told to the user
+    // either way, with its retry.
+    QCoro::Task<bool> persistLibraryOrReport();
     // The builder's type, gong and distance choices taken from the selected placed target.
     void loadSelectedTargetChoices();
     // Selects the placed target `index` (clamped) for an edit of it.
