@@ -144,6 +144,9 @@ private:
     std::chrono::steady_clock::time_point runNow() const;
     // The local ISO-8601 time now: the id of the record a new run will be stored as.
     QString newSessionId() const;
+    // The run at time 0 with no shots, score or target reactions, `running` or not, showing `status`; a start
+    // and a reset then set up its targets (home_run_reset.cpp).
+    void clearRun(bool running, const QString &status);
     void beginLiveRun(bool resetElapsed = true);
     void scheduleScenarioRepeat(int completedSeries);
     void onRunTick();

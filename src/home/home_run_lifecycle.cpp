@@ -207,27 +207,15 @@ QCoro::Task<> HomeRunControl::startTraining()
     if (targets.isEmpty())
         targets = {defaultPlacedTarget()};
 
-    m_run.running = true;
+    clearRun(true, QStringLiteral("przygotowanie"));
     m_links.closePanel();
-    m_run.liveStartedAt.reset();
-    m_run.elapsedBefore = 0.0;
-    m_run.live = false;
-    m_run.shotRows.clear();
-    m_run.score = 0;
-    m_run.shotCount = 0;
-    m_run.status = QStringLiteral("przygotowanie");
     m_stageBuilder.takeRunTargets(scenario.parTimeSeconds, scenario.randomizeTargets, targets);
-    m_run.clearedTargetIndexes.clear();
-    m_run.targetHitCounts.clear();
     // A stage without placed targets runs the default target, and its first series reacts with that target too,
     // as its repeated series do.
     m_run.reactiveTargetIndexes = initialReactiveTargets(scenario, targets);
-    m_run.reactiveRevealTimes.clear();
     for (int index : std::as_const(m_run.reactiveTargetIndexes))
         m_run.reactiveRevealTimes[index] = 0.0;
-    m_run.missCount = 0;
     m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
-    m_run.sessionSaved = false;
     m_run.sessionId = newSessionId();
     update();
 

@@ -27,23 +27,27 @@ void HomeRunControl::interruptRun()
 void HomeRunControl::resetTraining()
 {
     interruptRun();
+    clearRun(false, QStringLiteral("gotowy"));
+    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
+    update();
+}
 
-    m_run.running = false;
+void HomeRunControl::clearRun(bool running, const QString &status)
+{
+    m_run.running = running;
     m_run.liveStartedAt.reset();
     m_run.elapsedBefore = 0.0;
     m_run.live = false;
+    m_run.status = status;
     m_run.shotRows.clear();
     m_run.score = 0;
     m_run.shotCount = 0;
-    m_run.status = QStringLiteral("gotowy");
+    m_run.missCount = 0;
     m_run.sessionSaved = false;
     m_run.clearedTargetIndexes.clear();
     m_run.targetHitCounts.clear();
     m_run.reactiveTargetIndexes.clear();
     m_run.reactiveRevealTimes.clear();
-    m_run.missCount = 0;
-    m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(0.0);
-    update();
 }
 
 } // namespace velkor
