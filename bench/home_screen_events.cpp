@@ -31,7 +31,7 @@ namespace velkor {
 // Sets the run's fields as a started run leaves them and moves its clock, as the home state's tests do.
 class TrainerHomeStateProbe {
 public:
-    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static void tick(TrainerHomeState &state) { state.m_runControl->onRunTick(); }
 };

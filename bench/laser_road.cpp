@@ -38,7 +38,7 @@ namespace velkor {
 class TrainerHomeStateProbe {
 public:
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
-    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
     static int pendingWrites(TrainerHomeState &state)
     {

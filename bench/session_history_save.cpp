@@ -32,7 +32,7 @@ namespace velkor {
 // Reaches the fields a run changes, as the home state's tests do.
 class TrainerHomeStateProbe {
 public:
-    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
     static int pendingWrites(TrainerHomeState &state)
     {

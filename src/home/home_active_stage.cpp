@@ -27,13 +27,14 @@ const T &entryAt(const QList<T> &list, int index)
 
 HomeStageBuilder::HomeStageBuilder(HomeShared &shared, HomeNotices &notices, HomeStageLibrary &library,
                                    HomeTargetZoom &zoom, const HomeDevices &devices, const HomeView &view,
-                                   Links links)
+                                   const HomeRun &run, Links links)
     : HomeConcern(shared),
       m_notices(notices),
       m_library(library),
       m_zoom(zoom),
       m_devices(devices),
       m_view(view),
+      m_run(run),
       m_links(std::move(links))
 {
     m_builder.stageTargets = {defaultPlacedTarget()};

@@ -12,14 +12,19 @@
 //   HomeStageBuilder   the builder's edits and the active stage: it reads the    (home_stage_builder.h,
 //                      library, the zoom and the room's geometry                 home_builder_*.cpp,
 //                      home_active_stage.cpp, home_custom_targets.cpp, home_scene_editing.cpp)
-//   HomeRecordKeeper   shooter profiles, session history, exports, backup        (home_record_keeper.h,
-//                      home_state_history.cpp, home_state_profiles.cpp, home_session_exports.cpp)
+//   HomeRecordKeeper   shooter profiles, session history, exports, backup;       (home_record_keeper.h,
+//                      it reads the builder's active stage for the report of a   home_state_history.cpp,
+//                      run not stored yet                                        home_state_profiles.cpp,
+//                                                                                home_session_exports.cpp)
 //   HomeRunControl     the run: it reads the builder, the library, the zoom and   (home_run_control.h,
 //                      the room, and hands its records to the record keeper      home_run_*.cpp,
 //                                                                               home_dialog_actions.cpp)
 //   HomeSceneTransfer  scene package import and export, on the library          (home_scene_transfer.h/.cpp)
+// The run's fields (HomeRun, home_run_fields.h) sit below them all, held by the facade: the run writes them, and the
+// builder (is a run going?) and the record keeper (the run so far) read them, so that neither reaches the run.
 // What would run the other way goes through the facade's wiring instead: the builder's signals (a stage applied,
-// a scene edited) reach the run, and every concern tells the user through one HomeNotices (home_notices.h).
+// a scene edited) reach the run, and every concern tells the user through one HomeNotices (home_notices.h), whose
+// status line the facade hands to the run.
 // The facade itself keeps what the screen shows (HomeView: centre, stage, panel, reminder), the navigation between
 // them, the laser tuning panel, the start and end of the whole state, and the view's hand-ins. Its changed()
 // follows every concern's but the run's, whose changes reach only the views of the run. What changes every second

@@ -8,6 +8,7 @@
 // failure handler with its retry); the entry stays in the lists in memory and nothing further opens.
 
 #include "home/home_notices.h"
+#include "home/home_run_fields.h"
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 
@@ -24,7 +25,7 @@ const QString HomeStageBuilder::customTargetSavedText =
 
 QCoro::Task<> HomeStageBuilder::editSelectedCustomTarget()
 {
-    if (runRunning() || library().targetTypes.isEmpty())
+    if (m_run.running || library().targetTypes.isEmpty())
         co_return;
     const int index = m_builder.targetTypeIndex;
     if (index < 0 || index >= library().targetTypes.size())

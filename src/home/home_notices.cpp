@@ -2,10 +2,9 @@
 
 namespace velkor {
 
-void HomeNotices::status(const QString &text) const
+void HomeNotices::status(const QString &text)
 {
-    if (m_statusLine)
-        m_statusLine(text);
+    emit statusWritten(text);
 }
 
 void HomeNotices::shortMessage(const QString &text, int durationMs) const

@@ -2,29 +2,25 @@
 
 // Where the home state's concerns tell the user something, so that none of them reaches into another to do it: the
 // status line under the stage (the run's), a short message at the bottom of the window, the notices of what a load
-// left out, and the messages of moving scenes in and out of the library. The facade wires it once; each concern
-// gets it in its constructor.
+// left out, and the messages of moving scenes in and out of the library. The facade wires the status line to the
+// run once the run is made; each concern gets the notices in its constructor.
 
 #include "home/home_concern.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace velkor {
 
-class HomeNotices {
+class HomeNotices : public QObject {
+    Q_OBJECT
+
 public:
     explicit HomeNotices(HomeShared &shared) : m_shared(shared) {}
-    HomeNotices(const HomeNotices &) = delete;
-    HomeNotices &operator=(const HomeNotices &) = delete;
 
-    // Where status() writes: the run's status line, set by the facade once the run exists.
-    void setStatusLine(std::function<void(const QString &text)> statusLine) { m_statusLine = std::move(statusLine); }
-
-    // The status line under the stage.
-    void status(const QString &text) const;
+    // The status line under the stage: announced as statusWritten().
+    void status(const QString &text);
     // `text` at the bottom of the window for `durationMs`; nothing while no view has handed in its message bar.
     void shortMessage(const QString &text, int durationMs) const;
     // Shows `text` as it is while the home screen is shown: the scene transfers' messages are Polish in both
@@ -35,9 +31,12 @@ public:
     // Notices that waited together are shown as one message, once something can show them.
     void showPendingLoadNotices();
 
+signals:
+    // A concern wrote the status line; the facade hands it to the run, whose line it is.
+    void statusWritten(const QString &text);
+
 private:
     HomeShared &m_shared;
-    std::function<void(const QString &)> m_statusLine;
     QStringList m_pendingLoadNotices;
 };
 

@@ -27,17 +27,17 @@
 namespace velkor {
 
 class HomeNotices;
+class HomeStageBuilder;
+struct HomeRun;
 
 class HomeRecordKeeper : public HomeConcern, public HomeRunRecords {
     Q_OBJECT
 
 public:
-    // What the records read of the run, which hands them its records but is not known to them.
-    struct Links {
-        // The run on the stage as it stands, stamped `now`; none while it has no shot.
-        std::function<std::optional<SessionRecord>(std::int64_t now)> runSoFar;
-    };
-    HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, Links links);
+    // The run hands the records its records but is not known to them: a report of a run not yet stored reads the
+    // run's fields (`run`) and the name of the builder's active stage.
+    HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, const HomeStageBuilder &stageBuilder,
+                     const HomeRun &run);
     ~HomeRecordKeeper() override;
 
     const HomeRecords &records() const { return m_records; }
@@ -126,9 +126,12 @@ private:
     // backup file to import (nothing when cancelled or when no file is at the picked path).
     QCoro::Task<std::optional<QString>> askForSimpleName(QString proposal);
     QCoro::Task<std::optional<QString>> pickJsonFile();
+    // The run on the stage as it stands, as a record stamped `now`; none while it has no shot.
+    std::optional<SessionRecord> runSoFar(std::int64_t now) const;
 
     HomeNotices &m_notices;
-    Links m_links;
+    const HomeStageBuilder &m_stageBuilder;
+    const HomeRun &m_run;
     HomeRecords m_records;
     QFuture<void> m_historyLoaded;
     // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with

@@ -49,10 +49,11 @@ public:
         std::function<void()> closePanel;
     };
     // The run reads the active stage from the builder and the library, the zoom and the room's geometry, and hands
-    // its records to the record keeper; it reads what the screen shows from `view`.
+    // its records to the record keeper; it reads what the screen shows from `view`, and keeps its fields in `run`,
+    // which the home state holds for the concerns that read them.
     HomeRunControl(HomeShared &shared, HomeStageBuilder &stageBuilder,
                    const HomeStageLibrary &library, HomeTargetZoom &zoom, const HomeDevices &devices,
-                   HomeRunRecords &records, const HomeView &view, Links links);
+                   HomeRunRecords &records, const HomeView &view, HomeRun &run, Links links);
     ~HomeRunControl() override;
 
     const HomeRun &run() const { return m_run; }
@@ -100,8 +101,6 @@ public:
     // Hands the run's record to the record keeper: `active` after every scored shot of a live run, final when the
     // run ends. Nothing once the final record is stored, or while the run has no shot.
     void saveFinishedSession(double totalTime, bool active = false);
-    // The run as it stands, as a record stamped `now` (microseconds since the epoch); none while it has no shot.
-    std::optional<SessionRecord> recordSoFar(std::int64_t now) const;
 
     // ---- shots and targets (home_run_scoring.cpp) ----------------------------------------------------------------
     // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage
@@ -139,6 +138,7 @@ signals:
     void ticked();
 
 private:
+    // A benchmark moves the run's clock by a tick.
     friend class TrainerHomeStateProbe;
 
     std::chrono::steady_clock::time_point runNow() const;
@@ -166,9 +166,6 @@ private:
     std::optional<int> nearestVisibleTargetIndex(QPointF point) const;
     const TargetTypeDefinition *targetTypeOf(const StageTargetInstance &target) const;
 
-    // A record of the run with its stage, score and shots, newest shot first.
-    SessionRecord recordOfRun(QString id, QString status, Timestamp finishedAt, double totalTime) const;
-
     HomeStageBuilder &m_stageBuilder;
     const HomeStageLibrary &m_library;
     HomeTargetZoom &m_zoom;
@@ -176,7 +173,7 @@ private:
     HomeRunRecords &m_records;
     const HomeView &m_view;
     Links m_links;
-    HomeRun m_run;
+    HomeRun &m_run;
     std::optional<NativeTimerAudio> m_trainingAudio;
     std::optional<TimerSettingsStore> m_timerStore;
     HomeRunTimers m_runTimers;

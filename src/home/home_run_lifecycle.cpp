@@ -45,7 +45,7 @@ const QStringList shotSoundProfiles{QStringLiteral("Realistyczny"), QStringLiter
 
 HomeRunControl::HomeRunControl(HomeShared &shared, HomeStageBuilder &stageBuilder,
                                const HomeStageLibrary &library, HomeTargetZoom &zoom, const HomeDevices &devices,
-                               HomeRunRecords &records, const HomeView &view, Links links)
+                               HomeRunRecords &records, const HomeView &view, HomeRun &run, Links links)
     : HomeConcern(shared),
       m_stageBuilder(stageBuilder),
       m_library(library),
@@ -54,6 +54,7 @@ HomeRunControl::HomeRunControl(HomeShared &shared, HomeStageBuilder &stageBuilde
       m_records(records),
       m_view(view),
       m_links(std::move(links)),
+      m_run(run),
       m_runTimers(shared.services.timers)
 {
     m_run.sessionId = newSessionId();
@@ -138,17 +139,12 @@ QString HomeRunControl::newSessionId() const
 
 std::chrono::steady_clock::time_point HomeRunControl::runNow() const
 {
-    if (services().runClock)
-        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(services().runClock()));
-    return std::chrono::steady_clock::now();
+    return runClockNow(services().runClock);
 }
 
 double HomeRunControl::elapsed() const
 {
-    if (!m_run.running || !m_run.liveStartedAt)
-        return m_run.elapsedBefore;
-    const auto live = std::chrono::duration_cast<std::chrono::milliseconds>(runNow() - *m_run.liveStartedAt);
-    return m_run.elapsedBefore + static_cast<double>(live.count()) / 1000.0;
+    return m_run.runTimeAt(runNow());
 }
 
 QCoro::Task<> HomeRunControl::startTraining()

@@ -3,6 +3,7 @@
 
 #include "home/home_stage_builder.h"
 #include "home/home_notices.h"
+#include "home/home_run_fields.h"
 #include "home/home_stage_library.h"
 
 #include "stages/stage_builder_rules.h"
@@ -36,7 +37,7 @@ QCoro::Task<std::optional<StageConfiguration>> HomeStageBuilder::askForEditedSce
 
 QCoro::Task<> HomeStageBuilder::editCurrentScene()
 {
-    if (runRunning())
+    if (m_run.running)
         co_return;
     StageConfiguration stage = activeScenario();
     // A stage without instructions opens on the briefing the stage shows, in the language shown.

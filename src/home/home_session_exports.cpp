@@ -5,6 +5,8 @@
 #include "home/home_record_keeper.h"
 
 #include "home/home_notices.h"
+#include "home/home_run_fields.h"
+#include "home/home_stage_builder.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/translated_literals.h"
@@ -39,7 +41,7 @@ QString exportPath(SessionExportKind kind, std::int64_t now)
 // Tells of an export's write as the scene export does, with a message naming where the file went: the run status
 // `done` and `saved` with the file's path, or the failure texts with the folder to check. With no `notices` (the
 // home screen has closed) a failure is only logged.
-void reportExport(const HomeNotices *notices, const QString &path, const WriteResult &result, const QString &done,
+void reportExport(HomeNotices *notices, const QString &path, const WriteResult &result, const QString &done,
                   const QString &saved)
 {
     if (!result.ok)
@@ -52,7 +54,7 @@ void reportExport(const HomeNotices *notices, const QString &path, const WriteRe
     } else {
         notices->status(HomeRecordKeeper::exportFailedText);
         notices->sceneTransferMessage(localizedLiteral(HomeRecordKeeper::exportWriteFailedText) + u' ' +
-                                 QFileInfo(path).path());
+                                      QFileInfo(path).path());
     }
 }
 
@@ -74,6 +76,15 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
         self->update();
 }
 
+std::optional<SessionRecord> HomeRecordKeeper::runSoFar(std::int64_t now) const
+{
+    if (m_run.shotRows.isEmpty())
+        return std::nullopt;
+    // A live run that has stored nothing yet is reported as it stands.
+    return m_run.recordOf(formatIsoLocal(now), QStringLiteral("complete"), m_stageBuilder.activeScenario().name,
+                          Timestamp{now, false}, m_run.runTimeAt(runClockNow(services().runClock)));
+}
+
 QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
 {
     const std::int64_t now =
@@ -81,7 +92,7 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     SessionRecord record;
     if (!m_records.sessions.isEmpty()) {
         record = m_records.sessions.front();
-    } else if (std::optional<SessionRecord> live = m_links.runSoFar ? m_links.runSoFar(now) : std::nullopt) {
+    } else if (std::optional<SessionRecord> live = runSoFar(now)) {
         record = std::move(*live);
         record.shooterName = selectedShooter().name;
     } else {

@@ -3,7 +3,8 @@
 // The home state's stage builder: its choices for the active stage, which the run and the projection stage read
 // through activeScenario(), the library stage applied to it, the stage saved from it, the scene editor's overrides
 // and the own pictures it puts on its targets. It reads the stage library, the target zoom and the room's
-// geometry; what its changes mean for the run reaches the run through its signals, which the home state wires.
+// geometry, and whether a run is going from the run's fields; what its changes mean for the run reaches the run
+// through its signals, which the home state wires.
 // Its operations live in home_builder_edits.cpp, home_active_stage.cpp, home_builder_stages.cpp,
 // home_custom_targets.cpp, home_scene_editing.cpp and home_scenario_briefing.cpp.
 
@@ -28,21 +29,21 @@ class HomeNotices;
 class HomeStageLibrary;
 class HomeTargetZoom;
 struct HomeLibrary;
+struct HomeRun;
 
 class HomeStageBuilder : public HomeConcern {
     Q_OBJECT
 
 public:
-    // What the builder reads of the rest of the home state.
+    // What the builder asks of the screen, which it does not own.
     struct Links {
         // The projection panel is to show `section` (a saved stage, a new own picture in the builder); the
         // builder's changed() that follows shows it.
         std::function<void(PanelSectionId section)> showPanelSection;
-        // A run is going: the scene editor and the custom target editor stay closed meanwhile.
-        std::function<bool()> runRunning;
     };
+    // While `run` is running, the scene editor and the custom target editor stay closed.
     HomeStageBuilder(HomeShared &shared, HomeNotices &notices, HomeStageLibrary &library, HomeTargetZoom &zoom,
-                     const HomeDevices &devices, const HomeView &view, Links links);
+                     const HomeDevices &devices, const HomeView &view, const HomeRun &run, Links links);
 
     const HomeBuilder &builder() const { return m_builder; }
 
@@ -151,8 +152,7 @@ private:
     // The active stage's briefing lines (scenario_briefing.h) as the stage shows them: composed lines in the
     // shown language, the stage's own instructions as written (home_scenario_briefing.cpp).
     QStringList shownScenarioTaskLines() const;
-    // The links, each doing nothing (no run, no panel) while it is not set.
-    bool runRunning() const { return m_links.runRunning && m_links.runRunning(); }
+    // The link, doing nothing (no panel) while it is not set.
     void showPanelSection(PanelSectionId section) const
     {
         if (m_links.showPanelSection)
@@ -174,6 +174,7 @@ private:
     HomeTargetZoom &m_zoom;
     const HomeDevices &m_devices;
     const HomeView &m_view;
+    const HomeRun &m_run;
     Links m_links;
     HomeBuilder m_builder;
     mutable std::optional<KeptActiveStage> m_activeStage;

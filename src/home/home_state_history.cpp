@@ -16,8 +16,9 @@
 
 namespace velkor {
 
-HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, Links links)
-    : HomeConcern(shared), m_notices(notices), m_links(std::move(links))
+HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, const HomeStageBuilder &stageBuilder,
+                                   const HomeRun &run)
+    : HomeConcern(shared), m_notices(notices), m_stageBuilder(stageBuilder), m_run(run)
 {
     m_historyTakenIn.start();
 }

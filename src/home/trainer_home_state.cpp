@@ -52,21 +52,16 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
     m_targetZoom = std::make_unique<HomeTargetZoom>(m_shared, m_notices);
     relayChanges(*m_targetZoom);
     m_stageBuilder = std::make_unique<HomeStageBuilder>(
-        m_shared, m_notices, *m_stageLibrary, *m_targetZoom, m_equipment->devices(), m_view,
+        m_shared, m_notices, *m_stageLibrary, *m_targetZoom, m_equipment->devices(), m_view, m_run,
         HomeStageBuilder::Links{
             .showPanelSection = [this](PanelSectionId section) { m_view.panelSection = section; },
-            .runRunning = [this] { return m_runControl->run().running; },
         });
     relayChanges(*m_stageBuilder);
-    m_recordKeeper = std::make_unique<HomeRecordKeeper>(
-        m_shared, m_notices,
-        HomeRecordKeeper::Links{
-            .runSoFar = [this](std::int64_t now) { return m_runControl->recordSoFar(now); },
-        });
+    m_recordKeeper = std::make_unique<HomeRecordKeeper>(m_shared, m_notices, *m_stageBuilder, m_run);
     relayChanges(*m_recordKeeper);
     // The run's changes, every tick among them, reach only the views that show the run: no relay to changed().
     m_runControl = std::make_unique<HomeRunControl>(m_shared, *m_stageBuilder, *m_stageLibrary, *m_targetZoom,
-                                                    m_equipment->devices(), runRecords(), m_view,
+                                                    m_equipment->devices(), runRecords(), m_view, m_run,
                                                     HomeRunControl::Links{
                                                         .closePanel =
                                                             [this] {
@@ -74,12 +69,12 @@ TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
                                                                 m_view.panelSection.reset();
                                                             },
                                                     });
-    m_notices.setStatusLine([this](const QString &text) { m_runControl->setStatus(text); });
     m_sceneTransfer = std::make_unique<HomeSceneTransfer>(m_shared, m_notices, *m_stageLibrary, *m_stageBuilder);
     relayChanges(*m_sceneTransfer);
 
-    // What the builder's changes mean for the run and the laser tuning panel.
+    // What the notices and the builder's changes mean for the run and the laser tuning panel.
     HomeRunControl *run = m_runControl.get();
+    connect(&m_notices, &HomeNotices::statusWritten, run, &HomeRunControl::setStatus);
     connect(m_stageBuilder.get(), &HomeStageBuilder::stageApplying, run, [run] {
         run->stopTraining();
         run->resetTraining();

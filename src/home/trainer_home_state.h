@@ -187,6 +187,9 @@ private:
     HomeNotices m_notices{m_shared};
     // Read by the builder and the run; declared before them.
     HomeView m_view;
+    // The run's fields: written by the run, read by the builder and the record keeper, which are made before the
+    // run and so never reach it.
+    HomeRun m_run;
     // Each concern is declared after the concerns it uses, so that it is destroyed first.
     std::unique_ptr<HomeEquipment> m_equipment;
     std::unique_ptr<HomeStageLibrary> m_stageLibrary;

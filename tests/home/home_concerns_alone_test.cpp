@@ -3,6 +3,7 @@
 // one notices sink through which every concern tells the user something.
 
 #include "home/home_notices.h"
+#include "home/home_run_fields.h"
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
@@ -16,7 +17,7 @@ namespace {
 using test::HomeServices;
 using test::ScriptedCameraPort;
 
-// The builder with the library and the zoom it reads, mounted, over test services; the run is a flag.
+// The builder with the library and the zoom it reads, mounted, over test services; the run is its fields alone.
 struct BuilderAlone {
     explicit BuilderAlone(TrainerHomeState::Services services) : shared{std::move(services)}
     {
@@ -29,12 +30,8 @@ struct BuilderAlone {
     HomeView view;
     HomeStageLibrary library{shared, notices};
     HomeTargetZoom zoom{shared, notices};
-    bool running = false;
-    HomeStageBuilder builder{shared, notices, library, zoom, devices, view,
-                             HomeStageBuilder::Links{
-                                 .showPanelSection = {},
-                                 .runRunning = [this] { return running; },
-                             }};
+    HomeRun run;
+    HomeStageBuilder builder{shared, notices, library, zoom, devices, view, run, HomeStageBuilder::Links{}};
 };
 
 TEST(HomeStageBuilderAlone, applyingAStageTellsTheRunBeforeAndAfterAndTheTuningBeforeItsSceneChanges)
@@ -90,12 +87,12 @@ TEST(HomeStageBuilderAlone, aSceneEditReachesTheRunOnlyWhenNoRunIsGoing)
     int edits = 0;
     QObject::connect(&alone.builder, &HomeStageBuilder::sceneEdited, [&edits] { ++edits; });
 
-    alone.running = true;
+    alone.run.running = true;
     test::await(alone.builder.editCurrentScene());
     EXPECT_EQ(editorsOpened, 0);
     EXPECT_EQ(edits, 0);
 
-    alone.running = false;
+    alone.run.running = false;
     test::await(alone.builder.editCurrentScene());
     EXPECT_EQ(editorsOpened, 1);
     EXPECT_EQ(edits, 1);
@@ -142,13 +139,14 @@ TEST(HomeNotices, statusAndTransferMessagesGoWhereTheStateHandsThem)
         return true;
     };
 
-    // Before the facade hands in the status line, and while the home screen is not mounted, nothing is told.
+    // Before the facade takes the status line to the run, and while the home screen is not mounted, nothing is told.
     notices.status(QStringLiteral("gotowy"));
     notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
     EXPECT_TRUE(sticky.isEmpty());
 
     QStringList statuses;
-    notices.setStatusLine([&statuses](const QString &text) { statuses.append(text); });
+    QObject::connect(&notices, &HomeNotices::statusWritten,
+                     [&statuses](const QString &text) { statuses.append(text); });
     shared.mounted = true;
     notices.status(QStringLiteral("import profili"));
     notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));

@@ -444,9 +444,10 @@ struct LateLibrary {
     HomeNotices notices{shared};
     HomeDevices devices;
     HomeView view;
+    HomeRun run;
     HomeStageLibrary library{shared, notices};
     HomeTargetZoom zoom{shared, notices};
-    HomeStageBuilder builder{shared, notices, library, zoom, devices, view, {}};
+    HomeStageBuilder builder{shared, notices, library, zoom, devices, view, run, {}};
     velkor::HomeSceneTransfer transfer{shared, notices, library, builder};
 };
 

@@ -37,7 +37,7 @@ class TrainerHomeStateProbe {
 public:
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static HomeLibrary &library(TrainerHomeState &state) { return state.m_stageLibrary->m_library; }
-    static HomeRun &run(TrainerHomeState &state) { return state.m_runControl->m_run; }
+    static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
     // How many times the stage builder has built the active stage.
