@@ -4,8 +4,6 @@
 #include "platform/asset_paths.h"
 #include "platform/async_flow.h"
 
-#include <QFile>
-
 #include <atomic>
 #include <optional>
 
@@ -18,14 +16,6 @@ std::atomic<quint64> lastRun{0};
 quint64 nextRun()
 {
     return lastRun.fetch_add(1) + 1;
-}
-
-QByteArray readAssetFile(const QString &asset)
-{
-    QFile file(assetResourcePath(asset));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 QCoro::Task<> playRequest(MethodChannel channel, std::shared_ptr<quint64> current, quint64 run, QByteArray bytes,

@@ -1,5 +1,7 @@
 #include "platform/asset_paths.h"
 
+#include <QFile>
+
 namespace velkor {
 
 bool isAssetPath(QStringView source) { return source.startsWith(u"assets/"); }
@@ -7,6 +9,14 @@ bool isAssetPath(QStringView source) { return source.startsWith(u"assets/"); }
 QString assetResourcePath(QStringView source)
 {
     return isAssetPath(source) ? QStringLiteral(":/") + source.toString() : source.toString();
+}
+
+QByteArray readAssetFile(const QString &asset)
+{
+    QFile file(assetResourcePath(asset));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 QString trainingSoundAsset(QStringView sound, QStringView shotProfile)

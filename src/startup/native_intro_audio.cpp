@@ -2,19 +2,9 @@
 
 #include "platform/asset_paths.h"
 
-#include <QFile>
-
 namespace velkor {
 
 namespace {
-
-QByteArray readAssetFile(const QString &asset)
-{
-    QFile file(assetResourcePath(asset));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // One call, waited for at most the limit. The reply carries nothing the film needs: a missing player, its error
 // and its silence all let the film go on.

@@ -4,21 +4,11 @@
 #include "platform/asset_paths.h"
 #include "platform/async_flow.h"
 
-#include <QFile>
-
 #include <exception>
 
 namespace velkor {
 
 namespace {
-
-QByteArray readAssetFile(const QString &asset)
-{
-    QFile file(assetResourcePath(asset));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // Flat settings object to codec values: reals stay reals, the version stays a whole number.
 ChannelValue toChannelValue(const Json &value)
