@@ -147,6 +147,9 @@ private:
     // The run at time 0 with no shots, score or target reactions, `running` or not, showing `status`; a start
     // and a reset then set up its targets (home_run_reset.cpp).
     void clearRun(bool running, const QString &status);
+    // Stops the run's tick, series-break and par timers and a pending start signal, and outdates every call the run
+    // scheduled before: returns the run's new generation (home_run_reset.cpp).
+    int stopRunClock();
     void beginLiveRun(bool resetElapsed = true);
     void scheduleScenarioRepeat(int completedSeries);
     void onRunTick();

@@ -215,11 +215,7 @@ QCoro::Task<> HomeRunControl::startTraining()
     m_run.sessionId = newSessionId();
     update();
 
-    m_runTimers.cancelTick();
-    const int started = ++m_run.runGeneration;
-    m_trainingStart->cancel();
-    m_runTimers.cancelRepeat();
-    m_runTimers.cancelPar();
+    const int started = stopRunClock();
 
     runDetached(m_trainingStart->start(m_run.timerSettings,
                                        [self, started] {
@@ -351,12 +347,7 @@ void HomeRunControl::stopTraining(const QString &status, bool showSummary)
     m_run.visibleTargetIndexes = visibleTargetIndexesForElapsed(frozen);
     update();
 
-    m_runTimers.cancelTick();
-    ++m_run.runGeneration;
-    if (m_trainingStart)
-        m_trainingStart->cancel();
-    m_runTimers.cancelRepeat();
-    m_runTimers.cancelPar();
+    stopRunClock();
 
     saveFinishedSession(frozen, false);
 

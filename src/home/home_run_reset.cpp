@@ -16,12 +16,18 @@ void HomeRunControl::interruptRun()
         m_run.sessionStatus = QStringLiteral("interrupted");
         saveFinishedSession(elapsed(), false);
     }
+    stopRunClock();
+}
+
+int HomeRunControl::stopRunClock()
+{
     m_runTimers.cancelTick();
-    ++m_run.runGeneration;
+    const int generation = ++m_run.runGeneration;
     if (m_trainingStart)
         m_trainingStart->cancel();
     m_runTimers.cancelRepeat();
     m_runTimers.cancelPar();
+    return generation;
 }
 
 void HomeRunControl::resetTraining()
