@@ -46,37 +46,35 @@ QString drillHintLine(const DrillModel &model)
 ReactiveSceneDefinition drillScene(DrillKind kind, const QImage &picture, std::unique_ptr<DrillModel> model,
                                    const DrillStore &store)
 {
-    ReactiveSceneDefinition definition;
-    definition.title = drillKindTitle(kind).toUpper();
-    definition.subtitle = drillSubtitle(kind);
-    definition.breadcrumb = QStringLiteral("SPORT / ") + drillKindName(kind).toUpper();
-    definition.category = QStringLiteral("SPORT");
-    definition.storageKey = drillStorageKey(kind);
-    definition.staticModeLabel = QStringLiteral("STATYCZNE");
-    definition.motionModeLabel = QStringLiteral("WAHADŁO");
-    definition.showsModeButtons = false;
-    definition.impactOnHit = kind == DrillKind::biathlon;
-    definition.impactSound = QStringLiteral("steelHit");
-    definition.hintText = drillHint(kind);
-    definition.environmentPainter = std::make_shared<DrillEnvironmentPainter>(picture);
-
     // The host calls the factory once and takes the model the load built.
     auto held = std::make_shared<std::unique_ptr<DrillModel>>(std::move(model));
-    definition.createScene = reactiveSceneFactory<DrillModel>({
-        .createModel = [held] { return std::move(*held); },
-        .targetsPainter = [](DrillModel &model) { return std::make_shared<DrillTargetsPainter>(model); },
-        .openSettings =
-            [store](DrillModel &model, QWidget *screen) {
-                return openDrillSettings(screen, model.kind(), model.settings(), store,
-                                         [&model](const DrillSettings &saved) { model.setSettings(saved); });
+    return {
+        .impactOnHit = kind == DrillKind::biathlon,
+        .staticModeLabel = QStringLiteral("STATYCZNE"),
+        .title = drillKindTitle(kind).toUpper(),
+        .subtitle = drillSubtitle(kind),
+        .breadcrumb = QStringLiteral("SPORT / ") + drillKindName(kind).toUpper(),
+        .category = QStringLiteral("SPORT"),
+        .storageKey = drillStorageKey(kind),
+        .motionModeLabel = QStringLiteral("WAHADŁO"),
+        .impactSound = QStringLiteral("steelHit"),
+        .hintText = drillHint(kind),
+        .createScene = reactiveSceneFactory<DrillModel>({
+            .createModel = [held] { return std::move(*held); },
+            .targetsPainter = [](DrillModel &model) { return std::make_shared<DrillTargetsPainter>(model); },
+            .openSettings =
+                [store](DrillModel &model, QWidget *screen) {
+                    return openDrillSettings(screen, model.kind(), model.settings(), store,
+                                             [&model](const DrillSettings &saved) { model.setSettings(saved); });
+                },
+            .overlayBuilder = [](DrillModel &model, std::function<void()>) -> QWidget * {
+                return new DrillStatusBoxView(model);
             },
-        .overlayBuilder = [](DrillModel &model, std::function<void()>) -> QWidget * {
-            return new DrillStatusBoxView(model);
-        },
-        .statusLine = [](const DrillModel &model) { return model.stageLabel(); },
-        .hintLine = [](const DrillModel &model) -> std::optional<QString> { return drillHintLine(model); },
-    });
-    return definition;
+            .statusLine = [](const DrillModel &model) { return model.stageLabel(); },
+            .hintLine = [](const DrillModel &model) -> std::optional<QString> { return drillHintLine(model); },
+        }),
+        .environmentPainter = std::make_shared<DrillEnvironmentPainter>(picture),
+    };
 }
 
 DrillScreen::DrillScreen(DrillKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,

@@ -83,35 +83,36 @@ ReactiveSceneDefinition challengeScene(ChallengeKind kind, const QImage &picture
                                        std::unique_ptr<ChallengeModel> model, const ChallengeStore &store)
 {
     const KindTexts texts = kindTexts(kind);
-    ReactiveSceneDefinition definition;
-    definition.title = challengeKindTitle(kind).toUpper();
-    definition.subtitle = QString::fromUtf8(texts.subtitle);
-    definition.breadcrumb = QStringLiteral("SPORT / ") + QString::fromLatin1(texts.breadcrumb);
-    definition.category = QStringLiteral("SPORT");
-    definition.storageKey = ChallengeInfo::storageKey(kind);
-    definition.staticModeLabel = QStringLiteral("STATYCZNE");
-    definition.motionModeLabel = QStringLiteral("WAHADŁO");
-    definition.showsModeButtons = false;
-    definition.impactOnHit = kind == ChallengeKind::cascade;
-    definition.impactSound = QStringLiteral("steelHit");
-    definition.hintText = challengeHintText(kind);
     // The background follows the camera of this one model, which the host takes over below.
-    definition.environmentPainter = std::make_shared<ChallengeEnvironmentPainter>(picture, *model);
-    definition.createScene = reactiveSceneFactory<ChallengeModel>({
-        .createModel = handOver(std::move(model)),
-        .targetsPainter = [](ChallengeModel &model) { return std::make_shared<ChallengeTargetsPainter>(model); },
-        .openSettings =
-            [store](ChallengeModel &model, QWidget *screen) {
-                return openChallengeSettings(screen, model.kind(), model.settings(), store,
-                                             [&model](const ChallengeSettings &saved) { model.setSettings(saved); });
+    auto environment = std::make_shared<ChallengeEnvironmentPainter>(picture, *model);
+    return {
+        .impactOnHit = kind == ChallengeKind::cascade,
+        .staticModeLabel = QStringLiteral("STATYCZNE"),
+        .title = challengeKindTitle(kind).toUpper(),
+        .subtitle = QString::fromUtf8(texts.subtitle),
+        .breadcrumb = QStringLiteral("SPORT / ") + QString::fromLatin1(texts.breadcrumb),
+        .category = QStringLiteral("SPORT"),
+        .storageKey = ChallengeInfo::storageKey(kind),
+        .motionModeLabel = QStringLiteral("WAHADŁO"),
+        .impactSound = QStringLiteral("steelHit"),
+        .hintText = challengeHintText(kind),
+        .createScene = reactiveSceneFactory<ChallengeModel>({
+            .createModel = handOver(std::move(model)),
+            .targetsPainter = [](ChallengeModel &model) { return std::make_shared<ChallengeTargetsPainter>(model); },
+            .openSettings =
+                [store](ChallengeModel &model, QWidget *screen) {
+                    return openChallengeSettings(
+                        screen, model.kind(), model.settings(), store,
+                        [&model](const ChallengeSettings &saved) { model.setSettings(saved); });
+                },
+            .overlayBuilder = [](ChallengeModel &model, std::function<void()>) -> QWidget * {
+                return new ChallengeStatusBoxView(model);
             },
-        .overlayBuilder = [](ChallengeModel &model, std::function<void()>) -> QWidget * {
-            return new ChallengeStatusBoxView(model);
-        },
-        .statusLine = [](const ChallengeModel &model) { return model.stageLabel(); },
-        .hintLine = [](const ChallengeModel &model) -> std::optional<QString> { return challengeHintLine(model); },
-    });
-    return definition;
+            .statusLine = [](const ChallengeModel &model) { return model.stageLabel(); },
+            .hintLine = [](const ChallengeModel &model) -> std::optional<QString> { return challengeHintLine(model); },
+        }),
+        .environmentPainter = std::move(environment),
+    };
 }
 
 ChallengeScreen::ChallengeScreen(ChallengeKind kind, bool laserReady, std::optional<NativeTimerAudio> audio,

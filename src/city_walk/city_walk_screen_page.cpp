@@ -25,39 +25,35 @@ QCoro::Task<ReactiveSceneDefinition> loadCityWalk(CityAssetsLoader *pictures, Ci
 ReactiveSceneDefinition cityScene(const CityAssets &assets, const CitySessionSettings &settings,
                                   const CitySettingsStore &store, std::optional<std::uint32_t> seed)
 {
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = true;
-    definition.staticModeLabel = QStringLiteral("STAŁA KAMERA");
-    definition.title = QString::fromUtf8(CityWalkScreen::title);
-    definition.subtitle = QStringLiteral("Spacer w tłumie. Obserwuj, kto się zbliża.");
-    definition.breadcrumb = QStringLiteral("MIASTO / SYTUACYJNE");
-    definition.category = QStringLiteral("SYTUACYJNE");
-    definition.storageKey = QStringLiteral("city_walk_sessions");
-    definition.motionModeLabel = QStringLiteral("SPACER");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = QString::fromUtf8(CityWalkScreen::hintText);
     auto environment = std::make_shared<CityEnvironmentPainter>(assets.promenade);
-    definition.createScene = reactiveSceneFactory<CityModel>({
-        .createModel =
-            [assets, settings, seed, environment] {
-                auto model = seed ? std::make_unique<CityModel>(assets, settings, std::mt19937(*seed))
-                                  : std::make_unique<CityModel>(assets, settings);
-                environment->setModel(model.get());
-                return model;
-            },
-        .targetsPainter = [](CityModel &model) { return std::make_shared<CityActorsPainter>(model); },
-        .openSettings =
-            [store](CityModel &model, QWidget *screen) {
-                return openCitySettings(screen, model.settings(), store,
-                                        [&model](const CitySessionSettings &saved) { model.setSettings(saved); });
-            },
-        .overlayBuilder = {},
-        .statusLine = {},
-        .hintLine = {},
-    });
-    definition.environmentPainter = std::move(environment);
-    return definition;
+    return {
+        .showsModeButtons = true,
+        .staticModeLabel = QStringLiteral("STAŁA KAMERA"),
+        .title = QString::fromUtf8(CityWalkScreen::title),
+        .subtitle = QStringLiteral("Spacer w tłumie. Obserwuj, kto się zbliża."),
+        .breadcrumb = QStringLiteral("MIASTO / SYTUACYJNE"),
+        .category = QStringLiteral("SYTUACYJNE"),
+        .storageKey = QStringLiteral("city_walk_sessions"),
+        .motionModeLabel = QStringLiteral("SPACER"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = QString::fromUtf8(CityWalkScreen::hintText),
+        .createScene = reactiveSceneFactory<CityModel>({
+            .createModel =
+                [assets, settings, seed, environment] {
+                    auto model = seed ? std::make_unique<CityModel>(assets, settings, std::mt19937(*seed))
+                                      : std::make_unique<CityModel>(assets, settings);
+                    environment->setModel(model.get());
+                    return model;
+                },
+            .targetsPainter = [](CityModel &model) { return std::make_shared<CityActorsPainter>(model); },
+            .openSettings =
+                [store](CityModel &model, QWidget *screen) {
+                    return openCitySettings(screen, model.settings(), store,
+                                            [&model](const CitySessionSettings &saved) { model.setSettings(saved); });
+                },
+        }),
+        .environmentPainter = std::move(environment),
+    };
 }
 
 CityWalkScreen::CityWalkScreen(bool laserReady, std::optional<NativeTimerAudio> audio,

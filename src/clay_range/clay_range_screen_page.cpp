@@ -27,38 +27,35 @@ QCoro::Task<ReactiveSceneDefinition> loadClayRange(ClayAssets *assets, ClaySetti
 ReactiveSceneDefinition clayScene(const QImage &meadow, const ClaySettings &settings, const ClaySettingsStore &store,
                                   std::optional<std::uint32_t> seed)
 {
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = true;
-    definition.staticModeLabel = QStringLiteral("STAŁY TOR");
-    definition.title = QString::fromUtf8(ClayRangeScreen::title);
-    definition.subtitle = QStringLiteral("Otwarta przestrzeń. Pomarańczowe cele w locie.");
-    definition.breadcrumb = QStringLiteral("RZUTKI / SPORT");
-    definition.category = QStringLiteral("SPORT");
-    definition.storageKey = QStringLiteral("clay_range_sessions");
-    definition.motionModeLabel = QStringLiteral("LOSOWY TOR");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = QStringLiteral(
-        "Trafiaj pomarańczowe rzutki w locie. Trafiona rozpada się, a drugi strzał w jej odłamki jest pudłem. "
-        "Maszyna i teren nie punktują. W Ustawieniach sesji wybierz limit rzutek, strzałów lub czasu, stałe albo "
-        "losowe odstępy, kierunek, prędkość i dublety. Sesja na liczbę rzutek czeka na zakończenie ostatniego lotu. "
-        "START dopiero, gdy jesteś gotowy.");
-    definition.createScene = reactiveSceneFactory<ClayModel>({
-        .createModel = [settings, seed] { return std::make_unique<ClayModel>(settings, seed); },
-        .targetsPainter = [](ClayModel &model) { return std::make_shared<ClayTargetsPainter>(model, true); },
-        .openSettings =
-            [store](ClayModel &model, QWidget *screen) {
-                return openClaySettings(screen, QString::fromUtf8(ClayRangeScreen::settingsTitle), model.settings(),
-                                        store, [&model](const ClaySettings &saved) { model.applySettings(saved); });
+    return {
+        .showsModeButtons = true,
+        .staticModeLabel = QStringLiteral("STAŁY TOR"),
+        .title = QString::fromUtf8(ClayRangeScreen::title),
+        .subtitle = QStringLiteral("Otwarta przestrzeń. Pomarańczowe cele w locie."),
+        .breadcrumb = QStringLiteral("RZUTKI / SPORT"),
+        .category = QStringLiteral("SPORT"),
+        .storageKey = QStringLiteral("clay_range_sessions"),
+        .motionModeLabel = QStringLiteral("LOSOWY TOR"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = QStringLiteral(
+            "Trafiaj pomarańczowe rzutki w locie. Trafiona rozpada się, a drugi strzał w jej odłamki jest pudłem. "
+            "Maszyna i teren nie punktują. W Ustawieniach sesji wybierz limit rzutek, strzałów lub czasu, stałe "
+            "albo losowe odstępy, kierunek, prędkość i dublety. Sesja na liczbę rzutek czeka na zakończenie "
+            "ostatniego lotu. START dopiero, gdy jesteś gotowy."),
+        .createScene = reactiveSceneFactory<ClayModel>({
+            .createModel = [settings, seed] { return std::make_unique<ClayModel>(settings, seed); },
+            .targetsPainter = [](ClayModel &model) { return std::make_shared<ClayTargetsPainter>(model, true); },
+            .openSettings =
+                [store](ClayModel &model, QWidget *screen) {
+                    return openClaySettings(screen, QString::fromUtf8(ClayRangeScreen::settingsTitle), model.settings(),
+                                            store, [&model](const ClaySettings &saved) { model.applySettings(saved); });
+                },
+            .overlayBuilder = [](ClayModel &model, std::function<void()>) -> QWidget * {
+                return new ClayCounterBoxView(model);
             },
-        .overlayBuilder = [](ClayModel &model, std::function<void()>) -> QWidget * {
-            return new ClayCounterBoxView(model);
-        },
-        .statusLine = {},
-        .hintLine = {},
-    });
-    definition.environmentPainter = std::make_shared<ClayEnvironmentPainter>(meadow);
-    return definition;
+        }),
+        .environmentPainter = std::make_shared<ClayEnvironmentPainter>(meadow),
+    };
 }
 
 ClayRangeScreen::ClayRangeScreen(bool laserReady, std::optional<NativeTimerAudio> audio,

@@ -22,30 +22,27 @@ QCoro::Task<ReactiveSceneDefinition> loadForestMotion(ForestAssetsLoader *pictur
 
 ReactiveSceneDefinition forestScene(const ForestAssets &assets)
 {
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = true;
-    definition.staticModeLabel = QStringLiteral("STATYCZNE");
-    definition.title = QString::fromUtf8(ForestMotionScreen::title);
-    definition.subtitle = QStringLiteral("Ruch. Kierunek. Widoczność.");
-    definition.breadcrumb = QStringLiteral("SCENA 04 / NATURA");
-    definition.category = QStringLiteral("NATURA");
-    definition.storageKey = QStringLiteral("forest_motion_sessions");
-    definition.motionModeLabel = QStringLiteral("PRZEJŚCIE");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = QString::fromUtf8(ForestMotionScreen::hintText);
-    definition.createScene = reactiveSceneFactory<ForestModel>({
-        .createModel = [mask = assets.mask] { return std::make_unique<ForestModel>(mask); },
-        .targetsPainter = [assets](ForestModel &model) { return std::make_shared<ForestTargetsPainter>(model, assets); },
-        .openSettings = {},
-        .overlayBuilder = [](ForestModel &model, std::function<void()> endRun) -> QWidget * {
-            return new ForestControls(model, std::move(endRun));
-        },
-        .statusLine = {},
-        .hintLine = {},
-    });
-    definition.environmentPainter = std::make_shared<ForestEnvironmentPainter>(assets.background);
-    return definition;
+    return {
+        .showsModeButtons = true,
+        .staticModeLabel = QStringLiteral("STATYCZNE"),
+        .title = QString::fromUtf8(ForestMotionScreen::title),
+        .subtitle = QStringLiteral("Ruch. Kierunek. Widoczność."),
+        .breadcrumb = QStringLiteral("SCENA 04 / NATURA"),
+        .category = QStringLiteral("NATURA"),
+        .storageKey = QStringLiteral("forest_motion_sessions"),
+        .motionModeLabel = QStringLiteral("PRZEJŚCIE"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = QString::fromUtf8(ForestMotionScreen::hintText),
+        .createScene = reactiveSceneFactory<ForestModel>({
+            .createModel = [mask = assets.mask] { return std::make_unique<ForestModel>(mask); },
+            .targetsPainter =
+                [assets](ForestModel &model) { return std::make_shared<ForestTargetsPainter>(model, assets); },
+            .overlayBuilder = [](ForestModel &model, std::function<void()> endRun) -> QWidget * {
+                return new ForestControls(model, std::move(endRun));
+            },
+        }),
+        .environmentPainter = std::make_shared<ForestEnvironmentPainter>(assets.background),
+    };
 }
 
 ForestMotionScreen::ForestMotionScreen(bool laserReady, std::optional<NativeTimerAudio> audio,

@@ -32,42 +32,40 @@ QString ForestPatrolScreen::statusLine(double distance)
 ReactiveSceneDefinition patrolScene(const PatrolAssets &assets, const PatrolSettings &settings,
                                     const PatrolStore &store, std::optional<std::uint32_t> seed)
 {
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = false; // the patrol always walks
-    definition.staticModeLabel = QStringLiteral("STAŁA KAMERA");
-    definition.title = QString::fromUtf8(ForestPatrolScreen::title);
-    definition.subtitle = QStringLiteral("Leśna ścieżka / losowe spotkania / naturalne osłony");
-    definition.breadcrumb = QStringLiteral("LAS / SYTUACYJNE");
-    definition.category = QStringLiteral("SYTUACYJNE");
-    definition.storageKey = QStringLiteral("forest_patrol_sessions");
-    definition.motionModeLabel = QStringLiteral("SPACER");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = QString::fromUtf8(ForestPatrolScreen::hintText);
     auto environment = std::make_shared<PatrolEnvironmentPainter>();
     auto pictures = std::make_shared<const PatrolAssets>(assets);
-    definition.createScene = reactiveSceneFactory<PatrolModel>({
-        .createModel =
-            [pictures, settings, seed, environment] {
-                auto model = seed ? std::make_unique<PatrolModel>(pictures, settings, std::mt19937(*seed))
-                                  : std::make_unique<PatrolModel>(pictures, settings);
-                environment->setModel(model.get());
-                return model;
+    return {
+        .showsModeButtons = false, // the patrol always walks
+        .staticModeLabel = QStringLiteral("STAŁA KAMERA"),
+        .title = QString::fromUtf8(ForestPatrolScreen::title),
+        .subtitle = QStringLiteral("Leśna ścieżka / losowe spotkania / naturalne osłony"),
+        .breadcrumb = QStringLiteral("LAS / SYTUACYJNE"),
+        .category = QStringLiteral("SYTUACYJNE"),
+        .storageKey = QStringLiteral("forest_patrol_sessions"),
+        .motionModeLabel = QStringLiteral("SPACER"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = QString::fromUtf8(ForestPatrolScreen::hintText),
+        .createScene = reactiveSceneFactory<PatrolModel>({
+            .createModel =
+                [pictures, settings, seed, environment] {
+                    auto model = seed ? std::make_unique<PatrolModel>(pictures, settings, std::mt19937(*seed))
+                                      : std::make_unique<PatrolModel>(pictures, settings);
+                    environment->setModel(model.get());
+                    return model;
+                },
+            .targetsPainter = [](PatrolModel &model) { return std::make_shared<PatrolWorldPainter>(model); },
+            .openSettings =
+                [store](PatrolModel &model, QWidget *screen) {
+                    return openPatrolSettings(screen, model.settings(), store,
+                                              [&model](const PatrolSettings &saved) { model.setSettings(saved); });
+                },
+            .statusLine = [](const PatrolModel &model) { return ForestPatrolScreen::statusLine(model.distance()); },
+            .hintLine = [](const PatrolModel &) -> std::optional<QString> {
+                return QString::fromUtf8(ForestPatrolScreen::hintLine);
             },
-        .targetsPainter = [](PatrolModel &model) { return std::make_shared<PatrolWorldPainter>(model); },
-        .openSettings =
-            [store](PatrolModel &model, QWidget *screen) {
-                return openPatrolSettings(screen, model.settings(), store,
-                                          [&model](const PatrolSettings &saved) { model.setSettings(saved); });
-            },
-        .overlayBuilder = {},
-        .statusLine = [](const PatrolModel &model) { return ForestPatrolScreen::statusLine(model.distance()); },
-        .hintLine = [](const PatrolModel &) -> std::optional<QString> {
-            return QString::fromUtf8(ForestPatrolScreen::hintLine);
-        },
-    });
-    definition.environmentPainter = std::move(environment);
-    return definition;
+        }),
+        .environmentPainter = std::move(environment),
+    };
 }
 
 ForestPatrolScreen::ForestPatrolScreen(bool laserReady, std::optional<NativeTimerAudio> audio,

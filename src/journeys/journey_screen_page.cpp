@@ -40,46 +40,44 @@ ReactiveSceneDefinition journeyScene(JourneyKind kind, const JourneyLoad &loaded
                                      std::optional<std::uint32_t> seed)
 {
     const JourneyDescription route(kind);
-    ReactiveSceneDefinition definition;
-    definition.impactOnHit = false;
-    definition.showsModeButtons = false; // the route always travels
-    definition.staticModeLabel = QStringLiteral("STATYCZNE");
-    definition.title = journeyTitle(kind);
-    definition.subtitle = route.routeLine();
-    definition.category = journeyCategory(kind);
-    definition.breadcrumb = QStringLiteral("TRASA / ") + definition.category;
-    definition.storageKey = route.key() + QStringLiteral("_sessions");
-    definition.motionModeLabel = QStringLiteral("WAHADŁO");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.hintText = journeyHintText(kind);
-
+    const QString category = journeyCategory(kind);
     auto environment = std::make_shared<JourneyEnvironmentPainter>();
     auto pictures = std::make_shared<const PatrolAssets>(loaded.assets);
     const int memoryVariant = loaded.memoryVariant;
     const PatrolSettings settings = loaded.settings;
-    definition.createScene = reactiveSceneFactory<JourneyModel>({
-        .createModel =
-            [pictures, kind, memoryVariant, settings, seed, environment] {
-                auto model = seed ? std::make_unique<JourneyModel>(pictures, kind, memoryVariant, settings,
-                                                                   std::mt19937(*seed))
-                                  : std::make_unique<JourneyModel>(pictures, kind, memoryVariant, settings);
-                environment->setModel(model.get());
-                return model;
-            },
-        .targetsPainter = [](JourneyModel &model) { return std::make_shared<JourneyWorldPainter>(model); },
-        .openSettings =
-            [store, kind, name = route.routeName()](JourneyModel &model, QWidget *screen) {
-                return openPatrolSettings(
-                    screen, model.settings(), store,
-                    [&model](const PatrolSettings &saved) { model.setSettings(saved); }, kind == JourneyKind::range,
-                    name);
-            },
-        .overlayBuilder = {},
-        .statusLine = [kind](const JourneyModel &model) { return journeyStatusLine(kind, model.distance()); },
-        .hintLine = [](const JourneyModel &model) -> std::optional<QString> { return model.eventLabel(); },
-    });
-    definition.environmentPainter = std::move(environment);
-    return definition;
+    return {
+        .showsModeButtons = false, // the route always travels
+        .staticModeLabel = QStringLiteral("STATYCZNE"),
+        .title = journeyTitle(kind),
+        .subtitle = route.routeLine(),
+        .breadcrumb = QStringLiteral("TRASA / ") + category,
+        .category = category,
+        .storageKey = route.key() + QStringLiteral("_sessions"),
+        .motionModeLabel = QStringLiteral("WAHADŁO"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText = journeyHintText(kind),
+        .createScene = reactiveSceneFactory<JourneyModel>({
+            .createModel =
+                [pictures, kind, memoryVariant, settings, seed, environment] {
+                    auto model = seed ? std::make_unique<JourneyModel>(pictures, kind, memoryVariant, settings,
+                                                                       std::mt19937(*seed))
+                                      : std::make_unique<JourneyModel>(pictures, kind, memoryVariant, settings);
+                    environment->setModel(model.get());
+                    return model;
+                },
+            .targetsPainter = [](JourneyModel &model) { return std::make_shared<JourneyWorldPainter>(model); },
+            .openSettings =
+                [store, kind, name = route.routeName()](JourneyModel &model, QWidget *screen) {
+                    return openPatrolSettings(
+                        screen, model.settings(), store,
+                        [&model](const PatrolSettings &saved) { model.setSettings(saved); }, kind == JourneyKind::range,
+                        name);
+                },
+            .statusLine = [kind](const JourneyModel &model) { return journeyStatusLine(kind, model.distance()); },
+            .hintLine = [](const JourneyModel &model) -> std::optional<QString> { return model.eventLabel(); },
+        }),
+        .environmentPainter = std::move(environment),
+    };
 }
 
 QString JourneyScreen::memoryFile(JourneyKind kind, const std::optional<TimerSettingsStore> &timerStore)

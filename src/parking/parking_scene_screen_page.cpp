@@ -31,42 +31,38 @@ ReactiveHostArguments parkingHostArguments(bool laserReady, std::optional<Native
 
 ReactiveSceneDefinition parkingScene(const ParkingAssets &assets, bool vehicleEscape, std::optional<std::uint32_t> seed)
 {
-    ReactiveSceneDefinition definition;
-    definition.title = ParkingSceneScreen::title(vehicleEscape);
-    definition.subtitle = vehicleEscape ? QStringLiteral("Parking wieczorem. Krótkie ekspozycje.")
-                                        : QStringLiteral("Parking biurowy. Obserwuj otoczenie.");
-    definition.storageKey = vehicleEscape ? QStringLiteral("vehicle_escape_sessions")
-                                          : QStringLiteral("auto_sytuacyjne_sessions");
-    definition.breadcrumb = QStringLiteral("PARKING / SYTUACYJNE");
-    definition.category = QStringLiteral("SYTUACYJNE");
-    definition.staticModeLabel = QStringLiteral("PIESI STOJĄ");
-    definition.motionModeLabel = QStringLiteral("RUCH PIESZYCH");
-    definition.impactSound = QStringLiteral("paperHit");
-    definition.impactOnHit = false;
-    definition.showsModeButtons = true;
-    definition.hintText =
-        QStringLiteral("Osiem strzałów. Trafienie postaci przeciwnika: +5 pkt. Po trafieniu znika. Przechodnie NIE SĄ "
-                       "celami: trafienie oznacza NO-SHOOT i −10 pkt. Piesi zasłaniają przeciwnika. Samochód i "
-                       "otoczenie nie punktują. ")
-        + (vehicleEscape ? QStringLiteral("Limit 24 s, losowa ekspozycja 1–1,7 s.")
-                         : QStringLiteral("Limit 35 s, losowa ekspozycja 1,3–2,2 s."))
-        + QStringLiteral(" Przeciwnik pojawia się losowo w sześciu miejscach, nigdy dwa razy pod rząd w tym samym. "
-                         "START uruchom przyciskiem lub laserem po kalibracji.");
-    definition.createScene = reactiveSceneFactory<ParkingModel>({
-        .createModel =
-            [assets, vehicleEscape, seed] {
-                std::mt19937 random = seed ? std::mt19937(*seed) : std::mt19937(std::random_device{}());
-                return std::make_unique<ParkingModel>(assets.walkerMasks, vehicleEscape, assets.opponentMask,
-                                                      std::move(random));
-            },
-        .targetsPainter = [assets](ParkingModel &model) { return std::make_shared<ParkingTargetsPainter>(model, assets); },
-        .openSettings = {},
-        .overlayBuilder = {},
-        .statusLine = {},
-        .hintLine = {},
-    });
-    definition.environmentPainter = std::make_shared<ParkingEnvironmentPainter>(assets.background);
-    return definition;
+    return {
+        .showsModeButtons = true,
+        .staticModeLabel = QStringLiteral("PIESI STOJĄ"),
+        .title = ParkingSceneScreen::title(vehicleEscape),
+        .subtitle = vehicleEscape ? QStringLiteral("Parking wieczorem. Krótkie ekspozycje.")
+                                  : QStringLiteral("Parking biurowy. Obserwuj otoczenie."),
+        .breadcrumb = QStringLiteral("PARKING / SYTUACYJNE"),
+        .category = QStringLiteral("SYTUACYJNE"),
+        .storageKey = vehicleEscape ? QStringLiteral("vehicle_escape_sessions")
+                                    : QStringLiteral("auto_sytuacyjne_sessions"),
+        .motionModeLabel = QStringLiteral("RUCH PIESZYCH"),
+        .impactSound = QStringLiteral("paperHit"),
+        .hintText =
+            QStringLiteral("Osiem strzałów. Trafienie postaci przeciwnika: +5 pkt. Po trafieniu znika. Przechodnie NIE "
+                           "SĄ celami: trafienie oznacza NO-SHOOT i −10 pkt. Piesi zasłaniają przeciwnika. Samochód i "
+                           "otoczenie nie punktują. ")
+            + (vehicleEscape ? QStringLiteral("Limit 24 s, losowa ekspozycja 1–1,7 s.")
+                             : QStringLiteral("Limit 35 s, losowa ekspozycja 1,3–2,2 s."))
+            + QStringLiteral(" Przeciwnik pojawia się losowo w sześciu miejscach, nigdy dwa razy pod rząd w tym "
+                             "samym. START uruchom przyciskiem lub laserem po kalibracji."),
+        .createScene = reactiveSceneFactory<ParkingModel>({
+            .createModel =
+                [assets, vehicleEscape, seed] {
+                    std::mt19937 random = seed ? std::mt19937(*seed) : std::mt19937(std::random_device{}());
+                    return std::make_unique<ParkingModel>(assets.walkerMasks, vehicleEscape, assets.opponentMask,
+                                                          std::move(random));
+                },
+            .targetsPainter =
+                [assets](ParkingModel &model) { return std::make_shared<ParkingTargetsPainter>(model, assets); },
+        }),
+        .environmentPainter = std::make_shared<ParkingEnvironmentPainter>(assets.background),
+    };
 }
 
 QString ParkingSceneScreen::title(bool vehicleEscape)

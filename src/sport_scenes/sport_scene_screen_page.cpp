@@ -62,26 +62,28 @@ KindTexts kindTexts(SportKind kind)
             "braku historii zaczyna od średniego poziomu."};
 }
 
-// What every kind shares; the caller adds the model's factory.
-ReactiveSceneDefinition kindDefinition(SportKind kind, const QImage &picture)
+// A kind's description around the scene's factory, which the caller makes for its model.
+ReactiveSceneDefinition kindDefinition(SportKind kind, const QImage &picture,
+                                       std::function<ReactiveScene()> createScene)
 {
     const KindTexts texts = kindTexts(kind);
-    ReactiveSceneDefinition definition;
-    definition.title = sportSceneName(kind).toUpper();
-    definition.subtitle = QString::fromUtf8(texts.subtitle);
-    definition.breadcrumb = QStringLiteral("SPORT / ") + sportKindName(kind).toUpper();
-    definition.category = QStringLiteral("SPORT");
-    definition.storageKey = sportStorageKey(kind);
-    definition.motionModeLabel = QString::fromUtf8(texts.motionMode);
-    definition.staticModeLabel = QString::fromUtf8(texts.staticMode);
-    definition.impactSound = QStringLiteral("steelHit");
-    // A clay breaking is no steel ringing.
-    definition.impactOnHit = kind != SportKind::sporting;
-    // The duel always races the rival; there is no other mode to choose.
-    definition.showsModeButtons = kind != SportKind::duel;
-    definition.hintText = QString::fromUtf8(texts.hint);
-    definition.environmentPainter = std::make_shared<SportEnvironmentPainter>(picture);
-    return definition;
+    return {
+        // A clay breaking is no steel ringing.
+        .impactOnHit = kind != SportKind::sporting,
+        // The duel always races the rival; there is no other mode to choose.
+        .showsModeButtons = kind != SportKind::duel,
+        .staticModeLabel = QString::fromUtf8(texts.staticMode),
+        .title = sportSceneName(kind).toUpper(),
+        .subtitle = QString::fromUtf8(texts.subtitle),
+        .breadcrumb = QStringLiteral("SPORT / ") + sportKindName(kind).toUpper(),
+        .category = QStringLiteral("SPORT"),
+        .storageKey = sportStorageKey(kind),
+        .motionModeLabel = QString::fromUtf8(texts.motionMode),
+        .impactSound = QStringLiteral("steelHit"),
+        .hintText = QString::fromUtf8(texts.hint),
+        .createScene = std::move(createScene),
+        .environmentPainter = std::make_shared<SportEnvironmentPainter>(picture),
+    };
 }
 
 // The host calls the factory once and takes the model the load built.
@@ -127,8 +129,7 @@ QCoro::Task<ReactiveSceneDefinition> loadSportScene(SportLoadSources sources)
 ReactiveSceneDefinition sportScene(const QImage &picture, const ClaySettingsStore &clayStore,
                                    std::unique_ptr<SportingModel> model, const ClayAssets *clayAssets)
 {
-    ReactiveSceneDefinition definition = kindDefinition(SportKind::sporting, picture);
-    definition.createScene = reactiveSceneFactory<SportingModel>({
+    return kindDefinition(SportKind::sporting, picture, reactiveSceneFactory<SportingModel>({
         .createModel = handOver(std::move(model)),
         .targetsPainter =
             [clayAssets](SportingModel &model) { return std::make_shared<SportingPainter>(model, clayAssets); },
@@ -140,18 +141,14 @@ ReactiveSceneDefinition sportScene(const QImage &picture, const ClaySettingsStor
         .overlayBuilder = [](SportingModel &model, std::function<void()>) -> QWidget * {
             return new SportStatusBoxView(model, [&model] { return sportingStatusText(model); });
         },
-        .statusLine = {},
-        .hintLine = {},
-    });
-    return definition;
+    }));
 }
 
 ReactiveSceneDefinition sportScene(const QImage &picture, std::unique_ptr<SportModel> model,
                                    const SportSettingsStore &store)
 {
     const SportKind kind = model->kind();
-    ReactiveSceneDefinition definition = kindDefinition(kind, picture);
-    definition.createScene = reactiveSceneFactory<SportModel>({
+    return kindDefinition(kind, picture, reactiveSceneFactory<SportModel>({
         .createModel = handOver(std::move(model)),
         .targetsPainter = [](SportModel &model) { return std::make_shared<SportSceneTargetsPainter>(model); },
         .openSettings =
@@ -162,10 +159,7 @@ ReactiveSceneDefinition sportScene(const QImage &picture, std::unique_ptr<SportM
         .overlayBuilder = [](SportModel &model, std::function<void()>) -> QWidget * {
             return new SportStatusBoxView(model, [&model] { return sportStatusText(model); });
         },
-        .statusLine = {},
-        .hintLine = {},
-    });
-    return definition;
+    }));
 }
 
 struct SportSceneScreen::Prepared {
