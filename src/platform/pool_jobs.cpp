@@ -13,13 +13,31 @@
 
 namespace velkor {
 
+namespace {
+
+std::atomic<bool> jobsShared{true};
+
+// `threads` as the calls may use them: one while sharing is off.
+int sharedThreads(int threads)
+{
+    return jobsShared.load(std::memory_order_relaxed) ? threads : std::min(threads, 1);
+}
+
+} // namespace
+
+void setPoolJobsShared(bool shared)
+{
+    jobsShared.store(shared, std::memory_order_relaxed);
+}
+
 int poolThreadsFor(qsizetype pixels)
 {
     constexpr qsizetype pixelsPerThread = 192 * 1024;
     constexpr int mostThreads = 4;
     // Asked once: the answer is a system call, and a frame asks for every stripe and crowd it shares.
     static const int threads = QThread::idealThreadCount();
-    if (pixels < 2 * pixelsPerThread || threads < 2 || QThreadPool::globalInstance()->contains(QThread::currentThread()))
+    if (pixels < 2 * pixelsPerThread || threads < 2 || !jobsShared.load(std::memory_order_relaxed)
+        || QThreadPool::globalInstance()->contains(QThread::currentThread()))
         return 1;
     return int(std::clamp<qsizetype>(pixels / pixelsPerThread, 2, std::clamp(threads / 2, 2, mostThreads)));
 }
@@ -72,7 +90,7 @@ struct PoolJobsInOrder::Shared {
 PoolJobsInOrder::PoolJobsInOrder(int jobs, int threads, std::function<void(int)> work)
     : m_shared(std::make_shared<Shared>(jobs, std::move(work))), m_jobs(jobs)
 {
-    const int helpers = std::min(threads, jobs) - 1;
+    const int helpers = std::min(sharedThreads(threads), jobs) - 1;
     for (int helper = 0; helper < helpers; ++helper) {
         const bool started = QThreadPool::globalInstance()->tryStart([shared = m_shared, jobs] {
             while (shared->runNext(jobs)) {
@@ -155,7 +173,7 @@ void runPoolJobs(int jobs, int threads, std::function<void(int)> work)
 {
     if (jobs <= 0)
         return;
-    const int helpers = std::min(threads, jobs) - 1;
+    const int helpers = std::min(sharedThreads(threads), jobs) - 1;
     if (helpers <= 0) {
         for (int job = 0; job < jobs; ++job)
             work(job);
@@ -175,7 +193,7 @@ void runPoolJobsOffCaller(int jobs, int threads, std::function<void(int)> work)
         return;
     const auto shared = std::make_shared<UnorderedJobs>(jobs, std::move(work));
     const bool helped = !QThreadPool::globalInstance()->contains(QThread::currentThread())
-                        && startHelpers(shared, std::min(threads, jobs)) > 0;
+                        && startHelpers(shared, std::min(sharedThreads(threads), jobs)) > 0;
     if (!helped) {
         while (shared->runNext()) {
         }
@@ -190,7 +208,7 @@ namespace velkor {
 
 void runRowJobs(std::span<const QRect> rects, int threads, const std::function<void(int, int, int)> &work)
 {
-    if (threads <= 1) {
+    if (sharedThreads(threads) <= 1) {
         for (std::size_t rect = 0; rect < rects.size(); ++rect) {
             if (!rects[rect].isEmpty())
                 work(int(rect), rects[rect].top(), rects[rect].bottom() + 1);

@@ -19,6 +19,11 @@ namespace velkor {
 // own; one where starting a thread costs more than it saves, or on a pool thread already.
 int poolThreadsFor(qsizetype pixels);
 
+// Whether the calls below share their jobs with threads of the pool at all; true unless switched off. Off, every
+// call runs its jobs one after another on one thread (the caller's; runPoolJobsOffCaller's on one pool thread, as
+// for one job) and poolThreadsFor gives one: the plain drawing that tests hold a shared one against, byte for byte.
+void setPoolJobsShared(bool shared);
+
 // Runs work(0) … work(jobs − 1) on the calling thread and up to `threads` − 1 threads of the global pool, each
 // taking the next job until none is left, and returns once every job has run. Jobs run in any order and at once:
 // each writes only what is its own. The caller, out of jobs, sleeps once for those still running on helpers.

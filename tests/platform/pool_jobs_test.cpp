@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +209,55 @@ TEST(PoolJobs, aSmallAreaOrAPoolThreadIsNotShared)
     });
     done.acquire();
     EXPECT_EQ(onPool.load(), 1);
+}
+
+// With sharing switched off (the plain drawing the SharedRows tests hold shared ones against) every call runs its
+// jobs on one thread: the caller's, or for jobs off the caller one pool thread's. Switched on again, they share.
+TEST(PoolJobs, withSharingOffEveryCallRunsItsJobsOnOneThread)
+{
+    const auto threadsOf = [](const std::function<void(const std::function<void()> &)> &call) {
+        std::mutex mutex;
+        std::vector<Qt::HANDLE> threads;
+        call([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // long enough for a helper to take some
+            const std::lock_guard lock(mutex);
+            if (std::find(threads.begin(), threads.end(), QThread::currentThreadId()) == threads.end())
+                threads.push_back(QThread::currentThreadId());
+        });
+        return threads;
+    };
+    const auto unordered = [](const std::function<void()> &job) { runPoolJobs(16, 4, [&](int) { job(); }); };
+    const auto offCaller = [](const std::function<void()> &job) {
+        runPoolJobsOffCaller(16, 4, [&](int) { job(); });
+    };
+    const auto inOrder = [](const std::function<void()> &job) {
+        PoolJobsInOrder jobs(16, 4, [&](int) { job(); });
+        jobs.await(15);
+    };
+    const auto rows = [](const std::function<void()> &job) {
+        const QRect rect(0, 0, 100, 640);
+        runRowJobs(std::span(&rect, 1), 4, [&](int, int, int) { job(); });
+    };
+
+    setPoolJobsShared(false);
+    EXPECT_EQ(poolThreadsFor(1920 * 1080), 1);
+    const std::vector<Qt::HANDLE> alone = threadsOf(unordered);
+    EXPECT_EQ(alone, std::vector<Qt::HANDLE>{QThread::currentThreadId()});
+    const std::vector<Qt::HANDLE> offAlone = threadsOf(offCaller);
+    ASSERT_EQ(offAlone.size(), 1u);
+    EXPECT_NE(offAlone.front(), QThread::currentThreadId());
+    EXPECT_EQ(threadsOf(inOrder), std::vector<Qt::HANDLE>{QThread::currentThreadId()});
+    EXPECT_EQ(threadsOf(rows), std::vector<Qt::HANDLE>{QThread::currentThreadId()});
+    setPoolJobsShared(true);
+
+    if (QThread::idealThreadCount() >= 4) {
+        EXPECT_GE(poolThreadsFor(1920 * 1080), 2);
+        // A busy machine may start a helper late; over a few tries one takes some of the jobs.
+        bool shared = false;
+        for (int attempt = 0; attempt < 20 && !shared; ++attempt)
+            shared = threadsOf(unordered).size() > 1;
+        EXPECT_TRUE(shared);
+    }
 }
 
 } // namespace
