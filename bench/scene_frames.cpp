@@ -10,7 +10,8 @@
 // from one fixed seed, so that their rows' figures compare from run to run. On a busy machine the CPU column is the
 // steadier one. Before the scenes, the training centre with every entry shown is scrolled from top to bottom at
 // 1920×1080, as the home screen shows it, and the resident set after it is printed; the last lines give the
-// resident set after every scene was opened once and the highest it reached.
+// resident set after every scene was opened once and the highest it reached. The first line names the Qt the frames
+// ran on.
 //
 // On a busy machine neither column is steady: under callgrind (valgrind --tool=callgrind --instr-atstart=no) each
 // row's measured frames are instrumented alone and dumped under the row's name, so that the instructions of a
@@ -324,6 +325,8 @@ int main(int argc, char **argv)
     }
     constexpr int warmUpFrames = 10;
 
+    // The frame path is tuned to one Qt's raster engine (docs/frame_path.md): a row compares only with rows of it.
+    std::printf("Qt %s (the frame path is tuned for 6.4.x)\n", qVersion());
     scrollThroughTheCentre();
     std::printf("resident after scrolling through the centre: %.1f MB\n", bench::residentMegabytes());
     std::printf("%-40s %12s %12s %12s\n", "scene (1920x1080, whole frame)", "median ms", "median CPU", "rss_mb after");
