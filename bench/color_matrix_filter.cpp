@@ -1,6 +1,7 @@
 // Colour matrix filter and blur on a full-HD frame: the recolouring of projected content runs per
 // repaint, so it has to stay well inside a frame.
 #include "platform/color_matrix_filter.h"
+#include "platform/cpu_features.h"
 #include "platform/image_blur.h"
 
 #include <QImage>
@@ -79,14 +80,15 @@ void BM_ColorMatrixStraightRgba(benchmark::State &state)
     filterFrame(state, QImage::Format_RGBA8888, true);
 }
 
-// Each pixel loop on the translucent frame: 0 plain, 1 SSE2, 2 AVX2 (skipped where the processor lacks it).
+// Each pixel loop on the translucent frame: 0 plain, 1 SSE2, 2 AVX2, 3 AVX-512 (skipped where the machine lacks it).
 void BM_ColorMatrixLoop(benchmark::State &state)
 {
-    const auto kernel = static_cast<ColorMatrixFilter::Kernel>(state.range(0));
-    if (!ColorMatrixFilter::runs(kernel)) {
-        state.SkipWithError("this processor does not run that loop");
+    const auto path = static_cast<CpuPath>(state.range(0));
+    if (!cpuHasPath(path)) {
+        state.SkipWithError("this machine does not run that loop");
         return;
     }
+    const ScopedCpuCap cap(path);
     const QImage frame = sceneFrame(QImage::Format_ARGB32_Premultiplied, true);
     const ColorMatrixFilter filter(projectionMatrix);
     QImage target = frame.copy();
@@ -94,7 +96,7 @@ void BM_ColorMatrixLoop(benchmark::State &state)
         state.PauseTiming();
         std::memcpy(target.bits(), frame.constBits(), frame.sizeInBytes());
         state.ResumeTiming();
-        filter.applyInPlace(target, kernel);
+        filter.applyInPlace(target);
         benchmark::DoNotOptimize(target.constBits());
     }
     state.SetItemsProcessed(state.iterations() * frame.width() * frame.height());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calibration/laser_spot_detector.h"
+#include "platform/cpu_features.h"
 
 namespace {
 
@@ -81,11 +82,12 @@ double memcpyNanoseconds()
     return nanoseconds;
 }
 
-void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames, int vectorWidth = 32)
+void runFrames(benchmark::State &state, const std::vector<QByteArray> &frames,
+               velkor::CpuPath widest = velkor::CpuPath::avx512)
 {
     const double memcpyNs = memcpyNanoseconds();
     velkor::LaserSpotDetector detector([] { return qint64(0); });
-    detector.limitVectorWidth(vectorWidth);
+    const velkor::ScopedCpuCap cap(widest);
     const auto feed = [&](const QByteArray &frame) {
         return detector.processBgraFrame(reinterpret_cast<const uchar *>(frame.constData()),
                                          static_cast<std::size_t>(frame.size()), W, H, Stride);
@@ -129,7 +131,7 @@ BENCHMARK(BM_detectorNoChange);
 // The same on the 16-pixel path, for processors without AVX2.
 void BM_detectorNoChangeSse2(benchmark::State &state)
 {
-    runFrames(state, {frameOf(30, 30, 30)}, 16);
+    runFrames(state, {frameOf(30, 30, 30)}, velkor::CpuPath::sse2);
 }
 BENCHMARK(BM_detectorNoChangeSse2);
 
@@ -178,7 +180,7 @@ void BM_detectorElevenPercentRedSse2(benchmark::State &state)
             pixel[1] = 20;
             pixel[2] = static_cast<char>(250);
         }
-    runFrames(state, {red, background}, 16);
+    runFrames(state, {red, background}, velkor::CpuPath::sse2);
 }
 BENCHMARK(BM_detectorElevenPercentRedSse2);
 

@@ -1,5 +1,7 @@
 #include "calibration/laser_spot_detector.h"
 
+#include "platform/cpu_features.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -381,12 +383,6 @@ VELKOR_AVX2 int markRowAvx2(const uchar *row, uchar *previousRed, uchar *previou
     marked += laneSum256(markedSums);
     return x;
 }
-
-bool hasAvx2()
-{
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
 #endif
 #endif
 
@@ -412,9 +408,10 @@ void LaserSpotDetector::markPixels(const uchar *bytes, qsizetype bytesPerRow, in
     };
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
-    const int sseWidth = m_vectorWidth >= 16 ? width : 0;
+    const CpuPath path = cpuPath();
+    const int sseWidth = path >= CpuPath::sse2 ? width : 0;
 #if defined(VELKOR_DETECTOR_AVX2)
-    const bool useAvx2 = m_vectorWidth >= 32 && hasAvx2();
+    const bool useAvx2 = path >= CpuPath::avx2;
     const int avx2Thresholds[12] = {tests.redThreshold,   tests.sensitivity,     tests.brightRise,
                                     tests.brightChroma,   strongRiseMinimum,     strongChromaRiseMinimum,
                                     changedRedStep,       -changedRedStep,       brightPreviousRed,

@@ -125,9 +125,6 @@ public:
     // Forgets the previous frame (camera start and stop): the next frame only fills the planes.
     void dropPlanes();
 
-    // Widest vector unit the pixel pass may use, in pixels: 32 (AVX2, where the processor has it), 16
-    // (SSE2) or 1. Lets tests compare the paths; the default is the widest.
-    void limitVectorWidth(int pixels) { m_vectorWidth = pixels; }
     bool hasPlanes() const { return !m_previousRed.empty(); }
     // The minimums that the last analysed frame used for bright pixels.
     LaserBrightMinimums brightMinimums() const { return m_brightMinimums; }
@@ -151,7 +148,8 @@ private:
     void measureNoise(const uchar *bytes, qsizetype bytesPerRow, int width, int height);
     // The lighting figures gathered since the previous report; starts the next report's afresh.
     LaserSpotLighting takeLighting();
-    // One pass over every pixel: fills the mask, updates the planes, counts changed and marked pixels.
+    // One pass over every pixel: fills the mask, updates the planes, counts changed and marked pixels. 32 pixels at
+    // a time where cpuPath() allows AVX2, 16 where it allows SSE2, else one by one: the same counts.
     void markPixels(const uchar *bytes, qsizetype bytesPerRow, int width, int height, int &changed,
                     int &marked);
     SpotStats collectSpot(const uchar *bytes, qsizetype bytesPerRow, int width, int height,
@@ -159,7 +157,6 @@ private:
 
     Clock m_clock;
     LaserSpotSettings m_settings;
-    int m_vectorWidth = 32;
 
     std::vector<uchar> m_previousRed;
     std::vector<uchar> m_previousGreen;

@@ -3,6 +3,7 @@
 #include "forest_motion/forest_cover.h"
 #include "forest_motion/forest_model.h"
 #include "platform/app_palette.h"
+#include "platform/cpu_features.h"
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/united_rects.h"
 #include "targets/target_materials.h"
@@ -244,6 +245,7 @@ void ForestTargetsPainter::tintRow(const QRgb *from, QRgb *to, int count, QRgb t
 {
     int x = 0;
 #if defined(__SSE2__)
+    const int fours = cpuRuns(CpuPath::sse2) ? count : 0;
     // Four pixels at a time in 16-bit lanes: a product and its 127 stay below 65 536, where (t + 1 + (t >> 8)) >> 8
     // is t / 255 exactly; alpha is multiplied by 255, which the division gives back.
     const __m128i factor = _mm_setr_epi16(qint16(qBlue(tint)), qint16(qGreen(tint)), qint16(qRed(tint)), 255,
@@ -255,7 +257,7 @@ void ForestTargetsPainter::tintRow(const QRgb *from, QRgb *to, int count, QRgb t
         const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), half);
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
     };
-    for (; x + 4 <= count; x += 4) {
+    for (; x + 4 <= fours; x += 4) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
         const __m128i low = modulate(_mm_unpacklo_epi8(four, zero));
         const __m128i high = modulate(_mm_unpackhi_epi8(four, zero));

@@ -2,6 +2,7 @@
 
 #include "forest_patrol/patrol_environment_painter.h"
 #include "journeys/journey_model.h"
+#include "platform/cpu_features.h"
 #include "platform/image_blur.h"
 #include "platform/laid_rows.h"
 #include "platform/pool_jobs.h"
@@ -172,6 +173,7 @@ void fadeRun(QRgb *pixels, int count, uint fade)
 {
     int x = 0;
 #if defined(__SSE2__)
+    const int fours = cpuRuns(CpuPath::sse2) ? count : 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(short(fade));
     const __m128i half = _mm_set1_epi16(0x80);
@@ -179,7 +181,7 @@ void fadeRun(QRgb *pixels, int count, uint fade)
         const __m128i t = _mm_mullo_epi16(wide, factor);
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
     };
-    for (; x + 4 <= count; x += 4) {
+    for (; x + 4 <= fours; x += 4) {
         auto *at = reinterpret_cast<__m128i *>(pixels + x);
         const __m128i four = _mm_loadu_si128(at);
         _mm_storeu_si128(at, _mm_packus_epi16(scale(_mm_unpacklo_epi8(four, zero)),
@@ -244,12 +246,13 @@ __attribute__((target("avx2"))) int fadeOverRunAvx2(QRgb *scene, const QRgb *pix
 void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
 {
     int x = 0;
+    [[maybe_unused]] const CpuPath path = cpuPath();
 #if defined(VELKOR_JOURNEY_AVX2)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
+    if (path >= CpuPath::avx2)
         x = fadeOverRunAvx2(scene, pixels, count, fade);
 #endif
 #if defined(__SSE2__)
+    const int fours = path >= CpuPath::sse2 ? count : 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(short(fade));
     const __m128i half = _mm_set1_epi16(0x80);
@@ -263,7 +266,7 @@ void fadeOverRun(QRgb *scene, const QRgb *pixels, int count, uint fade)
         return _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF));
     };
     const __m128i alphas = _mm_set1_epi32(int(0xFF000000u));
-    for (; x + 4 <= count; x += 4) {
+    for (; x + 4 <= fours; x += 4) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + x));
         auto *at = reinterpret_cast<__m128i *>(scene + x);
         // Four opaque pixels left as they are cover what lies under them.

@@ -1,5 +1,6 @@
 #include "platform/color_matrix_filter.h"
 
+#include "platform/cpu_features.h"
 #include "platform/pool_jobs.h"
 
 #include <QVarLengthArray>
@@ -609,41 +610,24 @@ quint32 forRowBands(std::span<const Rows> parts, Work &&work)
     return shared.written.load(std::memory_order_relaxed);
 }
 
-using Kernel = ColorMatrixFilter::Kernel;
-
-// Whether the processor (and the system, which must keep the wider registers) runs a loop of these instructions.
-bool processorHasAvx2()
-{
-#if defined(VELKOR_COLOR_MATRIX_AVX2)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
-#endif
-}
-
-bool processorHasAvx512()
-{
-#if defined(VELKOR_COLOR_MATRIX_AVX2)
-    static const bool has = __builtin_cpu_supports("avx512f");
-    return has;
-#else
-    return false;
-#endif
-}
+// The pixel loops, slowest first. Every one gives the same bytes; the filter takes the widest cpuPath() allows.
+enum class Kernel { Plain, Sse2, Avx2, Avx512 };
 
 // The one place that decides which loop runs.
 Kernel fastestKernel()
 {
-    if (processorHasAvx512())
+    const CpuPath path = cpuPath();
+#if defined(VELKOR_COLOR_MATRIX_AVX2)
+    if (path >= CpuPath::avx512)
         return Kernel::Avx512;
-    if (processorHasAvx2())
+    if (path >= CpuPath::avx2)
         return Kernel::Avx2;
-#if defined(__SSE2__)
-    return Kernel::Sse2;
-#else
-    return Kernel::Plain;
 #endif
+#if defined(__SSE2__)
+    if (path >= CpuPath::sse2)
+        return Kernel::Sse2;
+#endif
+    return Kernel::Plain;
 }
 
 // The rows of `parts` (rectangles within both pictures) of `source` and of `target`.
@@ -782,27 +766,6 @@ QImage ColorMatrixFilter::apply(const QImage &image) const
 
 void ColorMatrixFilter::applyInPlace(QImage &image) const
 {
-    applyInPlace(image, fastestKernel());
-}
-
-bool ColorMatrixFilter::runs(Kernel kernel)
-{
-    switch (kernel) {
-    case Kernel::Plain:
-        return true;
-    case Kernel::Sse2:
-        return fastestKernel() != Kernel::Plain;
-    case Kernel::Avx2:
-        return processorHasAvx2();
-    case Kernel::Avx512:
-        return processorHasAvx512();
-    }
-    return false;
-}
-
-void ColorMatrixFilter::applyInPlace(QImage &image, Kernel kernel) const
-{
-    Q_ASSERT(runs(kernel));
     if (image.isNull() || isIdentity())
         return;
     switch (image.format()) {
@@ -815,29 +778,17 @@ void ColorMatrixFilter::applyInPlace(QImage &image, Kernel kernel) const
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
         break;
     }
-    applyInto(image, image, kernel);
+    applyInto(image, image);
 }
 
 bool ColorMatrixFilter::applyInto(const QImage &source, QImage &target) const
 {
-    return applyInto(source, target, fastestKernel());
-}
-
-bool ColorMatrixFilter::applyInto(const QImage &source, QImage &target, Kernel kernel) const
-{
     const QRect whole = target.rect();
-    return applyIntoParts(source, target, std::span(&whole, 1), kernel);
+    return applyIntoParts(source, target, std::span(&whole, 1));
 }
 
 bool ColorMatrixFilter::applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts) const
 {
-    return applyIntoParts(source, target, parts, fastestKernel());
-}
-
-bool ColorMatrixFilter::applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts,
-                                       Kernel kernel) const
-{
-    Q_ASSERT(runs(kernel));
     Q_ASSERT(source.size() == target.size() && source.format() == target.format());
     if (source.isNull() || source.size() != target.size() || source.format() != target.format())
         return false;
@@ -850,6 +801,7 @@ bool ColorMatrixFilter::applyIntoParts(const QImage &source, QImage &target, std
     }
     const std::span<const QRect> within(inside.constData(), std::size_t(inside.size()));
     const bool identity = isIdentity();
+    const Kernel kernel = fastestKernel();
     switch (target.format()) {
     case QImage::Format_ARGB32:
         return identity ? copyRows(source, target, within, argb32Layout)

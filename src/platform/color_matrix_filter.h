@@ -12,7 +12,8 @@ namespace velkor {
 // as a weighted sum of the old red, green, blue and alpha plus the fifth column, an offset on the 0..255
 // scale. The matrix works on straight (not premultiplied) colour: a premultiplied image is
 // un-premultiplied, filtered, clamped to 0..255 and premultiplied again with the new alpha, so the filter
-// gives the same colours whichever form the picture is in.
+// gives the same colours whichever form the picture is in. The pixel loops are the widest cpuPath() allows (plain,
+// SSE2, AVX2 or AVX-512); every one gives the same bytes.
 class ColorMatrixFilter {
 public:
     using Matrix = std::array<double, 20>; // row-major: R row, G row, B row, A row
@@ -45,15 +46,6 @@ public:
     // from `source` into the same place of `target`, the rows of all of them shared among threads as one job.
     // Says whether every pixel written is opaque (true for no pixel).
     bool applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts) const;
-
-    // The pixel loops, slowest first. Every one gives the same bytes; applyInPlace takes the fastest this
-    // processor runs, and the tests compare each of the others with the plain one.
-    enum class Kernel { Plain, Sse2, Avx2, Avx512 };
-    static bool runs(Kernel kernel);
-    // applyInPlace and applyInto through `kernel`, which must be one that runs().
-    void applyInPlace(QImage &image, Kernel kernel) const;
-    bool applyInto(const QImage &source, QImage &target, Kernel kernel) const;
-    bool applyIntoParts(const QImage &source, QImage &target, std::span<const QRect> parts, Kernel kernel) const;
 
     // The filter's pixel loop for pictures of one format (one of the four above), for a caller that shares rows
     // among threads itself and does more with each band once it is filtered (lays it where it goes while the

@@ -1,5 +1,7 @@
 #include "platform/image_blur.h"
 
+#include "platform/cpu_features.h"
+
 #include <QPainter>
 
 // The blur's loops are built for AVX2 whatever the build targets, and used only where the processor has it.
@@ -18,6 +20,9 @@
 namespace velkor {
 
 namespace {
+
+// The pixel loops, slowest first; both give the same bytes.
+enum class BlurKernel { Plain, Avx2 };
 
 constexpr int kindBox = 0;
 constexpr int kindGaussian = 1;
@@ -302,7 +307,11 @@ private:
 
 BlurKernel fastestBlurKernel()
 {
-    return blurKernelRuns(BlurKernel::Avx2) ? BlurKernel::Avx2 : BlurKernel::Plain;
+#if defined(VELKOR_BLUR_AVX2)
+    if (cpuRuns(CpuPath::avx2))
+        return BlurKernel::Avx2;
+#endif
+    return BlurKernel::Plain;
 }
 
 QImage blurWithRadii(const QImage &image, std::span<const int> radii, BlurKernel kernel)
@@ -365,43 +374,15 @@ std::array<int, 3> gaussianBoxRadii(double sigma)
     return radii;
 }
 
-bool blurKernelRuns(BlurKernel kernel)
-{
-    switch (kernel) {
-    case BlurKernel::Plain:
-        return true;
-    case BlurKernel::Avx2:
-#if defined(VELKOR_BLUR_AVX2)
-    {
-        static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-        return hasAvx2;
-    }
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
 QImage boxBlur(const QImage &image, int radius)
-{
-    return boxBlur(image, radius, fastestBlurKernel());
-}
-
-QImage boxBlur(const QImage &image, int radius, BlurKernel kernel)
 {
     if (radius <= 0)
         return blurSource(image);
     const int radii[] = {std::min(radius, maxRadius)};
-    return blurWithRadii(image, radii, kernel);
+    return blurWithRadii(image, radii, fastestBlurKernel());
 }
 
 QImage gaussianBlur(const QImage &image, double sigma)
-{
-    return gaussianBlur(image, sigma, fastestBlurKernel());
-}
-
-QImage gaussianBlur(const QImage &image, double sigma, BlurKernel kernel)
 {
     if (!(sigma > 0.0) || !std::isfinite(sigma))
         return blurSource(image);
@@ -411,7 +392,7 @@ QImage gaussianBlur(const QImage &image, double sigma, BlurKernel kernel)
         if (radius > 0)
             radii[count++] = radius;
     }
-    return blurWithRadii(image, std::span(radii.data(), count), kernel);
+    return blurWithRadii(image, std::span(radii.data(), count), fastestBlurKernel());
 }
 
 QImage blurredEllipse(double width, double height, double sigma, QColor colour)

@@ -11,7 +11,7 @@ namespace velkor {
 // Blurs work on premultiplied colour, so transparent surroundings do not bleed black into a shape's edge.
 // ARGB32_Premultiplied, RGBA8888_Premultiplied, RGB32 and RGBX8888 keep their format; any other format
 // comes back as ARGB32_Premultiplied. Beyond the picture's edges the edge pixels continue, so a uniform
-// picture stays as it is.
+// picture stays as it is. The loops are AVX2 ones where cpuPath() allows them, else plain ones: the same bytes.
 
 // A box blur of 2 × radius + 1 pixels, horizontally then vertically. Radius 0 or less: unchanged.
 QImage boxBlur(const QImage &image, int radius);
@@ -26,14 +26,6 @@ QImage blurredEllipse(double width, double height, double sigma, QColor colour);
 
 // The three box radii whose sequence approximates a Gaussian of `sigma`.
 std::array<int, 3> gaussianBoxRadii(double sigma);
-
-// The pixel loops, slowest first. Both give the same bytes; boxBlur and gaussianBlur take the fastest this
-// processor runs, and the tests compare the other with the plain one.
-enum class BlurKernel { Plain, Avx2 };
-bool blurKernelRuns(BlurKernel kernel);
-// boxBlur and gaussianBlur through `kernel`, which must be one that runs.
-QImage boxBlur(const QImage &image, int radius, BlurKernel kernel);
-QImage gaussianBlur(const QImage &image, double sigma, BlurKernel kernel);
 
 // Blurs with a small cache of results, keyed by the picture's cacheKey and the blur amount: repainting
 // the same layer reuses the blurred picture, and a changed picture (new cacheKey) is blurred afresh.

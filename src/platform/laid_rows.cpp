@@ -1,5 +1,7 @@
 #include "platform/laid_rows.h"
 
+#include "platform/cpu_features.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VELKOR_LAID_ROWS_AVX2 1
 #include <immintrin.h>
@@ -86,21 +88,21 @@ template <bool Clear>
 void layRow(quint32 *source, quint32 *target, int count)
 {
     int x = 0;
+    [[maybe_unused]] const CpuPath path = cpuPath();
 #if defined(VELKOR_LAID_ROWS_AVX2)
-    static const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     // Each loop is entered only with a block for it: rows of small figures are laid a few pixels at a time.
-    if (hasAvx512 && count >= 16)
+    if (path >= CpuPath::avx512 && count >= 16)
         x = layBlocksOfSixteen<Clear>(source, target, count);
-    if (hasAvx2 && count - x >= 8)
+    if (path >= CpuPath::avx2 && count - x >= 8)
         x += layBlocksOfEight<Clear>(source + x, target + x, count - x);
 #endif
 #if defined(__SSE2__)
+    const int fours = path >= CpuPath::sse2 ? count : 0;
     const __m128i alphaMask = _mm_set1_epi32(int(0xff000000));
     const __m128i colourMask = _mm_set1_epi32(0x00ff00ff);
     const __m128i half = _mm_set1_epi16(0x80);
     const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= count; x += 4) {
+    for (; x + 4 <= fours; x += 4) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + x));
         const __m128i alphas = _mm_and_si128(in, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xffff) {

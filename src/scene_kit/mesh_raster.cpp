@@ -1,5 +1,6 @@
 #include "scene_kit/mesh_raster.h"
 
+#include "platform/cpu_features.h"
 #include "platform/laid_rows.h"
 #include "platform/pool_jobs.h"
 #include "scene_kit/mesh_spans.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -584,30 +584,17 @@ struct RowRange {
 // The most rows a stripe laid over a canvas holds in its own layer.
 constexpr int maximumLayerRows = 128;
 
-MeshKernel widestKernel()
+// Whether the spans may take their AVX2 loops; the SSE2 ones (plain ones without SSE2) are the narrowest.
+bool wideSpans()
 {
 #if defined(VELKOR_MESH_AVX2)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
-        return MeshKernel::Avx2;
+    return cpuRuns(CpuPath::avx2);
+#else
+    return false;
 #endif
-    return MeshKernel::Sse2;
 }
-
-std::atomic<MeshKernel> chosenKernel{widestKernel()};
 
 } // namespace
-
-bool meshKernelRuns(MeshKernel kernel)
-{
-    return kernel == MeshKernel::Sse2 || widestKernel() == MeshKernel::Avx2;
-}
-
-void useMeshKernel(MeshKernel kernel)
-{
-    Q_ASSERT(meshKernelRuns(kernel));
-    chosenKernel.store(kernel, std::memory_order_relaxed);
-}
 
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
 {
@@ -678,7 +665,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     const auto drawInto = [&](uchar *bits, qsizetype stride, const LaidCanvas *canvas) {
         Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
                      int(std::ceil(view.right()))};
-        target.wide = chosenKernel.load(std::memory_order_relaxed) == MeshKernel::Avx2;
+        target.wide = wideSpans();
         const int threads = poolThreadsFor(qsizetype(box.width()) * box.height());
         // Four stripes a thread, so that one that finishes early takes over from one that lags. A stripe's own
         // layer is at most a few hundred rows, which is all a thread keeps.

@@ -1,5 +1,6 @@
 #include "scene_kit/scaled_picture_rows.h"
 
+#include "platform/cpu_features.h"
 #include "platform/laid_rows.h"
 
 #include <QPaintEngine>
@@ -135,8 +136,7 @@ __attribute__((target("avx2"))) int mixPixelsAvx2(const quint32 *rb, const quint
 
 bool hasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return cpuRuns(CpuPath::avx2);
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "scene_kit/vignette_rows.h"
 
+#include "platform/cpu_features.h"
 #include "platform/laid_rows.h"
 #include "scene_kit/scene_gradients.h"
 
@@ -54,8 +55,7 @@ void layColourRun(QRgb *pixels, int count, QRgb colour)
 {
     int x = 0;
 #if defined(VELKOR_VIGNETTE_AVX2)
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    if (hasAvx2)
+    if (cpuRuns(CpuPath::avx2))
         x = layColourRunAvx2(pixels, count, colour);
 #endif
     for (; x < count; ++x)

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "calibration/laser_spot_detector.h"
+#include "support/cpu_path_test.h"
 #include "support/synthetic_camera_capture.h"
 
 namespace velkor {
@@ -417,7 +418,10 @@ ReferenceCounts referenceCounts(const SyntheticFrame &before, const SyntheticFra
     return counts;
 }
 
-TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsOnRandomFrames)
+// The pixel pass runs on every path the machine has: 32 pixels at a time (AVX2), 16 (SSE2) and one by one.
+class LaserSpotDetectorPaths : public test::CpuPathTest {};
+
+TEST_P(LaserSpotDetectorPaths, pixelPassMatchesThePlainTestsOnRandomFrames)
 {
     // 83 columns: two blocks of 32, one of 16 and three single columns, so every path of the pass runs.
     const int width = 83;
@@ -431,12 +435,10 @@ TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsOnRandomFrames)
     };
     std::mt19937 random(7);
     std::uniform_int_distribution<int> level(0, 255);
-    for (const int vectorWidth : {1, 16, 32})
     for (const LaserSpotSettings &settings : settingsCases) {
-        SCOPED_TRACE(testing::Message() << "vector width " << vectorWidth << ", red threshold " << settings.redThreshold);
+        SCOPED_TRACE(testing::Message() << cpuPathName(path()) << ", red threshold " << settings.redThreshold);
         ManualClock clock;
         LaserSpotDetector detector(clock.clock());
-        detector.limitVectorWidth(vectorWidth);
         detector.setSettings(settings);
         SyntheticFrame previous(width, height, Qt::black, 12);
         feed(detector, previous);
@@ -478,7 +480,7 @@ namespace {
 
 // Mostly steady frames with a few pixels moving: most blocks of the pass have no rise at all and take its
 // short way, the others its full tests, and the counts still equal the plain tests.
-TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsWhenFewPixelsMove)
+TEST_P(LaserSpotDetectorPaths, pixelPassMatchesThePlainTestsWhenFewPixelsMove)
 {
     const int width = 83;
     const int height = 9;
@@ -491,12 +493,10 @@ TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsWhenFewPixelsMove)
     std::mt19937 random(11);
     std::uniform_int_distribution<int> level(0, 255);
     std::uniform_int_distribution<int> column(0, width - 1), row(0, height - 1), step(-60, 60);
-    for (const int vectorWidth : {1, 16, 32})
     for (const LaserSpotSettings &settings : settingsCases) {
-        SCOPED_TRACE(testing::Message() << "vector width " << vectorWidth << ", bright rise " << settings.brightRiseMinimum);
+        SCOPED_TRACE(testing::Message() << cpuPathName(path()) << ", bright rise " << settings.brightRiseMinimum);
         ManualClock clock;
         LaserSpotDetector detector(clock.clock());
-        detector.limitVectorWidth(vectorWidth);
         detector.setSettings(settings);
         SyntheticFrame previous(width, height, Qt::black, 12);
         for (int y = 0; y < height; ++y)
@@ -521,6 +521,8 @@ TEST(LaserSpotDetector, pixelPassMatchesThePlainTestsWhenFewPixelsMove)
         }
     }
 }
+
+VELKOR_EVERY_CPU_PATH(LaserSpotDetectorPaths);
 
 } // namespace
 } // namespace velkor

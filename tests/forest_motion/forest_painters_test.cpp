@@ -4,6 +4,7 @@
 #include "forest_motion/forest_targets_painter.h"
 
 #include "forest_motion/forest_test_sheet.h"
+#include "support/cpu_path_test.h"
 #include "support/painted_area_checks.h"
 #include "support/widget_probe.h"
 
@@ -80,8 +81,10 @@ TEST(ForestTargetsPainter, aBoarIsLitMostAsItPassesFiftySevenHundredthsOfTheWidt
 
 // The light on the boar's frame, four pixels at a time where the processor allows: each channel of each pixel is
 // (channel × tint + 127) / 255 and alpha stays, for every channel level, at full and partial alpha, for rows that
-// start anywhere and end between two groups of four.
-TEST(ForestTargetsPainter, theLightMultipliesEveryChannelRoundedAndKeepsAlpha)
+// start anywhere and end between two groups of four; on every path of the loop the machine has.
+class ForestTargetsTint : public test::CpuPathTest {};
+
+TEST_P(ForestTargetsTint, theLightMultipliesEveryChannelRoundedAndKeepsAlpha)
 {
     std::vector<QRgb> pixels;
     for (const int alpha : {255, 254, 128, 1, 0})
@@ -106,6 +109,8 @@ TEST(ForestTargetsPainter, theLightMultipliesEveryChannelRoundedAndKeepsAlpha)
         }
     }
 }
+
+VELKOR_EVERY_CPU_PATH(ForestTargetsTint);
 
 TEST(ForestTargetsPainter, aHitBoarFadesOutWhereItWasHitWhileTheNextOneWaits)
 {

@@ -8,6 +8,7 @@
 #include "scene_framework/repaint_parts.h"
 #include "scene_kit/row_bands.h"
 #include "scene_framework/scene_layer_view.h"
+#include "support/cpu_path_test.h"
 #include "support/differing_pixels.h"
 #include "support/painted_area_checks.h"
 
@@ -280,8 +281,10 @@ QImage nightGroundThroughAClip(JourneyEnvironmentPainter &painter, const QImage 
 // into the scene's; it must give the pixels the gradient and the clip give, at odd sizes (one a fraction of a pixel
 // narrower than the one before it), with and without antialiasing, on a shifted painter and within a clip of the
 // host's kind (whole pixels) or another, over a scene of many colours, some of them translucent, so that every
-// blend's rounding shows.
-TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedToTheBeam)
+// blend's rounding shows. On every path of the fading loops the machine has.
+class JourneyNightFloorPaths : public test::CpuPathTest {};
+
+TEST_P(JourneyNightFloorPaths, theNightFloorInTheBeamIsTheFloorFadedAndClippedToTheBeam)
 {
     JourneyModel night = makePatternedJourney(JourneyKind::night, 7);
     startJourney(night);
@@ -335,6 +338,8 @@ TEST(JourneyEnvironmentPainter, theNightFloorInTheBeamIsTheFloorFadedAndClippedT
         }
     }
 }
+
+VELKOR_EVERY_CPU_PATH(JourneyNightFloorPaths);
 
 // The host repaints a frame part by part, and the night floor of the whole beam is drawn once for the moment it
 // shows and each part lays its share: every part of a frame, cut at any row and column and whichever comes first,

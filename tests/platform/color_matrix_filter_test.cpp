@@ -1,4 +1,5 @@
 #include "platform/color_matrix_filter.h"
+#include "support/cpu_path_test.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -54,23 +55,6 @@ const QImage::Format everyFormat[] = {QImage::Format_ARGB32, QImage::Format_ARGB
 QString colorText(QRgb rgb)
 {
     return QStringLiteral("(%1, %2, %3, %4)").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb)).arg(qAlpha(rgb));
-}
-
-using Kernel = ColorMatrixFilter::Kernel;
-
-const char *kernelName(Kernel kernel)
-{
-    switch (kernel) {
-    case Kernel::Plain:
-        return "plain";
-    case Kernel::Sse2:
-        return "SSE2";
-    case Kernel::Avx2:
-        return "AVX2";
-    case Kernel::Avx512:
-        return "AVX-512";
-    }
-    return "?";
 }
 
 // Matrices for comparing the pixel loops with the plain one.
@@ -146,6 +130,13 @@ QImage kernelTestImage(QImage::Format format)
     return image.convertToFormat(format);
 }
 
+// `image` filtered in place by the plain loop.
+void applyPlain(const ColorMatrixFilter &filter, QImage &image)
+{
+    const ScopedCpuCap plain(CpuPath::scalar);
+    filter.applyInPlace(image);
+}
+
 // The first pixel where `actual` differs from `expected`, for the failure message.
 std::optional<QPoint> firstDifference(const QImage &actual, const QImage &expected)
 {
@@ -159,8 +150,6 @@ std::optional<QPoint> firstDifference(const QImage &actual, const QImage &expect
     }
     return std::nullopt;
 }
-
-const Kernel fastKernels[] = {Kernel::Sse2, Kernel::Avx2, Kernel::Avx512};
 
 } // namespace
 
@@ -485,7 +474,10 @@ TEST(ColorMatrixFilter, recolouredPictureLooksRight)
     EXPECT_EQ(filtered.pixelColor(165, 5).alpha(), 0); // transparent stays transparent
 }
 
-TEST(ColorMatrixFilter, everyLoopGivesThePlainLoopsBytes)
+// The tests of the pixel loops run once on every path the machine has, each against the plain loop.
+class ColorMatrixFilterLoops : public test::CpuPathTest {};
+
+TEST_P(ColorMatrixFilterLoops, everyLoopGivesThePlainLoopsBytes)
 {
     // Exactly the same bytes, not near ones: a faster loop must not move a recoloured picture by one level.
     for (const NamedMatrix &m : kernelTestMatrices()) {
@@ -493,61 +485,53 @@ TEST(ColorMatrixFilter, everyLoopGivesThePlainLoopsBytes)
         for (const QImage::Format format : everyFormat) {
             const QImage input = kernelTestImage(format);
             QImage expected = input.copy();
-            filter.applyInPlace(expected, Kernel::Plain);
-            for (const Kernel kernel : fastKernels) {
-                if (!ColorMatrixFilter::runs(kernel))
-                    continue;
-                QImage actual = input.copy();
-                filter.applyInPlace(actual, kernel);
-                ASSERT_EQ(actual.format(), format);
-                if (const std::optional<QPoint> at = firstDifference(actual, expected)) {
-                    const auto word = [&](const QImage &image) {
-                        return QString::number(reinterpret_cast<const quint32 *>(image.constScanLine(at->y()))[at->x()],
-                                               16);
-                    };
-                    ADD_FAILURE() << kernelName(kernel) << ", " << m.name << ", format " << format << ": at "
-                                  << at->x() << "," << at->y() << " stored 0x" << word(input).toStdString()
-                                  << " became 0x" << word(actual).toStdString() << ", the plain loop gives 0x"
-                                  << word(expected).toStdString();
-                }
+            applyPlain(filter, expected);
+            QImage actual = input.copy();
+            filter.applyInPlace(actual);
+            ASSERT_EQ(actual.format(), format);
+            if (const std::optional<QPoint> at = firstDifference(actual, expected)) {
+                const auto word = [&](const QImage &image) {
+                    return QString::number(reinterpret_cast<const quint32 *>(image.constScanLine(at->y()))[at->x()],
+                                           16);
+                };
+                ADD_FAILURE() << cpuPathName(path()) << ", " << m.name << ", format " << format << ": at " << at->x()
+                              << "," << at->y() << " stored 0x" << word(input).toStdString() << " became 0x"
+                              << word(actual).toStdString() << ", the plain loop gives 0x"
+                              << word(expected).toStdString();
             }
         }
     }
 }
 
-TEST(ColorMatrixFilter, everyLoopKeepsToThePicturesOwnPixels)
+TEST_P(ColorMatrixFilterLoops, everyLoopKeepsToThePicturesOwnPixels)
 {
     // A picture that shares the rows of a larger one, as the palette filters part of a grab: no loop may write
     // past a row's end, whatever is left after its whole blocks.
     const ColorMatrixFilter filter(projectionAtStrengthZero);
-    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
-        if (!ColorMatrixFilter::runs(kernel))
-            continue;
-        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
-            const QImage whole = kernelTestImage(format).copy(0, 0, 48, 6);
-            for (int width = 1; width <= 40; ++width) {
-                const QRect part(3, 1, width, 4);
-                QImage expected = whole.copy();
-                QImage expectedPart = expected.copy(part);
-                filter.applyInPlace(expectedPart, Kernel::Plain);
-                for (int y = 0; y < part.height(); ++y)
-                    std::memcpy(expected.scanLine(part.y() + y) + part.x() * 4, expectedPart.constScanLine(y),
-                                part.width() * 4);
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA8888}) {
+        const QImage whole = kernelTestImage(format).copy(0, 0, 48, 6);
+        for (int width = 1; width <= 40; ++width) {
+            const QRect part(3, 1, width, 4);
+            QImage expected = whole.copy();
+            QImage expectedPart = expected.copy(part);
+            applyPlain(filter, expectedPart);
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(expected.scanLine(part.y() + y) + part.x() * 4, expectedPart.constScanLine(y),
+                            part.width() * 4);
 
-                QImage actual = whole.copy();
-                QImage shared(actual.bits() + part.y() * actual.bytesPerLine() + part.x() * 4, part.width(),
-                              part.height(), actual.bytesPerLine(), format);
-                filter.applyInPlace(shared, kernel);
-                const std::optional<QPoint> at = firstDifference(actual, expected);
-                EXPECT_FALSE(at) << kernelName(kernel) << ", format " << format << ", width " << width
-                                 << ": first wrong pixel at " << at.value_or(QPoint()).x() << ","
-                                 << at.value_or(QPoint()).y();
-            }
+            QImage actual = whole.copy();
+            QImage shared(actual.bits() + part.y() * actual.bytesPerLine() + part.x() * 4, part.width(),
+                          part.height(), actual.bytesPerLine(), format);
+            filter.applyInPlace(shared);
+            const std::optional<QPoint> at = firstDifference(actual, expected);
+            EXPECT_FALSE(at) << cpuPathName(path()) << ", format " << format << ", width " << width
+                             << ": first wrong pixel at " << at.value_or(QPoint()).x() << ","
+                             << at.value_or(QPoint()).y();
         }
     }
 }
 
-TEST(ColorMatrixFilter, intoAnotherPictureEveryLoopGivesTheInPlaceBytesAndSaysWhetherAllAreOpaque)
+TEST_P(ColorMatrixFilterLoops, intoAnotherPictureEveryLoopGivesTheInPlaceBytesAndSaysWhetherAllAreOpaque)
 {
     // Source and target rows of different strides, as a part of a grab filtered into a part of another picture;
     // the pixels round the target's part must stay as they were.
@@ -577,57 +561,55 @@ TEST(ColorMatrixFilter, intoAnotherPictureEveryLoopGivesTheInPlaceBytesAndSaysWh
     const ColorMatrixFilter::Matrix raiseAlpha = {0.2, 0.18, 0.08, 0, 0, 0.38, 0.82, 0.12, 0, 0,
                                                   0.1, 0.12, 0.82, 0, 0, 0,    0,    0,    1, 255};
     const QRect part(3, 2, 261, 96);
-    for (const Kernel kernel : {Kernel::Plain, Kernel::Sse2, Kernel::Avx2, Kernel::Avx512}) {
-        if (!ColorMatrixFilter::runs(kernel))
-            continue;
-        for (const auto &[matrixName, matrix] :
-             {NamedMatrix{"palette", projectionAtStrengthZero}, NamedMatrix{"alpha raised", raiseAlpha},
-              NamedMatrix{"identity", ColorMatrixFilter::identity().matrix()}}) {
-            const ColorMatrixFilter filter(matrix);
-            for (const auto &picture : pictures) {
-                for (const QImage::Format format : everyFormat) {
-                    SCOPED_TRACE(std::string(kernelName(kernel)) + ", " + matrixName + ", " + picture.name
-                                 + ", format " + std::to_string(format));
-                    // The same bytes converted as stored, never through straight colour, for the straight formats.
-                    QImage input = picture.argb;
-                    input.reinterpretAsFormat(format == QImage::Format_RGBA8888 || format == QImage::Format_ARGB32
-                                                  ? QImage::Format_ARGB32
-                                                  : QImage::Format_ARGB32_Premultiplied);
-                    input = input.convertToFormat(format);
-                    QImage expected = input.copy();
-                    filter.applyInPlace(expected, Kernel::Plain);
+    for (const auto &[matrixName, matrix] :
+         {NamedMatrix{"palette", projectionAtStrengthZero}, NamedMatrix{"alpha raised", raiseAlpha},
+          NamedMatrix{"identity", ColorMatrixFilter::identity().matrix()}}) {
+        const ColorMatrixFilter filter(matrix);
+        for (const auto &picture : pictures) {
+            for (const QImage::Format format : everyFormat) {
+                SCOPED_TRACE(std::string(cpuPathName(path())) + ", " + matrixName + ", " + picture.name
+                             + ", format " + std::to_string(format));
+                // The same bytes converted as stored, never through straight colour, for the straight formats.
+                QImage input = picture.argb;
+                input.reinterpretAsFormat(format == QImage::Format_RGBA8888 || format == QImage::Format_ARGB32
+                                              ? QImage::Format_ARGB32
+                                              : QImage::Format_ARGB32_Premultiplied);
+                input = input.convertToFormat(format);
+                QImage expected = input.copy();
+                applyPlain(filter, expected);
 
-                    QImage sourceWhole(input.width() + 7, input.height() + 3, format);
-                    sourceWhole.fill(0);
-                    for (int y = 0; y < input.height(); ++y)
-                        std::memcpy(sourceWhole.scanLine(y + 1) + 4, input.constScanLine(y), input.width() * 4);
-                    const QImage source(sourceWhole.constBits() + sourceWhole.bytesPerLine() + 4, input.width(),
-                                        input.height(), sourceWhole.bytesPerLine(), format);
-                    QImage targetWhole(part.right() + 5, part.bottom() + 4, format);
-                    targetWhole.fill(0x5a5a5a5a);
-                    QImage target(targetWhole.bits() + part.y() * targetWhole.bytesPerLine() + part.x() * 4,
-                                  part.width(), part.height(), targetWhole.bytesPerLine(), format);
+                QImage sourceWhole(input.width() + 7, input.height() + 3, format);
+                sourceWhole.fill(0);
+                for (int y = 0; y < input.height(); ++y)
+                    std::memcpy(sourceWhole.scanLine(y + 1) + 4, input.constScanLine(y), input.width() * 4);
+                const QImage source(sourceWhole.constBits() + sourceWhole.bytesPerLine() + 4, input.width(),
+                                    input.height(), sourceWhole.bytesPerLine(), format);
+                QImage targetWhole(part.right() + 5, part.bottom() + 4, format);
+                targetWhole.fill(0x5a5a5a5a);
+                QImage target(targetWhole.bits() + part.y() * targetWhole.bytesPerLine() + part.x() * 4,
+                              part.width(), part.height(), targetWhole.bytesPerLine(), format);
 
-                    const bool saysOpaque = filter.applyInto(source, target, kernel);
-                    const std::optional<QPoint> at = firstDifference(target, expected);
-                    EXPECT_FALSE(at) << "first wrong pixel at " << at.value_or(QPoint()).x() << ","
-                                     << at.value_or(QPoint()).y();
-                    bool allOpaque = true;
-                    for (int y = 0; y < expected.height(); ++y) {
-                        for (int x = 0; x < expected.width(); ++x)
-                            allOpaque = allOpaque && expected.pixelColor(x, y).alpha() == 255;
-                    }
-                    EXPECT_EQ(saysOpaque, allOpaque);
-                    int changedOutside = 0;
-                    for (int y = 0; y < targetWhole.height(); ++y) {
-                        const auto *line = reinterpret_cast<const quint32 *>(targetWhole.constScanLine(y));
-                        for (int x = 0; x < targetWhole.width(); ++x)
-                            changedOutside += !part.contains(x, y) && line[x] != 0x5a5a5a5au;
-                    }
-                    EXPECT_EQ(changedOutside, 0) << "pixels of the target picture outside its part changed";
-                    EXPECT_EQ(source, input) << "the source changed";
+                const bool saysOpaque = filter.applyInto(source, target);
+                const std::optional<QPoint> at = firstDifference(target, expected);
+                EXPECT_FALSE(at) << "first wrong pixel at " << at.value_or(QPoint()).x() << ","
+                                 << at.value_or(QPoint()).y();
+                bool allOpaque = true;
+                for (int y = 0; y < expected.height(); ++y) {
+                    for (int x = 0; x < expected.width(); ++x)
+                        allOpaque = allOpaque && expected.pixelColor(x, y).alpha() == 255;
                 }
+                EXPECT_EQ(saysOpaque, allOpaque);
+                int changedOutside = 0;
+                for (int y = 0; y < targetWhole.height(); ++y) {
+                    const auto *line = reinterpret_cast<const quint32 *>(targetWhole.constScanLine(y));
+                    for (int x = 0; x < targetWhole.width(); ++x)
+                        changedOutside += !part.contains(x, y) && line[x] != 0x5a5a5a5au;
+                }
+                EXPECT_EQ(changedOutside, 0) << "pixels of the target picture outside its part changed";
+                EXPECT_EQ(source, input) << "the source changed";
             }
         }
     }
 }
+
+VELKOR_EVERY_CPU_PATH(ColorMatrixFilterLoops);

@@ -1,4 +1,5 @@
 #include "platform/image_blur.h"
+#include "support/cpu_path_test.h"
 #include "support/differing_pixels.h"
 #include "support/widget_probe.h"
 
@@ -90,19 +91,12 @@ QImage boxesByDefinition(const QImage &source, std::span<const int> radii)
     return image;
 }
 
-std::vector<BlurKernel> runningKernels()
-{
-    std::vector<BlurKernel> kernels;
-    for (const BlurKernel kernel : {BlurKernel::Plain, BlurKernel::Avx2}) {
-        if (blurKernelRuns(kernel))
-            kernels.push_back(kernel);
-    }
-    return kernels;
-}
-
 } // namespace
 
-TEST(ImageBlurKernels, giveTheBytesOfTheBoxesByDefinition)
+// Each test runs on every path of the loops the machine has.
+class ImageBlurKernels : public test::CpuPathTest {};
+
+TEST_P(ImageBlurKernels, giveTheBytesOfTheBoxesByDefinition)
 {
     // Odd and even sizes, sizes that are no whole number of the fast loops' blocks, pictures narrower or lower than
     // the box, one pixel, padded rows; and one picture past what a thread keeps between blurs amid smaller ones, so
@@ -131,21 +125,17 @@ TEST(ImageBlurKernels, giveTheBytesOfTheBoxesByDefinition)
         for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBX8888}) {
             const QImage source = noise(c.size, format, seed++, c.padding);
             const QImage expected = boxesByDefinition(source, radii);
-            for (const BlurKernel kernel : runningKernels()) {
-                const QImage blurred = c.boxRadius > 0 ? boxBlur(source, c.boxRadius, kernel)
-                                                       : gaussianBlur(source, c.sigma, kernel);
-                EXPECT_EQ(blurred, expected)
-                    << "kernel " << int(kernel) << " size " << c.size.width() << "x" << c.size.height() << " format "
-                    << format << ": " << test::differingPixels(blurred, expected) << " pixels differ";
-            }
+            const QImage blurred =
+                c.boxRadius > 0 ? boxBlur(source, c.boxRadius) : gaussianBlur(source, c.sigma);
+            EXPECT_EQ(blurred, expected)
+                << cpuPathName(path()) << " size " << c.size.width() << "x" << c.size.height() << " format "
+                << format << ": " << test::differingPixels(blurred, expected) << " pixels differ";
         }
     }
 }
 
-TEST(ImageBlurKernels, fastKernelGivesThePlainBytes)
+TEST_P(ImageBlurKernels, fastKernelGivesThePlainBytes)
 {
-    if (!blurKernelRuns(BlurKernel::Avx2))
-        GTEST_SKIP() << "no AVX2 on this processor";
     // Many sizes around the fast loops' blocks (8 pixels, 32 bytes) and radii up to past the picture, straight
     // colour converted on the way in as well.
     quint32 seed = 100;
@@ -155,14 +145,14 @@ TEST(ImageBlurKernels, fastKernelGivesThePlainBytes)
                                                 QImage::Format_ARGB32}) {
                 const QImage source = noise(QSize(width, height), format, seed++, (width % 3) * 4);
                 for (const int radius : {1, 3, 12, 30}) {
-                    const QImage plain = boxBlur(source, radius, BlurKernel::Plain);
-                    const QImage fast = boxBlur(source, radius, BlurKernel::Avx2);
+                    const QImage plain = test::onCpuPath(CpuPath::scalar, [&] { return boxBlur(source, radius); });
+                    const QImage fast = boxBlur(source, radius);
                     ASSERT_EQ(fast, plain) << width << "x" << height << " format " << format << " radius " << radius
                                            << ": " << test::differingPixels(fast, plain) << " pixels differ";
                 }
                 for (const double sigma : {0.7, 2.2, 6.0}) {
-                    const QImage plain = gaussianBlur(source, sigma, BlurKernel::Plain);
-                    const QImage fast = gaussianBlur(source, sigma, BlurKernel::Avx2);
+                    const QImage plain = test::onCpuPath(CpuPath::scalar, [&] { return gaussianBlur(source, sigma); });
+                    const QImage fast = gaussianBlur(source, sigma);
                     ASSERT_EQ(fast, plain) << width << "x" << height << " format " << format << " sigma " << sigma
                                            << ": " << test::differingPixels(fast, plain) << " pixels differ";
                 }
@@ -170,6 +160,8 @@ TEST(ImageBlurKernels, fastKernelGivesThePlainBytes)
         }
     }
 }
+
+VELKOR_EVERY_CPU_PATH(ImageBlurKernels);
 
 TEST(ImageBlur, uniformPictureStaysUnchanged)
 {

@@ -1,4 +1,5 @@
 #include "platform/laid_rows.h"
+#include "support/cpu_path_test.h"
 
 #include <QImage>
 #include <QPainter>
@@ -30,7 +31,11 @@ QImage mixedPixels(int width, int height, quint32 seed)
     return image;
 }
 
-TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
+// Each test runs on every path of the loops the machine has: blocks of sixteen (AVX-512), eight (AVX2), four (SSE2)
+// and single pixels.
+class LaidRows : public test::CpuPathTest {};
+
+TEST_P(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
 {
     // Rows of a width that leaves a block of eight, a block of four and a tail after the blocks of sixteen.
     const QImage source = mixedPixels(95, 41, 3);
@@ -54,7 +59,7 @@ TEST(LaidRows, layingRowsOverGivesTheBytesThePainterDraws)
 // Laying a layer's row while clearing it lays the same bytes and leaves every pixel of the row transparent, the
 // blocks of sixteen and of eight, the block of four and the tail alike, with the pixels beyond the count left as
 // they were.
-TEST(LaidRows, layingAndClearingLaysTheSameBytesAndLeavesTheSourceClear)
+TEST_P(LaidRows, layingAndClearingLaysTheSameBytesAndLeavesTheSourceClear)
 {
     const QImage source = mixedPixels(95, 41, 5);
     const QImage beneath = mixedPixels(95, 41, 13);
@@ -71,6 +76,8 @@ TEST(LaidRows, layingAndClearingLaysTheSameBytesAndLeavesTheSourceClear)
         for (int x = 0; x < cleared.width(); ++x)
             ASSERT_EQ(cleared.pixel(x, y), x < count ? 0u : source.pixel(x, y)) << x << "," << y;
 }
+
+VELKOR_EVERY_CPU_PATH(LaidRows);
 
 } // namespace
 } // namespace velkor

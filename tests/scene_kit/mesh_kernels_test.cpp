@@ -2,6 +2,7 @@
 #include "scene_kit/textured_mesh_batch.h"
 
 #include "scene_kit/mesh_reference.h"
+#include "support/cpu_path_test.h"
 
 #include <QPainter>
 
@@ -19,15 +20,6 @@ using velkor::test::opaquePicture;
 using velkor::test::speckledPicture;
 
 namespace {
-
-// The rasteriser's loops for the length of a test; the widest again after it.
-class KernelInUse {
-public:
-    explicit KernelInUse(MeshKernel kernel) { useMeshKernel(kernel); }
-    ~KernelInUse() { useMeshKernel(meshKernelRuns(MeshKernel::Avx2) ? MeshKernel::Avx2 : MeshKernel::Sse2); }
-    KernelInUse(const KernelInUse &) = delete;
-    KernelInUse &operator=(const KernelInUse &) = delete;
-};
 
 // A ground of every colour and alpha, so that a pixel blended differently or laid where it should be skipped shows.
 QImage groundPicture(QSize size)
@@ -226,8 +218,8 @@ std::vector<MeshCase> meshCases(const CaseTextures &t)
 // of white, shadows, spans clipped mid-way, and spans of every length so that each lays its last pixels apart.
 TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
 {
-    if (!meshKernelRuns(MeshKernel::Avx2))
-        GTEST_SKIP() << "the processor has no AVX2";
+    if (!cpuHasPath(CpuPath::avx2))
+        GTEST_SKIP() << "AVX2 skipped: this machine does not run it";
     const QSize canvas(181, 131);
     const CaseTextures textures;
     ASSERT_TRUE(textures.shadow.isShadow());
@@ -239,8 +231,8 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
     for (const auto &c : cases)
         for (const QRect &clip : clips)
             for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.61)}) {
-                const auto drawn = [&](MeshKernel kernel) {
-                    const KernelInUse inUse(kernel);
+                const auto drawn = [&](CpuPath path) {
+                    const ScopedCpuCap cap(path);
                     QImage image = ground;
                     QPainter painter(&image);
                     painter.setClipRect(clip);
@@ -248,8 +240,8 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
                     c.paint(painter, QSizeF(canvas), {});
                     return image;
                 };
-                const QImage narrow = drawn(MeshKernel::Sse2);
-                const QImage wide = drawn(MeshKernel::Avx2);
+                const QImage narrow = drawn(CpuPath::sse2);
+                const QImage wide = drawn(CpuPath::avx2);
                 EXPECT_NE(narrow, ground) << c.name << ": something is drawn";
                 int differing = 0;
                 for (int y = 0; y < canvas.height(); ++y)
@@ -260,12 +252,16 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
             }
 }
 
+// The tests below run once on every path of the span loops the machine has (the SSE2 loops are the narrowest: a cap
+// below them takes them too).
+class MeshKernelPaths : public velkor::test::CpuPathTest {};
+
 // Rectangles a piece is told to leave alone are cut out of its spans: every other pixel comes out as drawn without
 // them, on every span loop and both kernels, and the pixels inside keep what the picture held (its ground, varied
 // so that any pixel written shows). The rectangles cut rows at their start, in the middle (overlapping and a single
 // pixel) and past their end, cover whole rows, and hold on a picture at a fractional pixel ratio, where they are
 // the picture's own pixels, and through a clip.
-TEST(MeshKernels, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
+TEST_P(MeshKernelPaths, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
 {
     const QSize canvas(181, 131);
     const CaseTextures textures;
@@ -282,9 +278,6 @@ TEST(MeshKernels, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
         for (int x = 0; x < canvas.width(); ++x)
             hidden[std::size_t(y * canvas.width() + x)] = std::any_of(
                 hiddenRects.begin(), hiddenRects.end(), [&](const QRect &rect) { return rect.contains(x, y); });
-    std::vector<MeshKernel> kernels{MeshKernel::Sse2};
-    if (meshKernelRuns(MeshKernel::Avx2))
-        kernels.push_back(MeshKernel::Avx2);
     const struct {
         const char *name;
         double ratio;
@@ -295,42 +288,40 @@ TEST(MeshKernels, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
         {"at a pixel ratio of 1.25", 1.25, QRect()},
     };
     for (const auto &c : cases)
-        for (const MeshKernel kernel : kernels)
-            for (const auto &way : ways)
-                for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.61)}) {
-                    const KernelInUse inUse(kernel);
-                    const auto drawn = [&](std::span<const QRect> hidden) {
-                        QImage image = ground;
-                        image.setDevicePixelRatio(way.ratio);
-                        QPainter painter(&image);
-                        if (!way.clip.isEmpty())
-                            painter.setClipRect(way.clip);
-                        painter.translate(shift);
-                        c.paint(painter, QSizeF(canvas) / way.ratio, hidden);
-                        painter.end();
-                        image.setDevicePixelRatio(1);
-                        return image;
-                    };
-                    const QImage whole = drawn({});
-                    const QImage cut = drawn(hiddenRects);
-                    int changedOutside = 0, writtenInside = 0, drawnInside = 0;
-                    for (int y = 0; y < canvas.height(); ++y)
-                        for (int x = 0; x < canvas.width(); ++x) {
-                            if (hidden[std::size_t(y * canvas.width() + x)]) {
-                                writtenInside += cut.pixel(x, y) != ground.pixel(x, y);
-                                drawnInside += whole.pixel(x, y) != ground.pixel(x, y);
-                            } else {
-                                changedOutside += cut.pixel(x, y) != whole.pixel(x, y);
-                            }
+        for (const auto &way : ways)
+            for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.61)}) {
+                const auto drawn = [&](std::span<const QRect> hidden) {
+                    QImage image = ground;
+                    image.setDevicePixelRatio(way.ratio);
+                    QPainter painter(&image);
+                    if (!way.clip.isEmpty())
+                        painter.setClipRect(way.clip);
+                    painter.translate(shift);
+                    c.paint(painter, QSizeF(canvas) / way.ratio, hidden);
+                    painter.end();
+                    image.setDevicePixelRatio(1);
+                    return image;
+                };
+                const QImage whole = drawn({});
+                const QImage cut = drawn(hiddenRects);
+                int changedOutside = 0, writtenInside = 0, drawnInside = 0;
+                for (int y = 0; y < canvas.height(); ++y)
+                    for (int x = 0; x < canvas.width(); ++x) {
+                        if (hidden[std::size_t(y * canvas.width() + x)]) {
+                            writtenInside += cut.pixel(x, y) != ground.pixel(x, y);
+                            drawnInside += whole.pixel(x, y) != ground.pixel(x, y);
+                        } else {
+                            changedOutside += cut.pixel(x, y) != whole.pixel(x, y);
                         }
-                    const auto where = [&] {
-                        return std::string(c.name) + ", " + way.name + ", kernel "
-                               + std::to_string(int(kernel)) + ", moved by " + std::to_string(shift.x());
-                    };
-                    EXPECT_GT(drawnInside, 0) << where() << ": the rectangles lie on what is drawn";
-                    EXPECT_EQ(writtenInside, 0) << where();
-                    EXPECT_EQ(changedOutside, 0) << where();
-                }
+                    }
+                const auto where = [&] {
+                    return std::string(c.name) + ", " + way.name + ", " + cpuPathName(path()) + ", moved by "
+                           + std::to_string(shift.x());
+                };
+                EXPECT_GT(drawnInside, 0) << where() << ": the rectangles lie on what is drawn";
+                EXPECT_EQ(writtenInside, 0) << where();
+                EXPECT_EQ(changedOutside, 0) << where();
+            }
 }
 
 // The rasteriser finds a span's place in a repeating picture one way where it lies inside the first repeat and
@@ -340,15 +331,12 @@ TEST(MeshKernels, hiddenRectanglesAreLeftAsTheyAreAndTheRestAsDrawnWhole)
 // texels that show), mirrored, shrunk over several repeats, and a triangle under changing corner colours, on
 // pictures with and without sides that are powers of two, through each kernel. The texture points lie one step
 // of the walk short of a sixteenth of a texel, where the filter's weights change: a place found a step off shows.
-TEST(MeshKernels, texturePointsMovedByWholeRepeatsLayTheSameBytes)
+TEST_P(MeshKernelPaths, texturePointsMovedByWholeRepeatsLayTheSameBytes)
 {
     const QSize canvas(96, 56);
     const QImage ground = groundPicture(canvas);
     const MeshTexture squareSided(MeshTexture::padded(treePicture(QSize(14, 6))));  // 16 × 8
     const MeshTexture unevenSided(MeshTexture::padded(treePicture(QSize(22, 10)))); // 24 × 12
-    std::vector<MeshKernel> kernels{MeshKernel::Sse2};
-    if (meshKernelRuns(MeshKernel::Avx2))
-        kernels.push_back(MeshKernel::Avx2);
     constexpr double justShort = 1.0 / 65536;
     const auto rectangle = [](QPointF texture, QPointF across, QPointF down, QRgb colour) {
         // 64 × 32 pixels at (10, 6): twice its triangles' area is a power of two.
@@ -380,29 +368,29 @@ TEST(MeshKernels, texturePointsMovedByWholeRepeatsLayTheSameBytes)
          corner},
     };
     for (const MeshTexture *texture : {&squareSided, &unevenSided})
-        for (const MeshKernel kernel : kernels)
-            for (const auto &mesh : meshes) {
-                const KernelInUse inUse(kernel);
-                const QSize repeat = texture->image().size();
-                const auto drawn = [&](int across, int down) {
-                    std::vector<MeshVertex> moved = mesh.vertices;
-                    for (MeshVertex &vertex : moved)
-                        vertex.texture += QPointF(across * repeat.width(), down * repeat.height());
-                    QImage image = ground;
-                    QPainter painter(&image);
-                    TexturedMeshBatch batch;
-                    batch.add(*texture, moved, mesh.triangles);
-                    batch.draw(painter);
-                    return image;
-                };
-                const QImage first = drawn(0, 0);
-                const std::string where = std::string(mesh.name) + ", " + std::to_string(repeat.width()) + " wide, kernel "
-                                          + std::to_string(int(kernel));
-                EXPECT_NE(first, ground) << where << ": something is drawn";
-                for (const QPoint by : {QPoint(1, 0), QPoint(3, 2), QPoint(-2, -1), QPoint(-1, 5)})
-                    EXPECT_EQ(drawn(by.x(), by.y()), first) << where << ", moved by " << by.x() << "," << by.y();
-            }
+        for (const auto &mesh : meshes) {
+            const QSize repeat = texture->image().size();
+            const auto drawn = [&](int across, int down) {
+                std::vector<MeshVertex> moved = mesh.vertices;
+                for (MeshVertex &vertex : moved)
+                    vertex.texture += QPointF(across * repeat.width(), down * repeat.height());
+                QImage image = ground;
+                QPainter painter(&image);
+                TexturedMeshBatch batch;
+                batch.add(*texture, moved, mesh.triangles);
+                batch.draw(painter);
+                return image;
+            };
+            const QImage first = drawn(0, 0);
+            const std::string where =
+                std::string(mesh.name) + ", " + std::to_string(repeat.width()) + " wide, " + cpuPathName(path());
+            EXPECT_NE(first, ground) << where << ": something is drawn";
+            for (const QPoint by : {QPoint(1, 0), QPoint(3, 2), QPoint(-2, -1), QPoint(-1, 5)})
+                EXPECT_EQ(drawn(by.x(), by.y()), first) << where << ", moved by " << by.x() << "," << by.y();
+        }
 }
+
+VELKOR_EVERY_CPU_PATH(MeshKernelPaths);
 
 // The wide kernel's rasteriser rounds by the processor's instruction where the narrow one truncates: on edges and
 // texture points that fall exactly on whole pixels, pixel centres and whole texels (where the two could part by a
@@ -410,8 +398,8 @@ TEST(MeshKernels, texturePointsMovedByWholeRepeatsLayTheSameBytes)
 // sides, both fill the same pixels from the same texels.
 TEST(MeshKernels, bothKernelsRoundEdgesAndTexturePointsAlike)
 {
-    if (!meshKernelRuns(MeshKernel::Avx2))
-        GTEST_SKIP() << "the processor has no AVX2";
+    if (!cpuHasPath(CpuPath::avx2))
+        GTEST_SKIP() << "AVX2 skipped: this machine does not run it";
     const QSize canvas(64, 48);
     const QImage ground = groundPicture(canvas);
     const MeshTexture speckled(speckledPicture(QSize(20, 12)));
@@ -441,8 +429,8 @@ TEST(MeshKernels, bothKernelsRoundEdgesAndTexturePointsAlike)
     for (const MeshTexture *texture : {&speckled, &square})
         for (const auto &mesh : meshes)
             for (const QPointF shift : {QPointF(0, 0), QPointF(0.5, 0.5), QPointF(-0.25, 0.75)}) {
-                const auto drawn = [&](MeshKernel kernel) {
-                    const KernelInUse inUse(kernel);
+                const auto drawn = [&](CpuPath path) {
+                    const ScopedCpuCap cap(path);
                     QImage image = ground;
                     QPainter painter(&image);
                     painter.translate(shift);
@@ -451,11 +439,11 @@ TEST(MeshKernels, bothKernelsRoundEdgesAndTexturePointsAlike)
                     batch.draw(painter);
                     return image;
                 };
-                const QImage narrow = drawn(MeshKernel::Sse2);
+                const QImage narrow = drawn(CpuPath::sse2);
                 const std::string where = std::string(mesh.name) + ", " + std::to_string(texture->image().width())
                                           + " wide, moved by " + std::to_string(shift.x()) + ","
                                           + std::to_string(shift.y());
                 EXPECT_NE(narrow, ground) << where << ": something is drawn";
-                EXPECT_EQ(drawn(MeshKernel::Avx2), narrow) << where;
+                EXPECT_EQ(drawn(CpuPath::avx2), narrow) << where;
             }
 }

@@ -1,6 +1,7 @@
 #include "scene_kit/scaled_picture_rows.h"
 
 #include "scene_kit/row_stripes.h"
+#include "support/cpu_path_test.h"
 #include "support/differing_pixels.h"
 
 #include <QImage>
@@ -62,10 +63,13 @@ QImage drawn(const QImage &under, const Place &place, const std::function<void(Q
     return shown;
 }
 
+// The comparisons with the painter run once on every path of the mixing and fading loops the machine has.
+class ScaledRowsPaths : public test::CpuPathTest {};
+
 // Enlarged a little (a backdrop pushed in), shrunk by up to half, at places a fraction of a pixel apart, shifted,
 // clipped, antialiased, sampling a part of the picture that starts between pixels or reaches its edges, and over a
 // scene wider than the engine's fetch of one run: the rows come out as the painter's smooth drawImage lays them.
-TEST(ScaledOpaqueRows, rowsMixedStraightAreThePaintersSmoothScaling)
+TEST_P(ScaledRowsPaths, rowsMixedStraightAreThePaintersSmoothScaling)
 {
     const QImage picture = noisyPicture(QSize(700, 400), 3);
     struct Case {
@@ -170,7 +174,7 @@ QImage translucentPicture(QSize size, std::uint32_t seed)
 // A walker's layer scaled up (or down by up to half) onto a scene, the target's edges between pixels inside the
 // clip or beyond it, shifted and clipped, its source within the picture or past its edges: laid row by row it gives the painter's pixels, and it is laid so on most
 // places (the rest, with an edge too near a pixel's centre, left to the painter).
-TEST(ScaledOpaqueRows, aTranslucentPictureLaidRowByRowIsThePaintersDrawing)
+TEST_P(ScaledRowsPaths, aTranslucentPictureLaidRowByRowIsThePaintersDrawing)
 {
     const QImage picture = translucentPicture(QSize(256, 512), 11);
     QImage under(900, 700, QImage::Format_ARGB32_Premultiplied);
@@ -219,7 +223,7 @@ TEST(ScaledOpaqueRows, aTranslucentPictureLaidRowByRowIsThePaintersDrawing)
 // A picture clear but for a figure, laid told where the figure lies, works only the rows and columns that can show
 // it, each run still sampled from its start: scaled up and down, at places a fraction of a pixel apart, with the
 // figure near an edge or in the middle, the pixels are the painter's.
-TEST(ScaledOpaqueRows, aPictureLaidRoundItsFigureIsThePaintersDrawing)
+TEST_P(ScaledRowsPaths, aPictureLaidRoundItsFigureIsThePaintersDrawing)
 {
     QImage picture = translucentPicture(QSize(256, 512), 41);
     std::mt19937 random(43);
@@ -327,7 +331,7 @@ void paintersCrossFade(QImage &layer, QImage &scratch, const QRect &area, const 
 // nothing to whole, clipped to an area and added within part of it, over a layer that held other pixels, from cells
 // that are transparent but for a figure the frames are told of or not: the bytes of the painter's three passes, and
 // taken straight on most rounds.
-TEST(CrossFadeRows, fadedAndAddedRowByRowIsThePaintersCrossFade)
+TEST_P(ScaledRowsPaths, fadedAndAddedRowByRowIsThePaintersCrossFade)
 {
     const QImage whole = translucentPicture(QSize(512, 1024), 23);
     // The same cells transparent but for a figure in each, which the frames are told of.
@@ -434,7 +438,7 @@ std::vector<AlphaRun> runsOf(const QImage &picture, const QRect &figure)
 // Frames told their figures row by row are faded and added only where a layer row samples a figure's columns:
 // enlarged, copied at whole pixels, shrunk by up to half and by more, at places a fraction of a pixel apart and under
 // a shift or a scale, the bytes are the painter's cross-fade.
-TEST(CrossFadeRows, framesToldTheirFiguresRowByRowAreThePaintersCrossFade)
+TEST_P(ScaledRowsPaths, framesToldTheirFiguresRowByRowAreThePaintersCrossFade)
 {
     const QImage sheet = sheetOfFigures(translucentPicture(QSize(512, 1024), 37));
     const QRectF cells[] = {QRectF(0, 0, 256, 512), QRectF(256, 0, 256, 512), QRectF(256, 512, 256, 512)};
@@ -488,7 +492,7 @@ TEST(CrossFadeRows, framesToldTheirFiguresRowByRowAreThePaintersCrossFade)
 
 // A figure laid told its rows' runs is worked only where a row samples them: enlarged or shrunk by up to half, at
 // places a fraction of a pixel apart, the pixels are the painter's.
-TEST(ScaledOpaqueRows, aFigureLaidRowByRowAlongItsRunsIsThePaintersDrawing)
+TEST_P(ScaledRowsPaths, aFigureLaidRowByRowAlongItsRunsIsThePaintersDrawing)
 {
     const QImage figured = sheetOfFigures(translucentPicture(QSize(256, 512), 47));
     const QRect figure(QPoint(80, 60), QPoint(230, 469));
@@ -649,6 +653,8 @@ TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
         EXPECT_EQ(shown, under);
     }
 }
+
+VELKOR_EVERY_CPU_PATH(ScaledRowsPaths);
 
 } // namespace
 } // namespace velkor

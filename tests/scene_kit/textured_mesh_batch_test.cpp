@@ -1,6 +1,7 @@
 #include "scene_kit/textured_mesh_batch.h"
 
 #include "scene_kit/mesh_reference.h"
+#include "support/cpu_path_test.h"
 #include "support/differing_pixels.h"
 
 #include <QPainter>
@@ -426,8 +427,10 @@ TEST(TexturedMeshBatch, picturesInsideAClipAreThosePaintedWithoutIt)
 // grabbed) the pictures land as one layer drawn by the raster engine: what they lay over clear pixels, laid by the
 // engine over what the picture held, inside the part rendered. Translucent pictures over each other and over pixels
 // of every alpha, across many stripes of rows, shifted into the picture, under a painter that scales and moves by a
-// fraction of a pixel, and rendered through a region of two rectangles, with both span loops.
-TEST(TexturedMeshBatch, throughAWidgetPicturesLandAsOneLayerLaidByThePainter)
+// fraction of a pixel, and rendered through a region of two rectangles, on every path of the span loops.
+class TexturedMeshBatchPaths : public velkor::test::CpuPathTest {};
+
+TEST_P(TexturedMeshBatchPaths, throughAWidgetPicturesLandAsOneLayerLaidByThePainter)
 {
     const MeshTexture holed(MeshTexture::padded(holedPicture(QSize(90, 70))));
     const MeshTexture solid(MeshTexture::padded(opaquePicture(QSize(40, 30))));
@@ -461,33 +464,29 @@ TEST(TexturedMeshBatch, throughAWidgetPicturesLandAsOneLayerLaidByThePainter)
         {"two rectangles", QPoint(2, 9), QRegion(QRect(0, 0, 300, 150)) | QRegion(QRect(350, 200, 300, 200)),
          QTransform()},
     };
-    for (const MeshKernel kernel : {MeshKernel::Sse2, MeshKernel::Avx2}) {
-        if (!meshKernelRuns(kernel))
-            continue;
-        useMeshKernel(kernel);
-        for (const auto &c : cases) {
-            QImage layer(size, QImage::Format_ARGB32_Premultiplied);
-            layer.fill(Qt::transparent);
-            {
-                QPainter painter(&layer);
-                drawBatch(painter, c.transform);
-            }
-            const QRegion region = c.region.isEmpty() ? QRegion(QRect(QPoint(), size)) : c.region;
-            // The region's top left corner lands at the offset.
-            const QPoint shift = c.offset - region.boundingRect().topLeft();
-            QImage expected = under;
-            {
-                QPainter painter(&expected);
-                painter.setClipRegion(region.translated(shift));
-                painter.drawImage(shift, layer);
-            }
-            PaintingWidget widget([&](QPainter &painter) { drawBatch(painter, c.transform); });
-            widget.resize(size);
-            QImage rendered = under;
-            widget.render(&rendered, c.offset, region, QWidget::DrawChildren);
-            EXPECT_EQ(test::differingPixels(rendered, expected), 0)
-                << c.name << (kernel == MeshKernel::Avx2 ? ", AVX2" : ", SSE2");
+    for (const auto &c : cases) {
+        QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            drawBatch(painter, c.transform);
         }
+        const QRegion region = c.region.isEmpty() ? QRegion(QRect(QPoint(), size)) : c.region;
+        // The region's top left corner lands at the offset.
+        const QPoint shift = c.offset - region.boundingRect().topLeft();
+        QImage expected = under;
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(region.translated(shift));
+            painter.drawImage(shift, layer);
+        }
+        PaintingWidget widget([&](QPainter &painter) { drawBatch(painter, c.transform); });
+        widget.resize(size);
+        QImage rendered = under;
+        widget.render(&rendered, c.offset, region, QWidget::DrawChildren);
+        EXPECT_EQ(test::differingPixels(rendered, expected), 0)
+            << c.name << ", " << cpuPathName(path());
     }
-    useMeshKernel(meshKernelRuns(MeshKernel::Avx2) ? MeshKernel::Avx2 : MeshKernel::Sse2);
 }
+
+VELKOR_EVERY_CPU_PATH(TexturedMeshBatchPaths);

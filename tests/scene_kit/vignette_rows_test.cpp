@@ -2,6 +2,7 @@
 
 #include "scene_kit/row_stripes.h"
 #include "scene_kit/scene_gradients.h"
+#include "support/cpu_path_test.h"
 
 #include <QImage>
 #include <QPainter>
@@ -70,11 +71,14 @@ void expectSamePixels(const QImage &shown, const QImage &expected, const QImage 
                             << " for " << expected.pixel(first) << " over " << under.pixel(first);
 }
 
+// The comparisons with the gradient fill run once on every path of the colour run the machine has.
+class VignetteRowsPaths : public test::CpuPathTest {};
+
 // The rows are laid straight where the painter sits on whole pixels within one rectangle, from colours kept per
 // place: the same pixels as the gradient fill at sizes that change (a new height takes the rows anew), shifted,
 // clipped and with or without antialiasing, and where the fill itself is used (a fraction of a pixel, a clip of a
 // fraction, a picture of two device pixels a scene pixel).
-TEST(VignetteRows, theRowsLaidStraightAreTheGradientFill)
+TEST_P(VignetteRowsPaths, theRowsLaidStraightAreTheGradientFill)
 {
     VignetteRows vignette(journeyTop, journeyBottom);
     struct Case {
@@ -130,7 +134,7 @@ TEST(VignetteRows, rowsKeptForAnotherPlaceAreNotLaid)
 
 // The patrol lays its vignette in stripes of rows that pool threads paint at once, each reading the rows taken
 // before on the painting thread: the same pixels as one fill, shifted, clipped and without antialiasing too.
-TEST(VignetteRows, stripesLaidOnSeveralThreadsAreOneFill)
+TEST_P(VignetteRowsPaths, stripesLaidOnSeveralThreadsAreOneFill)
 {
     const QSizeF size(1920, 1080);
     const QImage under = scenePixels(size.toSize(), 1);
@@ -150,6 +154,8 @@ TEST(VignetteRows, stripesLaidOnSeveralThreadsAreOneFill)
         expectSamePixels(striped, expected, under);
     }
 }
+
+VELKOR_EVERY_CPU_PATH(VignetteRowsPaths);
 
 } // namespace
 } // namespace velkor
