@@ -1,5 +1,7 @@
 #include "platform/overlay_host.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,6 +70,21 @@ private:
     std::function<void()> m_dismiss;
 };
 
+// Closes the pop-ups open in the window (a drop-down's list): a pop-up is a window of its own, so a dialog that
+// comes up over its owner leaves it floating above the dialog, where a click on it still acts on the control the
+// dialog covers.
+void closeOpenPopups()
+{
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (auto *combo = qobject_cast<QComboBox *>(popup->parentWidget()))
+            combo->hidePopup();
+        else
+            popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            return; // it would not close
+    }
+}
+
 } // namespace
 
 OverlayHost::OverlayHost(QWidget *parent)
@@ -86,6 +103,7 @@ OverlayHost::~OverlayHost()
 
 QFuture<QVariant> OverlayHost::showModal(QWidget *content, const ModalOptions &options)
 {
+    closeOpenPopups();
     Entry entry;
     entry.content = content;
     entry.modal = true;

@@ -28,8 +28,8 @@ public:
     explicit OverlayHost(QWidget *parent = nullptr);
     ~OverlayHost() override;
 
-    // Centres `content` over a scrim that blocks the pages below. The future finishes with the value
-    // given to close(), or an invalid QVariant when dismissed.
+    // Centres `content` over a scrim that blocks the pages below, closing the pop-ups open below it. The future
+    // finishes with the value given to close(), or an invalid QVariant when dismissed.
     QFuture<QVariant> showModal(QWidget *content, const ModalOptions &options = {});
 
     // Places `content` at `alignment` inside the host, `margins` from its edges, at its size hint;

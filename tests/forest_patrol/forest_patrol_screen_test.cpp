@@ -2,6 +2,11 @@
 #include "forest_patrol/patrol_model.h"
 #include "forest_patrol/patrol_settings_dialog.h"
 
+#include "calibration/laser_preset_picker.h"
+#include "calibration/laser_tuning_panel.h"
+#include "calibration/laser_tuning_section_view.h"
+#include "scene_framework/arena_statistics_dialog.h"
+
 #include "l10n/app_language.h"
 #include "scene_framework/host_test_fixture.h"
 #include "scene_framework/scene_layer_view.h"
@@ -11,12 +16,16 @@
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +217,48 @@ TEST_F(ForestPatrolScreenTest, theStatusPanelAnnouncesALostRunAsLost)
         shell.navigator().popToHome();
         closeRemovedPages();
     }
+}
+
+// The LASER panel's preset list, left open while the run ends: the statistics come up over the panel and the list
+// goes with it, instead of floating over them and loading a preset into the covered panel at a click.
+TEST_F(ForestPatrolScreenTest, theEndOfTheRunClosesAnOpenPresetListOfTheLaserPanel)
+{
+    PatrolSettings timedOut; // 6 s, over before the first opponent could arrive
+    timedOut.minutes = 0.1;
+    timedOut.reaction = 12;
+    ASSERT_TRUE(test::await(PatrolStore::local().save(timedOut)).ok);
+    ReactiveTrainingScreen *host = openHost(push());
+    ASSERT_NE(host, nullptr);
+    PatrolModel &model = modelOf(*host);
+    startSeries(*host);
+    frame(*host, 0.5);
+
+    host->state().toggleLaserTuning();
+    settle();
+    LaserTuningPanel *panel = host->state().laserTuningPanel();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->manualSection()->header(), Qt::LeftButton);
+    QTest::mouseClick(panel->presetSection()->header(), Qt::LeftButton);
+    settle();
+    LaserPresetPicker *picker = panel->presetPicker();
+    ASSERT_NE(picker, nullptr);
+    QComboBox *presets = picker->presetBox();
+    presets->showPopup();
+    ASSERT_TRUE(presets->view()->isVisible());
+
+    for (int i = 0; i < 30 && !model.completedAt(); ++i)
+        frame(*host, 0.5);
+    settle();
+    ASSERT_TRUE(model.completedAt());
+    ASSERT_NE(qobject_cast<ArenaStatisticsDialog *>(shell.overlays().topContent()), nullptr);
+    EXPECT_FALSE(presets->view()->isVisible()) << "the list went with the panel beneath the statistics";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("forest_patrol_statistics_over_laser_panel"));
+    EXPECT_FALSE(picker->message().has_value()) << "no preset was loaded";
+
+    shell.overlays().closeAll();
+    shell.navigator().popToHome();
+    closeRemovedPages();
 }
 
 } // namespace
