@@ -15,8 +15,8 @@ void HomeNotices::shortMessage(const QString &text, int durationMs) const
 
 void HomeNotices::sceneTransferMessage(const QString &text) const
 {
-    if (m_shared.mounted && m_shared.hooks.stickyMessage)
-        m_shared.hooks.stickyMessage(text, {}, {});
+    if (m_shared.mounted && m_shared.hooks.transientMessage)
+        m_shared.hooks.transientMessage(text);
 }
 
 void HomeNotices::loadNotice(const QString &text)

@@ -23,8 +23,9 @@ public:
     void status(const QString &text);
     // `text` at the bottom of the window for `durationMs`; nothing while no view has handed in its message bar.
     void shortMessage(const QString &text, int durationMs) const;
-    // Shows `text` as it is while the home screen is shown: the scene transfers' messages are Polish in both
-    // languages, the record exports and the backup import translate theirs before.
+    // Shows `text` as it is for a short while when the home screen is shown: the scene transfers' messages are Polish
+    // in both languages, the record exports and the backup import translate theirs before. It goes by itself and
+    // lets clicks through to the controls beneath it (the exports' own buttons lie under the bar).
     void sceneTransferMessage(const QString &text) const;
     // Tells the user once of what a load left out: now, or when the next sticky messages are set.
     void loadNotice(const QString &text);

@@ -112,6 +112,7 @@ void TrainerHomeScreen::start()
                                       shell->laserShots());
     }
     home.setStickyMessages(homePageMessages(this));
+    home.setTransientMessages(homePageTransientMessages(this));
     home.setDialogHost([self = QPointer<TrainerHomeScreen>(this)]() -> OverlayHost * {
         return self ? overlayHostOf(self) : nullptr;
     });

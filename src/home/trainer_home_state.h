@@ -155,6 +155,10 @@ public:
         m_shared.hooks.stickyMessage = std::move(show);
         m_notices.showPendingLoadNotices();
     }
+    // Shows `text` for a short while on the home page's window, false when nothing could be shown; the view sets it
+    // (homePageTransientMessages). The scene transfers, exports and edits report through it.
+    using TransientMessage = std::function<bool(const QString &text)>;
+    void setTransientMessages(TransientMessage show) { m_shared.hooks.transientMessage = std::move(show); }
     // Where the state's dialogs open (the new profile's name, a run's summary): the overlay host of the home
     // view's window, handed in by the view. Until it is set, or while it gives none, no dialog opens.
     using DialogHost = std::function<OverlayHost *()>;

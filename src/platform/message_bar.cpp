@@ -69,6 +69,7 @@ void MessageBar::present(const QString &text, const MessageAction &action, bool 
     m_action->setText(action.label);
     m_action->setVisible(!action.label.isEmpty());
     m_close->setVisible(sticky);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !sticky && action.label.isEmpty());
     placeInParent();
     show();
     raise();

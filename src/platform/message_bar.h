@@ -33,6 +33,8 @@ public:
 
     bool isShowingMessage() const;
     bool isSticky() const { return m_sticky; }
+    // Whether the bar takes the clicks on it (it has a close button or an action); else they reach what lies beneath.
+    bool takesClicks() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
     QString text() const;
     QString actionLabel() const;
     QPushButton *actionButton() const { return m_action; }

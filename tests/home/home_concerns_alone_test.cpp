@@ -80,7 +80,7 @@ TEST(HomeStageBuilderAlone, aSceneEditReachesTheRunOnlyWhenNoRunIsGoing)
     };
     QStringList shown;
     BuilderAlone alone(std::move(seams));
-    alone.shared.hooks.stickyMessage = [&shown](const QString &text, const QString &, std::function<void()>) {
+    alone.shared.hooks.transientMessage = [&shown](const QString &text) {
         shown.append(text);
         return true;
     };
@@ -138,11 +138,16 @@ TEST(HomeNotices, statusAndTransferMessagesGoWhereTheStateHandsThem)
         sticky.append(text);
         return true;
     };
+    QStringList transient;
+    shared.hooks.transientMessage = [&transient](const QString &text) {
+        transient.append(text);
+        return true;
+    };
 
     // Before the facade takes the status line to the run, and while the home screen is not mounted, nothing is told.
     notices.status(QStringLiteral("gotowy"));
     notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
-    EXPECT_TRUE(sticky.isEmpty());
+    EXPECT_TRUE(transient.isEmpty());
 
     QStringList statuses;
     QObject::connect(&notices, &HomeNotices::statusWritten,
@@ -151,7 +156,8 @@ TEST(HomeNotices, statusAndTransferMessagesGoWhereTheStateHandsThem)
     notices.status(QStringLiteral("import profili"));
     notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
     EXPECT_EQ(statuses, QStringList{"import profili"});
-    EXPECT_EQ(sticky, QStringList{"Wyeksportowano scenę."});
+    EXPECT_EQ(transient, QStringList{"Wyeksportowano scenę."}) << "a transfer's message goes by itself";
+    EXPECT_TRUE(sticky.isEmpty());
 }
 
 } // namespace

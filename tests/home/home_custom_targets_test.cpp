@@ -125,6 +125,10 @@ protected:
             messages.append(text);
             return true;
         });
+        state->setTransientMessages([this](const QString &text) {
+            messages.append(text);
+            return true;
+        });
         state->setWriteFailureHandler([this](const QString &message, const QString &, std::function<void()>) {
             failures.append(message);
         });

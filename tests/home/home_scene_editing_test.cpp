@@ -48,6 +48,10 @@ protected:
             messages.append(text);
             return true;
         });
+        state->setTransientMessages([this](const QString &text) {
+            messages.append(text);
+            return true;
+        });
         state->initState();
         test::settle();
         return *state;

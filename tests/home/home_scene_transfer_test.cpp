@@ -116,6 +116,10 @@ protected:
             messages.append(text);
             return true;
         });
+        state->setTransientMessages([this](const QString &text) {
+            messages.append(text);
+            return true;
+        });
         state->initState();
         test::settle();
         return kept;
@@ -431,7 +435,7 @@ struct LateLibrary {
     LateLibrary(TrainerHomeState::Services services, QStringList &messages) : shared{std::move(services)}
     {
         shared.mounted = true;
-        shared.hooks.stickyMessage = [&messages](const QString &text, const QString &, std::function<void()>) {
+        shared.hooks.transientMessage = [&messages](const QString &text) {
             messages.append(text);
             return true;
         };
@@ -514,6 +518,28 @@ TEST_F(HomeSceneTransfer, exportSuggestsAFileNameWithoutSlashesAndColons)
     test::await(state->sceneTransfer().exportTrainingLibrary());
     EXPECT_EQ(files->saveRequests().size(), 1);
     EXPECT_FALSE(state->stageLibrary().libraryTransferBusy());
+}
+
+// Every file dialog of the home starts in the folder the exports, backups and scene packages are written to, not
+// in the program's working folder: the user finds there what the program wrote.
+TEST_F(HomeSceneTransfer, everyFileDialogOfTheHomeStartsInTheFolderTheExportsGoTo)
+{
+    start();
+    prompts->exportAnswer = addOwnStage(QStringLiteral("Własna"));
+    for (int dialog = 0; dialog < 5; ++dialog)
+        files->queueAnswer(std::nullopt);
+    test::await(state->sceneTransfer().importTrainingLibrary());
+    test::await(state->sceneTransfer().exportTrainingLibrary());
+    test::await(state->recordKeeper().importProfilesAndHistory());
+    test::await(state->stageLibrary().pickTargetImage());
+    test::await(state->stageLibrary().pickBackgroundImage());
+
+    const QString folder = HomeStageLibrary::stageStorageDirectoryPath();
+    ASSERT_EQ(files->openRequests().size(), 4);
+    for (const OpenFileRequest &request : files->openRequests())
+        EXPECT_EQ(request.folder, folder) << request.typeGroups.first().label.toStdString();
+    ASSERT_EQ(files->saveRequests().size(), 1);
+    EXPECT_EQ(files->saveRequests()[0].folder, folder);
 }
 
 TEST_F(HomeSceneTransfer, aFailedExportLeavesTheFileThatWasThereAndSaysWhy)

@@ -1,19 +1,31 @@
 // The home state's exports - CSV, HTML report and backup, each in its own stamped file in the documents folder,
 // with the run status and a message after the write - and the choice of the active shooter profile.
 
+#include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
 #include "platform/atomic_file.h"
+#include "platform/message_bar.h"
 #include "platform/storage_paths.h"
 #include "platform/time_format.h"
 #include "records/profiles_backup.h"
 #include "records/session_csv_export.h"
 #include "records/session_export_files.h"
+#include "records/session_history_card.h"
+#include "records/session_history_file.h"
+#include "shown_home_screen.h"
 #include "support/test_environment.h"
+#include "support/test_files.h"
+#include "support/widget_probe.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +71,10 @@ protected:
             messages.append(text);
             return true;
         });
+        state->setTransientMessages([this](const QString &text) {
+            messages.append(text);
+            return true;
+        });
         state->initState();
         test::settle();
     }
@@ -76,7 +92,7 @@ protected:
     QLocale m_languageBefore = AppLanguage::selected().value();
     ScriptedCameraPort camera;
     HomeServices services{camera.port()};
-    QStringList messages; // the sticky messages, as the scene transfers show theirs
+    QStringList messages; // the messages shown, as the scene transfers show theirs
     std::unique_ptr<TrainerHomeState> state;
 };
 
@@ -196,7 +212,7 @@ TEST_F(HomeSessionExportsTest, aWriteThatEndsAfterTheScreenClosedStillLandsButSe
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndKeptInMemory)
+TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndLeavesTheProfilesFileAlone)
 {
     records().shooterProfiles = {ShooterProfile::defaultProfile(),
                                  ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt},
@@ -213,6 +229,94 @@ TEST_F(HomeSessionExportsTest, profileSelectionIsClampedToTheListAndKeptInMemory
     EXPECT_EQ(changes.count(), 4);
     test::settle();
     EXPECT_FALSE(QFileInfo::exists(HomeRecordKeeper::shooterProfilesFile()));
+}
+
+// The exports on the shown home screen: the history card's CSV lies under the message bar at 1280x720, and the
+// message of the export it started let the next click on CSV go nowhere and stayed until its close button was found.
+class HomeSessionExportsOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
+                         "[" + QByteArray::fromStdString(storedRun("s1", 20, 5.0).toJson().dump()) + "]");
+        camera.answer("listDevices", cameraListing("authorized", {}));
+        camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
+        camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+        TrainerHomeState::Services seams = services.services();
+        seams.wallClock = [this] { return exportTime + 1000 * ++m_clicks; }; // a stamp of its own for each export
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 720));
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override
+    {
+        shell->overlays().closeAll();
+        test::closeHomeScreen(shell);
+        AppLanguage::selected().setValue(m_languageBefore);
+    }
+
+    SessionHistoryCard *historyCard() const
+    {
+        for (QWidget *card : screen->projectionPanel().sectionCards()) {
+            if (auto *history = qobject_cast<SessionHistoryCard *>(card))
+                return history;
+        }
+        return nullptr;
+    }
+    static int csvFiles()
+    {
+        return QDir(HomeStageLibrary::stageStorageDirectoryPath())
+            .entryList({QStringLiteral("session_export_*.csv")}, QDir::Files)
+            .size();
+    }
+    // The bar's time runs out, as its timer would after the while it was started for.
+    static void letTheMessageTimeOut(MessageBar &bar)
+    {
+        auto *timer = bar.findChild<QTimer *>();
+        ASSERT_TRUE(timer && timer->isActive());
+        QTimerEvent due(timer->timerId());
+        QCoreApplication::sendEvent(timer, &due);
+        test::settle();
+    }
+
+    QLocale m_languageBefore = AppLanguage::selected().value();
+    int m_clicks = 0;
+    ScriptedCameraPort camera;
+    HomeServices services{camera.port()};
+    std::unique_ptr<AppShell> shell;
+    TrainerHomeScreen *screen = nullptr;
+};
+
+TEST_F(HomeSessionExportsOnScreen, theExportsMessageGoesByItselfAndAClickOnTheButtonBeneathItReachesTheButton)
+{
+    screen->state().openPanelFromCenter(PanelSectionId::history);
+    test::settle();
+    SessionHistoryCard *card = historyCard();
+    ASSERT_NE(card, nullptr);
+    QPushButton *csv = card->csvButton();
+    ASSERT_TRUE(csv->isVisible());
+
+    test::clickThroughWindow(*csv, csv->rect().center());
+    test::settle();
+    ASSERT_EQ(csvFiles(), 1);
+    MessageBar &bar = shell->messages();
+    ASSERT_TRUE(bar.isShowingMessage());
+    EXPECT_TRUE(bar.text().startsWith(localizedLiteral(HomeRecordKeeper::csvExportedText))) << bar.text().toStdString();
+    EXPECT_FALSE(bar.isSticky());
+    EXPECT_FALSE(bar.closeButton()->isVisible());
+    EXPECT_EQ(bar.findChild<QTimer *>()->interval(), MessageBar::defaultDurationMs);
+    const QRect csvInShell(csv->mapTo(shell.get(), QPoint(0, 0)), csv->size());
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_export_message_over_csv"));
+
+    // The second click, where CSV and the bar meet, is the button's.
+    const QRect shared = csvInShell.intersected(bar.geometry());
+    ASSERT_FALSE(shared.isEmpty()) << "the bar lies over the button at this size";
+    test::clickThroughWindow(*shell, shared.center());
+    test::settle();
+    EXPECT_EQ(csvFiles(), 2);
+
+    letTheMessageTimeOut(bar);
+    EXPECT_FALSE(bar.isShowingMessage());
 }
 
 } // namespace

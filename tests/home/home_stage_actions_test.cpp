@@ -95,6 +95,10 @@ protected:
             messages.append(text);
             return true;
         });
+        state->setTransientMessages([this](const QString &text) {
+            messages.append(text);
+            return true;
+        });
         state->initState();
         test::settle();
     }
@@ -561,7 +565,7 @@ TEST_F(HomeStageActionsOnScreen, theNameIsAskedInTheWindowAndTheMessagesShowOnIt
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     test::settle();
     EXPECT_TRUE(*refused);
-    EXPECT_TRUE(shell->messages().isSticky());
+    EXPECT_FALSE(shell->messages().isSticky()) << "a transfer's message goes by itself";
     EXPECT_EQ(shell->messages().text(), "Nazwa sceny może mieć najwyżej 160 znaków.");
 }
 

@@ -115,6 +115,10 @@ protected:
             lastAction = std::move(action);
             return true;
         });
+        made->setTransientMessages([this](const QString &text) {
+            messages.append(text);
+            return true;
+        });
         return made;
     }
 
@@ -232,6 +236,58 @@ TEST_F(HomeStateProfilesTest, aSelectionPastTheStoredListIsClampedToItsEnd)
     test::settle();
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
     EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
+}
+
+// A run is recorded under the selected shooter's name, so the choice outlives the program: the next start selects
+// the same profile, found by its id wherever the list now holds it, and the first one once it is gone. The profiles
+// file is not written for it.
+TEST_F(HomeStateProfilesTest, theChosenShooterIsSelectedAgainAfterARestart)
+{
+    const QByteArray stored = ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola"), profile("3", "Ewa")});
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), stored);
+    start();
+    state->recordKeeper().selectShooterProfile(2);
+    test::settle();
+    EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), stored);
+
+    const struct {
+        const char *name;
+        QList<ShooterProfile> profiles; // the profiles file at the next start
+        const char *selected;
+    } restarts[] = {
+        {"the same list", {profile("1", "Ala"), profile("2", "Ola"), profile("3", "Ewa")}, "Ewa"},
+        {"the list in another order", {profile("3", "Ewa"), profile("1", "Ala"), profile("2", "Ola")}, "Ewa"},
+        {"the chosen profile gone", {profile("1", "Ala"), profile("2", "Ola")}, "Ala"},
+    };
+    for (const auto &restart : restarts) {
+        SCOPED_TRACE(restart.name);
+        state.reset();
+        test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize(restart.profiles));
+        start();
+        EXPECT_EQ(state->recordKeeper().selectedShooter().name, QString::fromUtf8(restart.selected));
+        state->recordKeeper().keepRunRecord(record("run", 100));
+        EXPECT_EQ(state->recordKeeper().records().sessions.value(0).shooterName, QString::fromUtf8(restart.selected))
+            << "the run is recorded under the chosen shooter";
+    }
+}
+
+TEST_F(HomeStateProfilesTest, anAddedOrImportedActiveShooterIsTheOneSelectedAtTheNextStart)
+{
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
+    start();
+    showDialogsInAWindow();
+    addAnswering(QStringLiteral("Ola"));
+    state.reset();
+    start();
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
+
+    // The backup holds the active shooter under another id: she stays active, and is so at the next start.
+    import(backupOf({profile("b1", "Ewa"), profile("b2", "Ola")}, {}));
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
+    state.reset();
+    start();
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
 }
 
 // ---- add -------------------------------------------------------------------------------------------------------------
@@ -501,8 +557,8 @@ TEST_F(HomeStateProfilesTest, theImportReportIsShownWholeOnTheWindowsMessageBar)
     start();
     showDialogsInAWindow();
     shell->resize(640, 480);
-    state->setStickyMessages([this](const QString &text, const QString &actionLabel, std::function<void()> action) {
-        shell->messages().showStickyMessage(text, MessageAction{actionLabel, std::move(action)});
+    state->setTransientMessages([this](const QString &text) {
+        shell->messages().showMessage(text);
         return true;
     });
     import(backupOf({profile("b", "Ewa")}, {}));

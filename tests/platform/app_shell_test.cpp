@@ -4,15 +4,19 @@
 #include "platform/overlay_host.h"
 #include "platform/app_theme.h"
 #include "runner/main_window.h"
-#include "support/widget_probe.h"
+#include "support/task_runner.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,62 @@ TEST_F(AppShellTest, messageBarDismissesItself)
     shell.messages().showMessage(QStringLiteral("Zapisano."), {}, 20);
     EXPECT_EQ(shell.messages().actionLabel(), QString());
     EXPECT_TRUE(test::waitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
+}
+
+// The bar lies over the bottom of the page, often over the very button whose work it reports: a message with
+// nothing to press lets the click through to the page; one with an action or a close button takes it.
+TEST_F(AppShellTest, aMessageWithNothingToPressLetsClicksThroughToThePage)
+{
+    MessageBar &bar = shell.messages();
+    const QPoint onTheBar(400, 600 - 16 - 5);
+    const struct {
+        const char *name;
+        std::function<void()> show;
+        bool takesClicks;
+    } cases[] = {
+        {"plain", [&] { bar.showMessage(QStringLiteral("Zapisano CSV: /tmp/a.csv")); }, false},
+        {"with an action", [&] { bar.showMessage(QStringLiteral("Nie zapisano."), {QStringLiteral("PONÓW"), [] {}}); },
+         true},
+        {"sticky", [&] { bar.showStickyMessage(QStringLiteral("Pominięto sceny.")); }, true},
+    };
+    for (const auto &shown : cases) {
+        SCOPED_TRACE(shown.name);
+        shown.show();
+        ASSERT_TRUE(bar.geometry().contains(onTheBar));
+        home->clicks = 0;
+        test::clickThroughWindow(shell, onTheBar);
+        EXPECT_EQ(bar.takesClicks(), shown.takesClicks);
+        EXPECT_EQ(home->clicks, shown.takesClicks ? 0 : 1);
+        EXPECT_TRUE(bar.isShowingMessage()) << "a click beside its buttons leaves it";
+        bar.dismiss();
+    }
+}
+
+// A drop-down's list is a window of its own: a dialog coming up over its panel, or the panel closing, takes it
+// down, so that it neither floats over the dialog nor acts on the covered panel.
+TEST_F(AppShellTest, aDialogOverAPanelOrThePanelClosingClosesItsOpenDropDown)
+{
+    for (const bool byDialog : {true, false}) {
+        SCOPED_TRACE(byDialog ? "a dialog opens" : "the panel closes");
+        auto *panel = new QWidget;
+        auto *combo = new QComboBox(panel);
+        combo->addItems({QStringLiteral("Czerwony laser / indoor"), QStringLiteral("Czerwony laser / outdoor")});
+        (new QVBoxLayout(panel))->addWidget(combo);
+        shell.overlays().showPanel(panel, Qt::AlignTop | Qt::AlignRight, QMargins(18, 82, 18, 18));
+        test::settle();
+        combo->showPopup();
+        ASSERT_TRUE(combo->view()->isVisible());
+
+        if (byDialog)
+            shell.overlays().showModal(fixedSizeWidget(QSize(300, 200), QStringLiteral("statistics")));
+        else
+            shell.overlays().close(panel);
+        test::settle();
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        shell.overlays().closeAll();
+        test::settle();
+    }
 }
 
 TEST_F(AppShellTest, stickyMessageStaysWithACloseButtonUntilDismissed)
