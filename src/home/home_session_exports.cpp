@@ -129,11 +129,4 @@ QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
         self->update();
 }
 
-void HomeRecordKeeper::selectShooterProfile(int index)
-{
-    const int last = std::max(0, static_cast<int>(m_records.shooterProfiles.size()) - 1);
-    m_records.selectedShooterIndex = std::clamp(index, 0, last);
-    update();
-}
-
 } // namespace velkor

@@ -12,6 +12,7 @@
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 #include "records/profiles_backup.h"
+#include "records/selected_shooter_store.h"
 #include "records/session_summary_dialog.h"
 #include "records/shooter_name_dialog.h"
 #include "records/shooter_profiles_file.h"
@@ -109,18 +110,35 @@ QString HomeRecordKeeper::shooterProfilesFile()
 QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
 {
     QPointer<HomeRecordKeeper> self(this);
-    // An add or an import that lands while the file is read is newer than the file: the load then leaves it.
+    // An add, an import or a choice that lands while the files are read is newer than the files: the load then
+    // leaves it.
     const QList<ShooterProfile> before = m_records.shooterProfiles;
+    const int selectedBefore = m_records.selectedShooterIndex;
+    const auto changedMeanwhile = [&before, selectedBefore](const HomeRecordKeeper &keeper) {
+        return keeper.m_records.shooterProfiles != before || keeper.m_records.selectedShooterIndex != selectedBefore;
+    };
     QCoro::Task<QList<ShooterProfile>> loading = ShooterProfilesFile(shooterProfilesFile()).load();
     QList<ShooterProfile> loaded = co_await loading;
-    if (!self || !self->mounted() || self->m_records.shooterProfiles != before)
+    if (!self || !self->mounted() || changedMeanwhile(*self))
         co_return;
     if (loaded.isEmpty())
-        co_return; // no file, an unusable one or an empty list: the default profile stays
+        co_return; // no file, an unusable one or an empty list: the default profile stays, selected
+    QCoro::Task<std::optional<QString>> choosing = SelectedShooterStore::local().load();
+    const std::optional<QString> chosenId = co_await choosing;
+    if (!self || !self->mounted() || changedMeanwhile(*self))
+        co_return;
     HomeRecords &records = self->m_records;
     records.shooterProfiles = std::move(loaded);
-    records.selectedShooterIndex =
-        std::clamp(records.selectedShooterIndex, 0, static_cast<int>(records.shooterProfiles.size()) - 1);
+    const int last = static_cast<int>(records.shooterProfiles.size()) - 1;
+    if (!chosenId) {
+        records.selectedShooterIndex = std::clamp(records.selectedShooterIndex, 0, last);
+    } else {
+        const auto chosen = std::find_if(records.shooterProfiles.cbegin(), records.shooterProfiles.cend(),
+                                         [&chosenId](const ShooterProfile &profile) { return profile.id == *chosenId; });
+        // A profile gone since it was chosen (a backup imported over the list): the first one, as at a first start.
+        records.selectedShooterIndex =
+            chosen == records.shooterProfiles.cend() ? 0 : static_cast<int>(chosen - records.shooterProfiles.cbegin());
+    }
     self->update();
 }
 
@@ -180,6 +198,7 @@ QCoro::Task<> HomeRecordKeeper::addShooterProfile()
     profiles.append(profile);
     records.shooterProfiles = profiles;
     records.selectedShooterIndex = static_cast<int>(profiles.size()) - 1;
+    self->rememberSelectedShooter();
     self->update();
 
     QCoro::Task<ShooterProfilesFile::Written> writing = self->persistShooterProfiles();
@@ -201,7 +220,9 @@ QCoro::Task<std::optional<QString>> HomeRecordKeeper::pickJsonFile()
     std::shared_ptr<FileDialogs> dialogs = services().fileDialogs;
     if (!dialogs)
         dialogs = std::make_shared<SystemFileDialogs>();
-    OpenFileRequest request(FileTypeGroup(QStringLiteral("Profile i historia"), {QStringLiteral("json")}));
+    // Where the backups are written.
+    OpenFileRequest request(FileTypeGroup(QStringLiteral("Profile i historia"), {QStringLiteral("json")}), {},
+                            StoragePaths::homeDocumentsFolder());
     QCoro::Task<std::optional<QString>> picking = dialogs->openFile(std::move(request));
     const std::optional<QString> path = co_await picking;
     if (!path || !QFileInfo(*path).isFile())
@@ -243,6 +264,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         const int active = activeShooterIndex(backup.profiles, self->selectedShooter().name);
         records.shooterProfiles = backup.profiles;
         records.selectedShooterIndex = active;
+        self->rememberSelectedShooter();
     }
     if (!backup.sessions.isEmpty())
         records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
