@@ -30,7 +30,8 @@ QCoro::Task<std::optional<PickedImage>> pickImage(HomeStageLibrary *state, std::
                                                          LibraryImageKind kind)
 {
     QPointer<HomeStageLibrary> self(state);
-    QCoro::Task<std::optional<QString>> choosing = files->openFile(OpenFileRequest(library_image::pickerFiles(kind)));
+    QCoro::Task<std::optional<QString>> choosing = files->openFile(
+        OpenFileRequest(library_image::pickerFiles(kind), {}, HomeStageLibrary::stageStorageDirectoryPath()));
     const std::optional<QString> path = co_await choosing;
     if (!path || !self || !self->mounted() || !QFileInfo::exists(*path))
         co_return std::nullopt;

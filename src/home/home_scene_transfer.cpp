@@ -132,7 +132,8 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
         services().fileDialogs ? services().fileDialogs : std::make_shared<SystemFileDialogs>();
     const bool keepsVisuals = services().calibration != nullptr; // without it the home keeps no visual values
 
-    QCoro::Task<std::optional<QString>> choosing = files->openFile(OpenFileRequest(sceneFiles()));
+    QCoro::Task<std::optional<QString>> choosing =
+        files->openFile(OpenFileRequest(sceneFiles(), {}, HomeStageLibrary::stageStorageDirectoryPath()));
     const std::optional<QString> file = co_await choosing;
     if (!self || !file)
         co_return;
@@ -237,7 +238,7 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
         co_return;
     const QString stageName = m_library.library().stageConfigurations[*index].name;
 
-    SaveLocationRequest request(st::suggestedFileName(stageName));
+    SaveLocationRequest request(st::suggestedFileName(stageName), {}, HomeStageLibrary::stageStorageDirectoryPath());
     request.typeGroups = {sceneFiles()};
     QCoro::Task<std::optional<QString>> choosing = files->saveLocation(std::move(request));
     const std::optional<QString> path = co_await choosing;

@@ -36,6 +36,9 @@ QPalette darkPalette()
     palette.setColor(QPalette::Shadow, Qt::black);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, AppPalette::themeMuted);
+    // A disabled slider or progress bar fills its groove in the outline's tone, not the accent: it must not look
+    // as if it could be moved.
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, AppPalette::themeOutline);
     return palette;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/async_flow.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <memory>
@@ -43,6 +44,10 @@ QCoro::Task<std::optional<QString>> runDialog(QPointer<QWidget> parent, QFileDia
                                               QString title, QStringList filters, QString folder,
                                               QString suggestedName)
 {
+    // A folder not made yet (nothing exported so far) starts the dialog in the nearest one that is, not in the
+    // dialog's own choice (the working folder).
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
     QPointer<QFileDialog> dialog = new QFileDialog(parent, title, folder);
     // The dialog goes when the flow ends, unless its parent already took it along.
     const auto cleanup = qScopeGuard([dialog] {

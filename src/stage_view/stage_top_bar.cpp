@@ -78,6 +78,34 @@ void StageSelectorButton::setFace(const QString &face)
     update();
 }
 
+namespace {
+
+constexpr int faceArrowWidth = 14;
+constexpr int faceArrowGap = 6;
+constexpr int facePadding = 16;
+
+QFont selectorFaceFont(QFont font)
+{
+    font.setPixelSize(15);
+    font.setWeight(QFont::Black);
+    return font;
+}
+
+} // namespace
+
+int StageSelectorButton::faceWidth() const
+{
+    // One pixel over the advance: the eliding measures the laid-out line, which rounds up.
+    return QFontMetrics(selectorFaceFont(font())).horizontalAdvance(m_face) + 1 + facePadding + faceArrowWidth +
+           faceArrowGap;
+}
+
+QString StageSelectorButton::shownFace() const
+{
+    const int room = std::max(0, width() - facePadding - faceArrowWidth - faceArrowGap);
+    return QFontMetrics(selectorFaceFont(font())).elidedText(m_face, Qt::ElideRight, room);
+}
+
 void StageSelectorButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -87,19 +115,15 @@ void StageSelectorButton::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(255, 255, 255, isDown() ? 30 : 16));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
-    QFont faceFont = font();
-    faceFont.setPixelSize(15);
-    faceFont.setWeight(QFont::Black);
+    const QFont faceFont = selectorFaceFont(font());
     painter.setFont(faceFont);
     const QFontMetrics metrics(faceFont);
-    constexpr int arrowWidth = 14;
-    const int room = std::max(0, width() - 16 - arrowWidth - 6);
-    const QString shown = metrics.elidedText(m_face, Qt::ElideRight, room);
+    const QString shown = shownFace();
     const int textWidth = metrics.horizontalAdvance(shown);
-    const int left = (width() - textWidth - 6 - arrowWidth) / 2;
+    const int left = (width() - textWidth - faceArrowGap - faceArrowWidth) / 2;
     painter.setPen(AppPalette::accent);
     painter.drawText(QRect(left, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    const double ax = left + textWidth + 6;
+    const double ax = left + textWidth + faceArrowGap;
     const double ay = height() / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppPalette::accent);
@@ -146,6 +170,7 @@ void StageTopBar::setInputs(const Inputs &inputs)
         return;
     m_inputs = inputs;
     m_selector->setFace(stageSelectorFace(m_inputs.stageName, m_inputs.selectedStageIndex, m_inputs.stages));
+    arrange(); // a longer name takes room from the logo
 }
 
 void StageTopBar::retranslate()
@@ -229,10 +254,12 @@ void StageTopBar::arrange()
 
     constexpr int top = 17;
     const int rightStart = placeRightGroup(top);
-    // The logo gives up width (down to its tile) before the selector gets narrower than this.
+    // The logo gives up width (down to its tile) before the selector gets narrower than this, or than its face
+    // needs: the stage's name matters more than the logo's subtitle.
     constexpr int selectorMinimum = 220;
+    const int selectorWanted = std::max(selectorMinimum, m_selector->faceWidth());
     const int buttonsWidth = 14 + widthOf(m_scenes) + 10 + widthOf(m_panel);
-    const int room = rightStart - 12 - selectorMinimum - 12 - buttonsWidth - sideMargin;
+    const int room = rightStart - 12 - selectorWanted - 12 - buttonsWidth - sideMargin;
     const int logoWidth = std::clamp(room, 42, 250);
     m_logo->setGeometry(sideMargin, top - 4, logoWidth, 50);
     int x = sideMargin + logoWidth + 14;
@@ -243,7 +270,7 @@ void StageTopBar::arrange()
     // Centred with 360 px free on both sides, further in where a button row reaches past that; where centring
     // would leave it too narrow, it takes the room between the rows.
     const int inset = std::max({360, leftEnd + 12, w - rightStart + 12});
-    if (w - 2 * inset >= selectorMinimum)
+    if (w - 2 * inset >= selectorWanted)
         m_selector->setGeometry(inset, top, w - 2 * inset, controlHeight);
     else
         m_selector->setGeometry(leftEnd + 12, top, std::max(0, rightStart - 12 - leftEnd - 12), controlHeight);

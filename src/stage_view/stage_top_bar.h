@@ -37,6 +37,10 @@ public:
     explicit StageSelectorButton(QWidget *parent = nullptr);
     void setFace(const QString &face);
     QString face() const { return m_face; }
+    // The width that shows the whole face and its arrow.
+    int faceWidth() const;
+    // The face as it is painted at the button's width: cut with an ellipsis where it does not fit.
+    QString shownFace() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

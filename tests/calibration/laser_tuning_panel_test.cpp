@@ -19,8 +19,10 @@
 #include "platform/atomic_file.h"
 #include "platform/overlay_host.h"
 #include "platform/write_chain.h"
+#include "support/differing_pixels.h"
 #include "support/widget_probe.h"
 #include "support/wait_limits.h"
+#include "training/scoped_app_theme.h"
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -349,6 +351,30 @@ TEST_F(LaserTuningPanelTest, calibrationWarningReadsWholeInEnglishInEachUncalibr
                   std::string("No valid calibration: ") + step.status
                       + " Diagnostic recording is still available, but it does not score hits.");
     }
+}
+
+// Without a calibration the brightness slider cannot be moved, and it must not look as if it could: its filled
+// groove takes the outline's tone instead of the accent.
+TEST_F(LaserTuningPanelTest, theDisabledBrightnessSliderLooksOtherThanAnActiveOne)
+{
+    const test::ScopedAppTheme theme;
+    open();
+    QSlider *slider = panel->brightnessSlider();
+    ASSERT_FALSE(slider->isEnabled());
+    ASSERT_GT(slider->value(), slider->minimum()) << "a part of the groove is filled";
+    const QImage disabled = test::renderWidget(*slider);
+    test::saveScreenshot(test::renderWidget(*panel), QStringLiteral("laser_tuning_panel_uncalibrated"));
+
+    slider->setEnabled(true); // as a calibration would
+    const QImage active = test::renderWidget(*slider);
+    QImage both(active.width(), active.height() * 2, QImage::Format_ARGB32);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, disabled);
+    painter.drawImage(0, active.height(), active);
+    painter.end();
+    test::saveScreenshot(both, QStringLiteral("laser_tuning_brightness_disabled_then_active"));
+    EXPECT_GT(test::differingPixels(disabled, active), slider->width() / 4)
+        << "the filled groove shows whether the slider can be moved";
 }
 
 TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)

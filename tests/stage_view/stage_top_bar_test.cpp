@@ -470,6 +470,30 @@ TEST_F(StageTopBarTest, theSelectorFaceUsesTheLanguageAndTheShownName)
     EXPECT_EQ(stageSelectorFace(QStringLiteral("x"), -5, stages), stageSelectorFace(QString(), 0, stages));
 }
 
+// At 1280 the short-cuts reach past the selector's centred place: the logo gives up its subtitle before the
+// selector cuts a stage's name, in either language.
+TEST_F(StageTopBarTest, atTwelveEightyEveryBuiltInStageNameIsShownWhole)
+{
+    build({1280, 720});
+    ASSERT_FALSE(bar().isNarrow());
+    int longest = 0;
+    for (const QLocale::Language language : {QLocale::Polish, QLocale::English}) {
+        AppLanguage::selected().setValue(QLocale(language));
+        for (int index = 0; index < data.stageConfigurations.size(); ++index) {
+            data.selectedStageIndex = index;
+            stage->refresh(data);
+            const StageSelectorButton &selector = *bar().selector();
+            EXPECT_EQ(selector.shownFace(), selector.face()) << selector.face().toStdString();
+            EXPECT_GT(inBar(bar().selector()).left(), inBar(bar().panelButton()).right());
+            EXPECT_LT(inBar(bar().selector()).right(), inBar(bar().zoomButton()).left());
+            if (language == QLocale::English && selector.faceWidth() > longest) {
+                longest = selector.faceWidth();
+                test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("stage_top_bar_1280_long_name"));
+            }
+        }
+    }
+}
+
 TEST_F(StageTopBarTest, infoShowsTheStagesGoalAndSettingsInAFrostedDialogThatCloses)
 {
     data.inputs.scenario.description = QStringLiteral("hala / tarcza 7 m");
