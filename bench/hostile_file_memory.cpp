@@ -68,13 +68,84 @@ void writeRepeated(const QString &path, const QByteArray &open, const QByteArray
     file.write(close);
 }
 
+// `open`, then one text of 'a's, then `close`, the whole `megabytes` long: a file that is one long text.
+void writeLongText(const QString &path, const QByteArray &open, const QByteArray &close, int megabytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(open);
+    qint64 left = (qint64(megabytes) << 20) - open.size() - close.size();
+    const QByteArray piece(1 << 20, 'a');
+    while (left > 0) {
+        const qint64 step = std::min<qint64>(left, piece.size());
+        file.write(piece.constData(), step);
+        left -= step;
+    }
+    file.write(close);
+}
+
+// `open`, then entries of `entryOpen`, a text of 'a's of `textBytes` and `entryClose` joined by "," until the file
+// takes `megabytes`, then `close`: a file of many long texts, each as long as one entry may hold.
+void writeLongTexts(const QString &path, const QByteArray &open, const QByteArray &entryOpen, qint64 textBytes,
+                    const QByteArray &entryClose, const QByteArray &close, int megabytes)
+{
+    const QByteArray entry = entryOpen + QByteArray(textBytes, 'a') + entryClose;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(open);
+    const qint64 target = (qint64(megabytes) << 20) - open.size() - close.size();
+    qint64 written = 0;
+    for (int i = 0; written + entry.size() + 1 <= target; ++i) {
+        if (i > 0)
+            file.write(",");
+        file.write(entry);
+        written += entry.size() + 1;
+    }
+    file.write(close);
+}
+
 // The file is written at `path`, in folders made for it, and removed again after the reads.
+void measureWrittenFile(benchmark::State &bench, const QString &path, const std::function<void(const QString &)> &read);
+
 void measureReadAt(benchmark::State &bench, const QString &path, const QByteArray &open, const QByteArray &entry,
                    const QByteArray &close, const std::function<void(const QString &)> &read)
 {
     const int megabytes = static_cast<int>(bench.range(0));
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeRepeated(path, open, entry, close, megabytes);
+    measureWrittenFile(bench, path, read);
+}
+
+// The same for a file of one long text between `open` and `close`.
+void measureLongTextReadAt(benchmark::State &bench, const QString &path, const QByteArray &open,
+                           const QByteArray &close, const std::function<void(const QString &)> &read)
+{
+    const int megabytes = static_cast<int>(bench.range(0));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeLongText(path, open, close, megabytes);
+    measureWrittenFile(bench, path, read);
+}
+
+void measureLongTextRead(benchmark::State &bench, const QByteArray &open, const QByteArray &close,
+                         const std::function<void(const QString &)> &read)
+{
+    QTemporaryDir folder;
+    measureLongTextReadAt(bench, folder.filePath(QStringLiteral("hostile.json")), open, close, read);
+}
+
+// The same for a file of many texts of `textBytes` each (writeLongTexts).
+void measureLongTextsRead(benchmark::State &bench, const QByteArray &open, const QByteArray &entryOpen,
+                          qint64 textBytes, const QByteArray &entryClose, const QByteArray &close,
+                          const std::function<void(const QString &)> &read)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hostile.json"));
+    writeLongTexts(path, open, entryOpen, textBytes, entryClose, close, static_cast<int>(bench.range(0)));
+    measureWrittenFile(bench, path, read);
+}
+
+void measureWrittenFile(benchmark::State &bench, const QString &path, const std::function<void(const QString &)> &read)
+{
     double peakAbove = 0;
     for (auto _ : bench) {
         malloc_trim(0);
@@ -336,6 +407,157 @@ void arenaSessionOfEmptyLists(benchmark::State &bench)
                   });
 }
 BENCHMARK(arenaSessionOfEmptyLists)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- long texts: one text filling the file, or texts as long as one entry may hold, at each store's cap -------------
+
+void readHistory(const QString &path)
+{
+    benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+}
+
+void readBackup(const QString &path)
+{
+    const FileReadResult file = readFile(path, ProfilesBackup::maxFileBytes);
+    benchmark::DoNotOptimize(ProfilesBackup::parse(file.bytes).has_value());
+}
+
+void historyOfOneLongName(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"([{"shots":[{}],"scenarioName":")", R"("}])", readHistory);
+}
+BENCHMARK(historyOfOneLongName)->Arg(32)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void historyOfLongNames(benchmark::State &bench)
+{
+    measureLongTextsRead(bench, "[", R"({"shots":[{}],"scenarioName":")", qint64(1) << 20, R"("})", "]",
+                         readHistory);
+}
+BENCHMARK(historyOfLongNames)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void historyOfLongZones(benchmark::State &bench)
+{
+    measureLongTextsRead(bench, "[", R"({"shots":[{"zone":")", qint64(64) << 10, R"("}]})", "]", readHistory);
+}
+BENCHMARK(historyOfLongZones)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void backupOfOneLongName(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({"profiles":[{"id":"1","name":")", R"("}]})", readBackup);
+}
+BENCHMARK(backupOfOneLongName)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void backupOfLongSessionNames(benchmark::State &bench)
+{
+    measureLongTextsRead(bench, R"({"sessions":[)", R"({"shots":[{}],"scenarioName":")", qint64(1) << 20, R"("})",
+                         "]}", readBackup);
+}
+BENCHMARK(backupOfLongSessionNames)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void stageLibraryOfOneLongName(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({"version":2,"stages":[{"name":")", R"("}]})", [](const QString &path) {
+        benchmark::DoNotOptimize(StageLibraryFile::read(path, StageLibraryBase{}).damaged);
+    });
+}
+BENCHMARK(stageLibraryOfOneLongName)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void stageLibraryOfLongNames(benchmark::State &bench)
+{
+    measureLongTextsRead(bench, R"({"version":2,"stages":[)", R"({"name":")", qint64(256) << 10, R"("})", "]}",
+                         [](const QString &path) {
+                             benchmark::DoNotOptimize(StageLibraryFile::read(path, StageLibraryBase{}).damaged);
+                         });
+}
+BENCHMARK(stageLibraryOfLongNames)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void profilesOfOneLongName(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"([{"id":"1","name":")", R"("}])", [](const QString &path) {
+        benchmark::DoNotOptimize(ShooterProfilesFile::readNow(path).status);
+    });
+}
+BENCHMARK(profilesOfOneLongName)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void profilesOfLongNames(benchmark::State &bench)
+{
+    measureLongTextsRead(bench, "[", R"({"id":"1","name":")", qint64(64) << 10, R"("})", "]",
+                         [](const QString &path) {
+                             benchmark::DoNotOptimize(ShooterProfilesFile::readNow(path).status);
+                         });
+}
+BENCHMARK(profilesOfLongNames)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void reviewMarksOfOneLongMark(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"([")", R"("])", [](const QString &path) {
+        benchmark::DoNotOptimize(ReviewMarksFile::read(path).status);
+    });
+}
+BENCHMARK(reviewMarksOfOneLongMark)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void keyedSettingsOfOneLongText(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({"a":")", R"("})", [](const QString &path) {
+        benchmark::DoNotOptimize(KeyedJsonFile(path).readNow().status);
+    });
+}
+BENCHMARK(keyedSettingsOfOneLongText)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void keyedSettingsOfOneLongKey(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({")", R"(":1})", [](const QString &path) {
+        benchmark::DoNotOptimize(KeyedJsonFile(path).readNow().status);
+    });
+}
+BENCHMARK(keyedSettingsOfOneLongKey)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void timerSettingsOfOneLongText(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({"a":")", R"("})",
+                        [](const QString &path) { loadToItsEnd(TimerSettingsStore(path).load()); });
+}
+BENCHMARK(timerSettingsOfOneLongText)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void sceneSettingsOfOneLongText(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({"a":")", R"("})", [](const QString &path) {
+        ignoringRefusal([&path] { benchmark::DoNotOptimize(readSceneSettingsObject(path, QString()).has_value()); });
+    });
+}
+BENCHMARK(sceneSettingsOfOneLongText)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void laserPresetsOfOneLongName(benchmark::State &bench)
+{
+    measureLongTextRead(bench, R"({"profiles":[{"name":")", R"("}]})", [](const QString &path) {
+        benchmark::DoNotOptimize(QCoro::waitFor(LaserPresetStore(path).load()).status);
+    });
+}
+BENCHMARK(laserPresetsOfOneLongName)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void calibrationProfileOfOneLongText(benchmark::State &bench)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    measureLongTextReadAt(bench, CalibrationRun::profileFile(), R"({"a":")", R"("})", [](const QString &) {
+        CameraCalibration calibration;
+        QCoro::waitFor(calibration.run().load());
+        benchmark::DoNotOptimize(calibration.run().profile().has_value());
+    });
+    qputenv("HOME", previousHome);
+}
+BENCHMARK(calibrationProfileOfOneLongText)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void arenaSessionOfOneLongText(benchmark::State &bench)
+{
+    QTemporaryDir folder;
+    measureLongTextReadAt(bench, folder.filePath(QStringLiteral("hostile.json")),
+                          R"({"version":1,"id":"s1","shots":[],"duration":1,"sceneName":")", R"("})",
+                          [&folder](const QString &) {
+                              benchmark::DoNotOptimize(ArenaHistory::readFolder(folder.path()).unreadableFiles);
+                          });
+}
+BENCHMARK(arenaSessionOfOneLongText)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace velkor

@@ -19,8 +19,16 @@ std::size_t maxPresetFileValues()
     return maxJsonTreeNodesFor(file_size_limit::settings);
 }
 
+// The members a preset is written with: a preset read from an object with any other loses it at the next write.
+const Json &presetMembers()
+{
+    static const Json members = LaserDetectionSettings::indoor()->toJson();
+    return members;
+}
+
 // `damaged` (when given) tells whether the file holds what the presets do not keep: a list element that had to
-// be skipped, or a member beside "profiles" (a newer program's, or one added by hand).
+// be skipped, a member beside "profiles" (a newer program's, or one added by hand), a member of a preset that it
+// is not written with, or a key given twice, whose earlier values the parse left out.
 LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nullptr)
 {
     using Status = LaserPresetStore::LoadResult::Status;
@@ -29,25 +37,25 @@ LaserPresetStore::LoadResult readPresets(const QString &file, bool *damaged = nu
     const FileReadResult read = readFile(file);
     if (read.status == FileReadResult::Status::missing)
         return result;
-    std::optional<Json> parsed;
+    JsonParseResult parsed;
     if (read.ok())
-        parsed = tryParseJson(read.bytes, maxPresetFileValues());
-    if (!parsed) {
+        parsed = parseJson(read.bytes, maxPresetFileValues());
+    if (!parsed.ok()) {
         result.status = Status::failed;
         return result;
     }
-    const Json *profiles = findMember(*parsed, "profiles");
+    const Json *profiles = findMember(*parsed.value, "profiles");
     if (!profiles || !profiles->is_array()) {
         result.status = Status::ignored;
         return result;
     }
     result.status = Status::loaded;
-    if (damaged && parsed->size() > 1)
+    if (damaged && (parsed.value->size() > 1 || parsed.repeatedKeys > 0))
         *damaged = true;
     for (const Json &element : *profiles) {
         if (element.is_object())
             result.presets.push_back(LaserDetectionSettings::fromJson(element));
-        else if (damaged)
+        if (damaged && (!element.is_object() || hasMemberBeyond(element, presetMembers())))
             *damaged = true;
     }
     return result;

@@ -60,8 +60,9 @@ public:
     QCoro::Task<LoadResult> load() const;
 
     // Queues a write of `presets` as the whole file. An existing file that does not read as {"profiles": [...]},
-    // holds a member beside "profiles" or an element that is not a preset object, is moved aside first, so that
-    // nothing the picker could not read is lost to this write. A list the reader would refuse is not written.
+    // holds a member beside "profiles", an element that is not a preset object, a preset with a member a preset is
+    // not written with, or a key given twice, is moved aside first, so that nothing the picker could not read is
+    // lost to this write. A list the reader would refuse is not written.
     QCoro::Task<WriteResult> save(LaserPresetList presets) const;
 
     // The file's write chain, shared by every store object on the file and living as long as the process.

@@ -119,6 +119,8 @@ public:
     static const QString backupTooLargeText;
     // Told after an import that passed over entries of the backup that are no profile or record.
     static const QString backupSkippedEntriesText;
+    // Told after an import that took entries of the backup only in part (ProfilesBackup::partlyTaken).
+    static const QString backupPartlyTakenText;
     static const QString backupImportedText;
     // Followed by the path of the copy of the replaced profiles file.
     static const QString replacedProfilesKeptText;

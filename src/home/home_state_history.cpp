@@ -103,6 +103,8 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
     update();
     if (reading.damagedRecords > 0)
         m_notices.loadNotice(localizedLiteral(SessionHistoryFile::damagedRecordsText));
+    if (reading.setAside.count > 0)
+        m_notices.loadNotice(reading.setAside.notice(localizedLiteral(SessionHistoryFile::sharedIdRecordsText)));
 }
 
 void HomeRecordKeeper::reportHistoryWriteFailure()

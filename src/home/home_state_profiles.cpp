@@ -35,6 +35,9 @@ const QString HomeRecordKeeper::backupTooLargeText = QStringLiteral(
     "zmienione.");
 const QString HomeRecordKeeper::backupSkippedEntriesText = QStringLiteral(
     "Część wpisów kopii nie była profilami ani wynikami i została pominięta. Plik kopii pozostaje bez zmian.");
+const QString HomeRecordKeeper::backupPartlyTakenText = QStringLiteral(
+    "Część danych kopii (pola nieznane programowi lub listy podane dwa razy) nie została zaimportowana. Plik kopii "
+    "pozostaje bez zmian.");
 const QString HomeRecordKeeper::backupImportedText =
     QStringLiteral("Kopia profili i historii została zaimportowana.");
 const QString HomeRecordKeeper::replacedProfilesKeptText =
@@ -87,13 +90,15 @@ int activeShooterIndex(const QList<ShooterProfile> &profiles, const QString &act
     return same == profiles.cend() ? 0 : static_cast<int>(same - profiles.cbegin());
 }
 
-// What an import whose profiles were written tells: that it was done, what it passed over, and where the list it
-// replaced was kept.
-QString importReport(bool skippedEntries, const QString &keptCopy)
+// What an import whose profiles were written tells: that it was done, what it passed over or took in part, and
+// where the list it replaced was kept.
+QString importReport(const ProfilesBackup &backup, const QString &keptCopy)
 {
     QString report = localizedLiteral(HomeRecordKeeper::backupImportedText);
-    if (skippedEntries)
+    if (backup.skippedEntries > 0)
         report += u' ' + localizedLiteral(HomeRecordKeeper::backupSkippedEntriesText);
+    if (backup.partlyTaken > 0)
+        report += u' ' + localizedLiteral(HomeRecordKeeper::backupPartlyTakenText);
     if (!keptCopy.isEmpty())
         report += u' ' + localizedLiteral(HomeRecordKeeper::replacedProfilesKeptText) + u' ' + keptCopy;
     return report;
@@ -282,7 +287,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     // A failed write has shown its own message, with its retry; a failed history write that follows shows its own.
     if (profilesWritten.result)
         self->m_notices.sceneTransferMessage(
-            importReport(reading->backup.skippedEntries > 0, profilesWritten.keptCopy));
+            importReport(reading->backup, profilesWritten.keptCopy));
     QCoro::Task<WriteResult> historyWritten = self->persistSessionHistory();
     co_await historyWritten;
 }

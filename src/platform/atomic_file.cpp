@@ -585,7 +585,8 @@ MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsS
     return result;
 }
 
-MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 maxBytes)
+MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 maxBytes,
+                              const std::function<QByteArray(const QByteArray &)> &keptAs)
 {
     MoveAsideResult result;
     const FileReadResult read = readFile(path, maxBytes);
@@ -597,7 +598,8 @@ MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 max
         return result;
     }
     const QString destination = asideDestination(path, label, currentMicrosecondsSinceEpoch());
-    if (const WriteResult written = writeFileAtomically(destination, read.bytes); !written.ok) {
+    if (const WriteResult written = writeFileAtomically(destination, keptAs ? keptAs(read.bytes) : read.bytes);
+        !written.ok) {
         result.ok = false;
         result.error = written.error;
         return result;

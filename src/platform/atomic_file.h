@@ -121,8 +121,10 @@ MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsS
 // Writes a copy of the readable file at `path` to "<path>.<label>-<file-name stamp>" (numbered like
 // moveFileAside's), leaving the file itself in place: a store about to write a healthy file over with a list that
 // drops some of it keeps the old one beside it, and still has it in place should that write fail. A missing file
-// is not an error and copies nothing; one that cannot be read within `maxBytes` is a failure.
-MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 maxBytes);
+// is not an error and copies nothing; one that cannot be read within `maxBytes` is a failure. `keptAs`, when
+// given, makes the copy's bytes from the file's: a store keeps its file in a form the program can take back.
+MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 maxBytes,
+                              const std::function<QByteArray(const QByteArray &)> &keptAs = {});
 
 // Writes `bytes` over `path` like writeFileAtomically; when the file there could not be read
 // (`currentUnreadable`), it is first moved aside so that what it held is never lost to the new write.

@@ -20,9 +20,10 @@ JsonArrayFileReading readJsonArrayFile(const QString &path, qint64 maxBytes, std
         return reading;
     }
     const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    // Another value is refused unparsed, after a check that it is JSON at all, as a parse of the whole would.
+    // Another value is refused unparsed, after a check that it is JSON at all, as a parse of the whole would; a
+    // text longer than an element may hold is refused before it is checked.
     if (jsonTextOpening(text) != '[') {
-        const QString notJson = jsonTextError(text);
+        const QString notJson = jsonTextError(text, maxJsonEntryNodes * jsonTextBytesPerValue);
         reading.error = notJson.isEmpty() ? QStringLiteral("not an array") : notJson;
         return reading;
     }

@@ -53,13 +53,17 @@ public:
     const QString &error() const { return m_error; }
     bool overflowed() const { return m_overflowed; }
     bool tooLarge() const { return m_tooLarge; }
+    std::size_t repeatedKeys() const { return m_repeatedKeys; }
 
     bool null() override { return add(Json(nullptr)) != nullptr; }
     bool boolean(bool value) override { return add(Json(value)) != nullptr; }
     bool number_integer(number_integer_t value) override { return number(Json(value)); }
     bool number_unsigned(number_unsigned_t value) override { return number(Json(value)); }
     bool number_float(number_float_t value, const string_t &) override { return number(Json(value)); }
-    bool string(string_t &value) override { return add(Json(std::move(value))) != nullptr; }
+    bool string(string_t &value) override
+    {
+        return weigh(value.size()) && add(Json(std::move(value))) != nullptr;
+    }
     bool binary(binary_t &value) override { return add(Json::binary(std::move(value))) != nullptr; }
     bool start_object(std::size_t) override { return open(Json::object()); }
     bool start_array(std::size_t) override { return open(Json::array()); }
@@ -68,6 +72,8 @@ public:
 
     bool key(string_t &name) override
     {
+        if (!weigh(name.size()))
+            return false;
         m_open.back().key = std::move(name);
         return true;
     }
@@ -119,6 +125,17 @@ private:
         return true;
     }
 
+    // Counts the bytes of a text against the limit, beyond its own value; false when that breaks it.
+    bool weigh(std::size_t textBytes)
+    {
+        m_nodes += jsonTextWeight(textBytes);
+        if (m_nodes <= m_maxNodes)
+            return true;
+        m_tooLarge = true;
+        m_error = QStringLiteral("JSON text with more than %1 values").arg(m_maxNodes);
+        return false;
+    }
+
     // Places `value` where the parser is and returns it, or nullptr when that breaks a limit.
     Json *add(Json value)
     {
@@ -141,6 +158,7 @@ private:
         auto &members = static_cast<Members &>(parent.value->get_ref<Json::object_t &>());
         if (const std::optional<std::size_t> existing = find(parent, members)) {
             // A repeated key keeps its first place and takes the last value, as ordered_json itself does.
+            ++m_repeatedKeys;
             members[*existing].second = std::move(value);
             return &members[*existing].second;
         }
@@ -177,6 +195,7 @@ private:
     QString m_error;
     bool m_overflowed = false;
     bool m_tooLarge = false;
+    std::size_t m_repeatedKeys = 0;
     std::size_t m_maxNodes;
     std::size_t m_nodes = 0;
     std::vector<std::size_t> m_overflowing;
@@ -255,15 +274,17 @@ public:
     bool number_integer(number_integer_t) override { return value(); }
     bool number_unsigned(number_unsigned_t) override { return value(); }
     bool number_float(number_float_t, const string_t &) override { return value(); }
-    bool string(string_t &) override { return value(); }
+    bool string(string_t &text) override { return value(jsonTextWeight(text.size())); }
     bool binary(binary_t &) override { return value(); }
     bool start_object(std::size_t) override { return value() && open(); }
     bool start_array(std::size_t) override { return value() && open(); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
 
-    bool key(string_t &) override
+    bool key(string_t &name) override
     {
+        if (!value(jsonTextWeight(name.size()), 0))
+            return false;
         if (++m_members.back() > maxJsonObjectMembers) {
             m_error = QStringLiteral("JSON object with more than %1 members").arg(maxJsonObjectMembers);
             return false;
@@ -281,9 +302,11 @@ public:
     bool overflowed() const { return m_overflowed; }
 
 private:
-    bool value()
+    // Counts one value (`count`) and the bytes of its text (`weight`) against the limit.
+    bool value(std::size_t weight = 0, std::size_t count = 1)
     {
-        if (++m_nodes > m_maxNodes) {
+        m_nodes += weight + count;
+        if (m_nodes > m_maxNodes) {
             m_tooLarge = true;
             m_error = QStringLiteral("JSON text with more than %1 values").arg(m_maxNodes);
             return false;
@@ -324,11 +347,57 @@ constexpr std::string_view nulInJsonText = "a NUL byte in JSON text";
 // its tree is built, but one broken at its end is built up to there.
 constexpr std::size_t largeRefusedText = std::size_t(1) << 20;
 
+// Tells `take` the length of each string and key of the text, looking at its bytes only, until `take` answers
+// false: the parser holds each text whole before it can be counted, so a text of hundreds of megabytes would be
+// built before it was refused. Outside strings every '"' opens one; inside, a backslash escapes what follows. The
+// length is at least the bytes the text holds once its escapes are read: each escape makes one byte or more (a
+// "\\u" escape up to three), so what a caller refuses by it, a parse would refuse.
+template <typename Take>
+void forEachTextLength(std::string_view utf8, Take take)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '"')
+            continue;
+        std::size_t bytes = 0;
+        for (++i; i < utf8.size() && utf8[i] != '"'; ++i, ++bytes) {
+            if (utf8[i] == '\\')
+                i += i + 1 < utf8.size() && utf8[i + 1] == 'u' ? 5 : 1;
+        }
+        if (!take(bytes))
+            return;
+    }
+}
+
+// Whether the bytes of the text's strings and keys alone weigh more than `maxNodes` values.
+bool textsWeighMoreThan(std::string_view utf8, std::size_t maxNodes)
+{
+    std::size_t weight = 0;
+    forEachTextLength(utf8, [&](std::size_t bytes) {
+        weight += jsonTextWeight(bytes);
+        return weight <= maxNodes;
+    });
+    return weight > maxNodes;
+}
+
+// Whether a string or key of the text is longer than `maxTextBytes`.
+bool holdsTextLongerThan(std::string_view utf8, std::size_t maxTextBytes)
+{
+    bool longer = false;
+    forEachTextLength(utf8, [&](std::size_t bytes) {
+        longer = bytes > maxTextBytes;
+        return !longer;
+    });
+    return longer;
+}
+
 // Whether the text holds more than `maxNodes` values, counted without a tree. Only a text long enough to hold
 // them is counted, where the count is cheap beside the tree it may save: a hostile text is refused at the cost of
-// its walk, where building it up to the limit would take some ninety bytes of memory for every value.
+// its walk, where building it up to the limit would take some ninety bytes of memory for every value. Its texts
+// are weighed first, by their bytes alone, so that the walk never holds a text the limit refuses.
 bool textHasMoreValuesThan(std::string_view utf8, std::size_t maxNodes)
 {
+    if (utf8.size() > jsonTextBytesPerValue * maxNodes && textsWeighMoreThan(utf8, maxNodes))
+        return true;
     // The densest text ("[0,0]", two bytes a value and one over) holds at most half its bytes and one.
     if (utf8.size() < 2 * maxNodes)
         return false;
@@ -359,6 +428,7 @@ JsonParseResult parseTree(std::string_view utf8, std::size_t maxNodes)
         TreeBuilder builder(maxNodes);
         if (parseWith(builder, utf8)) {
             result.value = builder.takeRoot();
+            result.repeatedKeys = builder.repeatedKeys();
             return result;
         }
         result.error = builder.error();
@@ -370,6 +440,7 @@ JsonParseResult parseTree(std::string_view utf8, std::size_t maxNodes)
         TreeBuilder again(maxNodes, std::move(overflowing.numbers));
         if (parseWith(again, overflowing.text)) {
             result.value = again.takeRoot();
+            result.repeatedKeys = again.repeatedKeys();
             result.error.clear();
         } else {
             result.error = again.error();
@@ -410,7 +481,12 @@ std::size_t maxJsonTreeNodesFor(std::int64_t capBytes)
 std::size_t countJsonValues(const Json &value)
 {
     std::size_t count = 1;
-    if (value.is_structured()) {
+    if (value.is_string())
+        count += jsonTextWeight(value.get_ref<const std::string &>().size());
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            count += jsonTextWeight(it.key().size()) + countJsonValues(it.value());
+    } else if (value.is_array()) {
         for (const Json &inner : value)
             count += countJsonValues(inner);
     }
@@ -418,10 +494,12 @@ std::size_t countJsonValues(const Json &value)
 }
 
 
-QString jsonTextError(std::string_view utf8)
+QString jsonTextError(std::string_view utf8, std::size_t maxTextBytes)
 {
     if (utf8.find('\0') != std::string_view::npos)
         return QString::fromLatin1(nulInJsonText.data(), qsizetype(nulInJsonText.size()));
+    if (utf8.size() > maxTextBytes && holdsTextLongerThan(utf8, maxTextBytes))
+        return QStringLiteral("a JSON text longer than %1 bytes").arg(maxTextBytes);
     try {
         TextChecker checker;
         if (Json::sax_parse(utf8.begin(), utf8.end(), &checker))
@@ -564,6 +642,25 @@ QByteArray toIndentedJsonBytes(const Json &value)
 {
     const std::string text = toIndentedJson(value);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool hasMemberBeyond(const Json &read, const Json &written)
+{
+    if (!read.is_object() || read.empty())
+        return false;
+    if (!written.is_object())
+        return true;
+    // What this program wrote has the members in the writer's order: each is then found at once.
+    auto expected = written.begin();
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        if (expected != written.end() && expected.key() == it.key()) {
+            ++expected;
+            continue;
+        }
+        if (!written.contains(it.key()))
+            return true;
+    }
+    return false;
 }
 
 // ---- tolerant readers -------------------------------------------------------------------------------------------

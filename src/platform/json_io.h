@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,9 @@ struct JsonParseResult {
     std::optional<Json> value;
     QString error;         // parser message when `value` is empty
     bool tooLarge = false; // refused for holding more values than the parse allowed, not for its syntax
+    // Members whose key came again later in their object: the value holds the last of them only, so a writer of
+    // what was read drops the others.
+    std::size_t repeatedKeys = 0;
     bool ok() const { return value.has_value(); }
 };
 
@@ -58,7 +62,11 @@ inline constexpr std::size_t maxJsonObjectMembers = 10'000;
 // memory than its text: "[]," is three bytes of text and some fifty bytes of tree, so a few megabytes of text
 // could otherwise take gigabytes. Our own files have some 10 to 15 bytes of text a value: the largest text any
 // store parses as one tree (the 32 MiB stage library, or a 64 MiB session history) holds under 5 million.
+// A text (a string or a key) also counts one value for every jsonTextBytesPerValue bytes of it: a long text costs
+// its bytes in the tree and twice again once read into a QString, so the limits below hold a file of one long
+// text as they hold one of many values. A text longer than the limit allows is refused before it is built.
 inline constexpr std::size_t maxJsonNodes = 10'000'000;
+inline constexpr std::size_t jsonTextBytesPerValue = 16;
 // Every text parses with at least this many values allowed, so that small files never meet the limit below.
 inline constexpr std::size_t minJsonNodes = 100'000;
 // The value limit for a text of at most `textBytes` (a store's file size cap, or one part of a split file): one
@@ -75,9 +83,11 @@ std::size_t maxJsonTreeNodesFor(std::int64_t capBytes);
 // entry of ours holds is far below it, and one hostile entry filling its file builds a tree of a few megabytes
 // instead of some ten times its text.
 inline constexpr std::size_t maxJsonEntryNodes = minJsonNodes;
-// Every value of the tree, `value` itself included: what parseJson counts against its limit, so that a writer can
-// refuse what its reader would.
+// Every value of the tree, `value` itself included, and its texts' bytes (jsonTextBytesPerValue): what parseJson
+// counts against its limit, so that a writer can refuse what its reader would.
 std::size_t countJsonValues(const Json &value);
+// What a text of `bytes` bytes counts beyond its own value (a key counts only this).
+inline constexpr std::size_t jsonTextWeight(std::size_t bytes) { return bytes / jsonTextBytesPerValue; }
 
 // Parses UTF-8 JSON text without throwing. A leading UTF-8 byte order mark is skipped. Text nested deeper than
 // maxJsonDepth arrays and objects, or with an object of more than maxJsonObjectMembers members, is refused like
@@ -90,8 +100,9 @@ std::size_t countJsonValues(const Json &value);
 JsonParseResult parseJson(std::string_view utf8, std::size_t maxNodes = maxJsonNodes);
 JsonParseResult parseJson(const QByteArray &utf8, std::size_t maxNodes = maxJsonNodes);
 // Whether the text is JSON that parseJson takes, checked without building it: memory grows with the nesting
-// only. Empty when it is; else why, for the log.
-QString jsonTextError(std::string_view utf8);
+// and the longest string only. Empty when it is; else why, for the log. A string or key longer than
+// `maxTextBytes` refuses the text before any of it is read as JSON.
+QString jsonTextError(std::string_view utf8, std::size_t maxTextBytes = std::numeric_limits<std::size_t>::max());
 // Shorthand for tolerant callers that only care whether it parsed.
 std::optional<Json> tryParseJson(const QByteArray &utf8, std::size_t maxNodes = maxJsonNodes);
 // For strict callers: the parsed value, or FormatError(userText) when the text is not JSON.
@@ -107,6 +118,11 @@ QByteArray toIndentedJsonBytes(const Json &value);
 
 // A QString as a JSON string value.
 inline Json jsonString(const QString &text) { return Json(toUtf8(text)); }
+
+// Whether the object `read` has a member whose key the object `written` lacks: what a value read from `read` and
+// written back as `written` drops (a member a newer program or a hand added). One level only; a non-object
+// `read` has no members, and every member of it is beyond a `written` that is no object.
+bool hasMemberBeyond(const Json &read, const Json &written);
 
 // ---- tolerant readers --------------------------------------------------------------------------------------------
 // `object` may be anything: a non-object simply has no keys. Numbers read as double accept integers and reals;

@@ -3,6 +3,7 @@
 #include "platform/freed_memory.h"
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
+#include "platform/text_memory_budget.h"
 #include "records/session_history_file.h"
 #include "records/session_record_budget.h"
 #include "records/shooter_profiles_file.h"
@@ -31,13 +32,24 @@ constexpr std::size_t listDepth = 1;
 constexpr std::size_t maxSessionValues = SessionHistoryFile::maxRecordValues;
 
 // One part of the text, parsed with no more than `maxValues` values: what one entry of its list can hold, not
-// what its text could, so that one entry filling the file costs no more than an entry of ours.
-Json parsedBackupPart(std::string_view text, std::size_t maxValues = maxJsonEntryNodes)
+// what its text could, so that one entry filling the file costs no more than an entry of ours. `repeatedKeys`,
+// when given, counts the members a key given again in their object left out.
+Json parsedBackupPart(std::string_view text, std::size_t maxValues = maxJsonEntryNodes,
+                      std::size_t *repeatedKeys = nullptr)
 {
     JsonParseResult parsed = parseJson(text, maxValues);
     if (!parsed.ok())
         throw BackupRefused(parsed.error);
+    if (repeatedKeys)
+        *repeatedKeys += parsed.repeatedKeys;
     return std::move(*parsed.value);
+}
+
+// The members a profile is written with.
+const Json &profileMembers()
+{
+    static const Json members = ShooterProfile{}.toJson();
+    return members;
 }
 
 // Refuses a part that is not JSON, without making a tree of it.
@@ -48,9 +60,9 @@ void checkBackupPart(std::string_view text)
         throw BackupRefused(error);
 }
 
-// Reads each object of the list `text` with `readOne`, each as the walk finds it and parsed within `maxValues`; a
-// missing list is `text` empty, and null is the same. A list of more than `maxEntries` is refused: the store it
-// goes to could not hold it.
+// Reads each object of the list `text` with `readOne`, each as the walk finds it and parsed within `maxValues`
+// (with the members a repeated key left out of it); a missing list is `text` empty, and null is the same. A list
+// of more than `maxEntries` is refused: the store it goes to could not hold it.
 template <typename ReadOne>
 void readBackupList(std::string_view text, std::string_view key, qint64 maxEntries, std::size_t maxValues,
                     int &skipped, ReadOne readOne)
@@ -70,9 +82,10 @@ void readBackupList(std::string_view text, std::string_view key, qint64 maxEntri
         text, static_cast<std::size_t>(maxEntries),
         [&](std::string_view element) {
             try {
-                const Json value = parsedBackupPart(element, maxValues);
+                std::size_t repeatedKeys = 0;
+                const Json value = parsedBackupPart(element, maxValues, &repeatedKeys);
                 if (value.is_object())
-                    readOne(value);
+                    readOne(value, repeatedKeys > 0);
                 else
                     ++skipped;
                 return true;
@@ -115,6 +128,8 @@ std::optional<ProfilesBackup> parseBackup(const QByteArray &bytes, QString *erro
                     key == "profiles" ? &profilesText : key == "sessions" ? &sessionsText : nullptr;
                 if (!list || !list->empty())
                     checkBackupPart(list ? *list : member.value); // another member, or a list a later one replaces
+                if (list && !list->empty())
+                    ++backup.partlyTaken;
                 if (list)
                     *list = member.value;
                 return true;
@@ -122,22 +137,31 @@ std::optional<ProfilesBackup> parseBackup(const QByteArray &bytes, QString *erro
             &splitError);
         if (!whole)
             return refuse(splitError);
+        // A list of long names is refused before its texts cost more than its bytes again.
+        TextMemoryBudget profileTexts(qint64(profilesText.size()));
         readBackupList(profilesText, "profiles", ShooterProfilesFile::maxProfiles(), maxJsonEntryNodes,
-                       backup.skippedEntries, [&](const Json &object) {
+                       backup.skippedEntries, [&](const Json &object, bool repeatedKeys) {
                            ShooterProfile profile = ShooterProfile::fromJson(object);
-                           if (!profile.id.isEmpty())
-                               backup.profiles.append(std::move(profile));
+                           if (profile.id.isEmpty())
+                               return;
+                           if (!profileTexts.take({&profile.id, &profile.name, &profile.club}))
+                               throw BackupRefused(profileTexts.refusal());
+                           if (repeatedKeys || hasMemberBeyond(object, profileMembers()))
+                               ++backup.partlyTaken;
+                           backup.profiles.append(std::move(profile));
                        });
         // The records of a list that holds more than its bytes could would cost many times its size: they are
         // counted by their memory, as the history's reader counts them.
         SessionRecordBudget budget(qint64(sessionsText.size()));
         readBackupList(sessionsText, "sessions", SessionRecordBudget::maxEntriesIn(file_size_limit::sessionHistory),
-                       maxSessionValues, backup.skippedEntries, [&](const Json &object) {
+                       maxSessionValues, backup.skippedEntries, [&](const Json &object, bool repeatedKeys) {
                            SessionRecord record = SessionRecord::fromJson(object);
                            if (record.shots.isEmpty())
                                return;
                            if (!budget.takeRecord(record))
                                throw BackupRefused(budget.refusal());
+                           if (repeatedKeys || SessionRecord::losesMembersOf(object))
+                               ++backup.partlyTaken;
                            backup.sessions.append(std::move(record));
                        });
     } catch (const std::exception &failure) {

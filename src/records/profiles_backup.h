@@ -36,6 +36,9 @@ struct ProfilesBackup {
     QList<ShooterProfile> profiles; // those with an id, in file order; empty when "profiles" is missing
     QList<SessionRecord> sessions;  // those with at least one shot, in file order; empty when "sessions" is missing
     int skippedEntries = 0;         // entries of the two lists that are not objects
+    // What the import takes only in part: a list given again under its key (the last counts), and profiles and
+    // records with a member they are not written with or a key given twice. The backup file keeps it all.
+    int partlyTaken = 0;
 
     // Largest backup taken in whole: what the backup export writes for a full history.
     static constexpr qint64 maxFileBytes = file_size_limit::profilesBackup;

@@ -19,4 +19,13 @@ QByteArray profilesBackupBytes(const QList<ShooterProfile> &profiles, const QLis
     return toIndentedJsonBytes(root);
 }
 
+QByteArray profilesListAsBackup(const QByteArray &profilesFileBytes)
+{
+    // A byte order mark may open a file, never a member's value.
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray list =
+        profilesFileBytes.startsWith(byteOrderMark) ? profilesFileBytes.mid(byteOrderMark.size()) : profilesFileBytes;
+    return QByteArrayLiteral("{\n  \"version\": 1,\n  \"profiles\": ") + list + QByteArrayLiteral("\n}");
+}
+
 } // namespace velkor

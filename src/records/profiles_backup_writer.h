@@ -13,4 +13,8 @@ namespace velkor {
 
 QByteArray profilesBackupBytes(const QList<ShooterProfile> &profiles, const QList<SessionRecord> &sessions);
 
+// The profiles file's list, as its bytes are, as a backup of profiles alone ({"version": 1, "profiles": list}):
+// what the program keeps of a profiles file it replaces is something the import takes back.
+QByteArray profilesListAsBackup(const QByteArray &profilesFileBytes);
+
 } // namespace velkor

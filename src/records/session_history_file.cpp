@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <deque>
@@ -29,6 +28,30 @@ const QString SessionHistoryFile::writeFailedText =
 const QString SessionHistoryFile::retryActionLabel = QStringLiteral("PONÓW");
 const QString SessionHistoryFile::damagedRecordsText = QStringLiteral(
     "Część historii treningów była uszkodzona. Wczytano czytelne wyniki, a pełny plik zostanie zachowany jako kopia.");
+const QString SessionHistoryFile::sharedIdRecordsText =
+    QStringLiteral("Wyniki o tym samym identyfikatorze co późniejsze zostały odłożone, a pełny plik historii zostanie "
+                   "zachowany jako kopia:");
+
+void SessionHistoryFile::SetAside::note(const SessionRecord &record)
+{
+    ++count;
+    if (names.size() < maxNamed) {
+        // A hand-written name may be of any length: the notice shows its start.
+        constexpr qsizetype longestName = 60;
+        const QString stage = record.scenarioName.size() > longestName
+                                  ? record.scenarioName.left(longestName) + QChar(0x2026)
+                                  : record.scenarioName;
+        names.append(stage + u' ' + formatIsoLocal(record.finishedAt.microsecondsSinceEpoch).left(19));
+    }
+}
+
+QString SessionHistoryFile::SetAside::notice(const QString &lead) const
+{
+    QString text = lead + u' ' + names.join(QStringLiteral(", "));
+    if (count > names.size())
+        text += QStringLiteral(", …");
+    return text;
+}
 
 namespace {
 
@@ -256,8 +279,9 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
     // Room for as many records as the text could hold: pages the list never fills are never touched, and it never
     // holds its records twice over while it grows.
     reading.records.reserve(std::min(budget.mostRecords(), SessionRecordBudget::maxEntriesIn(maxFileBytes)));
-    // The merge keeps one record of an id: the others of it are left out, and the file kept aside.
-    QSet<QString> ids;
+    // The merge keeps one record of an id, the last of the file: the earlier ones are set aside, named for the
+    // user, and the file kept aside. Each id's place among the records read.
+    QHash<QString, qsizetype> indexOfId;
     QString walkError;
     std::size_t walkedSinceProgress = 0;
     const bool whole = forEachJsonArrayElement(
@@ -284,7 +308,9 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
                 SessionRecord record = SessionRecord::fromJson(*parsed.value);
                 const Json *shots = findMember(*parsed.value, "shots");
                 const bool lostShots = shots && shots->is_array() && shots->size() != std::size_t(record.shots.size());
-                if (record.shots.isEmpty() || lostShots)
+                // A member the writer does not know, or a key given twice: the record's text holds what it does not.
+                const bool lostMembers = parsed.repeatedKeys > 0 || SessionRecord::losesMembersOf(*parsed.value);
+                if (record.shots.isEmpty() || lostShots || lostMembers)
                     ++reading.leftOut;
                 if (record.shots.isEmpty())
                     return true;
@@ -292,11 +318,16 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
                     walkError = budget.refusal();
                     return false;
                 }
-                const qsizetype idsBefore = ids.size();
-                ids.insert(record.id);
-                if (ids.size() == idsBefore)
+                const auto seen = indexOfId.find(record.id);
+                if (seen != indexOfId.end()) {
                     ++reading.leftOut;
-                if (jsonCache && !lostShots && isCompactJsonText(element))
+                    reading.setAside.note(reading.records[*seen]);
+                    *seen = reading.records.size();
+                } else {
+                    indexOfId.insert(record.id, reading.records.size());
+                }
+                // Only a text the record is written as again stands for it: the next write leaves the rest out.
+                if (jsonCache && !lostShots && !lostMembers && isCompactJsonText(element))
                     jsonCache->remember(record.id, reading.records.size(), element);
                 reading.records.append(std::move(record));
             } catch (const std::exception &error) {
@@ -312,11 +343,12 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
         reading.records = {};
         reading.damagedRecords = 0;
         reading.leftOut = 0;
+        reading.setAside = {};
         reading.error = walkError;
         if (jsonCache)
             jsonCache->clear();
         // What the refused file took goes back to the system, not kept resident by the heaps.
-        ids = {};
+        indexOfId = {};
         file = {};
         returnFreedMemory();
         return reading;

@@ -17,9 +17,11 @@
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
 // the readable records of it are loaded all the same.
 //
-// A file from which the load left anything out - a record without shots, a shot entry that is no object, or a
-// record of an id another record of the file has (or of no id, like another), of which the merge keeps one - is
-// kept aside the same way, without the damaged-records notice: nothing of it was damaged.
+// A file from which the load left anything out - a record without shots, a shot entry that is no object, a member
+// of a record or a shot that the writer does not write (a newer program's, or one added by hand) or a key given
+// twice, or a record of an id another record of the file has (or of no id, like another), of which the merge keeps
+// the last - is kept aside the same way, without the damaged-records notice: nothing of it was damaged. The
+// records set aside for their id are named to the user (SetAside).
 //
 // The file is read record by record (forEachJsonArrayElement), each record parsed as it is found, never as one
 // tree, and with no more values allowed than a record of maxShotsPerRecord holds. A file with more entries than a
@@ -40,6 +42,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -50,6 +53,17 @@ namespace velkor {
 
 class SessionHistoryFile {
 public:
+    // Records a load set aside for sharing their id with a later record of the file, named for the user.
+    struct SetAside {
+        static constexpr qsizetype maxNamed = 5;
+        int count = 0;
+        QStringList names; // the first maxNamed: the stage's name and the time the run ended
+
+        void note(const SessionRecord &record);
+        // `lead` (sharedIdRecordsText, translated), then the names.
+        QString notice(const QString &lead) const;
+    };
+
     struct Reading {
         enum class Status {
             missing,  // nothing at the path
@@ -59,7 +73,10 @@ public:
         Status status = Status::missing;
         QList<SessionRecord> records; // the readable records with at least one shot, in file order
         int damagedRecords = 0;       // entries that are no object, and objects the record reader refused
-        int leftOut = 0; // records without shots, that lost a shot entry that is no object, or of an id seen before
+        // Records without shots, that lost a shot entry that is no object or a member (one the writer does not
+        // write, or a key given twice), and records of an id a later record has.
+        int leftOut = 0;
+        SetAside setAside;            // the records of an id a later record has: the merge keeps the later one
         QString error;                // why, when unusable
 
         // The file holds something the records do not keep: it goes aside before it is written over.
@@ -75,15 +92,20 @@ public:
     static const QString writeFailedText;
     static const QString retryActionLabel;
     static const QString damagedRecordsText;
+    // The lead of the notice naming the records set aside for sharing an id (SetAside::notice).
+    static const QString sharedIdRecordsText;
     // A history grows with every run; a file past this is refused unread (and kept aside) rather than filling
     // the memory, and a write that would pass it is refused.
     static constexpr qint64 maxFileBytes = file_size_limit::sessionHistory;
     // The most shots of one run's record the reader takes (some twenty hours of a shot a second); a write of a
     // record with more is refused, like a history past maxFileBytes.
     static constexpr qsizetype maxShotsPerRecord = 75'000;
-    // Every value of a record of the most shots: its object, eight plain members and the list of shots, and each
-    // shot's object with its twelve members. One record is parsed with no more allowed, whatever its size.
-    static constexpr std::size_t maxRecordValues = 10 + 13 * std::size_t(maxShotsPerRecord);
+    // Every value of a record of the most shots, as parseJson counts them: its object, eight plain members and the
+    // list of shots, each shot's object with its twelve members (and the bytes of its one long key,
+    // "stageTargetIndex"), and the bytes of the record's texts up to a mebibyte. One record is parsed with no more
+    // allowed, whatever its size: a record of one long text is refused before the text is built.
+    static constexpr std::size_t maxRecordValues = 10 + (13 + jsonTextWeight(16)) * std::size_t(maxShotsPerRecord) +
+                                                   jsonTextWeight(std::size_t(1) << 20);
 
     explicit SessionHistoryFile(QString path);
     // Saves still waiting are written as one last write of the newest of them, which lands on the file's chain

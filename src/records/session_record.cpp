@@ -2,6 +2,8 @@
 
 #include "targets/record_json.h"
 
+#include <algorithm>
+
 namespace velkor {
 
 double SessionRecord::hitFactor() const
@@ -42,6 +44,19 @@ SessionRecord SessionRecord::fromJson(const Json &object)
     record.score = readRecordWhole(object, "score", 0);
     record.shots = readRecordList<ShotRow>(object, "shots", {}, ShotRow::fromJson);
     return record;
+}
+
+bool SessionRecord::losesMembersOf(const Json &object)
+{
+    static const Json recordMembers = SessionRecord{}.toJson();
+    static const Json shotMembers = ShotRow{}.toJson();
+    if (hasMemberBeyond(object, recordMembers))
+        return true;
+    const Json *shots = findMember(object, "shots");
+    if (!shots || !shots->is_array())
+        return false;
+    return std::any_of(shots->begin(), shots->end(),
+                       [](const Json &shot) { return hasMemberBeyond(shot, shotMembers); });
 }
 
 } // namespace velkor

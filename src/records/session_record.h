@@ -32,6 +32,9 @@ struct SessionRecord {
     Json toJson() const;
     // Throws RecordTypeError for a value of the wrong type, in the record or in one of its shots.
     static SessionRecord fromJson(const Json &object);
+    // Whether the record read from `object` is written without a member of it or of one of its shots: one a
+    // newer program or a hand added, which the writer does not know.
+    static bool losesMembersOf(const Json &object);
 
     bool operator==(const SessionRecord &) const = default;
 };

@@ -65,7 +65,8 @@ constexpr qint64 besideEachRecord = 2 * 2 * 40;
 
 SessionRecordBudget::SessionRecordBudget(qint64 textBytes)
     : m_textBytes(textBytes), m_entryBytes(shortestRecordText() - shortestShotText()), m_shotBytes(shortestShotText()),
-      m_memoryAllowed(textBytes * memoryPerTextByte + handWrittenMemory)
+      m_memoryAllowed(textBytes * memoryPerTextByte + handWrittenMemory),
+      m_texts(textBytes)
 {
 }
 
@@ -84,7 +85,12 @@ qint64 SessionRecordBudget::memoryOf(const SessionRecord &record)
 bool SessionRecordBudget::takeRecord(const SessionRecord &record)
 {
     m_memoryTaken += memoryOf(record);
-    return m_memoryTaken <= m_memoryAllowed;
+    qint64 zoneCharacters = 0;
+    for (const ShotRow &shot : record.shots)
+        zoneCharacters += shot.zone.size();
+    const bool textsFit = m_texts.take({&record.id, &record.status, &record.scenarioName, &record.shooterName}) &&
+                          m_texts.takeCharacters(zoneCharacters);
+    return m_memoryTaken <= m_memoryAllowed && textsFit;
 }
 
 qint64 SessionRecordBudget::mostRecords() const

@@ -6,6 +6,8 @@
 // many tiny entries ("{\"shots\":[{}]}" a million times) is refused as it is read, before its records cost many
 // times its size in memory.
 
+#include "platform/text_memory_budget.h"
+
 #include <QtGlobal>
 
 #include <QString>
@@ -31,7 +33,8 @@ public:
     // reader of its file count a record alike.
     static qint64 memoryOf(const SessionRecord &record);
     // Takes a record a reader keeps, counted by its memory; false once the records taken cost more than
-    // memoryPerTextByte times the text's bytes (and a little room). Counts apart from takeEntry and takeShots.
+    // memoryPerTextByte times the text's bytes (and a little room), or their texts' characters more than the
+    // text's bytes (TextMemoryBudget). Counts apart from takeEntry and takeShots.
     bool takeRecord(const SessionRecord &record);
     // The most records takeRecord takes, each at the least memory a record costs.
     qint64 mostRecords() const;
@@ -50,6 +53,7 @@ private:
     qint64 m_taken = 0;
     qint64 m_memoryAllowed;
     qint64 m_memoryTaken = 0;
+    TextMemoryBudget m_texts;
 };
 
 } // namespace velkor

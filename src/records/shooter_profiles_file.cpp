@@ -4,37 +4,55 @@
 #include "platform/file_write_chain.h"
 #include "platform/json_array_file.h"
 #include "platform/json_io.h"
+#include "platform/text_memory_budget.h"
 #include "platform/write_chain.h"
+#include "records/profiles_backup_writer.h"
 
+#include <QFileInfo>
 #include <QMultiHash>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace velkor {
 
 namespace {
 
+// The members a profile is written with: a profile read from an object with any other loses it at the next write.
+const Json &profileMembers()
+{
+    static const Json members = ShooterProfile{}.toJson();
+    return members;
+}
+
 ShooterProfilesFile::Reading read(const QString &path)
 {
     using Reading = ShooterProfilesFile::Reading;
     Reading reading;
+    // A list of long names is refused before its texts cost more than the file's bytes again.
+    TextMemoryBudget texts(std::min(QFileInfo(path).size(), file_size_limit::shooterProfiles));
     try {
         const JsonArrayFileReading file = readJsonArrayFile(
             path, file_size_limit::shooterProfiles, std::size_t(ShooterProfilesFile::maxProfiles()),
-            [&reading](Json &&element) {
+            [&reading, &texts](Json &&element) {
                 if (!element.is_object()) {
                     ++reading.skippedEntries;
                     return;
                 }
                 ShooterProfile profile = ShooterProfile::fromJson(element);
-                if (profile.id.isEmpty())
+                if (profile.id.isEmpty()) {
                     ++reading.skippedEntries;
-                else
-                    reading.profiles.append(std::move(profile));
+                    return;
+                }
+                if (hasMemberBeyond(element, profileMembers()))
+                    ++reading.profilesLosingMembers;
+                if (!texts.take({&profile.id, &profile.name, &profile.club}))
+                    throw std::length_error(texts.refusal().toStdString());
+                reading.profiles.append(std::move(profile));
             });
         if (file.status == JsonArrayFileReading::Status::missing)
             return reading;
@@ -154,9 +172,11 @@ ShooterProfilesFile::Written ShooterProfilesFile::replaceNow(const QString &path
     // An unreadable file goes aside as every store's does; a healthy one that the list drops part of is copied
     // beside itself, so that it stays where it is should the write below fail.
     if (stored.keepAside() || dropsAny(stored.profiles, profiles)) {
-        const MoveAsideResult kept = stored.keepAside()
-                                         ? moveFileAside(path)
-                                         : copyFileAside(path, u"replaced", file_size_limit::shooterProfiles);
+        // The copy is kept as a backup of profiles alone, which the import takes back.
+        const MoveAsideResult kept = stored.keepAside() ? moveFileAside(path)
+                                                        : copyFileAside(path, u"replaced",
+                                                                        file_size_limit::shooterProfiles,
+                                                                        profilesListAsBackup);
         if (!kept.ok)
             return {WriteResult::failure(kept.error), {}};
         written.keptCopy = kept.movedTo;

@@ -4,7 +4,8 @@
 // through a temporary file and a rename by every add and import.
 //
 // An import replaces the stored list with another (replace): a file holding a profile the new list does not is
-// moved aside first, as an unusable one is, so that the profiles it drops stay on the disk.
+// copied aside first (".replaced-<stamp>"), as a backup of profiles alone that the import takes back, so that the
+// profiles it drops stay on the disk.
 //
 // A plain value: every object on one path queues its reads and writes on that file's one chain
 // (writeChainForFile), so two writes asked for one after the other land in that order, off the window thread,
@@ -13,8 +14,8 @@
 // A file that is there but holds no usable list - unreadable, not JSON, not an array, or a profile with a value
 // of the wrong type - gives no profiles; the first write over it moves it aside ("<name>.bad-<stamp>") so that
 // the profiles it may still hold are not lost to the new list. So does the first write over a list from which
-// the load left entries out (elements that are no object, profiles without an id), which the new list would
-// drop.
+// the load left entries out (elements that are no object, profiles without an id) or members out (a member a
+// profile is not written with: a newer program's, or one added by hand), which the new list would drop.
 
 #include "platform/atomic_file.h"
 #include "platform/file_store.h"
@@ -41,10 +42,14 @@ public:
         Status status = Status::missing;
         QList<ShooterProfile> profiles; // the profiles with an id, in file order
         int skippedEntries = 0;         // elements of a read list that are no object or a profile without an id
+        int profilesLosingMembers = 0;  // profiles read from an object with a member a profile is not written with
         QString error;                  // why, when unusable
 
         // What the file holds is not all in `profiles`: the next write moves it aside first.
-        bool keepAside() const { return status == Status::unusable || skippedEntries > 0; }
+        bool keepAside() const
+        {
+            return status == Status::unusable || skippedEntries > 0 || profilesLosingMembers > 0;
+        }
     };
 
     // What a write did: its outcome, and where it moved the file it wrote over.

@@ -4,8 +4,12 @@
 #include "platform/json_array_file.h"
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
+#include "platform/text_memory_budget.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace velkor {
 
@@ -27,13 +31,24 @@ QString ReviewMarksFile::favouriteKey(const QString &stageName)
 ReviewMarksFile::Reading ReviewMarksFile::read(const QString &path)
 {
     Reading reading;
-    const JsonArrayFileReading file =
-        readJsonArrayFile(path, file_size_limit::settings, maxMarks(), [&reading](Json &&element) {
-            if (element.is_string())
-                reading.marks.insert(fromUtf8(element.get_ref<const std::string &>()));
-            else
+    // A list of long marks is refused before its texts cost more than the file's bytes again.
+    TextMemoryBudget texts(std::min(QFileInfo(path).size(), file_size_limit::settings));
+    JsonArrayFileReading file;
+    try {
+        file = readJsonArrayFile(path, file_size_limit::settings, maxMarks(), [&reading, &texts](Json &&element) {
+            if (!element.is_string()) {
                 reading.skippedElements = true;
+                return;
+            }
+            QString mark = fromUtf8(element.get_ref<const std::string &>());
+            if (!texts.take({&mark}))
+                throw std::length_error(texts.refusal().toStdString());
+            reading.marks.insert(std::move(mark));
         });
+    } catch (const std::length_error &refusal) {
+        file.status = JsonArrayFileReading::Status::unusable;
+        file.error = QString::fromUtf8(refusal.what());
+    }
     if (file.status == JsonArrayFileReading::Status::missing)
         return reading;
     if (file.status == JsonArrayFileReading::Status::unusable) {

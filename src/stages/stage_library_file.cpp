@@ -174,10 +174,11 @@ qsizetype shortestWrittenEntry(const Json &defaultEntry)
 // checked to be JSON first, so that a file broken anywhere is refused whole, as a parse of it would be.
 class TextLists final : public StoredLists {
 public:
-    // Throws ReadRefused when the text is not JSON, or is an object of more members than parseJson takes.
+    // Throws ReadRefused when the text is not JSON, is an object of more members than parseJson takes, or holds a
+    // text longer than an entry may (which would cost its length again to check).
     explicit TextLists(std::string_view text)
     {
-        if (const QString notJson = jsonTextError(text); !notJson.isEmpty())
+        if (const QString notJson = jsonTextError(text, maxEntryValues * jsonTextBytesPerValue); !notJson.isEmpty())
             throw ReadRefused(notJson.toStdString());
         switch (jsonTextOpening(text)) {
         case '[':

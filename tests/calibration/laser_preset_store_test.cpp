@@ -131,14 +131,17 @@ TEST(LaserPresetStore, unreadableFileIsKeptAsideAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ(content(), before);
 }
 
-// The picker offers what it could read; what it could not keep - an entry it skipped, a member beside the list
-// (a newer program's, or one added by hand) - survives in the file kept aside.
+// The picker offers what it could read; what it could not keep - an entry it skipped, a member beside the list or
+// inside a preset (a newer program's, or one added by hand), a list given twice - survives in the file kept aside.
 TEST(LaserPresetStore, whatThePickerCannotKeepIsKeptAsideBeforeTheListIsWritten)
 {
     const QByteArray originals[] = {
         R"({"profiles": ["Nowy", {"name": "Nowy", "minArea": 9}]})",
         R"({"profiles": [{"name": "Nowy", "minArea": 9}], "folders": [{"name": "Hala"}]})",
         R"({"version": 2, "profiles": [{"name": "Nowy", "minArea": 9}]})",
+        R"({"profiles": [{"name": "Nowy", "minArea": 9, "laserColour": "green"}]})",
+        R"({"profiles": [{"name": "Stary", "minArea": 7}], "profiles": [{"name": "Nowy", "minArea": 9}]})",
+        R"({"profiles": [{"name": "Stary", "name": "Nowy", "minArea": 9}]})",
     };
     const QString folder = QFileInfo(LaserPresetStore::defaultFile()).path();
     for (const QByteArray &original : originals) {
@@ -177,13 +180,17 @@ TEST(LaserPresetStore, aFileOfMoreValuesThanSettingsHoldIsNeitherReadNorWritten)
 
     ASSERT_TRUE(await(LaserPresetStore().save({named("A")})).ok);
     const QByteArray before = content();
-    // Ten values a preset: its object, its name and its eight numbers.
-    const LaserPresetList many(limit / 10, named("B"));
+    // Its object, its name and its eight numbers, and the bytes of its three long keys, as the reader counts them.
+    const std::size_t perPreset = countJsonValues(named("B")->toJson());
+    ASSERT_EQ(perPreset, 13u);
+    // Beside the file's object and its list.
+    const std::size_t most = (limit - 2) / perPreset;
+    const LaserPresetList many(most + 1, named("B"));
     const WriteResult refused = await(LaserPresetStore().save(many));
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.error.contains(QString::number(limit))) << refused.error.toStdString();
     EXPECT_EQ(content(), before);
-    EXPECT_TRUE(await(LaserPresetStore().save(LaserPresetList(limit / 10 - 1, named("B")))).ok);
+    EXPECT_TRUE(await(LaserPresetStore().save(LaserPresetList(most, named("B")))).ok);
 }
 
 TEST(LaserPresetStore, loadRemovesTheTemporaryOfAKilledWrite)

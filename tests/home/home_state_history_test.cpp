@@ -276,6 +276,39 @@ TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTel
     EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), damaged);
 }
 
+// Records set aside for sharing an id with a later record of the file are named to the user once; the file that
+// held them is kept aside before the history is next written.
+TEST_F(HomeStateHistoryTest, recordsSetAsideForSharingAnIdAreNamedOnce)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    SessionRecord earlier = storedRecord("same", 100);
+    earlier.scenarioName = QStringLiteral("Pojedynek");
+    SessionRecord later = storedRecord("same", 200);
+    later.scenarioName = QStringLiteral("Rewolwer");
+    const QByteArray stored = SessionHistoryFile::serialize({earlier, later});
+    test::writeBytes(path, stored);
+    state->initState();
+    test::settle();
+    ASSERT_EQ(sessions().size(), 1);
+    EXPECT_EQ(sessions()[0].scenarioName, "Rewolwer") << "the later record of the id is kept";
+
+    showHomePage();
+    MessageBar &bar = shell->messages();
+    ASSERT_TRUE(bar.isShowingMessage());
+    EXPECT_EQ(bar.text(), localizedLiteral(SessionHistoryFile::sharedIdRecordsText) + " Pojedynek " +
+                              formatIsoLocal(100'000'000).left(19));
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+
+    startRun(QStringLiteral("2026-12-14T13:00:00.000"));
+    shoot(5, 1.0);
+    test::settle();
+    EXPECT_FALSE(bar.isShowingMessage()) << "told once";
+    const QFileInfo info(path);
+    const QStringList aside = QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), stored);
+}
+
 // Entries a load leaves out (a history entry that is no record, a stage whose background is past the list) are
 // told once, together, when a page can show them; the stage used to vanish at the next library write unsaid.
 TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)

@@ -406,7 +406,7 @@ TEST_F(HomeStateProfilesTest, importingAnOlderExportKeepsTheReplacedFileTheActiv
     EXPECT_EQ(profilesInFile(), profiles());
     const QStringList copies = keptCopies();
     ASSERT_EQ(copies.size(), 1);
-    EXPECT_EQ(test::readBytes(copies[0]), replaced) << "Anna is kept in the copy of the replaced file";
+    EXPECT_TRUE(test::readBytes(copies[0]).contains(replaced)) << "Anna is kept in the copy of the replaced file";
     EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Jan Kowalski");
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
     EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText + " " +
@@ -418,6 +418,15 @@ TEST_F(HomeStateProfilesTest, importingAnOlderExportKeepsTheReplacedFileTheActiv
     test::await(state->recordKeeper().importProfilesAndHistory());
     test::settle();
     EXPECT_EQ(keptCopies(), copies);
+    EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText});
+
+    // What the program kept, it takes back: the copy imports as a backup and brings Anna back.
+    messages.clear();
+    dialogs->queueAnswer(copies[0]);
+    test::await(state->recordKeeper().importProfilesAndHistory());
+    test::settle();
+    EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Jan Kowalski", "Anna Nowak"}));
+    EXPECT_EQ(profilesInFile(), profiles());
     EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText});
 }
 
@@ -537,6 +546,37 @@ TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndThe
         << "told once, with the report";
 }
 
+// What the import takes only in part - a member of a profile or record it does not write, a list given twice -
+// stays in the backup, which the import never changes, and the user is told so once, with the report.
+TEST_F(HomeStateProfilesTest, whatTheImportTakesOnlyInPartStaysInTheUnchangedBackupAndTheUserIsTold)
+{
+    struct Case {
+        const char *name;
+        QByteArray from;
+        QByteArray to;
+    };
+    const Case cases[] = {
+        {"a member of a profile", "\"name\": \"Ala\"", "\"name\": \"Ala\", \"licence\": \"PZSS 12\""},
+        {"a member of a record", "\"score\": 5", "\"score\": 5, \"note\": \"wiatr\""},
+        {"\"profiles\" given twice", "\"profiles\": [", "\"profiles\": [{\"id\": \"o\", \"name\": \"Ola\"}], \"profiles\": ["},
+        {"a key of a profile given twice", "\"name\": \"Ala\"", "\"name\": \"Ola\", \"name\": \"Ala\""},
+    };
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray backup = backupOf({profile("a", "Ala")}, {record("r1", 100)});
+        ASSERT_TRUE(backup.contains(c.from));
+        backup.replace(c.from, c.to);
+        messages.clear();
+        import(backup);
+        EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
+        EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+        EXPECT_EQ(test::readBytes(test::testHome() + QStringLiteral("/backup.json")), backup);
+        EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText + " " +
+                                        HomeRecordKeeper::backupPartlyTakenText});
+    }
+}
+
 TEST_F(HomeStateProfilesTest, theImportReportReadsInTheChosenLanguage)
 {
     test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
@@ -590,7 +630,7 @@ TEST_F(HomeStateProfilesTest, anImportWhoseScreenClosesOnTheWayStillKeepsTheRepl
     EXPECT_TRUE(*done);
     EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ewa"});
     ASSERT_EQ(keptCopies().size(), 1);
-    EXPECT_EQ(test::readBytes(keptCopies()[0]), stored);
+    EXPECT_TRUE(test::readBytes(keptCopies()[0]).contains(stored));
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -200,8 +200,11 @@ TEST_F(KeyedJsonFileTest, aChangeTheReaderWouldRefuseIsRefusedAndTheFileKeepsWha
     const QByteArray fullBytes = toCompactJsonBytes(full);
     // With {"a":1} beside it, a member of `zeros` zeros makes a file of zeros + 3 values.
     const auto zeros = [](std::size_t count) { return Json(std::vector<int>(count, 0)); };
-    const QByteArray nearTheSizeLimit =
-        toCompactJsonBytes(Json::object({{"a", std::string(KeyedJsonFile::maxBytes - 15, 'x')}}));
+    // Seven bytes short of the size limit, of few values: a text of control characters, each written as six bytes
+    // ("\u0001") and held as one, so that the text's bytes stay far within the value limit too.
+    const std::size_t escapedBytes = KeyedJsonFile::maxBytes - 15;
+    const QByteArray nearTheSizeLimit = toCompactJsonBytes(Json::object(
+        {{"a", std::string(escapedBytes / 6, '\x01') + std::string(escapedBytes % 6, 'x')}}));
 
     struct Case {
         const char *name;

@@ -252,9 +252,10 @@ TEST_F(SessionHistoryFileTest, filesThatArePlainlyNoHistoryAreRefusedUnread)
 // The history once stopped at 64 MiB: past it the load failed and every later write was refused.
 TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRun)
 {
-    // Long names make the file large with few values to read, so that the test stays quick.
+    // Long names make the file large with few values to read, so that the test stays quick; each character takes
+    // three bytes of the file and two of memory, within what the reader lets a file's texts take.
     SessionRecord named = record("RUNID", 100, 20);
-    named.scenarioName = QString(1 << 20, u'x');
+    named.scenarioName = QString((1 << 20) / 3, QChar(0x20AC));
     const QByteArray one = jsonOf(named);
     const qint64 oldCap = qint64(64) << 20;
     QByteArray bytes = "[";
@@ -377,25 +378,37 @@ TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCur
 
 // What the load leaves out costs only itself, and the file is kept aside before it is first written over: a damaged
 // record (told to the user), and what is dropped without damage - a record without shots, a shot entry that is no
-// object.
+// object, a member of a record or of a shot written by hand or by a newer program, a key given twice, a record
+// set aside for its id (named to the user).
 TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
     QByteArray lostShot = jsonOf(record("lost", 80, 2));
     lostShot.replace("\"shots\":[", "\"shots\":[7,");
+    QByteArray recordMember = jsonOf(record("noted", 80));
+    recordMember.replace("\"score\":", "\"note\":\"wiatr\",\"score\":");
+    QByteArray shotMember = jsonOf(record("calibre", 80));
+    shotMember.replace("\"isHit\":", "\"calibre\":\"9mm\",\"isHit\":");
+    QByteArray repeatedKey = jsonOf(record("twice", 80));
+    repeatedKey.replace("\"score\":", "\"score\":4,\"score\":");
     struct Case {
         const char *name;
         QByteArray other;
         int damaged;
         int leftOut;
         QStringList loaded;
+        QList<std::int64_t> setAside = {}; // when the runs set aside for their id ended, in seconds
     };
     const Case cases[] = {
         {"a damaged record", R"({"id":"bad","score":"12"})", 1, 0, {"good"}},
         {"a record without shots", jsonOf(record("empty", 50, 0)), 0, 1, {"good"}},
         {"a shot entry that is no object", lostShot, 0, 1, {"good", "lost"}},
+        {"a member of a record the writer does not write", recordMember, 0, 1, {"good", "noted"}},
+        {"a member of a shot the writer does not write", shotMember, 0, 1, {"good", "calibre"}},
+        {"a key given twice", repeatedKey, 0, 1, {"good", "twice"}},
         // The merge keeps one record of an id, the later one in the file.
-        {"a record of an id seen before", jsonOf(record("good", 90)), 0, 1, {"good"}},
-        {"records without an id", jsonOf(record("", 60)) + "," + jsonOf(record("", 70, 2)), 0, 1, {"good", ""}},
+        {"a record of an id seen before", jsonOf(record("good", 90)), 0, 1, {"good"}, {100}},
+        {"records without an id", jsonOf(record("", 60)) + "," + jsonOf(record("", 70, 2)), 0, 1, {"good", ""},
+         {60}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,6 +423,11 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
         EXPECT_EQ(seen.damagedRecords, c.damaged);
         EXPECT_EQ(seen.leftOut, c.leftOut);
         EXPECT_EQ(idsOf(inMemory), c.loaded);
+        QStringList named;
+        for (const std::int64_t seconds : c.setAside)
+            named.append("IPSC Short " + formatIsoLocal(seconds * 1'000'000).left(19));
+        EXPECT_EQ(seen.setAside.count, c.setAside.size());
+        EXPECT_EQ(seen.setAside.names, named);
 
         inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
         save();

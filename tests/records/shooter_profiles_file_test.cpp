@@ -5,6 +5,7 @@
 #include "qstring_print.h"
 #include "platform/atomic_file.h"
 #include "platform/storage_paths.h"
+#include "records/profiles_backup.h"
 #include "records/shooter_profiles_file.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
@@ -142,18 +143,20 @@ TEST(ShooterProfilesFile, anUnusableFileIsKeptAsideBeforeItIsWrittenOver)
     EXPECT_EQ(folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files).size(), 1);
 }
 
-// Entries a load leaves out would be lost to the next write, which writes the list as loaded: the file is kept
-// aside first, as an unusable one is.
+// Entries or members a load leaves out would be lost to the next write, which writes the list as loaded: the file
+// is kept aside first, as an unusable one is.
 TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWrittenOver)
 {
     struct Case {
         const char *name;
         QByteArray content;
         int skipped;
+        int losingMembers = 0;
     };
     const Case cases[] = {
         {"entries that are no object", R"([{"id":"1","name":"Ala"},[{"id":"2","name":"Ola"}],"Ewa"])", 2},
         {"a profile without an id", R"([{"id":"1","name":"Ala"},{"name":"Bez id"},{"id":" ","name":"Pusty"}])", 2},
+        {"a member a profile is not written with", R"([{"id":"1","name":"Ala","licence":"PZSS 123"}])", 0, 1},
         {"every entry read", R"([{"id":"1","name":"Ala"}])", 0},
     };
     QDir folder = QFileInfo(profilesPath()).dir();
@@ -165,11 +168,13 @@ TEST(ShooterProfilesFile, aFileTheLoadLeftEntriesOutOfIsKeptAsideBeforeItIsWritt
         EXPECT_EQ(reading.status, Status::ok);
         EXPECT_EQ(namesOf(reading.profiles), QStringList{"Ala"});
         EXPECT_EQ(reading.skippedEntries, c.skipped);
-        EXPECT_EQ(reading.keepAside(), c.skipped > 0);
+        EXPECT_EQ(reading.profilesLosingMembers, c.losingMembers);
+        const bool keptAside = c.skipped > 0 || c.losingMembers > 0;
+        EXPECT_EQ(reading.keepAside(), keptAside);
 
         ASSERT_TRUE(test::await(ShooterProfilesFile(profilesPath()).save(reading.profiles)).ok);
         const QStringList kept = folder.entryList({QStringLiteral("shooter_profiles.json.bad-*")}, QDir::Files);
-        ASSERT_EQ(kept.size(), c.skipped > 0 ? 1 : 0);
+        ASSERT_EQ(kept.size(), keptAside ? 1 : 0);
         if (!kept.isEmpty())
             EXPECT_EQ(test::readBytes(folder.filePath(kept[0])), c.content);
         EXPECT_EQ(namesOf(ShooterProfilesFile::readNow(profilesPath()).profiles), QStringList{"Ala"});
@@ -214,8 +219,18 @@ TEST(ShooterProfilesFile, aReplacingWriteKeepsAsideAFileHoldingAProfileTheListDr
         const QStringList copies = keptCopies();
         ASSERT_EQ(copies.size(), c.kept ? 1 : 0);
         EXPECT_EQ(written.keptCopy, copies.value(0));
-        if (c.kept)
-            EXPECT_EQ(test::readBytes(copies[0]), *c.stored);
+        if (!c.kept)
+            continue;
+        if (copies[0].contains(QStringLiteral(".bad-"))) {
+            EXPECT_EQ(test::readBytes(copies[0]), *c.stored) << "an unusable file goes aside as it is";
+            continue;
+        }
+        // A readable list is kept as a backup of profiles alone, its text as it was: the import takes it back.
+        const QByteArray copy = test::readBytes(copies[0]);
+        EXPECT_TRUE(copy.contains(*c.stored));
+        const std::optional<ProfilesBackup> backup = ProfilesBackup::parse(copy);
+        ASSERT_TRUE(backup.has_value());
+        EXPECT_EQ(backup->profiles, (QList<ShooterProfile>{profile("1", "Ala"), profile("2", "Ola")}));
     }
 }
 
@@ -233,7 +248,7 @@ TEST(ShooterProfilesFile, aFailedReplacingWriteLeavesTheStoredListOnTheDisk)
         EXPECT_FALSE(written.result.ok);
         ASSERT_EQ(keptCopies(), QStringList{written.keptCopy});
         EXPECT_TRUE(written.keptCopy.contains(QStringLiteral(".replaced-")));
-        EXPECT_EQ(test::readBytes(written.keptCopy), stored) << "copied aside before the write failed";
+        EXPECT_TRUE(test::readBytes(written.keptCopy).contains(stored)) << "copied aside before the write failed";
         EXPECT_EQ(test::readBytes(profilesPath()), stored) << "the stored list stays in place";
     }
     {

@@ -252,7 +252,10 @@ TEST_F(ArenaHistoryTest, aSessionTheReaderWouldRefuseStaysInMemoryButIsNeverWrit
 // general 4 MiB and that cap used to be counted unreadable at the next load.
 TEST_F(ArenaHistoryTest, aSessionIsWrittenOnlyWhenItsReaderTakesItBack)
 {
-    const QString large = QString(5 << 20, u'x');
+    // A name of control characters, each written as six bytes ("\u0001") and held as one: a file past the general
+    // 4 MiB whose text stays within what the reader lets a file's texts take.
+    const QString large = QString(900'000, QChar(0x01));
+    ASSERT_GT(toCompactJsonBytes(Json(toUtf8(large))).size(), qsizetype(4) << 20);
     const QString tooLarge = QString(int(file_size_limit::session), u'x');
     {
         ArenaHistory history(folder());

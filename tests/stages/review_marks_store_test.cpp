@@ -181,8 +181,14 @@ TEST(ReviewMarksStore, aFailedToggleChangesNothingAndTheNextOneStartsFromTheMark
 TEST(ReviewMarksStore, aToggleTheReaderWouldRefuseFailsAndLeavesTheFile)
 {
     const QString path = ReviewMarksFile::localPath();
-    // One long mark: the file a byte short of the size limit.
-    const QSet<QString> longMark{QString(int(file_size_limit::settings) - 9, u'x'), QStringLiteral("a")};
+    // Long marks, each within what one entry may hold and their characters (three bytes of the file, two of
+    // memory each) within what the file's bytes allow: the file a byte short of the size limit.
+    QSet<QString> longMark{QStringLiteral("a"), u'1' + QString(465'000, QChar(0x20AC)),
+                           u'2' + QString(465'000, QChar(0x20AC))};
+    QString lastMark = u'3' + QString(465'000, QChar(0x20AC));
+    lastMark += QString(int(file_size_limit::settings - 1 - ReviewMarksFile::encode(longMark + QSet{lastMark}).size()),
+                        u'x');
+    longMark.insert(lastMark);
     // Short marks: as many values as the reader builds, the array included.
     QSet<QString> manyMarks;
     for (std::size_t i = 1; i < maxJsonNodesFor(file_size_limit::settings); ++i)
@@ -193,6 +199,7 @@ TEST(ReviewMarksStore, aToggleTheReaderWouldRefuseFailsAndLeavesTheFile)
         const QByteArray before = ReviewMarksFile::encode(marks);
         ASSERT_LE(before.size(), file_size_limit::settings);
         test::writeBytes(path, before);
+        ASSERT_EQ(ReviewMarksFile::read(path).status, Status::ok) << "the reader takes the file";
 
         // Refused only when the file was read: one the reader refused would be kept aside and written anew.
         QSet<QString> written;
