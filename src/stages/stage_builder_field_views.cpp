@@ -347,8 +347,11 @@ TargetMetaRow::TargetMetaRow(const QString &label, const QString &value, QWidget
 {
     m_label->setFixedWidth(72);
     m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
+    // A fact is read whole: the value wraps onto a further line where the column is narrower than it (a type's
+    // scoring rule in English), the card having height to spare beside its preview.
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_value->setMinimumWidth(40);
+    m_value->setWordWrap(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -374,7 +377,7 @@ void TargetMetaRow::resizeEvent(QResizeEvent *event)
 void TargetMetaRow::elide()
 {
     m_label->setText(m_label->fontMetrics().elidedText(m_labelText, Qt::ElideRight, m_label->width()));
-    m_value->setText(m_value->fontMetrics().elidedText(m_valueText, Qt::ElideRight, std::max(40, m_value->width())));
+    m_value->setText(m_valueText);
 }
 
 TargetHitboxRow::TargetHitboxRow(const TargetHitboxDefinition &hitbox, bool builtIn, QWidget *parent)

@@ -161,6 +161,8 @@ public:
     // The whole texts, before any cut.
     QString labelText() const { return m_labelText; }
     QString valueText() const { return m_valueText; }
+    // The value as shown: whole, on as many lines as it takes.
+    QLabel *valueLabel() const { return m_value; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

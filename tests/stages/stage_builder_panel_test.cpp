@@ -225,6 +225,30 @@ TEST_F(StageBuilderPanelTest, panelIsTheScreenLess144WithinItsLimitsAndWrapsItsC
     EXPECT_GT(panel->featureChecklist()->parentWidget()->y(), panel->seriesField()->parentWidget()->y());
 }
 
+// At 1280 the third column is narrower than some of a type's facts (the IPSC scoring rule): the fact goes on
+// onto a second line beside the preview instead of being cut, in either language.
+TEST_F(StageBuilderPanelTest, everyTypesFactsAreShownWholeAtTwelveEighty)
+{
+    const QLocale before = AppLanguage::selected().value();
+    for (const QLocale::Language language : {QLocale::Polish, QLocale::English}) {
+        AppLanguage::selected().setValue(QLocale(language));
+        for (int type = 0; type < values.targetTypes.size(); ++type) {
+            values.targetTypeIndex = type;
+            build(1280);
+            const TargetTypeDetailsCard &card = *panel->targetTypeField()->details();
+            for (const TargetMetaRow *row : {card.dimensionsRow(), card.scoringRow()}) {
+                SCOPED_TRACE(row->valueText().toStdString());
+                const QLabel &value = *row->valueLabel();
+                EXPECT_EQ(value.text(), row->valueText());
+                EXPECT_GE(value.height(), value.heightForWidth(value.width())) << "every line of it shows";
+            }
+            if (language == QLocale::English && type == 0)
+                test::saveScreenshot(test::renderWidget(*panel), QStringLiteral("stages_builder_facts_1280_en"));
+        }
+    }
+    AppLanguage::selected().setValue(before);
+}
+
 TEST_F(StageBuilderPanelTest, screenshotOfTheWidePanel)
 {
     values.targetTypeIndex = typeOfKind(TargetKind::steel);
