@@ -110,6 +110,7 @@ public:
     QString modeLabel() const override;
     QString sceneName() const override;
     QString scoringMode() const override;
+    std::optional<QString> runOutcome() const override { return m_outcome; }
 
 private:
     double nextUniform();

@@ -102,6 +102,7 @@ public:
     int goalCount() const override;
     QString scoringMode() const override;
     int cleared() const override;
+    std::optional<QString> runOutcome() const override { return m_outcome; }
 
 private:
     // The model's own part of a reset: star, releases, falls, outcome, order and rival times.

@@ -150,5 +150,49 @@ TEST_F(CityWalkScreenTest, savedSettingsReachTheModelAndStartANewRun)
     EXPECT_EQ(readBytes(CitySettingsStore::local().file()), QByteArray(R"({"mode":"time","shots":30,"minutes":2.5})"));
 }
 
+// The status panel says how a walk ended: an opponent that reached the shooter loses it, announced by the run's own
+// result; the shot limit and the time limit complete the series.
+TEST_F(CityWalkScreenTest, theStatusPanelAnnouncesALostWalkAsLost)
+{
+    const struct {
+        const char *name;
+        CitySessionSettings settings;
+        int shots;
+        const char *outcome;
+        const char *announced;
+    } cases[] = {
+        {"an opponent arrives", CitySessionSettings{}, 0, "reached_player", "PRZEGRANA — przeciwnik dotarł do gracza"},
+        // The first pair sets out 0.8 s at the soonest and walks 6 s at the least.
+        {"the time runs out", CitySessionSettings{CitySessionMode::time, 30, 0.1}, 0, "time_limit", "SERIA UKOŃCZONA"},
+        {"the shots run out", CitySessionSettings{CitySessionMode::shots, 1, 3}, 1, "shot_limit", "SERIA UKOŃCZONA"},
+    };
+    for (const auto &run : cases) {
+        SCOPED_TRACE(run.name);
+        ASSERT_TRUE(test::await(CitySettingsStore::local().save(run.settings)).ok);
+        ReactiveTrainingScreen *host = openHost(push());
+        ASSERT_NE(host, nullptr);
+        CityModel &model = modelOf(*host);
+        startSeries(*host);
+        frame(*host, 0.5);
+        for (int i = 0; i < run.shots; ++i)
+            host->state().mouseShot(QPointF(3, 3));
+        for (int i = 0; i < 80 && !model.completedAt(); ++i)
+            frame(*host, 0.25);
+        settle();
+        ASSERT_EQ(model.outcome(), QString::fromUtf8(run.outcome));
+        // The statistics open over the finished run; the panel beneath them is the one to read.
+        shell.overlays().closeAll();
+        settle();
+        frame(*host, 0.25);
+        EXPECT_EQ(host->view().statusFirstLine()->text().toStdString(), run.announced);
+        EXPECT_TRUE(host->view().statusSecondLine()->text().endsWith(QStringLiteral("% celności")))
+            << host->view().statusSecondLine()->text().toStdString();
+        if (model.outcome() == QStringLiteral("reached_player"))
+            test::saveScreenshot(test::renderWidget(shell), QStringLiteral("city_walk_lost_run"));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
 } // namespace
 } // namespace velkor

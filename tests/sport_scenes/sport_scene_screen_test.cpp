@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,57 @@ TEST_F(SportSceneScreenTest, theDuelsRivalLearnsItsTempoFromTheLoadedHistory)
     SportStatusBoxView *box = statusBox(*host);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->line(), QStringLiteral("TY 0 : 0 RYWAL  •  ZŁOTY CEL NA KOŃCU"));
+}
+
+// The status panel says how a duel ended: the rival's sixth hit loses it, announced by the run's own result; a
+// won duel and a duel over at its time limit complete the series.
+TEST_F(SportSceneScreenTest, theStatusPanelAnnouncesALostDuelAsLost)
+{
+    SportSettings slowRival; // 4.4 s a plate: the 10 s limit ends the duel before the rival's sixth hit
+    slowRival.difficulty = SportDifficulty::easy;
+    slowRival.speed = 0.5;
+    slowRival.limit = 10;
+    enum class Play { none, clearAll };
+    const struct {
+        const char *name;
+        SportSettings settings;
+        Play play;
+        const char *outcome;
+        const char *announced;
+    } cases[] = {
+        {"the rival hits his sixth plate first", SportSettings{}, Play::none, "duel_loss",
+         "PRZEGRANA — rywal ukończył pierwszy"},
+        {"the shooter clears his lane first", SportSettings{}, Play::clearAll, "duel_win", "SERIA UKOŃCZONA"},
+        {"the time runs out", slowRival, Play::none, "time_limit", "SERIA UKOŃCZONA"},
+    };
+    for (const auto &run : cases) {
+        SCOPED_TRACE(run.name);
+        ASSERT_TRUE(test::await(SportSettingsStore::local(SportKind::duel).save(run.settings)).ok);
+        ReactiveTrainingScreen *host = openHost(push(SportKind::duel));
+        ASSERT_NE(host, nullptr);
+        auto &model = dynamic_cast<SportModel &>(host->state().model());
+        startSeries(*host);
+        frame(*host, 0.5);
+        if (run.play == Play::clearAll) {
+            for (int i = 0; i < 6; ++i)
+                host->state().mouseShot(model.center(i, host->state().sceneSize()));
+        }
+        for (int i = 0; i < 240 && !model.completedAt(); ++i)
+            frame(*host, 0.25);
+        settle();
+        ASSERT_EQ(model.outcome(), QString::fromUtf8(run.outcome));
+        // The statistics open over the finished run; the panel beneath them is the one to read.
+        shell.overlays().closeAll();
+        settle();
+        frame(*host, 0.25);
+        EXPECT_EQ(host->view().statusFirstLine()->text().toStdString(), run.announced);
+        EXPECT_TRUE(host->view().statusSecondLine()->text().endsWith(QStringLiteral("% celności")))
+            << host->view().statusSecondLine()->text().toStdString();
+        if (model.outcome() == QStringLiteral("duel_loss"))
+            test::saveScreenshot(test::renderWidget(shell), QStringLiteral("sport_duel_lost"));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
 }
 
 TEST_F(SportSceneScreenTest, everyKindOpensInItsHostAtFullHd)
