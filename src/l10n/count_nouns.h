@@ -22,4 +22,19 @@ QString polishCountNoun(int count, const CountNoun &noun);
 // `count`, a blank and the form of `noun` for it, in English when `english`, else in Polish.
 QString countWithNoun(int count, const CountNoun &noun, bool english);
 
+// The words the summaries count in.
+inline constexpr CountNoun runsNoun{u"seria", u"serie", u"serii", u"run", u"runs"};
+inline constexpr CountNoun shotsNoun{u"strzał", u"strzały", u"strzałów", u"shot", u"shots"};
+inline constexpr CountNoun hitsNoun{u"trafienie", u"trafienia", u"trafień", u"hit", u"hits"};
+inline constexpr CountNoun secondsNoun{u"sekunda", u"sekundy", u"sekund", u"second", u"seconds"};
+inline constexpr CountNoun encountersNoun{u"spotkanie", u"spotkania", u"spotkań", u"encounter", u"encounters"};
+// A count of people takes the genitive from two on: "1 przeciwnik", "2 przeciwników".
+inline constexpr CountNoun opponentsNoun{u"przeciwnik", u"przeciwników", u"przeciwników", u"opponent", u"opponents"};
+// Runs that were completed: the Polish word agrees with "seria".
+inline constexpr CountNoun completedRunsNoun{u"ukończona", u"ukończone", u"ukończonych", u"completed", u"completed"};
+// Files the history could not read, as the subject of "… nie udało się odczytać".
+inline constexpr CountNoun unreadableFilesNoun{u"pliku nie udało się odczytać", u"plików nie udało się odczytać",
+                                               u"plików nie udało się odczytać", u"unreadable file",
+                                               u"unreadable files"};
+
 } // namespace velkor

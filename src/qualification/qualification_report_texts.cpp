@@ -1,6 +1,7 @@
 #include "qualification/qualification_report_texts.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
 #include "scene_framework/arena_display_texts.h"
@@ -81,9 +82,8 @@ QString qualificationReportShotLine(const AppLocalizations *catalogue, const Are
                                     const QualificationCourseMap &course)
 {
     const bool en = english(catalogue);
-    return QString::number(session.shots().size()) + u' ' + (en ? QStringLiteral("shots") : QStringLiteral("strzałów"))
-        + QStringLiteral(" • ") + QString::number(course.stages.size()) + u' '
-        + (en ? QStringLiteral("runs") : QStringLiteral("serii")) + QStringLiteral(" • ")
+    return countWithNoun(static_cast<int>(session.shots().size()), shotsNoun, en) + QStringLiteral(" • ")
+        + countWithNoun(static_cast<int>(course.stages.size()), runsNoun, en) + QStringLiteral(" • ")
         + localStartText(session.startedAt());
 }
 

@@ -2,6 +2,7 @@
 
 #include "calibration/training_projection_palette_view.h"
 #include "l10n/app_language.h"
+#include "l10n/count_nouns.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/line_icon_painter.h"
@@ -317,9 +318,8 @@ void QualificationScreenView::refreshBriefing()
             + QLatin1Char(' ') + QString::number(std::lround(m_host.targetScale() * 100)) + QLatin1Char('%');
     }
     m_distance->setText(distance);
-    m_rounds->setText(QString::number(stage.rounds) + (en ? QStringLiteral(" shots") : QStringLiteral(" strzałów"))
-                      + QStringLiteral("  •  ") + QString::number(stage.limit)
-                      + (en ? QStringLiteral(" seconds") : QStringLiteral(" sekund")));
+    m_rounds->setText(countWithNoun(stage.rounds, shotsNoun, en) + QStringLiteral("  •  ")
+                      + countWithNoun(stage.limit, secondsNoun, en));
     m_instruction->setText(stage.instruction);
     m_points->setText(QString::number(model->totalPoints()) + QStringLiteral(" / ")
                       + QString::number(model->maximumPoints()) + QStringLiteral(" pkt"));

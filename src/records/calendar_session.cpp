@@ -72,10 +72,6 @@ QString CalendarSession::summary(const AppLocalizations &catalogue) const
 
 namespace {
 
-constexpr CountNoun runsNoun{u"seria", u"serie", u"serii", u"run", u"runs"};
-constexpr CountNoun shotsNoun{u"strzał", u"strzały", u"strzałów", u"shot", u"shots"};
-constexpr CountNoun hitsNoun{u"trafienie", u"trafienia", u"trafień", u"hit", u"hits"};
-
 bool later(const CalendarSession &a, const CalendarSession &b)
 {
     return a.time().microsecondsSinceEpoch > b.time().microsecondsSinceEpoch;

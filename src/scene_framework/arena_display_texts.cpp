@@ -1,6 +1,7 @@
 #include "scene_framework/arena_display_texts.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/scene_guide_texts.h"
 #include "l10n/translated_literals.h"
 #include "platform/json_io.h"
@@ -55,6 +56,7 @@ QString englishBody(const ArenaSession &session)
     const QString n = QString::number(session.shots().size());
     const QString x = QString::number(session.noShootCount());
     const QString fullPoints = QString::number(static_cast<long long>(session.goalCount()) * 5);
+    const QString shotCount = countWithNoun(static_cast<int>(session.shots().size()), shotsNoun, true);
 
     if (mode == QLatin1String("challenge"))
         return h + u'/' + g + QStringLiteral(" targets • ") + p + u'/' + fullPoints + QStringLiteral(" pts");
@@ -62,14 +64,16 @@ QString englishBody(const ArenaSession &session)
         return h + u'/' + g + QStringLiteral(" targets • opponent ") + storedNumberText(session, "rivalHits")
             + QStringLiteral("/6");
     if (mode == QLatin1String("clays"))
-        return h + u'/' + g + QStringLiteral(" clays • ") + n + QStringLiteral(" shots • escaped ")
+        return h + u'/' + g + QStringLiteral(" clays • ") + shotCount + QStringLiteral(" • escaped ")
             + storedNumberText(session, "escaped");
     if (mode == QLatin1String("patrol"))
-        return h + QStringLiteral(" hits • ") + n + QStringLiteral(" shots • ") + p + QStringLiteral(" pts • ")
-            + QString::number(storedListLength(session, "encounters")) + QStringLiteral(" encounters");
+        return countWithNoun(session.hits(), hitsNoun, true) + QStringLiteral(" • ") + shotCount
+            + QStringLiteral(" • ") + p + QStringLiteral(" pts • ")
+            + countWithNoun(static_cast<int>(storedListLength(session, "encounters")), encountersNoun, true);
     if (mode == QLatin1String("survival")) {
-        const QString opponents = session.sessionSettings() ? h : h + u'/' + g;
-        return opponents + QStringLiteral(" opponents • ") + n + QStringLiteral(" shots • ") + p
+        const QString opponents = session.sessionSettings() ? countWithNoun(session.hits(), opponentsNoun, true)
+                                                            : h + u'/' + g + QStringLiteral(" opponents");
+        return opponents + QStringLiteral(" • ") + shotCount + QStringLiteral(" • ") + p
             + QStringLiteral(" pts • NO-SHOOT ") + x;
     }
     if (mode == QLatin1String("decision"))

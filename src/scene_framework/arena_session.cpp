@@ -1,5 +1,6 @@
 #include "scene_framework/arena_session.h"
 
+#include "l10n/count_nouns.h"
 #include "platform/number_format.h"
 #include "platform/whole_match_pattern.h"
 
@@ -427,6 +428,8 @@ std::optional<QString> ArenaSession::outcomeLabel() const
 QString ArenaSession::scoreSummary() const
 {
     const QString n = QString::number(m_shots->size());
+    // Counts that stand alone take the noun's form for the number; a count out of a goal keeps the genitive plural.
+    const QString shotCount = countWithNoun(static_cast<int>(m_shots->size()), shotsNoun, false);
     const QString goal = QString::number(m_goalCount);
     const QString hitCount = QString::number(hits());
     const QString points = QString::number(totalPoints());
@@ -439,17 +442,18 @@ QString ArenaSession::scoreSummary() const
         return hitCount + u'/' + goal + QStringLiteral(" celów • rywal ")
             + settingsNumberText(m_sessionSettings, "rivalHits") + QStringLiteral("/6");
     if (m_scoringMode == QLatin1String("clays"))
-        return hitCount + u'/' + goal + QStringLiteral(" rzutek • ") + n + QStringLiteral(" strzałów • odleciały ")
+        return hitCount + u'/' + goal + QStringLiteral(" rzutek • ") + shotCount + QStringLiteral(" • odleciały ")
             + settingsNumberText(m_sessionSettings, "escaped");
     if (m_scoringMode == QLatin1String("patrol")) {
         const Json *encounters = settingsMember(m_sessionSettings, "encounters");
         const std::size_t count = encounters && encounters->is_array() ? encounters->size() : 0;
-        return hitCount + QStringLiteral(" trafień • ") + n + QStringLiteral(" strzałów • ") + points
-            + QStringLiteral(" pkt • ") + QString::number(count) + QStringLiteral(" spotkań");
+        return countWithNoun(hits(), hitsNoun, false) + QStringLiteral(" • ") + shotCount + QStringLiteral(" • ")
+            + points + QStringLiteral(" pkt • ") + countWithNoun(static_cast<int>(count), encountersNoun, false);
     }
     if (m_scoringMode == QLatin1String("survival")) {
-        const QString opponents = m_sessionSettings ? hitCount : hitCount + u'/' + goal;
-        return opponents + QStringLiteral(" przeciwników • ") + n + QStringLiteral(" strzałów • ") + points
+        const QString opponents = m_sessionSettings ? countWithNoun(hits(), opponentsNoun, false)
+                                                    : hitCount + u'/' + goal + QStringLiteral(" przeciwników");
+        return opponents + QStringLiteral(" • ") + shotCount + QStringLiteral(" • ") + points
             + QStringLiteral(" pkt • NO-SHOOT ") + noShoots;
     }
     if (m_scoringMode == QLatin1String("decision"))

@@ -1,5 +1,6 @@
 #include "scene_framework/arena_statistics_texts.h"
 
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 #include "platform/number_format.h"
 #include "scene_framework/arena_display_texts.h"
@@ -43,17 +44,14 @@ QString historyDaySummary(const std::vector<ArenaSession> &sessions, int unreada
         duration += session.duration();
     }
     const QString gap = QStringLiteral("  •  ");
-    const auto word = [english](const char *polish, const char *englishWord) {
-        return QString::fromUtf8(english ? englishWord : polish);
-    };
     const double rate = static_cast<double>(hits) / static_cast<double>(std::max(shots, 1LL)) * 100;
-    QString text = QString::number(sessions.size()) + u' ' + word("serii", "runs") + gap + QString::number(completed)
-        + u' ' + word("ukończonych", "completed") + gap + QString::number(shots) + u' ' + word("strzałów", "shots") + gap
-        + formatFixed(duration / 60, 1) + QStringLiteral(" min") + gap + formatFixed(rate, 1) + QStringLiteral("% ")
-        + word("trafień", "hits");
+    QString text = countWithNoun(static_cast<int>(sessions.size()), runsNoun, english) + gap
+        + countWithNoun(completed, completedRunsNoun, english) + gap
+        + countWithNoun(static_cast<int>(shots), shotsNoun, english) + gap + formatFixed(duration / 60, 1)
+        + QStringLiteral(" min") + gap + formatFixed(rate, 1) + QStringLiteral("% ")
+        + (english ? QStringLiteral("hits") : QStringLiteral("trafień"));
     if (unreadableFiles >= 1)
-        text += gap + QString::number(unreadableFiles) + u' '
-            + word("plików nie udało się odczytać", "unreadable files");
+        text += gap + countWithNoun(unreadableFiles, unreadableFilesNoun, english);
     return text;
 }
 

@@ -113,7 +113,7 @@ TEST(QualificationReportTexts, headerLinesInBothLanguages)
     EXPECT_EQ(qualificationReportTotal(polish, session, course), QStringLiteral("4 / 16 pkt"));
     EXPECT_EQ(qualificationReportTotal(english, session, course), QStringLiteral("4 / 16 pts"));
     EXPECT_EQ(qualificationReportShotLine(polish, session, course),
-              QStringLiteral("2 strzałów • 2 serii • 2026-03-07 08:05:09"));
+              QStringLiteral("2 strzały • 2 serie • 2026-03-07 08:05:09"));
     EXPECT_EQ(qualificationReportShotLine(english, session, course),
               QStringLiteral("2 shots • 2 runs • 2026-03-07 08:05:09"));
     EXPECT_EQ(qualificationReportSetupLine(polish, course),
@@ -121,6 +121,44 @@ TEST(QualificationReportTexts, headerLinesInBothLanguages)
     EXPECT_EQ(qualificationReportSetupLine(english, course), QStringLiteral("Position: 3.0 m • image width: 2 m"));
     EXPECT_EQ(qualificationReportSourceLine(polish, session), QStringLiteral("Źródło: mieszane"));
     EXPECT_EQ(qualificationReportSourceLine(english, session), QStringLiteral("Source: mixed"));
+}
+
+// The shots and the stage records are counted with the form of their noun for the number.
+TEST(QualificationReportTexts, theShotLineCountsWithTheFormOfEachNumber)
+{
+    const struct {
+        int shots;
+        int stages;
+        const char *polish;
+        const char *english;
+    } rows[] = {
+        {1, 1, "1 strzał • 1 seria", "1 shot • 1 run"},
+        {3, 4, "3 strzały • 4 serie", "3 shots • 4 runs"},
+        {5, 10, "5 strzałów • 10 serii", "5 shots • 10 runs"},
+        {14, 0, "14 strzałów • 0 serii", "14 shots • 0 runs"},
+        {22, 2, "22 strzały • 2 serie", "22 shots • 2 runs"},
+        {50, 10, "50 strzałów • 10 serii", "50 shots • 10 runs"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.polish);
+        ArenaSession::Fields fields;
+        fields.id = QStringLiteral("1_fbi");
+        fields.status = QStringLiteral("complete");
+        fields.startedAt = Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 7), QTime(8, 5, 9)));
+        for (int i = 0; i < row.shots; ++i)
+            fields.shots.push_back(storedShot(i + 1, 0.5 * (i + 1), i ? std::optional<double>(0.5) : std::nullopt, 2));
+        fields.duration = 0.5 * row.shots;
+        Json stages = Json::array();
+        for (int i = 0; i < row.stages; ++i)
+            stages.push_back(Json::object());
+        fields.course = Json{{"maximumPoints", 100}, {"stages", stages}};
+        const ArenaSession session(fields);
+        const QualificationCourseMap course = QualificationCourseMap::read(session.course());
+        EXPECT_EQ(qualificationReportShotLine(polish, session, course),
+                  QString::fromUtf8(row.polish) + QStringLiteral(" • 2026-03-07 08:05:09"));
+        EXPECT_EQ(qualificationReportShotLine(english, session, course),
+                  QString::fromUtf8(row.english) + QStringLiteral(" • 2026-03-07 08:05:09"));
+    }
 }
 
 TEST(QualificationReportTexts, stageRowsStayPolish)

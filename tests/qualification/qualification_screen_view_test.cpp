@@ -107,6 +107,42 @@ TEST_F(QualificationScreenViews, theBriefingReadsInEnglishButKeepsItsInstruction
     EXPECT_EQ(view.instructionLabel()->text(), instruction);
 }
 
+// Each stage's briefing counts its rounds and its seconds with the form of their noun for the number.
+TEST_F(QualificationScreenViews, theBriefingCountsRoundsAndSecondsWithTheFormOfEachNumber)
+{
+    storeSettings(storedSettings());
+    FbiQualificationScreen *screen = open();
+    QualificationScreenView &view = screen->view();
+    const struct {
+        int stage; // 1-based, as the practice choice names it
+        const char *polish;
+        const char *english;
+    } rows[] = {
+        {1, "6 strzałów  •  6 sekund", "6 shots  •  6 seconds"},
+        {2, "3 strzały  •  3 sekundy", "3 shots  •  3 seconds"},
+        {3, "3 strzały  •  2 sekundy", "3 shots  •  2 seconds"},
+        {4, "6 strzałów  •  4 sekundy", "6 shots  •  4 seconds"},
+        {10, "8 strzałów  •  20 sekund", "8 shots  •  20 seconds"},
+    };
+    QComboBox *practice = view.practiceChoice();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.stage);
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        // The first entry is the full course; "Trening serii N" follow it.
+        practice->setFocus();
+        QTest::keyClick(practice, Qt::Key_Home);
+        for (int i = 0; i < row.stage; ++i)
+            QTest::keyClick(practice, Qt::Key_Down);
+        settle();
+        ASSERT_EQ(view.seriesLabel()->text(), QStringLiteral("SERIA %1 / 10").arg(row.stage));
+        EXPECT_EQ(view.roundsLabel()->text(), QString::fromUtf8(row.polish));
+        AppLanguage::selected().setValue(QLocale(QLocale::English));
+        view.refresh();
+        EXPECT_EQ(view.roundsLabel()->text(), QString::fromUtf8(row.english));
+    }
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("qualification_briefing_stage_10_english"));
+}
+
 TEST_F(QualificationScreenViews, whileLockedTheSetupIsFrozenAndTheDistanceChangeGlides)
 {
     storeSettings(storedSettings());

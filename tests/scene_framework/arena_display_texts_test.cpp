@@ -75,6 +75,57 @@ TEST(ArenaDisplayTexts, englishSummaryOfEveryScoringMode)
     }
 }
 
+// A count that stands alone takes its noun's form for the number; a count out of a goal ("4/30 rzutek") keeps its
+// plural.
+TEST(ArenaDisplayTexts, summaryCountsTakeTheFormOfTheirNumber)
+{
+    const struct {
+        int count;
+        const char *patrol, *englishPatrol, *survival, *englishSurvival, *clays, *englishClays;
+    } rows[] = {
+        {1, "1 trafienie • 1 strzał • 0 pkt • 1 spotkanie", "1 hit • 1 shot • 0 pts • 1 encounter",
+         "1 przeciwnik • 1 strzał • 0 pkt • NO-SHOOT 0", "1 opponent • 1 shot • 0 pts • NO-SHOOT 0",
+         "1/30 rzutek • 1 strzał • odleciały 0", "1/30 clays • 1 shot • escaped 0"},
+        {2, "2 trafienia • 2 strzały • 0 pkt • 2 spotkania", "2 hits • 2 shots • 0 pts • 2 encounters",
+         "2 przeciwników • 2 strzały • 0 pkt • NO-SHOOT 0", "2 opponents • 2 shots • 0 pts • NO-SHOOT 0",
+         "2/30 rzutek • 2 strzały • odleciały 0", "2/30 clays • 2 shots • escaped 0"},
+        {5, "5 trafień • 5 strzałów • 0 pkt • 5 spotkań", "5 hits • 5 shots • 0 pts • 5 encounters",
+         "5 przeciwników • 5 strzałów • 0 pkt • NO-SHOOT 0", "5 opponents • 5 shots • 0 pts • NO-SHOOT 0",
+         "5/30 rzutek • 5 strzałów • odleciały 0", "5/30 clays • 5 shots • escaped 0"},
+        {13, "13 trafień • 13 strzałów • 0 pkt • 13 spotkań", "13 hits • 13 shots • 0 pts • 13 encounters",
+         "13 przeciwników • 13 strzałów • 0 pkt • NO-SHOOT 0", "13 opponents • 13 shots • 0 pts • NO-SHOOT 0",
+         "13/30 rzutek • 13 strzałów • odleciały 0", "13/30 clays • 13 shots • escaped 0"},
+        {23, "23 trafienia • 23 strzały • 0 pkt • 23 spotkania", "23 hits • 23 shots • 0 pts • 23 encounters",
+         "23 przeciwników • 23 strzały • 0 pkt • NO-SHOOT 0", "23 opponents • 23 shots • 0 pts • NO-SHOOT 0",
+         "23/30 rzutek • 23 strzały • odleciały 0", "23/30 clays • 23 shots • escaped 0"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.count);
+        std::vector<double> times;
+        std::vector<std::optional<int>> targets;
+        Json encounters = Json::array();
+        for (int i = 0; i < row.count; ++i) {
+            times.push_back(1.0 + i);
+            targets.push_back(i);
+            encounters.push_back(i);
+        }
+        const std::vector<ArenaShot> hits = test::shotsAt(times, targets);
+        const struct {
+            ArenaSession session;
+            const char *polish;
+            const char *english;
+        } lines[] = {
+            {scored("patrol", hits, 30, Json{{"encounters", encounters}}), row.patrol, row.englishPatrol},
+            {scored("survival", hits, 30, Json::object()), row.survival, row.englishSurvival},
+            {scored("clays", hits, 30), row.clays, row.englishClays},
+        };
+        for (const auto &line : lines) {
+            EXPECT_EQ(displayedArenaSummary(&pl, line.session), QString::fromUtf8(line.polish));
+            EXPECT_EQ(displayedArenaSummary(&en, line.session), QString::fromUtf8(line.english));
+        }
+    }
+}
+
 TEST(ArenaDisplayTexts, challengeWithFourOfSixAndTwentyPoints)
 {
     std::vector<ArenaShot> shots = test::shotsAt({1, 2, 3, 4}, {0, 1, 2, 3});

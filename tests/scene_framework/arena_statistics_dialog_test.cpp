@@ -189,7 +189,7 @@ TEST_F(ArenaStatisticsDialogTest, historyOfEveryScoringModeByDay)
     EXPECT_TRUE(view->listShown());
     ASSERT_EQ(view->sessionList()->count(), 5);
     EXPECT_EQ(view->sessionList()->item(0)->text(), QStringLiteral("07.03.2026  18:00:00")) << "newest first";
-    EXPECT_TRUE(view->summaryLabel()->text().startsWith(QStringLiteral("5 serii  •  5 ukończonych  •  23 strzałów  •  ")));
+    EXPECT_TRUE(view->summaryLabel()->text().startsWith(QStringLiteral("5 serii  •  5 ukończonych  •  23 strzały  •  ")));
     EXPECT_EQ(view->details()->session().id(), QStringLiteral("decision_1"));
     EXPECT_EQ(view->calendar()->month(), QDate(2026, 3, 1));
 
@@ -211,7 +211,7 @@ TEST_F(ArenaStatisticsDialogTest, historyOfEveryScoringModeByDay)
     ASSERT_EQ(view->shownSessions().size(), 2u);
     EXPECT_EQ(view->details()->session().id(), QStringLiteral("rings_1"));
     EXPECT_EQ(view->calendarLayout()->title(), QStringLiteral("Kalendarz • 06.03.2026"));
-    EXPECT_TRUE(view->summaryLabel()->text().startsWith(QStringLiteral("2 serii  •  2 ukończonych  •  8 strzałów")));
+    EXPECT_TRUE(view->summaryLabel()->text().startsWith(QStringLiteral("2 serie  •  2 ukończone  •  8 strzałów")));
 
     view->selectSession(QStringLiteral("patrol_1"));
     EXPECT_EQ(view->details()->session().id(), QStringLiteral("patrol_1"));
@@ -288,7 +288,7 @@ TEST_F(ArenaStatisticsDialogTest, loadingEmptyAndUnreadableStores)
 
     // A store with sessions counts the unreadable files in the summary line.
     wait(history.save(test::steelSession()));
-    EXPECT_TRUE(view.summaryLabel()->text().endsWith(QStringLiteral("  •  1 plików nie udało się odczytać")));
+    EXPECT_TRUE(view.summaryLabel()->text().endsWith(QStringLiteral("  •  1 pliku nie udało się odczytać")));
 }
 
 TEST_F(ArenaStatisticsDialogTest, saveStatusFollowsTheStore)

@@ -43,18 +43,50 @@ TEST(ArenaStatisticsTexts, daySummaryCountsRunsShotsMinutesAndHitRate)
 {
     const std::vector<ArenaSession> day = {dayRun("a", 10, 6, 45, "complete"), dayRun("b", 5, 3, 75, "interrupted")};
     EXPECT_EQ(historyDaySummary(day, 0, false),
-              QStringLiteral("2 serii  •  1 ukończonych  •  15 strzałów  •  2.0 min  •  60.0% trafień"));
+              QStringLiteral("2 serie  •  1 ukończona  •  15 strzałów  •  2.0 min  •  60.0% trafień"));
     EXPECT_EQ(historyDaySummary(day, 0, true),
               QStringLiteral("2 runs  •  1 completed  •  15 shots  •  2.0 min  •  60.0% hits"));
     EXPECT_EQ(historyDaySummary(day, 3, false),
-              QStringLiteral("2 serii  •  1 ukończonych  •  15 strzałów  •  2.0 min  •  60.0% trafień  •  3 plików nie "
+              QStringLiteral("2 serie  •  1 ukończona  •  15 strzałów  •  2.0 min  •  60.0% trafień  •  3 plików nie "
                              "udało się odczytać"));
-    EXPECT_TRUE(historyDaySummary(day, 1, true).endsWith(QStringLiteral("60.0% hits  •  1 unreadable files")));
+    EXPECT_TRUE(historyDaySummary(day, 1, true).endsWith(QStringLiteral("60.0% hits  •  1 unreadable file")));
 
     // Runs without shots: no division by zero.
     const std::vector<ArenaSession> empty = {test::sessionOf({.id = "c", .duration = 12})};
     EXPECT_EQ(historyDaySummary(empty, 0, false),
-              QStringLiteral("1 serii  •  1 ukończonych  •  0 strzałów  •  0.2 min  •  0.0% trafień"));
+              QStringLiteral("1 seria  •  1 ukończona  •  0 strzałów  •  0.2 min  •  0.0% trafień"));
+}
+
+// Every count in the line takes the form of its noun for that number, in Polish and in English.
+TEST(ArenaStatisticsTexts, daySummaryCountsTakeTheFormOfTheirNumber)
+{
+    const struct {
+        int runs;
+        const char *polish;
+        const char *english;
+    } rows[] = {
+        {1, "1 seria  •  1 ukończona  •  1 strzał  •  0.1 min  •  100.0% trafień  •  1 pliku nie udało się odczytać",
+         "1 run  •  1 completed  •  1 shot  •  0.1 min  •  100.0% hits  •  1 unreadable file"},
+        {3, "3 serie  •  3 ukończone  •  3 strzały  •  0.3 min  •  100.0% trafień  •  3 plików nie udało się odczytać",
+         "3 runs  •  3 completed  •  3 shots  •  0.3 min  •  100.0% hits  •  3 unreadable files"},
+        {5, "5 serii  •  5 ukończonych  •  5 strzałów  •  0.5 min  •  100.0% trafień  •  5 plików nie udało się "
+            "odczytać",
+         "5 runs  •  5 completed  •  5 shots  •  0.5 min  •  100.0% hits  •  5 unreadable files"},
+        {12, "12 serii  •  12 ukończonych  •  12 strzałów  •  1.2 min  •  100.0% trafień  •  12 plików nie udało się "
+             "odczytać",
+         "12 runs  •  12 completed  •  12 shots  •  1.2 min  •  100.0% hits  •  12 unreadable files"},
+        {22, "22 serie  •  22 ukończone  •  22 strzały  •  2.2 min  •  100.0% trafień  •  22 plików nie udało się "
+             "odczytać",
+         "22 runs  •  22 completed  •  22 shots  •  2.2 min  •  100.0% hits  •  22 unreadable files"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.runs);
+        std::vector<ArenaSession> day; // complete runs of one hit each, six seconds long
+        for (int i = 0; i < row.runs; ++i)
+            day.push_back(dayRun(QStringLiteral("r%1").arg(i), 1, 1, 6, QStringLiteral("complete")));
+        EXPECT_EQ(historyDaySummary(day, row.runs, false), QString::fromUtf8(row.polish));
+        EXPECT_EQ(historyDaySummary(day, row.runs, true), QString::fromUtf8(row.english));
+    }
 }
 
 TEST(ArenaStatisticsTexts, listAndPickerEntries)
