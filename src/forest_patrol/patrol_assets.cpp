@@ -13,10 +13,10 @@ QCoro::Task<PatrolAssets> PatrolAssets::load()
     return PatrolAssetsLoader::shared().load();
 }
 
-QCoro::Task<PatrolAssets> PatrolAssets::loadVariant(const QString &background, const QString &ground,
-                                                    const QStringList &sprites)
+QCoro::Task<PatrolAssets> PatrolAssets::loadVariant(const QString &backgroundPath, const QString &groundPath,
+                                                    const QStringList &spritePaths)
 {
-    return PatrolAssetsLoader::shared().loadVariant(background, ground, sprites);
+    return PatrolAssetsLoader::shared().loadVariant(backgroundPath, groundPath, spritePaths);
 }
 
 PatrolAssets PatrolAssets::decodeAll(const Decoder &decode, const PatrolAssetPaths &paths)
@@ -38,21 +38,22 @@ PatrolAssets PatrolAssets::decodeAll(const Decoder &decode, const PatrolAssetPat
     };
 
     PatrolAssets assets;
-    assets.background = picture(paths.background);
-    assets.soil = texture(picture(paths.soil));
-    assets.floor = texture(picture(paths.floor));
+    assets.background = picture(paths.backgroundPath);
+    assets.soil = texture(picture(paths.soilPath));
+    assets.floor = texture(picture(paths.floorPath));
     std::vector<QImage> covers;
-    for (const QString &path : paths.sprites)
+    for (const QString &path : paths.spritePaths)
         covers.push_back(picture(path));
     std::vector<QImage> sheets;
-    for (const QString &path : paths.walkers)
+    for (const QString &path : paths.walkerPaths)
         sheets.push_back(picture(path));
     for (const QImage &cover : covers)
         assets.sprites.push_back(PatrolSprite::fromPicture(cover));
     for (std::size_t actor = 0; actor < sheets.size(); ++actor) {
         PedestrianMask mask(sheets[actor]);
         if (mask.width() <= 0 || mask.height() <= 0)
-            throw std::runtime_error("a patrol walker sheet has no pixels: " + paths.walkers[qsizetype(actor)].toStdString());
+            throw std::runtime_error("a patrol walker sheet has no pixels: "
+                                     + paths.walkerPaths[qsizetype(actor)].toStdString());
         assets.walkers.emplace_back(std::move(mask));
     }
     return assets;
@@ -98,14 +99,14 @@ QCoro::Task<PatrolAssets> PatrolAssetsLoader::load()
     return leasedSet(m_load.load());
 }
 
-QCoro::Task<PatrolAssets> PatrolAssetsLoader::loadVariant(const QString &background, const QString &ground,
-                                                         const QStringList &sprites)
+QCoro::Task<PatrolAssets> PatrolAssetsLoader::loadVariant(const QString &backgroundPath, const QString &groundPath,
+                                                         const QStringList &spritePaths)
 {
     PatrolAssetPaths paths;
-    paths.background = background;
-    paths.floor = ground;
-    paths.soil = ground;
-    paths.sprites = sprites;
+    paths.backgroundPath = backgroundPath;
+    paths.floorPath = groundPath;
+    paths.soilPath = groundPath;
+    paths.spritePaths = spritePaths;
     // A loading of its own, dropped once it has settled: nothing of a variant is kept here.
     SharedLoad<PatrolAssets> once([decode = m_decode, paths] { return PatrolAssets::decodeAll(decode, paths); });
     co_return co_await once.load();

@@ -26,16 +26,16 @@ namespace velkor {
 
 // Which assets make up one picture set.
 struct PatrolAssetPaths {
-    QString background = QStringLiteral("assets/images/patrol-forest-v1.png");
-    QString floor = QStringLiteral("assets/images/patrol-floor-v2.png");
-    QString soil = QStringLiteral("assets/images/patrol-soil-v1.png");
+    QString backgroundPath = QStringLiteral("assets/images/patrol-forest-v1.png");
+    QString floorPath = QStringLiteral("assets/images/patrol-floor-v2.png");
+    QString soilPath = QStringLiteral("assets/images/patrol-soil-v1.png");
     // Cover pictures by kind: 0 pine, 1 birch, 2 shrub.
-    QStringList sprites{QStringLiteral("assets/images/patrol-pine-v1.png"),
-                        QStringLiteral("assets/images/patrol-birch-v1.png"),
-                        QStringLiteral("assets/images/patrol-shrub-v1.png")};
+    QStringList spritePaths{QStringLiteral("assets/images/patrol-pine-v1.png"),
+                            QStringLiteral("assets/images/patrol-birch-v1.png"),
+                            QStringLiteral("assets/images/patrol-shrub-v1.png")};
     // Walker sheets by actor: 0 the male, 1 the female opponent.
-    QStringList walkers{QStringLiteral("assets/images/city-male-opponent-walk-v1.png"),
-                        QStringLiteral("assets/images/city-female-opponent-walk-v1.png")};
+    QStringList walkerPaths{QStringLiteral("assets/images/city-male-opponent-walk-v1.png"),
+                            QStringLiteral("assets/images/city-female-opponent-walk-v1.png")};
 };
 
 // The pictures read by the patrol model and its painters (PatrolModelPictures) come from here for the patrol.
@@ -69,8 +69,8 @@ struct PatrolAssets : PatrolModelPictures {
     // The patrol's pictures, shared by the whole process.
     static QCoro::Task<PatrolAssets> load();
     // A set with one ground picture serving as both floor and soil, loaded afresh on every call.
-    static QCoro::Task<PatrolAssets> loadVariant(const QString &background, const QString &ground,
-                                                 const QStringList &sprites);
+    static QCoro::Task<PatrolAssets> loadVariant(const QString &backgroundPath, const QString &groundPath,
+                                                 const QStringList &spritePaths);
 
     // Decodes every picture of `paths` through `decode` (which throws when one is missing or does not decode),
     // each path once even when several fields name it, and makes the sprites (PatrolSprite::fromPicture, which
@@ -92,7 +92,8 @@ public:
     // The patrol's set: the loading under way or the last one that succeeded.
     QCoro::Task<PatrolAssets> load();
     // A set of other paths, decoded on every call.
-    QCoro::Task<PatrolAssets> loadVariant(const QString &background, const QString &ground, const QStringList &sprites);
+    QCoro::Task<PatrolAssets> loadVariant(const QString &backgroundPath, const QString &groundPath,
+                                          const QStringList &spritePaths);
 
 private:
     PatrolAssets::Decoder m_decode;

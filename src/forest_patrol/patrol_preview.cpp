@@ -12,7 +12,7 @@ QImage PatrolPreview::picture(QSize size)
 {
     QImage card(size, QImage::Format_ARGB32_Premultiplied);
     card.fill(Qt::black);
-    const QImage backdrop = cachedStagePicture(PatrolAssetPaths{}.background, true);
+    const QImage backdrop = cachedStagePicture(PatrolAssetPaths{}.backgroundPath, true);
     if (backdrop.isNull() || size.isEmpty())
         return card;
     QPainter painter(&card);

@@ -150,6 +150,30 @@ TEST(PatrolAssets, aVariantDecodesItsOneGroundOnceAndIsNotKept)
     EXPECT_EQ(decoded.size(), 12);
 }
 
+// A set names its pictures by the path of each part; they decode backdrop first, then the soil, the floor, the covers
+// in kind order and the walker sheets in actor order, each into its own place in the set.
+TEST(PatrolAssets, aSetDecodesThePicturesItsPathsNameInLoadOrder)
+{
+    const PatrolAssetPaths paths{.backgroundPath = QStringLiteral("set/back.png"),
+                                 .floorPath = QStringLiteral("set/floor.png"),
+                                 .soilPath = QStringLiteral("set/soil.png"),
+                                 .spritePaths = {QStringLiteral("set/pine.png"), QStringLiteral("set/shrub.png")},
+                                 .walkerPaths = {QStringLiteral("set/male-walk.png")}};
+    QStringList decoded;
+    const PatrolAssets assets = PatrolAssets::decodeAll(
+        [&decoded](const QString &path) {
+            decoded << path;
+            return testPicture(path);
+        },
+        paths);
+    EXPECT_EQ(decoded, (QStringList{QStringLiteral("set/back.png"), QStringLiteral("set/soil.png"),
+                                    QStringLiteral("set/floor.png"), QStringLiteral("set/pine.png"),
+                                    QStringLiteral("set/shrub.png"), QStringLiteral("set/male-walk.png")}));
+    EXPECT_EQ(assets.sprites.size(), 2u);
+    EXPECT_EQ(assets.walkers.size(), 1u);
+    EXPECT_EQ(assets.background.size(), testPicture(QStringLiteral("set/back.png")).size());
+}
+
 TEST(PatrolAssets, aMissingPictureFailsTheLoad)
 {
     PatrolAssetsLoader loader([](const QString &path) {

@@ -69,7 +69,7 @@ public:
             m_sheets.insert(JourneyAssets::actorPath(name));
         for (int sprite = 0; sprite < CityAssets::spriteCount; ++sprite)
             m_sheets.insert(CityAssets::sheetAsset(sprite));
-        for (const QString &path : PatrolAssetPaths{}.walkers)
+        for (const QString &path : PatrolAssetPaths{}.walkerPaths)
             m_sheets.insert(path);
     }
 
