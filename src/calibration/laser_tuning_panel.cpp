@@ -113,7 +113,7 @@ QString LaserTuningPanel::brightnessText(double brightness, bool english)
         + QString::number(std::lround(brightness * 100)) + u'%';
 }
 
-LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneKey, QString sceneLabel,
+LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneKey, LaserSceneLabel sceneLabel,
                                    Sources sources, QWidget *parent)
     : QFrame(parent), m_onClose(std::move(onClose)), m_sceneKey(std::move(sceneKey)),
       m_sceneLabel(std::move(sceneLabel)),
@@ -274,8 +274,9 @@ LaserTuningPanel::LaserTuningPanel(std::function<void()> onClose, QString sceneK
     refreshMessage();
 }
 
-LaserTuningPanel *LaserTuningPanel::showIn(OverlayHost &host, const QString &sceneKey, const QString &sceneLabel,
-                                           int width, std::function<void()> onClosed, Sources sources)
+LaserTuningPanel *LaserTuningPanel::showIn(OverlayHost &host, const QString &sceneKey,
+                                           const LaserSceneLabel &sceneLabel, int width,
+                                           std::function<void()> onClosed, Sources sources)
 {
     QPointer<OverlayHost> hostGuard(&host);
     auto panel = std::make_shared<QPointer<LaserTuningPanel>>();
@@ -478,7 +479,8 @@ void LaserTuningPanel::refreshProfile()
 void LaserTuningPanel::refreshTexts()
 {
     m_close->setToolTip(localizedLiteral(QStringLiteral("Zamknij strojenie")));
-    m_sceneLine->setLiteral(localizedLiteral(QStringLiteral("SCENA")) + QStringLiteral(": ") + m_sceneLabel);
+    const QString scene = m_sceneLabel.translated ? localizedLiteral(m_sceneLabel.text) : m_sceneLabel.text;
+    m_sceneLine->setLiteral(localizedLiteral(QStringLiteral("SCENA")) + QStringLiteral(": ") + scene);
     refreshFrameRate();
     m_undo->setText(localizedLiteral(QStringLiteral("COFNIJ")));
     m_defaults->setText(localizedLiteral(QStringLiteral("DOMYŚLNE")));

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -47,6 +48,22 @@ struct LaserTuningSources {
     CameraHardwareController *hardware = nullptr;
 };
 
+// The scene's name on the panel's scene line. A scene's own title is one of the program's literals and is shown in
+// the current language; a name the user gave (a stage's) is shown as written.
+struct LaserSceneLabel {
+    // Implicit, so a written name passes where a label is asked for.
+    LaserSceneLabel(QString written) : text(std::move(written)) {} // NOLINT: implicit by design
+    static LaserSceneLabel literal(QString polish)
+    {
+        LaserSceneLabel label(std::move(polish));
+        label.translated = true;
+        return label;
+    }
+
+    QString text;
+    bool translated = false;
+};
+
 class LaserTuningPanel : public QFrame {
     Q_OBJECT
 
@@ -60,12 +77,12 @@ public:
 
     using Sources = LaserTuningSources;
 
-    LaserTuningPanel(std::function<void()> onClose, QString sceneKey, QString sceneLabel, Sources sources = {},
-                     QWidget *parent = nullptr);
+    LaserTuningPanel(std::function<void()> onClose, QString sceneKey, LaserSceneLabel sceneLabel,
+                     Sources sources = {}, QWidget *parent = nullptr);
 
     // Shows a panel in `host` where the screens place it, `width` wide; its close button closes it there and then
     // calls `onClosed`.
-    static LaserTuningPanel *showIn(OverlayHost &host, const QString &sceneKey, const QString &sceneLabel,
+    static LaserTuningPanel *showIn(OverlayHost &host, const QString &sceneKey, const LaserSceneLabel &sceneLabel,
                                     int width = defaultWidth, std::function<void()> onClosed = {}, Sources sources = {});
 
     // ---- state -----------------------------------------------------------------------------------------------------
@@ -129,7 +146,7 @@ private:
 
     std::function<void()> m_onClose;
     QString m_sceneKey;
-    QString m_sceneLabel;
+    LaserSceneLabel m_sceneLabel;
     CameraCalibration &m_calibration;
     LaserDetectionRuntime &m_runtime;
     CameraHardwareController &m_hardware;

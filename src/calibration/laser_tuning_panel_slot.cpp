@@ -11,7 +11,7 @@ LaserTuningPanel *LaserTuningPanelSlot::panel() const
 }
 
 bool LaserTuningPanelSlot::toggle(OverlayHost *host, const QWidget *screen, const QString &sceneKey,
-                                  const QString &sceneLabel, std::function<void()> onCloseButton)
+                                  const LaserSceneLabel &sceneLabel, std::function<void()> onCloseButton)
 {
     if (m_panel)
         return close(host);

@@ -15,6 +15,7 @@ namespace velkor {
 
 class LaserTuningPanel;
 class OverlayHost;
+struct LaserSceneLabel;
 
 class LaserTuningPanelSlot {
 public:
@@ -24,7 +25,7 @@ public:
     // Closes the open panel, or opens one in `host` as wide as the scene screens' panels are for `screen`.
     // `onCloseButton` runs after the panel's own button closed it. Answers whether the slot changed (nothing opens
     // without a host).
-    bool toggle(OverlayHost *host, const QWidget *screen, const QString &sceneKey, const QString &sceneLabel,
+    bool toggle(OverlayHost *host, const QWidget *screen, const QString &sceneKey, const LaserSceneLabel &sceneLabel,
                 std::function<void()> onCloseButton);
     // Closes the open panel (in `host` when there is one); answers whether one was open.
     bool close(OverlayHost *host);

@@ -72,7 +72,8 @@ LaserTuningPanel *ReactiveHostState::laserTuningPanel() const
 
 void ReactiveHostState::toggleLaserTuning()
 {
-    const bool toggled = m_laserTuning.toggle(overlays(), m_screen, laserSceneKey(), m_definition.title,
+    const bool toggled = m_laserTuning.toggle(overlays(), m_screen, laserSceneKey(),
+                                              LaserSceneLabel::literal(m_definition.title),
                                               [self = QPointer<ReactiveHostState>(this)] {
                                                   if (self)
                                                       self->closeLaserTuning();

@@ -47,7 +47,7 @@ ReactiveHostHeaderBar::ReactiveHostHeaderBar(ReactiveHostState &state, QWidget *
     m_separator->setFixedSize(1, 22);
     m_separator->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60);"));
     row->addWidget(m_separator);
-    m_breadcrumb = new QLabel(m_state.definition().breadcrumb, this);
+    m_breadcrumb = new QLabel(this);
     m_breadcrumb->setObjectName(QStringLiteral("headerBreadcrumb"));
     m_breadcrumb->setStyleSheet(AppStyle::sheet(u"color: @text/150; font-size: 12px; letter-spacing: 2px;"));
     row->addWidget(m_breadcrumb, 0, Qt::AlignVCenter);
@@ -137,6 +137,9 @@ void ReactiveHostHeaderBar::refresh()
 {
     const bool loading = m_state.loading();
     const bool shotSound = m_state.settings().shotSound;
+    const QString breadcrumb = localizedLiteral(m_state.definition().breadcrumb);
+    if (m_breadcrumb->text() != breadcrumb)
+        m_breadcrumb->setText(breadcrumb);
     m_back->setToolTip(localizedLiteral(QStringLiteral("Wróć do centrum")));
     m_zoom->setToolTip(localizedLiteral(QStringLiteral("Przybliż / oddal cele")));
     if (m_sceneSettings) {

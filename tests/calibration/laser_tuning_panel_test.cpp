@@ -100,7 +100,8 @@ protected:
         AppLanguage::selected().setValue(QLocale(QLocale::Polish));
     }
 
-    void open(const QString &sceneKey = QStringLiteral("legacy:Stage A"), const QString &label = QStringLiteral("Stage A"))
+    void open(const QString &sceneKey = QStringLiteral("legacy:Stage A"),
+              const LaserSceneLabel &label = QStringLiteral("Stage A"))
     {
         panel = std::make_unique<LaserTuningPanel>([this] { ++closeCalls; }, sceneKey, label,
                                                    LaserTuningSources{calibration.get(), &runtime, &hardware});
@@ -402,6 +403,30 @@ TEST_F(LaserTuningPanelTest, brightnessLineFollowsTheLanguageAndTheCalibration)
     EXPECT_EQ(panel->brightnessLabel()->text(), "Brightness: 70%");
     EXPECT_EQ(panel->sceneLine()->text(), "SCENE: Stage A");
     EXPECT_EQ(panel->mappingHint()->text(), "The camera analyzes red flashes only within the screen outline.");
+}
+
+// A scene's title is a literal of the program and reads in the language chosen; a name the user wrote stays as
+// written even where it matches a literal.
+TEST_F(LaserTuningPanelTest, theSceneLineTranslatesAScenesTitleButNotAWrittenName)
+{
+    const struct {
+        const char *name;
+        LaserSceneLabel label;
+        const char *polish;
+        const char *english;
+    } cases[] = {
+        {"a scene's title", LaserSceneLabel::literal(QStringLiteral("LEŚNY PATROL")), "SCENA: LEŚNY PATROL",
+         "SCENE: FOREST PATROL"},
+        {"a stage named by the user", QStringLiteral("PAUZA"), "SCENA: PAUZA", "SCENE: PAUZA"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        open(QStringLiteral("training:forest_patrol_sessions"), c.label);
+        EXPECT_EQ(panel->sceneLine()->text().toStdString(), c.polish);
+        AppLanguage::selected().setValue(QLocale(QLocale::English));
+        EXPECT_EQ(panel->sceneLine()->text().toStdString(), c.english);
+    }
 }
 
 TEST_F(LaserTuningPanelTest, aSliderMoveChangesOneSettingOfTheLiveProfileWithOneReconfiguration)

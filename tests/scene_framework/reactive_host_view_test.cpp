@@ -1,8 +1,10 @@
 #include "scene_framework/reactive_host_view.h"
 
+#include "calibration/laser_tuning_panel.h"
 #include "calibration/scene_visual_values.h"
 #include "calibration/training_projection_palette_view.h"
 #include "l10n/app_language.h"
+#include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/atomic_file.h"
 #include "platform/json_io.h"
@@ -575,6 +577,51 @@ TEST_F(ReactiveHostViewTest, aNewLanguageIsShownWithoutNewWidgets)
     EXPECT_NE(view.dashboard()->timeTile()->labelText(), QStringLiteral("CZAS SERII"));
     EXPECT_EQ(view.header()->helpButton()->toolTip(), localizedLiteral(QStringLiteral("Jak korzystać")));
     EXPECT_EQ(view.findChildren<QWidget *>().size(), widgets);
+}
+
+// The header's breadcrumb and the laser panel's scene line are the scene's literals: they read in the language chosen,
+// also when it changes while the scene is open.
+TEST_F(ReactiveHostViewTest, theBreadcrumbAndTheLaserPanelsSceneFollowTheLanguage)
+{
+    LanguageNotifier &language = AppLanguage::selected();
+    const QLocale before = language.value();
+    const auto restore = qScopeGuard([&] { language.setValue(before); });
+    const struct {
+        const char *name;
+        QLocale locale;
+        const char *breadcrumb;
+        const char *sceneLine;
+    } languages[] = {
+        {"Polish", QLocale(QLocale::Polish), "LAS / SYTUACYJNE", "SCENA: LEŚNY PATROL"},
+        {"English", QLocale(QLocale::English), "FOREST / SITUATIONAL", "SCENE: FOREST PATROL"},
+    };
+    ReactiveSceneDefinition definition = hostTestDefinition();
+    definition.title = QStringLiteral("LEŚNY PATROL");
+    definition.breadcrumb = QStringLiteral("LAS / SYTUACYJNE");
+    for (const auto &opened : languages) {
+        SCOPED_TRACE(opened.name);
+        language.setValue(opened.locale);
+        SteelArenaScreen *screen = open(definition);
+        ReactiveHostView &view = screen->view();
+        QTest::mouseClick(view.header()->laserTextButton(), Qt::LeftButton);
+        settle();
+        ASSERT_NE(screen->state().laserTuningPanel(), nullptr);
+        std::vector<QImage> headers;
+        // Opened in one language, then switched to each in turn.
+        for (const auto &shown : languages) {
+            SCOPED_TRACE(shown.name);
+            language.setValue(shown.locale);
+            settle();
+            EXPECT_EQ(view.header()->breadcrumb()->text().toStdString(), shown.breadcrumb);
+            EXPECT_EQ(screen->state().laserTuningPanel()->sceneLine()->text().toStdString(), shown.sceneLine);
+            headers.push_back(test::renderWidget(*view.header()));
+            test::saveScreenshot(test::renderWidget(shell), QStringLiteral("reactive_host_breadcrumb_")
+                                                                + QString::fromUtf8(shown.name).toLower());
+        }
+        EXPECT_TRUE(headers[0] != headers[1]) << "the rendered header keeps the breadcrumb of the other language";
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
 }
 
 } // namespace
