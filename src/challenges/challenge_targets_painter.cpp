@@ -84,6 +84,14 @@ QPainterPath cablePath(const ChallengeModel &model, QSizeF size, std::size_t j)
 
 } // namespace
 
+QPointF ChallengeTargetsPainter::beadPoint(const ChallengeModel &model, QSizeF size, std::size_t cable, double along)
+{
+    // pointAtPercent() alone goes by the curve's parameter, which runs fast over the steep ends of a sagging cable
+    // and slowly through its bottom; percentAtLength() turns the share of the length into that parameter.
+    const QPainterPath path = cablePath(model, size, cable);
+    return path.pointAtPercent(path.percentAtLength(along * path.length()));
+}
+
 ChallengeTargetsPainter::ChallengeTargetsPainter(const ChallengeModel &model) : m_model(model) {}
 
 SportTargetsPainter &ChallengeTargetsPainter::materials()
@@ -495,7 +503,7 @@ void ChallengeTargetsPainter::paintCascade(QPainter &painter, QSizeF size)
                                         0.0, 1.0);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(beadColour));
-        painter.drawEllipse(cablePath(m_model, size, running).pointAtPercent(along), 3 * a, 3 * a);
+        painter.drawEllipse(beadPoint(m_model, size, running, along), 3 * a, 3 * a);
     }
     cables(painter, size, split, count);
     painter.restore();

@@ -51,6 +51,10 @@ public:
     static void label(QPainter &painter, const QString &text, QPointF at, double size,
                       QColor color = QColor::fromRgba(labelColour));
 
+    // Where the bead stands on the cascade's cable `cable` (from plate order[cable] to order[cable + 1]) when it
+    // has run `along` (0 to 1) of the cable's length.
+    static QPointF beadPoint(const ChallengeModel &model, QSizeF size, std::size_t cable, double along);
+
     // The steel materials every challenge painter borrows, made on first use and kept for the process.
     static SportTargetsPainter &materials();
 

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -206,6 +209,83 @@ TEST(ChallengeTargetsPainter, twoPaintsOfTheSameStateAreByteIdentical)
         EXPECT_EQ(first, targets(*model));
     }
     test::saveScreenshot(over(targets(*cascade)), QStringLiteral("challenge_cascade_targets"));
+}
+
+// The point `along` (0..1) of the cable's length on the cubic from `from` to `to` with both control points at
+// `sag`, measured on a fine polyline of the curve: the cable the cascade's bead runs on, known independently of
+// the painter.
+QPointF pointByLength(QPointF from, QPointF to, double sag, double along)
+{
+    const auto at = [&](double u) {
+        const double v = 1 - u;
+        const QPointF c1(from.x(), sag);
+        const QPointF c2(to.x(), sag);
+        return v * v * v * from + 3 * v * v * u * c1 + 3 * v * u * u * c2 + u * u * u * to;
+    };
+    constexpr int steps = 20000;
+    std::vector<double> lengths{0};
+    QPointF last = from;
+    for (int k = 1; k <= steps; ++k) {
+        const QPointF next = at(double(k) / steps);
+        lengths.push_back(lengths.back() + std::hypot(next.x() - last.x(), next.y() - last.y()));
+        last = next;
+    }
+    const double wanted = along * lengths.back();
+    const auto k = std::size_t(std::lower_bound(lengths.begin(), lengths.end(), wanted) - lengths.begin());
+    if (k == 0)
+        return from;
+    const double share = (wanted - lengths[k - 1]) / (lengths[k] - lengths[k - 1]);
+    return at((double(k - 1) + share) / steps);
+}
+
+// The bead runs at its share of the cable's length: evenly along the sagging cable, not by the curve's parameter
+// (which hurries over the steep ends and lingers at the bottom), on every cable at two sizes.
+TEST(ChallengeTargetsPainter, theBeadRunsByTheCablesLength)
+{
+    auto model = started(ChallengeKind::cascade);
+    for (const QSizeF size : {scene, QSizeF(1280, 720)}) {
+        const double r = model->radius(size);
+        for (std::size_t j = 0; j + 1 < model->order().size(); ++j) {
+            const QPointF from = model->center(model->order()[j], size) + QPointF(0, r);
+            const QPointF to = model->center(model->order()[j + 1], size) + QPointF(0, r);
+            for (const double along : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 1.0}) {
+                SCOPED_TRACE(std::to_string(int(size.width())) + " wide, cable " + std::to_string(j) + " at "
+                             + std::to_string(along));
+                const QPointF expected = pointByLength(from, to, 0.79 * size.height(), along);
+                const QPointF bead = ChallengeTargetsPainter::beadPoint(*model, size, j, along);
+                EXPECT_NEAR(bead.x(), expected.x(), 0.3);
+                EXPECT_NEAR(bead.y(), expected.y(), 0.3);
+            }
+        }
+    }
+
+    // Drawn there: a fifth of the way along the first cable, where the curve's parameter would put it a bead's
+    // width and more further on.
+    runTo(*model, 0.5);
+    const int first = model->order()[0];
+    ASSERT_EQ(model->shoot(model->center(first, scene), scene), first);
+    const double along = 0.2;
+    runTo(*model, model->elapsed() + along * (model->settings().release + ChallengeModel::plateFall));
+    const double r = model->radius(scene);
+    const QPointF from = model->center(first, scene) + QPointF(0, r);
+    const QPointF to = model->center(model->order()[1], scene) + QPointF(0, r);
+    const QPointF byLength = pointByLength(from, to, 0.79 * scene.height(), along);
+    QPainterPath cable(from);
+    cable.cubicTo(QPointF(from.x(), 0.79 * scene.height()), QPointF(to.x(), 0.79 * scene.height()), to);
+    const QPointF byParameter = cable.pointAtPercent(along);
+    const double a = scene.height() / 900;
+    ASSERT_GT(std::hypot(byLength.x() - byParameter.x(), byLength.y() - byParameter.y()), 8 * a)
+        << "the two readings lie apart";
+    const QImage image = targets(*model);
+    const auto isBead = [&](QPointF at) {
+        const QColor c = QColor::fromRgba(image.pixel(at.toPoint()));
+        return c.alpha() == 255 && std::abs(c.red() - 0xF2) < 12 && std::abs(c.green() - 0xC1) < 12
+            && std::abs(c.blue() - 0x4E) < 12;
+    };
+    EXPECT_TRUE(isBead(byLength));
+    EXPECT_FALSE(isBead(byParameter));
+    test::saveScreenshot(over(image).copy(QRectF(from, to).normalized().adjusted(-40, -40, 40, 120).toRect()),
+                         QStringLiteral("challenge_cascade_bead"));
 }
 
 // The host leaves the layer as it is at rest only while nothing of it moves on the clock itself: a hit plate
