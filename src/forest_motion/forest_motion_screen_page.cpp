@@ -5,6 +5,7 @@
 #include "forest_motion/forest_model.h"
 #include "forest_motion/forest_targets_painter.h"
 #include "l10n/translated_literals.h"
+#include "platform/app_palette.h"
 #include "scene_framework/reactive_host_screen.h"
 
 namespace velkor {
@@ -57,6 +58,7 @@ ForestMotionScreen::ForestMotionScreen(bool laserReady, std::optional<NativeTime
               },
               .arguments = reactiveHostArguments(laserReady, std::move(audio), std::move(timerStore)),
               .seams = std::move(seams),
+              .loadingBackground = AppPalette::forestLoadingPage,
           },
           parent)
 {

@@ -54,6 +54,7 @@ constexpr std::pair<QStringView, QColor> rolesByName[] = {
     {u"hudEdge", AppPalette::hudEdge},
     {u"hint", AppPalette::hint},
     {u"pictureGround", AppPalette::pictureGround},
+    {u"forestLoadingPage", AppPalette::forestLoadingPage},
     {u"shade", AppPalette::shade},
     {u"themePage", AppPalette::themePage},
     {u"themeSurface", AppPalette::themeSurface},

@@ -89,6 +89,9 @@ struct AppPalette {
     static constexpr QColor hint = paletteRgb(0x91a3ad);
     static constexpr QColor pictureGround = paletteRgb(0x101820);
 
+    // The night blue behind the forest motion scene's loading page.
+    static constexpr QColor forestLoadingPage = paletteRgb(0x102029);
+
     // The shade of a strip, a status box or a scenario card.
     static constexpr QColor shade = paletteRgb(0x0e1216);
 

@@ -7,10 +7,20 @@
 
 namespace velkor {
 
+namespace {
+
+SceneLoad loadOf(ReactiveSceneRecipe recipe)
+{
+    SceneLoad load = reactiveSceneScreenLoad(recipe.title, recipe.failureText, std::move(recipe.load),
+                                             std::move(recipe.arguments), std::move(recipe.seams));
+    load.background = recipe.loadingBackground;
+    return load;
+}
+
+} // namespace
+
 ReactiveScenePage::ReactiveScenePage(ReactiveSceneRecipe recipe, QWidget *parent)
-    : SceneLoaderView(reactiveSceneScreenLoad(recipe.title, recipe.failureText, std::move(recipe.load),
-                                              std::move(recipe.arguments), std::move(recipe.seams)),
-                      parent)
+    : SceneLoaderView(loadOf(std::move(recipe)), parent)
 {
 }
 

@@ -10,6 +10,7 @@
 //                                  .arguments = reactiveHostArguments(laserReady, audio, timerStore)}) {}
 //     };
 
+#include "platform/app_palette.h"
 #include "scene_framework/reactive_host_arguments.h"
 #include "scene_framework/reactive_host_state.h"
 #include "scene_framework/reactive_scene_definition.h"
@@ -17,6 +18,7 @@
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QString>
 
@@ -34,6 +36,7 @@ struct ReactiveSceneRecipe {
     std::function<QCoro::Task<ReactiveSceneDefinition>()> load;
     ReactiveHostArguments arguments;
     ReactiveHostSeams seams;
+    QColor loadingBackground = AppPalette::page; // the loading page's ground
 };
 
 class ReactiveScenePage : public SceneLoaderView {

@@ -12,7 +12,8 @@ SceneLoaderView::SceneLoaderView(SceneLoad load, QWidget *parent)
     : QStackedWidget(parent)
     , m_load(std::move(load))
     , m_page(new SceneLoadingPage(m_load.title, m_load.retryLabel,
-                                  [this] { runDetached(loadScene(), QStringLiteral("scene pictures")); }))
+                                  [this] { runDetached(loadScene(), QStringLiteral("scene pictures")); },
+                                  m_load.background))
 {
     addWidget(m_page);
     if (m_load.loaded && m_load.loaded())

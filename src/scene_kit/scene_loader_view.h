@@ -9,9 +9,11 @@
 //     auto *page = new SceneLoaderView(sceneLoadOf<ForestAtlas>(
 //         forestPictures, title, [=](const ForestAtlas &atlas) { return new ForestScreen(atlas, …); }));
 
+#include "platform/app_palette.h"
 #include "platform/async_flow.h"
 #include "platform/shared_load.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QStackedWidget>
 #include <QString>
@@ -27,6 +29,7 @@ struct SceneLoad {
     QString title;                                 // shown as given in the loading page's top bar
     QString retryLabel = QStringLiteral("PONÓW"); // Polish literal of the retry button
     bool showsErrorText = true;                    // false: a failure shows the retry button alone
+    QColor background = AppPalette::page;          // the loading page's ground
     std::function<bool()> loaded;                  // the pictures are there already
     std::function<QCoro::Task<>()> load;           // waits for the pictures; throws when they fail to load
     std::function<QWidget *()> buildScene;         // the scene, once the pictures are there

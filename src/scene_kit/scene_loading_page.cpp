@@ -52,7 +52,7 @@ private:
 };
 
 SceneLoadingPage::SceneLoadingPage(const QString &title, const QString &retryLabel, std::function<void()> retry,
-                                   QWidget *parent)
+                                   QColor background, QWidget *parent)
     : QWidget(parent)
     , m_retryLabel(retryLabel)
     , m_title(new QLabel(title))
@@ -62,8 +62,8 @@ SceneLoadingPage::SceneLoadingPage(const QString &title, const QString &retryLab
 {
     setObjectName(QStringLiteral("sceneLoadingPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(AppStyle::sheet(u"#sceneLoadingPage { background: @page; }"
-                                  "#sceneLoadingTopBar { background: @panel; border-bottom: 1px solid @line; }"
+    setStyleSheet(QStringLiteral("#sceneLoadingPage { background: %1; }").arg(AppPalette::css(background))
+                  + AppStyle::sheet(u"#sceneLoadingTopBar { background: @panel; border-bottom: 1px solid @line; }"
                                   "#sceneLoadingRetry { background: @accent; color: @onAccent; font-weight: bold;"
                                   " border: none; border-radius: 6px; padding: 8px 18px; }"
                                   "#sceneLoadingRetry:hover { background: @accentHover; }"));

@@ -68,7 +68,11 @@ TEST_F(ForestMotionScreenTest, aSheetWithAnOpaqueCornerShowsTheLoadErrorAndRetry
     EXPECT_EQ(page->errorText(), QStringLiteral("Nie udało się wczytać grafiki planszy."));
     EXPECT_EQ(page->retryButton()->text(), QStringLiteral("PONÓW"));
     EXPECT_EQ(screen->host(), nullptr);
-    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("forest_motion_load_failed"));
+    const QImage shown = test::renderWidget(shell);
+    test::saveScreenshot(shown, QStringLiteral("forest_motion_load_failed"));
+    // The forest's own night blue under the top bar, not the other scenes' page.
+    const QPoint ground = page->mapTo(&shell, QPoint(12, page->height() - 12));
+    EXPECT_EQ(QColor(shown.pixel(ground)).name().toStdString(), "#102029");
 
     opaqueCorner = false;
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
