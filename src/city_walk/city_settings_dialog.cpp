@@ -3,8 +3,6 @@
 #include "platform/number_format.h"
 #include "scene_kit/scene_settings_dialog_flow.h"
 
-#include <QComboBox>
-#include <QLayout>
 #include <QLineEdit>
 
 #include <cmath>
@@ -28,13 +26,9 @@ CitySettingsDialog::CitySettingsDialog(const CitySessionSettings &settings, QWid
     setObjectName(QStringLiteral("citySettingsDialog"));
     setSavingCaption(QStringLiteral("ZAPISYWANIE…"));
 
-    m_mode = addChoice(QStringLiteral("mode"), QString(),
-                       {{QStringLiteral("Liczba strzałów"), QStringLiteral("shots")},
-                        {QStringLiteral("Czas"), QStringLiteral("time")}});
+    m_mode = addSegments(QStringLiteral("mode"), {{QStringLiteral("Liczba strzałów"), QStringLiteral("shots")},
+                                                  {QStringLiteral("Czas"), QStringLiteral("time")}});
     m_mode->setObjectName(QStringLiteral("city-session-mode"));
-    // The selector speaks for itself: its caption row stays empty and hidden.
-    QLayout *column = m_mode->parentWidget()->layout();
-    column->itemAt(column->indexOf(m_mode) - 1)->widget()->hide();
     addGap(20);
 
     m_shots = addTextField(QStringLiteral("Liczba strzałów"), QStringLiteral("1–1000; pudła i NO-SHOOT też się liczą."),
@@ -52,7 +46,7 @@ CitySettingsDialog::CitySettingsDialog(const CitySessionSettings &settings, QWid
 
     setCheck([this] { return readFields(); });
     // The choice is stored before this runs: the field follows the mode, and a new mode clears the error.
-    connect(m_mode, &QComboBox::activated, this, [this] {
+    connect(m_mode, &SegmentedChoiceView::chosen, this, [this] {
         clearError();
         updateFields();
     });

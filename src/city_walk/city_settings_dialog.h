@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QLineEdit;
 
 namespace velkor {
@@ -33,7 +32,7 @@ public:
 
     explicit CitySettingsDialog(const CitySessionSettings &settings, QWidget *parent = nullptr);
 
-    QComboBox *modeChoice() const { return m_mode; }
+    SegmentedChoiceView *modeChoice() const { return m_mode; }
     QLineEdit *shotsField() const { return m_shots; }
     QLineEdit *minutesField() const { return m_minutes; }
 
@@ -44,7 +43,7 @@ private:
     std::optional<QString> readFields();
 
     CitySessionSettings m_start;
-    QComboBox *m_mode = nullptr;
+    SegmentedChoiceView *m_mode = nullptr;
     QLineEdit *m_shots = nullptr;
     QLineEdit *m_minutes = nullptr;
 };

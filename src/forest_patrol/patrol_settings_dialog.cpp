@@ -5,8 +5,6 @@
 #include "scene_kit/scene_settings_dialog_flow.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLayout>
 #include <QLineEdit>
 
 #include <array>
@@ -37,13 +35,9 @@ PatrolSettingsDialog::PatrolSettingsDialog(const PatrolSettings &settings, bool 
 {
     setObjectName(QStringLiteral("patrolSettingsDialog"));
 
-    m_mode = addChoice(QStringLiteral("mode"), QString(),
-                       {{QStringLiteral("Czas"), QStringLiteral("time")},
-                        {QStringLiteral("Liczba strzałów"), QStringLiteral("shots")}});
+    m_mode = addSegments(QStringLiteral("mode"), {{QStringLiteral("Czas"), QStringLiteral("time")},
+                                                  {QStringLiteral("Liczba strzałów"), QStringLiteral("shots")}});
     m_mode->setObjectName(QStringLiteral("patrol-mode"));
-    // The choice speaks for itself: its caption row stays empty and hidden.
-    QLayout *column = m_mode->parentWidget()->layout();
-    column->itemAt(column->indexOf(m_mode) - 1)->widget()->hide();
     addGap(14);
 
     m_minutes = addTextField(QStringLiteral("Czas sesji (min)"), QStringLiteral("0,1–60 min, np. 2,5"),
@@ -76,7 +70,7 @@ PatrolSettingsDialog::PatrolSettingsDialog(const PatrolSettings &settings, bool 
 
     setCheck([this] { return readFields(); });
     // The choice is stored before this runs: the shown field follows the mode.
-    connect(m_mode, &QComboBox::activated, this, [this] { updateFields(); });
+    connect(m_mode, &SegmentedChoiceView::chosen, this, [this] { updateFields(); });
     updateFields();
 }
 

@@ -16,7 +16,6 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 
 namespace velkor {
@@ -36,7 +35,7 @@ public:
     PatrolSettingsDialog(const PatrolSettings &settings, bool rangeRoute = false,
                          const QString &sceneName = QString::fromUtf8(patrolSceneName), QWidget *parent = nullptr);
 
-    QComboBox *modeChoice() const { return m_mode; }
+    SegmentedChoiceView *modeChoice() const { return m_mode; }
     QLineEdit *minutesField() const { return m_minutes; }
     QLineEdit *shotsField() const { return m_shots; }
     QCheckBox *swaySwitch() const { return m_sway; }
@@ -49,7 +48,7 @@ private:
     std::optional<QString> readFields();
 
     PatrolSettings m_start;
-    QComboBox *m_mode = nullptr;
+    SegmentedChoiceView *m_mode = nullptr;
     QLineEdit *m_minutes = nullptr;
     QLineEdit *m_shots = nullptr;
     QCheckBox *m_sway = nullptr;

@@ -179,6 +179,23 @@ QComboBox *SceneSettingsDialog::addChoice(const QString &key, const QString &lab
     return choice;
 }
 
+SegmentedChoiceView *SceneSettingsDialog::addSegments(const QString &key, std::vector<SceneChoiceItem> items)
+{
+    auto *choice = new SegmentedChoiceView(std::move(items), m_column);
+    addRow(choice);
+    m_controls.push_back(choice);
+    connect(choice, &SegmentedChoiceView::chosen, this, [this, key](const QString &value) {
+        m_data[toUtf8(key)] = toUtf8(value);
+        refresh();
+    });
+    m_refreshers.push_back([this, key, choice] {
+        choice->retranslate();
+        choice->setValue(readString(m_data, toUtf8(key), QString()));
+    });
+    refresh();
+    return choice;
+}
+
 QLineEdit *SceneSettingsDialog::addTextField(const QString &labelLiteral, const QString &helpLiteral,
                                              const QString &text)
 {

@@ -8,6 +8,7 @@
 // and the dialog cannot be dismissed; a failed save shows the failure text and gives the controls back.
 
 #include "platform/json_io.h"
+#include "scene_kit/segmented_choice_view.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -62,11 +63,6 @@ SceneSliderSpec tableSlider(const char *scene, const NumberField &field, const Q
 // A number as typed in a text field: blanks around it allowed, a comma or a point before the decimals.
 std::optional<double> typedRealNumber(const QString &text);
 
-struct SceneChoiceItem {
-    QString literal; // Polish, shown through the literal translation
-    QString value;   // stored in `data`
-};
-
 class SceneSettingsDialog : public QFrame {
     Q_OBJECT
 
@@ -85,6 +81,8 @@ public:
     QCheckBox *addSwitch(const QString &key, const QString &label);
     // A drop-down whose label and items are shown through the literal translation.
     QComboBox *addChoice(const QString &key, const QString &labelLiteral, std::vector<SceneChoiceItem> items);
+    // Joined segments, one per item, the item of `key`'s value selected; a row of its own with no caption.
+    SegmentedChoiceView *addSegments(const QString &key, std::vector<SceneChoiceItem> items);
     // A one-line text field with its label and a help line under it (both through the literal translation). It
     // edits nothing by itself: the scene's check reads it before a save.
     QLineEdit *addTextField(const QString &labelLiteral, const QString &helpLiteral, const QString &text);

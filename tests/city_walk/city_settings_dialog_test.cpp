@@ -48,10 +48,10 @@ protected:
         return dialog;
     }
 
-    // Moves the selector as a user would, so its choice reaches the dialog.
+    // Clicks the mode's segment as a user would, so its choice reaches the dialog.
     static void choose(CitySettingsDialog *dialog, CitySessionMode mode)
     {
-        DialogTest::choose(dialog->modeChoice(), mode == CitySessionMode::time ? 1 : 0);
+        QTest::mouseClick(dialog->modeChoice()->segment(mode == CitySessionMode::time ? 1 : 0), Qt::LeftButton);
     }
 
     // The first try's outcome: the error text (empty when the save went through).
@@ -71,7 +71,7 @@ TEST_F(CitySettingsDialogTest, opensOnTheShotsFieldAndSwitchingModesKeepsBothTex
     CitySettingsDialog *dialog = open();
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("City Walk — długość sesji"));
     EXPECT_EQ(dialog->width(), CitySettingsDialog::columnWidth + 48);
-    EXPECT_EQ(dialog->modeChoice()->currentText(), QStringLiteral("Liczba strzałów"));
+    EXPECT_EQ(dialog->modeChoice()->value(), QStringLiteral("shots"));
     EXPECT_EQ(dialog->shotsField()->text(), QStringLiteral("30"));
     EXPECT_EQ(dialog->shotsField()->objectName(), QStringLiteral("city-shot-limit"));
     EXPECT_TRUE(dialog->shotsField()->isVisible());
@@ -91,6 +91,36 @@ TEST_F(CitySettingsDialogTest, opensOnTheShotsFieldAndSwitchingModesKeepsBothTex
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(resultOf(future), std::nullopt);
     EXPECT_FALSE(QFile::exists(store.file()));
+}
+
+// The limit kind is two joined segments, "Liczba strzałów" then "Czas", not a drop-down: a click on a segment
+// selects it alone, shows its field and is what the save stores; a click on the selected one changes nothing.
+TEST_F(CitySettingsDialogTest, theLimitKindIsChosenWithTwoSegments)
+{
+    CitySettingsDialog *dialog = open();
+    EXPECT_EQ(dialog->findChild<QComboBox *>(), nullptr);
+    QPushButton *shots = segmentCaptioned(dialog, "Liczba strzałów");
+    QPushButton *time = segmentCaptioned(dialog, "Czas");
+    ASSERT_TRUE(shots && time);
+    EXPECT_EQ(shots->geometry().right() + 1, time->geometry().left()) << "side by side, joined";
+    EXPECT_EQ(shots->geometry().top(), time->geometry().top());
+    EXPECT_TRUE(shots->isChecked());
+    EXPECT_FALSE(time->isChecked());
+
+    QTest::mouseClick(time, Qt::LeftButton);
+    EXPECT_TRUE(time->isChecked());
+    EXPECT_FALSE(shots->isChecked());
+    EXPECT_TRUE(dialog->minutesField()->isVisible());
+    EXPECT_FALSE(dialog->shotsField()->isVisible());
+    QTest::mouseClick(time, Qt::LeftButton);
+    EXPECT_TRUE(time->isChecked()) << "the selected segment stays selected";
+    screenshot(QStringLiteral("city_settings_dialog_segments_time"));
+
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    const std::optional<CitySessionSettings> saved = resultOf(future);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->mode, CitySessionMode::time);
+    EXPECT_EQ(test::await(store.load()).mode, CitySessionMode::time);
 }
 
 TEST_F(CitySettingsDialogTest, shotTextsOutsideOneToAThousandAreRefusedWithTheirMessage)

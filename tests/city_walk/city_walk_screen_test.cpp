@@ -134,9 +134,7 @@ TEST_F(CityWalkScreenTest, savedSettingsReachTheModelAndStartANewRun)
     CitySettingsDialog *dialog = openSettingsDialog(*host);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("City Walk — długość sesji"));
-    QComboBox *mode = dialog->modeChoice();
-    mode->setFocus();
-    QTest::keyClick(mode, Qt::Key_Down); // time
+    QTest::mouseClick(dialog->modeChoice()->segment(1), Qt::LeftButton); // time
     dialog->minutesField()->setFocus();
     dialog->minutesField()->selectAll();
     QTest::keyClicks(dialog->minutesField(), QStringLiteral("2,5"));

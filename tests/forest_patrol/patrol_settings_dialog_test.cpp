@@ -54,15 +54,10 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    // Clicks the mode's segment as a user would, so its choice reaches the dialog.
     static void choose(PatrolSettingsDialog *dialog, PatrolLimit mode)
     {
-        QComboBox *box = dialog->modeChoice();
-        const int index = mode == PatrolLimit::shots ? 1 : 0;
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
+        QTest::mouseClick(dialog->modeChoice()->segment(mode == PatrolLimit::shots ? 1 : 0), Qt::LeftButton);
     }
 
     // Moves a slider by `steps` with the arrow keys (negative: to the left).
@@ -102,7 +97,7 @@ TEST_F(PatrolSettingsDialogTest, opensOnTheMinutesFieldWithTheSettingsItWasGiven
 {
     PatrolSettingsDialog *dialog = open();
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Leśny patrol — ustawienia"));
-    EXPECT_EQ(dialog->modeChoice()->currentText(), QStringLiteral("Czas"));
+    EXPECT_EQ(dialog->modeChoice()->value(), QStringLiteral("time"));
     EXPECT_EQ(dialog->minutesField()->objectName(), QStringLiteral("patrol-minutes"));
     EXPECT_EQ(dialog->minutesField()->text(), QStringLiteral("2,0"));
     EXPECT_TRUE(dialog->minutesField()->isVisible());
@@ -116,7 +111,7 @@ TEST_F(PatrolSettingsDialogTest, opensOnTheMinutesFieldWithTheSettingsItWasGiven
 
     type(dialog->minutesField(), QStringLiteral("7,5"));
     choose(dialog, PatrolLimit::shots);
-    EXPECT_EQ(dialog->modeChoice()->currentText(), QStringLiteral("Liczba strzałów"));
+    EXPECT_EQ(dialog->modeChoice()->value(), QStringLiteral("shots"));
     EXPECT_FALSE(dialog->minutesField()->isVisible());
     EXPECT_TRUE(dialog->shotsField()->isVisible());
     EXPECT_EQ(dialog->shotsField()->objectName(), QStringLiteral("patrol-shots"));
@@ -125,6 +120,35 @@ TEST_F(PatrolSettingsDialogTest, opensOnTheMinutesFieldWithTheSettingsItWasGiven
     EXPECT_EQ(dialog->minutesField()->text(), QStringLiteral("7,5"));
     cancel(dialog);
     EXPECT_FALSE(QFile::exists(store.file()));
+}
+
+// The limit is two joined segments, "Czas" then "Liczba strzałów", not a drop-down: a click on a segment selects it
+// alone, shows its field and is what the save stores; while a save runs the segments take no click.
+TEST_F(PatrolSettingsDialogTest, theLimitIsChosenWithTwoSegments)
+{
+    PatrolSettingsDialog *dialog = open();
+    EXPECT_EQ(dialog->findChild<QComboBox *>(), nullptr);
+    QPushButton *time = segmentCaptioned(dialog, "Czas");
+    QPushButton *shots = segmentCaptioned(dialog, "Liczba strzałów");
+    ASSERT_TRUE(time && shots);
+    EXPECT_EQ(time->geometry().right() + 1, shots->geometry().left()) << "side by side, joined";
+    EXPECT_EQ(time->geometry().top(), shots->geometry().top());
+    EXPECT_TRUE(time->isChecked());
+    EXPECT_FALSE(shots->isChecked());
+
+    QTest::mouseClick(shots, Qt::LeftButton);
+    EXPECT_TRUE(shots->isChecked());
+    EXPECT_FALSE(time->isChecked());
+    EXPECT_TRUE(dialog->shotsField()->isVisible());
+    EXPECT_FALSE(dialog->minutesField()->isVisible());
+    screenshot(QStringLiteral("patrol_settings_dialog_segments_shots"));
+
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(shots->isEnabled() && dialog->isSaving()) << "no choice while saving";
+    const std::optional<PatrolSettings> saved = resultOf(future);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->mode, PatrolLimit::shots);
+    EXPECT_EQ(test::await(store.load()).mode, PatrolLimit::shots);
 }
 
 TEST_F(PatrolSettingsDialogTest, theRangeRouteNamesItsSliderAndNoteForTargetExposure)

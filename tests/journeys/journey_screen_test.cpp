@@ -177,10 +177,9 @@ TEST_F(JourneyScreenTest, theSettingsDialogNamesTheRangesExposureAndSavesIntoThe
         test::saveScreenshot(test::renderWidget(shell),
                              QStringLiteral("journey_settings_") + journeyKindName(c.kind));
 
-        QComboBox *mode = dialog->modeChoice();
-        mode->setFocus();
-        QTest::keyClick(mode, Qt::Key_Down);
-        ASSERT_EQ(mode->currentText(), QStringLiteral("Liczba strzałów"));
+        QPushButton *shots = dialog->modeChoice()->segment(1);
+        ASSERT_EQ(shots->text(), QStringLiteral("Liczba strzałów"));
+        QTest::mouseClick(shots, Qt::LeftButton);
         dialog->shotsField()->setFocus();
         dialog->shotsField()->selectAll();
         QTest::keyClicks(dialog->shotsField(), QStringLiteral("12"));

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFuture>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -94,6 +95,17 @@ protected:
     static QCheckBox *switchLabelled(QWidget *dialog, const char *label)
     {
         return switchLabelled(dialog, QString::fromUtf8(label));
+    }
+
+    // The checkable segment showing `caption`; fails the test when there is none.
+    static QPushButton *segmentCaptioned(QWidget *dialog, const char *caption)
+    {
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->isCheckable() && button->text() == QString::fromUtf8(caption))
+                return button;
+        }
+        ADD_FAILURE() << "no segment " << caption;
+        return nullptr;
     }
 
     static QSlider *slider(QWidget *dialog, const char *viewKey)
