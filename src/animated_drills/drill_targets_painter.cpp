@@ -408,12 +408,6 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size)
                            QPointF(board.right() + 1.7 * 0.7 * r + 16, board.bottom() + 2 * r + 0.4 * 0.7 * r + 20));
     m_board.paint(painter, size, boardReach.united(legsReach), [&](QPainter &p) {
         const QPainterPath boardPath = roundedRect(board, 0.14 * r);
-        // Legs first, so the board hides their tops.
-        for (const double x : {board.left() + r, board.right() - r}) {
-            const QPointF foot(x, board.bottom() + 2 * r);
-            SportTargetsPainter::beam(p, QPointF(x, board.bottom() - 0.1 * r), foot, std::max(0.18 * r, 3.0));
-            steel.foot(p, foot, 0.7 * r);
-        }
         drawBlurredShape(p, boardPath, QPointF(0.1 * r, 0.18 * r), 0.25 * r, QColor(0, 0, 0, 110));
         QLinearGradient face(board.topLeft(), board.bottomLeft());
         face.setColorAt(0, QColor::fromRgba(0xFFD9DDE0));
@@ -429,6 +423,12 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size)
              {board.topLeft() + QPointF(inset, inset), board.topRight() + QPointF(-inset, inset),
               board.bottomLeft() + QPointF(inset, -inset), board.bottomRight() + QPointF(-inset, -inset)})
             p.drawEllipse(corner, 0.07 * r, 0.07 * r);
+        // The legs stand on the board's shadow, from its bottom edge down.
+        for (const double x : {board.left() + r, board.right() - r}) {
+            const QPointF foot(x, board.bottom() + 2 * r);
+            SportTargetsPainter::beam(p, QPointF(x, board.bottom()), foot, std::max(0.18 * r, 3.0));
+            steel.foot(p, foot, 0.7 * r);
+        }
         for (int i = 0; i < DrillModel::plates; ++i) {
             const QPointF c = model.center(i, size);
             p.setBrush(QColor::fromRgba(0xFF80878D));
@@ -468,6 +468,13 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size)
     SportTargetsPainter &steel = material();
     const auto [paper, pw, ph, b, cx, trolley, floor] = tunnelFrame(model, size);
 
+    // The trolley first: the hanger rod hangs from its middle, over its body.
+    steel.steel(painter, roundedRect(QRectF(trolley.x() - 18 * b, trolley.y() - 8 * b, 36 * b, 16 * b), 2 * b), true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xFF1C1F22));
+    for (const double side : {-1.0, 1.0})
+        painter.drawEllipse(QPointF(trolley.x() + side * 12 * b, trolley.y() - 8 * b), 5 * b, 5 * b);
+
     const QPointF anchor(cx, paper.top() - 0.2 * ph);
     // The hanger and the rods are long upright strokes of three lines whose antialiased edges lay three spans a
     // row: drawn in bands of rows, they stay on the painting thread instead of being handed to the raster engine's
@@ -483,11 +490,6 @@ void DrillTargetsPainter::paintTunnel(QPainter &painter, QSizeF size)
         const double x = cx + side * 0.31 * pw;
         beam(QPointF(x, anchor.y()), QPointF(x, paper.top() + 0.22 * ph), 2 * b);
     }
-    steel.steel(painter, roundedRect(QRectF(trolley.x() - 18 * b, trolley.y() - 8 * b, 36 * b, 16 * b), 2 * b), true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xFF1C1F22));
-    for (const double side : {-1.0, 1.0})
-        painter.drawEllipse(QPointF(trolley.x() + side * 12 * b, trolley.y() - 8 * b), 5 * b, 5 * b);
 
     QPainterPath shadow;
     shadow.addEllipse(floor, 0.6 * pw, 0.03 * ph);

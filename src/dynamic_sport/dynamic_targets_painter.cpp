@@ -133,15 +133,20 @@ QRectF DynamicTargetsPainter::standRect(QPointF centre, double h)
     return {centre.x() - 0.3 * h, centre.y() - 0.5 * h, 0.6 * h, h};
 }
 
-QRectF DynamicTargetsPainter::stillBounds(QSizeF size, double h) const
+QRectF DynamicTargetsPainter::turningStandBounds(QSizeF size, double h, int i) const
 {
-    const double reach = 12; // the mitred corners, the stands' feet and shadows, an antialiased pixel
-    QRectF bounds(QPointF(0.37 * size.width(), beamY * size.height()),
-                  QPointF(0.65 * size.width(), floorY * size.height()));
-    for (int i : turningTargets)
-        bounds |= standRect(m_model.center(i, size), h).adjusted(-0.2 * h, 0, 0.2 * h, 0);
+    const double reach = 12; // the stand's feet and shadows, an antialiased pixel
+    QRectF bounds = standRect(m_model.center(i, size), h).adjusted(-0.2 * h, 0, 0.2 * h, 0);
     bounds.setBottom(floorY * size.height() + 0.05 * size.height());
     return bounds.adjusted(-reach, -reach, reach, reach);
+}
+
+QRectF DynamicTargetsPainter::stillBounds(QSizeF size, double h) const
+{
+    const double reach = 12; // the mitred corners, an antialiased pixel
+    const QRectF gantry(QPointF(0.37 * size.width(), beamY * size.height()),
+                        QPointF(0.65 * size.width(), floorY * size.height()));
+    return gantry.adjusted(-reach, -reach, reach, reach).united(turningStandBounds(size, h, turningTargets[0]));
 }
 
 QTransform DynamicTargetsPainter::facePose(int i, QSizeF size, double h) const
@@ -222,8 +227,8 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1: what stands still: the gantry of the swinging station and the stands of the turning targets (which
-    // stand apart from the other targets, so nothing drawn later has to go under them).
+    // 1: what stands still before the first target: the gantry of the swinging station and the first turning
+    // target's stand.
     m_still.paint(painter, size, stillBounds(size, h), [&](QPainter &p) {
         QPainterPath gantry;
         gantry.moveTo(0.37 * w, floorY * hScene);
@@ -235,14 +240,19 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
         p.drawPath(gantry);
         p.setPen(QPen(gantryLight, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawPath(gantry);
-        for (int i : turningTargets)
-            drawTargetStand(p, standRect(m_model.center(i, size), h), floorY * hScene);
+        drawTargetStand(p, standRect(m_model.center(turningTargets[0], size), h), floorY * hScene);
     });
 
-    // 2: the targets.
+    // 2: the targets, each over its own stand or hanger and under the next one's: with large targets in a
+    // narrow scene the second turning target's stand reaches over the first target's face. That stand stands
+    // still too and is kept as a picture of its own.
     for (int i = 0; i < DynamicSportModel::plateCount; ++i) {
         const QPointF c = m_model.center(i, size);
-        if (i == 2 || i == 3) {
+        if (i == turningTargets[1]) {
+            m_secondStand.paint(painter, size, turningStandBounds(size, h, i), [&](QPainter &p) {
+                drawTargetStand(p, standRect(c, h), floorY * hScene);
+            });
+        } else if (i == 2 || i == 3) {
             painter.setPen(QPen(hangerColour, 2));
             painter.drawLine(QPointF((i == 2 ? 0.46 : 0.55) * w, beamY * hScene), c);
         } else if (i >= 4) {

@@ -37,7 +37,9 @@ private:
     // to its place, turn, rise and fall of the moment.
     QTransform facePose(int i, QSizeF size, double h) const;
     static QRectF standRect(QPointF centre, double h);
-    // Where the gantry and the turning targets' stands are drawn, with their feet and shadows.
+    // Where turning target `i`'s stand is drawn, with its feet and shadows.
+    QRectF turningStandBounds(QSizeF size, double h, int i) const;
+    // Where the gantry and the first turning target's stand are drawn.
     QRectF stillBounds(QSizeF size, double h) const;
     // Where the cover and its blurred shadow are drawn.
     QRectF coverBounds(QSizeF size) const;
@@ -49,7 +51,8 @@ private:
     QImage m_blank;                 // the face without box and number: rising and falling targets
     std::array<QImage, 6> m_faces;  // the face with target i's scoring box and number
     QPointF m_faceOrigin;           // where the target centre sits in the pictures, in scene pixels
-    StaticLayerPicture m_still; // the gantry and the turning targets' stands
+    StaticLayerPicture m_still;       // the gantry and the first turning target's stand
+    StaticLayerPicture m_secondStand; // the second turning target's stand, drawn over the first target
     StaticLayerPicture m_cover;
 };
 

@@ -261,21 +261,20 @@ void SportSceneTargetsPainter::paintPendulumFrames(QPainter &painter, QSizeF siz
 {
     const double w = size.width();
     const double h = size.height();
-    // The frames stand still and nothing drawn before them reaches them: their legs and bars are kept as one
-    // picture. The beams reach 9 u / 2 + 2 past their lines, the shadow 3 more.
+    // Pair by pair: a frame stands over the rod, stand and cable of the pair before it, which reach it in a narrow
+    // scene. Each frame's legs and bar stand still and are kept as a picture of their own. The beams reach
+    // 9 u / 2 + 2 past their lines, the shadow 3 more.
     const double reach = 4.5 * u + 6;
-    const QRectF frames(QPointF(0.195 * w - reach, 0.33 * h - reach), QPointF(0.805 * w + reach, 0.75 * h + reach));
-    m_pendulumFrames.paint(painter, size, frames, [w, h, u](QPainter &p) {
-        for (int k = 0; k < 3; ++k) {
-            const double x = (0.28 + 0.22 * k) * w;
+    for (int k = 0; k < 3; ++k) {
+        const double x = (0.28 + 0.22 * k) * w;
+        const QRectF frame(QPointF(x - 0.085 * w - reach, 0.33 * h - reach),
+                           QPointF(x + 0.085 * w + reach, 0.75 * h + reach));
+        m_pendulumFrames[static_cast<std::size_t>(k)].paint(painter, size, frame, [w, h, u, x](QPainter &p) {
             for (const double side : {-1.0, 1.0})
                 SportTargetsPainter::beam(p, QPointF(x + side * 0.085 * w, 0.75 * h),
                                           QPointF(x + side * 0.085 * w, 0.33 * h), 8 * u);
             SportTargetsPainter::beam(p, QPointF(x - 0.085 * w, 0.33 * h), QPointF(x + 0.085 * w, 0.33 * h), 9 * u);
-        }
-    });
-    for (int k = 0; k < 3; ++k) {
-        const double x = (0.28 + 0.22 * k) * w;
+        });
         const QPointF pivot(x, 0.35 * h);
         SportTargetsPainter::beam(painter, pivot, m_model.center(2 * k + 1, size), 5 * u);
         fillDisc(painter, pivot, 7 * u, pivotColour);

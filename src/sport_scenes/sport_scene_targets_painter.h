@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <array>
 #include <optional>
 
 namespace velkor {
@@ -60,7 +61,7 @@ private:
     const SportModel &m_model;
     SportTargetsPainter m_steel;
     QHash<quint64, QImage> m_dustStamps;
-    StaticLayerPicture m_pendulumFrames; // the legs and bars of the three frames
+    std::array<StaticLayerPicture, 3> m_pendulumFrames; // the legs and bar of each pendulum frame
     StaticLayerPicture m_pendulumCovers; // the three covers with their labels
     StaticLayerPicture m_mechanicalMounts; // the rails with their lamp housings, legs and feet
     double m_mechanicalRadius = -1;        // the target radius the mounts were kept for: the rails sit below it

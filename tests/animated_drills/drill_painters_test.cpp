@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,6 +85,61 @@ TEST(DrillTargetsPainter, theShutterSlidesDownOverAHitPlateThenShowsItsDot)
     image = paintWith(painter);
     EXPECT_TRUE(colorNear(QColor(at(image, c)), QColor(0xFF7A8086), 12)) << "the centre dot";
     EXPECT_GT(brightness(at(image, c + QPointF(0, 0.5 * r))), 150);
+}
+
+// The pixels of an upright bar's body across the columns it fully covers, at row `y`: the same at two rows where
+// it lies on top, different where something else lies over it.
+std::vector<QRgb> barRow(const QImage &image, double x, double width, int y)
+{
+    std::vector<QRgb> row;
+    for (int column = int(std::ceil(x - width / 2)); column + 1 <= int(std::floor(x + width / 2)); ++column)
+        row.push_back(image.pixel(column, y));
+    return row;
+}
+
+// Where parts meet, the later one lies on top: the tunnel's hanger rod over the trolley it hangs from, the
+// biathlon's legs over the board's shadow. Each shows alike where it crosses the other and where it stands alone.
+TEST(DrillTargetsPainter, theHangerRodLiesOverTheTrolleyAndTheLegsOverTheBoardsShadow)
+{
+    DrillSettings settings;
+    settings.random = false;
+    settings.snow = false;
+    {
+        SCOPED_TRACE("tunnel");
+        DrillModel tunnel(DrillKind::tunnel, settings, nullptr, 5);
+        tunnel.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+        DrillTargetsPainter painter(tunnel);
+        const QImage image = paintWith(painter);
+        saveScreenshot(image, QStringLiteral("drill_tunnel_hanger"));
+        const QRectF paper = tunnel.paperRect(screen);
+        const double b = paper.height() / 250;
+        const double cx = tunnel.center(0, screen).x();
+        const double trolley = screen.height() * (0.43 - 0.47 * tunnel.perspective());
+        const double anchor = paper.top() - 0.2 * paper.height();
+        ASSERT_LT(trolley + 8 * b + 20, anchor) << "the rod runs clear below the trolley";
+        const double rod = std::max(4 * b, 1.5);
+        const std::vector<QRgb> onTheBody = barRow(image, cx, rod, int(trolley + 4 * b));
+        ASSERT_GE(onTheBody.size(), 2u);
+        EXPECT_EQ(onTheBody, barRow(image, cx, rod, int((trolley + 8 * b + anchor) / 2)));
+    }
+    {
+        SCOPED_TRACE("biathlon");
+        DrillModel biathlon(DrillKind::biathlon, settings, nullptr, 5);
+        biathlon.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
+        DrillTargetsPainter painter(biathlon);
+        const QImage image = paintWith(painter);
+        const double r = biathlon.radius(screen);
+        const QPointF middle = biathlon.center(2, screen);
+        const double bottom = middle.y() + 1.7 * r;
+        const double leg = std::max(0.18 * r, 3.0);
+        for (const double x : {middle.x() - 6 * r, middle.x() + 6 * r}) {
+            // The board's shadow reaches 0.18 r + three sigmas of 0.25 r below it; the foot's shadow rises
+            // 0.14 r and its blur above 2 r.
+            const std::vector<QRgb> inTheShadow = barRow(image, x, leg, int(bottom + 0.15 * r));
+            ASSERT_GE(inTheShadow.size(), 2u);
+            EXPECT_EQ(inTheShadow, barRow(image, x, leg, int(bottom + 1.2 * r))) << x;
+        }
+    }
 }
 
 // The host leaves the layer as it is at rest only while nothing of it moves on the clock itself: the scenery and a

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
+#include "targets/target_materials.h"
 #include "training/indoor_range.h"
 
 #include <QPainter>
@@ -93,6 +94,42 @@ TEST(DynamicTargetsPainter, theCoverHidesWhatPassesBehindIt)
     EXPECT_FALSE(cardboard(at(image, QPointF(cover.center().x(), c5.y()))));
     EXPECT_TRUE(cardboard(at(image, QPointF(cover.right() + 4, c5.y() - 0.1 * model.targetHeight(view)))));
     test::saveScreenshot(image, QStringLiteral("dynamic_targets_moving"));
+}
+
+// Each target lies over its own stand only: with large targets in a narrow scene the second turning target's
+// stand reaches over the first target's face, and its post shows there as it does drawn alone.
+TEST(DynamicTargetsPainter, theSecondTurningStandLiesOverTheFirstTarget)
+{
+    const QSizeF narrow(1000, 737);
+    DynamicSportModel model;
+    model.changeTargetScale(1.5);
+    startLiveRun(model, false, 2.0);
+    DynamicTargetsPainter painter(model);
+    const QImage image = render(painter, narrow);
+    test::saveScreenshot(image, QStringLiteral("dynamic_targets_large_narrow"));
+
+    const double h = model.targetHeight(narrow);
+    const QPointF first = model.center(0, narrow);
+    const QPointF second = model.center(1, narrow);
+    // The second stand's left post (its stand spans 0.6 h; the posts stand 0.32 of that from its middle and rise
+    // to 0.18 of its height, 0.32 h above the target's centre) shows between its top and the second face's
+    // shoulder, 0.291 h above that centre; there it crosses the first face's straight right edge.
+    const double postX = second.x() - 0.32 * 0.6 * h;
+    const QPointF probe(postX, second.y() - 0.305 * h);
+    ASSERT_LT(postX + 3, first.x() + 0.32 * h) << "the post lies within the first face's width";
+    ASSERT_LT(probe.y() + 2, first.y() + 0.36 * h) << "above the first face's slanted foot";
+    ASSERT_GT(probe.y() - 2, second.y() - 0.32 * h) << "below the post's top";
+    ASSERT_LT(probe.y() + 2, second.y() - 0.291 * h) << "above the second face's shoulder";
+
+    QImage alone(narrow.toSize(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(ground);
+    {
+        QPainter p(&alone);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawTargetStand(p, QRectF(second.x() - 0.3 * h, second.y() - 0.5 * h, 0.6 * h, h), 0.79 * narrow.height());
+    }
+    EXPECT_TRUE(test::colorNear(at(image, probe), at(alone, probe), 8))
+        << at(image, probe).name().toStdString() << " for " << at(alone, probe).name().toStdString();
 }
 
 TEST(DynamicTargetsPainter, samePictureAfterOtherSizes)

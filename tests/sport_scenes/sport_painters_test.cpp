@@ -19,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -115,6 +116,31 @@ TEST(SportSceneTargetsPainter, aHitPopperFoldsToItsBaseInPointFourFiveSeconds)
     const QRectF base(popper.x() - 0.3 * r, popper.y() + 1.3 * r - 0.2 * r - 1, 0.6 * r, 0.2 * r);
     EXPECT_GT(lightSteelShare(folded, base), 0.2);
     EXPECT_NE(tipping, folded);
+}
+
+// The pendulum frames are drawn pair by pair: in a tall narrow scene the first pair's rod swings across the
+// second frame's left post, which stands over it, its bar alike where the rod crosses and where nothing does.
+TEST(SportSceneTargetsPainter, eachPendulumFrameStandsOverThePairBeforeIt)
+{
+    const QSizeF narrow(600, 900);
+    auto model = liveModel(SportKind::pendulum, false);
+    SportSceneTargetsPainter painter(*model, false);
+    const QImage image = paintWith(painter, narrow);
+    test::saveScreenshot(image, QStringLiteral("sport_pendulum_frames_narrow"));
+    const double u = narrow.width() / 900;
+    const QPointF pivot(0.28 * narrow.width(), 0.35 * narrow.height());
+    const QPointF plate = model->center(1, narrow);
+    const double post = 0.5 * narrow.width() - 0.085 * narrow.width(); // the second frame's left post
+    ASSERT_GT(plate.x(), post + 10) << "the first rod reaches past the post";
+    const double crossing = pivot.y() + (plate.y() - pivot.y()) * (post - pivot.x()) / (plate.x() - pivot.x());
+    const auto postRow = [&](double y) {
+        std::vector<QRgb> row;
+        for (int x = int(std::ceil(post - 4 * u)); x + 1 <= int(std::floor(post + 4 * u)); ++x)
+            row.push_back(image.pixel(x, int(y)));
+        return row;
+    };
+    ASSERT_GE(postRow(crossing).size(), 3u);
+    EXPECT_EQ(postRow(crossing), postRow(crossing - 60));
 }
 
 // The rails sit below the targets, so a zoom moves them: a painter that kept the mounts of one zoom paints those of
