@@ -65,15 +65,6 @@ QPushButton *makeButton(QWidget *parent, const QString &style)
     return button;
 }
 
-constexpr auto outlinedStyle = u"QPushButton { background: transparent; color: @error; border: 1px solid @disabledText;"
-                               " border-radius: 6px; padding: 10px 18px; font-weight: bold; }"
-                               "QPushButton:hover { background: @error/24; }"
-                               "QPushButton:disabled { color: @disabledText; border-color: @line; }";
-constexpr auto textStyle = u"QPushButton { background: transparent; color: @error; border: none; padding: 10px 12px;"
-                           " font-weight: bold; }"
-                           "QPushButton:hover { background: @error/24; }"
-                           "QPushButton:disabled { color: @disabledText; }";
-
 QCoro::Task<std::optional<std::vector<QPointF>>> pickWithPanel(QPointer<CameraCalibrationPanel> panel,
                                                                QPointer<OverlayHost> overlays, QByteArray image,
                                                                std::vector<QPointF> points, QSizeF imageSize)
@@ -139,10 +130,10 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
 
     m_calibrate = makeButton(this, AppStyle::mainActionButton(6, u"10px 18px"));
     m_calibrate->setIcon(focusIcon());
-    m_profile = makeButton(this, AppStyle::sheet(outlinedStyle));
-    m_test = makeButton(this, AppStyle::sheet(outlinedStyle));
-    m_manual = makeButton(this, AppStyle::sheet(textStyle));
-    m_abort = makeButton(this, AppStyle::sheet(textStyle));
+    m_profile = makeButton(this, AppStyle::outlinedButton());
+    m_test = makeButton(this, AppStyle::outlinedButton());
+    m_manual = makeButton(this, AppStyle::textButton(u"padding: 10px 12px; font-weight: bold;"));
+    m_abort = makeButton(this, AppStyle::textButton(u"padding: 10px 12px; font-weight: bold;"));
     connect(m_calibrate, &QPushButton::clicked, this, [this] { startCalibration(false); });
     connect(m_manual, &QPushButton::clicked, this, [this] { startCalibration(false); });
     connect(m_profile, &QPushButton::clicked, this, [this] { startCalibration(true); });

@@ -55,6 +55,8 @@ constexpr std::pair<QStringView, QColor> rolesByName[] = {
     {u"hint", AppPalette::hint},
     {u"pictureGround", AppPalette::pictureGround},
     {u"forestLoadingPage", AppPalette::forestLoadingPage},
+    {u"controlBar", AppPalette::controlBar},
+    {u"controlBarEdge", AppPalette::controlBarEdge},
     {u"shade", AppPalette::shade},
     {u"themePage", AppPalette::themePage},
     {u"themeSurface", AppPalette::themeSurface},

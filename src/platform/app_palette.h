@@ -92,6 +92,11 @@ struct AppPalette {
     // The night blue behind the forest motion scene's loading page.
     static constexpr QColor forestLoadingPage = paletteRgb(0x102029);
 
+    // The scene control bar along a projected stage's bottom edge (its fill, translucent, also its buttons') and
+    // its edge.
+    static constexpr QColor controlBar = paletteRgb(0x0a171e);
+    static constexpr QColor controlBarEdge = paletteRgb(0x30434b);
+
     // The shade of a strip, a status box or a scenario card.
     static constexpr QColor shade = paletteRgb(0x0e1216);
 

@@ -74,6 +74,24 @@ QString AppStyle::mainActionButton(int radius, QStringView padding)
         .arg(paddingDeclaration);
 }
 
+QString AppStyle::textButton(QStringView more)
+{
+    return sheet(u"QPushButton { background: transparent; border: none; color: @accentLight; %1 }"
+                 " QPushButton:hover { background: @accentLight/24; }"
+                 " QPushButton:disabled { color: @disabledText; }")
+        .arg(more);
+}
+
+QString AppStyle::outlinedButton(int radius, QStringView padding)
+{
+    return sheet(u"QPushButton { background: transparent; color: @accentLight; border: 1px solid @controlLine;"
+                 " border-radius: %1px; padding: %2; font-weight: bold; }"
+                 " QPushButton:hover { background: @accentLight/24; }"
+                 " QPushButton:disabled { color: @disabledText; border-color: @line; }")
+        .arg(radius)
+        .arg(padding);
+}
+
 QString AppStyle::hudButton(QStringView selector, QStringView more)
 {
     return sheet(u"%1 { background: @page/200; border: 1px solid rgba(255, 255, 255, 60); border-radius: 6px;%2 }")

@@ -23,6 +23,13 @@ struct AppStyle {
     // The filled gold button of a main action ("ZAPISZ", "DODAJ", "KALIBRUJ"), brighter when hovered and grey when
     // disabled. `radius` and `padding` fit it to its place; an empty `padding` keeps the button's own.
     static QString mainActionButton(int radius = 0, QStringView padding = u"8px 18px");
+    // The plain text button of a dialog's or panel's secondary action ("ANULUJ", "Przerwij"): no fill and no edge,
+    // its caption in the light gold the plain widgets take for their highlight. `more` is added to its
+    // declarations (a padding, a weight).
+    static QString textButton(QStringView more = u"padding: 8px 12px;");
+    // The outlined button beside a main action ("SPRAWDŹ ZAPISANY PROFIL"): no fill, a one-pixel control outline
+    // and the text button's gold caption.
+    static QString outlinedButton(int radius = 6, QStringView padding = u"10px 18px");
     // The dark, white-edged button laid over a stage or the training centre's pictures, for the buttons that
     // `selector` picks ("QPushButton"); `more` is added to its declarations.
     static QString hudButton(QStringView selector, QStringView more = {});

@@ -16,7 +16,7 @@ namespace velkor {
 namespace {
 
 const QString buttonStyle = AppStyle::sheet(
-    u"QPushButton, QToolButton { background: rgba(10, 23, 30, 200); color: white; border: 1px solid "
+    u"QPushButton, QToolButton { background: @controlBar/200; color: white; border: 1px solid "
     "@hudEdge/85; border-radius: 8px; font-weight: 800; padding: 8px 12px; }"
     "QPushButton:disabled, QToolButton:disabled { color: @disabledText; }");
 
@@ -121,8 +121,8 @@ void SceneControlBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgba(0xFF30434B), 1.0));
-    painter.setBrush(QColor::fromRgba(0xC70A171E));
+    painter.setPen(QPen(AppPalette::controlBarEdge, 1.0));
+    painter.setBrush(AppPalette::withAlpha(AppPalette::controlBar, 0xC7));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 

@@ -73,10 +73,7 @@ QPushButton *textButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(AppStyle::sheet(
-        u"QPushButton { background: transparent; border: none; color: @error; padding: 8px 12px; }"
-        u"QPushButton:hover { background: rgba(255,255,255,18); }"
-        u"QPushButton:disabled { color: @disabledText; }"));
+    button->setStyleSheet(AppStyle::textButton());
     return button;
 }
 

@@ -5,6 +5,7 @@
 #include "calibration/manual_points_dialog.h"
 #include "calibration/platform_camera_channel.h"
 #include "calibration_view_support.h"
+#include "platform/app_palette.h"
 #include "platform/number_format.h"
 #include "platform/overlay_host.h"
 #include "runner/main_window.h"
@@ -126,6 +127,32 @@ TEST_F(CalibrationPanelTest, buttonsFollowTheCalibrationAndOnlyAbortWorksDuringA
     EXPECT_EQ(panel->status()->text().toStdString(), "Przerwano ręczne wskazywanie");
     EXPECT_TRUE(panel->calibrateButton()->isEnabled());
     EXPECT_FALSE(panel->abortButton()->isVisible());
+}
+
+// The panel's outlined and text buttons are the plain widgets' light gold, not the light red of an error text;
+// the outlined ones are edged with the controls' outline, the text ones have no edge.
+TEST_F(CalibrationPanelTest, theOutlinedAndTextButtonsAreGoldNotErrorRed)
+{
+    struct Case {
+        const char *name;
+        QPushButton *button;
+        bool outlined;
+    };
+    for (const Case &c : {Case{"profile", panel->profileButton(), true}, Case{"test", panel->testButton(), true},
+                          Case{"manual", panel->manualButton(), false}}) {
+        SCOPED_TRACE(c.name);
+        c.button->setEnabled(true); // the look of an enabled button, whatever the calibration allows now
+        const QImage image = renderWidget(*c.button);
+        const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+        EXPECT_TRUE(colorNear(inkColour(image, inside), AppPalette::accentLight, 6))
+            << inkColour(image, inside).name().toStdString();
+        const QColor edge = inkColour(image, QRect(image.width() / 2 - 4, 0, 8, 1));
+        if (c.outlined)
+            EXPECT_TRUE(colorNear(edge, AppPalette::controlLine, 6)) << edge.name().toStdString();
+        else
+            EXPECT_EQ(edge.alpha(), 0);
+    }
+    saveScreenshot(renderWidget(*panel), QStringLiteral("calibration_panel_buttons"));
 }
 
 TEST_F(CalibrationPanelTest, abortStopsTheRunWhileTheDialogIsOpenAndItsLaterAnswerIsIgnored)

@@ -2,6 +2,7 @@
 
 #include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_palette.h"
 #include "platform/atomic_file.h"
 #include "support/held_rename.h"
 #include "support/task_runner.h"
@@ -121,6 +122,18 @@ TEST_F(CitySettingsDialogTest, theLimitKindIsChosenWithTwoSegments)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->mode, CitySessionMode::time);
     EXPECT_EQ(test::await(store.load()).mode, CitySessionMode::time);
+}
+
+// "ANULUJ" is the plain text button in the plain widgets' light gold, as every dialog's secondary action, not
+// the light red of an error text.
+TEST_F(CitySettingsDialogTest, cancelIsTheGoldTextButtonNotErrorRed)
+{
+    CitySettingsDialog *dialog = open();
+    const QImage image = test::renderWidget(*dialog->cancelButton());
+    const QColor ink = test::inkColour(image, image.rect());
+    EXPECT_TRUE(test::colorNear(ink, AppPalette::accentLight, 6)) << ink.name().toStdString();
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(resultOf(future), std::nullopt);
 }
 
 TEST_F(CitySettingsDialogTest, shotTextsOutsideOneToAThousandAreRefusedWithTheirMessage)

@@ -26,6 +26,20 @@ QColor pixelAt(const QImage &image, QPoint point)
     return image.pixelColor(point);
 }
 
+QColor inkColour(const QImage &image, const QRect &area)
+{
+    const QImage plain = image.convertToFormat(QImage::Format_RGBA8888);
+    const QRect inside = area.intersected(plain.rect());
+    QColor ink(Qt::transparent);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor colour = plain.pixelColor(x, y);
+            if (colour.alpha() > ink.alpha())
+                ink = colour;
+        }
+    return ink;
+}
+
 bool colorNear(const QColor &actual, const QColor &expected, int tolerance)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance

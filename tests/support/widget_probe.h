@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -14,6 +15,10 @@ QImage renderWidget(QWidget &widget, QImage::Format format = QImage::Format_RGBA
 
 // Colour of one pixel of a rendered image.
 QColor pixelAt(const QImage &image, QPoint point);
+
+// The colour of the most opaque pixel of `area` in an image rendered over transparency (RGBA8888, not
+// premultiplied): the colour of a text or line drawn there, whatever its antialiased coverage.
+QColor inkColour(const QImage &image, const QRect &area);
 
 // True when every channel of `actual` is within `tolerance` of `expected`.
 bool colorNear(const QColor &actual, const QColor &expected, int tolerance = 8);

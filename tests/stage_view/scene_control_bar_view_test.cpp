@@ -1,0 +1,46 @@
+// The scene control bar's box as drawn over the stage.
+#include "stage_view/scene_control_bar_view.h"
+
+#include "support/widget_probe.h"
+
+#include <QPainter>
+#include <QRegion>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+// The box: 0xC70A171E inside a one-pixel 0xFF30434B edge, with corners of radius 10. Its corners and the margin
+// beside the label hold nothing else, so there the bar shows the box alone, pixel for pixel.
+TEST(SceneControlBar, itsBoxIsTranslucentBlueBlackWithAOnePixelEdgeAndCornersOfTen)
+{
+    SceneControlBar bar({});
+    bar.resize(976, 78);
+    bar.ensurePolished();
+    // Without the window background a render lays first: on the stage the bar lies over the picture.
+    QImage shown(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    bar.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QImage box(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    box.fill(Qt::transparent);
+    {
+        QPainter painter(&box);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(0xFF30434B), 1.0));
+        painter.setBrush(QColor::fromRgba(0xC70A171E));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, bar.width() - 1, bar.height() - 1), 10, 10);
+    }
+    for (const QRect corner : {QRect(0, 0, 14, 14), QRect(bar.width() - 14, 0, 14, 14),
+                               QRect(0, bar.height() - 14, 14, 14), QRect(bar.width() - 14, bar.height() - 14, 14, 14),
+                               QRect(0, 0, 15, bar.height())}) // the left edge and margin
+        EXPECT_EQ(shown.copy(corner), box.copy(corner)) << corner.x() << ", " << corner.y();
+    EXPECT_TRUE(test::colorNear(shown.pixelColor(8, 39), QColor(0x0A, 0x17, 0x1E, 0xC7), 2))
+        << shown.pixelColor(8, 39).name(QColor::HexArgb).toStdString();
+    EXPECT_TRUE(test::colorNear(shown.pixelColor(0, 39), QColor(0x30, 0x43, 0x4B), 2));
+    test::saveScreenshot(shown, QStringLiteral("scene_control_bar"));
+}
+
+} // namespace
+} // namespace velkor
