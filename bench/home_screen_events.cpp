@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +36,11 @@ public:
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static void tick(TrainerHomeState &state) { state.m_runControl->onRunTick(); }
+    static HomeRecords &records(TrainerHomeState &state)
+    {
+        state.m_recordKeeper->takeInLiveRecord();
+        return state.m_recordKeeper->m_records;
+    }
 };
 
 namespace {
@@ -54,11 +61,13 @@ struct EventCamera {
     }
 };
 
-// The real home screen on separate services, shown at 1920 × 1080 with its start's loads landed.
+// The real home screen on separate services, shown at 1920 × 1080 with its start's loads landed; its files in
+// `folder` (made from a template, a temporary folder when none).
 class ShownHome {
 public:
-    ShownHome()
-        : calibration([](QString method, ChannelValue) -> QCoro::Task<ChannelValue> {
+    explicit ShownHome(const QString &folderTemplate = {})
+        : folder(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/velkor-bench-XXXXXX") : folderTemplate),
+          calibration([](QString method, ChannelValue) -> QCoro::Task<ChannelValue> {
               throw MethodNotImplemented(method);
               co_return ChannelValue();
           })
@@ -212,6 +221,67 @@ void scoredShotOnTheStage(benchmark::State &bench)
     bench.counters["stageShown"] = home.screen->currentBody() == &home.screen->projectionStage() ? 1 : 0;
 }
 BENCHMARK(scoredShotOnTheStage)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// `count` stored runs of one shot each, newest first.
+QList<SessionRecord> storedRuns(int count)
+{
+    SessionRecord past;
+    past.status = QStringLiteral("complete");
+    past.scenarioName = QStringLiteral("IPSC Short");
+    past.shooterName = QStringLiteral("Strzelec");
+    past.totalTime = 2.5;
+    past.score = 5;
+    ShotRow row;
+    row.number = 1;
+    row.time = 2.5;
+    row.split = 2.5;
+    row.points = 5;
+    row.zone = QStringLiteral("A");
+    row.isHit = true;
+    past.shots = {row};
+    QList<SessionRecord> records;
+    records.reserve(count);
+    for (int index = count; index > 0; --index) {
+        past.id = QStringLiteral("2025-01-01T00:00:00.%1").arg(index, 7, 10, QLatin1Char('0'));
+        past.finishedAt = Timestamp{1'735'689'600'000'000LL + index * 1'000'000LL, false};
+        records.append(past);
+    }
+    return records;
+}
+
+// The same scored shot as above with a stored history of 1 k to 500 k runs: what the window thread spends on a shot
+// must not grow with the history (the history's write runs on its worker). The files go to memory (/dev/shm when
+// there is one), so that the history's writes behind the shots do not load the disk.
+void scoredShotIntoAStoredHistory(benchmark::State &bench)
+{
+    const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    ShownHome home(shm ? QStringLiteral("/dev/shm/velkor-bench-XXXXXX") : QString());
+    TrainerHomeStateProbe::records(home.state()).sessions = storedRuns(static_cast<int>(bench.range(0)));
+    home.goLive();
+    HomeRun &run = TrainerHomeStateProbe::run(home.state());
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        if (run.shotRows.size() >= 20) {
+            run.shotRows.clear();
+            run.shotCount = 0;
+        }
+        home.nanos += 300'000'000;
+        bench.ResumeTiming();
+        home.state().runControl().simulateShot(ShotInput{{0.05, 0.92}, {}, {0.05, 0.92}, std::nullopt});
+        QCoreApplication::processEvents();
+    }
+    bench.counters["storedRuns"] = static_cast<double>(bench.range(0));
+    bench.counters["running"] = run.running ? 1 : 0;
+    bench.counters["kept"] = static_cast<double>(TrainerHomeStateProbe::records(home.state()).sessions.size());
+}
+BENCHMARK(scoredShotIntoAStoredHistory)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(500'000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 } // namespace
 } // namespace velkor

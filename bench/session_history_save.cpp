@@ -33,7 +33,11 @@ namespace velkor {
 class TrainerHomeStateProbe {
 public:
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
-    static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
+    static HomeRecords &records(TrainerHomeState &state)
+    {
+        state.m_recordKeeper->takeInLiveRecord();
+        return state.m_recordKeeper->m_records;
+    }
     static int pendingWrites(TrainerHomeState &state)
     {
         const std::unique_ptr<SessionHistoryFile> &file = state.m_recordKeeper->m_historyFile;

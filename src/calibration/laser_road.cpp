@@ -8,6 +8,7 @@
 #include "calibration/laser_hit_vetting.h"
 #include "calibration/scene_light_guard.h"
 #include "platform/async_flow.h"
+#include "platform/shot_arrival.h"
 
 #include <cmath>
 
@@ -115,6 +116,9 @@ void LaserRoad::take(const LaserHitSpots &hit)
     LaserShot shot{scenePoint, std::nullopt};
     if (hit.automaticModel && hit.sceneTimestamp)
         shot.detectedAt = hit.sceneTimestamp;
+    // The frame's stamp is the wall time it reached the frame reader.
+    if (hit.timestamp)
+        shot.sinceArrival = wallStampWait(*hit.timestamp);
     if (m_receivers)
         m_receivers->deliver(shot);
 }

@@ -40,10 +40,11 @@ public:
                      const HomeRun &run);
     ~HomeRecordKeeper() override;
 
-    const HomeRecords &records() const { return m_records; }
+    // The profiles and the history, the live run's record first.
+    const HomeRecords &records() const;
     // The first session history load, started by the home state's initState().
     QFuture<void> historyLoaded() const override { return m_historyLoaded; }
-    const QList<SessionRecord> &storedRuns() const override { return m_records.sessions; }
+    const QList<SessionRecord> &storedRuns() const override { return records().sessions; }
     void setHistoryLoaded(QFuture<void> loading) { m_historyLoaded = std::move(loading); }
 
     // ---- session history (home_state_history.cpp) -------------------------------------------------------------------
@@ -53,7 +54,10 @@ public:
     // The selected shooter profile (the index clamped to the list).
     ShooterProfile selectedShooter() const;
     // Keeps a record the run made, with the selected shooter's name, as the newest of the history (in place of
-    // an earlier one of the same id), and writes the history.
+    // an earlier one of the same id), and writes the history. A live run's record ("active", after each shot)
+    // is kept beside the list, so that a shot costs the same however long the history: the list takes it in at
+    // the run's final record, or when it is read (records()); the history file's worker puts it first for the
+    // write.
     void keepRunRecord(SessionRecord record) override;
     // Writes the history in memory as the history file, after the writes asked for before. Asked for before the
     // first load has been taken in, it waits for it and writes the list of that moment, so that it never writes
@@ -139,10 +143,16 @@ private:
     // The run on the stage as it stands, as a record stamped `now`; none while it has no shot.
     std::optional<SessionRecord> runSoFar(std::int64_t now) const;
 
+    // The live run's record goes first in the list, in place of an earlier one of its id.
+    void takeInLiveRecord() const;
+
     HomeNotices &m_notices;
     const HomeStageBuilder &m_stageBuilder;
     const HomeRun &m_run;
-    HomeRecords m_records;
+    // Mutable for records(), which takes the live record in as it is read: the list is the same to every reader.
+    mutable HomeRecords m_records;
+    // The live run's record not yet in m_records.sessions.
+    mutable std::optional<SessionRecord> m_liveRecord;
     QFuture<void> m_historyLoaded;
     // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with
     // the records, which ends the wait of writes still waiting: the destructor has handed their list to the

@@ -103,11 +103,16 @@ public:
     void saveFinishedSession(double totalTime, bool active = false);
 
     // ---- shots and targets (home_run_scoring.cpp) ----------------------------------------------------------------
-    // A shot at `point` (normalised) on the projection stage of `stageSize`: hit-tested against what the stage
-    // shows at this run time, then registered. Taps on the stage and the laser road come here.
-    void shootStageAt(QPointF point, QSizeF stageSize);
-    // Registers a hit-tested shot of the live run: score, sound, row, target reactions, record, end rules.
-    void simulateShot(const ShotInput &input);
+    // A shot at `point` (normalised) on the projection stage of `stageSize`, which reached the program
+    // `sinceArrival` ago: hit-tested against what the stage shows, then registered at its arrival. Taps on the
+    // stage and the laser road come here.
+    void shootStageAt(QPointF point, QSizeF stageSize,
+                      std::chrono::milliseconds sinceArrival = std::chrono::milliseconds(0));
+    // Registers a hit-tested shot of the live run: score, sound, row, target reactions, record, end rules. The
+    // shot counts at the run time of `arrivedAt` on the run clock (now when none), not after now: its split is the
+    // time between arrivals, however late the shot is handled. One that came before the live phase is dropped.
+    void simulateShot(const ShotInput &input,
+                      std::optional<std::chrono::steady_clock::time_point> arrivedAt = std::nullopt);
     ShotScoreResult scoreShot(const ShotInput &input) const;
     // The targets drawn and hit-testable at run time `t`.
     QList<int> visibleTargetIndexesForElapsed(double t) const;
@@ -157,7 +162,9 @@ private:
     QCoro::Task<> playNativeTrainingSound();
     void openSummaryAfterFrame();
     QList<int> visibleTargetIndexes(const StageConfiguration &scenario, double t) const;
-    ShotScoreResult scoreShot(const StageConfiguration &scenario, const ShotInput &input) const;
+    ShotScoreResult scoreShot(const StageConfiguration &scenario, const ShotInput &input, double t) const;
+    // The run time of a shot that reached the program at `arrivedAt`.
+    double shotTime(std::chrono::steady_clock::time_point arrivedAt) const;
     void applyReactiveShotOutcome(const StageConfiguration &scenario, const ShotInput &input,
                                   const ShotScoreResult &result, double t);
     QSet<int> initialReactiveTargets(const StageConfiguration &scenario,

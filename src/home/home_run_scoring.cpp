@@ -80,22 +80,36 @@ ProjectionStageInputs HomeRunControl::projectionStageInputs() const
     return inputs;
 }
 
-void HomeRunControl::shootStageAt(QPointF point, QSizeF stageSize)
+void HomeRunControl::shootStageAt(QPointF point, QSizeF stageSize, std::chrono::milliseconds sinceArrival)
 {
     // Outside a live run nothing is hit-tested: the shot would be dropped anyway.
     if (m_view.panelOpen || !m_run.running || !m_run.live || !m_run.liveStartedAt)
         return;
-    simulateShot(shotAt(projectionStageInputs(), point, stageSize));
+    const std::chrono::steady_clock::time_point arrivedAt = runNow() - sinceArrival;
+    if (arrivedAt < *m_run.liveStartedAt)
+        return; // fired before the signal or in a series break: no shot of the run
+    ProjectionStageInputs inputs = projectionStageInputs();
+    // Hit-tested against the stage as it stood when the shot came.
+    inputs.elapsedSeconds = shotTime(arrivedAt);
+    simulateShot(shotAt(inputs, point, stageSize), arrivedAt);
 }
 
-void HomeRunControl::simulateShot(const ShotInput &input)
+double HomeRunControl::shotTime(std::chrono::steady_clock::time_point arrivedAt) const
+{
+    // Never before the live phase's start, nor later than now.
+    return std::max(m_run.elapsedBefore, m_run.runTimeAt(std::min(arrivedAt, runNow())));
+}
+
+void HomeRunControl::simulateShot(const ShotInput &input, std::optional<std::chrono::steady_clock::time_point> arrivedAt)
 {
     if (m_view.panelOpen || !m_run.running || !m_run.liveStartedAt || !m_run.live)
         return;
+    if (arrivedAt && *arrivedAt < *m_run.liveStartedAt)
+        return;
     const StageConfiguration scenario = m_stageBuilder.activeScenario();
-    const double t = elapsed();
+    const double t = shotTime(arrivedAt.value_or(runNow()));
     const double split = m_run.shotRows.isEmpty() ? t : t - m_run.shotRows.first().time;
-    const ShotScoreResult result = scoreShot(scenario, input);
+    const ShotScoreResult result = scoreShot(scenario, input, t);
     const int number = m_run.shotCount + 1;
     if (number == 1)
         m_run.status = QStringLiteral("pierwszy strzał %1s").arg(t, 0, 'f', 2);
@@ -158,10 +172,10 @@ void HomeRunControl::simulateShot(const ShotInput &input)
 
 ShotScoreResult HomeRunControl::scoreShot(const ShotInput &input) const
 {
-    return scoreShot(m_stageBuilder.activeScenario(), input);
+    return scoreShot(m_stageBuilder.activeScenario(), input, elapsed());
 }
 
-ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, const ShotInput &input) const
+ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, const ShotInput &input, double t) const
 {
     if (input.attachment == ShotAttachment::movingObject)
         return ShotScoreResult{5, QStringLiteral("RUCHOMY"), true, false, false};
@@ -169,9 +183,9 @@ ShotScoreResult HomeRunControl::scoreShot(const StageConfiguration &scenario, co
     const QList<StageTargetInstance> &targets = m_stageBuilder.builder().stageTargets;
     const std::optional<int> index = input.stageTargetIndex;
     if (index && *index >= 0 && *index < targets.size()) {
-        // The hit test saw the last drawn frame; a target whose exposure closed since then is no longer there,
-        // while cover stays in place whatever the visible set says.
-        if (!visibleTargetIndexes(scenario, elapsed()).contains(*index) &&
+        // The hit test saw the last drawn frame; a target whose exposure had closed when the shot came is no
+        // longer there, while cover stays in place whatever the visible set says.
+        if (!visibleTargetIndexes(scenario, t).contains(*index) &&
             !targetIndexIsHardObstacle(*index, targets))
             return ShotScoreResult::miss();
         const StageTargetInstance &target = targets[*index];

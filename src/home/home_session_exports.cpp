@@ -67,7 +67,7 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
     const std::int64_t now =
         services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::historyCsv, now);
-    QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(m_records.sessions, english));
+    QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(records().sessions, english));
     const WriteResult result = co_await writing;
     const bool shown = self && self->mounted();
     reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("eksport CSV"),
@@ -90,8 +90,8 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     const std::int64_t now =
         services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     SessionRecord record;
-    if (!m_records.sessions.isEmpty()) {
-        record = m_records.sessions.front();
+    if (!records().sessions.isEmpty()) {
+        record = records().sessions.front();
     } else if (std::optional<SessionRecord> live = runSoFar(now)) {
         record = std::move(*live);
         record.shooterName = selectedShooter().name;
@@ -100,7 +100,7 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     }
     const AppLocalizations &catalogue = AppLocalizations::of();
     const bool english = catalogue.localeName() == QLatin1String("en");
-    const SessionTrainingAnalysis analysis = TrainingCoach::analyze(record, m_records.sessions, english);
+    const SessionTrainingAnalysis analysis = TrainingCoach::analyze(record, records().sessions, english);
     QPointer<HomeRecordKeeper> self(this);
     const QString path = exportPath(SessionExportKind::latestReport, now);
     QCoro::Task<WriteResult> writing =
@@ -120,7 +120,7 @@ QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
         services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::profilesBackup, now);
     QCoro::Task<WriteResult> writing =
-        writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, m_records.sessions));
+        writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, records().sessions));
     const WriteResult result = co_await writing;
     const bool shown = self && self->mounted();
     reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("eksport profili"),

@@ -16,9 +16,9 @@ HomeStageLaserShots::Actions HomeStageLaserShots::actionsOf(TrainerHomeState &ho
             if (self)
                 self->runControl().toggleTraining();
         },
-        [self](QPointF point, QSizeF size) {
+        [self](QPointF point, QSizeF size, std::chrono::milliseconds sinceArrival) {
             if (self)
-                self->runControl().shootStageAt(point, size);
+                self->runControl().shootStageAt(point, size, sinceArrival);
         },
     };
 }
@@ -72,7 +72,7 @@ void HomeStageLaserShots::takeLaserShot(const LaserShot &shot)
         return;
     if (stagePoint->y() * size->height() > size->height() - controlBarHeight)
         return;
-    m_actions.shoot(*stagePoint, *size);
+    m_actions.shoot(*stagePoint, *size, shot.sinceArrival);
 }
 
 } // namespace velkor

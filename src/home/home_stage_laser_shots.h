@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace velkor {
@@ -29,8 +30,8 @@ public:
     struct Actions {
         // A press of the start/stop control.
         std::function<void()> toggleTraining;
-        // A shot at `point` (normalised) on the stage of `size`.
-        std::function<void(QPointF point, QSizeF size)> shoot;
+        // A shot at `point` (normalised) on the stage of `size`, which reached the program `sinceArrival` ago.
+        std::function<void(QPointF point, QSizeF size, std::chrono::milliseconds sinceArrival)> shoot;
     };
     // The home state's own: a press stops a running run with "stop" and its summary, else starts one; a shot is
     // hit-tested and registered by the run (TrainerHomeState::shootStageAt).

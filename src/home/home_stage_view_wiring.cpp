@@ -51,8 +51,8 @@ ProjectionStageView::Callbacks projectionStageCallbacks(TrainerHomeState &home)
     };
     callbacks.onStopTraining = [state] { state->runControl().stopTraining(QStringLiteral("stop"), true); };
     callbacks.onResetTraining = [state] { state->runControl().resetTraining(); };
-    callbacks.onShootAt = [state](QPointF point, QSizeF stageSize) {
-        state->runControl().shootStageAt(point, stageSize);
+    callbacks.onShootAt = [state](QPointF point, QSizeF stageSize, std::chrono::milliseconds sinceArrival) {
+        state->runControl().shootStageAt(point, stageSize, sinceArrival);
     };
     callbacks.onStartAutoCalibration = [state] { state->startAutoCalibration(); };
     callbacks.onDismissAutoCalibrationPrompt = [state] { state->dismissAutoCalibrationPrompt(); };

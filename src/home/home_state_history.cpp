@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace velkor {
 
@@ -28,7 +29,20 @@ HomeRecordKeeper::~HomeRecordKeeper()
     // A run kept while the history was still being read would go with the records: the history file writes it
     // as it closes, merged onto what the read finds, the way takeInSessionHistory would have.
     if (m_saveWaitsForHistory)
-        runDetached(historyFile().save(m_records.sessions), QStringLiteral("persistSessionHistory"));
+        runDetached(historyFile().save(records().sessions), QStringLiteral("persistSessionHistory"));
+}
+
+const HomeRecords &HomeRecordKeeper::records() const
+{
+    takeInLiveRecord();
+    return m_records;
+}
+
+void HomeRecordKeeper::takeInLiveRecord() const
+{
+    if (m_liveRecord)
+        m_records.sessions = SessionHistoryFile::withRecordFirst(*std::exchange(m_liveRecord, std::nullopt),
+                                                                 m_records.sessions);
 }
 
 QString HomeRecordKeeper::sessionStorageFile()
@@ -54,7 +68,12 @@ SessionHistoryFile &HomeRecordKeeper::historyFile()
 void HomeRecordKeeper::keepRunRecord(SessionRecord record)
 {
     record.shooterName = selectedShooter().name;
-    m_records.sessions = SessionHistoryFile::withRecordFirst(record, m_records.sessions);
+    if (m_liveRecord && m_liveRecord->id != record.id)
+        takeInLiveRecord();
+    const bool live = record.status == QLatin1String("active");
+    m_liveRecord = std::move(record);
+    if (!live)
+        takeInLiveRecord(); // the run has ended: the copy is the end's, never a shot's
     update();
     runDetached(persistSessionHistory(), QStringLiteral("persistSessionHistory"));
 }
@@ -71,8 +90,10 @@ QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
                                                           "handed the save to the history file"));
         m_saveWaitsForHistory = false;
     }
-    // The list is replaced as a whole, never changed in place: the save's copy of it is a reference count.
-    QCoro::Task<WriteResult> saving = historyFile().save(m_records.sessions);
+    // The list is replaced as a whole, never changed in place: the save's copy of it is a reference count, and
+    // a live record beside it is put first by the file's worker.
+    QCoro::Task<WriteResult> saving = m_liveRecord ? historyFile().save(m_records.sessions, *m_liveRecord)
+                                                   : historyFile().save(m_records.sessions);
     const WriteResult result = co_await saving;
     if (!result && self)
         self->reportHistoryWriteFailure();
@@ -97,7 +118,7 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
         return; // a missing or unusable file leaves the history in memory as it is
     // Merged also once the home is gone: the saves held for this load write the list, which must keep the
     // stored records.
-    m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
+    m_records.sessions = SessionHistoryFile::merged(reading.records, records().sessions);
     if (!mounted())
         return;
     update();

@@ -245,7 +245,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
 
     // A long history's backup is read and checked off the window thread.
     auto reading = std::make_shared<BackupReading>();
-    WriteChain::Job job = [path = *path, reading, inMemory = self->m_records.sessions] {
+    WriteChain::Job job = [path = *path, reading, inMemory = self->records().sessions] {
         *reading = readBackup(path, inMemory);
         return WriteResult::success();
     };
@@ -264,6 +264,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     }
 
     const ProfilesBackup &backup = reading->backup;
+    self->takeInLiveRecord();
     HomeRecords &records = self->m_records;
     if (!backup.profiles.isEmpty()) {
         const int active = activeShooterIndex(backup.profiles, self->selectedShooter().name);

@@ -9,6 +9,7 @@
 
 #include <QPointF>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,9 @@ struct LaserShot {
     QPointF scenePoint;
     // Seconds since the Unix epoch of the flash, when the detector gave one the scene may use; else none.
     std::optional<double> detectedAt;
+    // How long before it was handed over the camera frame that showed it reached the program (shot_arrival.h):
+    // the shot is timed by that arrival, however late the window thread gets to it.
+    std::chrono::milliseconds sinceArrival{0};
 };
 
 class LaserShotReceiver {

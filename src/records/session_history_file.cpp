@@ -62,6 +62,14 @@ constexpr std::size_t progressStep = std::size_t(4) << 20;
 
 } // namespace
 
+// The records a save writes: `records`, or withRecordFirst(*first, records), put together on the worker.
+struct SessionHistoryFile::Records {
+    QList<SessionRecord> records;
+    std::optional<SessionRecord> first;
+
+    QList<SessionRecord> whole() const { return first ? withRecordFirst(*first, records) : records; }
+};
+
 // What the store knows, shared with the completions of its queued work. Touched on the owner's thread only; the
 // jobs on the worker get the path, the records and the move-aside switch by value.
 struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
@@ -70,7 +78,7 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         WriteResult result;
     };
     struct Step {
-        QList<SessionRecord> records;
+        Records records;
         std::shared_ptr<Outcome> outcome;
     };
     using Outcomes = std::vector<std::shared_ptr<Outcome>>;
@@ -97,18 +105,20 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     int pending() const { return static_cast<int>(waiting.size()) + savesWriting; }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
 
-    WriteChain::Job writeJob(QList<SessionRecord> records, bool moveAside) const
+    WriteChain::Job writeJob(Records records, bool moveAside) const
     {
         return [path = path, records = std::move(records), moveAside, jsonCache = jsonCache] {
-            return SessionHistoryFile::writeFromJsonCache(path, records, moveAside, maxFileBytes, *jsonCache);
+            return SessionHistoryFile::writeFromJsonCache(path, records.whole(), moveAside, maxFileBytes,
+                                                          *jsonCache);
         };
     }
 
     // The store closes before its first load has ended: once the file is read, `inMemory` is written merged onto
     // what it holds, as the caller would have done with the load. No load asked for: the job reads the file.
-    WriteChain::Job mergeOntoFirstReadJob(QList<SessionRecord> inMemory) const
+    WriteChain::Job mergeOntoFirstReadJob(Records records) const
     {
-        return [path = path, inMemory = std::move(inMemory), jsonCache = jsonCache, firstRead = firstRead] {
+        return [path = path, records = std::move(records), jsonCache = jsonCache, firstRead = firstRead] {
+            const QList<SessionRecord> inMemory = records.whole();
             const std::optional<Reading> reading =
                 firstRead->ran ? firstRead->reading : std::optional(readKeepingJson(path, jsonCache.get()));
             if (!reading)
@@ -122,7 +132,7 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
 
     // Each save holds the whole history: the newest waiting holds everything the others would have written, so
     // one write of it settles them all.
-    Outcomes takeWaiting(QList<SessionRecord> &newest)
+    Outcomes takeWaiting(Records &newest)
     {
         Outcomes outcomes;
         for (const Step &step : waiting)
@@ -137,7 +147,7 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     {
         if (savesWriting > 0 || waiting.empty() || closed || !loadEnded())
             return;
-        QList<SessionRecord> records;
+        Records records;
         const Outcomes outcomes = takeWaiting(records);
         if (load == LoadState::failed) {
             // Writing now could replace records the load never saw.
@@ -178,7 +188,7 @@ SessionHistoryFile::~SessionHistoryFile()
     state.closed = true;
     if (state.waiting.empty() || state.load == LoadState::failed)
         return; // a failed load has settled every save already
-    QList<SessionRecord> records;
+    Records records;
     const State::Outcomes outcomes = state.takeWaiting(records);
     WriteChain::Job job = state.load == LoadState::done ? state.writeJob(std::move(records), state.moveAsideFirst)
                                                         : state.mergeOntoFirstReadJob(std::move(records));
@@ -241,6 +251,16 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
 }
 
 QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> records)
+{
+    return saveRecords(Records{std::move(records), std::nullopt});
+}
+
+QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> earlier, SessionRecord first)
+{
+    return saveRecords(Records{std::move(earlier), std::move(first)});
+}
+
+QCoro::Task<WriteResult> SessionHistoryFile::saveRecords(Records records)
 {
     const std::shared_ptr<State> state = m_state;
     auto outcome = std::make_shared<State::Outcome>();

@@ -127,6 +127,10 @@ public:
     // are asked for before it starts, the write of the newest of them. Completes with the outcome of the write
     // that carried it; a failure is logged.
     QCoro::Task<WriteResult> save(QList<SessionRecord> records);
+    // The same for withRecordFirst(`first`, `earlier`), a live run's record and the list it goes first in: the
+    // list is put together by the write on the chain's worker, so that the save of a run costs the owner the
+    // same however long the history.
+    QCoro::Task<WriteResult> save(QList<SessionRecord> earlier, SessionRecord first);
 
     bool loaded() const;
     // Saves asked for that have not ended, those the running write carries counted.
@@ -150,6 +154,9 @@ public:
 
 private:
     struct State;
+    struct Records;
+
+    QCoro::Task<WriteResult> saveRecords(Records records);
 
     // readNow, keeping the text of each record that is stored as the writer writes it in `jsonCache`.
     static Reading readKeepingJson(const QString &path, SessionHistoryJsonCache *jsonCache);

@@ -7,6 +7,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
+#include "platform/shot_arrival.h"
 #include "stage_view/auto_calibration_prompt_view.h"
 #include "stage_view/low_light_painter.h"
 #include "stage_view/scenario_info_dialog.h"
@@ -687,7 +688,8 @@ void ProjectionStageView::mousePressEvent(QMouseEvent *event)
     }
     case StageTap::shot:
         if (m_callbacks.onShootAt && !stage.isEmpty())
-            m_callbacks.onShootAt(QPointF(p.x() / stage.width(), p.y() / stage.height()), stage);
+            m_callbacks.onShootAt(QPointF(p.x() / stage.width(), p.y() / stage.height()), stage,
+                                  inputEventWait(event->timestamp()));
         break;
     case StageTap::none:
         break;

@@ -30,6 +30,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -70,8 +71,9 @@ public:
         std::function<void()> onStartTraining;
         std::function<void()> onStopTraining;
         std::function<void()> onResetTraining;
-        // A tap that is a shot: its point normalised to the stage, and the stage's size.
-        std::function<void(QPointF point, QSizeF stageSize)> onShootAt;
+        // A tap that is a shot: its point normalised to the stage, the stage's size, and how long ago the press
+        // reached the program (its event's stamp; the shot is timed by it).
+        std::function<void(QPointF point, QSizeF stageSize, std::chrono::milliseconds sinceArrival)> onShootAt;
         std::function<void()> onStartAutoCalibration;
         std::function<void()> onDismissAutoCalibrationPrompt;
         std::function<void()> onOpenCurrentRunResults;

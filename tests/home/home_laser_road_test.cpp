@@ -12,8 +12,10 @@
 #include "home/home_stage_laser_shots.h"
 #include "home_state_support.h"
 #include "platform/laser_shot_receivers.h"
+#include "platform/shot_arrival.h"
 #include "platform/view_key_registry.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -68,7 +70,10 @@ protected:
         stageShots = std::make_unique<HomeStageLaserShots>(
             HomeStageLaserShots::queriesOf(*state), *calibration,
             HomeStageLaserShots::Actions{[this] { ++toggles; },
-                                         [this](QPointF point, QSizeF size) { shots.emplace_back(point, size); }});
+                                         [this](QPointF point, QSizeF size, std::chrono::milliseconds sinceArrival) {
+                                             shots.emplace_back(point, size);
+                                             waits.push_back(sinceArrival);
+                                         }});
         stageShots->showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [this] { return pageOnTop; }),
                            receivers);
         // The window's road, as the window makes it: of the home state it asks only whether the tuning panel is open.
@@ -99,14 +104,15 @@ protected:
             guard.add(dark, 32, 18, nowMs - age);
     }
 
-    // A hit at scene point `scene`, handed to the road as the camera service hands it.
-    void hit(QPointF scene)
+    // A hit at scene point `scene`, handed to the road as the camera service hands it, of a frame stamped
+    // `timestamp` (the scripted camera's own count unless given).
+    void hit(QPointF scene, double timestamp = 12.5)
     {
         const QPointF camera = cameraPointOf(scene);
         take(ChannelMap{{QStringLiteral("x"), camera.x()},   {QStringLiteral("y"), camera.y()},
                         {QStringLiteral("area"), qint64(14)}, {QStringLiteral("r"), 250.4},
                         {QStringLiteral("g"), qint64(40)},    {QStringLiteral("b"), qint64(31)},
-                        {QStringLiteral("timestamp"), 12.5}});
+                        {QStringLiteral("timestamp"), timestamp}});
     }
 
     // The scripted camera's "laserHit" map, read at its edge into the spots the road takes.
@@ -133,6 +139,7 @@ protected:
     std::unique_ptr<HomeStageLaserShots> stageShots;
     std::unique_ptr<LaserRoad> road;
     std::vector<std::pair<QPointF, QSizeF>> shots;
+    std::vector<std::chrono::milliseconds> waits; // how long before its hand-over each shot reached the program
     int toggles = 0;
 };
 
@@ -175,6 +182,23 @@ TEST_F(HomeLaserRoad, stageChecksControlBarAndStartStopArea)
             EXPECT_EQ(shots[0].second, QSizeF(windowSize));
         }
     }
+}
+
+// The frame reader stamps each frame with the wall time it came: the stage's shot carries how long ago that was,
+// so that the run times it by the frame, not by when the window thread handed it on.
+TEST_F(HomeLaserRoad, aShotCarriesHowLongAgoItsFrameCame)
+{
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    hit(QPointF(0.5, 0.4), now - 0.3);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_GE(waits[0], std::chrono::milliseconds(300));
+    EXPECT_LE(waits[0], maxShotWait);
+
+    nowMs += 1000;
+    feedReference();
+    hit(QPointF(0.5, 0.4));
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[1], std::chrono::milliseconds(0)) << "a stamp on no wall clock counts as now";
 }
 
 TEST_F(HomeLaserRoad, openSceneScreenTakesHitsEvenWhenTheStageIsCovered)

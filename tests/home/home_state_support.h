@@ -38,7 +38,11 @@ public:
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static HomeLibrary &library(TrainerHomeState &state) { return state.m_stageLibrary->m_library; }
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
-    static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
+    static HomeRecords &records(TrainerHomeState &state)
+    {
+        state.m_recordKeeper->takeInLiveRecord();
+        return state.m_recordKeeper->m_records;
+    }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
     // How many times the stage builder has built the active stage.
     static int activeStageBuilds(TrainerHomeState &state) { return state.m_stageBuilder->m_activeStageBuilds; }

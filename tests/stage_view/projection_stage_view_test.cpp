@@ -64,7 +64,7 @@ protected:
         callbacks.onStartTraining = [this] { ++calls.starts; };
         callbacks.onStopTraining = [this] { ++calls.stops; };
         callbacks.onResetTraining = [] {};
-        callbacks.onShootAt = [this](QPointF point, QSizeF) { calls.shots.append(point); };
+        callbacks.onShootAt = [this](QPointF point, QSizeF, std::chrono::milliseconds) { calls.shots.append(point); };
         view = std::make_unique<ProjectionStageView>(std::move(callbacks), nullptr, &calibration);
     }
 

@@ -63,7 +63,7 @@ protected:
         callbacks.onStartTraining = [] {};
         callbacks.onStopTraining = [] {};
         callbacks.onResetTraining = [] {};
-        callbacks.onShootAt = [this](QPointF point, QSizeF) { calls.shots.append(point); };
+        callbacks.onShootAt = [this](QPointF point, QSizeF, std::chrono::milliseconds) { calls.shots.append(point); };
         callbacks.onOpenScenario = [this](int index) { calls.openedStages.append(index); };
         callbacks.onOpenTrainingCenter = [this] { ++calls.scenes; };
         callbacks.onOpenProjectionPanel = [this] { ++calls.panelOpens; };
