@@ -71,6 +71,8 @@ void HomeRecordKeeper::keepRunRecord(SessionRecord record)
     if (m_liveRecord && m_liveRecord->id != record.id)
         takeInLiveRecord();
     const bool live = record.status == QLatin1String("active");
+    // On the disk in a moment whatever the history's size: a quit during a long write of the history keeps it.
+    historyFile().keepInJournal(record);
     m_liveRecord = std::move(record);
     if (!live)
         takeInLiveRecord(); // the run has ended: the copy is the end's, never a shot's

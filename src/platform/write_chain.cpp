@@ -49,6 +49,8 @@ public:
     virtual ~DrainableQueue() = default;
     // Waits until nothing is queued or running; false when one job had run for `limit` and was still running.
     virtual bool waitUntilDrained(std::chrono::milliseconds limit) = 0;
+    // Waits until nothing is queued or running, or until `deadline`; false when something was left.
+    virtual bool drainedBy(Clock::time_point deadline) = 0;
 };
 
 // Every chain's worker, for finishAll. Never destroyed: workers may still look here while the process exits.
@@ -109,6 +111,12 @@ struct WriteChain::Worker : DrainableQueue {
     {
         std::unique_lock lock(mutex);
         return waitWhileJobsProgress(lock, limit, [this] { return drained() || exited; });
+    }
+
+    bool drainedBy(Clock::time_point deadline) override
+    {
+        std::unique_lock lock(mutex);
+        return settled.wait_until(lock, deadline, [this] { return drained() || exited; });
     }
 
     // Waits until `done`, giving the running job `limit` after its start or its last progress, plus the time of
@@ -267,19 +275,35 @@ QCoro::Task<> WriteChain::untilIdle()
     // Nothing of the chain is touched from here on: it may be gone by now.
 }
 
-bool WriteChain::finishAll(std::chrono::milliseconds limit)
+namespace {
+
+std::vector<std::shared_ptr<DrainableQueue>> liveQueues()
 {
     std::vector<std::shared_ptr<DrainableQueue>> queues;
-    {
-        Registry &shared = registry();
-        std::lock_guard lock(shared.mutex);
-        for (const std::weak_ptr<DrainableQueue> &queue : shared.queues) {
-            if (std::shared_ptr<DrainableQueue> live = queue.lock())
-                queues.push_back(std::move(live));
-        }
+    Registry &shared = registry();
+    std::lock_guard lock(shared.mutex);
+    for (const std::weak_ptr<DrainableQueue> &queue : shared.queues) {
+        if (std::shared_ptr<DrainableQueue> live = queue.lock())
+            queues.push_back(std::move(live));
     }
+    return queues;
+}
+
+} // namespace
+
+bool WriteChain::finishAllWithin(std::chrono::milliseconds wait)
+{
+    const Clock::time_point deadline = Clock::now() + wait;
     bool finished = true;
-    for (const std::shared_ptr<DrainableQueue> &queue : queues)
+    for (const std::shared_ptr<DrainableQueue> &queue : liveQueues())
+        finished = queue->drainedBy(deadline) && finished;
+    return finished;
+}
+
+bool WriteChain::finishAll(std::chrono::milliseconds limit)
+{
+    bool finished = true;
+    for (const std::shared_ptr<DrainableQueue> &queue : liveQueues())
         finished = queue->waitUntilDrained(limit) && finished;
     return finished;
 }

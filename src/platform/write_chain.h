@@ -93,6 +93,9 @@ public:
     // its start or its last progress (and the time of the bytes it said were ahead). The program calls it on its
     // way out; gives false when a job had gone that long without progress and was still running.
     static bool finishAll(std::chrono::milliseconds limit = finishLimit);
+    // Waits at most `wait` in all for every chain of the process to run the jobs queued on it; false when some
+    // were still queued or running then (they go on).
+    static bool finishAllWithin(std::chrono::milliseconds wait);
 
     // Called by a running job, on its chain's worker: the job is moving on, and is about to read or write
     // `bytesAhead` more. A wait for it counts its limit again from now, plus the time of those bytes at

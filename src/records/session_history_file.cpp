@@ -7,6 +7,7 @@
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
 #include "platform/write_chain.h"
+#include "records/session_history_journal.h"
 #include "records/session_record_budget.h"
 
 #include <QFileInfo>
@@ -66,6 +67,7 @@ constexpr std::size_t progressStep = std::size_t(4) << 20;
 struct SessionHistoryFile::Records {
     QList<SessionRecord> records;
     std::optional<SessionRecord> first;
+    std::uint64_t journalMark = 0; // the journal's records kept when the save was asked for
 
     QList<SessionRecord> whole() const { return first ? withRecordFirst(*first, records) : records; }
 };
@@ -101,6 +103,8 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     // The records' JSON texts as last read or written: touched only by the chain's jobs.
     std::shared_ptr<SessionHistoryJsonCache> jsonCache = std::make_shared<SessionHistoryJsonCache>();
     std::shared_ptr<FirstRead> firstRead = std::make_shared<FirstRead>();
+    // The records kept since the last write that landed; gone with the store (its last write queued).
+    std::unique_ptr<SessionHistoryJournal> journal;
 
     int pending() const { return static_cast<int>(waiting.size()) + savesWriting; }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
@@ -156,11 +160,15 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         }
         savesWriting = static_cast<int>(outcomes.size());
         const bool moveAside = moveAsideFirst;
+        const std::uint64_t journalMark = records.journalMark;
         writeChainForFile(path).enqueue(writeJob(std::move(records), moveAside),
-                                        [self = shared_from_this(), outcomes, moveAside](const WriteResult &result) {
+                                        [self = shared_from_this(), outcomes, moveAside,
+                                         journalMark](const WriteResult &result) {
                                             self->savesWriting = 0;
                                             if (result.ok && moveAside)
                                                 self->moveAsideFirst = false;
+                                            if (result.ok && self->journal)
+                                                self->journal->historyWritten(journalMark);
                                             settle(outcomes, result);
                                             self->startNextStep();
                                         });
@@ -180,12 +188,15 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
 SessionHistoryFile::SessionHistoryFile(QString path) : m_state(std::make_shared<State>())
 {
     m_state->path = std::move(path);
+    m_state->journal = std::make_unique<SessionHistoryJournal>(m_state->path);
 }
 
 SessionHistoryFile::~SessionHistoryFile()
 {
     State &state = *m_state;
     state.closed = true;
+    // The journal's last write first: it is small, and keeps the newest runs however long the history's takes.
+    state.journal.reset();
     if (state.waiting.empty() || state.load == LoadState::failed)
         return; // a failed load has settled every save already
     Records records;
@@ -220,13 +231,19 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
 
     // Only the first load keeps the texts the saves copy from, and what it read for a close that comes first.
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    // The first load takes in the journal: the runs kept last time that the history's write may not hold.
+    QList<SessionRecord> journaled;
+    if (first && state->journal) {
+        QCoro::Task<QList<SessionRecord>> finding = state->journal->found();
+        journaled = co_await finding;
+    }
     QCoro::Task<ChainRead<Reading>> reading = readOnChain<Reading>(
         writeChainForFile(state->path), [path = state->path, jsonCache = first ? state->jsonCache : nullptr,
-                                         firstRead = first ? state->firstRead : nullptr] {
+                                         firstRead = first ? state->firstRead : nullptr, journaled] {
             if (!firstRead)
-                return readKeepingJson(path, jsonCache.get());
+                return withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
             firstRead->ran = true;
-            firstRead->reading = readKeepingJson(path, jsonCache.get());
+            firstRead->reading = withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
             return *firstRead->reading;
         });
     ChainRead<Reading> read = co_await reading; // no value: the read threw
@@ -236,6 +253,9 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
         if (read.value) {
             state->moveAsideFirst = read.value->keepAside();
             state->load = LoadState::done;
+            // The caller takes the reading in as it gets it: a write asked from now on holds the journal's records.
+            if (state->journal)
+                state->journal->foundRecordsTakenIn();
         } else {
             state->load = LoadState::failed;
         }
@@ -260,9 +280,21 @@ QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> earlier, 
     return saveRecords(Records{std::move(earlier), std::move(first)});
 }
 
+void SessionHistoryFile::keepInJournal(SessionRecord record)
+{
+    if (m_state->journal)
+        m_state->journal->keep(std::move(record));
+}
+
+int SessionHistoryFile::journaledRecords() const
+{
+    return m_state->journal ? m_state->journal->pendingRecords() : 0;
+}
+
 QCoro::Task<WriteResult> SessionHistoryFile::saveRecords(Records records)
 {
     const std::shared_ptr<State> state = m_state;
+    records.journalMark = state->journal ? state->journal->mark() : 0;
     auto outcome = std::make_shared<State::Outcome>();
     state->waiting.push_back({std::move(records), outcome});
     state->startNextStep();
@@ -274,6 +306,23 @@ QCoro::Task<WriteResult> SessionHistoryFile::saveRecords(Records records)
 SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)
 {
     return readKeepingJson(path, nullptr);
+}
+
+SessionHistoryFile::Reading SessionHistoryFile::readWithJournalNow(const QString &path)
+{
+    const Reading journal = readNow(SessionHistoryJournal::pathFor(path));
+    return withJournalTakenIn(readNow(path),
+                              journal.status == Reading::Status::ok ? journal.records : QList<SessionRecord>());
+}
+
+SessionHistoryFile::Reading SessionHistoryFile::withJournalTakenIn(Reading reading, const QList<SessionRecord> &journal)
+{
+    // A history that could not be read stays so: nothing is written over it, and the journal stays beside it.
+    if (journal.isEmpty() || reading.status == Reading::Status::unusable)
+        return reading;
+    reading.records = SessionHistoryJournal::withJournal(reading.records, journal);
+    reading.status = Reading::Status::ok;
+    return reading;
 }
 
 SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &path,

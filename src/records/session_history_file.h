@@ -13,6 +13,10 @@
 // merges the stored records into its own list waits for its load to be taken in before it saves that list
 // (HomeRecordKeeper does), so that no save writes over the records stored there.
 //
+// The records a run keeps go to the history's journal too (SessionHistoryJournal, keepInJournal): a small file
+// beside the history, written on a chain of its own in a moment, which the first load takes in and the first write
+// that lands after it drops. A quit during a long write of the history loses no run, on any disk.
+//
 // A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
 // the readable records of it are loaded all the same.
@@ -131,6 +135,12 @@ public:
     // list is put together by the write on the chain's worker, so that the save of a run costs the owner the
     // same however long the history.
     QCoro::Task<WriteResult> save(QList<SessionRecord> earlier, SessionRecord first);
+    // Writes `record` to the history's journal (SessionHistoryJournal) in place of an earlier one of its id: a run
+    // kept this way is on the disk in a write of its own size, and the next load takes it in, whatever became of
+    // the history's writes. The first history write asked for after it that lands drops it from the journal.
+    void keepInJournal(SessionRecord record);
+    // Records in the journal not yet in a history write that landed.
+    int journaledRecords() const;
 
     bool loaded() const;
     // Saves asked for that have not ended, those the running write carries counted.
@@ -141,6 +151,8 @@ public:
 
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
+    // What the first load reads: the file with its journal taken in.
+    static Reading readWithJournalNow(const QString &path);
     // The compact array of the records' JSON objects.
     static QByteArray serialize(const QList<SessionRecord> &records);
     // Refuses, writing nothing, a history whose bytes pass `maxBytes` or with a record past maxShotsPerRecord.
@@ -160,6 +172,9 @@ private:
 
     // readNow, keeping the text of each record that is stored as the writer writes it in `jsonCache`.
     static Reading readKeepingJson(const QString &path, SessionHistoryJsonCache *jsonCache);
+    // `reading` with the journal's records in place of the stored ones of their ids (a missing file reads as an
+    // empty history then); an unusable reading stays as it is.
+    static Reading withJournalTakenIn(Reading reading, const QList<SessionRecord> &journal);
     static WriteResult writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
                                           bool moveAsideFirst, qint64 maxBytes, SessionHistoryJsonCache &jsonCache);
 

@@ -5,12 +5,14 @@
 namespace velkor {
 
 const QString AlreadyRunningDialog::text = QStringLiteral("Velkor jest już uruchomiony.");
+const QString AlreadyRunningDialog::stillSavingText =
+    QStringLiteral("Velkor kończy zapisywanie wyników. Uruchom go ponownie, gdy skończy.");
 
-AlreadyRunningDialog::AlreadyRunningDialog(QWidget *parent) : QMessageBox(parent)
+AlreadyRunningDialog::AlreadyRunningDialog(Running running, QWidget *parent) : QMessageBox(parent)
 {
     setWindowTitle(QStringLiteral("Velkor"));
     setIcon(QMessageBox::Information);
-    setText(localizedLiteral(text));
+    setText(localizedLiteral(running == Running::stillSaving ? stillSavingText : text));
     setStandardButtons(QMessageBox::Ok);
 }
 

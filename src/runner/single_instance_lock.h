@@ -27,10 +27,19 @@ public:
 
     Outcome outcome() const { return m_outcome; }
 
+    // The holder is still saving at quit (its window gone): a second copy says so rather than that one runs. The
+    // mark is a file beside the lock ("velkor.saving"), made by the holder and removed by it once its writes have
+    // landed, and by the next holder should a holder have died saving.
+    static constexpr const char *savingFileName = "velkor.saving";
+    void markSaving(bool saving) const;
+    // The copy holding the lock of `folder` marked that it is saving.
+    static bool savingMarked(const QString &folder);
+
     // The folder of the home screen's files, where the program takes its lock.
     static QString programFolder();
 
 private:
+    QString m_folder;
     QLockFile m_file;
     Outcome m_outcome = Outcome::unavailable;
 };

@@ -12,10 +12,13 @@
 #include "platform/navigator.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
+#include "records/session_history_journal.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 #include "support/widget_probe.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -25,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -204,6 +208,92 @@ TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
     const QList<SessionRecord> stored = recordsInFile();
     ASSERT_EQ(idsOf(stored), (QStringList{runId, "older"}));
     EXPECT_EQ(stored[0].shots.size(), 2);
+}
+
+// Holds the history's writes at their rename, as a disk that takes minutes over a long history would, while the
+// writes of other files (the journal beside it) go on; let go, the held writes fail, as if the program had been
+// killed before they landed. The end of its scope lets go too.
+class SlowHistoryDisk {
+public:
+    explicit SlowHistoryDisk(QString historyPath)
+        : m_fault([held = m_gate.get_future().share(), path = std::move(historyPath),
+                   this](AtomicWriteStep step, const QString &target) {
+              if (step != AtomicWriteStep::rename || target != path)
+                  return false;
+              ++m_heldWrites;
+              held.wait();
+              return true;
+          })
+    {
+    }
+    ~SlowHistoryDisk() { release(); }
+    SlowHistoryDisk(const SlowHistoryDisk &) = delete;
+    SlowHistoryDisk &operator=(const SlowHistoryDisk &) = delete;
+
+    int heldWrites() const { return m_heldWrites; }
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_gate.set_value();
+        }
+    }
+
+private:
+    std::promise<void> m_gate;
+    bool m_released = false;
+    std::atomic<int> m_heldWrites = 0;
+    ScopedAtomicWriteFault m_fault; // last: it is lifted before the gate goes
+};
+
+// The quit comes while the history is written on a slow disk. The run is in the journal beside the history before
+// the quit's quiet wait is over, while the history's write still hangs; the next start finds it once, and its first
+// write that lands drops the journal.
+TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextStart)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString journal = SessionHistoryJournal::pathFor(path);
+    const QString runId = QStringLiteral("2026-12-14T12:00:00.000");
+    test::writeBytes(path, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+    state->initState();
+    test::settle();
+
+    {
+        SlowHistoryDisk disk(path);
+        startRun(runId);
+        shoot(5, 1.0);
+        shoot(4, 2.0);
+        run().sessionStatus = QStringLiteral("complete");
+        state->runControl().saveFinishedSession(2.5);
+        QCoreApplication::processEvents(); // not settle(): it would wait for the held write
+        state.reset(); // the quit
+
+        // Not a wait for the time a write takes: the journal's chain has run what it was given.
+        ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journal).isIdle(); }));
+        EXPECT_EQ(disk.heldWrites(), 1) << "the history's write still hangs";
+        EXPECT_FALSE(WriteChain::finishAllWithin(std::chrono::milliseconds(50)));
+
+        // A next start now finds the run, once, with its final status.
+        const SessionHistoryFile::Reading next = SessionHistoryFile::readWithJournalNow(path);
+        ASSERT_EQ(idsOf(next.records), (QStringList{runId, "older"}));
+        EXPECT_EQ(next.records[0].status, "complete");
+        EXPECT_EQ(next.records[0].shots.size(), 2);
+        EXPECT_EQ(next.leftOut, 0);
+        disk.release(); // the program is killed: the history's write never lands
+        ASSERT_TRUE(WriteChain::finishAll());
+    }
+    EXPECT_EQ(idsOf(recordsInFile()), QStringList{"older"});
+
+    state = std::make_unique<TrainerHomeState>(services.services()); // the next start
+    state->initState();
+    test::settle();
+    EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "older"}));
+    startRun(QStringLiteral("2026-12-14T12:10:00.000"));
+    shoot(3, 0.5);
+    state->runControl().saveFinishedSession(1.0);
+    test::settle();
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T12:10:00.000", runId, "older"}));
+    EXPECT_FALSE(QFile::exists(journal)) << "the history holds every run again";
 }
 
 TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurrentList)

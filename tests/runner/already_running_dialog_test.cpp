@@ -30,21 +30,28 @@ QStringList shownTexts(const QWidget &dialog)
     return texts;
 }
 
-TEST_F(AlreadyRunningDialogTest, saysThatACopyIsRunningInTheSelectedLanguageAndClosesWithItsButton)
+TEST_F(AlreadyRunningDialogTest, saysThatACopyIsRunningOrStillSavingInTheSelectedLanguageAndClosesWithItsButton)
 {
+    using Running = AlreadyRunningDialog::Running;
     struct Case {
         QLocale::Language language;
+        Running running;
         const char *expected;
         const char *screenshot;
     };
     const Case cases[] = {
-        {QLocale::Polish, "Velkor jest już uruchomiony.", "already_running_pl"},
-        {QLocale::English, "Velkor is already running.", "already_running_en"},
+        {QLocale::Polish, Running::yes, "Velkor jest już uruchomiony.", "already_running_pl"},
+        {QLocale::English, Running::yes, "Velkor is already running.", "already_running_en"},
+        // The first copy's window has gone and it still saves: the second says so rather than that it runs.
+        {QLocale::Polish, Running::stillSaving,
+         "Velkor kończy zapisywanie wyników. Uruchom go ponownie, gdy skończy.", "already_running_saving_pl"},
+        {QLocale::English, Running::stillSaving,
+         "Velkor is finishing saving its results. Start it again once it is done.", "already_running_saving_en"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screenshot);
         AppLanguage::selected().setValue(QLocale(c.language));
-        AlreadyRunningDialog dialog;
+        AlreadyRunningDialog dialog(c.running);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(shownTexts(dialog), QStringList{QString::fromUtf8(c.expected)});

@@ -1,0 +1,234 @@
+#include "records/session_history_journal.h"
+
+#include "platform/async_flow.h"
+#include "platform/atomic_file.h"
+#include "platform/file_write_chain.h"
+#include "platform/write_chain.h"
+#include "records/session_history_file.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velkor {
+
+namespace {
+
+// The mark of a record found in the file: no history write drops it before the caller has taken it in.
+constexpr std::uint64_t foundNotTakenIn = std::numeric_limits<std::uint64_t>::max();
+
+// Writes `bytes` as the journal, or removes the file when there is nothing left to keep. A file that could not be
+// read is kept aside first, also when nothing is left.
+WriteResult writeJournalFile(const QString &path, const QByteArray &bytes, bool unreadable)
+{
+    if (!bytes.isEmpty() || unreadable)
+        return replaceUnreadableAndWrite(path, unreadable, bytes.isEmpty() ? QByteArrayLiteral("[]") : bytes);
+    if (QFile::exists(path) && !QFile::remove(path))
+        return WriteResult::failure(QStringLiteral("the journal %1 could not be removed").arg(path));
+    return WriteResult::success();
+}
+
+QList<SessionRecord> foundIn(const SessionHistoryFile::Reading &reading)
+{
+    return reading.status == SessionHistoryFile::Reading::Status::ok ? reading.records : QList<SessionRecord>();
+}
+
+} // namespace
+
+// Touched on the owner's thread only; the jobs get the path and the bytes by value.
+struct SessionHistoryJournal::State : std::enable_shared_from_this<State> {
+    struct Entry {
+        SessionRecord record;
+        std::uint64_t mark = 0;
+    };
+    enum class Read { notStarted, reading, done };
+
+    QString path;
+    std::vector<Entry> entries; // newest first, one an id
+    std::uint64_t lastMark = 0;
+    Read read = Read::notStarted;
+    std::shared_ptr<Settlement> readDone = std::make_shared<Settlement>();
+    QList<SessionRecord> found;
+    bool foundUnreadable = false; // the file as found goes aside before it is first written over
+    bool writing = false;
+    bool owed = false; // the entries changed since the last write was queued
+    bool closed = false;
+
+    QList<SessionRecord> records() const
+    {
+        QList<SessionRecord> list;
+        list.reserve(static_cast<qsizetype>(entries.size()));
+        for (const Entry &entry : entries)
+            list.append(entry.record);
+        return list;
+    }
+
+    void startRead()
+    {
+        read = Read::reading;
+        auto reading = std::make_shared<std::optional<SessionHistoryFile::Reading>>();
+        writeChainForFile(path).enqueue(
+            [path = path, reading] {
+                *reading = SessionHistoryFile::readNow(path);
+                return WriteResult::success();
+            },
+            [self = shared_from_this(), reading](const WriteResult &) { self->takeInRead(*reading); });
+    }
+
+    void takeInRead(const std::optional<SessionHistoryFile::Reading> &reading)
+    {
+        if (reading) {
+            found = foundIn(*reading);
+            foundUnreadable = reading->status == SessionHistoryFile::Reading::Status::unusable;
+        } else {
+            foundUnreadable = true; // the read threw: what is there is not written over
+        }
+        // A record kept since the start was made after the one the file holds of its id.
+        for (const SessionRecord &record : std::as_const(found)) {
+            const bool kept = std::any_of(entries.begin(), entries.end(),
+                                          [&](const Entry &entry) { return entry.record.id == record.id; });
+            if (!kept)
+                entries.push_back({record, foundNotTakenIn});
+        }
+        read = Read::done;
+        readDone->settle();
+        if (owed)
+            write();
+    }
+
+    void write()
+    {
+        if (read != Read::done || writing || closed) {
+            owed = true;
+            if (read == Read::notStarted)
+                startRead();
+            return;
+        }
+        owed = false;
+        writing = true;
+        const bool unreadable = foundUnreadable;
+        const QByteArray bytes = entries.empty() ? QByteArray() : SessionHistoryFile::serialize(records());
+        writeChainForFile(path).enqueue(
+            [path = path, bytes, unreadable] { return writeJournalFile(path, bytes, unreadable); },
+            [self = shared_from_this(), unreadable](const WriteResult &result) {
+                self->writing = false;
+                if (!result.ok)
+                    qWarning("Session history journal not written: %s", qUtf8Printable(result.error));
+                else if (unreadable)
+                    self->foundUnreadable = false;
+                if (self->owed)
+                    self->write();
+            });
+    }
+};
+
+SessionHistoryJournal::SessionHistoryJournal(QString historyPath) : m_state(std::make_shared<State>())
+{
+    m_state->path = pathFor(historyPath);
+}
+
+SessionHistoryJournal::~SessionHistoryJournal()
+{
+    State &state = *m_state;
+    state.closed = true;
+    if (!state.owed)
+        return;
+    const QList<SessionRecord> records = state.records();
+    if (state.read == State::Read::done) {
+        const bool unreadable = state.foundUnreadable;
+        const QByteArray bytes = records.isEmpty() ? QByteArray() : SessionHistoryFile::serialize(records);
+        writeChainForFile(state.path).enqueue(
+            [path = state.path, bytes, unreadable] { return writeJournalFile(path, bytes, unreadable); });
+        return;
+    }
+    // Never read: the file's records are taken in by the write, which runs after the read queued before it.
+    writeChainForFile(state.path).enqueue([path = state.path, records] {
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        const bool unreadable = reading.status == SessionHistoryFile::Reading::Status::unusable;
+        return writeJournalFile(path, SessionHistoryFile::serialize(withJournal(foundIn(reading), records)),
+                                unreadable);
+    });
+}
+
+QString SessionHistoryJournal::pathFor(const QString &historyPath)
+{
+    return historyPath + QStringLiteral(".journal");
+}
+
+const QString &SessionHistoryJournal::path() const
+{
+    return m_state->path;
+}
+
+QCoro::Task<QList<SessionRecord>> SessionHistoryJournal::found()
+{
+    const std::shared_ptr<State> state = m_state;
+    if (state->read == State::Read::notStarted)
+        state->startRead();
+    SettlementAwaiter read{state->readDone};
+    co_await read;
+    co_return state->found;
+}
+
+void SessionHistoryJournal::foundRecordsTakenIn()
+{
+    for (State::Entry &entry : m_state->entries) {
+        if (entry.mark == foundNotTakenIn)
+            entry.mark = ++m_state->lastMark;
+    }
+}
+
+void SessionHistoryJournal::keep(SessionRecord record)
+{
+    State &state = *m_state;
+    std::erase_if(state.entries, [&](const State::Entry &entry) { return entry.record.id == record.id; });
+    state.entries.insert(state.entries.begin(), State::Entry{std::move(record), ++state.lastMark});
+    state.write();
+}
+
+std::uint64_t SessionHistoryJournal::mark() const
+{
+    return m_state->lastMark;
+}
+
+void SessionHistoryJournal::historyWritten(std::uint64_t mark)
+{
+    State &state = *m_state;
+    if (std::erase_if(state.entries, [mark](const State::Entry &entry) { return entry.mark <= mark; }) > 0)
+        state.write();
+}
+
+int SessionHistoryJournal::pendingRecords() const
+{
+    return static_cast<int>(m_state->entries.size());
+}
+
+QList<SessionRecord> SessionHistoryJournal::withJournal(const QList<SessionRecord> &stored,
+                                                        const QList<SessionRecord> &journal)
+{
+    if (journal.isEmpty())
+        return stored;
+    QHash<QString, qsizetype> journalIndex;
+    for (qsizetype i = 0; i < journal.size(); ++i)
+        journalIndex.insert(journal[i].id, i);
+    std::vector<bool> later(static_cast<std::size_t>(journal.size()), false);
+    for (const SessionRecord &record : stored) {
+        const auto found = journalIndex.constFind(record.id);
+        if (found != journalIndex.cend() &&
+            record.finishedAt.microsecondsSinceEpoch > journal[*found].finishedAt.microsecondsSinceEpoch)
+            later[static_cast<std::size_t>(*found)] = true;
+    }
+    QList<SessionRecord> taken;
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        if (!later[static_cast<std::size_t>(i)])
+            taken.append(journal[i]);
+    }
+    return SessionHistoryFile::merged(stored, taken);
+}
+
+} // namespace velkor

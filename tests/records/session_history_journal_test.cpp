@@ -1,0 +1,173 @@
+// The session history's journal: the records a run keeps are in a small file beside the history at once, the next
+// load takes them in once whatever became of the history's write, and the first write that lands after that drops
+// the journal.
+
+#include "platform/file_write_chain.h"
+#include "platform/write_chain.h"
+#include "records/session_history_file.h"
+#include "records/session_history_journal.h"
+#include "support/task_runner.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+using namespace velkor;
+
+namespace {
+
+SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = QStringLiteral("complete");
+    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+    for (int number = 1; number <= shots; ++number) {
+        ShotRow row;
+        row.number = number;
+        made.shots.append(row);
+    }
+    return made;
+}
+
+// Each record as "id/shots", in list order.
+QStringList summaryOf(const QList<SessionRecord> &records)
+{
+    QStringList summary;
+    for (const SessionRecord &made : records)
+        summary.append(QStringLiteral("%1/%2").arg(made.id).arg(made.shots.size()));
+    return summary;
+}
+
+class SessionHistoryJournalTest : public ::testing::Test {
+protected:
+    QString path = test::testHome() + QStringLiteral("/history/session_history.json");
+    QString journalPath = SessionHistoryJournal::pathFor(path);
+
+    SessionHistoryFile::Reading load(SessionHistoryFile &file) { return test::await(file.load()); }
+};
+
+TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnlessThatOneWasMadeLater)
+{
+    struct Case {
+        const char *name;
+        QList<SessionRecord> stored;
+        QList<SessionRecord> journal;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a run the history never got", {record("older", 100)}, {record("run", 200, 3)}, {"run/3", "older/1"}},
+        {"a newer version of a stored run", {record("run", 150, 2), record("older", 100)}, {record("run", 200, 3)},
+         {"run/3", "older/1"}},
+        {"a journal left behind by a write that landed", {record("run", 250, 4), record("older", 100)},
+         {record("run", 200, 3)}, {"run/4", "older/1"}},
+        {"an empty journal", {record("older", 100)}, {}, {"older/1"}},
+        {"an empty history", {}, {record("b", 300), record("a", 200)}, {"b/1", "a/1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<SessionRecord> merged = SessionHistoryJournal::withJournal(c.stored, c.journal);
+        EXPECT_EQ(summaryOf(merged), c.expected);
+        EXPECT_EQ(summaryOf(SessionHistoryJournal::withJournal(merged, c.journal)), c.expected)
+            << "taken in twice, the same";
+    }
+}
+
+// A kill after the history's write landed and before the journal was dropped: the next load takes the journal in
+// again, with no record twice and nothing left out, and its first write that lands drops the journal.
+TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnceThenDropped)
+{
+    test::writeBytes(path, SessionHistoryFile::serialize({record("run", 200, 4), record("older", 100)}));
+    test::writeBytes(journalPath, SessionHistoryFile::serialize({record("new", 300, 2), record("run", 150, 3)}));
+
+    SessionHistoryFile file(path);
+    const SessionHistoryFile::Reading reading = load(file);
+    ASSERT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
+    EXPECT_EQ(summaryOf(reading.records), (QStringList{"new/2", "run/4", "older/1"}));
+    EXPECT_EQ(reading.leftOut, 0) << "a record in the journal and the history is no duplicate";
+    EXPECT_EQ(reading.damagedRecords, 0);
+    EXPECT_FALSE(reading.keepAside());
+    EXPECT_EQ(file.journaledRecords(), 2);
+
+    ASSERT_TRUE(test::await(file.save(reading.records)).ok);
+    test::settle();
+    EXPECT_EQ(file.journaledRecords(), 0);
+    EXPECT_FALSE(QFile::exists(journalPath)) << "the history holds all of it now";
+    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(path).records), (QStringList{"new/2", "run/4", "older/1"}));
+    EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.bad-*")}, QDir::Files).isEmpty());
+}
+
+// Records kept before the first load are written to the journal with those it already held, and stay in it until
+// a write asked for after them (whose list holds them) lands.
+TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAndStaysUntilItsWriteLands)
+{
+    test::writeBytes(path, SessionHistoryFile::serialize({record("older", 100)}));
+    test::writeBytes(journalPath, SessionHistoryFile::serialize({record("earlier", 200)}));
+    {
+        SessionHistoryFile file(path);
+        file.keepInJournal(record("run", 300, 2));
+        test::settle();
+        EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
+
+        const SessionHistoryFile::Reading reading = load(file);
+        EXPECT_EQ(summaryOf(reading.records), (QStringList{"earlier/1", "older/1"}))
+            << "the journal's run kept this time is the caller's, not the load's";
+        // A write asked for before the run was kept again does not hold it: the run stays in the journal.
+        QCoro::Task<WriteResult> saving = file.save(reading.records);
+        file.keepInJournal(record("run", 310, 3));
+        ASSERT_TRUE(test::await(std::move(saving)).ok);
+        test::settle();
+        EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"run/3"});
+        EXPECT_EQ(file.journaledRecords(), 1);
+    }
+    test::settle();
+    EXPECT_EQ(summaryOf(SessionHistoryFile::readWithJournalNow(path).records),
+              (QStringList{"run/3", "earlier/1", "older/1"}));
+}
+
+// The store closes before its journal was ever read: the last journal write takes in what the file held.
+TEST_F(SessionHistoryJournalTest, aJournalWrittenAtCloseBeforeItWasReadKeepsWhatItHeld)
+{
+    test::writeBytes(journalPath, SessionHistoryFile::serialize({record("earlier", 200)}));
+    // The journal's read queues behind this job.
+    const auto released = std::make_shared<std::atomic<bool>>(false);
+    writeChainForFile(journalPath).enqueue([released] {
+        while (!*released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return WriteResult::success();
+    });
+    {
+        SessionHistoryFile file(path);
+        file.keepInJournal(record("run", 300, 2));
+    }
+    *released = true;
+    ASSERT_TRUE(WriteChain::finishAll());
+    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
+}
+
+TEST_F(SessionHistoryJournalTest, anUnreadableJournalIsKeptAsideBeforeItIsWrittenOver)
+{
+    test::writeBytes(journalPath, "{not a journal");
+    {
+        SessionHistoryFile file(path);
+        load(file);
+        file.keepInJournal(record("run", 300));
+        test::settle();
+    }
+    test::settle();
+    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"run/1"});
+    const QStringList aside =
+        QDir(QFileInfo(path).path()).entryList({QFileInfo(journalPath).fileName() + QStringLiteral(".bad-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::readBytes(QFileInfo(path).path() + QLatin1Char('/') + aside.first()), "{not a journal");
+}
+
+} // namespace
