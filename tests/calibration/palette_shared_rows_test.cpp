@@ -5,6 +5,7 @@
 #include "calibration/training_projection_palette_view.h"
 
 #include "calibration_flow_support.h"
+#include "colour_spots.h"
 #include "support/pool_shared_rows.h"
 #include "support/widget_probe.h"
 
@@ -22,29 +23,7 @@ using namespace velkor::test;
 
 namespace {
 
-using SpotList = std::vector<std::pair<QRect, QColor>>;
-
-// See-through squares of their colours where it is told.
-class SpotsChild : public QWidget {
-public:
-    SpotsChild() { resize(1280, 720); }
-    void draw(SpotList spots)
-    {
-        m_spots = std::move(spots);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        for (const auto &[rect, colour] : m_spots)
-            painter.fillRect(rect, colour);
-    }
-
-private:
-    SpotList m_spots;
-};
+using SpotList = ColourSpots::List;
 
 // Many spots over the rows of the upper part, some moved in the second drawing.
 SpotList spotsOfDrawing(int drawing)
@@ -77,7 +56,7 @@ TEST_F(SharedRows, aRecolouredChildIsTheChildOneThreadRecolours)
     for (const bool namesItsArea : {false, true}) {
         SCOPED_TRACE(namesItsArea ? "a child naming its area" : "a child grabbed whole");
         expectSharedRowsArePlain([&] {
-            auto *child = new SpotsChild;
+            auto *child = new ColourSpots(QSize(1280, 720));
             TrainingProjectionPalette palette(child, nullptr, controller.get());
             palette.resize(1280, 720);
             if (namesItsArea) // under half the child: grabbed, compared and filtered there alone

@@ -1,6 +1,7 @@
 #include "calibration/training_projection_palette_view.h"
 
 #include "calibration_flow_support.h"
+#include "colour_spots.h"
 #include "platform/kept_picture_source.h"
 #include "support/differing_pixels.h"
 #include "support/widget_probe.h"
@@ -48,34 +49,7 @@ private:
     QColor m_color;
 };
 
-// Squares of their colours where it is told, and says where it draws them.
-class Spots : public QWidget {
-public:
-    Spots() { resize(60, 40); }
-    void draw(std::vector<std::pair<QRect, QColor>> spots)
-    {
-        m_spots = std::move(spots);
-        update();
-    }
-    QRegion area() const
-    {
-        QRegion drawn;
-        for (const auto &spot : m_spots)
-            drawn |= spot.first;
-        return drawn;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        for (const auto &[rect, colour] : m_spots)
-            painter.fillRect(rect, colour);
-    }
-
-private:
-    std::vector<std::pair<QRect, QColor>> m_spots;
-};
+using Spots = ColourSpots;
 
 // Spots over a dark ground kept in a picture of their own and shown by copying it, as a kept scene layer keeps its
 // drawing: the picture is painted when it is asked for after a change, and the pixels said left out hold garbage

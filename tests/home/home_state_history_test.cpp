@@ -13,6 +13,7 @@
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 #include "records/session_history_journal.h"
+#include "support/held_rename.h"
 #include "support/test_files.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -28,7 +29,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -210,42 +210,6 @@ TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
     EXPECT_EQ(stored[0].shots.size(), 2);
 }
 
-// Holds the history's writes at their rename, as a disk that takes minutes over a long history would, while the
-// writes of other files (the journal beside it) go on; let go, the held writes fail, as if the program had been
-// killed before they landed. The end of its scope lets go too.
-class SlowHistoryDisk {
-public:
-    explicit SlowHistoryDisk(QString historyPath)
-        : m_fault([held = m_gate.get_future().share(), path = std::move(historyPath),
-                   this](AtomicWriteStep step, const QString &target) {
-              if (step != AtomicWriteStep::rename || target != path)
-                  return false;
-              ++m_heldWrites;
-              held.wait();
-              return true;
-          })
-    {
-    }
-    ~SlowHistoryDisk() { release(); }
-    SlowHistoryDisk(const SlowHistoryDisk &) = delete;
-    SlowHistoryDisk &operator=(const SlowHistoryDisk &) = delete;
-
-    int heldWrites() const { return m_heldWrites; }
-    void release()
-    {
-        if (!m_released) {
-            m_released = true;
-            m_gate.set_value();
-        }
-    }
-
-private:
-    std::promise<void> m_gate;
-    bool m_released = false;
-    std::atomic<int> m_heldWrites = 0;
-    ScopedAtomicWriteFault m_fault; // last: it is lifted before the gate goes
-};
-
 // The quit comes while the history is written on a slow disk. The run is in the journal beside the history before
 // the quit's quiet wait is over, while the history's write still hangs; the next start finds it once, and its first
 // write that lands drops the journal.
@@ -259,7 +223,9 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
     test::settle();
 
     {
-        SlowHistoryDisk disk(path);
+        // A disk that takes minutes over a long history holds its write while the journal's write lands; let go,
+        // the held write fails, as if the program had been killed before it landed.
+        test::HeldRename disk(test::HeldRename::Then::fail, path);
         startRun(runId);
         shoot(5, 1.0);
         shoot(4, 2.0);
