@@ -1,6 +1,7 @@
 #include "records/stage_records_dialog.h"
 
 #include "l10n/app_language.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_style.h"
 #include "platform/number_format.h"
@@ -145,8 +146,8 @@ QString stageRecordDetail(const SessionRecord &record, bool polish)
 {
     QString finished = formatIsoLocal(record.finishedAt.microsecondsSinceEpoch);
     finished = finished.left(finished.indexOf(QLatin1Char('.'))).replace(QLatin1Char('T'), QLatin1Char(' '));
-    return finished + QStringLiteral(" · ") + QString::number(record.shots.size()) + QLatin1Char(' ')
-        + (polish ? QStringLiteral("strzałów") : QStringLiteral("shots")) + QStringLiteral(" · ")
+    return finished + QStringLiteral(" · ") + countWithNoun(static_cast<int>(record.shots.size()), shotsNoun, !polish)
+        + QStringLiteral(" · ")
         + formatFixed(record.totalTime, 2) + QStringLiteral(" s · ") + localizedLiteral(sessionStatusLabel(record));
 }
 

@@ -101,7 +101,7 @@ TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
     EXPECT_EQ(overlays().topContent()->findChild<QLabel *>("stageRecordsTitle")->text(), "HISTORIA • " + name);
     // The run just stopped is stored too (with an id only, by this fixture's bookkeeping): not this stage's name.
     EXPECT_EQ(recordRows(), (QStringList{name + " | 2026-12-14 10:05:00 · 12 strzałów · 4.26 s · Zakończona",
-                                         name + " | 2026-12-14 10:02:00 · 2 strzałów · 4.26 s · Przerwana"}));
+                                         name + " | 2026-12-14 10:02:00 · 2 strzały · 4.26 s · Przerwana"}));
     EXPECT_FALSE(overlays().topContent()->findChild<QLabel *>("stageRecordsEmpty"));
 
     QList<QAbstractButton *> rows =

@@ -55,12 +55,37 @@ TEST_F(StageRecordsDialogTest, rowsSayWhenHowManyShotsHowLongAndHowItEnded)
         {QLocale::English, record("2026-12-14T09:05:07.987", 3, 12.345, "active"),
          "2026-12-14 09:05:07 · 3 shots · 12.35 s · Interrupted"},
         {QLocale::English, record("2026-12-14T09:05:07", 1, 2.0, "complete"),
-         "2026-12-14 09:05:07 · 1 shots · 2.00 s · Finished"},
+         "2026-12-14 09:05:07 · 1 shot · 2.00 s · Finished"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.detail);
         test::LanguageScope scope(row.language);
         EXPECT_EQ(stageRecordDetail(row.record, row.language == QLocale::Polish), QString::fromUtf8(row.detail));
+    }
+}
+
+// The shot count takes the form of the noun its number asks for, in each language.
+TEST_F(StageRecordsDialogTest, theShotCountTakesTheNounFormOfItsNumber)
+{
+    const struct {
+        int shots;
+        const char *polish;
+        const char *english;
+    } counts[] = {
+        {1, "1 strzał", "1 shot"},      {2, "2 strzały", "2 shots"},     {4, "4 strzały", "4 shots"},
+        {5, "5 strzałów", "5 shots"},   {12, "12 strzałów", "12 shots"}, {22, "22 strzały", "22 shots"},
+    };
+    for (const auto &count : counts) {
+        SCOPED_TRACE(count.shots);
+        const SessionRecord run = record("2026-12-14T09:05:07", count.shots, 2.0, "complete");
+        for (const bool polish : {true, false}) {
+            test::LanguageScope scope(polish ? QLocale::Polish : QLocale::English);
+            const QString expected = QStringLiteral("2026-12-14 09:05:07 · ")
+                                     + QString::fromUtf8(polish ? count.polish : count.english)
+                                     + (polish ? QStringLiteral(" · 2.00 s · Zakończona")
+                                               : QStringLiteral(" · 2.00 s · Finished"));
+            EXPECT_EQ(stageRecordDetail(run, polish), expected);
+        }
     }
 }
 
@@ -79,7 +104,7 @@ TEST_F(StageRecordsDialogTest, listsTheRunsInTheirOrderAndOpensTheClickedOne)
     EXPECT_FALSE(child<QLabel *>("stageRecordsEmpty"));
     ASSERT_EQ(rows().size(), 2);
     EXPECT_EQ(detailOf(rows()[0]), "2026-12-14 10:05:00 · 12 strzałów · 8.40 s · Zakończona");
-    EXPECT_EQ(detailOf(rows()[1]), "2026-12-13 18:00:00 · 4 strzałów · 3.10 s · Przerwana");
+    EXPECT_EQ(detailOf(rows()[1]), "2026-12-13 18:00:00 · 4 strzały · 3.10 s · Przerwana");
     EXPECT_EQ(rows()[0]->findChild<QLabel *>("stageRecordsRowTitle")->text(), "IPSC Short");
     screenshot(QStringLiteral("stage_records_dialog"));
 
