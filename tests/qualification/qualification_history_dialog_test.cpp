@@ -3,6 +3,7 @@
 
 #include "qualification/qualification_history_dialog.h"
 
+#include "l10n/app_language.h"
 #include "l10n/tr_text_view.h"
 #include "platform/app_shell.h"
 #include "platform/overlay_host.h"
@@ -40,6 +41,13 @@ ArenaSession courseRun(int points, const char *startedAt)
 
 class QualificationHistoryDialogTest : public ::testing::Test {
 protected:
+    // The entries read in the language shown; these are the Polish ones.
+    QualificationHistoryDialogTest() : language(AppLanguage::selected().value())
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+    }
+    ~QualificationHistoryDialogTest() override { AppLanguage::selected().setValue(language); }
+
     void SetUp() override
     {
         shell.resize(1280, 800);
@@ -55,6 +63,7 @@ protected:
         return texts;
     }
 
+    QLocale language;
     test::ScopedAppTheme theme;
     QTemporaryDir folder;
     AppShell shell;

@@ -5,12 +5,17 @@
 #include "qualification/qualification_history_dialog.h"
 #include "qualification/qualification_model.h"
 #include "qualification/qualification_report_dialog.h"
+#include "qualification/qualification_stage_row_view.h"
 #include "qualification/qualification_target_layer.h"
 #include "scene_framework/arena_session.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
+#include "training/training_hud_view.h"
+#include "l10n/translated_literals.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -279,6 +284,122 @@ TEST_F(QualificationScreenViews, theHistoryDialogListsStoredRunsAndOpensTheirSum
     auto *report = topDialog<QualificationReport>();
     ASSERT_NE(report, nullptr) << "a session without a course map opens safely";
     EXPECT_EQ(report->session().id(), noMap.id());
+}
+
+// Every text the screen shows in English, from the briefing through a stage to the summary and the history: none
+// is Polish the catalogue knows, and none has a Polish letter. The Part keeps two things Polish in both languages:
+// a stage's instruction and the summary's stage rows.
+TEST_F(QualificationScreenViews, inEnglishNoShownTextIsPolish)
+{
+    storeSettings(storedSettings());
+    AppLanguage::selected().setValue(QLocale(QLocale::English));
+    FbiQualificationScreen *screen = open();
+    QualificationScreenView &view = screen->view();
+    QualificationScreenView *shown = &view;
+    const QRegularExpression polishLetters(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
+    const QRegularExpression pieces(QStringLiteral("\\s*(?:•|/|:|—|\\n)\\s*"));
+    const QRegularExpression words(QStringLiteral("[^\\w%?…]+"));
+    const QRegularExpression numbers(QStringLiteral("[0-9.]+"));
+    QStringList polish;
+    const auto check = [&](const QString &where, const QString &text) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        bool known = localizedLiteral(trimmed) != trimmed;
+        for (const QString &piece : trimmed.split(pieces, Qt::SkipEmptyParts)) {
+            // A piece with a number in it ("Trening serii 3") is looked up without the number too.
+            const QString withoutNumbers = QString(piece).remove(numbers).simplified();
+            known = known || localizedLiteral(piece) != piece || localizedLiteral(withoutNumbers) != withoutNumbers;
+            for (const QString &word : piece.split(words, Qt::SkipEmptyParts))
+                known = known || (word.size() > 2 && localizedLiteral(word) != word);
+        }
+        if (known || trimmed.contains(polishLetters))
+            polish.append(where + QStringLiteral(": ") + trimmed);
+    };
+    const auto walk = [&](const QString &phase) {
+        settle();
+        for (QWidget *widget : shell.findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(&shell) || widget == shown->instructionLabel())
+                continue;
+            bool stageRow = false;
+            for (QWidget *up = widget; up && !stageRow; up = up->parentWidget())
+                stageRow = qobject_cast<QualificationStageRowView *>(up) != nullptr;
+            if (stageRow)
+                continue;
+            check(phase, widget->toolTip());
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                check(phase, label->text());
+            else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                check(phase, button->text());
+            else if (auto *choice = qobject_cast<QComboBox *>(widget)) {
+                for (int i = 0; i < choice->count(); ++i)
+                    check(phase, choice->itemText(i));
+            } else if (auto *list = qobject_cast<QListWidget *>(widget)) {
+                for (int i = 0; i < list->count(); ++i)
+                    check(phase, list->item(i)->text());
+            }
+        }
+        if (TrainingHud *hud = shown->hud(); hud->isVisible()) {
+            for (TrainingHud::Row row : {TrainingHud::Row::firstShot, TrainingHud::Row::result,
+                                         TrainingHud::Row::lastSplit, TrainingHud::Row::accuracy}) {
+                check(phase + QStringLiteral(" results"), hud->rowLabel(row));
+                check(phase + QStringLiteral(" results"), hud->rowValue(row));
+            }
+        }
+    };
+
+    walk(QStringLiteral("briefing"));
+    startStage(*screen);
+    frame(*screen, 1.8);
+    shoot(*screen, boardCentre);
+    shoot(*screen, {0.45, 0.4});
+    walk(QStringLiteral("running"));
+    frame(*screen, 6);
+    timers->advance(std::chrono::seconds(5));
+    walk(QStringLiteral("review"));
+    snap(QStringLiteral("qualification_review_english"));
+    QTest::mouseClick(view.nextButton(), Qt::LeftButton);
+    frame(*screen, 1.2);
+    walk(QStringLiteral("next stage"));
+    QTest::mouseClick(view.stopButton(), Qt::LeftButton);
+    settle();
+    ASSERT_NE(topDialog<QualificationReport>(), nullptr);
+    walk(QStringLiteral("summary"));
+    snap(QStringLiteral("qualification_summary_english"));
+    shell.overlays().closeAll();
+    walk(QStringLiteral("ended"));
+    snap(QStringLiteral("qualification_ended_english"));
+    QTest::mouseClick(view.historyButton(), Qt::LeftButton);
+    settle();
+    ASSERT_NE(topDialog<QualificationHistoryDialog>(), nullptr);
+    walk(QStringLiteral("history"));
+    snap(QStringLiteral("qualification_history_english"));
+    shell.overlays().closeAll();
+
+    // A practice run of one stage, its summary, and the hints of a screen without the laser.
+    QTest::mouseClick(view.restartButton(), Qt::LeftButton);
+    settle();
+    QComboBox *practice = view.practiceChoice();
+    practice->setFocus();
+    QTest::keyClick(practice, Qt::Key_Home);
+    QTest::keyClick(practice, Qt::Key_Down);
+    walk(QStringLiteral("practice briefing"));
+    startStage(*screen);
+    frame(*screen, 7);
+    timers->advance(std::chrono::seconds(5));
+    walk(QStringLiteral("practice ended"));
+    QTest::mouseClick(view.summaryButton(), Qt::LeftButton);
+    settle();
+    walk(QStringLiteral("practice summary"));
+    shell.overlays().closeAll();
+    shell.navigator().popToHome();
+    closeRemovedPages();
+    storeSettings(storedSettings(false));
+    shown = &open(false)->view();
+    walk(QStringLiteral("without laser or distance"));
+    snap(QStringLiteral("qualification_briefing_english_uncalibrated"));
+
+    EXPECT_TRUE(polish.isEmpty()) << polish.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
