@@ -1,20 +1,14 @@
-// The active stage's briefing, which the scene editor starts from when the stage has no instructions of its own.
+// The active stage as the briefing lines of edited instructions are composed from.
 
 #include "home/home_stage_builder.h"
-#include "home/home_stage_library.h"
-#include "home_model/scenario_briefing.h"
 
 namespace velkor {
 
-QStringList HomeStageBuilder::shownScenarioTaskLines() const
+StageConfiguration HomeStageBuilder::composingStage() const
 {
-    const StageConfiguration &stage = activeScenario();
-    // Translated only when composed, as the stage shows them.
-    const bool composed = stage.instructions.isEmpty();
-    QStringList lines;
-    for (const QString &line : scenarioTaskLines(stage))
-        lines.append(scenarioInfoLine(line, composed));
-    return lines;
+    StageConfiguration stage = activeScenario();
+    stage.instructions.clear();
+    return stage;
 }
 
 } // namespace velkor

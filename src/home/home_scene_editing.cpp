@@ -40,12 +40,15 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     if (m_run.running)
         co_return;
     StageConfiguration stage = activeScenario();
-    // A stage without instructions opens on the briefing the stage shows, in the language shown.
-    std::optional<QString> givenBriefing;
-    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter) {
-        givenBriefing = shownScenarioTaskLines().join(QLatin1Char('\n'));
-        stage.instructions = *givenBriefing;
-    }
+    // A stage without instructions opens on the briefing it shows, in the language shown; edited instructions that
+    // hold briefing lines open as they are shown, and their briefing lines stay briefing lines while unchanged.
+    std::optional<QList<InstructionLine>> given;
+    if (m_builder.instructionsOverride && !m_builder.instructionsOverride->isEmpty())
+        given = shownInstructionLines(*m_builder.instructionsOverride, composingStage());
+    else if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
+        given = briefingInstructionLines(stage);
+    if (given)
+        stage.instructions = instructionsText(*given);
 
     QPointer<HomeStageBuilder> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
@@ -53,10 +56,14 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     if (!self || !mounted() || !edited)
         co_return;
 
-    // The briefing applied as it was given is no instructions of the user's: the stage goes on composing it, so
-    // it keeps to the shown language and to what the edit changed.
-    const bool briefingUntouched = givenBriefing && edited->instructions == givenBriefing->trimmed();
-    m_builder.instructionsOverride = briefingUntouched ? QString() : edited->instructions;
+    // Lines the user wrote are kept as written; briefing lines that came back unchanged go on being composed by
+    // the stage, in the language shown and after what the edit changed. The whole briefing applied untouched is
+    // no instructions of the user's at all.
+    QList<InstructionLine> lines =
+        given ? editedInstructionLines(edited->instructions, *given) : QList<InstructionLine>{{edited->instructions}};
+    if (given && isWholeBriefing(lines, composingStage()))
+        lines.clear();
+    m_builder.instructionsOverride = std::move(lines);
     m_builder.reactionModeOverride = edited->reactionMode;
     m_builder.missReactionOverride = edited->missReaction;
     m_builder.parTimeSeconds = edited->parTimeSeconds;

@@ -5,6 +5,7 @@
 #include "home/home_stage_view_wiring.h"
 #include "home/parking_page_launcher.h"
 #include "home_panel/projection_panel_overlay.h"
+#include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/async_flow.h"
@@ -74,6 +75,11 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     connect(&home->equipment(), &HomeEquipment::cameraStatusChanged, this, &TrainerHomeScreen::refreshCameraStatus);
     connect(&home->runControl(), &HomeConcern::changed, this, &TrainerHomeScreen::refreshRun);
     connect(&home->runControl(), &HomeRunControl::ticked, this, &TrainerHomeScreen::refreshRunTime);
+    // The stage's briefing is composed in the language shown, edited instructions' briefing lines too.
+    connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
+        if (!m_state->view().showTrainingCenter && !m_centreShown)
+            m_stage->refresh(projectionStageData(*m_state));
+    });
     refresh();
 }
 

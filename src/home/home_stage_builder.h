@@ -149,9 +149,9 @@ private:
     // Puts `target` in place of the selected one; on an empty list it becomes the only target, selected. Not
     // a state update by itself: the callers make one.
     void replaceSelectedStageTarget(const StageTargetInstance &target);
-    // The active stage's briefing lines (scenario_briefing.h) as the stage shows them: composed lines in the
-    // shown language, the stage's own instructions as written (home_scenario_briefing.cpp).
-    QStringList shownScenarioTaskLines() const;
+    // The active stage without instructions, whose briefing lines (scenario_briefing.h) edited instructions are
+    // composed from (home_scenario_briefing.cpp).
+    StageConfiguration composingStage() const;
     // The link, doing nothing (no panel) while it is not set.
     void showPanelSection(PanelSectionId section) const
     {

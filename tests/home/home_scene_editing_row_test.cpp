@@ -345,3 +345,113 @@ TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+// Edited instructions that keep some of the briefing's own lines: the lines the user wrote stay as written in either
+// language, the briefing lines left as they were given follow a language switch, also through a second edit.
+TEST_F(HomeSceneEditingRow, untouchedBriefingLinesFollowALanguageSwitchAfterAnEdit)
+{
+    const struct {
+        const char *name;
+        QLocale::Language editedIn;
+        QLocale::Language switchedTo;
+        bool changeFirstLine; // the goal line is typed over instead of a line added at the end
+        const char *typed;
+        const char *goalBefore;
+        const char *goalAfter;
+        const char *actionAfter;
+    } cases[] = {
+        {"Polish edit, English shown", QLocale::Polish, QLocale::English, false, "Trzy razy, bez pudla.", "Cel: ", "Goal: ",
+         "What to do: "},
+        {"English edit, Polish shown", QLocale::English, QLocale::Polish, false, "No misses.", "Goal: ", "Cel: ",
+         "Co zrobić: "},
+        {"Polish goal typed over, English shown", QLocale::Polish, QLocale::English, true, "Cel: trzy trafienia w korpus.",
+         nullptr, nullptr, "What to do: "},
+    };
+    for (const auto &edit : cases) {
+        SCOPED_TRACE(edit.name);
+        test::closeHomeScreen(shell);
+        AppLanguage::selected().setValue(QLocale(edit.editedIn));
+        TrainerHomeState::Services seams = services.services();
+        seams.fileDialogs = files;
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 760));
+        ASSERT_NE(screen, nullptr);
+        home().openPanelFromCenter(PanelSectionId::builder);
+        test::settle();
+        SceneBriefing *briefing = screen->projectionStage().briefing();
+
+        click(row()->editSceneButton());
+        SceneEditorDialog *editor = dialogOnTop<SceneEditorDialog>();
+        ASSERT_NE(editor, nullptr);
+        QPlainTextEdit *field = editor->instructionsField();
+        const QStringList given = field->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_GE(given.size(), 2);
+        field->setFocus();
+        if (edit.changeFirstLine) {
+            field->moveCursor(QTextCursor::Start);
+            field->moveCursor(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        } else {
+            field->moveCursor(QTextCursor::End);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        QTest::keyClicks(field, QString::fromUtf8(edit.typed));
+        click(editor->applyButton());
+        ASSERT_TRUE(test::waitFor([&] { return shell->messages().isShowingMessage(); }, 5000));
+        shell->messages().dismiss();
+        home().closeProjectionPanel();
+        test::settle();
+        ASSERT_TRUE(briefing->isVisible());
+        const QString typed = QString::fromUtf8(edit.typed);
+        QStringList expected = given;
+        if (edit.changeFirstLine)
+            expected[0] = typed;
+        else
+            expected.append(typed);
+        EXPECT_TRUE(briefing->text().startsWith(expected.join(QLatin1Char('\n')) + QLatin1Char('\n')))
+            << "as applied: " << briefing->text().toStdString();
+
+        // Switched while the stage is shown.
+        AppLanguage::selected().setValue(QLocale(edit.switchedTo));
+        test::settle();
+        const QStringList shown = briefing->text().split(QLatin1Char('\n'));
+        ASSERT_GE(shown.size(), 3) << briefing->text().toStdString();
+        if (edit.changeFirstLine) {
+            EXPECT_EQ(shown[0], typed) << "the user's line stays as written";
+        } else {
+            EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(edit.goalAfter))) << shown[0].toStdString();
+            EXPECT_TRUE(shown.contains(typed)) << "the user's line stays as written";
+        }
+        EXPECT_TRUE(shown[1].startsWith(QString::fromUtf8(edit.actionAfter))) << shown[1].toStdString();
+        for (const QString &line : given)
+            EXPECT_FALSE(shown.contains(line)) << "a briefing line kept the edit's language: " << line.toStdString();
+        test::saveScreenshot(test::renderWidget(*shell),
+                             QStringLiteral("home_stage_briefing_switched_after_edit_%1")
+                                 .arg(edit.switchedTo == QLocale::English ? QStringLiteral("english")
+                                                                          : QStringLiteral("polish")));
+
+        // A second edit in the new language opens on the lines as shown and, applied as it is, keeps them as they
+        // were: back in the first language the briefing lines read in it again.
+        home().openProjectionPanel();
+        home().openProjectionPanelSection(PanelSectionId::builder);
+        test::settle();
+        click(row()->editSceneButton());
+        editor = dialogOnTop<SceneEditorDialog>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(briefing->text().startsWith(editor->instructionsField()->toPlainText() + QLatin1Char('\n')));
+        click(editor->applyButton());
+        ASSERT_TRUE(test::waitFor([&] { return shell->messages().isShowingMessage(); }, 5000));
+        shell->messages().dismiss();
+        home().closeProjectionPanel();
+        AppLanguage::selected().setValue(QLocale(edit.editedIn));
+        test::settle();
+        EXPECT_TRUE(briefing->text().startsWith(expected.join(QLatin1Char('\n')) + QLatin1Char('\n')))
+            << "back in the first language: " << briefing->text().toStdString();
+        if (edit.goalBefore)
+            EXPECT_TRUE(briefing->text().startsWith(QString::fromUtf8(edit.goalBefore)));
+    }
+}
+
+} // namespace
+} // namespace velkor

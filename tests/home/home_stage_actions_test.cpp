@@ -137,7 +137,7 @@ TEST_F(HomeStageActions, saveAddsTheActiveStageSelectedWithItsSceneSettingsStore
 {
     start();
     builder().parTimeSeconds = 25.0;
-    builder().instructionsOverride = QStringLiteral("Dwa strzały, zmiana celu.");
+    builder().instructionsOverride = QList<InstructionLine>{{QStringLiteral("Dwa strzały, zmiana celu.")}};
     state->setLaserTuningEntry([this] { log->append(QStringLiteral("closeLaserTuning")); });
 
     save(QStringLiteral("  Rozgrzewka  "));
@@ -445,7 +445,7 @@ TEST_F(HomeStageActions, applyLoadsTheStageClampedIntoTheBuilder)
     stage.gongIndex = 7;
     stage.distanceIndex = -2;
     library().stageConfigurations.append(stage);
-    builder().instructionsOverride = QStringLiteral("stare");
+    builder().instructionsOverride = QList<InstructionLine>{{QStringLiteral("stare")}};
     builder().reactionModeOverride = QStringLiteral("popup");
     builder().missReactionOverride = QStringLiteral("reset");
     builder().selectedTargetIndex = 3;
