@@ -112,6 +112,9 @@ QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
         co_return;
     takeInSessionHistory(reading);
     m_historyTakenIn.finish();
+    // The runs the journal brought go into the history file now, which then drops the journal.
+    if (reading.status == SessionHistoryFile::Reading::Status::ok && reading.journaled > 0)
+        runDetached(persistSessionHistory(), QStringLiteral("persistSessionHistory"));
 }
 
 void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &reading)

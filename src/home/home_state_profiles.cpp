@@ -272,8 +272,13 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         records.selectedShooterIndex = active;
         self->rememberSelectedShooter();
     }
-    if (!backup.sessions.isEmpty())
-        records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
+    if (!backup.sessions.isEmpty()) {
+        const QList<SessionRecord> before = records.sessions;
+        records.sessions = SessionHistoryFile::merged(backup.sessions, before);
+        // The records the import brought are on the disk in a write of their own size, like a run's: a quit
+        // during the history's long write keeps them.
+        self->historyFile().keepInJournal(SessionHistoryFile::recordsNotIn(records.sessions, before));
+    }
     self->m_notices.status(QStringLiteral("import profili"));
     self->update();
 

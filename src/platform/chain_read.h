@@ -26,9 +26,10 @@ struct ChainRead {
 };
 
 // Runs `read` as a job of `chain` and gives what it returned or threw. The job fills a slot of its own, as it runs
-// on the chain's worker; the caller's object must not be touched by `read`, and may be gone after the wait.
+// on the chain's worker; the caller's object must not be touched by `read`, and may be gone after the wait. With
+// `cover`, the quit may leave the read unfinished while it holds (WriteChain::QuitCover).
 template <typename T>
-QCoro::Task<ChainRead<T>> readOnChain(WriteChain &chain, std::function<T()> read)
+QCoro::Task<ChainRead<T>> readOnChain(WriteChain &chain, std::function<T()> read, WriteChain::QuitCover cover = {})
 {
     auto slot = std::make_shared<ChainRead<T>>();
     WriteChain::Job job = [read = std::move(read), slot] {
@@ -41,7 +42,7 @@ QCoro::Task<ChainRead<T>> readOnChain(WriteChain &chain, std::function<T()> read
         return WriteResult::success();
     };
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    QCoro::Task<WriteResult> running = chain.run(std::move(job));
+    QCoro::Task<WriteResult> running = chain.run(std::move(job), std::move(cover));
     const WriteResult ran = co_await running;
     slot->error = ran.error;
     co_return std::move(*slot);

@@ -43,14 +43,22 @@ WriteResult runGuarded(const WriteChain::Job &job)
     }
 }
 
-// A queue the quit path can wait for.
+// How often a wait that leaves covered jobs looks at their covers again: a cover changes with no word to the chain.
+constexpr std::chrono::milliseconds coverLookStep{10};
+
+// A queue the quit path can wait for. "Drained" is: nothing queued or running, or, with Covered::left, only
+// covered jobs.
 class DrainableQueue {
 public:
     virtual ~DrainableQueue() = default;
-    // Waits until nothing is queued or running; false when one job had run for `limit` and was still running.
-    virtual bool waitUntilDrained(std::chrono::milliseconds limit) = 0;
-    // Waits until nothing is queued or running, or until `deadline`; false when something was left.
-    virtual bool drainedBy(Clock::time_point deadline) = 0;
+    // Waits until drained; false when one job had run for `limit` and was still running.
+    virtual bool waitUntilDrained(std::chrono::milliseconds limit, WriteChain::Covered covered) = 0;
+    // Waits until drained, or until `deadline`; false when something was left.
+    virtual bool drainedBy(Clock::time_point deadline, WriteChain::Covered covered) = 0;
+    // Starts no further job, when every job still queued or running is covered; false (and nothing held) when one
+    // is not. `leftJobs` tells whether covered jobs were left.
+    virtual bool holdIfCovered(bool &leftJobs) = 0;
+    virtual void letGo() = 0;
 };
 
 // Every chain's worker, for finishAll. Never destroyed: workers may still look here while the process exits.
@@ -93,10 +101,17 @@ struct WriteChain::Worker : DrainableQueue {
     std::mutex mutex;
     std::condition_variable wake;    // a job was queued, or the chain is closing
     std::condition_variable settled; // the queue ran dry, or the worker ended
-    std::deque<std::pair<std::uint64_t, Job>> queue;
+    struct Queued {
+        std::uint64_t ticket = 0;
+        Job job;
+        QuitCover cover;
+    };
+    std::deque<Queued> queue;
     bool running = false;
+    QuitCover runningCover; // of the running job
     bool closing = false;
     bool exited = false;
+    bool heldForQuit = false; // no further job starts (the process is ending)
     std::uint64_t jobsStarted = 0;
     // Of the running job: when it started or last reported progress, the time of the bytes it said were ahead,
     // and how many reports it made.
@@ -107,23 +122,69 @@ struct WriteChain::Worker : DrainableQueue {
 
     bool drained() const { return queue.empty() && !running; }
 
-    bool waitUntilDrained(std::chrono::milliseconds limit) override
+    // Every job still queued or running may be left by the quit.
+    bool onlyCoveredLeft() const
     {
-        std::unique_lock lock(mutex);
-        return waitWhileJobsProgress(lock, limit, [this] { return drained() || exited; });
+        if (running && !(runningCover && runningCover()))
+            return false;
+        return std::all_of(queue.begin(), queue.end(),
+                           [](const Queued &queued) { return queued.cover && queued.cover(); });
     }
 
-    bool drainedBy(Clock::time_point deadline) override
+    bool drainedFor(WriteChain::Covered covered) const
+    {
+        return exited || (covered == WriteChain::Covered::left ? onlyCoveredLeft() : drained());
+    }
+
+    bool waitUntilDrained(std::chrono::milliseconds limit, WriteChain::Covered covered) override
     {
         std::unique_lock lock(mutex);
-        return settled.wait_until(lock, deadline, [this] { return drained() || exited; });
+        const std::optional<std::chrono::milliseconds> look =
+            covered == WriteChain::Covered::left ? std::optional(coverLookStep) : std::nullopt;
+        return waitWhileJobsProgress(lock, limit, [this, covered] { return drainedFor(covered); }, look);
+    }
+
+    bool drainedBy(Clock::time_point deadline, WriteChain::Covered covered) override
+    {
+        std::unique_lock lock(mutex);
+        const auto done = [this, covered] { return drainedFor(covered); };
+        if (covered == WriteChain::Covered::waitedFor)
+            return settled.wait_until(lock, deadline, done);
+        while (!done()) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline)
+                return false;
+            settled.wait_until(lock, std::min(deadline, now + coverLookStep), done);
+        }
+        return true;
+    }
+
+    bool holdIfCovered(bool &leftJobs) override
+    {
+        std::lock_guard lock(mutex);
+        if (!exited && !onlyCoveredLeft())
+            return false;
+        heldForQuit = true;
+        leftJobs = !exited && !drained();
+        return true;
+    }
+
+    void letGo() override
+    {
+        {
+            std::lock_guard lock(mutex);
+            heldForQuit = false;
+        }
+        wake.notify_all();
     }
 
     // Waits until `done`, giving the running job `limit` after its start or its last progress, plus the time of
     // the bytes it said were ahead: false when one had gone that long without progress and had not ended. A job
     // queued but not yet started is about to be: its limit counts from now.
+    // With `look`, `done` is asked again at least that often, for what changes with no word to the chain.
     template <typename Done>
-    bool waitWhileJobsProgress(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds limit, Done done)
+    bool waitWhileJobsProgress(std::unique_lock<std::mutex> &lock, std::chrono::milliseconds limit, Done done,
+                               std::optional<std::chrono::milliseconds> look = std::nullopt)
     {
         for (;;) {
             if (done())
@@ -132,7 +193,8 @@ struct WriteChain::Worker : DrainableQueue {
             const std::uint64_t seenReports = progressReports;
             const auto moved = [&] { return jobsStarted != seenJobs || progressReports != seenReports; };
             const Clock::time_point deadline = running ? jobProgressAt + jobBytesTime + limit : Clock::now() + limit;
-            settled.wait_until(lock, deadline, [&] { return done() || moved(); });
+            const Clock::time_point wakeAt = look ? std::min(deadline, Clock::now() + *look) : deadline;
+            settled.wait_until(lock, wakeAt, [&] { return done() || moved(); });
             if (done())
                 return true;
             if (!moved() && running && Clock::now() >= deadline)
@@ -157,14 +219,18 @@ struct WriteChain::Worker : DrainableQueue {
         runningWorker = this;
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return !queue.empty() || closing; });
+            // A chain going away runs what it was given, held or not: its destructor waits for that.
+            wake.wait(lock, [this] { return (!queue.empty() && !heldForQuit) || closing; });
             if (queue.empty()) {
                 exited = true;
                 settled.notify_all();
                 return;
             }
-            auto [ticket, job] = std::move(queue.front());
+            Queued next = std::move(queue.front());
             queue.pop_front();
+            const std::uint64_t ticket = next.ticket;
+            Job job = std::move(next.job);
+            runningCover = std::move(next.cover);
             running = true;
             jobProgressAt = Clock::now();
             jobBytesTime = {};
@@ -175,6 +241,7 @@ struct WriteChain::Worker : DrainableQueue {
             job = {}; // what it captured is freed here, not on the owner's thread
             lock.lock();
             running = false;
+            runningCover = {};
             // Posted under the lock: the chain cannot finish going away in between, and once it has, Qt drops
             // what was posted to it.
             if (owner) {
@@ -234,7 +301,7 @@ WriteChain::~WriteChain()
     }
 }
 
-void WriteChain::enqueue(Job job, Completion done)
+void WriteChain::enqueue(Job job, Completion done, QuitCover cover)
 {
     const std::uint64_t ticket = ++m_nextTicket;
     if (done)
@@ -242,17 +309,18 @@ void WriteChain::enqueue(Job job, Completion done)
     ++m_outstanding;
     {
         std::lock_guard lock(m_worker->mutex);
-        m_worker->queue.emplace_back(ticket, std::move(job));
+        m_worker->queue.push_back({ticket, std::move(job), std::move(cover)});
     }
     m_worker->wake.notify_one();
     if (!m_thread.joinable())
         m_thread = std::thread([worker = m_worker] { worker->loop(); });
 }
 
-QCoro::Task<WriteResult> WriteChain::run(Job job)
+QCoro::Task<WriteResult> WriteChain::run(Job job, QuitCover cover)
 {
     auto outcome = std::make_shared<PendingOutcome>();
-    enqueue(std::move(job), [outcome](const WriteResult &result) { outcome->deliver(result); });
+    enqueue(
+        std::move(job), [outcome](const WriteResult &result) { outcome->deliver(result); }, std::move(cover));
     // A named awaiter: GCC 12 destroys a braced temporary twice inside a co_await expression.
     OutcomeAwaiter awaiter{outcome};
     co_return co_await awaiter;
@@ -291,21 +359,50 @@ std::vector<std::shared_ptr<DrainableQueue>> liveQueues()
 
 } // namespace
 
-bool WriteChain::finishAllWithin(std::chrono::milliseconds wait)
+bool WriteChain::finishAllWithin(std::chrono::milliseconds wait, Covered covered)
 {
     const Clock::time_point deadline = Clock::now() + wait;
     bool finished = true;
     for (const std::shared_ptr<DrainableQueue> &queue : liveQueues())
-        finished = queue->drainedBy(deadline) && finished;
+        finished = queue->drainedBy(deadline, covered) && finished;
     return finished;
 }
 
-bool WriteChain::finishAll(std::chrono::milliseconds limit)
+bool WriteChain::finishAll(std::chrono::milliseconds limit, Covered covered)
 {
     bool finished = true;
     for (const std::shared_ptr<DrainableQueue> &queue : liveQueues())
-        finished = queue->waitUntilDrained(limit) && finished;
+        finished = queue->waitUntilDrained(limit, covered) && finished;
     return finished;
+}
+
+std::unique_ptr<WriteChain::QuitHold> WriteChain::holdForQuit()
+{
+    std::vector<std::shared_ptr<DrainableQueue>> held;
+    const auto letGo = [](const std::vector<std::shared_ptr<DrainableQueue>> &queues) {
+        for (const std::shared_ptr<DrainableQueue> &queue : queues)
+            queue->letGo();
+    };
+    bool leftJobs = false;
+    for (std::shared_ptr<DrainableQueue> &queue : liveQueues()) {
+        bool left = false;
+        if (!queue->holdIfCovered(left)) {
+            letGo(held);
+            return nullptr;
+        }
+        leftJobs = leftJobs || left;
+        held.push_back(std::move(queue));
+    }
+    std::unique_ptr<QuitHold> hold(new QuitHold);
+    hold->m_leftJobs = leftJobs;
+    hold->m_letGo = [letGo, held = std::move(held)] { letGo(held); };
+    return hold;
+}
+
+WriteChain::QuitHold::~QuitHold()
+{
+    if (m_letGo)
+        m_letGo();
 }
 
 void WriteChain::reportProgress(std::int64_t bytesAhead)

@@ -37,6 +37,11 @@
 // those bytes take on the slowest disk still waited for, since a write or an fsync reports nothing while it runs.
 // A long history's write on a slow stick, or several writes queued behind one another, land however long they take
 // together; only a job stuck on its own (a disk that no longer answers) is given up on.
+//
+// A job may be queued with a quit cover: a test, safe on any thread, of whether what it writes is on the disk by
+// other means already (a long history's rewrite whose changes its journal holds). The quit's waits may leave such a
+// job running (Covered::left), and holdForQuit then keeps every chain from starting another job, so that the
+// process can end with the covered write unfinished and nothing else cut short.
 
 #include "platform/atomic_file.h"
 
@@ -62,6 +67,12 @@ public:
     using Job = std::function<WriteResult()>;
     // Called on the owner's thread with the job's outcome.
     using Completion = std::function<void(const WriteResult &)>;
+    // True while the quit may leave the job unfinished. Asked on any thread with the chain's lock held: it only
+    // reads atomics. An empty cover never holds.
+    using QuitCover = std::function<bool()>;
+    // What the quit's waits do with the jobs whose cover holds.
+    enum class Covered { waitedFor, left };
+    class QuitHold;
 
     // How long a running job may go without progress before a destroyed chain, or finishAll at quit, stops
     // waiting for it.
@@ -76,10 +87,10 @@ public:
 
     // Queues a job; `done` gets its outcome on the owner's thread (a thrown exception becomes a failure carrying
     // its message, the Polish user text for FormatError).
-    void enqueue(Job job, Completion done = {});
+    void enqueue(Job job, Completion done = {}, QuitCover cover = {});
     // Queues a job and completes with its outcome on the owner's thread (never, should the chain be destroyed
     // first).
-    QCoro::Task<WriteResult> run(Job job);
+    QCoro::Task<WriteResult> run(Job job, QuitCover cover = {});
 
     // Every queued job has finished and its completion has been called.
     bool isIdle() const { return m_outstanding == 0; }
@@ -91,11 +102,16 @@ public:
 
     // Waits until every chain of the process has run the jobs queued on it, each job for at most `limit` after
     // its start or its last progress (and the time of the bytes it said were ahead). The program calls it on its
-    // way out; gives false when a job had gone that long without progress and was still running.
-    static bool finishAll(std::chrono::milliseconds limit = finishLimit);
+    // way out; gives false when a job had gone that long without progress and was still running. With
+    // Covered::left, a chain whose jobs still queued or running are all covered counts as done.
+    static bool finishAll(std::chrono::milliseconds limit = finishLimit, Covered covered = Covered::waitedFor);
     // Waits at most `wait` in all for every chain of the process to run the jobs queued on it; false when some
     // were still queued or running then (they go on).
-    static bool finishAllWithin(std::chrono::milliseconds wait);
+    static bool finishAllWithin(std::chrono::milliseconds wait, Covered covered = Covered::waitedFor);
+    // Keeps every chain of the process from starting another job, when each job still queued or running on them
+    // is covered; none (and nothing held) when one is not. The process then ends leaving the covered jobs; the
+    // hold's end lets the chains go on (a test's next start).
+    static std::unique_ptr<QuitHold> holdForQuit();
 
     // Called by a running job, on its chain's worker: the job is moving on, and is about to read or write
     // `bytesAhead` more. A wait for it counts its limit again from now, plus the time of those bytes at
@@ -119,6 +135,23 @@ private:
     std::vector<std::shared_ptr<IdleWaiter>> m_idleWaiters;
     std::uint64_t m_nextTicket = 0;
     int m_outstanding = 0;
+};
+
+class WriteChain::QuitHold {
+public:
+    ~QuitHold();
+    QuitHold(const QuitHold &) = delete;
+    QuitHold &operator=(const QuitHold &) = delete;
+
+    // Covered jobs were still queued or running when the chains were held: ending the process leaves them.
+    bool leftJobs() const { return m_leftJobs; }
+
+private:
+    friend class WriteChain;
+    QuitHold() = default;
+
+    std::function<void()> m_letGo;
+    bool m_leftJobs = false;
 };
 
 } // namespace velkor

@@ -12,8 +12,10 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -90,6 +92,9 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     struct FirstRead {
         bool ran = false;
         std::optional<Reading> reading; // none when the read threw
+        // Set by the read before it ends: the write that merges onto it moves the file aside first, and so is never
+        // left unfinished at the quit (the file would be gone until it lands).
+        std::atomic<bool> keepsAside = false;
     };
 
     QString path;
@@ -105,6 +110,21 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     std::shared_ptr<FirstRead> firstRead = std::make_shared<FirstRead>();
     // The records kept since the last write that landed; gone with the store (its last write queued).
     std::unique_ptr<SessionHistoryJournal> journal;
+    // Holds while the journal's file has every record kept: a write that changes nothing but this file may then be
+    // left by the quit; the old file stays whole until the rename, and the next load takes the journal in.
+    WriteChain::QuitCover journalCover;
+
+    // The quit may leave a write of the history unless it first moves the file aside: until it lands, the file
+    // would be gone.
+    WriteChain::QuitCover writeCover(bool moveAside) const
+    {
+        return moveAside ? WriteChain::QuitCover() : journalCover;
+    }
+    // A read writes nothing: the quit may leave it.
+    static WriteChain::QuitCover readCover()
+    {
+        return [] { return true; };
+    }
 
     int pending() const { return static_cast<int>(waiting.size()) + savesWriting; }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
@@ -161,17 +181,18 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         savesWriting = static_cast<int>(outcomes.size());
         const bool moveAside = moveAsideFirst;
         const std::uint64_t journalMark = records.journalMark;
-        writeChainForFile(path).enqueue(writeJob(std::move(records), moveAside),
-                                        [self = shared_from_this(), outcomes, moveAside,
-                                         journalMark](const WriteResult &result) {
-                                            self->savesWriting = 0;
-                                            if (result.ok && moveAside)
-                                                self->moveAsideFirst = false;
-                                            if (result.ok && self->journal)
-                                                self->journal->historyWritten(journalMark);
-                                            settle(outcomes, result);
-                                            self->startNextStep();
-                                        });
+        writeChainForFile(path).enqueue(
+            writeJob(std::move(records), moveAside),
+            [self = shared_from_this(), outcomes, moveAside, journalMark](const WriteResult &result) {
+                self->savesWriting = 0;
+                if (result.ok && moveAside)
+                    self->moveAsideFirst = false;
+                if (result.ok && self->journal)
+                    self->journal->historyWritten(journalMark);
+                settle(outcomes, result);
+                self->startNextStep();
+            },
+            writeCover(moveAside));
     }
 
     static void settle(const Outcomes &outcomes, const WriteResult &result)
@@ -189,6 +210,7 @@ SessionHistoryFile::SessionHistoryFile(QString path) : m_state(std::make_shared<
 {
     m_state->path = std::move(path);
     m_state->journal = std::make_unique<SessionHistoryJournal>(m_state->path);
+    m_state->journalCover = m_state->journal->quitCover();
 }
 
 SessionHistoryFile::~SessionHistoryFile()
@@ -201,10 +223,23 @@ SessionHistoryFile::~SessionHistoryFile()
         return; // a failed load has settled every save already
     Records records;
     const State::Outcomes outcomes = state.takeWaiting(records);
-    WriteChain::Job job = state.load == LoadState::done ? state.writeJob(std::move(records), state.moveAsideFirst)
-                                                        : state.mergeOntoFirstReadJob(std::move(records));
-    writeChainForFile(state.path).enqueue(std::move(job),
-                                          [outcomes](const WriteResult &result) { State::settle(outcomes, result); });
+    WriteChain::Job job;
+    WriteChain::QuitCover cover;
+    if (state.load == LoadState::done) {
+        job = state.writeJob(std::move(records), state.moveAsideFirst);
+        cover = state.writeCover(state.moveAsideFirst);
+    } else {
+        job = state.mergeOntoFirstReadJob(std::move(records));
+        // The first read, queued before, says before it ends whether the file goes aside. With no load asked for,
+        // the job reads the file itself, and is waited for.
+        if (state.load == LoadState::reading) {
+            cover = [journalCover = state.journalCover, firstRead = state.firstRead] {
+                return !firstRead->keepsAside && journalCover();
+            };
+        }
+    }
+    writeChainForFile(state.path).enqueue(
+        std::move(job), [outcomes](const WriteResult &result) { State::settle(outcomes, result); }, std::move(cover));
 }
 
 const QString &SessionHistoryFile::path() const
@@ -238,14 +273,22 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
         journaled = co_await finding;
     }
     QCoro::Task<ChainRead<Reading>> reading = readOnChain<Reading>(
-        writeChainForFile(state->path), [path = state->path, jsonCache = first ? state->jsonCache : nullptr,
-                                         firstRead = first ? state->firstRead : nullptr, journaled] {
+        writeChainForFile(state->path),
+        [path = state->path, jsonCache = first ? state->jsonCache : nullptr,
+         firstRead = first ? state->firstRead : nullptr, journaled] {
             if (!firstRead)
                 return withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
             firstRead->ran = true;
-            firstRead->reading = withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
+            try {
+                firstRead->reading = withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
+            } catch (...) {
+                firstRead->keepsAside = false; // nothing is written after a read that threw
+                throw;
+            }
+            firstRead->keepsAside = firstRead->reading->keepAside();
             return *firstRead->reading;
-        });
+        },
+        State::readCover());
     ChainRead<Reading> read = co_await reading; // no value: the read threw
 
     if (first) {
@@ -286,6 +329,12 @@ void SessionHistoryFile::keepInJournal(SessionRecord record)
         m_state->journal->keep(std::move(record));
 }
 
+void SessionHistoryFile::keepInJournal(const QList<SessionRecord> &records)
+{
+    if (m_state->journal)
+        m_state->journal->keep(records);
+}
+
 int SessionHistoryFile::journaledRecords() const
 {
     return m_state->journal ? m_state->journal->pendingRecords() : 0;
@@ -322,6 +371,7 @@ SessionHistoryFile::Reading SessionHistoryFile::withJournalTakenIn(Reading readi
         return reading;
     reading.records = SessionHistoryJournal::withJournal(reading.records, journal);
     reading.status = Reading::Status::ok;
+    reading.journaled = static_cast<int>(journal.size());
     return reading;
 }
 
@@ -504,6 +554,21 @@ QList<SessionRecord> SessionHistoryFile::merged(const QList<SessionRecord> &stor
         return a.finishedAt.microsecondsSinceEpoch > b.finishedAt.microsecondsSinceEpoch;
     });
     return records;
+}
+
+QList<SessionRecord> SessionHistoryFile::recordsNotIn(const QList<SessionRecord> &records,
+                                                     const QList<SessionRecord> &earlier)
+{
+    QSet<QString> earlierIds;
+    earlierIds.reserve(earlier.size());
+    for (const SessionRecord &record : earlier)
+        earlierIds.insert(record.id);
+    QList<SessionRecord> brought;
+    for (const SessionRecord &record : records) {
+        if (!earlierIds.contains(record.id))
+            brought.append(record);
+    }
+    return brought;
 }
 
 } // namespace velkor

@@ -15,7 +15,10 @@
 //
 // The records a run keeps go to the history's journal too (SessionHistoryJournal, keepInJournal): a small file
 // beside the history, written on a chain of its own in a moment, which the first load takes in and the first write
-// that lands after it drops. A quit during a long write of the history loses no run, on any disk.
+// that lands after it drops. A quit during a long write of the history loses no run, on any disk: once the journal
+// holds every record kept, the quit leaves the history's write unfinished (its jobs carry the journal's quit cover),
+// unless that write moves a file aside first. The old file stays whole until the rename; the temporary of a write
+// left so is swept at the next load.
 //
 // A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
@@ -81,6 +84,7 @@ public:
         // write, or a key given twice), and records of an id a later record has.
         int leftOut = 0;
         SetAside setAside;            // the records of an id a later record has: the merge keeps the later one
+        int journaled = 0;            // records the journal brought: the file does not hold them yet
         QString error;                // why, when unusable
 
         // The file holds something the records do not keep: it goes aside before it is written over.
@@ -139,6 +143,8 @@ public:
     // kept this way is on the disk in a write of its own size, and the next load takes it in, whatever became of
     // the history's writes. The first history write asked for after it that lands drops it from the journal.
     void keepInJournal(SessionRecord record);
+    // The same for each of `records` (those an import brought), in one write of the journal.
+    void keepInJournal(const QList<SessionRecord> &records);
     // Records in the journal not yet in a history write that landed.
     int journaledRecords() const;
 
@@ -163,6 +169,8 @@ public:
     static QList<SessionRecord> withRecordFirst(const SessionRecord &record, const QList<SessionRecord> &earlier);
     // The stored records and those in memory by id, the one in memory winning, newest `finishedAt` first.
     static QList<SessionRecord> merged(const QList<SessionRecord> &stored, const QList<SessionRecord> &inMemory);
+    // The records of `records` of an id `earlier` has none of, in their order: what a merge brought.
+    static QList<SessionRecord> recordsNotIn(const QList<SessionRecord> &records, const QList<SessionRecord> &earlier);
 
 private:
     struct State;

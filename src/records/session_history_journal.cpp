@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -38,6 +40,33 @@ QList<SessionRecord> foundIn(const SessionHistoryFile::Reading &reading)
     return reading.status == SessionHistoryFile::Reading::Status::ok ? reading.records : QList<SessionRecord>();
 }
 
+// How far the journal's file reaches, shared with the writes on the worker and with the quit. The marks are those
+// of SessionHistoryJournal::mark().
+struct Landed {
+    std::atomic<std::uint64_t> kept{0};    // the newest record kept
+    std::atomic<std::uint64_t> written{0}; // the newest record in a journal write that landed
+
+    // Called by a write that landed holding every record kept until `mark`.
+    void wrote(std::uint64_t mark)
+    {
+        std::uint64_t seen = written.load();
+        while (seen < mark && !written.compare_exchange_weak(seen, mark)) {
+        }
+    }
+};
+
+// The write of `bytes` as the journal, holding the records kept until `mark`.
+WriteChain::Job journalWrite(QString path, QByteArray bytes, bool unreadable, std::shared_ptr<Landed> landed,
+                             std::uint64_t mark)
+{
+    return [path = std::move(path), bytes = std::move(bytes), unreadable, landed = std::move(landed), mark] {
+        WriteResult result = writeJournalFile(path, bytes, unreadable);
+        if (result.ok)
+            landed->wrote(mark);
+        return result;
+    };
+}
+
 } // namespace
 
 // Touched on the owner's thread only; the jobs get the path and the bytes by value.
@@ -58,6 +87,7 @@ struct SessionHistoryJournal::State : std::enable_shared_from_this<State> {
     bool writing = false;
     bool owed = false; // the entries changed since the last write was queued
     bool closed = false;
+    std::shared_ptr<Landed> landed = std::make_shared<Landed>();
 
     QList<SessionRecord> records() const
     {
@@ -114,7 +144,7 @@ struct SessionHistoryJournal::State : std::enable_shared_from_this<State> {
         const bool unreadable = foundUnreadable;
         const QByteArray bytes = entries.empty() ? QByteArray() : SessionHistoryFile::serialize(records());
         writeChainForFile(path).enqueue(
-            [path = path, bytes, unreadable] { return writeJournalFile(path, bytes, unreadable); },
+            journalWrite(path, bytes, unreadable, landed, lastMark),
             [self = shared_from_this(), unreadable](const WriteResult &result) {
                 self->writing = false;
                 if (!result.ok)
@@ -142,16 +172,16 @@ SessionHistoryJournal::~SessionHistoryJournal()
     if (state.read == State::Read::done) {
         const bool unreadable = state.foundUnreadable;
         const QByteArray bytes = records.isEmpty() ? QByteArray() : SessionHistoryFile::serialize(records);
-        writeChainForFile(state.path).enqueue(
-            [path = state.path, bytes, unreadable] { return writeJournalFile(path, bytes, unreadable); });
+        writeChainForFile(state.path)
+            .enqueue(journalWrite(state.path, bytes, unreadable, state.landed, state.lastMark));
         return;
     }
     // Never read: the file's records are taken in by the write, which runs after the read queued before it.
-    writeChainForFile(state.path).enqueue([path = state.path, records] {
+    writeChainForFile(state.path).enqueue([path = state.path, records, landed = state.landed, mark = state.lastMark] {
         const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
         const bool unreadable = reading.status == SessionHistoryFile::Reading::Status::unusable;
-        return writeJournalFile(path, SessionHistoryFile::serialize(withJournal(foundIn(reading), records)),
-                                unreadable);
+        return journalWrite(path, SessionHistoryFile::serialize(withJournal(foundIn(reading), records)), unreadable,
+                            landed, mark)();
     });
 }
 
@@ -188,6 +218,27 @@ void SessionHistoryJournal::keep(SessionRecord record)
     State &state = *m_state;
     std::erase_if(state.entries, [&](const State::Entry &entry) { return entry.record.id == record.id; });
     state.entries.insert(state.entries.begin(), State::Entry{std::move(record), ++state.lastMark});
+    state.landed->kept = state.lastMark;
+    state.write();
+}
+
+void SessionHistoryJournal::keep(const QList<SessionRecord> &records)
+{
+    if (records.isEmpty())
+        return;
+    State &state = *m_state;
+    // One entry an id: the first of `records` of each.
+    QSet<QString> ids;
+    std::vector<State::Entry> kept;
+    for (const SessionRecord &record : records) {
+        if (ids.contains(record.id))
+            continue;
+        ids.insert(record.id);
+        kept.push_back({record, ++state.lastMark});
+    }
+    std::erase_if(state.entries, [&](const State::Entry &entry) { return ids.contains(entry.record.id); });
+    state.entries.insert(state.entries.begin(), kept.begin(), kept.end());
+    state.landed->kept = state.lastMark;
     state.write();
 }
 
@@ -206,6 +257,11 @@ void SessionHistoryJournal::historyWritten(std::uint64_t mark)
 int SessionHistoryJournal::pendingRecords() const
 {
     return static_cast<int>(m_state->entries.size());
+}
+
+std::function<bool()> SessionHistoryJournal::quitCover() const
+{
+    return [landed = m_state->landed] { return landed->written.load() >= landed->kept.load(); };
 }
 
 QList<SessionRecord> SessionHistoryJournal::withJournal(const QList<SessionRecord> &stored,

@@ -16,6 +16,12 @@
 //
 // Taking it in twice is harmless: a record of the journal takes the place of the history's record of its id unless
 // that one was made later (withJournal), so the run is in the history once, whatever write landed before a kill.
+//
+// Every change of the history list that the history's last landed write may not hold is a record kept here: a
+// run's record after each shot and at its end, and the records an import brought. A record the load leaves out
+// (no shots, an id a later record has) is left out again by the next load of the same file. So the history as last
+// landed with the journal taken in is the list last shown, and once the journal's writes have landed, the quit may
+// leave the history's rewrite unfinished (quitCover).
 
 #include "records/session_record.h"
 
@@ -25,6 +31,7 @@
 #include <QCoroTask>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace velkor {
@@ -50,6 +57,8 @@ public:
 
     // Writes `record` to the journal in place of an earlier one of its id.
     void keep(SessionRecord record);
+    // The same for each of `records`, in one write.
+    void keep(const QList<SessionRecord> &records);
     // Every record kept until now: what a history write asked now holds.
     std::uint64_t mark() const;
     // A history write asked at `mark` has landed: the records kept until then are in the history file.
@@ -57,6 +66,11 @@ public:
 
     // Records kept and not yet in a history write that landed.
     int pendingRecords() const;
+
+    // Holds once every record kept has landed in the journal's file: a history write may then be left unfinished
+    // at the quit, since the next load takes the journal in. Asked on any thread (WriteChain::QuitCover); it
+    // outlives the journal.
+    std::function<bool()> quitCover() const;
 
     // `stored` with the records of `journal` in place of those of their ids, except where the stored one was made
     // later, newest `finishedAt` first.

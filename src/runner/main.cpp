@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -21,10 +23,11 @@ int main(int argc, char **argv)
     // The saved language is known before the first text is laid out.
     velkor::AppLanguage::applyStoredChoice();
 
-    // Held until the process ends, after the last queued write has landed. When the lock cannot be made at all
-    // the program still starts: refusing would lock the user out over a file that only guards against a race.
+    // Held until the process ends, after the last queued write has landed or been left to its journal. When the
+    // lock cannot be made at all the program still starts: refusing would lock the user out over a file that only
+    // guards against a race.
     const QString programFolder = velkor::SingleInstanceLock::programFolder();
-    const velkor::SingleInstanceLock instance(programFolder);
+    velkor::SingleInstanceLock instance(programFolder);
     if (instance.outcome() == velkor::SingleInstanceLock::Outcome::heldElsewhere) {
         velkor::AlreadyRunningDialog(velkor::SingleInstanceLock::savingMarked(programFolder)
                                          ? velkor::AlreadyRunningDialog::Running::stillSaving
@@ -53,7 +56,7 @@ int main(int argc, char **argv)
         exitCode = app.exec();
     }
     // Writes still queued (on stores that live as long as the process too) reach the disk before it exits; the
-    // newest runs are in the history's journal within the quiet wait, and a long write after it is shown.
+    // history's changes are in its journal within the quiet wait, and a write not covered that runs longer is shown.
     std::unique_ptr<velkor::QuitSavingWindow> saving;
     const velkor::QuitSavingNotice notice{
         [&] {
@@ -66,7 +69,17 @@ int main(int argc, char **argv)
             instance.markSaving(false);
         },
     };
-    if (!velkor::finishWritesAtQuit(notice))
+    const velkor::QuitWrites quit = velkor::finishWritesAtQuit(notice);
+    if (quit.stalled)
         qWarning("Some settings or results were still being written when the program ended");
+    if (quit.left) {
+        // What the unfinished writes carry is on the disk already (a long history's rewrite, whose changes are in
+        // its journal): the process ends now, in the middle of them, with every chain held. The old file stays
+        // whole until a rename that never comes; the next start sweeps the temporary and takes the journal in.
+        // Nothing is destroyed on the way out: a worker still writing must find what it uses.
+        instance.release();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     return exitCode;
 }

@@ -33,6 +33,15 @@ SingleInstanceLock::SingleInstanceLock(const QString &folder)
     m_outcome = m_file.error() == QLockFile::LockFailedError ? Outcome::heldElsewhere : Outcome::unavailable;
 }
 
+void SingleInstanceLock::release()
+{
+    if (m_outcome != Outcome::held)
+        return;
+    markSaving(false);
+    m_file.unlock();
+    m_outcome = Outcome::unavailable;
+}
+
 void SingleInstanceLock::markSaving(bool saving) const
 {
     if (m_outcome != Outcome::held)

@@ -26,6 +26,8 @@ public:
     SingleInstanceLock &operator=(const SingleInstanceLock &) = delete;
 
     Outcome outcome() const { return m_outcome; }
+    // Lets the lock go before the object is destroyed: for a process that ends without destroying it.
+    void release();
 
     // The holder is still saving at quit (its window gone): a second copy says so rather than that one runs. The
     // mark is a file beside the lock ("velkor.saving"), made by the holder and removed by it once its writes have

@@ -12,8 +12,12 @@
 #include "platform/navigator.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
+#include "records/profiles_backup_writer.h"
 #include "records/session_history_journal.h"
+#include "runner/quit_writes.h"
 #include "support/held_rename.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/task_runner.h"
 #include "support/test_files.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -29,13 +33,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
 namespace velkor {
 namespace {
 
+using namespace std::chrono_literals;
 using test::cameraListing;
+using test::HeldRename;
 using test::HomeServices;
 using test::ScriptedCameraPort;
 
@@ -210,56 +218,217 @@ TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
     EXPECT_EQ(stored[0].shots.size(), 2);
 }
 
-// The quit comes while the history is written on a slow disk. The run is in the journal beside the history before
-// the quit's quiet wait is over, while the history's write still hangs; the next start finds it once, and its first
-// write that lands drops the journal.
+// The quit comes while the history is written on a slow disk that holds its write at the rename and never lets it
+// go while the quit runs. Each kind of change of the history list is in the journal before the quit's quiet wait is
+// over; the quit then returns, leaving the history's write, and the next start finds the list the user last saw,
+// each run once, whether the held write was then cut off (a kill) or landed before the journal was dropped.
 TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextStart)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
     const QString journal = SessionHistoryJournal::pathFor(path);
     const QString runId = QStringLiteral("2026-12-14T12:00:00.000");
-    test::writeBytes(path, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
-    state->initState();
-    test::settle();
+    const QString secondRunId = QStringLiteral("2026-12-14T12:05:00.000");
+    const auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    // The summary of a record: "id/status/shots".
+    const auto summaryOf = [](const QList<SessionRecord> &records) {
+        QStringList summary;
+        for (const SessionRecord &made : records)
+            summary.append(QStringLiteral("%1/%2/%3").arg(made.id, made.status).arg(made.shots.size()));
+        return summary;
+    };
 
+    struct Case {
+        const char *name;
+        std::function<void()> change; // made while the disk holds the history's writes
+        QStringList expected;         // the list shown at the quit, and found at the next start
+    };
+    const Case cases[] = {
+        {"a live run's record after its shots",
+         [&] {
+             startRun(runId);
+             shoot(5, 1.0);
+             shoot(4, 2.0);
+         },
+         {runId + "/active/2", "older/complete/1"}},
+        {"a run's final record in place of its live one",
+         [&] {
+             startRun(runId);
+             shoot(5, 1.0);
+             shoot(4, 2.0);
+             run().sessionStatus = QStringLiteral("complete");
+             state->runControl().saveFinishedSession(2.5);
+         },
+         {runId + "/complete/2", "older/complete/1"}},
+        {"a second run kept while the first one's write hangs",
+         [&] {
+             startRun(runId);
+             shoot(5, 1.0);
+             state->runControl().saveFinishedSession(1.5);
+             startRun(secondRunId);
+             shoot(3, 0.5);
+             shoot(2, 0.9);
+         },
+         {secondRunId + "/active/2", runId + "/interrupted/1", "older/complete/1"}},
+        {"the records an import brought, the stored one of a shared id staying",
+         [&] {
+             SessionRecord imported = storedRecord(QStringLiteral("imported"), 150);
+             imported.shots = {ShotRow{}, ShotRow{}, ShotRow{}};
+             SessionRecord sameId = storedRecord(QStringLiteral("older"), 400);
+             sameId.shots = {ShotRow{}, ShotRow{}};
+             const QString backup = test::testHome() + QStringLiteral("/backup.json");
+             test::writeBytes(backup, profilesBackupBytes({}, {imported, sameId}));
+             dialogs->queueAnswer(backup);
+             test::start(state->recordKeeper().importProfilesAndHistory());
+             ASSERT_TRUE(test::waitFor([&] { return sessions().size() == 2; }));
+         },
+         {"imported/complete/3", "older/complete/1"}},
+    };
+    for (const HeldRename::Then then : {HeldRename::Then::fail, HeldRename::Then::succeed}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (then == HeldRename::Then::fail ? ", then killed" : ", then landed"));
+            QFile::remove(journal);
+            test::writeBytes(path, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+            TrainerHomeState::Services seams = services.services();
+            seams.fileDialogs = dialogs;
+            state = std::make_unique<TrainerHomeState>(std::move(seams));
+            state->initState();
+            test::settle();
+            {
+                HeldRename disk(then, path);
+                c.change();
+                ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; })) << "the history's write hangs";
+                EXPECT_EQ(summaryOf(sessions()), c.expected);
+                state.reset(); // the window closes
+
+                int shown = 0;
+                QuitWrites quit = finishWritesAtQuit({[&] { ++shown; }, [&] { ++shown; }}, test::waitLimit(10s));
+                ASSERT_TRUE(quit.left) << "the quit left the history's write";
+                EXPECT_FALSE(quit.stalled);
+                EXPECT_EQ(shown, 0);
+                EXPECT_EQ(disk.heldWrites(), 1) << "and it is still held";
+                EXPECT_EQ(idsOf(recordsInFile()), QStringList{"older"}) << "the old history is whole";
+                const SessionHistoryFile::Reading next = SessionHistoryFile::readWithJournalNow(path);
+                EXPECT_EQ(summaryOf(next.records), c.expected);
+                EXPECT_EQ(next.leftOut, 0);
+
+                disk.release(); // the held write is cut off, or lands before the journal is dropped
+                quit.left.reset();
+                ASSERT_TRUE(WriteChain::finishAll());
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(QFile::exists(journal));
+
+            // The next start takes the journal in, once, writes the history and drops the journal.
+            state = std::make_unique<TrainerHomeState>(services.services());
+            state->initState();
+            test::settle();
+            EXPECT_EQ(summaryOf(sessions()), c.expected);
+            EXPECT_EQ(summaryOf(recordsInFile()), c.expected);
+            EXPECT_FALSE(QFile::exists(journal)) << "the history holds every change again";
+            const QFileInfo info(path);
+            EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + ".*"}, QDir::Files), QStringList{})
+                << "no temporary or copy is left beside the history";
+            state.reset();
+        }
+    }
+}
+
+// The quit comes while the history is still being read (a long file on a slow disk): the read is left unfinished,
+// and the run kept meanwhile is in the journal beside the records an older journal held (records only). The
+// process is killed before anything of the history lands; the next start finds them all.
+TEST_F(HomeStateHistoryTest, aQuitWhileTheHistoryIsStillReadLeavesTheReadAndKeepsTheRun)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString journal = SessionHistoryJournal::pathFor(path);
+    const QString runId = QStringLiteral("2026-12-14T12:30:00.000");
+    test::writeBytes(journal, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+    std::promise<void> gate;
+    const std::shared_future<void> diskAnswers = gate.get_future().share();
+    std::atomic<int> heldReads = 0;
     {
-        // A disk that takes minutes over a long history holds its write while the journal's write lands; let go,
-        // the held write fails, as if the program had been killed before it landed.
-        test::HeldRename disk(test::HeldRename::Then::fail, path);
+        // The history is not there yet: its read looks twice at the missing file, and the slow disk holds it
+        // in between.
+        ScopedFileReadRace slowDisk([&](const QString &read) {
+            if (read == path) {
+                ++heldReads;
+                diskAnswers.wait();
+            }
+        });
+        state->initState();
+        ASSERT_TRUE(test::waitFor([&] { return heldReads == 1; }));
         startRun(runId);
         shoot(5, 1.0);
         shoot(4, 2.0);
-        run().sessionStatus = QStringLiteral("complete");
-        state->runControl().saveFinishedSession(2.5);
-        QCoreApplication::processEvents(); // not settle(): it would wait for the held write
-        state.reset(); // the quit
+        EXPECT_FALSE(state->recordKeeper().historyLoaded().isFinished());
+        state.reset(); // the window closes
 
-        // Not a wait for the time a write takes: the journal's chain has run what it was given.
-        ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journal).isIdle(); }));
-        EXPECT_EQ(disk.heldWrites(), 1) << "the history's write still hangs";
-        EXPECT_FALSE(WriteChain::finishAllWithin(std::chrono::milliseconds(50)));
+        QuitWrites quit = finishWritesAtQuit({}, test::waitLimit(10s));
+        ASSERT_TRUE(quit.left) << "the quit left the read and the write merged onto it";
+        EXPECT_EQ(heldReads, 1);
+        // The history is still not there: the next start would find what the journal holds.
+        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journal).records), (QStringList{runId, "older"}));
 
-        // A next start now finds the run, once, with its final status.
-        const SessionHistoryFile::Reading next = SessionHistoryFile::readWithJournalNow(path);
-        ASSERT_EQ(idsOf(next.records), (QStringList{runId, "older"}));
-        EXPECT_EQ(next.records[0].status, "complete");
-        EXPECT_EQ(next.records[0].shots.size(), 2);
-        EXPECT_EQ(next.leftOut, 0);
-        disk.release(); // the program is killed: the history's write never lands
+        // Killed: nothing the history's chain still had lands.
+        ScopedAtomicWriteFault killed([&](AtomicWriteStep, const QString &target) { return target == path; });
+        gate.set_value();
+        quit.left.reset();
         ASSERT_TRUE(WriteChain::finishAll());
+        QCoreApplication::processEvents();
     }
-    EXPECT_EQ(idsOf(recordsInFile()), QStringList{"older"});
-
+    ASSERT_FALSE(QFile::exists(path));
     state = std::make_unique<TrainerHomeState>(services.services()); // the next start
     state->initState();
     test::settle();
     EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "older"}));
-    startRun(QStringLiteral("2026-12-14T12:10:00.000"));
-    shoot(3, 0.5);
-    state->runControl().saveFinishedSession(1.0);
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
+// A journal that cannot be written (a full disk) covers nothing: the quit waits for the history's slow write, shown
+// once the quiet wait is over, and the run is in the history when the quit returns.
+TEST_F(HomeStateHistoryTest, aQuitWhoseJournalCannotBeWrittenWaitsForTheHistory)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString journal = SessionHistoryJournal::pathFor(path);
+    const QString runId = QStringLiteral("2026-12-14T12:40:00.000");
+    state->initState();
     test::settle();
-    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T12:10:00.000", runId, "older"}));
-    EXPECT_FALSE(QFile::exists(journal)) << "the history holds every run again";
+
+    std::promise<void> gate;
+    const std::shared_future<void> diskAnswers = gate.get_future().share();
+    std::atomic<int> heldWrites = 0;
+    ScopedAtomicWriteFault fullDisk([&](AtomicWriteStep step, const QString &target) {
+        if (target == journal)
+            return step == AtomicWriteStep::write;
+        if (target == path && step == AtomicWriteStep::rename) {
+            ++heldWrites;
+            diskAnswers.wait();
+        }
+        return false;
+    });
+    startRun(runId);
+    shoot(5, 1.0);
+    run().sessionStatus = QStringLiteral("complete");
+    state->runControl().saveFinishedSession(1.5);
+    ASSERT_TRUE(test::waitFor([&] { return heldWrites >= 1; }));
+    state.reset(); // the window closes
+
+    QStringList steps;
+    const QuitSavingNotice notice{
+        [&] {
+            steps.append(QStringLiteral("shown"));
+            gate.set_value(); // the slow disk gets there while the notice is up
+        },
+        [&] { steps.append(QStringLiteral("hidden")); },
+    };
+    const QuitWrites quit = finishWritesAtQuit(notice, 50ms);
+    EXPECT_FALSE(quit.left);
+    EXPECT_FALSE(quit.stalled);
+    EXPECT_EQ(steps, (QStringList{"shown", "hidden"}));
+    const QList<SessionRecord> stored = recordsInFile();
+    ASSERT_EQ(idsOf(stored), QStringList{runId});
+    EXPECT_EQ(stored[0].status, "complete");
+    EXPECT_FALSE(QFile::exists(journal));
 }
 
 TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurrentList)

@@ -291,6 +291,48 @@ TEST(WriteChain, finishAllWaitsForAJobWhileItMakesProgressAndGivesUpWhenItStops)
     EXPECT_EQ(test::readBytes(path), "2");
 }
 
+// The quit may leave a job whose cover holds: its wait with Covered::left ends while such a job runs, a plain wait
+// still waits for it, and the hold is refused while any job queued or running is not covered, also one whose cover
+// stopped holding. Held, a chain starts no further job until the hold ends.
+TEST(WriteChain, theQuitLeavesOnlyCoveredJobsAndItsHoldStartsNoFurtherJob)
+{
+    const QString path = test::testHome() + QStringLiteral("/history.json");
+    auto *history = new WriteChain; // deliberately leaked, like the stores that live as long as the process
+    auto covered = std::make_shared<std::atomic<bool>>(true);
+    const WriteChain::QuitCover cover = [covered] { return covered->load(); };
+    Gate slowDisk;
+    history->enqueue(slowDisk.job(writeVersion(path, 1)), {}, cover);
+    history->enqueue(writeVersion(path, 2), {}, cover);
+    slowDisk.waitUntilEntered();
+
+    EXPECT_TRUE(WriteChain::finishAllWithin(20ms, WriteChain::Covered::left));
+    EXPECT_TRUE(WriteChain::finishAll(20ms, WriteChain::Covered::left));
+    EXPECT_FALSE(WriteChain::finishAllWithin(20ms)) << "a plain wait waits for covered jobs too";
+
+    *covered = false; // the journal's write failed after all
+    EXPECT_FALSE(WriteChain::finishAllWithin(20ms, WriteChain::Covered::left));
+    EXPECT_EQ(WriteChain::holdForQuit(), nullptr);
+    *covered = true;
+
+    auto *settings = new WriteChain; // deliberately leaked
+    Gate smallWrite;
+    settings->enqueue(smallWrite.job());
+    smallWrite.waitUntilEntered();
+    EXPECT_EQ(WriteChain::holdForQuit(), nullptr) << "a job not covered still runs";
+    smallWrite.release();
+    ASSERT_TRUE(WriteChain::finishAllWithin(test::waitLimit(5000ms), WriteChain::Covered::left));
+
+    std::unique_ptr<WriteChain::QuitHold> hold = WriteChain::holdForQuit();
+    ASSERT_NE(hold, nullptr);
+    EXPECT_TRUE(hold->leftJobs());
+    slowDisk.release();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(test::readBytes(path), "1") << "the held chain started no further write";
+    hold.reset();
+    ASSERT_TRUE(WriteChain::finishAll());
+    EXPECT_EQ(test::readBytes(path), "2");
+}
+
 // ---- the program's way out ---------------------------------------------------------------------------------------
 
 // The child: queues many versions on a process-lived chain, then leaves the way the program does, by

@@ -6,9 +6,11 @@
 #include "platform/write_chain.h"
 #include "records/session_history_file.h"
 #include "records/session_history_journal.h"
+#include "support/held_rename.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
+#include "support/wait_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -168,6 +171,63 @@ TEST_F(SessionHistoryJournalTest, anUnreadableJournalIsKeptAsideBeforeItIsWritte
         QDir(QFileInfo(path).path()).entryList({QFileInfo(journalPath).fileName() + QStringLiteral(".bad-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readBytes(QFileInfo(path).path() + QLatin1Char('/') + aside.first()), "{not a journal");
+}
+
+// ---- the quit ------------------------------------------------------------------------------------------------------
+
+// The quit may leave the history's write once every record kept is in the journal's file: not while a journal
+// write that failed (a full disk) holds the newest records back, and again once a later one lands with them all.
+// Records kept together (an import's) are one entry an id.
+TEST_F(SessionHistoryJournalTest, theQuitCoverHoldsOnlyWhileTheJournalsFileHasEveryRecordKept)
+{
+    SessionHistoryJournal journal(path);
+    const std::function<bool()> cover = journal.quitCover();
+    EXPECT_TRUE(cover()) << "nothing kept";
+    {
+        ScopedAtomicWriteFault fullDisk([this](AtomicWriteStep step, const QString &target) {
+            return target == journalPath && step == AtomicWriteStep::write;
+        });
+        journal.keep(record("run", 300, 2));
+        test::settle();
+        EXPECT_FALSE(cover());
+    }
+    journal.keep(QList<SessionRecord>{record("a", 400), record("b", 410), record("a", 420, 3)});
+    test::settle();
+    EXPECT_TRUE(cover());
+    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"a/1", "b/1", "run/2"}));
+    EXPECT_EQ(journal.pendingRecords(), 3);
+}
+
+// A history write that first moves a file aside (one that held what the records do not) is never covered: until it
+// lands, the history would be gone. Any other write is, once the journal has landed.
+TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFileAsideFirst)
+{
+    const QByteArray sharedIds = SessionHistoryFile::serialize({record("run", 200), record("run", 210)});
+    struct Case {
+        const char *name;
+        QByteArray stored;
+        bool left;
+    };
+    const Case cases[] = {
+        {"a whole history", SessionHistoryFile::serialize({record("older", 100)}), true},
+        {"a history kept aside first", sharedIds, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(path, c.stored);
+        SessionHistoryFile file(path);
+        const SessionHistoryFile::Reading reading = load(file);
+        test::HeldRename disk(test::HeldRename::Then::succeed, path);
+        file.keepInJournal(record("new", 300));
+        const std::shared_ptr<bool> written =
+            test::start(file.save(SessionHistoryFile::withRecordFirst(record("new", 300), reading.records)));
+        ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; }));
+        ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journalPath).isIdle(); }));
+        EXPECT_EQ(WriteChain::finishAllWithin(std::chrono::milliseconds(50), WriteChain::Covered::left), c.left);
+        disk.release();
+        ASSERT_TRUE(test::waitFor([&] { return *written; }));
+        test::settle();
+    }
 }
 
 } // namespace
