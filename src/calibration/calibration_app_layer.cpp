@@ -67,10 +67,7 @@ QLabel *whiteLabel(QWidget *parent, double size, bool bold = false)
 QPushButton *textButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setStyleSheet(AppStyle::sheet(
-        u"QPushButton { background: transparent; border: none; color: @error; font-weight: bold; padding: 8px 12px; }"
-        u"QPushButton:hover { background: @error/30; }"
-        u"QPushButton:disabled { color: @dimText; }"));
+    button->setStyleSheet(AppStyle::textButton(u"font-weight: bold; padding: 8px 12px;"));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

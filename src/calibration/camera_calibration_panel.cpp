@@ -116,11 +116,7 @@ CameraCalibrationPanel::CameraCalibrationPanel(OverlayHost &overlays, CameraCali
 
     m_lensCheck = new QCheckBox(this);
     m_lensCheck->setChecked(m_lens);
-    m_lensCheck->setStyleSheet(AppStyle::sheet(
-        u"QCheckBox { spacing: 8px; }"
-        u"QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid @mutedText; border-radius: 3px; }"
-        u"QCheckBox::indicator:checked { background: @danger; border-color: @danger; }"
-        u"QCheckBox::indicator:disabled { border-color: @line; }"));
+    m_lensCheck->setStyleSheet(AppStyle::checkBox());
     connect(m_lensCheck, &QCheckBox::toggled, this, [this](bool checked) { m_lens = checked; });
     m_lensSubtitle = new TrText(QStringLiteral("Korekcja radialna dla obecnego ustawienia. Po zmianie kamery, "
                                                "obiektywu lub projekcji skalibruj ponownie."),

@@ -92,6 +92,15 @@ QString AppStyle::outlinedButton(int radius, QStringView padding)
         .arg(padding);
 }
 
+QString AppStyle::checkBox(QStringView more)
+{
+    return sheet(u"QCheckBox { %1 }"
+                 " QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid @mutedText; border-radius: 3px; }"
+                 " QCheckBox::indicator:checked { background: @accentLight; border-color: @accentLight; }"
+                 " QCheckBox::indicator:disabled { border-color: @line; }")
+        .arg(more);
+}
+
 QString AppStyle::hudButton(QStringView selector, QStringView more)
 {
     return sheet(u"%1 { background: @page/200; border: 1px solid rgba(255, 255, 255, 60); border-radius: 6px;%2 }")

@@ -30,6 +30,9 @@ struct AppStyle {
     // The outlined button beside a main action ("SPRAWDŹ ZAPISANY PROFIL"): no fill, a one-pixel control outline
     // and the text button's gold caption.
     static QString outlinedButton(int radius = 6, QStringView padding = u"10px 18px");
+    // The plain check box of a panel ("Korekcja obiektywu szerokokątnego"): a small outlined square, filled with the
+    // text button's light gold while checked. `more` is added to the box's declarations (a colour, a spacing).
+    static QString checkBox(QStringView more = u"spacing: 8px;");
     // The dark, white-edged button laid over a stage or the training centre's pictures, for the buttons that
     // `selector` picks ("QPushButton"); `more` is added to its declarations.
     static QString hudButton(QStringView selector, QStringView more = {});

@@ -2,6 +2,7 @@
 
 #include "calibration/scene_reference_layer.h"
 #include "calibration_view_support.h"
+#include "platform/app_palette.h"
 #include "support/wait_limits.h"
 
 #include <QCheckBox>
@@ -232,6 +233,24 @@ TEST_F(CalibrationViewTest, hitTestScreenCountsHitsMarksTheLastOneAndEndsOnAHitO
     processPending();
     EXPECT_FALSE(layer->showsCalibrationScreen());
     EXPECT_TRUE(layer->showsVeil());
+}
+
+// The test screen's own text buttons are the plain widgets' light gold of every text button, not the light red
+// of an error text.
+TEST_F(CalibrationViewTest, hitTestScreensTextButtonsAreGoldNotErrorRed)
+{
+    calibrateExactly(*controller);
+    controller->hitTest().toggleTest();
+    processPending();
+    for (QPushButton *button : {layer->resetButton(), layer->recordButton(), layer->contrastButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        ASSERT_TRUE(button->isEnabled());
+        const QImage image = renderWidget(*button);
+        const QColor ink = inkColour(image, image.rect());
+        EXPECT_TRUE(colorNear(ink, AppPalette::accentLight, 6)) << ink.name().toStdString();
+    }
+    saveScreenshot(picture(), QStringLiteral("calibration_layer_text_buttons"));
 }
 
 // The detector's texts change about once a second. Over the dimmed window they repaint nothing; on the hit test

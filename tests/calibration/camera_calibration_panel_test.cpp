@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,25 @@ TEST_F(CalibrationPanelTest, theOutlinedAndTextButtonsAreGoldNotErrorRed)
             EXPECT_EQ(edge.alpha(), 0);
     }
     saveScreenshot(renderWidget(*panel), QStringLiteral("calibration_panel_buttons"));
+}
+
+// The lens correction box is the plain check box: checked, its square is filled with the text buttons' light gold,
+// not the red of an error; unchecked, its inside is empty.
+TEST_F(CalibrationPanelTest, theLensCheckBoxIsFilledGoldWhenChecked)
+{
+    QCheckBox &box = *panel->lensCheckBox();
+    box.setEnabled(true);
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QPoint middle = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
+    box.setChecked(true);
+    QColor inside = pixelAt(renderWidget(box), middle);
+    EXPECT_TRUE(colorNear(inside, AppPalette::accentLight, 6)) << inside.name().toStdString();
+    box.setChecked(false);
+    inside = pixelAt(renderWidget(box), middle);
+    EXPECT_FALSE(colorNear(inside, AppPalette::accentLight, 40)) << inside.name().toStdString();
+    box.setChecked(true);
+    saveScreenshot(renderWidget(*panel), QStringLiteral("calibration_panel_lens_checked"));
 }
 
 TEST_F(CalibrationPanelTest, abortStopsTheRunWhileTheDialogIsOpenAndItsLaterAnswerIsIgnored)
