@@ -15,6 +15,7 @@
 #include "targets/target_scoring_preview_panel.h"
 #include "platform/widget_wheel_guard.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -345,7 +346,7 @@ TargetMetaRow::TargetMetaRow(const QString &label, const QString &value, QWidget
     : QWidget(parent), m_label(new QLabel(this)), m_value(new QLabel(this)), m_labelText(localizedLiteral(label)),
       m_valueText(value)
 {
-    m_label->setFixedWidth(72);
+    m_label->setFixedWidth(minimumLabelWidth);
     m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
     // A fact is read whole: the value wraps onto a further line where the column is narrower than it (a type's
     // scoring rule in English), the card having height to spare beside its preview.
@@ -372,6 +373,47 @@ void TargetMetaRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     elide();
+}
+
+void TargetMetaRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitLabelColumn();
+}
+
+int TargetMetaRow::labelTextWidth() const
+{
+    // The fractional advance rounded up: the whole-pixel one may fall short of what the ellipsis check measures.
+    return int(std::ceil(QFontMetricsF(m_label->font(), m_label).horizontalAdvance(m_labelText)));
+}
+
+void TargetMetaRow::alignLabels(const QList<TargetMetaRow *> &rows)
+{
+    QList<QPointer<TargetMetaRow>> column;
+    for (TargetMetaRow *row : rows)
+        column.append(row);
+    for (TargetMetaRow *row : rows)
+        row->m_columnRows = column;
+    if (!rows.isEmpty())
+        rows.front()->fitLabelColumn();
+}
+
+void TargetMetaRow::fitLabelColumn()
+{
+    // A label is read whole ("Dimensions" is wider than the Polish "Wymiary"): the column takes the longest label
+    // of its rows, so their values still start in one line.
+    const QList<QPointer<TargetMetaRow>> alone{this};
+    const QList<QPointer<TargetMetaRow>> &rows = m_columnRows.isEmpty() ? alone : m_columnRows;
+    int width = minimumLabelWidth;
+    for (const QPointer<TargetMetaRow> &row : rows)
+        if (row)
+            width = std::max(width, row->labelTextWidth());
+    for (const QPointer<TargetMetaRow> &row : rows)
+        if (row && row->m_label->width() != width) {
+            row->m_label->setFixedWidth(width);
+            row->elide();
+        }
 }
 
 void TargetMetaRow::elide()
@@ -438,6 +480,8 @@ TargetTypeDetailsCard::TargetTypeDetailsCard(const TargetTypeDefinition &type, c
             TargetScoringPreview::open(*host, type, gong);
     });
 
+    TargetMetaRow::alignLabels({m_dimensions, m_scoring});
+
     auto *facts = column(nullptr, 4);
     facts->addWidget(m_dimensions);
     facts->addWidget(m_scoring);
@@ -474,7 +518,10 @@ GongConfigField::GongConfigField(const QList<GongDefinition> &gongs, int gongInd
     auto *layout = column(this);
     layout->addWidget(new FieldLabel(QStringLiteral("Rozmiar gongu"), this));
     layout->addWidget(m_choice);
-    layout->addWidget(new TargetMetaRow(QStringLiteral("Dystans"), localizedLiteral(QStringLiteral("ustawiany polem powyżej")), this));
+    auto *distance = new TargetMetaRow(QStringLiteral("Dystans"),
+                                       localizedLiteral(QStringLiteral("ustawiany polem powyżej")), this);
+    TargetMetaRow::alignLabels({distance, m_sound});
+    layout->addWidget(distance);
     layout->addWidget(m_sound);
 }
 

@@ -226,7 +226,8 @@ TEST_F(StageBuilderPanelTest, panelIsTheScreenLess144WithinItsLimitsAndWrapsItsC
 }
 
 // At 1280 the third column is narrower than some of a type's facts (the IPSC scoring rule): the fact goes on
-// onto a second line beside the preview instead of being cut, in either language.
+// onto a second line beside the preview instead of being cut, in either language. The labels' column is as wide as
+// its longest label in the shown language ("Dimensions"), and both values start at its edge.
 TEST_F(StageBuilderPanelTest, everyTypesFactsAreShownWholeAtTwelveEighty)
 {
     const QLocale before = AppLanguage::selected().value();
@@ -241,7 +242,11 @@ TEST_F(StageBuilderPanelTest, everyTypesFactsAreShownWholeAtTwelveEighty)
                 const QLabel &value = *row->valueLabel();
                 EXPECT_EQ(value.text(), row->valueText());
                 EXPECT_GE(value.height(), value.heightForWidth(value.width())) << "every line of it shows";
+                const QLabel &label = *row->label();
+                EXPECT_EQ(label.text(), row->labelText());
+                EXPECT_GE(label.contentsRect().width(), label.fontMetrics().horizontalAdvance(row->labelText()));
             }
+            EXPECT_EQ(card.dimensionsRow()->valueLabel()->x(), card.scoringRow()->valueLabel()->x());
             if (language == QLocale::English && type == 0)
                 test::saveScreenshot(test::renderWidget(*panel), QStringLiteral("stages_builder_facts_1280_en"));
         }
