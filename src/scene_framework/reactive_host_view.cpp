@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,10 @@ void setTextIfChanged(QLabel *label, const QString &text)
     if (label->text() != text)
         label->setText(text);
 }
+
+constexpr QMargins statusPadding(14, 6, 14, 6);
+// Between the scene's own controls and a briefing moved beside them.
+constexpr int briefingGap = 16;
 
 } // namespace
 
@@ -136,8 +141,13 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_statusPanel = new QWidget(this);
     m_statusPanel->setObjectName(QStringLiteral("reactiveHostStatusPanel"));
     m_statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The lines stand over the scene, often over a bright target (the precision lab's paper): a dark backing keeps
+    // the gold prompt readable on any of them.
+    m_statusPanel->setAttribute(Qt::WA_StyledBackground);
+    m_statusPanel->setStyleSheet(
+        AppStyle::sheet(u"#reactiveHostStatusPanel { background: @hudBackdrop/190; border-radius: 8px; }"));
     auto *statusColumn = new QVBoxLayout(m_statusPanel);
-    statusColumn->setContentsMargins(0, 0, 0, 0);
+    statusColumn->setContentsMargins(statusPadding);
     statusColumn->setSpacing(4);
     m_statusFirst = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatus"), QString());
     m_statusSecond = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatusHint"),
@@ -329,6 +339,7 @@ ReactiveHostView::Placement ReactiveHostView::placement() const
     now.status = m_statusPanel->isHidden() ? QSize() : m_statusPanel->sizeHint();
     now.clays = m_state.model().scoringMode() == QLatin1String("clays");
     now.message = m_messageLine->isHidden() ? -1 : m_messageLine->heightForWidth(std::max(0, width() - 48));
+    now.overlayControls = overlayControls();
     return now;
 }
 
@@ -351,6 +362,13 @@ int ReactiveHostView::panelWidth() const
 bool ReactiveHostView::briefingWanted() const
 {
     return m_state.model().awaitSignal() && !m_state.startSequenceActive();
+}
+
+QRect ReactiveHostView::overlayControls() const
+{
+    if (!m_overlay || m_overlay->isHidden())
+        return {};
+    return m_overlay->mask().boundingRect().translated(m_overlay->pos());
 }
 
 void ReactiveHostView::refreshHistoryBound()
@@ -445,31 +463,59 @@ void ReactiveHostView::placeParts()
         m_messageLine->setGeometry(24, h - 155 - mh, mw, mh);
     }
 
-    if (briefingWanted()) {
-        // 145 above the bottom, but never over the bottom panel, the message line or the status lines when
-        // those grow taller than that on a small screen; it shrinks (and scrolls) down to the title block.
-        const int bw = std::clamp(w - 320, 240, 610);
-        int bottom = h - 145;
-        for (QWidget *below : {panel, static_cast<QWidget *>(m_messageLine), m_statusPanel}) {
+    placeBriefing(*panel);
+    m_guide->setGeometry(rect());
+}
+
+void ReactiveHostView::placeBriefing(const QWidget &panel)
+{
+    if (!briefingWanted()) {
+        m_briefing->hide();
+        return;
+    }
+    const int w = width();
+    const int h = height();
+    // 145 above the bottom, but never over the bottom panel, the message line or the status lines when those grow
+    // taller than that on a small screen; it shrinks (and scrolls) down to the title block.
+    const auto heightAt = [&](int left, int bw, int &bottom) {
+        bottom = h - 145;
+        for (const QWidget *below : {&panel, static_cast<const QWidget *>(m_messageLine),
+                                     static_cast<const QWidget *>(m_statusPanel)}) {
             const QRect area = below->geometry();
-            if (!below->isHidden() && area.left() < 24 + bw && area.right() > 24)
+            if (!below->isHidden() && area.left() < left + bw && area.right() > left)
                 bottom = std::min(bottom, area.top() - 8);
         }
         const int top = m_titleBlock->geometry().bottom() + 12;
-        const int content = m_briefing->sizeHint().height();
-        const int bh = std::min({content, int(0.3 * h), bottom - top});
-        m_briefing->setVisible(bh >= minimumBriefingHeight);
-        m_briefing->setGeometry(24, bottom - bh, bw, std::max(0, bh));
-    } else {
-        m_briefing->hide();
+        return std::min({m_briefing->sizeHint().height(), int(0.3 * h), bottom - top});
+    };
+    int left = 24;
+    int bw = std::clamp(w - 320, minimumBriefingWidth, 610);
+    int bottom = 0;
+    int bh = heightAt(left, bw, bottom);
+    // The briefing shows while the run waits for START, which is when the scene's own controls (the precision
+    // lab's exposure) are set: where it would cover them it moves beside them instead, narrowed only as far as the
+    // window's right margin needs.
+    const QRect controls = overlayControls();
+    if (controls.intersects(QRect(left, bottom - bh, bw, bh))) {
+        const int besideLeft = controls.right() + 1 + briefingGap;
+        const int besideWidth = std::min(bw, w - 24 - besideLeft);
+        if (besideWidth >= minimumBriefingWidth) {
+            left = besideLeft;
+            bw = besideWidth;
+            bh = heightAt(left, bw, bottom);
+        }
     }
-    m_guide->setGeometry(rect());
+    m_briefing->setVisible(bh >= minimumBriefingHeight);
+    m_briefing->setGeometry(left, bottom - bh, bw, std::max(0, bh));
 }
 
 void ReactiveHostView::showEvent(QShowEvent *)
 {
     // Only now does the screen lie in the window's shell, where the calibration finds these views.
     m_state.registerKeyedViews();
+    // The overlay took its size only now, with its own pending resize after this view's: its controls may stand
+    // elsewhere than when the parts were placed.
+    placeIfMoved();
     setFocus();
 }
 

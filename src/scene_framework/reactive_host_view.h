@@ -10,6 +10,7 @@
 // refreshes only the parts bound to the model, so a running frame repaints the targets and the figures and makes
 // no widgets. Space pauses, R restarts without arming, Esc leaves.
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -42,6 +43,7 @@ public:
     static constexpr int compactBelow = 900;
     // Below this the briefing is left out rather than squeezed: START is right there in the bottom panel.
     static constexpr int minimumBriefingHeight = 64;
+    static constexpr int minimumBriefingWidth = 240;
 
     explicit ReactiveHostView(ReactiveHostState &state, QWidget *parent = nullptr);
     ~ReactiveHostView() override;
@@ -97,6 +99,7 @@ private:
         QSize status;
         bool clays = false; // in the clays mode the status lines stand higher
         int message = -1;
+        QRect overlayControls;
         bool operator==(const Placement &) const = default;
     };
     Placement placement() const;
@@ -129,6 +132,10 @@ private:
     int panelWidth() const;
     // The series awaits a manual START and no start sequence runs.
     bool briefingWanted() const;
+    // The part of the scene's overlay that takes clicks (its mask), in the view's pixels; empty without one.
+    QRect overlayControls() const;
+    // Where the briefing goes, and whether it shows at all.
+    void placeBriefing(const QWidget &bottomPanel);
 
     ReactiveHostState &m_state;
     bool m_compact = false;

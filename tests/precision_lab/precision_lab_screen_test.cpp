@@ -11,8 +11,10 @@
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
+#include "training/scene_briefing_panel.h"
 #include "training/training_hud_view.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -196,6 +198,87 @@ TEST_F(PrecisionLabScreenTest, hudResultRowPairsShotsWithTheSeriesPoints)
         EXPECT_EQ(hud->rowValue(TrainingHud::Row::result), QStringLiteral("3 / 18"));
         if (row.language == QLocale::English)
             test::saveScreenshot(test::renderWidget(shell), QStringLiteral("precision_lab_hud_english"));
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
+// While a series waits for START the briefing stands beside the series panel, not over it: "Ekspozycja" and its
+// − / + show and take the user's clicks. Once the series runs, its prompt keeps its place 118 above the bottom,
+// over the lower edge of the bright paper at 1280 × 720, on a dark backing that the paper does not shine through.
+TEST_F(PrecisionLabScreenTest, exposureShowsBesideTheBriefingAndThePromptStandsOnADarkBacking)
+{
+    LanguageNotifier &language = AppLanguage::selected();
+    const QLocale before = language.value();
+    const auto restore = qScopeGuard([&] {
+        language.setValue(before);
+        shell.resize(windowSize);
+    });
+    const struct {
+        QSize size;
+        QLocale::Language language;
+        const char *prompt;
+    } rows[] = {{{1280, 720}, QLocale::Polish, "ODDAJ 10 STRZAŁÓW"},
+                {{1280, 720}, QLocale::English, "FIRE 10 SHOTS"},
+                {{1920, 1080}, QLocale::Polish, "ODDAJ 10 STRZAŁÓW"},
+                {{1920, 1080}, QLocale::English, "FIRE 10 SHOTS"}};
+    for (const auto &row : rows) {
+        const QString name = QStringLiteral("%1x%2_%3")
+                                 .arg(row.size.width())
+                                 .arg(row.size.height())
+                                 .arg(row.language == QLocale::English ? u"en" : u"pl");
+        SCOPED_TRACE(name.toStdString());
+        language.setValue(QLocale(row.language));
+        shell.resize(row.size);
+        test::settle();
+        auto *page = new PrecisionLabScreen(precisionScene(), true, audio(), std::nullopt, seams(), &testBay());
+        shell.navigator().push(page);
+        ASSERT_TRUE(test::waitFor([page] { return page->host() && !page->host()->state().loading(); }, 10000));
+        test::settle();
+        ReactiveTrainingScreen &host = *page->host();
+        frame(host, 0.1);
+        ReactiveHostView &view = host.view();
+        PrecisionControls &panel = controls(host);
+
+        ASSERT_TRUE(view.briefing()->isVisible());
+        const QRect briefing = view.briefing()->geometry();
+        EXPECT_GE(briefing.width(), ReactiveHostView::minimumBriefingWidth);
+        for (QWidget *part : std::initializer_list<QWidget *>{panel.exposureLabel(), panel.shortenButton(),
+                                                              panel.lengthenButton(), panel.modeLabel()}) {
+            SCOPED_TRACE(part->objectName().toStdString());
+            EXPECT_TRUE(part->isVisible());
+            EXPECT_FALSE(QRect(part->mapTo(&view, QPoint()), part->size()).intersects(briefing));
+        }
+        // Pressed where the user sees it: the click reaches whatever lies on top there.
+        test::clickThroughWindow(*panel.lengthenButton(), panel.lengthenButton()->rect().center());
+        test::settle();
+        EXPECT_EQ(model(host).exposure(), 4);
+        EXPECT_EQ(panel.exposureLabel()->text(), QStringLiteral("Ekspozycja: 4 s"));
+        test::saveScreenshot(test::renderWidget(shell), QStringLiteral("precision_lab_briefing_") + name);
+
+        startSeries(host);
+        frame(host, 0.5);
+        QLabel &prompt = *view.statusFirstLine();
+        ASSERT_TRUE(prompt.isVisible());
+        EXPECT_EQ(prompt.text(), QString::fromUtf8(row.prompt));
+        EXPECT_EQ(view.statusPanel()->geometry().bottom() + 1, view.height() - 118);
+        const QImage image = test::renderWidget(shell);
+        test::saveScreenshot(image, QStringLiteral("precision_lab_prompt_") + name);
+        // The paper is light cyan through the projection's palette; neither the gold nor the white text, nor their
+        // soft edges on the backing, are far bluer than red.
+        // The backing's rounded corners (radius 8) left out.
+        const QRect box =
+            QRect(view.statusPanel()->mapTo(&shell, QPoint()), view.statusPanel()->size()).adjusted(8, 0, -8, 0);
+        int paper = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qGray(pixel) > 120 && qBlue(pixel) - qRed(pixel) > 80)
+                    ++paper;
+            }
+        EXPECT_EQ(paper, 0);
+        const QRect text(prompt.mapTo(&shell, QPoint()), prompt.size());
+        EXPECT_LT(qGray(image.pixel(text.left() - 6, text.center().y())), 70) << "the backing beside the text";
         shell.navigator().popToHome();
         closeRemovedPages();
     }

@@ -31,6 +31,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPromise>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -437,6 +439,70 @@ TEST_F(ReactiveHostViewTest, wideStatusPanelFollowsTheRun)
     EXPECT_TRUE(view.statusSecondLine()->text().contains(QStringLiteral(" s  •  100% ")));
     EXPECT_EQ(view.statusFirstLine()->property("complete"), QVariant(true)) << "large and teal";
     screenshot(view, QStringLiteral("reactive_host_1920_complete"));
+}
+
+// A scene's overlay that takes clicks only inside `box`, as the scenes' control panels do.
+class ControlBoxOverlay : public QWidget {
+public:
+    explicit ControlBoxOverlay(QRect box) : m_box(box) {}
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (!m_box.isEmpty())
+            setMask(QRegion(m_box));
+    }
+
+private:
+    QRect m_box;
+};
+
+// The briefing waits with the scene for START, while the scene's own controls are set: where it would cover the
+// part of the overlay that takes clicks it stands beside it, as wide as before unless the window's right margin
+// needs it narrower, and where no width of 240 is left there it keeps its own place.
+TEST_F(ReactiveHostViewTest, theBriefingStandsBesideTheScenesControls)
+{
+    storeSettings(TrainingHudLayout::overlay);
+    const struct Row {
+        const char *name;
+        QSize window;
+        QRect box;
+        int left;
+        int width;
+        bool clear; // of the box
+    } rows[] = {
+        {"beside the box", {1280, 720}, {18, 230, 180, 300}, 214, 610, true},
+        {"narrowed by the margin", {1000, 720}, {18, 230, 400, 300}, 434, 542, true},
+        {"clear of the box", {1920, 1080}, {44, 270, 250, 300}, 24, 610, true},
+        {"an overlay without a box", {1280, 720}, {}, 24, 610, true},
+        {"no room beside it", {1280, 720}, {18, 230, 1100, 300}, 24, 610, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        resizeTo(row.window);
+        ReactiveSceneDefinition definition = hostTestDefinition();
+        definition.createScene = reactiveSceneFactory<SteelArenaModel>({
+            .createModel = [] { return std::make_unique<SteelArenaModel>(); },
+            .targetsPainter = [](SteelArenaModel &model) { return std::make_shared<test::PlateDiscs>(model); },
+            .overlayBuilder = [box = row.box](SteelArenaModel &, std::function<void()>) -> QWidget * {
+                return new ControlBoxOverlay(box);
+            },
+        });
+        SteelArenaScreen *screen = open(definition);
+        ReactiveHostView &view = screen->view();
+        frame(*screen, 0.1);
+        settle();
+        ASSERT_TRUE(view.briefing()->isVisible());
+        const QRect briefing = view.briefing()->geometry();
+        EXPECT_EQ(briefing.left(), row.left);
+        EXPECT_EQ(briefing.width(), row.width);
+        EXPECT_EQ(!briefing.intersects(row.box), row.clear);
+        for (QWidget *part : shownParts(view))
+            if (part != view.briefing())
+                EXPECT_FALSE(briefing.intersects(part->geometry())) << part->objectName().toStdString();
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
 }
 
 TEST_F(ReactiveHostViewTest, screenshotsOfEveryResultsPlacement)
