@@ -305,8 +305,9 @@ TEST(WriteChain, theQuitLeavesOnlyCoveredJobsAndItsHoldStartsNoFurtherJob)
     history->enqueue(writeVersion(path, 2), {}, cover);
     slowDisk.waitUntilEntered();
 
-    EXPECT_TRUE(WriteChain::finishAllWithin(20ms, WriteChain::Covered::left));
-    EXPECT_TRUE(WriteChain::finishAll(20ms, WriteChain::Covered::left));
+    // Writes of other chains still landing are waited for: the limits are only for them.
+    EXPECT_TRUE(WriteChain::finishAllWithin(test::waitLimit(5000ms), WriteChain::Covered::left));
+    EXPECT_TRUE(WriteChain::finishAll(test::waitLimit(5000ms), WriteChain::Covered::left));
     EXPECT_FALSE(WriteChain::finishAllWithin(20ms)) << "a plain wait waits for covered jobs too";
 
     *covered = false; // the journal's write failed after all

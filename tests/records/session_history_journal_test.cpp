@@ -223,7 +223,10 @@ TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFile
             test::start(file.save(SessionHistoryFile::withRecordFirst(record("new", 300), reading.records)));
         ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; }));
         ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journalPath).isIdle(); }));
-        EXPECT_EQ(WriteChain::finishAllWithin(std::chrono::milliseconds(50), WriteChain::Covered::left), c.left);
+        // A write left is seen at once; one waited for holds the wait to its end.
+        const std::chrono::milliseconds wait = c.left ? test::waitLimit(std::chrono::milliseconds(5000))
+                                                      : std::chrono::milliseconds(50);
+        EXPECT_EQ(WriteChain::finishAllWithin(wait, WriteChain::Covered::left), c.left);
         disk.release();
         ASSERT_TRUE(test::waitFor([&] { return *written; }));
         test::settle();
