@@ -7,6 +7,7 @@
 //   manyValues: each file is a list or object of empty lists or zeros, the densest tree a byte of text makes.
 //   oneLongText: each file holds one text that fills it (a name, a mark, a member's value).
 //   longTexts: the history and the lists hold texts of a mebibyte each, as many as fill the file.
+#include "home/home_record_keeper.h"
 #include "home/home_screen_view.h"
 #include "home/trainer_home_state.h"
 #include "home/velkor_app_view.h"

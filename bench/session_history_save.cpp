@@ -8,6 +8,8 @@
 //
 // The shots of a run ask for saves faster than a long history is written: how many writes reach the file for
 // twenty saves asked for back to back, and how many bytes they write.
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 #include "platform/atomic_file.h"
 #include "platform/write_chain.h"

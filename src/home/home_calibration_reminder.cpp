@@ -1,6 +1,7 @@
 // The calibration reminder over the home stage: whether it shows, and its cancel, start and switch.
 
 #include "home/home_equipment.h"
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 #include "calibration/calibration_runtime.h"

@@ -2,6 +2,10 @@
 // with the panel closed. The parking engines have their own scene: it opens as a page above the home screen, which
 // stays as it was underneath.
 
+#include "home/home_equipment.h"
+#include "home/home_run_control.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home/trainer_home_state.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "home/trainer_home_state.h"
 
 #include "calibration/laser_tuning_panel.h"
+#include "home/home_stage_builder.h"
 #include "platform/overlay_host.h"
 
 #include <QPointer>

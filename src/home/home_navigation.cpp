@@ -1,6 +1,7 @@
 // Where the home screen is: the training centre, the projection stage, or the projection panel over the stage at
 // its menu, at a section's window or with that window collapsed to its marker. Every action is one state update.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 namespace velkor {

@@ -1,3 +1,4 @@
+#include "home/home_record_keeper.h"
 #include "home/trainer_home_state.h"
 
 namespace velkor {

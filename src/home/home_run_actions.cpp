@@ -4,6 +4,7 @@
 #include "home/home_run_control.h"
 
 #include "home/home_device_fields.h"
+#include "home/home_run_records.h"
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"

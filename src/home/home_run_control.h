@@ -7,18 +7,10 @@
 // the views that show the run listen to its changed(), and to ticked() for the clock.
 
 #include "home/home_concern.h"
-#include "home/home_device_fields.h"
 #include "home/home_run_fields.h"
-#include "home/home_run_records.h"
 #include "home/home_run_timers.h"
-#include "home/home_view_fields.h"
-#include "home/shot_input.h"
-#include "home_model/home_stage_geometry.h"
-#include "records/session_record.h"
-#include "targets/shot_score_result.h"
 #include "training/native_timer_audio.h"
 #include "training/timer_settings_store.h"
-#include "training/timer_start_controller.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -35,9 +27,19 @@
 
 namespace velkor {
 
+class HomeRunRecords;
 class HomeStageBuilder;
 class HomeStageLibrary;
 class HomeTargetZoom;
+class TimerStartController;
+struct HomeDevices;
+struct HomeView;
+struct ProjectionStageInputs;
+struct ShotInput;
+struct ShotScoreResult;
+struct StageConfiguration;
+struct StageTargetInstance;
+struct TargetTypeDefinition;
 
 class HomeRunControl : public HomeConcern {
     Q_OBJECT

@@ -4,9 +4,11 @@
 #include "home/home_run_control.h"
 
 #include "home/home_device_fields.h"
+#include "home/home_run_records.h"
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
+#include "training/timer_start_controller.h"
 
 #include "home/built_in_catalogues.h"
 #include "platform/time_format.h"

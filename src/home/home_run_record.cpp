@@ -3,6 +3,7 @@
 
 #include "home/home_run_control.h"
 
+#include "home/home_run_records.h"
 #include "home/home_stage_builder.h"
 
 namespace velkor {

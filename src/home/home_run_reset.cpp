@@ -6,6 +6,7 @@
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
+#include "training/timer_start_controller.h"
 
 namespace velkor {
 

@@ -8,6 +8,8 @@
 #include "home/home_stage_builder.h"
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
+#include "home/shot_input.h"
+#include "home_model/home_stage_geometry.h"
 
 #include "targets/gong_definition.h"
 #include "targets/target_scoring_engine.h"

@@ -3,7 +3,12 @@
 // a language change (the filter stays), and its built-in entries opened on the window's navigator.
 
 #include "home/built_in_catalogues.h"
+#include "home/home_equipment.h"
+#include "home/home_library_fields.h"
+#include "home/home_run_control.h"
 #include "home/home_screen_view.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "l10n/app_language.h"
 #include "l10n/app_version.h"
 #include "platform/app_shell.h"

@@ -2,7 +2,9 @@
 
 #include "calibration/camera_calibration.h"
 #include "home/home_equipment.h"
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
+#include "training/timer_start_controller.h"
 
 #include <QPointer>
 

@@ -1,5 +1,14 @@
 #include "home/home_stage_view_wiring.h"
 
+#include "home/home_device_fields.h"
+#include "home/home_equipment.h"
+#include "home/home_record_keeper.h"
+#include "home/home_records_fields.h"
+#include "home/home_run_control.h"
+#include "home/home_run_records.h"
+#include "home/home_scene_transfer.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home/trainer_home_state.h"
 #include "platform/async_flow.h"
 

@@ -1,5 +1,11 @@
 // The home state's start and end.
 
+#include "home/home_equipment.h"
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 #include "home/trainer_home_state.h"
 
 

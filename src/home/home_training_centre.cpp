@@ -1,6 +1,7 @@
 // The way back from the projection stage to the training centre. The run is over once the centre shows, so its
 // final record is stored here, its timers and pending waits stop, and the stage later shows the time it ran for.
 
+#include "home/home_run_control.h"
 #include "home/trainer_home_state.h"
 
 namespace velkor {

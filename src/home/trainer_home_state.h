@@ -16,21 +16,13 @@
 // the state is gone, changes nothing.
 
 #include "home/home_concern.h"
-#include "home/home_equipment.h"
 #include "home/home_notices.h"
-#include "home/home_record_keeper.h"
-#include "home/home_run_control.h"
-#include "home/home_scene_transfer.h"
-#include "home/home_stage_builder.h"
+#include "home/home_run_fields.h"
 #include "home/home_stage_laser_shots.h"
-#include "home/home_stage_library.h"
-#include "home/home_target_zoom.h"
 #include "home/home_view_fields.h"
-#include "records/session_record.h"
+#include "home_model/panel_section_id.h"
 #include "targets/stage_configuration.h"
 
-#include <QCoroTask>
-#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -40,7 +32,16 @@
 
 namespace velkor {
 
+class HomeEquipment;
+class HomeRecordKeeper;
+class HomeRunControl;
+class HomeRunRecords;
+class HomeSceneTransfer;
+class HomeStageBuilder;
+class HomeStageLibrary;
+class HomeTargetZoom;
 class OverlayHost;
+struct SessionRecord;
 
 class TrainerHomeState : public QObject {
     Q_OBJECT

@@ -2,6 +2,10 @@
 // scene key and zoom that belong to it.
 
 #include "home/built_in_catalogues.h"
+#include "home/home_equipment.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 #include "home_state_support.h"
 #include "stages/stage_builder_rules.h"
 

@@ -4,6 +4,8 @@
 #include "calibration/calibration_runtime.h"
 #include "calibration/camera_calibration_panel.h"
 #include "calibration/camera_system_texts.h"
+#include "home/home_equipment.h"
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"

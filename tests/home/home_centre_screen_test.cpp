@@ -3,6 +3,8 @@
 // page, a library stage on the projection stage, or the page of a scene that is not in the program yet.
 
 #include "home/home_screen_view.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home_panel/projection_panel_overlay.h"
 #include "home_panel/saved_stages_config_view.h"
 #include "home_state_support.h"

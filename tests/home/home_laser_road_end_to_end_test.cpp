@@ -10,6 +10,8 @@
 #include "calibration/laser_road_connection.h"
 #include "calibration/platform_camera_channel.h"
 #include "calibration/scene_light_guard.h"
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
 #include "home/home_stage_laser_shots.h"
 #include "home_state_support.h"
 #include "platform/laser_shot_receivers.h"

@@ -2,6 +2,8 @@
 // library load has landed, and a failed write offered for a retry.
 
 #include "../stages/stage_library_test_support.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home_state_support.h"
 #include "stages/review_marks_file.h"
 

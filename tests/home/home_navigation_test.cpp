@@ -1,6 +1,7 @@
 // The home screen's navigation between the training centre, the stage and the projection panel, driven through the
 // state's own actions; and what opening the panel does to a run.
 
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,10 @@
 // buttons reaching them.
 
 #include "calibration/laser_tuning_panel.h"
+#include "home/home_equipment.h"
+#include "home/home_run_control.h"
 #include "home/home_stage_view_wiring.h"
+#include "home/home_target_zoom.h"
 #include "home_run_fixture.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"

@@ -3,7 +3,11 @@
 // A home state with the run's clock, timers, start-signal player and sounds on test objects: time moves only when
 // the test advances it, and every record the run asks to keep is noted in a list instead of written to a file.
 
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
 #include "home/home_run_records.h"
+#include "home/home_stage_library.h"
+#include "home/shot_input.h"
 #include "home/trainer_home_state.h"
 #include "home_state_support.h"
 #include "support/fake_channel.h"
@@ -11,6 +15,7 @@
 #include "support/task_runner.h"
 #include "support/test_files.h"
 #include "targets/target_alpha_mask.h"
+#include "targets/target_type_definition.h"
 #include "training/timer_settings_store.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The run of the active stage: start signal, live phase, series breaks, par time, stops and their records.
 
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
+#include "training/timer_start_controller.h"
 
 #include <gtest/gtest.h>
 

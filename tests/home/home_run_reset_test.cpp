@@ -1,5 +1,6 @@
 // The reset of the home run and the records it keeps.
 
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 
 #include <gtest/gtest.h>

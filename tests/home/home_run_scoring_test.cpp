@@ -1,6 +1,7 @@
 // Shots of a live run: their scores, rows and sounds, the reaction modes and miss reactions, the time-outs of
 // shown no-shoot targets, hits to hide, the shot limit and the end of a series, and randomised placement.
 
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 
 #include <gtest/gtest.h>

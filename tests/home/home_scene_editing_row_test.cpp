@@ -4,6 +4,8 @@
 // the picture's import was cancelled).
 
 #include "home/home_screen_view.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
@@ -14,8 +16,8 @@
 #include "platform/overlay_host.h"
 #include "sharing/scene_editing_tools_view.h"
 #include "sharing/scene_editor_dialog.h"
-#include "stage_view/projection_stage_view.h"
 #include "shown_home_screen.h"
+#include "stage_view/projection_stage_view.h"
 #include "stages/custom_target_editor_dialog.h"
 #include "stages/image_name_dialog.h"
 #include "stages/stage_builder_field_views.h"

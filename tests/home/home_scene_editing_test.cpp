@@ -3,6 +3,8 @@
 
 #include "home_state_support.h"
 
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "l10n/app_language.h"
 
 #include <QCoroTask>

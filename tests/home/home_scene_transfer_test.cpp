@@ -2,6 +2,13 @@
 // disk, and the library file, the installed folders and the visual settings store looked at afterwards.
 
 #include "../stages/stage_library_test_support.h"
+#include "home/home_device_fields.h"
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
+#include "home/home_scene_transfer.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
+#include "home/home_target_zoom.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"

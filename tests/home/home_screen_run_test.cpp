@@ -1,6 +1,8 @@
 // The real home screen follows its run: the run's changes come with the run's own signal, which the screen takes
 // to its stage (and to the panel while it is open) without refreshing the rest of the home screen.
 
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
 #include "home_panel/projection_panel_overlay.h"
 #include "home_run_fixture.h"
 #include "shown_home_screen.h"

@@ -1,6 +1,10 @@
 // The home state's exports - CSV, HTML report and backup, each in its own stamped file in the documents folder,
 // with the run status and a message after the write - and the choice of the active shooter profile.
 
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
+#include "home/home_run_records.h"
+#include "home/home_stage_library.h"
 #include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
@@ -8,6 +12,7 @@
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"
 #include "platform/message_bar.h"
+#include "platform/overlay_host.h"
 #include "platform/storage_paths.h"
 #include "platform/time_format.h"
 #include "records/profiles_backup.h"

@@ -2,6 +2,8 @@
 // held up behind other work still records the splits the shooter fired, and a shot's own work does not grow with
 // the stored history.
 
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 #include "platform/write_chain.h"
 

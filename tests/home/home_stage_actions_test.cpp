@@ -3,9 +3,11 @@
 
 #include "../stages/stage_library_test_support.h"
 #include "calibration/scene_visual_settings_store.h"
+#include "home/home_run_control.h"
 #include "home/home_screen_view.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home_state_support.h"
-#include "shown_home_screen.h"
 #include "l10n/app_language.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
@@ -13,9 +15,10 @@
 #include "platform/message_bar.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
+#include "shown_home_screen.h"
+#include "stages/review_marks_file.h"
 #include "stages/stage_name_dialog.h"
 #include "support/widget_probe.h"
-#include "stages/review_marks_file.h"
 #include "training/target_zoom_store.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // each target picture once.
 #include "home/home_stage_view_wiring.h"
 
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 #include "stage_view/projection_stage_view.h"
 #include "support/widget_probe.h"

@@ -3,6 +3,7 @@
 
 #include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
+#include "home/home_equipment.h"
 #include "home_state_support.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/wait_limits.h"

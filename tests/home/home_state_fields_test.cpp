@@ -2,6 +2,12 @@
 // neither a file nor the camera.
 
 #include "home/built_in_catalogues.h"
+#include "home/home_device_fields.h"
+#include "home/home_equipment.h"
+#include "home/home_run_control.h"
+#include "home/home_run_records.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home_state_support.h"
 #include "platform/storage_paths.h"
 

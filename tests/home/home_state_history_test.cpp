@@ -1,9 +1,12 @@
 // The home state's session history: the run's record saved after every shot and at its end, writes held behind
 // the first load, the sticky failure message with its retry, and a damaged history file.
 
-#include "home_state_support.h"
 #include "home/built_in_catalogues.h"
 #include "home/home_page_messages.h"
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
+#include "home/home_stage_library.h"
+#include "home_state_support.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"

@@ -1,8 +1,14 @@
 // The home state's start and end: the order of its set-up (the concerns' operations included), what it loads,
 // what dispose() stops, and what its destruction leaves behind on the camera service.
 
+#include "home/home_equipment.h"
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
+#include "home/home_stage_builder.h"
+#include "home/home_target_zoom.h"
 #include "home_state_support.h"
 #include "platform/storage_paths.h"
+#include "training/timer_start_controller.h"
 
 #include <QDir>
 #include <QFile>

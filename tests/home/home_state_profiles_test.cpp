@@ -2,6 +2,9 @@
 // dialog, the backup import with its merge and its failures, and the summary of a stored run opened where the
 // view says.
 
+#include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
+#include "home/home_stage_library.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"

@@ -1,5 +1,6 @@
 // Going back from the stage to the training centre: a run in progress is stored once and everything of it stops.
 
+#include "home/home_run_control.h"
 #include "home_run_fixture.h"
 
 #include <gtest/gtest.h>

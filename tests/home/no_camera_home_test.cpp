@@ -5,6 +5,7 @@
 
 #include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
+#include "home/home_equipment.h"
 #include "home/home_screen_view.h"
 #include "home_panel/camera_config_card.h"
 #include "home_panel/camera_preview_pane_view.h"

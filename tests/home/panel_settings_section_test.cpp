@@ -4,6 +4,7 @@
 
 #include "calibration/camera_calibration_panel.h"
 #include "calibration/laser_tuning_panel.h"
+#include "home/home_equipment.h"
 #include "home/home_screen_view.h"
 #include "home_panel/auto_calibration_mode_card.h"
 #include "home_panel/calibration_setup_card.h"

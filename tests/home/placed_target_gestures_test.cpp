@@ -1,6 +1,9 @@
 // Placed targets on the stage in edit mode, driven by real mouse events: selecting, moving, stepping the distance
 // with Shift, resizing a photo zone by its handles; and what a placed target shows in and out of edit mode.
 
+#include "home/home_run_control.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "stage_view/placed_stage_target.h"
 #include "stage_view/placed_target_gestures.h"
 

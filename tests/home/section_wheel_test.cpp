@@ -2,7 +2,9 @@
 // the drop-downs and sliders the pointer passes on the way keep their values (the builder's catalogue choices,
 // the chosen camera and its calibration).
 
+#include "home/home_equipment.h"
 #include "home/home_screen_view.h"
+#include "home/home_stage_builder.h"
 #include "home_panel/projection_panel_overlay.h"
 #include "home_state_support.h"
 #include "l10n/app_language.h"

@@ -1,7 +1,10 @@
 // The program's window shows the root application: the home screen under the start-up splash, started, in the
 // selected language, driven through its buttons.
 
+#include "home/home_record_keeper.h"
 #include "home/home_screen_view.h"
+#include "home/home_stage_builder.h"
+#include "home/home_stage_library.h"
 #include "home/sight_logo_view.h"
 #include "home/velkor_app_view.h"
 #include "home_panel/projection_panel_overlay.h"
