@@ -71,13 +71,20 @@ protected:
 
     void SetUp() override
     {
-        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        ASSERT_NO_FATAL_FAILURE(showScreenIn(QLocale::Polish));
+        test::settle();
+    }
+    // A home screen of its own in `shown`, in place of the one shown, with the builder section open.
+    void showScreenIn(QLocale::Language shown)
+    {
+        if (screen)
+            test::closeHomeScreen(shell);
+        AppLanguage::selected().setValue(QLocale(shown));
         TrainerHomeState::Services seams = services.services();
         seams.fileDialogs = files;
         screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 760));
         ASSERT_NE(screen, nullptr);
         home().openPanelFromCenter(PanelSectionId::builder);
-        test::settle();
     }
     void TearDown() override
     {
@@ -288,15 +295,8 @@ TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit
     };
     for (const auto &edit : cases) {
         SCOPED_TRACE(edit.name);
-        // A home screen of its own, shown in the case's language.
-        test::closeHomeScreen(shell);
-        AppLanguage::selected().setValue(QLocale(edit.language));
-        TrainerHomeState::Services seams = services.services();
-        seams.fileDialogs = files;
-        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 760));
-        ASSERT_NE(screen, nullptr);
+        ASSERT_NO_FATAL_FAILURE(showScreenIn(edit.language));
         // The briefing shows on the stage while the panel is closed.
-        home().openPanelFromCenter(PanelSectionId::builder);
         home().closeProjectionPanel();
         test::settle();
         SceneBriefing *briefing = screen->projectionStage().briefing();
@@ -374,13 +374,7 @@ TEST_F(HomeSceneEditingRow, untouchedBriefingLinesFollowALanguageSwitchAfterAnEd
     };
     for (const auto &edit : cases) {
         SCOPED_TRACE(edit.name);
-        test::closeHomeScreen(shell);
-        AppLanguage::selected().setValue(QLocale(edit.editedIn));
-        TrainerHomeState::Services seams = services.services();
-        seams.fileDialogs = files;
-        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 760));
-        ASSERT_NE(screen, nullptr);
-        home().openPanelFromCenter(PanelSectionId::builder);
+        ASSERT_NO_FATAL_FAILURE(showScreenIn(edit.editedIn));
         test::settle();
         SceneBriefing *briefing = screen->projectionStage().briefing();
 
