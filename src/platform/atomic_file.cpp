@@ -434,11 +434,39 @@ FileReadResult readOpenFile(int descriptor, const QString &path, qint64 sizeAtOp
     return result;
 }
 
+// Hands what is left of `descriptor` to `take` a piece at a time, refusing it once it holds more than `maxBytes`.
+FileReadResult readOpenFileInPieces(int descriptor, const QString &path, qint64 maxBytes, const FilePieceTaker &take)
+{
+    QByteArray piece(filePieceBytes, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t count = ::read(descriptor, piece.data(), static_cast<size_t>(piece.size()));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return unreadableFile(errnoText(path, errno));
+        }
+        if (count == 0)
+            break;
+        total += count;
+        if (total > maxBytes)
+            return unreadableFile(tooLargeText(path, maxBytes));
+        if (!take(std::string_view(piece.constData(), static_cast<std::size_t>(count))))
+            break;
+    }
+    FileReadResult result;
+    result.status = FileReadResult::Status::ok;
+    return result;
+}
+
 #endif
 
 } // namespace
 
-FileReadResult readFile(const QString &path, qint64 maxBytes)
+namespace {
+
+// readFile, or readFileInPieces when `take` is given.
+FileReadResult readRegularFile(const QString &path, qint64 maxBytes, const FilePieceTaker *take)
 {
     FileReadResult missing;
     missing.status = FileReadResult::Status::missing;
@@ -485,6 +513,8 @@ FileReadResult readFile(const QString &path, qint64 maxBytes)
         result = unreadableFile(notRegularText(path, info.st_mode));
     else if (info.st_size > maxBytes)
         result = unreadableFile(tooLargeText(path, maxBytes));
+    else if (take)
+        result = readOpenFileInPieces(descriptor, path, maxBytes, *take);
     else
         result = readOpenFile(descriptor, path, info.st_size, maxBytes);
     ::close(descriptor);
@@ -505,6 +535,24 @@ FileReadResult readFile(const QString &path, qint64 maxBytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return unreadableFile(file.errorString());
+    if (take) {
+        qint64 total = 0;
+        for (;;) {
+            const QByteArray piece = file.read(filePieceBytes);
+            if (file.error() != QFileDevice::NoError)
+                return unreadableFile(file.errorString());
+            if (piece.isEmpty())
+                break;
+            total += piece.size();
+            if (total > maxBytes)
+                return unreadableFile(tooLargeText(path, maxBytes));
+            if (!(*take)(std::string_view(piece.constData(), static_cast<std::size_t>(piece.size()))))
+                break;
+        }
+        FileReadResult result;
+        result.status = FileReadResult::Status::ok;
+        return result;
+    }
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return unreadableFile(file.errorString());
@@ -515,6 +563,18 @@ FileReadResult readFile(const QString &path, qint64 maxBytes)
     result.bytes = std::move(bytes);
     return result;
 #endif
+}
+
+} // namespace
+
+FileReadResult readFile(const QString &path, qint64 maxBytes)
+{
+    return readRegularFile(path, maxBytes, nullptr);
+}
+
+FileReadResult readFileInPieces(const QString &path, qint64 maxBytes, const FilePieceTaker &take)
+{
+    return readRegularFile(path, maxBytes, &take);
 }
 
 std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes)

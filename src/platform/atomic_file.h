@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace velkor {
 
@@ -97,6 +98,14 @@ struct FileReadResult {
 // unreadable: something is there. A file renamed into place while the path is looked at is read, never taken for
 // an unreadable one.
 FileReadResult readFile(const QString &path, qint64 maxBytes = file_size_limit::settings);
+// Told each piece of a file in turn; false stops the read.
+using FilePieceTaker = std::function<bool(std::string_view piece)>;
+// The pieces readFileInPieces hands on: a file read this way costs this much memory beside what `take` keeps.
+inline constexpr qint64 filePieceBytes = qint64(1) << 20;
+// readFile for a file read as it comes: the same looks and refusals, with the bytes handed to `take` a piece at a
+// time (bytes stays empty). A file that grows past `maxBytes` while read is unreadable after its first pieces were
+// taken, so that a caller uses what it took only from a reading that is ok. Stopped by `take`, the reading is ok.
+FileReadResult readFileInPieces(const QString &path, qint64 maxBytes, const FilePieceTaker &take);
 // The bytes, or nothing when the file is missing or unreadable.
 std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes = file_size_limit::settings);
 

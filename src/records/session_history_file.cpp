@@ -4,6 +4,7 @@
 #include "platform/chain_read.h"
 #include "platform/file_write_chain.h"
 #include "platform/freed_memory.h"
+#include "platform/json_array_stream.h"
 #include "platform/json_io.h"
 #include "platform/json_text_split.h"
 #include "platform/write_chain.h"
@@ -382,29 +383,24 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
     if (jsonCache)
         jsonCache->clear();
     Reading reading;
-    WriteChain::reportProgress(std::min(QFileInfo(path).size(), maxFileBytes)); // a larger file is refused unread
-    FileReadResult file = readFile(path, maxFileBytes);
-    if (file.status == FileReadResult::Status::missing)
-        return reading;
-    reading.status = Reading::Status::unusable;
-    if (!file.ok()) {
-        reading.error = file.error;
-        return reading;
-    }
-    if (jsonCache)
-        jsonCache->adopt(file.bytes);
-    const std::string_view text(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size()));
-    SessionRecordBudget budget(qint64(text.size()));
+    // A larger file is refused unread; a file that grows while it is read is refused once it passes the cap.
+    const qint64 fileBytes = std::min(QFileInfo(path).size(), maxFileBytes);
+    WriteChain::reportProgress(fileBytes);
+    SessionRecordBudget budget(fileBytes);
     // Room for as many records as the text could hold: pages the list never fills are never touched, and it never
     // holds its records twice over while it grows.
     reading.records.reserve(std::min(budget.mostRecords(), SessionRecordBudget::maxEntriesIn(maxFileBytes)));
+    if (jsonCache)
+        jsonCache->begin(path);
     // The merge keeps one record of an id, the last of the file: the earlier ones are set aside, named for the
     // user, and the file kept aside. Each id's place among the records read.
     QHash<QString, qsizetype> indexOfId;
     QString walkError;
     std::size_t walkedSinceProgress = 0;
-    const bool whole = forEachJsonArrayElement(
-        text, static_cast<std::size_t>(SessionRecordBudget::maxEntriesIn(maxFileBytes)),
+    // The file is read a piece at a time and each record parsed as soon as its text is whole: neither the file's
+    // bytes nor a tree of them are ever held, only the record being read.
+    JsonArrayElementStream entries(
+        static_cast<std::size_t>(SessionRecordBudget::maxEntriesIn(maxFileBytes)),
         [&](std::string_view element) {
             // A long history takes a while to parse: the quit's wait for the chain goes on while it moves.
             walkedSinceProgress += element.size();
@@ -447,7 +443,7 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
                 }
                 // Only a text the record is written as again stands for it: the next write leaves the rest out.
                 if (jsonCache && !lostShots && !lostMembers && isCompactJsonText(element))
-                    jsonCache->remember(record.id, reading.records.size(), element);
+                    jsonCache->remember(record.id, reading.records.size(), qint64(entries.partOffset()), element);
                 reading.records.append(std::move(record));
             } catch (const std::exception &error) {
                 // One damaged record costs that record, not the history.
@@ -456,19 +452,27 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
             }
             return true;
         },
-        &walkError);
+        maxRecordValues);
+    const FileReadResult file =
+        readFileInPieces(path, maxFileBytes, [&](std::string_view piece) { return entries.feed(piece); });
+    if (file.status == FileReadResult::Status::missing) {
+        reading.records = {};
+        return reading;
+    }
+    reading.status = Reading::Status::unusable;
+    const bool whole = file.ok() && entries.finish();
     if (!whole) {
-        // Not JSON after all, or not a history: nothing of the file is used, as for a file that does not parse.
+        // Unreadable, not JSON after all, or not a history: nothing of the file is used, as for a file that does
+        // not parse.
         reading.records = {};
         reading.damagedRecords = 0;
         reading.leftOut = 0;
         reading.setAside = {};
-        reading.error = walkError;
+        reading.error = !file.ok() ? file.error : entries.stopped() ? walkError : entries.error();
         if (jsonCache)
             jsonCache->clear();
         // What the refused file took goes back to the system, not kept resident by the heaps.
         indexOfId = {};
-        file = {};
         returnFreedMemory();
         return reading;
     }

@@ -30,8 +30,9 @@
 // the last - is kept aside the same way, without the damaged-records notice: nothing of it was damaged. The
 // records set aside for their id are named to the user (SetAside).
 //
-// The file is read record by record (forEachJsonArrayElement), each record parsed as it is found, never as one
-// tree, and with no more values allowed than a record of maxShotsPerRecord holds. A file with more entries than a
+// The file is read a piece at a time and record by record (JsonArrayElementStream), each record parsed as soon as
+// its text is whole, never as one tree, and with no more values allowed than a record of maxShotsPerRecord holds:
+// the file's bytes are never held whole, only the record being read. A file with more entries than a
 // history of its cap could hold, or whose records would cost more memory than its bytes allow
 // (SessionRecordBudget), is refused as unusable: such a file would cost many times its size in memory. No write makes the file larger than the reader takes: a history that outgrows
 // file_size_limit::sessionHistory stays in memory with the write failure message instead of being written as a
@@ -39,7 +40,7 @@
 //
 // Each record's text as read, and as last written, is kept (SessionHistoryJsonCache): a write turns into text only the
 // records that changed since and copies the rest, so a save of a run into a long history costs about a copy of
-// the file's bytes. The kept texts are the last written file's bytes, held once.
+// the file's bytes. The kept texts are the records' texts as read, then the last written file's bytes, held once.
 
 #include "platform/atomic_file.h"
 #include "platform/file_store.h"

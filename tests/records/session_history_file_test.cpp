@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_write_chain.h"
 #include "platform/json_io.h"
+#include "platform/json_text_split.h"
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 #include "records/session_history_file.h"
@@ -184,6 +185,96 @@ protected:
                                               [](const WriteResult &result) { return !result.ok; }));
     }
 };
+
+// What each element of the whole text holds, parsed on its own: the records with shots in file order, and the
+// entries that are no record.
+struct WholeTextRecords {
+    QList<SessionRecord> records;
+    int damaged = 0;
+};
+
+WholeTextRecords recordsOfWholeText(const QByteArray &bytes)
+{
+    WholeTextRecords found;
+    const bool whole = forEachJsonArrayElement(
+        std::string_view(bytes.constData(), std::size_t(bytes.size())), SIZE_MAX, [&](std::string_view element) {
+            const JsonParseResult parsed = parseJson(element);
+            EXPECT_TRUE(parsed.ok());
+            if (!parsed.ok() || !parsed.value->is_object()) {
+                ++found.damaged;
+                return true;
+            }
+            try {
+                SessionRecord made = SessionRecord::fromJson(*parsed.value);
+                if (!made.shots.isEmpty())
+                    found.records.append(std::move(made));
+            } catch (const std::exception &) {
+                ++found.damaged;
+            }
+            return true;
+        });
+    EXPECT_TRUE(whole);
+    return found;
+}
+
+// The file is read a piece at a time: a record whose text a piece's end cuts - in a key, a string with escaped
+// quotes and brackets, a number, a literal, between a record's brackets or at a separator - reads as the whole
+// text's walk reads it. Space before the records moves the first piece's end over the bytes of them.
+TEST_F(SessionHistoryFileTest, aFileReadInPiecesReadsAsItsWholeText)
+{
+    SessionRecord tricky = record("q\"],[{}\\", 200, 3);
+    tricky.scenarioName = QStringLiteral("Tor \"B\" [2], {x}\\ \u0105\u20AC");
+    tricky.shots[1].zone = QStringLiteral("A\"]");
+    tricky.totalTime = 12.625;
+    SessionRecord damaged = record("damaged", 150);
+    QByteArray damagedText = jsonOf(damaged);
+    damagedText.replace("\"score\":5", "\"score\":\"five\"");
+    const QByteArray tail = jsonOf(tricky) + ", 1, " + damagedText + ",\n null ,{\"shots\":[]}, true, " +
+                            jsonOf(record("last", 100, 2)) + ",-2.5e3, \"x\"]\n";
+
+    const WholeTextRecords expected = recordsOfWholeText("[" + tail);
+    ASSERT_EQ(expected.records.size(), 2);
+    ASSERT_EQ(expected.damaged, 6) << "1, null, true, -2.5e3, \"x\" and the record of a wrong type";
+    // Every byte of the first record's members and of its first shots, then a byte in seven: a debug read of a
+    // piece's mebibyte takes a while.
+    for (qsizetype cut = 0; cut <= tail.size(); cut += cut < 400 ? 1 : 7) {
+        SCOPED_TRACE(cut);
+        test::writeBytes(path, "\xEF\xBB\xBF[" + QByteArray(filePieceBytes - 4 - cut, ' ') + tail);
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        ASSERT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok) << reading.error.toStdString();
+        EXPECT_EQ(reading.records, expected.records);
+        EXPECT_EQ(reading.damagedRecords, expected.damaged);
+        EXPECT_EQ(reading.leftOut, 1);
+    }
+}
+
+// A file whose end is missing, or that goes on past its list, is refused wherever a piece ends; so is a record
+// nested deeper than a parse of the whole file takes, and one whose texts weigh more than a record may, before
+// its text is held whole.
+TEST_F(SessionHistoryFileTest, aFileBrokenAnywhereIsRefusedWholeWhateverItsPieces)
+{
+    const QByteArray records = jsonOf(record("a", 20)) + "," + jsonOf(record("b", 10));
+    const QByteArray long1 = jsonOf(record("long", 5)).replace("IPSC Short", QByteArray(int(filePieceBytes), 'n'));
+    const std::string deep = std::string(127, '[') + std::string(127, ']');
+    const QByteArray notHistories[] = {
+        "[" + long1 + "," + records,
+        "[" + long1 + "," + records + "] [",
+        "[" + long1 + "," + records.chopped(2) + "]",
+        "[" + long1 + ",{\"shots\":[{}],\"deep\":" + QByteArray::fromStdString(deep) + "}]",
+        "[" + jsonOf(record("huge", 5)).replace("IPSC Short",
+                                               QByteArray(int(SessionHistoryFile::maxRecordValues *
+                                                              jsonTextBytesPerValue) + 32, 'h')) + "]",
+    };
+    for (const QByteArray &bytes : notHistories) {
+        test::writeBytes(path, bytes);
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable) << bytes.right(40).constData();
+        EXPECT_TRUE(reading.records.isEmpty());
+        EXPECT_FALSE(reading.error.isEmpty());
+    }
+    test::writeBytes(path, "[" + long1 + "," + records + "]");
+    EXPECT_EQ(idsInFile(path), (QStringList{"long", "a", "b"}));
+}
 
 TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 {
@@ -606,6 +697,40 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
     EXPECT_EQ(SessionHistoryFile::serialize(inMemory),
               "[" + compact(stored) + "," + compact(changed) + "," + compact(spaced) + "]");
     EXPECT_EQ(SessionHistoryFile::serialize({}), "[]");
+}
+
+// The stored texts a save copies are taken from the file when the save runs, never held since the read: a text
+// changed by hand in between is no longer the record's, and the record is written as the writer writes it.
+TEST_F(SessionHistoryFileTest, aSaveCopiesOnlyTheStoredTextsStillAsTheyWereRead)
+{
+    const auto compact = [](const SessionRecord &made) { return toCompactJsonBytes(made.toJson()); };
+    const SessionRecord kept = record("kept", 100, 2);
+    const SessionRecord edited = record("edited", 90, 1);
+    QByteArray keptText = compact(kept);
+    keptText.replace("\"totalTime\":2.0", "\"totalTime\":2");
+    test::writeBytes(path, "[" + keptText + "," + compact(edited) + "]");
+    load();
+    ASSERT_EQ(idsOf(inMemory), (QStringList{"kept", "edited"}));
+
+    // The same length, another record: only the bytes tell.
+    QByteArray editedByHand = test::readBytes(path);
+    editedByHand.replace("\"score\":5", "\"score\":7");
+    test::writeBytes(path, editedByHand);
+    inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
+    save();
+    test::settle();
+    EXPECT_EQ(test::readBytes(path),
+              "[" + compact(record("run", 200)) + "," + keptText + "," + compact(edited) + "]");
+
+    // A file gone since the read leaves every record to be written anew.
+    file = std::make_unique<SessionHistoryFile>(path);
+    inMemory = {};
+    load();
+    ASSERT_EQ(inMemory.size(), 3);
+    QFile::remove(path);
+    save();
+    test::settle();
+    EXPECT_EQ(test::readBytes(path), SessionHistoryFile::serialize(inMemory));
 }
 
 // Files no history of this program could be: more entries than a file at the cap could hold, or entries that hold
