@@ -403,6 +403,16 @@ QString errnoText(const QString &path, int error)
     return QStringLiteral("cannot read %1: %2").arg(path, describe(std::error_code(error, std::generic_category())));
 }
 
+// ::read that starts again when a signal interrupts it.
+ssize_t readRetrying(int descriptor, char *into, qint64 bytes)
+{
+    for (;;) {
+        const ssize_t count = ::read(descriptor, into, static_cast<size_t>(bytes));
+        if (count >= 0 || errno != EINTR)
+            return count;
+    }
+}
+
 // Reads what is left of `descriptor`, refusing it once it holds more than `maxBytes`: the size seen when it was
 // opened is only a first guess, as the file may still be growing.
 FileReadResult readOpenFile(int descriptor, const QString &path, qint64 sizeAtOpen, qint64 maxBytes)
@@ -417,12 +427,9 @@ FileReadResult readOpenFile(int descriptor, const QString &path, qint64 sizeAtOp
                 return unreadableFile(tooLargeText(path, maxBytes));
             bytes.resize(std::min(total * 2, maxBytes + 1));
         }
-        const ssize_t count = ::read(descriptor, bytes.data() + total, static_cast<size_t>(bytes.size() - total));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t count = readRetrying(descriptor, bytes.data() + total, bytes.size() - total);
+        if (count < 0)
             return unreadableFile(errnoText(path, errno));
-        }
         if (count == 0)
             break;
         total += count;
@@ -440,12 +447,9 @@ FileReadResult readOpenFileInPieces(int descriptor, const QString &path, qint64 
     QByteArray piece(filePieceBytes, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const ssize_t count = ::read(descriptor, piece.data(), static_cast<size_t>(piece.size()));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t count = readRetrying(descriptor, piece.data(), piece.size());
+        if (count < 0)
             return unreadableFile(errnoText(path, errno));
-        }
         if (count == 0)
             break;
         total += count;
