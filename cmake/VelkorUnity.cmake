@@ -4,7 +4,9 @@
 # every configure. Turn it off with -DVELKOR_UNITY=OFF to compile file by file.
 
 option(VELKOR_UNITY "Compile the files of a folder in batches, each as one unit" ON)
-set(VELKOR_UNITY_BATCH 12 CACHE STRING "How many .cpp files make one unit")
+# 24: a folder of up to 24 files of a lane is one unit, which reads its headers once; smaller batches cost a clean
+# build more compiler time than they save in a rebuild after one edit.
+set(VELKOR_UNITY_BATCH 24 CACHE STRING "How many .cpp files make one unit")
 
 set(VELKOR_UNITY_LANE_COUNT 0)
 if(VELKOR_UNITY)
