@@ -27,9 +27,9 @@ namespace {
 using test::colorNear;
 using test::saveScreenshot;
 
-const QSizeF screen(1920, 1080);
+const QSizeF screenSize(1920, 1080);
 
-QImage paintWith(ScenePainter &painter, QSizeF size = screen)
+QImage paintWith(ScenePainter &painter, QSizeF size = screenSize)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -38,7 +38,7 @@ QImage paintWith(ScenePainter &painter, QSizeF size = screen)
     return image;
 }
 
-std::unique_ptr<DrillModel> started(DrillKind kind)
+std::unique_ptr<DrillModel> startedDrill(DrillKind kind)
 {
     DrillSettings settings;
     settings.random = false;
@@ -61,15 +61,15 @@ int brightness(QRgb pixel)
 
 TEST(DrillTargetsPainter, theShutterSlidesDownOverAHitPlateThenShowsItsDot)
 {
-    auto model = started(DrillKind::biathlon);
-    model->advance(screen, 0.5);
-    const QPointF c = model->center(2, screen);
-    const double r = model->radius(screen);
-    ASSERT_EQ(model->shoot(c, screen), 2);
+    auto model = startedDrill(DrillKind::biathlon);
+    model->advance(screenSize, 0.5);
+    const QPointF c = model->center(2, screenSize);
+    const double r = model->radius(screenSize);
+    ASSERT_EQ(model->shoot(c, screenSize), 2);
     DrillTargetsPainter painter(*model);
 
     // 0.1 s on, h = 0.1886: the shutter's lower edge stands 0.62 r above the centre.
-    model->advance(screen, 0.1);
+    model->advance(screenSize, 0.1);
     QImage image = paintWith(painter);
     EXPECT_GT(brightness(at(image, c - QPointF(0, 0.8 * r))), 150) << "the shutter's lower part";
     EXPECT_LT(brightness(at(image, c - QPointF(0, 0.45 * r))), 60) << "still the black plate";
@@ -77,11 +77,11 @@ TEST(DrillTargetsPainter, theShutterSlidesDownOverAHitPlateThenShowsItsDot)
     saveScreenshot(image, QStringLiteral("drill_biathlon_shutter_0.1s"));
 
     // Just before 0.36 s the plate is almost covered and has no dot yet; from 0.36 s the dot marks it.
-    model->advance(screen, 0.25);
+    model->advance(screenSize, 0.25);
     image = paintWith(painter);
     EXPECT_GT(brightness(at(image, c + QPointF(0, 0.5 * r))), 150);
     EXPECT_GT(brightness(at(image, c)), 150) << "no dot before the shutter has landed";
-    model->advance(screen, 0.011);
+    model->advance(screenSize, 0.011);
     image = paintWith(painter);
     EXPECT_TRUE(colorNear(QColor(at(image, c)), QColor(0xFF7A8086), 12)) << "the centre dot";
     EXPECT_GT(brightness(at(image, c + QPointF(0, 0.5 * r))), 150);
@@ -111,10 +111,10 @@ TEST(DrillTargetsPainter, theHangerRodLiesOverTheTrolleyAndTheLegsOverTheBoardsS
         DrillTargetsPainter painter(tunnel);
         const QImage image = paintWith(painter);
         saveScreenshot(image, QStringLiteral("drill_tunnel_hanger"));
-        const QRectF paper = tunnel.paperRect(screen);
+        const QRectF paper = tunnel.paperRect(screenSize);
         const double b = paper.height() / 250;
-        const double cx = tunnel.center(0, screen).x();
-        const double trolley = screen.height() * (0.43 - 0.47 * tunnel.perspective());
+        const double cx = tunnel.center(0, screenSize).x();
+        const double trolley = screenSize.height() * (0.43 - 0.47 * tunnel.perspective());
         const double anchor = paper.top() - 0.2 * paper.height();
         ASSERT_LT(trolley + 8 * b + 20, anchor) << "the rod runs clear below the trolley";
         const double rod = std::max(4 * b, 1.5);
@@ -128,8 +128,8 @@ TEST(DrillTargetsPainter, theHangerRodLiesOverTheTrolleyAndTheLegsOverTheBoardsS
         biathlon.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
         DrillTargetsPainter painter(biathlon);
         const QImage image = paintWith(painter);
-        const double r = biathlon.radius(screen);
-        const QPointF middle = biathlon.center(2, screen);
+        const double r = biathlon.radius(screenSize);
+        const QPointF middle = biathlon.center(2, screenSize);
         const double bottom = middle.y() + 1.7 * r;
         const double leg = std::max(0.18 * r, 3.0);
         for (const double x : {middle.x() - 6 * r, middle.x() + 6 * r}) {
@@ -155,38 +155,38 @@ TEST(DrillTargetsPainter, followsTheRunTimeOnlyWithoutSceneryOrASlidingShutter)
                          Case{DrillKind::biathlon, false, true}, Case{DrillKind::command, true, false},
                          Case{DrillKind::command, false, true}}) {
         SCOPED_TRACE(static_cast<int>(c.kind) * 2 + int(c.scenery));
-        auto model = started(c.kind);
-        model->advance(screen, 0.5);
+        auto model = startedDrill(c.kind);
+        model->advance(screenSize, 0.5);
         EXPECT_EQ(DrillTargetsPainter(*model, c.scenery).followsRunTimeOnly(), c.followsRunTimeOnly);
     }
 
-    auto model = started(DrillKind::biathlon);
-    model->advance(screen, 0.5);
+    auto model = startedDrill(DrillKind::biathlon);
+    model->advance(screenSize, 0.5);
     const DrillTargetsPainter painter(*model, false);
-    ASSERT_EQ(model->shoot(model->center(2, screen), screen), 2);
-    model->advance(screen, 0.1);
+    ASSERT_EQ(model->shoot(model->center(2, screenSize), screenSize), 2);
+    model->advance(screenSize, 0.1);
     EXPECT_FALSE(painter.followsRunTimeOnly()) << "the shutter slides down";
-    model->advance(screen, 0.5);
+    model->advance(screenSize, 0.5);
     EXPECT_TRUE(painter.followsRunTimeOnly()) << "the shutter has landed";
 }
 
 TEST(DrillTargetsPainter, markersFadeAndAreGoneAfterFourHundredFiftyMilliseconds)
 {
-    auto model = started(DrillKind::biathlon);
-    model->advance(screen, 0.2);
+    auto model = startedDrill(DrillKind::biathlon);
+    model->advance(screenSize, 0.2);
     const QPointF miss(150, 150);
-    ASSERT_EQ(model->shoot(miss, screen), std::nullopt);
+    ASSERT_EQ(model->shoot(miss, screenSize), std::nullopt);
     DrillTargetsPainter painter(*model);
-    model->advance(screen, 0.2);
+    model->advance(screenSize, 0.2);
     const QPointF onRing = miss + QPointF(4 + 22 * 0.2, 0);
     const QRgb ring = at(paintWith(painter), onRing);
     EXPECT_GT(qAlpha(ring), 60);
     EXPECT_GT(qRed(ring), qBlue(ring)) << "a miss is light red";
-    model->advance(screen, 0.26);
+    model->advance(screenSize, 0.26);
     EXPECT_EQ(paintWith(painter).pixel(onRing.toPoint() + QPoint(6, 0)), 0u);
     EXPECT_EQ(qAlpha(at(paintWith(painter), miss + QPointF(4 + 22 * 0.46, 0))), 0);
     EXPECT_EQ(model->markers().size(), 1u) << "kept a while longer by the model";
-    model->advance(screen, 0.2);
+    model->advance(screenSize, 0.2);
     EXPECT_TRUE(model->markers().empty());
 }
 
@@ -199,7 +199,7 @@ TEST(DrillTargetsPainter, theTunnelTargetAwaitingTheSignalStandsInItsLane)
     DrillTargetsPainter painter(model);
     const QImage image = paintWith(painter);
     saveScreenshot(image, QStringLiteral("drill_tunnel_awaiting"));
-    const QRectF paper = model.paperRect(screen);
+    const QRectF paper = model.paperRect(screenSize);
     EXPECT_NEAR(paper.center().x(), 597.1, 0.05);
     EXPECT_NEAR(paper.center().y(), 574.6, 0.05);
     EXPECT_NEAR(paper.width(), 176.0, 0.05);
@@ -213,14 +213,14 @@ TEST(DrillTargetsPainter, theTunnelTargetAwaitingTheSignalStandsInItsLane)
 // print in place gives, wherever the paper stands within a pixel, riding in and standing.
 TEST(DrillTargetsPainter, theTunnelPrintCopiedFromItsPictureIsThePrintInPlace)
 {
-    auto model = started(DrillKind::tunnel);
+    auto model = startedDrill(DrillKind::tunnel);
     DrillTargetsPainter painter(*model);
     for (const double step : {0.4, 0.77, 1.3, 2.0, 0.5}) {
-        model->advance(screen, step);
+        model->advance(screenSize, step);
         SCOPED_TRACE(model->clock());
-        const QRectF paper = model->paperRect(screen);
+        const QRectF paper = model->paperRect(screenSize);
         const QImage drawn = paintWith(painter);
-        QImage print(screen.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage print(screenSize.toSize(), QImage::Format_ARGB32_Premultiplied);
         print.fill(Qt::transparent);
         {
             QPainter p(&print);
@@ -242,7 +242,7 @@ TEST(DrillTargetsPainter, theTunnelPrintCopiedFromItsPictureIsThePrintInPlace)
 // with one painter kept throughout.
 TEST(DrillTargetsPainter, commandFramesCopiedFromPicturesAreTheSteelPaintedInPlace)
 {
-    auto model = started(DrillKind::command);
+    auto model = startedDrill(DrillKind::command);
     DrillTargetsPainter painter(*model, false);
     const auto check = [&](QSizeF size) {
         const QImage drawn = paintWith(painter, size);
@@ -277,18 +277,18 @@ TEST(DrillTargetsPainter, commandFramesCopiedFromPicturesAreTheSteelPaintedInPla
             EXPECT_LE(largest, 2);
         }
     };
-    for (const QSizeF size : {screen, QSizeF(1111, 629), screen}) {
+    for (const QSizeF size : {screenSize, QSizeF(1111, 629), screenSize}) {
         SCOPED_TRACE(size.width());
         check(size);
     }
     int frames = 0;
     while (model->phase() != DrillPhase::between && frames++ < 30 * 60 * 4)
-        model->advance(screen, 1.0 / 30);
+        model->advance(screenSize, 1.0 / 30);
     ASSERT_EQ(model->phase(), DrillPhase::between);
     paintWith(painter); // squeezed: drawn in place
     while (model->phase() == DrillPhase::between)
-        model->advance(screen, 1.0 / 30);
-    check(screen);
+        model->advance(screenSize, 1.0 / 30);
+    check(screenSize);
 }
 
 // A standing command panel is copied from its kept picture: a painter kept through rounds that deal the panels new
@@ -305,7 +305,7 @@ TEST(DrillTargetsPainter, aCommandPainterKeptThroughRoundsShowsWhatANewOneShows)
     std::set<std::array<int, DrillModel::panels>> dealt;
     bool turned = false;
     for (int moment = 0; moment < 36; ++moment) {
-        const QSizeF size = (moment / 12) % 2 == 0 ? screen : QSizeF(1280, 720);
+        const QSizeF size = (moment / 12) % 2 == 0 ? screenSize : QSizeF(1280, 720);
         if (moment == 30) {
             DrillSettings grown = model.settings();
             grown.size = 1.3;
@@ -327,16 +327,16 @@ TEST(DrillTargetsPainter, pixelsAtEachCentreAgreeWithTheHitTest)
 {
     for (const DrillKind kind : allDrillKinds) {
         SCOPED_TRACE(drillKindName(kind).toStdString());
-        auto model = started(kind);
-        model->advance(screen, 1.0);
+        auto model = startedDrill(kind);
+        model->advance(screenSize, 1.0);
         DrillTargetsPainter painter(*model);
         const QImage image = paintWith(painter);
         const int targets = kind == DrillKind::biathlon ? 5 : kind == DrillKind::tunnel ? 1 : 6;
-        const double r = model->radius(screen);
+        const double r = model->radius(screenSize);
         for (int i = 0; i < targets; ++i) {
-            const QPointF c = model->center(i, screen);
+            const QPointF c = model->center(i, screenSize);
             EXPECT_EQ(qAlpha(at(image, c)), 255);
-            EXPECT_EQ(model->targetAt(c, screen), kind == DrillKind::tunnel ? 0 : i);
+            EXPECT_EQ(model->targetAt(c, screenSize), kind == DrillKind::tunnel ? 0 : i);
             if (kind == DrillKind::biathlon)
                 EXPECT_LT(brightness(at(image, c)), 60) << "an open plate is black";
             if (kind == DrillKind::command) {
@@ -344,7 +344,7 @@ TEST(DrillTargetsPainter, pixelsAtEachCentreAgreeWithTheHitTest)
                 const QColor colour(DrillTargetsPainter::panelColours[static_cast<std::size_t>(
                     model->panelColors()[static_cast<std::size_t>(i)])]);
                 EXPECT_TRUE(colorNear(face, colour, 40)) << i << " " << face.name().toStdString();
-                EXPECT_EQ(model->targetAt(c + QPointF(1.05 * r, 0), screen), std::nullopt) << "on the frame";
+                EXPECT_EQ(model->targetAt(c + QPointF(1.05 * r, 0), screenSize), std::nullopt) << "on the frame";
             }
         }
     }
@@ -353,9 +353,9 @@ TEST(DrillTargetsPainter, pixelsAtEachCentreAgreeWithTheHitTest)
 TEST(DrillTargetsPainter, twoPaintsOfOneStateAreIdentical)
 {
     for (const DrillKind kind : allDrillKinds) {
-        auto model = started(kind);
-        model->advance(screen, 0.7);
-        model->shoot(model->center(0, screen), screen);
+        auto model = startedDrill(kind);
+        model->advance(screenSize, 0.7);
+        model->shoot(model->center(0, screenSize), screenSize);
         DrillTargetsPainter painter(*model);
         EXPECT_EQ(paintWith(painter), paintWith(painter)) << drillKindName(kind).toStdString();
         QImage backdrop(640, 360, QImage::Format_ARGB32_Premultiplied);
@@ -384,9 +384,9 @@ TEST(DrillTargetsPainter, everyDrillDrawsOnlyWhereItSaysItDraws)
         {DrillKind::command, 30 * 60, 4, 0.6},
     };
     for (const Case &c : cases) {
-        for (const QSizeF size : {screen, QSizeF(1280, 720)}) {
+        for (const QSizeF size : {screenSize, QSizeF(1280, 720)}) {
             SCOPED_TRACE(drillKindName(c.kind).toStdString() + " " + std::to_string(int(size.width())) + " wide");
-            auto model = started(c.kind);
+            auto model = startedDrill(c.kind);
             DrillTargetsPainter painter(*model);
             model->advance(size, 0.3);
             model->shoot(QPointF(40, 40), size);
@@ -423,11 +423,11 @@ TEST(DrillTargetsPainter, theSceneryMovesWithTheClockOnTheTargetsLayerAndStaysOf
         }
         return drawn;
     };
-    auto biathlon = started(DrillKind::biathlon);
+    auto biathlon = startedDrill(DrillKind::biathlon);
     DrillTargetsPainter targets(*biathlon);
     const QImage before = paintWith(targets);
     EXPECT_GT(drawnIn(before, flag), 500) << "the left flag and its pole";
-    biathlon->advance(screen, 0.5);
+    biathlon->advance(screenSize, 0.5);
     const QImage after = paintWith(targets);
     EXPECT_NE(after.copy(flag), before.copy(flag)) << "the flag flaps";
     EXPECT_NE(after.copy(0, 0, 1920, 300), before.copy(0, 0, 1920, 300)) << "the snow falls above the board";
@@ -437,9 +437,9 @@ TEST(DrillTargetsPainter, theSceneryMovesWithTheClockOnTheTargetsLayerAndStaysOf
     const QImage cardImage = paintWith(card);
     EXPECT_EQ(drawnIn(cardImage, flag), 0) << "no flag on the card";
     EXPECT_EQ(drawnIn(cardImage, QRect(0, 0, 1920, 300)), 0) << "no snow on the card";
-    EXPECT_EQ(card.paintedArea(screen)->intersected(flag), QRegion());
+    EXPECT_EQ(card.paintedArea(screenSize)->intersected(flag), QRegion());
 
-    auto command = started(DrillKind::command);
+    auto command = startedDrill(DrillKind::command);
     DrillTargetsPainter range(*command);
     DrillTargetsPainter commandCard(*command, false);
     // The leaves drift between 0.2 and 0.7 of the height; the panels' top row starts lower.

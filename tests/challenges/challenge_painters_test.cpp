@@ -23,9 +23,9 @@
 namespace velkor {
 namespace {
 
-const QSizeF scene(1920, 1080);
+const QSizeF sceneSize(1920, 1080);
 
-std::unique_ptr<ChallengeModel> started(ChallengeKind kind, ChallengeSettings settings = {})
+std::unique_ptr<ChallengeModel> startedChallenge(ChallengeKind kind, ChallengeSettings settings = {})
 {
     auto model = std::make_unique<ChallengeModel>(kind, settings, 11);
     model->reset({.awaitSignal = true, .demonstration = false});
@@ -33,19 +33,19 @@ std::unique_ptr<ChallengeModel> started(ChallengeKind kind, ChallengeSettings se
     return model;
 }
 
-void runTo(ChallengeModel &model, double t)
+void advanceTo(ChallengeModel &model, double t)
 {
     while (model.elapsed() < t - 1e-9 && !model.completedAt())
-        model.advance(scene, std::min(1.0 / 60, t - model.elapsed()));
+        model.advance(sceneSize, std::min(1.0 / 60, t - model.elapsed()));
 }
 
 QImage targets(const ChallengeModel &model)
 {
-    QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    ChallengeTargetsPainter(model).paint(painter, scene);
+    ChallengeTargetsPainter(model).paint(painter, sceneSize);
     return image;
 }
 
@@ -79,21 +79,21 @@ int alphaAt(const QImage &image, QPointF point)
 TEST(ChallengeTargetsPainter, unitsAtFullHd)
 {
     ChallengeModel model(ChallengeKind::field, {}, 1);
-    EXPECT_NEAR(model.radius(scene), 39.96, 1e-9);
-    EXPECT_NEAR(std::min(scene.width(), scene.height()) / 900, 1.2, 1e-12);
+    EXPECT_NEAR(model.radius(sceneSize), 39.96, 1e-9);
+    EXPECT_NEAR(std::min(sceneSize.width(), sceneSize.height()) / 900, 1.2, 1e-12);
 }
 
 TEST(ChallengeTargetsPainter, halfWayThroughATravelNeitherStationIsDrawn)
 {
-    auto model = started(ChallengeKind::field);
+    auto model = startedChallenge(ChallengeKind::field);
     for (int k = 0; k < 3; ++k)
-        model->shoot(model->center(k, scene), scene);
+        model->shoot(model->center(k, sceneSize), sceneSize);
     ASSERT_TRUE(model->travelling());
-    runTo(*model, model->elapsed() + 1.5);
+    advanceTo(*model, model->elapsed() + 1.5);
     ASSERT_NEAR(model->travelProgress(), 0.5, 1e-9);
     EXPECT_TRUE(empty(targets(*model)));
 
-    runTo(*model, model->elapsed() + 0.75); // three quarters: the IPSC station slides in
+    advanceTo(*model, model->elapsed() + 0.75); // three quarters: the IPSC station slides in
     const QImage incoming = targets(*model);
     EXPECT_FALSE(empty(incoming));
     test::saveScreenshot(over(incoming), QStringLiteral("challenge_field_travel_targets"));
@@ -110,20 +110,20 @@ TEST(ChallengeTargetsPainter, hitPlatesComeToRestAtTheirLyingHeight)
         SCOPED_TRACE(int(c.kind));
         ChallengeSettings settings;
         settings.random = false;
-        auto model = started(c.kind, settings);
-        runTo(*model, 0.5);
-        const QPointF centre = model->center(0, scene);
-        ASSERT_EQ(model->shoot(centre, scene), 0);
+        auto model = startedChallenge(c.kind, settings);
+        advanceTo(*model, 0.5);
+        const QPointF centre = model->center(0, sceneSize);
+        ASSERT_EQ(model->shoot(centre, sceneSize), 0);
         // Off the post: a point of the standing plate above its centre.
-        const QPointF probe = centre + QPointF(0.6, -0.3) * model->radius(scene);
+        const QPointF probe = centre + QPointF(0.6, -0.3) * model->radius(sceneSize);
         const QImage standing = targets(*model);
         EXPECT_EQ(alphaAt(standing, probe), 255);
         const double hitAt = model->elapsed();
-        runTo(*model, hitAt + c.moving);
+        advanceTo(*model, hitAt + c.moving);
         const QImage falling = targets(*model);
-        runTo(*model, hitAt + c.rest);
+        advanceTo(*model, hitAt + c.rest);
         const QImage resting = targets(*model);
-        runTo(*model, hitAt + c.rest + 0.3);
+        advanceTo(*model, hitAt + c.rest + 0.3);
         const QImage later = targets(*model);
         EXPECT_NE(falling, resting);
         // The plate lies at its fraction of the height (8 % or 10 %) and stays there; its upper part is clear.
@@ -135,17 +135,17 @@ TEST(ChallengeTargetsPainter, hitPlatesComeToRestAtTheirLyingHeight)
 
 TEST(ChallengeTargetsPainter, theLitMemoryPanelIsCyan)
 {
-    auto model = started(ChallengeKind::memory);
-    runTo(*model, 0.7);
+    auto model = startedChallenge(ChallengeKind::memory);
+    advanceTo(*model, 0.7);
     ASSERT_TRUE(model->highlighted());
     const int lit = *model->highlighted();
     const QImage image = over(targets(*model));
     // Beside the number, on the plate.
-    const QPointF beside(0.5 * model->radius(scene), 0.45 * model->radius(scene));
-    const QRgb glow = image.pixel((model->center(lit, scene) + beside).toPoint());
+    const QPointF beside(0.5 * model->radius(sceneSize), 0.45 * model->radius(sceneSize));
+    const QRgb glow = image.pixel((model->center(lit, sceneSize) + beside).toPoint());
     EXPECT_GT(qGreen(glow), qRed(glow) + 40);
     EXPECT_GT(qBlue(glow), qRed(glow) + 40);
-    const QRgb plain = image.pixel((model->center(lit == 0 ? 1 : 0, scene) + beside).toPoint());
+    const QRgb plain = image.pixel((model->center(lit == 0 ? 1 : 0, sceneSize) + beside).toPoint());
     EXPECT_LT(std::abs(qBlue(plain) - qRed(plain)), 40);
     test::saveScreenshot(image, QStringLiteral("challenge_memory_lit_targets"));
 }
@@ -154,23 +154,23 @@ TEST(ChallengeTargetsPainter, whatIsDrawnAtEachCentreAgreesWithTheHitTest)
 {
     // field: station 1 (the papers) and station 2 (swaying plates); cascade: one plate up, five lying;
     // memory: the answer phase.
-    auto field = started(ChallengeKind::field);
+    auto field = startedChallenge(ChallengeKind::field);
     for (int k = 0; k < 3; ++k)
-        field->shoot(field->center(k, scene), scene);
-    runTo(*field, field->elapsed() + 3);
-    auto fieldLast = started(ChallengeKind::field);
-    fieldLast->advance(scene, 30 + 3 + 30 + 3.7);
-    auto cascade = started(ChallengeKind::cascade);
-    runTo(*cascade, 0.5);
-    auto memory = started(ChallengeKind::memory);
-    runTo(*memory, 7);
+        field->shoot(field->center(k, sceneSize), sceneSize);
+    advanceTo(*field, field->elapsed() + 3);
+    auto fieldLast = startedChallenge(ChallengeKind::field);
+    fieldLast->advance(sceneSize, 30 + 3 + 30 + 3.7);
+    auto cascade = startedChallenge(ChallengeKind::cascade);
+    advanceTo(*cascade, 0.5);
+    auto memory = startedChallenge(ChallengeKind::memory);
+    advanceTo(*memory, 7);
     for (const ChallengeModel *model : {field.get(), fieldLast.get(), cascade.get(), memory.get()}) {
         SCOPED_TRACE(int(model->kind()) * 10 + model->station());
         const QImage image = targets(*model);
         int hittable = 0;
         for (int i = 0; i < (model->kind() == ChallengeKind::field ? 9 : 6); ++i) {
-            const QPointF centre = model->center(i, scene);
-            const bool takes = model->targetAt(centre, scene) == i;
+            const QPointF centre = model->center(i, sceneSize);
+            const bool takes = model->targetAt(centre, sceneSize) == i;
             hittable += takes ? 1 : 0;
             if (takes)
                 EXPECT_EQ(alphaAt(image, centre), 255) << i;
@@ -183,27 +183,27 @@ TEST(ChallengeTargetsPainter, whatIsDrawnAtEachCentreAgreesWithTheHitTest)
 
 TEST(ChallengeTargetsPainter, twoPaintsOfTheSameStateAreByteIdentical)
 {
-    auto field = started(ChallengeKind::field);
-    field->shoot(field->center(1, scene), scene);
-    runTo(*field, 0.3);
-    auto cascade = started(ChallengeKind::cascade);
-    runTo(*cascade, 0.5);
-    cascade->shoot(cascade->center(cascade->order()[0], scene), scene);
-    runTo(*cascade, 1.0); // the bead runs along the cable
-    auto memory = started(ChallengeKind::memory);
-    runTo(*memory, 2.0);
+    auto field = startedChallenge(ChallengeKind::field);
+    field->shoot(field->center(1, sceneSize), sceneSize);
+    advanceTo(*field, 0.3);
+    auto cascade = startedChallenge(ChallengeKind::cascade);
+    advanceTo(*cascade, 0.5);
+    cascade->shoot(cascade->center(cascade->order()[0], sceneSize), sceneSize);
+    advanceTo(*cascade, 1.0); // the bead runs along the cable
+    auto memory = startedChallenge(ChallengeKind::memory);
+    advanceTo(*memory, 2.0);
     for (const ChallengeModel *model : {field.get(), cascade.get(), memory.get()}) {
         ChallengeTargetsPainter painter(*model);
-        QImage first(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage first(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
         first.fill(Qt::transparent);
         QImage second = first;
         {
             QPainter p(&first);
-            painter.paint(p, scene);
+            painter.paint(p, sceneSize);
         }
         {
             QPainter p(&second);
-            painter.paint(p, scene);
+            painter.paint(p, sceneSize);
         }
         EXPECT_EQ(first, second);
         EXPECT_EQ(first, targets(*model));
@@ -242,8 +242,8 @@ QPointF pointByLength(QPointF from, QPointF to, double sag, double along)
 // (which hurries over the steep ends and lingers at the bottom), on every cable at two sizes.
 TEST(ChallengeTargetsPainter, theBeadRunsByTheCablesLength)
 {
-    auto model = started(ChallengeKind::cascade);
-    for (const QSizeF size : {scene, QSizeF(1280, 720)}) {
+    auto model = startedChallenge(ChallengeKind::cascade);
+    for (const QSizeF size : {sceneSize, QSizeF(1280, 720)}) {
         const double r = model->radius(size);
         for (std::size_t j = 0; j + 1 < model->order().size(); ++j) {
             const QPointF from = model->center(model->order()[j], size) + QPointF(0, r);
@@ -261,19 +261,19 @@ TEST(ChallengeTargetsPainter, theBeadRunsByTheCablesLength)
 
     // Drawn there: a fifth of the way along the first cable, where the curve's parameter would put it a bead's
     // width and more further on.
-    runTo(*model, 0.5);
+    advanceTo(*model, 0.5);
     const int first = model->order()[0];
-    ASSERT_EQ(model->shoot(model->center(first, scene), scene), first);
+    ASSERT_EQ(model->shoot(model->center(first, sceneSize), sceneSize), first);
     const double along = 0.2;
-    runTo(*model, model->elapsed() + along * (model->settings().release + ChallengeModel::plateFall));
-    const double r = model->radius(scene);
-    const QPointF from = model->center(first, scene) + QPointF(0, r);
-    const QPointF to = model->center(model->order()[1], scene) + QPointF(0, r);
-    const QPointF byLength = pointByLength(from, to, 0.79 * scene.height(), along);
+    advanceTo(*model, model->elapsed() + along * (model->settings().release + ChallengeModel::plateFall));
+    const double r = model->radius(sceneSize);
+    const QPointF from = model->center(first, sceneSize) + QPointF(0, r);
+    const QPointF to = model->center(model->order()[1], sceneSize) + QPointF(0, r);
+    const QPointF byLength = pointByLength(from, to, 0.79 * sceneSize.height(), along);
     QPainterPath cable(from);
-    cable.cubicTo(QPointF(from.x(), 0.79 * scene.height()), QPointF(to.x(), 0.79 * scene.height()), to);
+    cable.cubicTo(QPointF(from.x(), 0.79 * sceneSize.height()), QPointF(to.x(), 0.79 * sceneSize.height()), to);
     const QPointF byParameter = cable.pointAtPercent(along);
-    const double a = scene.height() / 900;
+    const double a = sceneSize.height() / 900;
     ASSERT_GT(std::hypot(byLength.x() - byParameter.x(), byLength.y() - byParameter.y()), 8 * a)
         << "the two readings lie apart";
     const QImage image = targets(*model);
@@ -294,15 +294,15 @@ TEST(ChallengeTargetsPainter, followsTheRunTimeOnlyWhileNoHitPlateFoldsOrFalls)
 {
     for (const ChallengeKind kind : {ChallengeKind::field, ChallengeKind::cascade}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        auto model = started(kind);
-        runTo(*model, 0.5);
+        auto model = startedChallenge(kind);
+        advanceTo(*model, 0.5);
         const ChallengeTargetsPainter painter(*model);
         EXPECT_TRUE(painter.followsRunTimeOnly()) << "running";
         const int plate = kind == ChallengeKind::cascade ? model->order()[0] : 1;
-        ASSERT_EQ(model->shoot(model->center(plate, scene), scene), plate);
-        model->advance(scene, 0.1);
+        ASSERT_EQ(model->shoot(model->center(plate, sceneSize), sceneSize), plate);
+        model->advance(sceneSize, 0.1);
         EXPECT_FALSE(painter.followsRunTimeOnly()) << "the hit plate moves";
-        runTo(*model, model->elapsed() + 1.0);
+        advanceTo(*model, model->elapsed() + 1.0);
         EXPECT_TRUE(painter.followsRunTimeOnly()) << "it has come to rest";
     }
 }
@@ -312,9 +312,9 @@ TEST(ChallengeTargetsPainter, followsTheRunTimeOnlyWhileNoHitPlateFoldsOrFalls)
 // under them.
 TEST(ChallengeTargetsPainter, platesCopiedFromTheirPicturesAreTheSteelPaintedInPlace)
 {
-    for (const QSizeF size : {scene, QSizeF(1280, 720), QSizeF(1111, 629)}) {
+    for (const QSizeF size : {sceneSize, QSizeF(1280, 720), QSizeF(1111, 629)}) {
         SCOPED_TRACE(size.width());
-        auto model = started(ChallengeKind::field);
+        auto model = startedChallenge(ChallengeKind::field);
         ChallengeTargetsPainter painter(*model);
         for (int paint = 0; paint < 2; ++paint) {
             QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -352,9 +352,9 @@ TEST(ChallengeTargetsPainter, platesCopiedFromTheirPicturesAreTheSteelPaintedInP
 TEST(ChallengeTargetsPainter, everyChallengeDrawsOnlyWhereItSaysItDraws)
 {
     for (const ChallengeKind kind : {ChallengeKind::field, ChallengeKind::cascade, ChallengeKind::memory}) {
-        for (const QSizeF size : {scene, QSizeF(1280, 720)}) {
+        for (const QSizeF size : {sceneSize, QSizeF(1280, 720)}) {
             SCOPED_TRACE(std::to_string(int(kind)) + ", " + std::to_string(int(size.width())) + " wide");
-            auto model = started(kind);
+            auto model = startedChallenge(kind);
             ChallengeTargetsPainter painter(*model);
             bool travelled = false;
             for (int moment = 0; moment < 36 && !model->completedAt(); ++moment) {
@@ -404,11 +404,11 @@ TEST(ChallengeTargetsPainter, aPainterKeptThroughARunShowsWhatANewOneShows)
     };
     for (const ChallengeKind kind : {ChallengeKind::field, ChallengeKind::cascade}) {
         SCOPED_TRACE(int(kind));
-        auto model = started(kind);
+        auto model = startedChallenge(kind);
         ChallengeTargetsPainter kept(*model);
         std::set<int> stations;
         for (int moment = 0; moment < 40 && !model->completedAt(); ++moment) {
-            const QSizeF size = (moment / 8) % 2 == 0 ? scene : QSizeF(1280, 720);
+            const QSizeF size = (moment / 8) % 2 == 0 ? sceneSize : QSizeF(1280, 720);
             if (moment == 28) {
                 ChallengeSettings grown = model->settings();
                 grown.size = 1.4;
@@ -447,31 +447,31 @@ QImage columnPicture(QSize size)
 
 TEST(ChallengeEnvironmentPainter, theFieldCropFollowsTheCameraStation)
 {
-    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), scene, 0), QRectF(0, 120, 1920, 1080));
-    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), scene, 1), QRectF(640, 120, 1920, 1080));
-    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), scene, 2), QRectF(1280, 120, 1920, 1080));
+    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), sceneSize, 0), QRectF(0, 120, 1920, 1080));
+    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), sceneSize, 1), QRectF(640, 120, 1920, 1080));
+    EXPECT_EQ(ChallengeEnvironmentPainter::fieldCrop(QSizeF(3200, 1200), sceneSize, 2), QRectF(1280, 120, 1920, 1080));
     // A narrow picture: the crop is 60 % of its width, centred round 65 % of its height.
-    const QRectF narrow = ChallengeEnvironmentPainter::fieldCrop(QSizeF(1000, 1000), scene, 1);
+    const QRectF narrow = ChallengeEnvironmentPainter::fieldCrop(QSizeF(1000, 1000), sceneSize, 1);
     EXPECT_NEAR(narrow.width(), 600, 1e-9);
     EXPECT_NEAR(narrow.height(), 337.5, 1e-9);
     EXPECT_NEAR(narrow.left(), 200, 1e-9);
     EXPECT_NEAR(narrow.top(), 650 - 168.75, 1e-9);
 
-    auto model = started(ChallengeKind::field);
+    auto model = startedChallenge(ChallengeKind::field);
     ChallengeEnvironmentPainter painter(columnPicture(QSize(3200, 1200)), *model);
     EXPECT_TRUE(painter.followsModel());
     const auto redAtLeftEdge = [&] {
-        QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
-        painter.paint(p, scene);
+        painter.paint(p, sceneSize);
         return qRed(image.pixel(0, 540)); // mid-height: the shade is clear there
     };
     EXPECT_NEAR(redAtLeftEdge(), 0, 1);
     for (int k = 0; k < 3; ++k)
-        model->shoot(model->center(k, scene), scene);
-    runTo(*model, model->elapsed() + 1.5);
+        model->shoot(model->center(k, sceneSize), sceneSize);
+    advanceTo(*model, model->elapsed() + 1.5);
     EXPECT_NEAR(redAtLeftEdge(), 320 * 255 / 3200, 2); // half way: smoothstep 0.5, a quarter of the way
-    runTo(*model, model->elapsed() + 1.5);
+    advanceTo(*model, model->elapsed() + 1.5);
     EXPECT_NEAR(redAtLeftEdge(), 640 * 255 / 3200, 2);
 }
 
@@ -479,49 +479,49 @@ TEST(ChallengeEnvironmentPainter, theFieldCropFollowsTheCameraStation)
 // stands, and takes the last step of a travel too.
 TEST(ChallengeEnvironmentPainter, theFieldIsPaintedAgainOnlyWhenItsViewHasMoved)
 {
-    auto model = started(ChallengeKind::field);
+    auto model = startedChallenge(ChallengeKind::field);
     ChallengeEnvironmentPainter painter(columnPicture(QSize(3200, 1200)), *model);
-    QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     const auto paint = [&] {
         QPainter p(&image);
-        painter.paint(p, scene);
+        painter.paint(p, sceneSize);
     };
     EXPECT_TRUE(painter.followsModel()) << "not painted yet";
     paint();
     EXPECT_FALSE(painter.followsModel());
-    runTo(*model, 1.0);
+    advanceTo(*model, 1.0);
     EXPECT_FALSE(painter.followsModel()) << "the station stands";
     for (int k = 0; k < 3; ++k)
-        model->shoot(model->center(k, scene), scene);
+        model->shoot(model->center(k, sceneSize), sceneSize);
     int frames = 0;
     int moved = 0;
     while (model->station() == 0 || model->travelling()) {
-        model->advance(scene, 1.0 / 60);
+        model->advance(sceneSize, 1.0 / 60);
         ++frames;
         moved += painter.followsModel() ? 1 : 0;
         paint();
     }
     EXPECT_EQ(moved, frames) << "every frame of the travel, its last one included";
     EXPECT_NEAR(model->cameraStation(), 1, 1e-12);
-    runTo(*model, model->elapsed() + 0.5);
+    advanceTo(*model, model->elapsed() + 0.5);
     EXPECT_FALSE(painter.followsModel());
 
-    auto cascade = started(ChallengeKind::cascade);
+    auto cascade = startedChallenge(ChallengeKind::cascade);
     ChallengeEnvironmentPainter still(columnPicture(QSize(800, 600)), *cascade);
     EXPECT_FALSE(still.followsModel());
 }
 
 TEST(ChallengeEnvironmentPainter, cascadeAndMemoryCoverTheSceneUnderTheShade)
 {
-    auto model = started(ChallengeKind::cascade);
+    auto model = startedChallenge(ChallengeKind::cascade);
     QImage picture(QSize(400, 400), QImage::Format_RGB32);
     picture.fill(QColor(200, 200, 200));
     ChallengeEnvironmentPainter painter(picture, *model);
     EXPECT_FALSE(painter.followsModel());
-    QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter p(&image);
-    painter.paint(p, scene);
+    painter.paint(p, sceneSize);
     p.end();
     const QRgb top = image.pixel(960, 0);
     const QRgb middle = image.pixel(960, 540);

@@ -19,14 +19,14 @@
 namespace velkor {
 namespace {
 
-const QSizeF sceneSize(960, 540);
+const QSizeF paintedSize(960, 540);
 
-CityModel makeModel(std::uint32_t seed, CitySessionSettings settings = {})
+CityModel makeCity(std::uint32_t seed, CitySessionSettings settings = {})
 {
     return CityModel(test::testCityAssets(), settings, std::mt19937(seed));
 }
 
-void startRun(CityModel &model, bool motion = true)
+void startRunWithMotion(CityModel &model, bool motion = true)
 {
     model.reset({.awaitSignal = true, .demonstration = false, .motion = motion});
     model.beginOnSignal();
@@ -35,26 +35,26 @@ void startRun(CityModel &model, bool motion = true)
 void runUntil(CityModel &model, const std::function<bool()> &done, double limit = 30)
 {
     while (!done() && model.elapsed() < limit && !model.completedAt())
-        model.advance(sceneSize, 1.0 / 60);
+        model.advance(paintedSize, 1.0 / 60);
 }
 
 // The whole scene as the host composes it: the promenade, then the people.
 QImage render(CityModel &model, CityActorsPainter &actors)
 {
-    QImage picture(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(paintedSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::black);
     QPainter painter(&picture);
-    CityEnvironmentPainter(model.assets().promenade, &model).paint(painter, sceneSize);
-    actors.paint(painter, sceneSize);
+    CityEnvironmentPainter(model.assets().promenade, &model).paint(painter, paintedSize);
+    actors.paint(painter, paintedSize);
     return picture;
 }
 
 QImage peopleOnly(CityModel &model, CityActorsPainter &actors)
 {
-    QImage picture(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(paintedSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(128, 128, 128));
     QPainter painter(&picture);
-    actors.paint(painter, sceneSize);
+    actors.paint(painter, paintedSize);
     return picture;
 }
 
@@ -72,8 +72,8 @@ int redPixels(const QImage &picture)
 
 TEST(CityActorsPainter, theWarningCountsWalkingOpponentsUntilTheNearerIsClose)
 {
-    CityModel model = makeModel(7);
-    startRun(model);
+    CityModel model = makeCity(7);
+    startRunWithMotion(model);
     CityActorsPainter english(model, true);
     CityActorsPainter polish(model, false);
     runUntil(model, [&model] { return model.activeEnemies().size() == 2; });
@@ -83,7 +83,7 @@ TEST(CityActorsPainter, theWarningCountsWalkingOpponentsUntilTheNearerIsClose)
     const QImage crowd = render(model, polish);
     EXPECT_EQ(polish.labels(), QStringList{QStringLiteral("PRZECIWNICY W TŁUMIE: 2")});
     // The label's dark plate stands at 0.29 of the height, the progress bar's track under it.
-    const QRgb plate = crowd.pixel(int(sceneSize.width() / 2) - 60, int(0.29 * sceneSize.height()) - 10);
+    const QRgb plate = crowd.pixel(int(paintedSize.width() / 2) - 60, int(0.29 * paintedSize.height()) - 10);
     EXPECT_LT(qRed(plate) + qGreen(plate) + qBlue(plate), 120);
     EXPECT_GT(redPixels(crowd), 50);
     test::saveScreenshot(crowd, QStringLiteral("city_walk_crowd"));
@@ -93,43 +93,43 @@ TEST(CityActorsPainter, theWarningCountsWalkingOpponentsUntilTheNearerIsClose)
     const QImage near = render(model, english);
     EXPECT_EQ(english.labels(), QStringList{QStringLiteral("OPPONENT NEARBY")});
     // The bar fills with the label's colour towards red: its left end is lit, its right end still the track.
-    const int barY = int(0.29 * sceneSize.height() + 25);
-    const QRgb filled = near.pixel(int(sceneSize.width() / 2) - 80, barY);
+    const int barY = int(0.29 * paintedSize.height() + 25);
+    const QRgb filled = near.pixel(int(paintedSize.width() / 2) - 80, barY);
     EXPECT_GT(qRed(filled), 200);
     test::saveScreenshot(near, QStringLiteral("city_walk_opponent_nearby"));
 }
 
 TEST(CityActorsPainter, aBystanderHitShowsTheNoShootNoticeUntilTheNextShot)
 {
-    CityModel model = makeModel(12);
-    startRun(model);
+    CityModel model = makeCity(12);
+    startRunWithMotion(model);
     CityActorsPainter painter(model, false);
     runUntil(model, [&model] { return model.elapsed() > 0.5; });
     // The nearest bystander's torso, with nothing in front of it.
-    const std::vector<CityPose> poses = model.poses(sceneSize);
+    const std::vector<CityPose> poses = model.poses(paintedSize);
     std::optional<QPointF> aim;
     for (auto pose = poses.rbegin(); pose != poses.rend() && !aim; ++pose) {
         const QRectF drawn = model.assets().atlases[std::size_t(pose->sprite)].frameRect(pose->rect, pose->frame);
         const QPointF torso = drawn.topLeft() + QPointF(drawn.width() / 2, drawn.height() * 26 / 64);
-        if (QRectF(QPointF(), sceneSize).contains(torso) && model.actorAt(torso, sceneSize))
+        if (QRectF(QPointF(), paintedSize).contains(torso) && model.actorAt(torso, paintedSize))
             aim = torso;
     }
     ASSERT_TRUE(aim);
-    model.shoot(*aim, sceneSize);
+    model.shoot(*aim, paintedSize);
     ASSERT_TRUE(model.shots().back().noShoot);
-    model.advance(sceneSize, 0.5);
+    model.advance(paintedSize, 0.5);
     const QImage noticed = render(model, painter);
     EXPECT_TRUE(painter.labels().contains(QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10")));
-    const QRgb plate = noticed.pixel(int(sceneSize.width() / 2) - 80, int(0.36 * sceneSize.height()));
+    const QRgb plate = noticed.pixel(int(paintedSize.width() / 2) - 80, int(0.36 * paintedSize.height()));
     EXPECT_LT(qRed(plate) + qGreen(plate) + qBlue(plate), 150);
     test::saveScreenshot(noticed, QStringLiteral("city_walk_no_shoot"));
 
-    model.shoot(QPointF(2, 2), sceneSize); // a miss clears it
+    model.shoot(QPointF(2, 2), paintedSize); // a miss clears it
     render(model, painter);
     EXPECT_FALSE(painter.labels().contains(QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10")));
 
     CityActorsPainter english(model, true);
-    model.shoot(*aim, sceneSize);
+    model.shoot(*aim, paintedSize);
     if (model.shots().back().noShoot) {
         render(model, english);
         EXPECT_TRUE(english.labels().contains(QStringLiteral("BYSTANDER • NO-SHOOT −10")));
@@ -138,8 +138,8 @@ TEST(CityActorsPainter, aBystanderHitShowsTheNoShootNoticeUntilTheNextShot)
 
 TEST(CityActorsPainter, aLimitShowsTheGreenVeilWithoutOpponentsAndAnArrivalTheRedOneOverFrozenOpponents)
 {
-    CityModel limited = makeModel(3, {CitySessionMode::time, 30, 0.1});
-    startRun(limited);
+    CityModel limited = makeCity(3, {CitySessionMode::time, 30, 0.1});
+    startRunWithMotion(limited);
     runUntil(limited, [] { return false; });
     ASSERT_EQ(limited.outcome(), QStringLiteral("time_limit"));
     CityActorsPainter painter(limited, false);
@@ -154,8 +154,8 @@ TEST(CityActorsPainter, aLimitShowsTheGreenVeilWithoutOpponentsAndAnArrivalTheRe
     peopleOnly(limited, english);
     EXPECT_EQ(english.labels(), QStringList{QStringLiteral("SESSION COMPLETE")});
 
-    CityModel reached = makeModel(3);
-    startRun(reached);
+    CityModel reached = makeCity(3);
+    startRunWithMotion(reached);
     runUntil(reached, [] { return false; });
     ASSERT_EQ(reached.outcome(), QStringLiteral("reached_player"));
     CityActorsPainter defeat(reached, false);
@@ -164,7 +164,7 @@ TEST(CityActorsPainter, aLimitShowsTheGreenVeilWithoutOpponentsAndAnArrivalTheRe
     EXPECT_GT(redPixels(lost), 200);
     const QRgb tint = lost.pixel(2, 2);
     EXPECT_GT(qRed(tint), qGreen(tint) + 15);
-    reached.advance(sceneSize, 1.5);
+    reached.advance(paintedSize, 1.5);
     EXPECT_EQ(peopleOnly(reached, defeat), lost); // frozen where they stood
     test::saveScreenshot(render(reached, defeat), QStringLiteral("city_walk_defeat"));
     CityActorsPainter english2(reached, true);
@@ -174,8 +174,8 @@ TEST(CityActorsPainter, aLimitShowsTheGreenVeilWithoutOpponentsAndAnArrivalTheRe
 
 TEST(CityActorsPainter, figuresAreDrawnRegisteredWhereTheHitTestLooks)
 {
-    CityModel model = makeModel(5);
-    startRun(model);
+    CityModel model = makeCity(5);
+    startRunWithMotion(model);
     runUntil(model, [&model] { return model.activeEnemies().size() == 2; });
     CityActorsPainter painter(model, false);
     const QImage people = peopleOnly(model, painter);
@@ -184,7 +184,7 @@ TEST(CityActorsPainter, figuresAreDrawnRegisteredWhereTheHitTestLooks)
     int checked = 0;
     for (int y = 0; y < people.height(); y += 3) {
         for (int x = 0; x < people.width(); x += 3) {
-            const std::optional<CityPose> front = model.actorAt(QPointF(x + 0.5, y + 0.5), sceneSize);
+            const std::optional<CityPose> front = model.actorAt(QPointF(x + 0.5, y + 0.5), paintedSize);
             if (!front || !front->enemy)
                 continue;
             ++checked;
@@ -216,15 +216,15 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
 {
     for (const CityAssets &assets : {test::testCityAssets(), edgeToEdgeAssets()}) {
         CityModel model(assets, {}, std::mt19937(12));
-        startRun(model);
+        startRunWithMotion(model);
         CityActorsPainter painter(model, false);
         runUntil(model, [&model] { return model.elapsed() > 0.5; });
-        for (const CityPose &pose : model.poses(sceneSize)) {
+        for (const CityPose &pose : model.poses(paintedSize)) {
             const QRectF drawn = model.assets().atlases[std::size_t(pose.sprite)].frameRect(pose.rect, pose.frame);
             const QPointF torso = drawn.topLeft() + QPointF(drawn.width() / 2, drawn.height() * 26 / 64);
-            const std::optional<CityPose> front = model.actorAt(torso, sceneSize);
-            if (QRectF(QPointF(), sceneSize).contains(torso) && front && !front->enemy) {
-                model.shoot(torso, sceneSize);
+            const std::optional<CityPose> front = model.actorAt(torso, paintedSize);
+            if (QRectF(QPointF(), paintedSize).contains(torso) && front && !front->enemy) {
+                model.shoot(torso, paintedSize);
                 break;
             }
         }
@@ -233,7 +233,7 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
         QSet<QString> notices;
         std::vector<double> shares;
         while (!model.outcome() && model.elapsed() < 30) {
-            for (const QSizeF size : {sceneSize, QSizeF(1920, 1080)}) {
+            for (const QSizeF size : {paintedSize, QSizeF(1920, 1080)}) {
                 QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
                 image.fill(Qt::transparent);
                 {
@@ -248,7 +248,7 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
                 for (const QString &label : painter.labels())
                     notices.insert(label);
             }
-            model.advance(sceneSize, 0.35);
+            model.advance(paintedSize, 0.35);
         }
         ASSERT_GT(shares.size(), 10u);
         std::ranges::sort(shares);
@@ -258,7 +258,7 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
         EXPECT_TRUE(notices.contains(QStringLiteral("PRZECHODZIEŃ • NO-SHOOT −10")));
         EXPECT_TRUE(notices.contains(QStringLiteral("PRZECIWNIK BLISKO")));
         ASSERT_TRUE(model.outcome());
-        EXPECT_EQ(painter.paintedArea(sceneSize), std::nullopt);
+        EXPECT_EQ(painter.paintedArea(paintedSize), std::nullopt);
     }
 }
 
@@ -270,8 +270,8 @@ TEST(CityActorsPainter, drawsOnlyWhereItSaysItDrawsUntilTheEndVeilCoversTheScene
 TEST(CityActorsPainter, theCrowdPaintedInBandsHasThePixelsOfAPaintInLowStrips)
 {
     const QSizeF size(1920, 1080);
-    CityModel model = makeModel(5);
-    startRun(model);
+    CityModel model = makeCity(5);
+    startRunWithMotion(model);
     CityActorsPainter painter(model, false);
     double tallest = 0;
     while (model.elapsed() < 20 && !model.completedAt() && tallest < 900) {
@@ -321,7 +321,7 @@ TEST(CityActorsPainter, aNoticePlateHasThePixelsOfTheWholeRoundedPlate)
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("font %1 at %2").arg(c.fontSize).arg(c.ratio).toStdString());
         const auto canvas = [&] {
-            QImage image((sceneSize * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            QImage image((paintedSize * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(c.ratio);
             image.fill(QColor(128, 140, 150));
             return image;
@@ -347,21 +347,21 @@ TEST(CityActorsPainter, aNoticePlateHasThePixelsOfTheWholeRoundedPlate)
 
 TEST(CityActorsPainter, theAreaOfAFigureLeavesTheEmptySidesOfItsCells)
 {
-    CityModel model = makeModel(12);
-    startRun(model);
+    CityModel model = makeCity(12);
+    startRunWithMotion(model);
     CityActorsPainter painter(model, false);
     runUntil(model, [&model] { return model.elapsed() > 2; });
-    const std::optional<QRegion> area = painter.paintedArea(sceneSize);
+    const std::optional<QRegion> area = painter.paintedArea(paintedSize);
     ASSERT_TRUE(area.has_value());
     int margins = 0;
     int outside = 0;
-    for (const CityPose &pose : model.poses(sceneSize)) {
+    for (const CityPose &pose : model.poses(paintedSize)) {
         const QRectF drawn = model.assets().atlases[std::size_t(pose.sprite)].frameRect(pose.rect, pose.frame);
         if (drawn.width() < 32)
             continue; // too small for the figure's padding to leave room between it and the cell's edge
         for (const double side : {2.0 / 32, 30.0 / 32}) {
             const QPoint margin = QPointF(drawn.left() + side * drawn.width(), drawn.top() + 0.4 * drawn.height()).toPoint();
-            if (!QRect(QPoint(), sceneSize.toSize()).contains(margin))
+            if (!QRect(QPoint(), paintedSize.toSize()).contains(margin))
                 continue;
             ++margins;
             outside += !area->contains(margin);
@@ -374,22 +374,23 @@ TEST(CityActorsPainter, theAreaOfAFigureLeavesTheEmptySidesOfItsCells)
 
 TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheStaticOneStandsStill)
 {
-    CityModel model = makeModel(9);
-    startRun(model, true);
+    CityModel model = makeCity(9);
+    startRunWithMotion(model, true);
     CityEnvironmentPainter environment(model.assets().promenade, &model);
     EXPECT_TRUE(environment.followsModel());
-    EXPECT_EQ(environment.pictureRect(sceneSize), QRectF(-6, -6, sceneSize.width() + 12, sceneSize.height() + 12));
+    EXPECT_EQ(environment.pictureRect(paintedSize),
+              QRectF(-6, -6, paintedSize.width() + 12, paintedSize.height() + 12));
     const auto paint = [&environment] {
-        QImage picture(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage picture(paintedSize.toSize(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&picture);
-        environment.paint(painter, sceneSize);
+        environment.paint(painter, paintedSize);
         return picture;
     };
     QImage previous = paint();
-    QRectF previousRect = environment.pictureRect(sceneSize);
+    QRectF previousRect = environment.pictureRect(paintedSize);
     for (int frame = 0; frame < 5; ++frame) {
-        model.advance(sceneSize, 0.25);
-        const QRectF rect = environment.pictureRect(sceneSize);
+        model.advance(paintedSize, 0.25);
+        const QRectF rect = environment.pictureRect(paintedSize);
         EXPECT_GT(rect.width(), previousRect.width()); // pushing in
         const QImage now = paint();
         EXPECT_NE(now, previous);
@@ -399,11 +400,11 @@ TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheS
     // The horizon stays put: the point (0.5 W, 0.49 H) is the pivot, apart from the sway.
     const double push = CityEnvironmentPainter::pushIn(model.elapsed(), true);
     ASSERT_GT(push, 1);
-    const QRectF pushed = environment.pictureRect(sceneSize);
-    const QPointF sway = model.cameraOffset(sceneSize);
-    EXPECT_NEAR(pushed.left() - sway.x() + 6, 0.5 * sceneSize.width() * (1 - push), 1e-6);
-    EXPECT_NEAR(pushed.top() - sway.y() + 6, 0.49 * sceneSize.height() * (1 - push), 1e-6);
-    EXPECT_NEAR(pushed.width(), (sceneSize.width() + 12) * push, 1e-6);
+    const QRectF pushed = environment.pictureRect(paintedSize);
+    const QPointF sway = model.cameraOffset(paintedSize);
+    EXPECT_NEAR(pushed.left() - sway.x() + 6, 0.5 * paintedSize.width() * (1 - push), 1e-6);
+    EXPECT_NEAR(pushed.top() - sway.y() + 6, 0.49 * paintedSize.height() * (1 - push), 1e-6);
+    EXPECT_NEAR(pushed.width(), (paintedSize.width() + 12) * push, 1e-6);
     // The push-in grows to 1.12 over the first minute and stays there; the static camera never pushes in.
     const std::pair<double, double> pushes[] = {{0, 1}, {30, 1.06}, {60, 1.12}, {600, 1.12}};
     for (const auto &[elapsed, expected] : pushes) {
@@ -413,16 +414,17 @@ TEST(CityEnvironmentPainter, theWalkingCameraSwaysAndPushesInFrameByFrameAndTheS
     test::saveScreenshot(paint(), QStringLiteral("city_walk_background_pushed_in"));
 
     // Only the walking camera moves the picture: the host keeps it while the camera stands.
-    EXPECT_EQ(environment.movingArea(sceneSize), std::nullopt);
-    startRun(model, false);
-    EXPECT_EQ(environment.movingArea(sceneSize), QRegion());
-    EXPECT_EQ(CityEnvironmentPainter(model.assets().promenade).movingArea(sceneSize), QRegion());
+    EXPECT_EQ(environment.movingArea(paintedSize), std::nullopt);
+    startRunWithMotion(model, false);
+    EXPECT_EQ(environment.movingArea(paintedSize), QRegion());
+    EXPECT_EQ(CityEnvironmentPainter(model.assets().promenade).movingArea(paintedSize), QRegion());
     const QImage still = paint();
     for (int frame = 0; frame < 3; ++frame) {
-        model.advance(sceneSize, 0.3);
+        model.advance(paintedSize, 0.3);
         EXPECT_EQ(paint(), still);
     }
-    EXPECT_EQ(environment.pictureRect(sceneSize), QRectF(-6, -6, sceneSize.width() + 12, sceneSize.height() + 12));
+    EXPECT_EQ(environment.pictureRect(paintedSize),
+              QRectF(-6, -6, paintedSize.width() + 12, paintedSize.height() + 12));
 }
 
 // A kept layer is not cleared before a painter that says it covers every pixel: painted over two opposite colours at
@@ -433,8 +435,8 @@ TEST(CityEnvironmentPainter, anOpaquePromenadeLeavesNoPixelOfWhatLayUnder)
         QSizeF size;
         double ratio;
     } screens[] = {{{1920, 1080}, 1}, {{1281, 721}, 1}, {{1366, 768}, 1.25}, {{1001, 563}, 1.5}, {{960, 540}, 2}};
-    CityModel model = makeModel(4);
-    startRun(model, true);
+    CityModel model = makeCity(4);
+    startRunWithMotion(model, true);
     std::mt19937 random(83);
     const auto showingThrough = [&](CityEnvironmentPainter &painter, QSizeF size, double ratio) {
         return test::pixelsShowingThrough(size, ratio, 0xFF000000 | (random() & 0xFFFFFF),
@@ -445,7 +447,7 @@ TEST(CityEnvironmentPainter, anOpaquePromenadeLeavesNoPixelOfWhatLayUnder)
     EXPECT_TRUE(walking.coversItsArea());
     EXPECT_TRUE(standing.coversItsArea());
     for (const double seconds : {0.3, 40.0, 75.0}) {
-        model.advance(sceneSize, seconds);
+        model.advance(paintedSize, seconds);
         for (const auto &screen : screens) {
             SCOPED_TRACE(QStringLiteral("%1 s, %2x%3 at %4")
                              .arg(model.elapsed())
@@ -467,7 +469,7 @@ TEST(CityEnvironmentPainter, anOpaquePromenadeLeavesNoPixelOfWhatLayUnder)
             clear.setPixel(clear.width() / 2 + x, clear.height() / 2 + y, qRgba(0, 0, 0, 0));
     CityEnvironmentPainter seeThrough(clear);
     EXPECT_FALSE(seeThrough.coversItsArea());
-    EXPECT_GT(showingThrough(seeThrough, sceneSize, 1), 0);
+    EXPECT_GT(showingThrough(seeThrough, paintedSize, 1), 0);
     EXPECT_FALSE(CityEnvironmentPainter(QImage()).coversItsArea());
 }
 
