@@ -23,16 +23,16 @@
 namespace velkor {
 namespace {
 
-const QSizeF view(1280, 720);
+const QSizeF viewSize(1280, 720);
 
-QImage canvas(QSizeF size = view)
+QImage canvas(QSizeF size = viewSize)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage paintWith(ScenePainter &painter, QSizeF size = view)
+QImage paintWith(ScenePainter &painter, QSizeF size = viewSize)
 {
     QImage image = canvas(size);
     QPainter p(&image);
@@ -76,13 +76,13 @@ QImage fakeLauncher()
 TEST(ClayTargetsPainter, drawsEachClayInFlightAtTheModelsPoint)
 {
     auto model = liveAwayModel();
-    model->advance(view, 1.65); // one second into the first clay's flight
+    model->advance(viewSize, 1.65); // one second into the first clay's flight
     ASSERT_EQ(model->launched(), 1);
     ClayAssets none([](const QString &) -> QImage { throw std::runtime_error("no pictures here"); });
     ClayTargetsPainter painter(*model, true, &none);
     const QImage image = paintWith(painter);
-    const QPointF at = model->clays()[0]->position(view, model->elapsed());
-    const QPoint centre(qRound(at.x() * view.width()), qRound(at.y() * view.height()));
+    const QPointF at = model->clays()[0]->position(viewSize, model->elapsed());
+    const QPoint centre(qRound(at.x() * viewSize.width()), qRound(at.y() * viewSize.height()));
     EXPECT_NEAR(centre.x(), 641.71, 0.5);
     EXPECT_NEAR(centre.y(), 225.39, 0.5);
     EXPECT_TRUE(isClayOrange(image.pixel(centre))) << std::hex << image.pixel(centre);
@@ -91,41 +91,41 @@ TEST(ClayTargetsPainter, drawsEachClayInFlightAtTheModelsPoint)
     test::saveScreenshot(image, QStringLiteral("clay_targets_one_clay"));
 
     // No launcher picture: nothing in its place, but the clay and the grass are drawn.
-    EXPECT_EQ(paintedPixels(image, clayLauncherRect(view).toAlignedRect().adjusted(0, 0, 0, -20)), 0);
+    EXPECT_EQ(paintedPixels(image, clayLauncherRect(viewSize).toAlignedRect().adjusted(0, 0, 0, -20)), 0);
     EXPECT_GT(paintedPixels(image, QRect(0, 680, 1280, 40)), 100);
 
     // Zoom and clay size scale the drawn clay as they scale the hit area.
     const FlyingClay &clay = *model->clays()[0];
-    const double r = clay.radius(view, model->elapsed(), 1.0);
+    const double r = clay.radius(viewSize, model->elapsed(), 1.0);
     const double theta = clay.tilt(model->elapsed());
     const QPoint beyond = (QPointF(centre) + QPointF(std::cos(theta), std::sin(theta)) * (1.2 * r)).toPoint();
     EXPECT_EQ(qAlpha(image.pixel(beyond)), 0);
     model->changeTargetScale(1.5);
     const QImage larger = paintWith(painter);
     EXPECT_TRUE(isClayOrange(larger.pixel(beyond))) << std::hex << larger.pixel(beyond);
-    EXPECT_TRUE(clay.contains(QPointF(beyond), view, model->elapsed(), model->clayScale()));
+    EXPECT_TRUE(clay.contains(QPointF(beyond), viewSize, model->elapsed(), model->clayScale()));
 }
 
 TEST(ClayTargetsPainter, fragmentsFlyAndAreGoneOnePointTwoSecondsAfterTheHit)
 {
     auto model = liveAwayModel();
-    model->advance(view, 1.0);
-    const QPointF at = model->clays()[0]->position(view, model->elapsed());
-    const QPointF hitPoint(at.x() * view.width(), at.y() * view.height());
-    ASSERT_EQ(model->shoot(hitPoint, view), 0);
+    model->advance(viewSize, 1.0);
+    const QPointF at = model->clays()[0]->position(viewSize, model->elapsed());
+    const QPointF hitPoint(at.x() * viewSize.width(), at.y() * viewSize.height());
+    ASSERT_EQ(model->shoot(hitPoint, viewSize), 0);
     ClayAssets none([](const QString &) -> QImage { throw std::runtime_error("no pictures here"); });
     ClayTargetsPainter painter(*model, false, &none);
     const QRect around = QRectF(hitPoint - QPointF(150, 150), QSizeF(300, 300)).toAlignedRect();
 
-    model->advance(view, 0.3);
+    model->advance(viewSize, 0.3);
     const QImage flying = paintWith(painter);
     EXPECT_GT(paintedPixels(flying, around), 20);
     EXPECT_FALSE(isClayOrange(flying.pixel(hitPoint.toPoint()))); // the clay itself is gone
     test::saveScreenshot(flying, QStringLiteral("clay_targets_fragments"));
 
-    model->advance(view, 0.85); // 1.15 s after the hit: faint, still there
+    model->advance(viewSize, 0.85); // 1.15 s after the hit: faint, still there
     EXPECT_GT(paintedPixels(paintWith(painter), around), 0);
-    model->advance(view, 0.1);
+    model->advance(viewSize, 0.1);
     EXPECT_EQ(paintedPixels(paintWith(painter), around), 0);
 }
 
@@ -137,9 +137,9 @@ TEST(ClayTargetsPainter, launcherStandsInItsRectAndJoltsAtALaunch)
     });
     test::await(pictures.loadLauncher());
     ClayTargetsPainter painter(*model, true, &pictures);
-    const QRectF rect = clayLauncherRect(view);
+    const QRectF rect = clayLauncherRect(viewSize);
 
-    model->advance(view, 0.5);
+    model->advance(viewSize, 0.5);
     const QImage still = paintWith(painter);
     const QPoint middle = rect.center().toPoint();
     EXPECT_EQ(still.pixel(middle), QColor(20, 60, 200).rgb());
@@ -148,7 +148,7 @@ TEST(ClayTargetsPainter, launcherStandsInItsRectAndJoltsAtALaunch)
     const int topRow = qRound(rect.top()) + 1;
     EXPECT_EQ(still.pixel(QPoint(middle.x(), topRow)), QColor(20, 60, 200).rgb());
 
-    model->advance(view, 0.31); // 0.16 s after the first launch: the machine is pushed down
+    model->advance(viewSize, 0.31); // 0.16 s after the first launch: the machine is pushed down
     const QImage jolted = paintWith(painter);
     EXPECT_NE(jolted.pixel(QPoint(middle.x(), topRow)), QColor(20, 60, 200).rgb());
     // The soft shadow lies under the machine's foot.
@@ -165,7 +165,7 @@ TEST(ClayTargetsPainter, drawsOnlyWhereItSaysItDraws)
         return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
     });
     test::await(pictures.loadLauncher());
-    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+    for (const QSizeF size : {QSizeF(1920, 1080), viewSize}) {
         ClaySettings settings;
         settings.direction = ClayDirection::random;
         auto model = std::make_unique<ClayModel>(settings, 3);

@@ -25,10 +25,10 @@ using namespace velkor;
 
 namespace {
 
-const QSizeF view(1280, 720);
+const QSizeF viewSize(1280, 720);
 const QColor ground(40, 60, 90);
 
-QImage render(ScenePainter &painter, QSizeF size = view, QColor background = ground)
+QImage render(ScenePainter &painter, QSizeF size = viewSize, QColor background = ground)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -48,11 +48,11 @@ bool cardboard(const QColor &c)
     return c.red() > c.blue() + 50 && c.green() > c.blue();
 }
 
-void startLiveRun(DynamicSportModel &model, bool motion, double runTime)
+void startRun(DynamicSportModel &model, bool motion, double runTime)
 {
     model.reset({.awaitSignal = true, .demonstration = false, .motion = motion});
     model.beginOnSignal();
-    model.advance(view, runTime);
+    model.advance(viewSize, runTime);
 }
 
 } // namespace
@@ -62,22 +62,22 @@ TEST(DynamicTargetsPainter, aHitTargetSinksThenVanishes)
 {
     DynamicSportModel model;
     DynamicTargetsPainter painter(model);
-    startLiveRun(model, false, 1.0);
-    const double h = model.targetHeight(view);
-    const QPointF head0 = model.center(0, view) + QPointF(0, -0.4 * h);
-    const QPointF head2 = model.center(2, view) + QPointF(0, -0.4 * h);
+    startRun(model, false, 1.0);
+    const double h = model.targetHeight(viewSize);
+    const QPointF head0 = model.center(0, viewSize) + QPointF(0, -0.4 * h);
+    const QPointF head2 = model.center(2, viewSize) + QPointF(0, -0.4 * h);
     const QImage standing = render(painter);
     EXPECT_TRUE(cardboard(at(standing, head0)));
     test::saveScreenshot(standing, QStringLiteral("dynamic_targets_static"));
 
-    ASSERT_EQ(model.shoot(model.center(0, view), view), 0);
-    model.advance(view, 0.3);
+    ASSERT_EQ(model.shoot(model.center(0, viewSize), viewSize), 0);
+    model.advance(viewSize, 0.3);
     const QImage sinking = render(painter);
     EXPECT_FALSE(cardboard(at(sinking, head0))) << "the head has come down";
-    EXPECT_TRUE(cardboard(at(sinking, model.center(0, view) + QPointF(0, 0.5 * h)))) << "the flattened target";
-    model.advance(view, 0.4);
+    EXPECT_TRUE(cardboard(at(sinking, model.center(0, viewSize) + QPointF(0, 0.5 * h)))) << "the flattened target";
+    model.advance(viewSize, 0.4);
     const QImage gone = render(painter);
-    EXPECT_FALSE(cardboard(at(gone, model.center(0, view) + QPointF(0, 0.6 * h))));
+    EXPECT_FALSE(cardboard(at(gone, model.center(0, viewSize) + QPointF(0, 0.6 * h))));
     EXPECT_TRUE(cardboard(at(gone, head2)));
 }
 
@@ -87,12 +87,12 @@ TEST(DynamicTargetsPainter, theCoverHidesWhatPassesBehindIt)
     DynamicSportModel model;
     DynamicTargetsPainter painter(model);
     const double t = (3 * std::numbers::pi / 2 - 5 + 2 * std::numbers::pi) / 1.3;
-    startLiveRun(model, true, t);
+    startRun(model, true, t);
     const QImage image = render(painter);
-    const QRectF cover = model.cover(view);
-    const QPointF c5 = model.center(5, view);
+    const QRectF cover = model.cover(viewSize);
+    const QPointF c5 = model.center(5, viewSize);
     EXPECT_FALSE(cardboard(at(image, QPointF(cover.center().x(), c5.y()))));
-    EXPECT_TRUE(cardboard(at(image, QPointF(cover.right() + 4, c5.y() - 0.1 * model.targetHeight(view)))));
+    EXPECT_TRUE(cardboard(at(image, QPointF(cover.right() + 4, c5.y() - 0.1 * model.targetHeight(viewSize)))));
     test::saveScreenshot(image, QStringLiteral("dynamic_targets_moving"));
 }
 
@@ -103,7 +103,7 @@ TEST(DynamicTargetsPainter, theSecondTurningStandLiesOverTheFirstTarget)
     const QSizeF narrow(1000, 737);
     DynamicSportModel model;
     model.changeTargetScale(1.5);
-    startLiveRun(model, false, 2.0);
+    startRun(model, false, 2.0);
     DynamicTargetsPainter painter(model);
     const QImage image = render(painter, narrow);
     test::saveScreenshot(image, QStringLiteral("dynamic_targets_large_narrow"));
@@ -135,7 +135,7 @@ TEST(DynamicTargetsPainter, theSecondTurningStandLiesOverTheFirstTarget)
 TEST(DynamicTargetsPainter, samePictureAfterOtherSizes)
 {
     DynamicSportModel model;
-    startLiveRun(model, true, 2.0);
+    startRun(model, true, 2.0);
     DynamicTargetsPainter painter(model);
     const QImage first = render(painter);
     render(painter, QSizeF(1920, 1080));
@@ -148,7 +148,7 @@ TEST(DynamicTargetsPainter, samePictureAfterOtherSizes)
 // of a hit and a miss growing.
 TEST(DynamicTargetsPainter, drawsOnlyWhereItSaysItDraws)
 {
-    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+    for (const QSizeF size : {QSizeF(1920, 1080), viewSize}) {
         DynamicSportModel model;
         model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
         model.beginOnSignal();
@@ -176,17 +176,17 @@ TEST(DynamicTargetsPainter, followsTheRunTimeOnlyWhileNothingRisesOrFalls)
     DynamicSportModel model;
     DynamicTargetsPainter painter(model);
     model.reset({.awaitSignal = true, .demonstration = false, .motion = true});
-    model.advance(view, 0.3);
+    model.advance(viewSize, 0.3);
     EXPECT_FALSE(painter.followsRunTimeOnly()) << "rising";
-    model.advance(view, 1.0);
+    model.advance(viewSize, 1.0);
     EXPECT_TRUE(painter.followsRunTimeOnly()) << "risen, awaiting the start";
     model.beginOnSignal();
-    model.advance(view, 2.0);
+    model.advance(viewSize, 2.0);
     EXPECT_TRUE(painter.followsRunTimeOnly()) << "turning, swinging and travelling with the run time";
-    ASSERT_EQ(model.shoot(model.center(0, view), view), 0);
-    model.advance(view, 0.3);
+    ASSERT_EQ(model.shoot(model.center(0, viewSize), viewSize), 0);
+    model.advance(viewSize, 0.3);
     EXPECT_FALSE(painter.followsRunTimeOnly()) << "falling";
-    model.advance(view, 0.5);
+    model.advance(viewSize, 0.5);
     EXPECT_TRUE(painter.followsRunTimeOnly()) << "down";
 }
 

@@ -23,22 +23,22 @@ using namespace velkor;
 
 namespace {
 
-const QSizeF view(1280, 720);
+const QSizeF viewSize(1280, 720);
 
-void startSeries(PrecisionModel &model, bool exposureMode)
+void startLiveSeries(PrecisionModel &model, bool exposureMode)
 {
     model.reset({.demonstration = false, .motion = exposureMode});
-    model.advance(view, ArenaModel::defaultLeadIn);
+    model.advance(viewSize, ArenaModel::defaultLeadIn);
 }
 
-QPointF pointAt(const PrecisionModel &model, double x, double y, QSizeF size = view)
+QPointF pointOnTarget(const PrecisionModel &model, double x, double y, QSizeF size = viewSize)
 {
     const QPointF c = model.center(0, size);
     const double r = model.radius(size);
     return {c.x() + x * r, c.y() + y * r};
 }
 
-QImage render(ScenePainter &painter, QSizeF size = view, QColor background = QColor(60, 70, 80))
+QImage render(ScenePainter &painter, QSizeF size = viewSize, QColor background = QColor(60, 70, 80))
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -81,21 +81,21 @@ TEST(PrecisionTargetPainter, holesHideInBreaksAndFadesAndAllShowAtCompletion)
 {
     PrecisionModel model;
     PrecisionTargetPainter painter(model);
-    startSeries(model, true);
-    model.advance(view, 1.0);
-    ASSERT_EQ(model.shoot(pointAt(model, 0.45, -0.2), view), 0);
-    const QPointF hole = pointAt(model, 0.45, -0.2);
+    startLiveSeries(model, true);
+    model.advance(viewSize, 1.0);
+    ASSERT_EQ(model.shoot(pointOnTarget(model, 0.45, -0.2), viewSize), 0);
+    const QPointF hole = pointOnTarget(model, 0.45, -0.2);
 
     EXPECT_TRUE(ringShownAround(render(painter), hole)) << "fully up";
-    model.advance(view, 1.9); // run time 2.9: fading out
+    model.advance(viewSize, 1.9); // run time 2.9: fading out
     EXPECT_FALSE(ringShownAround(render(painter), hole)) << "fading";
-    model.advance(view, 1.0); // break
+    model.advance(viewSize, 1.0); // break
     const QImage pause = render(painter);
     EXPECT_FALSE(ringShownAround(pause, hole)) << "break";
     test::saveScreenshot(pause, QStringLiteral("precision_target_break"));
 
     for (int n = 0; n < 9; ++n)
-        model.shoot(pointAt(model, 0, 0), view); // shots in the break: misses without position
+        model.shoot(pointOnTarget(model, 0, 0), viewSize); // shots in the break: misses without position
     ASSERT_TRUE(model.completedAt());
     EXPECT_FALSE(model.exposed());
     EXPECT_TRUE(ringShownAround(render(painter), hole)) << "the finished series shows its holes";
@@ -106,13 +106,13 @@ TEST(PrecisionTargetPainter, holesHideInBreaksAndFadesAndAllShowAtCompletion)
 // centre, while the paper fades, in the break with its word, and at completion.
 TEST(PrecisionTargetPainter, drawsOnlyWhereItSaysItDraws)
 {
-    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+    for (const QSizeF size : {QSizeF(1920, 1080), viewSize}) {
         PrecisionModel model;
         PrecisionTargetPainter painter(model);
         model.reset({.demonstration = false, .motion = true});
         model.advance(size, ArenaModel::defaultLeadIn + 1.0);
         for (const QPointF at : {QPointF(0.45, -0.2), QPointF(-0.9, 0.95), QPointF(1.08, 1.08), QPointF(0, 0)})
-            model.shoot(pointAt(model, at.x(), at.y(), size), size);
+            model.shoot(pointOnTarget(model, at.x(), at.y(), size), size);
         const auto check = [&](const char *moment) {
             const QImage image = render(painter, size, Qt::transparent);
             const std::optional<QRegion> area = painter.paintedArea(size);
@@ -128,7 +128,7 @@ TEST(PrecisionTargetPainter, drawsOnlyWhereItSaysItDraws)
         ASSERT_FALSE(model.exposed());
         check("break");
         for (int n = 0; n < 9 && !model.completedAt(); ++n)
-            model.shoot(pointAt(model, 0, 0, size), size);
+            model.shoot(pointOnTarget(model, 0, 0, size), size);
         ASSERT_TRUE(model.completedAt());
         check("completed");
     }
@@ -138,8 +138,8 @@ TEST(PrecisionTargetPainter, theBreakIsNamedInTheLanguageOfThePainter)
 {
     const QLocale previous = AppLanguage::selected().value();
     PrecisionModel model;
-    startSeries(model, true);
-    model.advance(view, 3.5);
+    startLiveSeries(model, true);
+    model.advance(viewSize, 3.5);
     ASSERT_FALSE(model.exposed());
     AppLanguage::selected().setValue(QLocale(QLocale::Polish));
     PrecisionTargetPainter polish(model);
@@ -150,11 +150,11 @@ TEST(PrecisionTargetPainter, theBreakIsNamedInTheLanguageOfThePainter)
     const QImage przerwa = render(polish);
     const QImage breakWord = render(english);
     EXPECT_NE(przerwa, breakWord);
-    model.advance(view, 2.0); // up again: no word
+    model.advance(viewSize, 2.0); // up again: no word
     EXPECT_EQ(render(polish), render(english));
 
     // The word is centred on the target: its grey-blue letters are found left and right of the centre.
-    const QPointF c = model.center(0, view);
+    const QPointF c = model.center(0, viewSize);
     int left = 0;
     int right = 0;
     for (int x = int(c.x()) - 60; x < int(c.x()) + 60; ++x)
@@ -172,12 +172,12 @@ TEST(PrecisionTargetPainter, groupCrossSitsMidwayBetweenTwoShots)
 {
     PrecisionModel model;
     PrecisionTargetPainter painter(model);
-    startSeries(model, false);
-    model.shoot(pointAt(model, 0.5, -0.5), view);
+    startLiveSeries(model, false);
+    model.shoot(pointOnTarget(model, 0.5, -0.5), viewSize);
     EXPECT_EQ(tealPixels(render(painter)), 0);
-    model.shoot(pointAt(model, 0.5, 0.3), view);
+    model.shoot(pointOnTarget(model, 0.5, 0.3), viewSize);
     const QImage two = render(painter);
-    const QPointF middle = pointAt(model, 0.5, -0.1);
+    const QPointF middle = pointOnTarget(model, 0.5, -0.1);
     for (QPointF arm : {QPointF(8, 0), QPointF(-8, 0), QPointF(0, 8), QPointF(0, -8)}) {
         const QColor c = at(two, middle + arm + QPointF(0.5, 0.5));
         EXPECT_GT(c.green(), c.red() + 60) << arm.x() << "," << arm.y();
@@ -188,8 +188,8 @@ TEST(PrecisionTargetPainter, groupCrossSitsMidwayBetweenTwoShots)
 TEST(PrecisionTargetPainter, samePicturesFromOnePainterAcrossSizes)
 {
     PrecisionModel model;
-    startSeries(model, false);
-    model.shoot(pointAt(model, 0.2, 0.1), view);
+    startLiveSeries(model, false);
+    model.shoot(pointOnTarget(model, 0.2, 0.1), viewSize);
     PrecisionTargetPainter painter(model);
     const QImage first = render(painter);
     render(painter, QSizeF(1920, 1080));
@@ -227,12 +227,12 @@ protected:
 
 TEST_F(PrecisionControlsTest, showsPointsShotsAndSpreadOfTheSeries)
 {
-    startSeries(model, false);
+    startLiveSeries(model, false);
     EXPECT_EQ(controls.totalLabel()->text(), QStringLiteral("0 / 100 pkt"));
     EXPECT_EQ(controls.spreadLabel()->text(), QStringLiteral("Rozrzut: —"));
-    model.shoot(pointAt(model, 0, -0.5), view);
+    model.shoot(pointOnTarget(model, 0, -0.5), viewSize);
     EXPECT_EQ(controls.spreadLabel()->text(), QStringLiteral("Rozrzut: —")) << "one positioned shot has no spread";
-    model.shoot(pointAt(model, 0, 0.5), view);
+    model.shoot(pointOnTarget(model, 0, 0.5), viewSize);
     EXPECT_EQ(controls.totalLabel()->text(), QStringLiteral("12 / 100 pkt"));
     EXPECT_EQ(controls.shotsLabel()->text(), QStringLiteral("Strzały: 2 / 10"));
     EXPECT_EQ(controls.spreadLabel()->text(), QStringLiteral("Rozrzut: 50.0% Ø")) << "half the diameter apart";
@@ -250,8 +250,8 @@ TEST_F(PrecisionControlsTest, showsPointsShotsAndSpreadOfTheSeries)
 // the buttons stop at 1 s and 10 s.
 TEST_F(PrecisionControlsTest, exposureButtonsRestartTheSeriesAndStopAtTheirLimits)
 {
-    startSeries(model, false);
-    model.shoot(pointAt(model, 0, 0), view);
+    startLiveSeries(model, false);
+    model.shoot(pointOnTarget(model, 0, 0), viewSize);
     QTest::mouseClick(controls.lengthenButton(), Qt::LeftButton);
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(model.exposure(), 4);

@@ -24,9 +24,9 @@ using namespace velkor;
 
 namespace {
 
-const QSizeF view(1280, 720);
+const QSizeF viewSize(1280, 720);
 
-QImage render(ScenePainter &painter, QSizeF size = view, QColor background = QColor(40, 60, 90))
+QImage render(ScenePainter &painter, QSizeF size = viewSize, QColor background = QColor(40, 60, 90))
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -46,12 +46,12 @@ QImage smoothPicture()
     return picture;
 }
 
-void startLiveRun(RotorModel &model, bool motion, double runTime = 0)
+void startRun(RotorModel &model, bool motion, double runTime = 0)
 {
     model.reset({.awaitSignal = true, .demonstration = false, .motion = motion});
     model.beginOnSignal();
     if (runTime > 0)
-        model.advance(view, runTime);
+        model.advance(viewSize, runTime);
 }
 
 int maximumDifference(const QImage &a, const QImage &b, const QRect &area, QPoint *where = nullptr)
@@ -78,9 +78,9 @@ TEST(RotorEnvironmentPainter, theStaticBackdropIsTheSameAtEveryClock)
 {
     RotorModel model;
     RotorEnvironmentPainter painter(smoothPicture(), &model);
-    startLiveRun(model, false, 1.0);
+    startRun(model, false, 1.0);
     const QImage first = render(painter);
-    model.advance(view, 6.3);
+    model.advance(viewSize, 6.3);
     EXPECT_EQ(render(painter), first);
     RotorEnvironmentPainter other(smoothPicture(), &model);
     EXPECT_EQ(render(other), first) << "and it is the still frame, not a kept picture of an earlier one";
@@ -93,14 +93,14 @@ TEST(RotorEnvironmentPainter, treesSwayInTheTopCornersWithoutSeams)
     RotorModel model;
     RotorEnvironmentPainter turning(smoothPicture(), &model);
     EXPECT_EQ(turning.movingTriangleCount(), 0) << "before the first paint nothing is fitted";
-    startLiveRun(model, true, 0.7);
+    startRun(model, true, 0.7);
     const QImage a = render(turning);
     EXPECT_EQ(turning.movingTriangleCount(), 2 * 6 * 28);
-    model.advance(view, 1.3);
+    model.advance(viewSize, 1.3);
     const QImage b = render(turning);
 
     // Below the swaying rows only the birds differ, and they fly higher up.
-    const int swayBottom = int(std::ceil(6.0 / 18 * view.height()));
+    const int swayBottom = int(std::ceil(6.0 / 18 * viewSize.height()));
     EXPECT_EQ(maximumDifference(a, b, QRect(0, swayBottom, 1280, 720 - swayBottom)), 0);
     // Between the two groups of trees nothing sways (birds aside, which stay within the sky band).
     EXPECT_EQ(maximumDifference(a, b, QRect(int(0.44 * 1280), int(0.2 * 720), int(0.17 * 1280), swayBottom - int(0.2 * 720))), 0);
@@ -170,11 +170,11 @@ qint64 pixelCount(const QRegion &region)
 // the still frame and a moving one (the mode switched), at two sizes.
 TEST(RotorEnvironmentPainter, changesOnlyWithinItsMovingArea)
 {
-    for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
+    for (const QSizeF size : {viewSize, QSizeF(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         RotorModel model;
         RotorEnvironmentPainter painter(detailedPicture(), &model);
-        startLiveRun(model, false);
+        startRun(model, false);
         QImage before = render(painter, size);
         std::optional<QRegion> areaBefore = painter.movingArea(size);
         ASSERT_TRUE(areaBefore.has_value());
@@ -211,16 +211,16 @@ TEST(RotorEnvironmentPainter, aKeptLayerPaintedAroundTheMovingPartsShowsTheWhole
     RotorModel model;
     auto painter = std::make_shared<RotorEnvironmentPainter>(detailedPicture(), &model);
     SceneLayerView layer(SceneLayerView::Mode::kept);
-    layer.resize(view.toSize());
+    layer.resize(viewSize.toSize());
     layer.setPainter(painter);
-    startLiveRun(model, true, 1.0);
+    startRun(model, true, 1.0);
     layer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&layer));
     layer.grab();
     QSignalSpy dropped(&layer, &SceneLayerView::keptPictureDropped);
     QSignalSpy changed(&layer, &SceneLayerView::keptPictureChanged);
     for (int frame = 0; frame < 4; ++frame) {
-        model.advance(view, 0.7);
+        model.advance(viewSize, 0.7);
         layer.invalidate();
         layer.grab();
     }
@@ -229,18 +229,18 @@ TEST(RotorEnvironmentPainter, aKeptLayerPaintedAroundTheMovingPartsShowsTheWhole
     // As the layer paints it whole: on black, antialiased.
     const auto wholePaint = [&model] {
         RotorEnvironmentPainter whole(detailedPicture(), &model);
-        QImage expected(view.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage expected(viewSize.toSize(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::black);
         QPainter p(&expected);
         p.setRenderHint(QPainter::Antialiasing);
-        whole.paint(p, view);
+        whole.paint(p, viewSize);
         return expected;
     };
     EXPECT_EQ(layer.keptPicture(), wholePaint());
     // Frames a sixtieth of a second apart, every other one within the sway step of the one before: there only the
     // birds are painted again, and the trees stand as that step shows them.
     for (int frame = 0; frame < 4; ++frame) {
-        model.advance(view, 1.0 / 60);
+        model.advance(viewSize, 1.0 / 60);
         layer.invalidate();
         layer.grab();
         EXPECT_EQ(layer.keptPicture(), wholePaint()) << "at " << model.clock() << " s";
@@ -254,12 +254,12 @@ TEST(RotorEnvironmentPainter, treesStandStillWithinASwayStep)
 {
     RotorModel model;
     RotorEnvironmentPainter painter(detailedPicture(), &model);
-    const QRect crownsBelowTheBirds(0, int(0.2 * view.height()), int(view.width()), int(0.1 * view.height()));
-    startLiveRun(model, true, 1.01); // step 30
+    const QRect crownsBelowTheBirds(0, int(0.2 * viewSize.height()), int(viewSize.width()), int(0.1 * viewSize.height()));
+    startRun(model, true, 1.01); // step 30
     const QImage first = render(painter).copy(crownsBelowTheBirds);
-    model.advance(view, 0.015); // 1.025: still step 30
+    model.advance(viewSize, 0.015); // 1.025: still step 30
     EXPECT_EQ(render(painter).copy(crownsBelowTheBirds), first);
-    model.advance(view, 0.02); // 1.045: step 31
+    model.advance(viewSize, 0.02); // 1.045: step 31
     EXPECT_NE(render(painter).copy(crownsBelowTheBirds), first);
 }
 
@@ -270,7 +270,7 @@ TEST(RotorEnvironmentPainter, crownsDrawnAheadShowWhatAWholePaintShows)
 {
     RotorModel model;
     RotorEnvironmentPainter running(detailedPicture(), &model);
-    startLiveRun(model, true, 0.4);
+    startRun(model, true, 0.4);
     struct Frame {
         double advance;
         QSizeF size;
@@ -278,13 +278,13 @@ TEST(RotorEnvironmentPainter, crownsDrawnAheadShowWhatAWholePaintShows)
     };
     const QSizeF small(960, 540);
     const Frame frames[] = {
-        {1.0 / 60, view}, {1.0 / 60, view},  {1.0 / 60, view},        {0, view},          {1.0 / 30, view},
-        {0.9, view},      {1.0 / 60, view},  {0.2, view, true},       {1.0 / 60, small},  {1.0 / 60, small},
-        {1.0 / 60, view}, {1.0 / 60, view},
+        {1.0 / 60, viewSize}, {1.0 / 60, viewSize}, {1.0 / 60, viewSize},  {0, viewSize},     {1.0 / 30, viewSize},
+        {0.9, viewSize},      {1.0 / 60, viewSize}, {0.2, viewSize, true}, {1.0 / 60, small}, {1.0 / 60, small},
+        {1.0 / 60, viewSize}, {1.0 / 60, viewSize},
     };
     for (const Frame &frame : frames) {
         if (frame.newRun)
-            startLiveRun(model, true);
+            startRun(model, true);
         model.advance(frame.size, frame.advance);
         SCOPED_TRACE(model.clock());
         RotorEnvironmentPainter whole(detailedPicture(), &model);
@@ -346,16 +346,16 @@ TEST(RotorPainters, followTheRunTimeOnlyWhileNothingMovesOnTheClock)
     RotorModel model;
     RotorEnvironmentPainter backdrop(smoothPicture(), &model);
     RotorTargetsPainter targets(model);
-    startLiveRun(model, true, 0.5);
+    startRun(model, true, 0.5);
     EXPECT_FALSE(backdrop.followsRunTimeOnly()) << "swaying trees";
     EXPECT_TRUE(targets.followsRunTimeOnly()) << "the rotor turns with the run time";
 
-    startLiveRun(model, false, 0.5);
+    startRun(model, false, 0.5);
     EXPECT_TRUE(backdrop.followsRunTimeOnly()) << "the static frame";
-    ASSERT_EQ(model.shoot(model.center(1, view), view), 1);
-    model.advance(view, 0.3);
+    ASSERT_EQ(model.shoot(model.center(1, viewSize), viewSize), 1);
+    model.advance(viewSize, 0.3);
     EXPECT_FALSE(targets.followsRunTimeOnly()) << "falling";
-    model.advance(view, 1.0);
+    model.advance(viewSize, 1.0);
     EXPECT_TRUE(targets.followsRunTimeOnly()) << "gone";
 }
 
@@ -364,15 +364,15 @@ TEST(RotorTargetsPainter, aFallenPlateDropsAndIsGoneAfterItsFall)
 {
     RotorModel model;
     RotorTargetsPainter painter(model);
-    startLiveRun(model, false, 0.5);
+    startRun(model, false, 0.5);
     const QImage standing = render(painter);
-    const QPointF c = model.center(1, view);
-    ASSERT_EQ(model.shoot(c, view), 1);
-    model.advance(view, 0.3);
+    const QPointF c = model.center(1, viewSize);
+    ASSERT_EQ(model.shoot(c, viewSize), 1);
+    model.advance(viewSize, 0.3);
     const QImage falling = render(painter);
-    model.advance(view, 0.91); // 1.21 s after the hit
+    model.advance(viewSize, 0.91); // 1.21 s after the hit
     const QImage afterFall = render(painter);
-    model.advance(view, 2.0);
+    model.advance(viewSize, 2.0);
     EXPECT_EQ(render(painter), afterFall) << "nothing of the plate is left to change";
 
     // Where the plate hung, the picture now differs from when it stood.
@@ -380,7 +380,7 @@ TEST(RotorTargetsPainter, aFallenPlateDropsAndIsGoneAfterItsFall)
     // 0.3 s into its fall it is straight below where it hung (0.65 H t² lower), and not beside it.
     const QPoint below(int(c.x()), int(c.y() + 0.65 * 720 * 0.09));
     EXPECT_GT(maximumDifference(falling, afterFall, QRect(below - QPoint(4, 4), QSize(8, 8))), 40);
-    const QPoint beside(int(c.x() + 2.5 * model.radius(view)), below.y());
+    const QPoint beside(int(c.x() + 2.5 * model.radius(viewSize)), below.y());
     EXPECT_EQ(maximumDifference(falling, afterFall, QRect(beside - QPoint(4, 4), QSize(8, 8))), 0);
     test::saveScreenshot(falling, QStringLiteral("rotor_targets_falling"));
 }
@@ -389,10 +389,10 @@ TEST(RotorTargetsPainter, markersAreTealForHitsAndAmberForMisses)
 {
     RotorModel model;
     RotorTargetsPainter painter(model);
-    startLiveRun(model, false, 0.5);
+    startRun(model, false, 0.5);
     const QPointF miss(150, 150);
-    model.shoot(miss, view);
-    model.advance(view, 0.2);
+    model.shoot(miss, viewSize);
+    model.advance(viewSize, 0.2);
     const QImage image = render(painter);
     const QColor ring = image.pixelColor(QPoint(int(miss.x() + 5 + 22 * 0.2), int(miss.y())));
     EXPECT_GT(ring.red(), ring.blue() + 60) << "amber";
@@ -402,10 +402,10 @@ TEST(RotorTargetsPainter, markersAreTealForHitsAndAmberForMisses)
 // left stale on the projector. Checked on a turning rotor with plates falling and fresh rings, at two sizes.
 TEST(RotorTargetsPainter, drawsOnlyWhereItSaysItDraws)
 {
-    for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
+    for (const QSizeF size : {viewSize, QSizeF(1920, 1080)}) {
         RotorModel model;
         RotorTargetsPainter painter(model);
-        startLiveRun(model, true);
+        startRun(model, true);
         model.advance(size, 1.0);
         // The rotor turns within a disc: the upper corners of the square round it are left out.
         const std::optional<QRegion> turning = painter.paintedArea(size);
@@ -438,7 +438,7 @@ TEST(RotorTargetsPainter, paintsTheSamePixelsFromTheWindowThreadAsFromAPoolThrea
     const QSizeF size(1920, 1080);
     RotorModel model;
     RotorTargetsPainter painter(model);
-    startLiveRun(model, true, 0.5);
+    startRun(model, true, 0.5);
     for (int frame = 0; frame < 24; ++frame) {
         model.advance(size, 1.0 / 60);
         if (frame % 8 == 3)
