@@ -12,7 +12,7 @@ using namespace velkor;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
 const QSizeF scene(1280, 720);
 const TrainingTimerSettings standard{}; // 3 m from a 3 m wide image
 
@@ -55,9 +55,9 @@ TEST(Qit99Geometry, fitsOnlyInsideTheSceneMargins)
         {"3 yd at scale 1.25: bottom 619.3 > 595", scene, standard, yards(3) / 1.25, false},
         {"3 yd on a narrow scene: sides inside the margins", QSizeF(600, 720), standard, yards(3), false},
         {"3 yd on a low scene", QSizeF(1280, 600), standard, yards(3), false},
-        {"NaN width", QSizeF(notANumber, 720), standard, yards(3), false},
-        {"NaN height", QSizeF(1280, notANumber), standard, yards(3), false},
-        {"NaN distance", scene, standard, notANumber, false},
+        {"NaN width", QSizeF(quietNaN, 720), standard, yards(3), false},
+        {"NaN height", QSizeF(1280, quietNaN), standard, yards(3), false},
+        {"NaN distance", scene, standard, quietNaN, false},
         {"zero distance", scene, standard, 0, false},
         {"negative distance", scene, standard, -yards(7), false},
         {"negative image width", scene, TrainingTimerSettings{.imageWidthMeters = -3}, yards(7), false},
@@ -90,7 +90,7 @@ TEST(Qit99Geometry, scoresInsideTheOutlineAndOnItsEdges)
         {"beside the neck", grid(14, 5), false},
         {"dashed field below the base", {0.5, 0.9}, false},
         {"off the board", {1.5, 0.4}, false},
-        {"not a number", {notANumber, 0.4}, false},
+        {"not a number", {quietNaN, 0.4}, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Qit99Geometry::isScoring(c.point), c.scores) << c.what;

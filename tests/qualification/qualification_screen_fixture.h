@@ -37,6 +37,8 @@ namespace velkor::test {
 class QualificationScreenFixture : public ::testing::Test {
 protected:
     static constexpr QSize windowSize{1280, 720};
+    // A point of the board (board-normalised) inside the scoring outline.
+    static constexpr QPointF boardCentre{0.5, 0.55};
 
     QualificationScreenFixture()
     {

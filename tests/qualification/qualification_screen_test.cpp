@@ -22,8 +22,6 @@ namespace {
 
 using test::settle;
 
-constexpr QPointF boardCentre{0.5, 0.55}; // inside the scoring outline
-
 class QualificationScreen : public test::QualificationScreenFixture {
 protected:
     // Runs the current stage to its limit with `hits` shots in the outline.

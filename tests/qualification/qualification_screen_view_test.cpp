@@ -27,8 +27,6 @@ namespace {
 
 using test::settle;
 
-constexpr QPointF boardCentre{0.5, 0.55};
-
 class QualificationScreenViews : public test::QualificationScreenFixture {
 protected:
     void shoot(FbiQualificationScreen &screen, QPointF onBoardPoint) { tap(screen, onBoard(screen, onBoardPoint)); }
