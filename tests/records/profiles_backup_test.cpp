@@ -13,7 +13,7 @@
 namespace velkor {
 namespace {
 
-QStringList idsOf(const ProfilesBackup &backup)
+QStringList entryIdsOf(const ProfilesBackup &backup)
 {
     QStringList ids;
     for (const ShooterProfile &profile : backup.profiles)
@@ -23,11 +23,11 @@ QStringList idsOf(const ProfilesBackup &backup)
     return ids;
 }
 
-constexpr const char *shot = R"({"number":1,"time":1.0,"split":1.0,"points":5,"zone":"A","isHit":true})";
+constexpr const char *shotJson = R"({"number":1,"time":1.0,"split":1.0,"points":5,"zone":"A","isHit":true})";
 
 QByteArray withShot(const char *format)
 {
-    return QString::fromUtf8(format).arg(QString::fromUtf8(shot)).toUtf8();
+    return QString::fromUtf8(format).arg(QString::fromUtf8(shotJson)).toUtf8();
 }
 
 struct BackupCase {
@@ -58,7 +58,7 @@ TEST(ProfilesBackup, takesTheProfilesWithAnIdAndTheRecordsWithShots)
         SCOPED_TRACE(c.name);
         const std::optional<ProfilesBackup> backup = ProfilesBackup::parse(c.bytes);
         ASSERT_TRUE(backup);
-        EXPECT_EQ(idsOf(*backup), c.ids);
+        EXPECT_EQ(entryIdsOf(*backup), c.ids);
         EXPECT_EQ(backup->skippedEntries, c.skipped);
     }
 }
@@ -138,7 +138,7 @@ TEST(ProfilesBackup, anEntryPastWhatOneEntryOrTheWholeFileHoldsRefusesTheBackup)
     };
     const std::optional<ProfilesBackup> largest = ProfilesBackup::parse(profileOfValues(maxJsonEntryNodes));
     ASSERT_TRUE(largest);
-    EXPECT_EQ(idsOf(*largest), QStringList{"p:p"});
+    EXPECT_EQ(entryIdsOf(*largest), QStringList{"p:p"});
     const std::optional<ProfilesBackup> deepest = ProfilesBackup::parse(sessionNested(126));
     ASSERT_TRUE(deepest);
     EXPECT_EQ(deepest->skippedEntries, 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Stage records and scene sessions for the history and records cards' tests.
+// Stage records, their shots and scene sessions for the history, records cards' and run summary tests.
 
 #include "records/session_record.h"
 #include "scene_framework/arena_session.h"
@@ -14,6 +14,21 @@ namespace velkor::test {
 inline Timestamp localTime(int year, int month, int day, int hour, int minute)
 {
     return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute)));
+}
+
+// A shot of a stage run: a hit when it scores, on the stage's `target` (none for a miss).
+inline ShotRow targetShot(int number, double time, double split, int points, const QString &zone,
+                          std::optional<int> target)
+{
+    ShotRow row;
+    row.number = number;
+    row.time = time;
+    row.split = split;
+    row.points = points;
+    row.zone = zone;
+    row.isHit = points > 0;
+    row.stageTargetIndex = target;
+    return row;
 }
 
 // A run of `hits` hits among `shots` shots, one point a hit.

@@ -22,8 +22,8 @@ namespace {
 using test::localTime;
 using test::stageRecord;
 
-ShotRow shot(int number, double time, double split, int points, const QString &zone,
-             ShotAttachment attachment = ShotAttachment::screen)
+ShotRow tableShot(int number, double time, double split, int points, const QString &zone,
+                 ShotAttachment attachedTo = ShotAttachment::screen)
 {
     ShotRow row;
     row.number = number;
@@ -32,7 +32,7 @@ ShotRow shot(int number, double time, double split, int points, const QString &z
     row.points = points;
     row.zone = zone;
     row.isHit = points != 0;
-    row.attachment = attachment;
+    row.attachment = attachedTo;
     return row;
 }
 
@@ -43,9 +43,10 @@ TEST(ShotTableCellsTest, eachCellFollowsItsFormat)
         ShotRow row;
         QStringList cells;
     } cases[] = {
-        {"first shot has no split", shot(1, 1.254, 1.254, 5, "A"), {"01", "1.25", "—", "A", "+5", "S"}},
-        {"single digit gets a leading zero", shot(3, 2.5, 0.625, 0, "MISS"), {"03", "2.50", "0.63", "MISS", "0", "S"}},
-        {"two digits stay", shot(10, 12.0, 0.8, -5, "NS", ShotAttachment::movingObject),
+        {"first shot has no split", tableShot(1, 1.254, 1.254, 5, "A"), {"01", "1.25", "—", "A", "+5", "S"}},
+        {"single digit gets a leading zero", tableShot(3, 2.5, 0.625, 0, "MISS"),
+         {"03", "2.50", "0.63", "MISS", "0", "S"}},
+        {"two digits stay", tableShot(10, 12.0, 0.8, -5, "NS", ShotAttachment::movingObject),
          {"10", "12.00", "0.80", "NS", "-5", "R"}},
     };
     for (const auto &c : cases)
@@ -72,8 +73,8 @@ protected:
 
 TEST_F(RecordsCardsTest, shotTableListsTheRowsInTheirOrderUnderTheHeader)
 {
-    ShotTableCard &card = show(new ShotTableCard({shot(3, 2.4, 0.6, -5, "NS", ShotAttachment::movingObject),
-                                                  shot(2, 1.8, 0.5, 0, "MISS"), shot(1, 1.3, 1.3, 5, "A")}));
+    ShotTableCard &card = show(new ShotTableCard({tableShot(3, 2.4, 0.6, -5, "NS", ShotAttachment::movingObject),
+                                                  tableShot(2, 1.8, 0.5, 0, "MISS"), tableShot(1, 1.3, 1.3, 5, "A")}));
     const QList<QStringList> rows = card.table()->shownRows();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], (QStringList{"#", "CZAS", "SPLIT", "STREFA", "PKT", "SRC"}));
@@ -118,7 +119,7 @@ struct ProfilesProbe {
     }
 };
 
-ShooterProfile profile(const QString &id, const QString &name)
+ShooterProfile namedProfile(const QString &id, const QString &name)
 {
     return ShooterProfile{id, name, QString(), std::nullopt};
 }
@@ -131,7 +132,8 @@ TEST_F(RecordsCardsTest, profilesCardShowsTheActiveShootersFiguresAndReportsChoi
                                         stageRecord("Ola", 52, 10.0, localTime(2026, 12, 12, 10, 0)),
                                         stageRecord("ola", 99, 10.0, localTime(2026, 12, 11, 10, 0))};
     ShooterProfilesCard &card = show(new ShooterProfilesCard(
-        probe.inputs({ShooterProfile::defaultProfile(), profile("p2", "Ola"), profile("p3", "Ala")}, 1, sessions)));
+        probe.inputs({ShooterProfile::defaultProfile(), namedProfile("p2", "Ola"), namedProfile("p3", "Ala")}, 1,
+                     sessions)));
 
     EXPECT_EQ(card.activeRow()->valueText()->text(), "Ola");
     EXPECT_EQ(card.sessionsRow()->valueText()->text(), "2");
@@ -165,7 +167,7 @@ TEST_F(RecordsCardsTest, profilesCardClampsTheIndexAndCountsNothingForAShooterWi
     QList<SessionRecord> sessions{stageRecord("Ola", -5, 10.0, localTime(2026, 12, 14, 10, 0)),
                                   stageRecord("Ala", 45, 10.0, localTime(2026, 12, 13, 10, 0))};
     ShooterProfilesCard &card = show(new ShooterProfilesCard(
-        probe.inputs({ShooterProfile::defaultProfile(), profile("p2", "Ola")}, 7, sessions)));
+        probe.inputs({ShooterProfile::defaultProfile(), namedProfile("p2", "Ola")}, 7, sessions)));
     EXPECT_EQ(card.activeProfile().id, "p2");
     EXPECT_EQ(card.activeRow()->valueText()->text(), "Ola");
     EXPECT_EQ(card.sessionsRow()->valueText()->text(), "1");

@@ -18,7 +18,7 @@
 namespace velkor {
 namespace {
 
-ArenaSession session(const QString &id, const QString &scene, std::int64_t startedAtSeconds)
+ArenaSession storedSession(const QString &id, const QString &scene, std::int64_t startedAtSeconds)
 {
     return ArenaSession({.id = id,
                          .sceneName = scene,
@@ -68,12 +68,12 @@ TEST_F(SceneSessionsLoaderTest, theDocumentsFolderIsTheParentOfTheSceneStores)
 
 TEST_F(SceneSessionsLoaderTest, scansEverySessionFolderAndCountsUnreadableFiles)
 {
-    store(folder("steel_arena_sessions"), session("s1", "Steel", 300));
-    store(folder("steel_arena_sessions"), session("s2", "Steel", 100));
-    store(folder("clay_range_sessions"), session("s1", "Clay", 200)); // the same id in another scene
+    store(folder("steel_arena_sessions"), storedSession("s1", "Steel", 300));
+    store(folder("steel_arena_sessions"), storedSession("s2", "Steel", 100));
+    store(folder("clay_range_sessions"), storedSession("s1", "Clay", 200)); // the same id in another scene
     test::writeBytes(folder("clay_range_sessions/broken.json"), "{\"id\":");
     test::writeBytes(folder("clay_range_sessions/wrong.json"), "[1,2,3]");
-    store(folder("old_runs"), session("o1", "NotAScene", 50));            // not a "_sessions" folder
+    store(folder("old_runs"), storedSession("o1", "NotAScene", 50));            // not a "_sessions" folder
     test::writeBytes(folder("stray_sessions"), "a file, not a folder");  // a "_sessions" file
     ASSERT_TRUE(QFile::link(folder("steel_arena_sessions"), folder("linked_sessions"))); // links are not followed
     const QMap<QString, QByteArray> before = snapshot(documents);
@@ -96,7 +96,7 @@ TEST_F(SceneSessionsLoaderTest, aFolderWhoseLoadReportsAnErrorCountsOneMore)
 {
     test::writeBytes(folder("clay_range_sessions/a.json"), "not json");
     test::writeBytes(folder("clay_range_sessions/b.json"), "{}");
-    store(folder("steel_arena_sessions"), session("s1", "Steel", 300));
+    store(folder("steel_arena_sessions"), storedSession("s1", "Steel", 300));
     QDir().mkpath(folder("rotor_challenge_sessions"));
     // The rotor folder's store is pointed at a path no folder can have (a name past the file system's limit), so
     // its load fails the way an unlistable folder does.
@@ -126,9 +126,9 @@ TEST_F(SceneSessionsLoaderTest, aMissingFolderIsNoFailureButAnUnlistableOneIs)
 
 TEST_F(SceneSessionsLoaderTest, aStoreWhoseLoadThrowsEndsTheScanWithWhatWasGathered)
 {
-    store(folder("a_sessions"), session("a1", "A", 100));
-    store(folder("b_sessions"), session("b1", "B", 100));
-    store(folder("c_sessions"), session("c1", "C", 100));
+    store(folder("a_sessions"), storedSession("a1", "A", 100));
+    store(folder("b_sessions"), storedSession("b1", "B", 100));
+    store(folder("c_sessions"), storedSession("c1", "C", 100));
     // The second folder the file system lists breaks; the first one's sessions are kept.
     auto visited = std::make_shared<int>(0);
     const SceneHistoryFactory secondThrows = [visited](const QString &path) -> std::unique_ptr<ArenaHistory> {

@@ -27,7 +27,7 @@ using namespace velkor;
 
 namespace {
 
-SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
+SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
 {
     SessionRecord made;
     made.id = id;
@@ -67,13 +67,13 @@ TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnles
         QStringList expected;
     };
     const Case cases[] = {
-        {"a run the history never got", {record("older", 100)}, {record("run", 200, 3)}, {"run/3", "older/1"}},
-        {"a newer version of a stored run", {record("run", 150, 2), record("older", 100)}, {record("run", 200, 3)},
-         {"run/3", "older/1"}},
-        {"a journal left behind by a write that landed", {record("run", 250, 4), record("older", 100)},
-         {record("run", 200, 3)}, {"run/4", "older/1"}},
-        {"an empty journal", {record("older", 100)}, {}, {"older/1"}},
-        {"an empty history", {}, {record("b", 300), record("a", 200)}, {"b/1", "a/1"}},
+        {"a run the history never got", {bareRecord("older", 100)}, {bareRecord("run", 200, 3)}, {"run/3", "older/1"}},
+        {"a newer version of a stored run", {bareRecord("run", 150, 2), bareRecord("older", 100)},
+         {bareRecord("run", 200, 3)}, {"run/3", "older/1"}},
+        {"a journal left behind by a write that landed", {bareRecord("run", 250, 4), bareRecord("older", 100)},
+         {bareRecord("run", 200, 3)}, {"run/4", "older/1"}},
+        {"an empty journal", {bareRecord("older", 100)}, {}, {"older/1"}},
+        {"an empty history", {}, {bareRecord("b", 300), bareRecord("a", 200)}, {"b/1", "a/1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +88,9 @@ TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnles
 // again, with no record twice and nothing left out, and its first write that lands drops the journal.
 TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnceThenDropped)
 {
-    test::writeBytes(path, SessionHistoryFile::serialize({record("run", 200, 4), record("older", 100)}));
-    test::writeBytes(journalPath, SessionHistoryFile::serialize({record("new", 300, 2), record("run", 150, 3)}));
+    test::writeBytes(path, SessionHistoryFile::serialize({bareRecord("run", 200, 4), bareRecord("older", 100)}));
+    test::writeBytes(journalPath,
+                     SessionHistoryFile::serialize({bareRecord("new", 300, 2), bareRecord("run", 150, 3)}));
 
     SessionHistoryFile file(path);
     const SessionHistoryFile::Reading reading = load(file);
@@ -112,11 +113,11 @@ TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnce
 // a write asked for after them (whose list holds them) lands.
 TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAndStaysUntilItsWriteLands)
 {
-    test::writeBytes(path, SessionHistoryFile::serialize({record("older", 100)}));
-    test::writeBytes(journalPath, SessionHistoryFile::serialize({record("earlier", 200)}));
+    test::writeBytes(path, SessionHistoryFile::serialize({bareRecord("older", 100)}));
+    test::writeBytes(journalPath, SessionHistoryFile::serialize({bareRecord("earlier", 200)}));
     {
         SessionHistoryFile file(path);
-        file.keepInJournal(record("run", 300, 2));
+        file.keepInJournal(bareRecord("run", 300, 2));
         test::settle();
         EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
 
@@ -125,7 +126,7 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
             << "the journal's run kept this time is the caller's, not the load's";
         // A write asked for before the run was kept again does not hold it: the run stays in the journal.
         QCoro::Task<WriteResult> saving = file.save(reading.records);
-        file.keepInJournal(record("run", 310, 3));
+        file.keepInJournal(bareRecord("run", 310, 3));
         ASSERT_TRUE(test::await(std::move(saving)).ok);
         test::settle();
         EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"run/3"});
@@ -139,7 +140,7 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
 // The store closes before its journal was ever read: the last journal write takes in what the file held.
 TEST_F(SessionHistoryJournalTest, aJournalWrittenAtCloseBeforeItWasReadKeepsWhatItHeld)
 {
-    test::writeBytes(journalPath, SessionHistoryFile::serialize({record("earlier", 200)}));
+    test::writeBytes(journalPath, SessionHistoryFile::serialize({bareRecord("earlier", 200)}));
     // The journal's read queues behind this job.
     const auto released = std::make_shared<std::atomic<bool>>(false);
     writeChainForFile(journalPath).enqueue([released] {
@@ -149,7 +150,7 @@ TEST_F(SessionHistoryJournalTest, aJournalWrittenAtCloseBeforeItWasReadKeepsWhat
     });
     {
         SessionHistoryFile file(path);
-        file.keepInJournal(record("run", 300, 2));
+        file.keepInJournal(bareRecord("run", 300, 2));
     }
     *released = true;
     ASSERT_TRUE(WriteChain::finishAll());
@@ -162,7 +163,7 @@ TEST_F(SessionHistoryJournalTest, anUnreadableJournalIsKeptAsideBeforeItIsWritte
     {
         SessionHistoryFile file(path);
         load(file);
-        file.keepInJournal(record("run", 300));
+        file.keepInJournal(bareRecord("run", 300));
         test::settle();
     }
     test::settle();
@@ -187,11 +188,11 @@ TEST_F(SessionHistoryJournalTest, theQuitCoverHoldsOnlyWhileTheJournalsFileHasEv
         ScopedAtomicWriteFault fullDisk([this](AtomicWriteStep step, const QString &target) {
             return target == journalPath && step == AtomicWriteStep::write;
         });
-        journal.keep(record("run", 300, 2));
+        journal.keep(bareRecord("run", 300, 2));
         test::settle();
         EXPECT_FALSE(cover());
     }
-    journal.keep(QList<SessionRecord>{record("a", 400), record("b", 410), record("a", 420, 3)});
+    journal.keep(QList<SessionRecord>{bareRecord("a", 400), bareRecord("b", 410), bareRecord("a", 420, 3)});
     test::settle();
     EXPECT_TRUE(cover());
     EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"a/1", "b/1", "run/2"}));
@@ -202,14 +203,14 @@ TEST_F(SessionHistoryJournalTest, theQuitCoverHoldsOnlyWhileTheJournalsFileHasEv
 // lands, the history would be gone. Any other write is, once the journal has landed.
 TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFileAsideFirst)
 {
-    const QByteArray sharedIds = SessionHistoryFile::serialize({record("run", 200), record("run", 210)});
+    const QByteArray sharedIds = SessionHistoryFile::serialize({bareRecord("run", 200), bareRecord("run", 210)});
     struct Case {
         const char *name;
         QByteArray stored;
         bool left;
     };
     const Case cases[] = {
-        {"a whole history", SessionHistoryFile::serialize({record("older", 100)}), true},
+        {"a whole history", SessionHistoryFile::serialize({bareRecord("older", 100)}), true},
         {"a history kept aside first", sharedIds, false},
     };
     for (const Case &c : cases) {
@@ -218,9 +219,9 @@ TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFile
         SessionHistoryFile file(path);
         const SessionHistoryFile::Reading reading = load(file);
         test::HeldRename disk(test::HeldRename::Then::succeed, path);
-        file.keepInJournal(record("new", 300));
+        file.keepInJournal(bareRecord("new", 300));
         const std::shared_ptr<bool> written =
-            test::start(file.save(SessionHistoryFile::withRecordFirst(record("new", 300), reading.records)));
+            test::start(file.save(SessionHistoryFile::withRecordFirst(bareRecord("new", 300), reading.records)));
         ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; }));
         ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journalPath).isIdle(); }));
         // A write left is seen at once; one waited for holds the wait to its end.

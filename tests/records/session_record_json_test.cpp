@@ -22,7 +22,7 @@ Json parsed(const char *text)
     return Json::parse(text);
 }
 
-ShotRow shot(int number, double time, int points, const QString &zone)
+ShotRow placedShot(int number, double time, int points, const QString &zone)
 {
     ShotRow row;
     row.number = number;
@@ -53,7 +53,7 @@ SessionRecord sampleRecord()
     record.finishedAt = Timestamp{localMicroseconds(10, 0, 12, 345, 678), false};
     record.totalTime = 8.0;
     record.score = 10;
-    record.shots = {shot(1, 1.5, 5, QStringLiteral("A")), shot(2, 3.25, 5, QStringLiteral("A"))};
+    record.shots = {placedShot(1, 1.5, 5, QStringLiteral("A")), placedShot(2, 3.25, 5, QStringLiteral("A"))};
     return record;
 }
 

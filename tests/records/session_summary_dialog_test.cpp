@@ -3,6 +3,7 @@
 
 #include "qstring_print.h"
 #include "records/session_summary_dialog.h"
+#include "records_card_data.h"
 #include "records_dialog_fixture.h"
 #include "support/task_result.h"
 #include "support/wait_limits.h"
@@ -16,18 +17,7 @@
 namespace velkor {
 namespace {
 
-ShotRow shot(int number, double time, double split, int points, const QString &zone, std::optional<int> target)
-{
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = split;
-    row.points = points;
-    row.zone = zone;
-    row.isHit = points > 0;
-    row.stageTargetIndex = target;
-    return row;
-}
+using test::targetShot;
 
 SessionRecord runOf(int shots)
 {
@@ -41,8 +31,9 @@ SessionRecord runOf(int shots)
         const double split = number == 1 ? 1.25 : 0.5 + 0.05 * (number % 4);
         time += split;
         const bool miss = number % 5 == 0;
-        made.shots.append(shot(number, time, split, miss ? 0 : 5 - number % 3, miss ? QStringLiteral("MISS") : "A",
-                               miss ? std::nullopt : std::optional<int>(number % 3)));
+        made.shots.append(targetShot(number, time, split, miss ? 0 : 5 - number % 3,
+                                     miss ? QStringLiteral("MISS") : "A",
+                                     miss ? std::nullopt : std::optional<int>(number % 3)));
         made.score += made.shots.last().points;
     }
     made.totalTime = time + 0.4;

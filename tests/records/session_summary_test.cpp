@@ -5,6 +5,7 @@
 #include "qstring_print.h"
 #include "records/session_summary.h"
 #include "records/training_coach.h"
+#include "records_card_data.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,9 @@
 namespace velkor {
 namespace {
 
-ShotRow shot(int number, double time, double split, int points, const QString &zone, std::optional<int> target)
-{
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = split;
-    row.points = points;
-    row.zone = zone;
-    row.isHit = points > 0;
-    row.stageTargetIndex = target;
-    return row;
-}
+using test::targetShot;
 
-SessionRecord record(QList<ShotRow> shots, double totalTime, int score)
+SessionRecord stageRun(QList<ShotRow> shots, double totalTime, int score)
 {
     SessionRecord made;
     made.id = QStringLiteral("2026-12-14T10:00:00.000");
@@ -48,13 +38,14 @@ struct LinesCase {
 
 TEST(SessionSummary, summaryLinesInBothLanguages)
 {
-    const SessionRecord three = record({shot(1, 1.2, 1.2, 5, "A", 0), shot(2, 2.05, 0.85, 0, "MISS", std::nullopt),
-                                        shot(3, 2.6, 0.55, 4, "C", 1)},
-                                       8.424, 9);
-    const SessionRecord single = record({shot(1, 1.5, 1.5, 5, "A", 0)}, 3.0, 5);
-    const SessionRecord zeroSplits = record({shot(1, 0.9, 0.9, 5, "A", 0), shot(2, 0.9, 0.0, 5, "A", 0),
-                                             shot(3, 0.9, 0.0, 3, "C", 0)},
-                                            1.0, 13);
+    const SessionRecord three = stageRun({targetShot(1, 1.2, 1.2, 5, "A", 0),
+                                          targetShot(2, 2.05, 0.85, 0, "MISS", std::nullopt),
+                                          targetShot(3, 2.6, 0.55, 4, "C", 1)},
+                                         8.424, 9);
+    const SessionRecord single = stageRun({targetShot(1, 1.5, 1.5, 5, "A", 0)}, 3.0, 5);
+    const SessionRecord zeroSplits = stageRun({targetShot(1, 0.9, 0.9, 5, "A", 0), targetShot(2, 0.9, 0.0, 5, "A", 0),
+                                               targetShot(3, 0.9, 0.0, 3, "C", 0)},
+                                              1.0, 13);
     const std::vector<LinesCase> cases = {
         {"three shots, Polish", three, true, "8.42 s · 9 pkt · 2/3 trafień",
          "Pierwszy: 1.20 s · Średni split: 0.70 s · Najlepszy: 0.55 s"},
@@ -64,7 +55,8 @@ TEST(SessionSummary, summaryLinesInBothLanguages)
          "Pierwszy: 1.50 s · Średni split: — s · Najlepszy: — s"},
         {"splits of 0 count", zeroSplits, false, "1.00 s · 13 pts · 3/3 hits",
          "First: 0.90 s · Average split: 0.00 s · Best: 0.00 s"},
-        {"no shots", record({}, 0.0, 0), false, "0.00 s · 0 pts · 0/0 hits", "First: — s · Average split: — s · Best: — s"},
+        {"no shots", stageRun({}, 0.0, 0), false, "0.00 s · 0 pts · 0/0 hits",
+         "First: — s · Average split: — s · Best: — s"},
     };
     for (const LinesCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,9 +70,10 @@ TEST(SessionSummary, summaryLinesInBothLanguages)
 
 TEST(SessionSummary, shotTableCellsAndHeadingsInTheCurrentLanguage)
 {
-    const SessionRecord made = record({shot(1, 1.2, 1.2, 5, "A", 0), shot(2, 2.05, 0.85, 0, "MISS", std::nullopt),
-                                       shot(3, 12.5, 10.45, 4, "C", 4)},
-                                      12.5, 9);
+    const SessionRecord made = stageRun({targetShot(1, 1.2, 1.2, 5, "A", 0),
+                                         targetShot(2, 2.05, 0.85, 0, "MISS", std::nullopt),
+                                         targetShot(3, 12.5, 10.45, 4, "C", 4)},
+                                        12.5, 9);
     {
         test::LanguageScope polish(QLocale::Polish);
         const SessionSummary summary = SessionSummary::of(made, true);

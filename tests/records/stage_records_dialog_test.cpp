@@ -14,7 +14,7 @@
 namespace velkor {
 namespace {
 
-SessionRecord record(const QString &finished, int shots, double time, const QString &status)
+SessionRecord finishedRecord(const QString &finished, int shots, double time, const QString &status)
 {
     SessionRecord made;
     made.id = finished;
@@ -48,13 +48,13 @@ TEST_F(StageRecordsDialogTest, rowsSayWhenHowManyShotsHowLongAndHowItEnded)
         SessionRecord record;
         const char *detail;
     } rows[] = {
-        {QLocale::Polish, record("2026-12-14T09:05:07.987", 12, 8.4, "complete"),
+        {QLocale::Polish, finishedRecord("2026-12-14T09:05:07.987", 12, 8.4, "complete"),
          "2026-12-14 09:05:07 · 12 strzałów · 8.40 s · Zakończona"},
-        {QLocale::Polish, record("2026-01-02T23:59:59.000", 0, 0.0, "interrupted"),
+        {QLocale::Polish, finishedRecord("2026-01-02T23:59:59.000", 0, 0.0, "interrupted"),
          "2026-01-02 23:59:59 · 0 strzałów · 0.00 s · Przerwana"},
-        {QLocale::English, record("2026-12-14T09:05:07.987", 3, 12.345, "active"),
+        {QLocale::English, finishedRecord("2026-12-14T09:05:07.987", 3, 12.345, "active"),
          "2026-12-14 09:05:07 · 3 shots · 12.35 s · Interrupted"},
-        {QLocale::English, record("2026-12-14T09:05:07", 1, 2.0, "complete"),
+        {QLocale::English, finishedRecord("2026-12-14T09:05:07", 1, 2.0, "complete"),
          "2026-12-14 09:05:07 · 1 shot · 2.00 s · Finished"},
     };
     for (const auto &row : rows) {
@@ -77,7 +77,7 @@ TEST_F(StageRecordsDialogTest, theShotCountTakesTheNounFormOfItsNumber)
     };
     for (const auto &count : counts) {
         SCOPED_TRACE(count.shots);
-        const SessionRecord run = record("2026-12-14T09:05:07", count.shots, 2.0, "complete");
+        const SessionRecord run = finishedRecord("2026-12-14T09:05:07", count.shots, 2.0, "complete");
         for (const bool polish : {true, false}) {
             test::LanguageScope scope(polish ? QLocale::Polish : QLocale::English);
             const QString expected = QStringLiteral("2026-12-14 09:05:07 · ")
@@ -92,8 +92,8 @@ TEST_F(StageRecordsDialogTest, theShotCountTakesTheNounFormOfItsNumber)
 TEST_F(StageRecordsDialogTest, listsTheRunsInTheirOrderAndOpensTheClickedOne)
 {
     QStringList opened;
-    const QList<SessionRecord> records{record("2026-12-14T10:05:00.000", 12, 8.4, "complete"),
-                                       record("2026-12-13T18:00:00.000", 4, 3.1, "interrupted")};
+    const QList<SessionRecord> records{finishedRecord("2026-12-14T10:05:00.000", 12, 8.4, "complete"),
+                                       finishedRecord("2026-12-13T18:00:00.000", 4, 3.1, "interrupted")};
     test::TaskResult<void> closed = showStageRecords(host(), QStringLiteral("IPSC Short"), records,
                                             [&](const SessionRecord &chosen) { opened.append(chosen.id); });
     QCoreApplication::processEvents();
