@@ -1,8 +1,10 @@
 #pragma once
 
 // A camera property backend in memory: cameras by device key, properties by group and number, and a count of
-// sessions still open so tests can check that every call closes what it opened.
+// sessions still open so tests can check that every call closes what it opened; and one control's entry in the
+// camera controls' reply.
 
+#include "platform/channel_value.h"
 #include "runner/camera_controls_backend.h"
 
 #include <QList>
@@ -15,6 +17,20 @@
 #include <utility>
 
 namespace velkor::test {
+
+// The name the tests give their camera, and its device key in the fake backend.
+inline const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
+
+// The entry of control `id` in a reply that lists "controls", or a null value when it has none.
+inline const ChannelValue &controlOf(const ChannelValue &reply, const char *id)
+{
+    for (const ChannelValue &entry : reply[u"controls"].toList()) {
+        if (entry[u"id"] == ChannelValue(id))
+            return entry;
+    }
+    static const ChannelValue none;
+    return none;
+}
 
 struct FakeProperty {
     CameraPropertyRange range;

@@ -12,11 +12,11 @@ namespace {
 using test::FakeCamera;
 using test::FakePropertyBackend;
 using test::FakeSet;
+using test::controlOf;
+using test::webcam;
 using enum CameraControlInterface;
 namespace flag = cameraPropertyFlag;
 namespace text = cameraControlsText;
-
-const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
 
 // A camera in automatic exposure and white balance, with manual brightness on a step of 2 and a zoom.
 FakeCamera typicalCamera()
@@ -55,16 +55,6 @@ QStringList controlIds(const ChannelValue &reply)
     for (const ChannelValue &entry : reply[u"controls"].toList())
         ids << entry[u"id"].toString().value_or(QString());
     return ids;
-}
-
-const ChannelValue &controlOf(const ChannelValue &reply, const char *id)
-{
-    for (const ChannelValue &entry : reply[u"controls"].toList()) {
-        if (entry[u"id"] == ChannelValue(id))
-            return entry;
-    }
-    static const ChannelValue none;
-    return none;
 }
 
 class CameraControlsCall : public ::testing::Test {

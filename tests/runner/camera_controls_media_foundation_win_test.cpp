@@ -16,9 +16,9 @@ using test::FakeMediaFoundation;
 using test::FakeMediaSource;
 using test::FakeVideoProcAmp;
 using enum CameraControlInterface;
-namespace flag = cameraPropertyFlag;
+namespace propertyFlag = cameraPropertyFlag;
 
-constexpr LONG autoAndManual = flag::automatic | flag::manual;
+constexpr LONG autoAndManual = propertyFlag::automatic | propertyFlag::manual;
 
 // Two cameras of one model, told apart by their links; the second one's source has only video processing.
 struct TwoCameras {
@@ -29,14 +29,17 @@ struct TwoCameras {
         first.source = &firstSource;
         firstSource.cameraControl = &cameraControlFake;
         firstSource.videoProcAmp = &videoProcAmpFake;
-        cameraControlFake.properties[cameraProperty::exposure] = {-13, -1, 1, -6, autoAndManual, -6, flag::automatic};
-        videoProcAmpFake.properties[cameraProperty::brightness] = {0, 255, 1, 128, flag::manual, 100, flag::manual};
+        cameraControlFake.properties[cameraProperty::exposure] = {-13, -1, 1, -6, autoAndManual,
+                                                                  -6, propertyFlag::automatic};
+        videoProcAmpFake.properties[cameraProperty::brightness] = {0, 255, 1, 128, propertyFlag::manual,
+                                                                   100, propertyFlag::manual};
 
         second.friendlyName = L"Cam";
         second.symbolicLink = L"link-b";
         second.source = &secondSource;
         secondSource.videoProcAmp = &secondVideoProcAmpFake;
-        secondVideoProcAmpFake.properties[cameraProperty::gain] = {0, 100, 1, 0, flag::manual, 40, flag::manual};
+        secondVideoProcAmpFake.properties[cameraProperty::gain] = {0, 100, 1, 0, propertyFlag::manual,
+                                                                   40, propertyFlag::manual};
 
         mediaFoundation->devices = {&first, &second};
     }
@@ -90,9 +93,9 @@ TEST_F(MediaFoundationCamera, answersTheDirectShowRangeValueAndModeAndSetsWithIt
         EXPECT_EQ(value->flags, 1);
         EXPECT_EQ(session->get(videoProcAmp, cameraProperty::brightness)->value, 100);
 
-        EXPECT_TRUE(session->set(cameraControl, cameraProperty::exposure, -6, flag::manual));
-        EXPECT_TRUE(session->set(cameraControl, cameraProperty::exposure, -8, flag::automatic));
-        EXPECT_TRUE(session->set(videoProcAmp, cameraProperty::brightness, 90, flag::manual));
+        EXPECT_TRUE(session->set(cameraControl, cameraProperty::exposure, -6, propertyFlag::manual));
+        EXPECT_TRUE(session->set(cameraControl, cameraProperty::exposure, -8, propertyFlag::automatic));
+        EXPECT_TRUE(session->set(videoProcAmp, cameraProperty::brightness, 90, propertyFlag::manual));
         EXPECT_EQ(firstSource.references, 2) << "the session holds the source while it is open";
     }
     EXPECT_EQ(cameraControlFake.sets, (std::vector<FakeDirectShowSet>{{cameraProperty::exposure, -6, 2},
@@ -111,7 +114,7 @@ TEST_F(MediaFoundationCamera, failingCallsGiveNothing)
         ASSERT_TRUE(session);
         EXPECT_FALSE(session->range(cameraControl, cameraProperty::exposure));
         EXPECT_FALSE(session->get(cameraControl, cameraProperty::exposure));
-        EXPECT_FALSE(session->set(cameraControl, cameraProperty::exposure, -5, flag::manual));
+        EXPECT_FALSE(session->set(cameraControl, cameraProperty::exposure, -5, propertyFlag::manual));
         EXPECT_FALSE(session->range(cameraControl, cameraProperty::zoom)) << "a property the camera lacks";
         EXPECT_FALSE(session->range(videoProcAmp, cameraProperty::gain));
     }
@@ -126,7 +129,7 @@ TEST_F(MediaFoundationCamera, cameraWithOnlyVideoProcessingLacksTheCameraControl
         EXPECT_FALSE(session->hasInterface(cameraControl));
         EXPECT_TRUE(session->hasInterface(videoProcAmp));
         EXPECT_FALSE(session->range(cameraControl, cameraProperty::exposure));
-        EXPECT_FALSE(session->set(cameraControl, cameraProperty::exposure, -5, flag::manual));
+        EXPECT_FALSE(session->set(cameraControl, cameraProperty::exposure, -5, propertyFlag::manual));
         EXPECT_EQ(session->get(videoProcAmp, cameraProperty::gain)->value, 40);
     }
     EXPECT_EQ(first.activations, 0);

@@ -18,15 +18,13 @@ namespace {
 
 using test::FakeCamera;
 using test::FakePropertyBackend;
-namespace flag = cameraPropertyFlag;
-
-const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
+using test::webcam;
 
 FakeCamera cameraWithBrightness()
 {
     FakeCamera camera;
     camera.property(CameraControlInterface::videoProcAmp, cameraProperty::brightness) = {
-        {0, 10, 1, 5, flag::manual}, {5, flag::manual}};
+        {0, 10, 1, 5, cameraPropertyFlag::manual}, {5, cameraPropertyFlag::manual}};
     return camera;
 }
 

@@ -1,5 +1,6 @@
 #include "runner/camera_controls_v4l2.h"
 
+#include "runner/camera_controls_fake_backend.h"
 #include "runner/camera_controls_handler.h"
 
 #include <QMap>
@@ -15,7 +16,7 @@
 namespace velkor {
 namespace {
 
-namespace text = cameraControlsText;
+using test::controlOf;
 
 struct FakeControl {
     quint32 type = V4L2_CTRL_TYPE_INTEGER;
@@ -158,16 +159,6 @@ QString keyOf(const FakeNode &node)
     return QString::fromUtf8(node.card) + QStringLiteral(" (") + node.path + QLatin1Char(')');
 }
 
-const ChannelValue &controlOf(const ChannelValue &reply, const char *id)
-{
-    for (const ChannelValue &entry : reply[u"controls"].toList()) {
-        if (entry[u"id"] == ChannelValue(id))
-            return entry;
-    }
-    static const ChannelValue none;
-    return none;
-}
-
 class V4l2Controls : public ::testing::Test {
 protected:
     V4l2Controls() { io->nodes = {webcamNode()}; }
@@ -202,7 +193,7 @@ TEST_F(V4l2Controls, aperturePriorityExposureReadsAsAutomaticWithTheTimeLocked)
     EXPECT_EQ(exposure[u"max"], ChannelValue(2047));
     EXPECT_EQ(exposure[u"writable"], ChannelValue(false));
     EXPECT_EQ(exposure[u"unit"], ChannelValue("exposure100us"));
-    EXPECT_EQ(set("exposure", 300), ChannelValue(cameraErrorResult(text::unavailable)));
+    EXPECT_EQ(set("exposure", 300), ChannelValue(cameraErrorResult(cameraControlsText::unavailable)));
     EXPECT_TRUE(io->writes.isEmpty());
     EXPECT_TRUE(io->openFds.isEmpty()) << "every call closes the node it opened";
 }
@@ -246,7 +237,7 @@ TEST_F(V4l2Controls, exposureWithoutManualEntryOffersNoMode)
 
 TEST_F(V4l2Controls, brightnessOffItsStepIsRefusedAndOnItIsSetWithAFullReRead)
 {
-    EXPECT_EQ(set("brightness", 3), ChannelValue(cameraErrorResult(text::unavailable)));
+    EXPECT_EQ(set("brightness", 3), ChannelValue(cameraErrorResult(cameraControlsText::unavailable)));
     EXPECT_TRUE(io->writes.isEmpty());
 
     io->nodes[0].controls[V4L2_CID_ZOOM_ABSOLUTE].value = 250; // moved by someone else meanwhile
@@ -289,7 +280,7 @@ TEST_F(V4l2Controls, cameraRefusalIsReported)
     const CameraControlsHandler refusingHandler(std::make_shared<V4l2CameraPropertyBackend>(refusing));
     const ChannelMap arguments{{"deviceId", keyOf(io->nodes[0])}, {"controlId", "zoom"}, {"value", 200}};
     EXPECT_EQ(refusingHandler.handle(MethodCall(QStringLiteral("setControl"), arguments)).value(),
-              ChannelValue(cameraErrorResult(text::refused)));
+              ChannelValue(cameraErrorResult(cameraControlsText::refused)));
     EXPECT_TRUE(refusing->openFds.isEmpty());
 }
 
@@ -302,7 +293,7 @@ TEST_F(V4l2Controls, disabledAndReadOnlyControls)
     EXPECT_TRUE(controlOf(reply, "gain").isNull());
     EXPECT_EQ(controlOf(reply, "sharpness")[u"writable"], ChannelValue(false));
     EXPECT_EQ(controlOf(reply, "backlight")[u"step"], ChannelValue(1)) << "a boolean control steps by one";
-    EXPECT_EQ(set("sharpness", 4), ChannelValue(cameraErrorResult(text::unavailable)));
+    EXPECT_EQ(set("sharpness", 4), ChannelValue(cameraErrorResult(cameraControlsText::unavailable)));
 }
 
 // A key names a node only as the capture lists it: card name and node path together.
@@ -338,7 +329,7 @@ TEST_F(V4l2Controls, deviceKeysResolveOnlyAgainstListedCaptureNodes)
             EXPECT_EQ(reply[u"deviceId"], ChannelValue(c.key));
             EXPECT_EQ(controlOf(reply, "brightness")[u"value"], ChannelValue(*c.brightness));
         } else {
-            EXPECT_EQ(reply, ChannelValue(cameraErrorResult(text::cannotRead)));
+            EXPECT_EQ(reply, ChannelValue(cameraErrorResult(cameraControlsText::cannotRead)));
         }
         EXPECT_TRUE(io->openFds.isEmpty());
     }

@@ -7,9 +7,9 @@
 
 #include "platform/asset_paths.h"
 #include "support/task_runner.h"
+#include "support/test_files.h"
 #include "support/wait_limits.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ using test::FakeSoundOutput;
 using test::PendingReply;
 using test::settle;
 
-PendingReply ask(const CommandSoundService &service, const char *method, ChannelMap arguments)
+PendingReply askService(const CommandSoundService &service, const char *method, ChannelMap arguments)
 {
     return PendingReply(service.handle(MethodCall(QString::fromLatin1(method), ChannelValue(std::move(arguments)))));
 }
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(CommandPlayer, answersTrueOnceTheCommandHasPlayedAtItsVolume)
 {
-    const PendingReply played = ask(service, "play", {{"run", 3}, {"volume", 0.4}, {"data", QByteArray("CMD")}});
+    const PendingReply played = askService(service, "play", {{"run", 3}, {"volume", 0.4}, {"data", QByteArray("CMD")}});
     ASSERT_EQ(output->voices.size(), 1u);
     EXPECT_DOUBLE_EQ(output->voices[0].gain, 0.4);
     EXPECT_FALSE(played.answered());
@@ -50,7 +50,7 @@ TEST_F(CommandPlayer, answersTrueOnceTheCommandHasPlayedAtItsVolume)
     EXPECT_EQ(played.reply(), ChannelReply::success(true));
 
     // The same recording again is not decoded again.
-    const PendingReply again = ask(service, "play", {{"run", 4}, {"volume", 0.4}, {"data", QByteArray("CMD")}});
+    const PendingReply again = askService(service, "play", {{"run", 4}, {"volume", 0.4}, {"data", QByteArray("CMD")}});
     EXPECT_EQ(decodes, 1);
     output->finishLast();
     settle();
@@ -59,16 +59,16 @@ TEST_F(CommandPlayer, answersTrueOnceTheCommandHasPlayedAtItsVolume)
 
 TEST_F(CommandPlayer, cancelOrANewerPlayStopsTheRun)
 {
-    const PendingReply first = ask(service, "play", {{"run", 5}, {"volume", 1.0}, {"data", QByteArray("CMD")}});
+    const PendingReply first = askService(service, "play", {{"run", 5}, {"volume", 1.0}, {"data", QByteArray("CMD")}});
     // A cancel of another run leaves it playing.
-    EXPECT_EQ(ask(service, "cancel", {{"run", 4}}).reply(), ChannelReply::success(true));
+    EXPECT_EQ(askService(service, "cancel", {{"run", 4}}).reply(), ChannelReply::success(true));
     EXPECT_EQ(output->playingCount(), 1);
-    const PendingReply second = ask(service, "play", {{"run", 6}, {"volume", 1.0}, {"data", QByteArray("CMD")}});
+    const PendingReply second = askService(service, "play", {{"run", 6}, {"volume", 1.0}, {"data", QByteArray("CMD")}});
     settle();
     EXPECT_EQ(first.reply(), ChannelReply::success(false));
     EXPECT_EQ(output->playingCount(), 1);
 
-    EXPECT_EQ(ask(service, "cancel", {{"run", 6}}).reply(), ChannelReply::success(true));
+    EXPECT_EQ(askService(service, "cancel", {{"run", 6}}).reply(), ChannelReply::success(true));
     settle();
     EXPECT_EQ(output->playingCount(), 0);
     EXPECT_EQ(second.reply(), ChannelReply::success(false));
@@ -76,17 +76,13 @@ TEST_F(CommandPlayer, cancelOrANewerPlayStopsTheRun)
 
 TEST_F(CommandPlayer, whatCannotBePlayedAnswersFalse)
 {
-    EXPECT_EQ(ask(service, "play", {{"run", 7}, {"data", QByteArray("noise")}}).reply(), ChannelReply::success(false));
-    EXPECT_TRUE(ask(service, "play", {{"data", QByteArray("CMD")}}).reply().isError()) << "no run";
-    EXPECT_TRUE(ask(service, "stop", {}).reply().isNotImplemented());
+    EXPECT_EQ(askService(service, "play", {{"run", 7}, {"data", QByteArray("noise")}}).reply(),
+              ChannelReply::success(false));
+    EXPECT_TRUE(askService(service, "play", {{"data", QByteArray("CMD")}}).reply().isError()) << "no run";
+    EXPECT_TRUE(askService(service, "stop", {}).reply().isNotImplemented());
     output.reset();
-    EXPECT_EQ(ask(service, "play", {{"run", 8}, {"data", QByteArray("CMD")}}).reply(), ChannelReply::success(false));
-}
-
-QByteArray assetBytes(const QString &asset)
-{
-    QFile file(assetResourcePath(asset));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    EXPECT_EQ(askService(service, "play", {{"run", 8}, {"data", QByteArray("CMD")}}).reply(),
+              ChannelReply::success(false));
 }
 
 // Every bundled recording decodes, is shorter than the client's wait and answers true at its end.
@@ -102,9 +98,9 @@ TEST(CommandRecordings, eachDecodesAndAnswersTrueAtItsEnd)
             const QString asset = QStringLiteral("assets/audio/commands/") + QString::fromLatin1(name)
                 + QString::fromLatin1(suffix);
             SCOPED_TRACE(asset.toStdString());
-            const QByteArray bytes = assetBytes(asset);
+            const QByteArray bytes = test::readBytes(assetResourcePath(asset));
             ASSERT_FALSE(bytes.isEmpty());
-            const PendingReply reply = ask(service, "play", {{"run", ++run}, {"volume", 0.7}, {"data", bytes}});
+            const PendingReply reply = askService(service, "play", {{"run", ++run}, {"volume", 0.7}, {"data", bytes}});
             ASSERT_TRUE(test::waitFor([&] { return output.playingCount() == 1 || reply.answered(); }, 10000));
             ASSERT_FALSE(reply.answered()) << "the recording did not decode";
             const PcmClip &clip = *output.voices.back().clip;
@@ -123,7 +119,7 @@ TEST(CommandRecordings, playSilentlyInRealTimeWithoutADevice)
 {
     MixerSoundOutput output(MixerSoundOutput::Mode::silent);
     const CommandSoundService service(&output);
-    const QByteArray bytes = assetBytes(QStringLiteral("assets/audio/commands/red-en.wav"));
+    const QByteArray bytes = test::readBytes(assetResourcePath(QStringLiteral("assets/audio/commands/red-en.wav")));
     const std::optional<PcmClip> clip = test::await(decodeSoundClip(bytes));
     ASSERT_TRUE(clip);
     const auto started = std::chrono::steady_clock::now();

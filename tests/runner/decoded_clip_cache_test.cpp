@@ -5,7 +5,7 @@
 namespace velkor {
 namespace {
 
-std::shared_ptr<const PcmClip> clipOf(size_t samples)
+std::shared_ptr<const PcmClip> clipOfSamples(size_t samples)
 {
     return std::make_shared<const PcmClip>(PcmClip{std::vector<qint16>(samples, 1)});
 }
@@ -14,13 +14,13 @@ TEST(DecodedClipCache, findsByContentKeepsTheFirstOfTheSameBytesAndDropsTheOldes
 {
     DecodedClipCache cache(2);
     EXPECT_EQ(cache.find("A"), nullptr);
-    const auto a = clipOf(1);
+    const auto a = clipOfSamples(1);
     cache.keep("A", a);
-    cache.keep("A", clipOf(2)); // a second decode of the same bytes while the first was under way
+    cache.keep("A", clipOfSamples(2)); // a second decode of the same bytes while the first was under way
     EXPECT_EQ(cache.find(QByteArray("A")), a);
 
-    const auto b = clipOf(3);
-    const auto c = clipOf(4);
+    const auto b = clipOfSamples(3);
+    const auto c = clipOfSamples(4);
     cache.keep("B", b);
     cache.keep("C", c);
     EXPECT_EQ(cache.find("A"), nullptr) << "the oldest goes";

@@ -11,7 +11,7 @@
 namespace velkor {
 namespace {
 
-ChannelReply ask(const ChannelRegistry &registry, const char *channel, const char *method, ChannelMap arguments)
+ChannelReply askChannel(const ChannelRegistry &registry, const char *channel, const char *method, ChannelMap arguments)
 {
     QCoro::Task<ChannelReply> reply =
         registry.channel(QString::fromLatin1(channel)).invokeMethod(QString::fromLatin1(method), std::move(arguments));
@@ -24,16 +24,16 @@ TEST(NativeSoundServices, answerBothChannelsWhileTheirOwnerLives)
     {
         QObject owner;
         startNativeSoundServices(&owner, registry);
-        EXPECT_EQ(ask(registry, "velkor/timer", "prepare", {{"run", 1}, {"voice", false}}),
+        EXPECT_EQ(askChannel(registry, "velkor/timer", "prepare", {{"run", 1}, {"voice", false}}),
                   ChannelReply::success(true));
         // At volume 0, so a machine with a sound card stays quiet.
-        EXPECT_EQ(ask(registry, "velkor/camera", "playTrainingSound", {{"sound", "steelHit"}, {"volume", 0.0}}),
+        EXPECT_EQ(askChannel(registry, "velkor/camera", "playTrainingSound", {{"sound", "steelHit"}, {"volume", 0.0}}),
                   ChannelReply::success(true));
-        EXPECT_EQ(ask(registry, "velkor/command", "cancel", {{"run", 1}}), ChannelReply::success(true));
+        EXPECT_EQ(askChannel(registry, "velkor/command", "cancel", {{"run", 1}}), ChannelReply::success(true));
     }
-    EXPECT_TRUE(ask(registry, "velkor/timer", "prepare", {{"run", 2}, {"voice", false}}).isNotImplemented());
-    EXPECT_TRUE(ask(registry, "velkor/command", "cancel", {{"run", 2}}).isNotImplemented());
-    EXPECT_TRUE(ask(registry, "velkor/camera", "playTrainingSound", {{"sound", "shot"}}).isNotImplemented());
+    EXPECT_TRUE(askChannel(registry, "velkor/timer", "prepare", {{"run", 2}, {"voice", false}}).isNotImplemented());
+    EXPECT_TRUE(askChannel(registry, "velkor/command", "cancel", {{"run", 2}}).isNotImplemented());
+    EXPECT_TRUE(askChannel(registry, "velkor/camera", "playTrainingSound", {{"sound", "shot"}}).isNotImplemented());
     ASSERT_TRUE(test::waitFor([] { return liveMediaDecoders() == 0; }, 10000));
 }
 
@@ -45,7 +45,7 @@ TEST(NativeSoundServices, ownerGoneWhileTheReadyCommandsDecodeEndsCleanly)
     startNativeSoundServices(owner.get(), registry);
     EXPECT_EQ(liveMediaDecoders(), 1) << "the Polish command is decoding";
     owner.reset();
-    EXPECT_TRUE(ask(registry, "velkor/timer", "beep", {{"run", 1}}).isNotImplemented());
+    EXPECT_TRUE(askChannel(registry, "velkor/timer", "beep", {{"run", 1}}).isNotImplemented());
     EXPECT_TRUE(test::waitFor([] { return liveMediaDecoders() == 0; }, 10000));
     test::settle();
 }

@@ -6,9 +6,9 @@
 
 #include "platform/asset_paths.h"
 #include "support/task_runner.h"
+#include "support/test_files.h"
 #include "support/wait_limits.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -204,17 +204,11 @@ TEST(SoundCompletion, answersExactlyOnceAndFalseWhenDropped)
     EXPECT_EQ(inner, std::vector<bool>{true});
 }
 
-QByteArray assetBytes(const char *asset)
-{
-    QFile file(assetResourcePath(QString::fromLatin1(asset)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(SoundClipDecoder, decodesTheBundledReadyCommands)
 {
     for (const char *asset : {"assets/audio/strzelec-gotow-tovan.mp3", "assets/audio/shooter-ready-en.wav"}) {
         SCOPED_TRACE(asset);
-        const QByteArray bytes = assetBytes(asset);
+        const QByteArray bytes = test::readBytes(assetResourcePath(QString::fromLatin1(asset)));
         ASSERT_FALSE(bytes.isEmpty());
         const auto clip = test::await(decodeSoundClip(bytes));
         ASSERT_TRUE(clip);
@@ -231,7 +225,7 @@ TEST(SoundClipDecoder, decodesTheBundledReadyCommands)
 // reads stay until then (a decoder reading freed bytes shows under the sanitizer).
 TEST(SoundClipDecoder, everyDecodeLetsItsDecoderGo)
 {
-    const QByteArray mp3 = assetBytes("assets/audio/strzelec-gotow-tovan.mp3");
+    const QByteArray mp3 = test::readBytes(assetResourcePath(QStringLiteral("assets/audio/strzelec-gotow-tovan.mp3")));
     ASSERT_FALSE(mp3.isEmpty());
     ASSERT_EQ(liveMediaDecoders(), 0);
 

@@ -44,14 +44,14 @@ private:
     const QElapsedTimer &m_clock;
 };
 
-struct Outcome {
+struct SequenceRun {
     std::vector<TimerStartPhase> phases;
     std::vector<qint64> phaseTimes; // microseconds since the start
     std::vector<qint64> soundTimes;
     int runningCalls = 0;
 };
 
-Outcome runSequence(const TrainingTimerSettings &settings, const char *label)
+SequenceRun runSequence(const TrainingTimerSettings &settings, const char *label)
 {
     QElapsedTimer clock;
     clock.start();
@@ -60,7 +60,7 @@ Outcome runSequence(const TrainingTimerSettings &settings, const char *label)
     ChannelRegistry registry;
     TimerSoundService(&output).registerWith(registry);
 
-    Outcome outcome;
+    SequenceRun outcome;
     TimerStartController controller(NativeTimerAudio(registry.channel(QStringLiteral("velkor/timer"))));
     QObject::connect(&controller, &TimerStartController::changed, [&] {
         if (!outcome.phases.empty() && outcome.phases.back() == controller.phase())
@@ -89,7 +89,7 @@ TEST(StartSequenceWithProgramPlayer, defaultVoiceSpeaksWaitsAndBeeps)
     TrainingTimerSettings settings; // the voice is on by default
     settings.randomDelay = false;
     settings.fixedDelay = 0.3;
-    const Outcome outcome = runSequence(settings, "voice pl");
+    const SequenceRun outcome = runSequence(settings, "voice pl");
 
     ASSERT_EQ(outcome.phases, (std::vector<TimerStartPhase>{TimerStartPhase::idle, TimerStartPhase::voice,
                                                             TimerStartPhase::waiting, TimerStartPhase::signaling,
@@ -106,7 +106,7 @@ TEST(StartSequenceWithProgramPlayer, defaultVoiceSpeaksWaitsAndBeeps)
 TEST(StartSequenceWithProgramPlayer, englishCommandPlaysToo)
 {
     AppLanguage::choose(QLocale(QLocale::English));
-    const Outcome outcome = runSequence({.randomDelay = false, .fixedDelay = 0.0}, "voice en");
+    const SequenceRun outcome = runSequence({.randomDelay = false, .fixedDelay = 0.0}, "voice en");
     AppLanguage::choose(QLocale(QLocale::Polish));
     EXPECT_EQ(outcome.phases.back(), TimerStartPhase::running);
     EXPECT_EQ(outcome.soundTimes.size(), 2u);
@@ -114,7 +114,7 @@ TEST(StartSequenceWithProgramPlayer, englishCommandPlaysToo)
 
 TEST(StartSequenceWithProgramPlayer, voiceOffGoesFromWaitingToTheBeep)
 {
-    const Outcome outcome = runSequence({.voice = false, .randomDelay = false, .fixedDelay = 0.2}, "no voice");
+    const SequenceRun outcome = runSequence({.voice = false, .randomDelay = false, .fixedDelay = 0.2}, "no voice");
     ASSERT_EQ(outcome.phases, (std::vector<TimerStartPhase>{TimerStartPhase::idle, TimerStartPhase::waiting,
                                                             TimerStartPhase::signaling, TimerStartPhase::running}));
     ASSERT_EQ(outcome.soundTimes.size(), 1u) << "only the beep";
