@@ -48,7 +48,7 @@ void makeLink(const QString &target, const QString &link)
     ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
 }
 
-QStringList entriesOf(const QString &folder)
+QStringList allEntriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -88,7 +88,7 @@ TEST(AtomicFileLinks, aWriteLandsWhereTheLinkLeadsAndTheLinkStays)
         EXPECT_TRUE(QFileInfo(storeFile()).isSymLink()) << "the link was replaced by a plain file";
         EXPECT_EQ(test::readBytes(syncedFile()), "new");
         EXPECT_EQ(test::readBytes(storeFile()), "new");
-        EXPECT_EQ(entriesOf(syncedFolder()), QStringList{"settings.json"}) << "no temporary left beside the file";
+        EXPECT_EQ(allEntriesOf(syncedFolder()), QStringList{"settings.json"}) << "no temporary left beside the file";
     }
 }
 
@@ -126,16 +126,16 @@ TEST(AtomicFileLinks, aLinkThatLeadsNowhereWritableFailsTheWriteAndStaysAsItWas)
         ASSERT_TRUE(QDir().mkpath(syncedFolder()));
         c.plant();
         const QString linkedTo = QFileInfo(storeFile()).symLinkTarget();
-        const QStringList storeBefore = entriesOf(storeFolder());
-        const QStringList syncedBefore = entriesOf(syncedFolder());
+        const QStringList storeBefore = allEntriesOf(storeFolder());
+        const QStringList syncedBefore = allEntriesOf(syncedFolder());
 
         const WriteResult written = writeFileAtomically(storeFile(), "new");
         EXPECT_FALSE(written);
         EXPECT_TRUE(written.error.contains(QString::fromLatin1(c.errorWords))) << written.error.toStdString();
         EXPECT_TRUE(QFileInfo(storeFile()).isSymLink());
         EXPECT_EQ(QFileInfo(storeFile()).symLinkTarget(), linkedTo);
-        EXPECT_EQ(entriesOf(storeFolder()), storeBefore);
-        EXPECT_EQ(entriesOf(syncedFolder()), syncedBefore);
+        EXPECT_EQ(allEntriesOf(storeFolder()), storeBefore);
+        EXPECT_EQ(allEntriesOf(syncedFolder()), syncedBefore);
         EXPECT_FALSE(QFileInfo::exists(test::testHome() + QStringLiteral("/unmounted")));
     }
 }
@@ -155,7 +155,7 @@ TEST(AtomicFileLinks, aLinkedFileThatCannotBeReadIsKeptAsideWhereItIs)
     const QStringList keptAside = QDir(syncedFolder()).entryList({"settings.json.bad-*"}, QDir::Files);
     ASSERT_EQ(keptAside.size(), 1);
     EXPECT_EQ(test::readBytes(syncedFolder() + u'/' + keptAside.front()), R"({"a":)");
-    EXPECT_EQ(entriesOf(storeFolder()), QStringList{"settings.json"});
+    EXPECT_EQ(allEntriesOf(storeFolder()), QStringList{"settings.json"});
 
     // A readable linked file is simply written through.
     ASSERT_TRUE(file.setNow(QStringLiteral("m"), Json(2)));
@@ -171,7 +171,7 @@ TEST(AtomicFileLinks, aLinkedFileThatCannotBeReadIsKeptAsideWhereItIs)
     EXPECT_TRUE(QFileInfo(storeFile()).isSymLink());
     EXPECT_EQ(QFileInfo(storeFile()).symLinkTarget(), syncedFolder());
     EXPECT_TRUE(QFileInfo(syncedFolder()).isDir());
-    EXPECT_EQ(entriesOf(storeFolder()), QStringList{"settings.json"});
+    EXPECT_EQ(allEntriesOf(storeFolder()), QStringList{"settings.json"});
 }
 
 // Keeping aside what a store could not read: a file a link leads to goes aside beside itself; a link to nothing in
@@ -211,20 +211,20 @@ TEST(AtomicFileLinks, keepingAsideNeverMovesALink)
         ASSERT_TRUE(QDir().mkpath(syncedFolder()));
         c.plant();
         const QString linkedTo = QFileInfo(storeFile()).symLinkTarget();
-        const QStringList syncedBefore = entriesOf(syncedFolder());
+        const QStringList syncedBefore = allEntriesOf(syncedFolder());
 
         const MoveAsideResult moved = moveFileAside(storeFile());
         EXPECT_EQ(moved.ok, c.ok) << moved.error.toStdString();
         EXPECT_EQ(moved.error.isEmpty(), c.ok);
         EXPECT_TRUE(QFileInfo(storeFile()).isSymLink());
         EXPECT_EQ(QFileInfo(storeFile()).symLinkTarget(), linkedTo);
-        EXPECT_EQ(entriesOf(storeFolder()), QStringList{"settings.json"});
+        EXPECT_EQ(allEntriesOf(storeFolder()), QStringList{"settings.json"});
         if (c.keptBesideItself) {
             EXPECT_TRUE(moved.movedTo.startsWith(syncedFile() + QStringLiteral(".bad-"))) << moved.movedTo.toStdString();
             EXPECT_EQ(test::readBytes(moved.movedTo), "{");
         } else {
             EXPECT_TRUE(moved.movedTo.isEmpty()) << moved.movedTo.toStdString();
-            EXPECT_EQ(entriesOf(syncedFolder()), syncedBefore);
+            EXPECT_EQ(allEntriesOf(syncedFolder()), syncedBefore);
         }
     }
 }

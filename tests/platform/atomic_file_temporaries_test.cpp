@@ -18,7 +18,7 @@ using namespace velkor;
 
 namespace {
 
-QStringList entriesOf(const QString &folder)
+QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
@@ -40,7 +40,7 @@ TEST(AtomicFileTemporaries, temporaryNamesAreUniquePerWriteAndNamedAfterTheProce
     QStringList seen;
     const ScopedAtomicWriteFault spy([&](AtomicWriteStep step, const QString &) {
         if (step == AtomicWriteStep::rename)
-            seen << entriesOf(folder).filter(QStringLiteral(".tmp"));
+            seen << folderEntries(folder).filter(QStringLiteral(".tmp"));
         return false;
     });
     ASSERT_TRUE(writeFileAtomically(target, "1").ok);
@@ -52,7 +52,7 @@ TEST(AtomicFileTemporaries, temporaryNamesAreUniquePerWriteAndNamedAfterTheProce
         QStringLiteral("settings\\.json\\.%1-[0-9a-f]+-[0-9]+\\.tmp").arg(QCoreApplication::applicationPid())));
     for (const QString &name : seen)
         EXPECT_TRUE(shape.match(name).hasMatch()) << name.toStdString();
-    EXPECT_EQ(entriesOf(folder), QStringList{"settings.json"});
+    EXPECT_EQ(folderEntries(folder), QStringList{"settings.json"});
 }
 
 TEST(AtomicFileTemporaries, writersOfOneFileNeverTearIt)
@@ -77,7 +77,7 @@ TEST(AtomicFileTemporaries, writersOfOneFileNeverTearIt)
     ASSERT_FALSE(last.isEmpty());
     const int writer = last.front() - 'a';
     EXPECT_EQ(last, version(writer, last.size() - 100 - writer * 5000));
-    EXPECT_EQ(entriesOf(test::testHome()).filter(QStringLiteral(".tmp")), QStringList());
+    EXPECT_EQ(folderEntries(test::testHome()).filter(QStringLiteral(".tmp")), QStringList());
 }
 
 TEST(AtomicFileTemporaries, sweepRemovesOnlyTheLeftoversOfWritersThatAreGone)
@@ -105,14 +105,14 @@ TEST(AtomicFileTemporaries, sweepRemovesOnlyTheLeftoversOfWritersThatAreGone)
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/") + temporaryOf(target, goneProcess + 1)));
 
     EXPECT_EQ(removeLeftoverTemporaries(folder + u'/' + target), 3);
-    const QStringList left = entriesOf(folder);
+    const QStringList left = folderEntries(folder);
     for (const Case &c : cases)
         EXPECT_EQ(left.contains(c.name), !c.removed) << c.name.toStdString();
     EXPECT_TRUE(left.contains(temporaryOf(target, goneProcess + 1))) << "a folder is not a temporary";
 
     // A store of many files names its own targets.
     EXPECT_EQ(removeLeftoverTemporaries(folder, [](const QString &name) { return name.endsWith(".json"); }), 1);
-    EXPECT_FALSE(entriesOf(folder).contains(temporaryOf(QStringLiteral("other.json"), goneProcess)));
+    EXPECT_FALSE(folderEntries(folder).contains(temporaryOf(QStringLiteral("other.json"), goneProcess)));
     EXPECT_EQ(removeLeftoverTemporaries(test::testHome() + QStringLiteral("/missing/settings.json")), 0);
 }
 
@@ -150,14 +150,14 @@ TEST(AtomicFileTemporaries, sweepOfAKindTakesOnlyThatKind)
     const auto any = [](const QString &) { return true; };
 
     EXPECT_EQ(removeLeftoverTemporaries(folder, any, LeftoverKind::folders), 1);
-    QStringList left = entriesOf(folder);
+    QStringList left = folderEntries(folder);
     EXPECT_FALSE(left.contains(deadFolder));
     for (const QString &kept : {liveFolder, fixedFolder, linkToFolder, package, deadFile, fixedFile})
         EXPECT_TRUE(left.contains(kept)) << kept.toStdString();
 
     // A link goes as a file would, never what it points at.
     EXPECT_EQ(removeLeftoverTemporaries(folder, any, LeftoverKind::uniqueFiles), 2);
-    left = entriesOf(folder);
+    left = folderEntries(folder);
     EXPECT_FALSE(left.contains(deadFile));
     EXPECT_FALSE(left.contains(linkToFolder));
     EXPECT_TRUE(left.contains(fixedFile)) << "a fixed name in a chosen folder may be another program's";

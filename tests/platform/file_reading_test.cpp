@@ -34,7 +34,7 @@ void makeFolderFor(const QString &path)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
 }
 
-void makeLink(const QString &target, const QString &link)
+void plantLink(const QString &target, const QString &link)
 {
     makeFolderFor(link);
     ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
@@ -69,30 +69,30 @@ TEST(FileReading, onlyRegularFilesWithinTheLimitAreRead)
         {"link to a regular file",
          [](const QString &p) {
              test::writeBytes(p + ".real", "{\"a\":1}");
-             makeLink(p + ".real", p);
+             plantLink(p + ".real", p);
          },
          FileReadResult::Status::ok, ""},
         {"folder", [](const QString &p) { QDir().mkpath(p); }, FileReadResult::Status::unreadable, "is a folder"},
-        {"link to /dev/zero", [](const QString &p) { makeLink(QStringLiteral("/dev/zero"), p); },
+        {"link to /dev/zero", [](const QString &p) { plantLink(QStringLiteral("/dev/zero"), p); },
          FileReadResult::Status::unreadable, "not a regular file"},
-        {"link to /dev/null", [](const QString &p) { makeLink(QStringLiteral("/dev/null"), p); },
+        {"link to /dev/null", [](const QString &p) { plantLink(QStringLiteral("/dev/null"), p); },
          FileReadResult::Status::unreadable, "not a regular file"},
-        {"link to a folder", [](const QString &p) { makeLink(test::testHome(), p); },
+        {"link to a folder", [](const QString &p) { plantLink(test::testHome(), p); },
          FileReadResult::Status::unreadable, "is a folder"},
         // A file not made yet where the link leads (a synced copy deleted, or yet to come): the store writes it there.
-        {"link to nothing in a folder that is there", [](const QString &p) { makeLink(p + ".gone", p); },
+        {"link to nothing in a folder that is there", [](const QString &p) { plantLink(p + ".gone", p); },
          FileReadResult::Status::missing, ""},
         // A synced folder not mounted yet: no file can be made there, and the link is not to be written over.
         {"link into a folder that is not there",
-         [](const QString &p) { makeLink(test::testHome() + QStringLiteral("/unmounted/settings.json"), p); },
+         [](const QString &p) { plantLink(test::testHome() + QStringLiteral("/unmounted/settings.json"), p); },
          FileReadResult::Status::unreadable, "No such file"},
         {"link to a file inside a file",
          [](const QString &p) {
              test::writeBytes(p + ".real", "{}");
-             makeLink(p + ".real/settings.json", p);
+             plantLink(p + ".real/settings.json", p);
          },
          FileReadResult::Status::unreadable, "Not a directory"},
-        {"link in a loop", [](const QString &p) { makeLink(p, p); }, FileReadResult::Status::unreadable,
+        {"link in a loop", [](const QString &p) { plantLink(p, p); }, FileReadResult::Status::unreadable,
          "symbolic links"},
         {"larger than the settings limit",
          [](const QString &p) { makeSparseFile(p, file_size_limit::settings + 1); },
@@ -176,12 +176,12 @@ TEST(FileReading, aFileThatAppearsBetweenTheTwoLooksIsRead)
     const Case cases[] = {
         {"a file renamed into place", [&] { test::writeBytes(path, "{\"a\":1}"); }, FileReadResult::Status::ok,
          "{\"a\":1}"},
-        {"a link to a file", [&] { makeLink(pathIn(QStringLiteral("real.json")), path); }, FileReadResult::Status::ok,
+        {"a link to a file", [&] { plantLink(pathIn(QStringLiteral("real.json")), path); }, FileReadResult::Status::ok,
          "{\"b\":2}"},
         {"nothing", [] {}, FileReadResult::Status::missing, {}},
-        {"a link to nothing", [&] { makeLink(path + ".gone", path); }, FileReadResult::Status::missing, {}},
+        {"a link to nothing", [&] { plantLink(path + ".gone", path); }, FileReadResult::Status::missing, {}},
         {"a link into a folder that is not there",
-         [&] { makeLink(pathIn(QStringLiteral("unmounted/settings.json")), path); },
+         [&] { plantLink(pathIn(QStringLiteral("unmounted/settings.json")), path); },
          FileReadResult::Status::unreadable, {}},
     };
     test::writeBytes(pathIn(QStringLiteral("real.json")), "{\"b\":2}");

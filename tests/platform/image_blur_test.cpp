@@ -47,7 +47,7 @@ std::array<double, 4> channelSums(const QImage &image)
 }
 
 // Random bytes in every channel, with `padding` unused bytes after each row.
-QImage noise(QSize size, QImage::Format format, quint32 seed, int padding = 0)
+QImage paddedNoise(QSize size, QImage::Format format, quint32 seed, int padding = 0)
 {
     const qsizetype stride = qsizetype(size.width()) * 4 + padding;
     auto *bytes = new uchar[std::size_t(stride * size.height())];
@@ -123,7 +123,7 @@ TEST_P(ImageBlurKernels, giveTheBytesOfTheBoxesByDefinition)
                 radii.push_back(radius);
         }
         for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBX8888}) {
-            const QImage source = noise(c.size, format, seed++, c.padding);
+            const QImage source = paddedNoise(c.size, format, seed++, c.padding);
             const QImage expected = boxesByDefinition(source, radii);
             const QImage blurred =
                 c.boxRadius > 0 ? boxBlur(source, c.boxRadius) : gaussianBlur(source, c.sigma);
@@ -143,7 +143,7 @@ TEST_P(ImageBlurKernels, fastKernelGivesThePlainBytes)
         for (int height = 1; height <= 26; height += 3) {
             for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBA8888_Premultiplied,
                                                 QImage::Format_ARGB32}) {
-                const QImage source = noise(QSize(width, height), format, seed++, (width % 3) * 4);
+                const QImage source = paddedNoise(QSize(width, height), format, seed++, (width % 3) * 4);
                 for (const int radius : {1, 3, 12, 30}) {
                     const QImage plain = test::onCpuPath(CpuPath::scalar, [&] { return boxBlur(source, radius); });
                     const QImage fast = boxBlur(source, radius);

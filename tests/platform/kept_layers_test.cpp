@@ -13,7 +13,7 @@
 namespace velkor {
 namespace {
 
-QImage noise(QSize size, std::uint32_t seed, bool translucent)
+QImage noiseLayer(QSize size, std::uint32_t seed, bool translucent)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y) {
@@ -99,7 +99,8 @@ TEST(KeptLayers, layersShowWhatTheDrawingDrawsItself)
                     if (live && !offset.isNull())
                         continue;
                     const QImage beneath =
-                        noise(area + QSize(10, 10), 17u + std::uint32_t(offset.x()), translucent).convertToFormat(format);
+                        noiseLayer(area + QSize(10, 10), 17u + std::uint32_t(offset.x()), translucent)
+                            .convertToFormat(format);
                     QImage own = beneath;
                     {
                         QPainter painter(&own);

@@ -154,9 +154,9 @@ TEST_P(KeptWidgetLookFormats, styledTextButtonCopiesItsOwnPixelsInEveryState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptWidgetLook, KeptWidgetLookFormats,
-                         testing::Values(QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
-                                         QImage::Format_RGBA8888));
+INSTANTIATE_TEST_SUITE_P(KeptWidgetLook, KeptWidgetLookFormats, testing::Values(QImage::Format_ARGB32_Premultiplied,
+                                                                                 QImage::Format_RGB32,
+                                                                                 QImage::Format_RGBA8888));
 
 TEST(KeptWidgetLook, iconButtonAndLabelCopyTheirOwnPixels)
 {

@@ -64,9 +64,7 @@ TEST_P(LaserShotReceiversOrder, theNewestOpenScreenTakesShots)
         EXPECT_EQ(received, std::vector<char>{*GetParam().receiver});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Registrations, LaserShotReceiversOrder,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Registrations, LaserShotReceiversOrder, ::testing::Values(
         ReceiverOrderCase{"none", {}, std::nullopt}, ReceiverOrderCase{"oneOpen", {{'A', true}}, 'A'},
         ReceiverOrderCase{"newerWins", {{'A', true}, {'B', true}}, 'B'},
         ReceiverOrderCase{"closingTheNewerRestoresTheOlder", {{'A', true}, {'B', true}, {'B', false}}, 'A'},

@@ -28,19 +28,18 @@ TEST_P(InputEventWait, isTheEventsAgeOnTheMonotonicClockOrNone)
 
 constexpr qint64 past32Bits = qint64(std::numeric_limits<quint32>::max()) + 1;
 
-INSTANTIATE_TEST_SUITE_P(
-    Stamps, InputEventWait,
-    ::testing::Values(InputEventCase{"fresh", 1'000'000, 1'000'000, milliseconds(0)},
-                      InputEventCase{"waited", 1'000'000, 1'000'170, milliseconds(170)},
-                      InputEventCase{"atTheLongestWait", 1'000'000, 1'000'000 + maxShotWait.count(), maxShotWait},
-                      InputEventCase{"olderThanAnyWaitIsAnotherClock", 1'000'000, 1'000'000 + maxShotWait.count() + 1,
-                                     milliseconds(0)},
-                      InputEventCase{"synthesisedByATest", 42, 3'600'000, milliseconds(0)},
-                      InputEventCase{"fromTheFuture", 1'000'300, 1'000'000, milliseconds(0)},
-                      // X11 stamps the low 32 bits of the monotonic milliseconds.
-                      InputEventCase{"thirtyTwoBitsOfALongUptime", 5'000, past32Bits * 3 + 5'250, milliseconds(250)},
-                      InputEventCase{"acrossTheWrap", std::numeric_limits<quint32>::max() - 99, past32Bits * 2 + 100,
-                                     milliseconds(200)}),
+INSTANTIATE_TEST_SUITE_P(Stamps, InputEventWait, ::testing::Values(
+        InputEventCase{"fresh", 1'000'000, 1'000'000, milliseconds(0)},
+        InputEventCase{"waited", 1'000'000, 1'000'170, milliseconds(170)},
+        InputEventCase{"atTheLongestWait", 1'000'000, 1'000'000 + maxShotWait.count(), maxShotWait},
+        InputEventCase{"olderThanAnyWaitIsAnotherClock", 1'000'000, 1'000'000 + maxShotWait.count() + 1,
+                       milliseconds(0)},
+        InputEventCase{"synthesisedByATest", 42, 3'600'000, milliseconds(0)},
+        InputEventCase{"fromTheFuture", 1'000'300, 1'000'000, milliseconds(0)},
+        // X11 stamps the low 32 bits of the monotonic milliseconds.
+        InputEventCase{"thirtyTwoBitsOfALongUptime", 5'000, past32Bits * 3 + 5'250, milliseconds(250)},
+        InputEventCase{"acrossTheWrap", std::numeric_limits<quint32>::max() - 99, past32Bits * 2 + 100,
+                       milliseconds(200)}),
     [](const ::testing::TestParamInfo<InputEventCase> &info) { return std::string(info.param.name); });
 
 TEST(ShotArrival, aWallStampIsACameraFramesAgeOrNone)
