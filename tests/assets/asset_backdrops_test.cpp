@@ -8,25 +8,16 @@
 
 #include <cmath>
 
+#include "asset_images.h"
 #include "platform/asset_paths.h"
 #include "support/widget_probe.h"
 
 namespace {
 
-QImage load(const QString &asset)
-{
-    QImage image(velkor::assetResourcePath(asset));
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
+using velkor::test::alphaAt;
+using velkor::test::argbAsset;
 
-int alphaAt(const QImage &image, double x, double y)
-{
-    const int column = std::clamp(int(std::floor(x * image.width())), 0, image.width() - 1);
-    const int row = std::clamp(int(std::floor(y * image.height())), 0, image.height() - 1);
-    return qAlpha(image.pixel(column, row));
-}
-
-const QStringList targetPictures = {
+const QStringList targetAssets = {
     "assets/images/targets/no-shoot-civilian.png",    "assets/images/targets/no-shoot-senior.png",
     "assets/images/targets/human-threat.png",         "assets/images/targets/human-knife-kneeling.png",
     "assets/images/targets/car-side.png",             "assets/images/targets/car-front.png",
@@ -60,7 +51,7 @@ TEST(AssetBackdrops, everyStageBackgroundAndSceneBackdropIsAnOpaqueFullHdPicture
     QStringList all = stageBackgrounds + sceneBackdrops;
     for (const QString &asset : all) {
         SCOPED_TRACE(asset.toStdString());
-        const QImage image = load(asset);
+        const QImage image = argbAsset(asset);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(1920, 1080));
         for (auto [x, y] : {std::pair{0.0, 0.0}, {0.999, 0.0}, {0.0, 0.999}, {0.999, 0.999}, {0.5, 0.5}})
@@ -72,7 +63,7 @@ TEST(AssetBackdrops, introPlatesFillTheFilmCanvas)
 {
     for (const char *asset : {"assets/images/startup-shooter-v1.png", "assets/images/startup-steel-v1.png"}) {
         SCOPED_TRACE(asset);
-        const QImage image = load(asset);
+        const QImage image = argbAsset(asset);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(1672, 941));
         EXPECT_EQ(alphaAt(image, 0.5, 0.5), 255);
@@ -82,7 +73,7 @@ TEST(AssetBackdrops, introPlatesFillTheFilmCanvas)
 TEST(AssetBackdrops, steelPlateIsWhereTheIntroPutsItsHits)
 {
     // The film throws sparks at these points of the steel plate: they must fall on the lit steel face.
-    const QImage image = load("assets/images/startup-steel-v1.png");
+    const QImage image = argbAsset("assets/images/startup-steel-v1.png");
     ASSERT_FALSE(image.isNull());
     for (auto [x, y] : {std::pair{0.616, 0.432}, {0.654, 0.49}}) {
         const QColor colour = image.pixelColor(int(x * image.width()), int(y * image.height()));
@@ -97,7 +88,7 @@ TEST(AssetBackdrops, bundleHoldsOnlyPicturesThatDecode)
     QSet<QString> expected(stageBackgrounds.begin(), stageBackgrounds.end());
     for (const QString &a : sceneBackdrops)
         expected.insert(a);
-    for (const QString &a : targetPictures)
+    for (const QString &a : targetAssets)
         expected.insert(a);
     expected.insert("assets/images/startup-shooter-v1.png");
     expected.insert("assets/images/startup-steel-v1.png");
@@ -117,7 +108,7 @@ TEST(AssetBackdrops, contactSheetForReview)
 {
     // Not an assertion: every picture side by side, saved for a person to look over.
     QStringList all = stageBackgrounds + sceneBackdrops;
-    all << targetPictures << "assets/images/startup-shooter-v1.png" << "assets/images/startup-steel-v1.png";
+    all << targetAssets << "assets/images/startup-shooter-v1.png" << "assets/images/startup-steel-v1.png";
     constexpr int cell = 320, columns = 6;
     const int rows = (int(all.size()) + columns - 1) / columns;
     QImage sheet(columns * cell, rows * cell, QImage::Format_RGB32);

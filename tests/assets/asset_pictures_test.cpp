@@ -8,22 +8,12 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/asset_paths.h"
+#include "asset_images.h"
 
 namespace {
 
-QImage load(const QString &asset)
-{
-    QImage image(velkor::assetResourcePath(asset));
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-int alphaAt(const QImage &image, double x, double y)
-{
-    const int column = std::clamp(int(std::floor(x * image.width())), 0, image.width() - 1);
-    const int row = std::clamp(int(std::floor(y * image.height())), 0, image.height() - 1);
-    return qAlpha(image.pixel(column, row));
-}
+using velkor::test::alphaAt;
+using velkor::test::argbAsset;
 
 // Target pictures and the natural box each is fitted into when it is drawn and when its alpha is tested.
 struct TargetPicture {
@@ -45,7 +35,7 @@ TEST(AssetPictures, targetPicturesHaveTheirBoxAspectAndTransparentCorners)
 {
     for (const TargetPicture &target : targetPictures) {
         SCOPED_TRACE(target.asset);
-        const QImage image = load(target.asset);
+        const QImage image = argbAsset(target.asset);
         ASSERT_FALSE(image.isNull());
         // Same aspect as the box: the contain fit then leaves no empty band and box points map straight to pixels.
         EXPECT_NEAR(double(image.width()) / image.height(), target.boxWidth / target.boxHeight, 0.004);
@@ -57,7 +47,7 @@ TEST(AssetPictures, targetPicturesHaveTheirBoxAspectAndTransparentCorners)
 
 TEST(AssetPictures, ts9PictureIsAPrintedTargetOfItsBox)
 {
-    const QImage image = load("assets/images/targets/ts9-francuz.png");
+    const QImage image = argbAsset("assets/images/targets/ts9-francuz.png");
     ASSERT_FALSE(image.isNull());
     EXPECT_NEAR(double(image.width()) / image.height(), 255.0 / 300.0, 0.004);
     EXPECT_EQ(alphaAt(image, 0.01, 0.01), 255);
@@ -65,7 +55,7 @@ TEST(AssetPictures, ts9PictureIsAPrintedTargetOfItsBox)
 
 TEST(AssetPictures, boarWalkSheetHoldsFourFramesTwiceAsWideAsHigh)
 {
-    const QImage image = load("assets/images/animals/boar-walk-spritesheet.png");
+    const QImage image = argbAsset("assets/images/animals/boar-walk-spritesheet.png");
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(image.width() % 4, 0);
     const int frame = image.width() / 4;
@@ -83,7 +73,7 @@ TEST(AssetPictures, boarWalkSheetHoldsFourFramesTwiceAsWideAsHigh)
 
 TEST(AssetPictures, clayLauncherKeepsItsProportionAndHoldsAClayAtTheLaunchPoint)
 {
-    const QImage image = load("assets/images/clay-launcher-v2.png");
+    const QImage image = argbAsset("assets/images/clay-launcher-v2.png");
     ASSERT_FALSE(image.isNull());
     EXPECT_NEAR(double(image.width()) / image.height(), 1.4, 0.01);
     EXPECT_GE(alphaAt(image, 0.22, 0.22), 128);
@@ -131,7 +121,7 @@ TEST(AssetPictures, opaqueCutoutPixelsLieInsideTheShapesThatScoreWithoutAMask)
     // A shot on the drawn body must score alike with the alpha mask loaded or not yet loaded.
     for (const BodyCase &body : bodyCases()) {
         SCOPED_TRACE(body.asset);
-        const QImage image = load(body.asset);
+        const QImage image = argbAsset(body.asset);
         ASSERT_FALSE(image.isNull());
         const double w = image.width(), h = image.height();
         int opaque = 0, outside = 0;

@@ -311,7 +311,7 @@ protected:
     ImportedScenePackage installed;
 };
 
-const QString damaged = QStringLiteral("Plik sceny jest uszkodzony lub niekompletny.");
+using test::damaged;
 const QString distanceText = QStringLiteral("Dystans sceny nie jest obsługiwany w tej wersji.");
 const QString optionText = QStringLiteral("Ustawienia sceny wymagają nowszej aplikacji.");
 const QString wayText = QStringLiteral("Nieobsługiwany sposób działania sceny.");

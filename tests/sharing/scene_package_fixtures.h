@@ -46,6 +46,9 @@ QString writeFile(const QString &fileName, const QByteArray &bytes);
 QStringList sceneFolders(const QString &storage);
 QStringList libraryImageFolders(const QString &storage);
 
+// The Polish refusal of a damaged or incomplete package.
+inline const QString damaged = QStringLiteral("Plik sceny jest uszkodzony lub niekompletny.");
+
 // The Polish text of the FormatError `work` throws; empty when it throws nothing; "other: …" for any other
 // exception.
 template <typename Work>

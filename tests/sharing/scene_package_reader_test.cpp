@@ -25,7 +25,7 @@
 namespace velkor {
 namespace {
 
-const QString damaged = QStringLiteral("Plik sceny jest uszkodzony lub niekompletny.");
+using test::damaged;
 const QString cannotOpen = QStringLiteral("Nie można otworzyć paczki. Wybierz plik .vkscene wyeksportowany z Velkor.");
 const QString newerFormat = QStringLiteral("Ten format paczki wymaga nowszej aplikacji.");
 const QString notAPackage = QStringLiteral("To nie jest paczka sceny Velkor.");

@@ -1,6 +1,7 @@
 #include "targets/target_alpha_mask.h"
 
 #include "mask_fixtures.h"
+#include "non_finite_values.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,7 +18,7 @@ using velkor::test::writeFile;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::nan;
 
 // A mask whose pixels all have `alpha`.
 TargetAlphaMask uniformMask(int width, int height, std::uint8_t alpha = 255)

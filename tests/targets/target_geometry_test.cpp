@@ -1,17 +1,18 @@
 #include "targets/target_geometry.h"
 
+#include "non_finite_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 using namespace velkor;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 const std::vector<PaperTargetStyle> allStyles{PaperTargetStyle::ipsc,      PaperTargetStyle::idpa,
                                               PaperTargetStyle::precision, PaperTargetStyle::ts2,
@@ -31,7 +32,7 @@ QPointF ringPoint(double relativeRadius)
     return design(PaperTargetStyle::precision, 260 + 250 * relativeRadius, 260);
 }
 
-struct ScoreCase {
+struct StyleCase {
     const char *what;
     PaperTargetStyle style;
     QPointF point;
@@ -39,7 +40,7 @@ struct ScoreCase {
     double gongInches = 8;
 };
 
-void PrintTo(const ScoreCase &c, std::ostream *out)
+void PrintTo(const StyleCase &c, std::ostream *out)
 {
     *out << c.what;
 }
@@ -51,11 +52,11 @@ GeometryScore hit(const char *name, int points)
 
 const GeometryScore plainMiss{false, QStringLiteral("MISS"), 0};
 
-class TargetGeometryScore : public ::testing::TestWithParam<ScoreCase> {};
+class TargetGeometryScore : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(TargetGeometryScore, scoresThePoint)
 {
-    const ScoreCase &c = GetParam();
+    const StyleCase &c = GetParam();
     const GeometryScore got = TargetGeometry(c.style, c.gongInches).score(c.point);
     EXPECT_EQ(got.hit, c.expected.hit);
     EXPECT_EQ(got.name, c.expected.name);
@@ -64,68 +65,66 @@ TEST_P(TargetGeometryScore, scoresThePoint)
 
 using S = PaperTargetStyle;
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, TargetGeometryScore,
-    ::testing::Values(
-        ScoreCase{"ipsc centre is A", S::ipsc, {0.5, 0.5}, hit("A", 5)},
-        ScoreCase{"ipsc above the A zone is C", S::ipsc, design(S::ipsc, 225, 11.4), hit("C", 3)},
-        ScoreCase{"ipsc cardboard margin", S::ipsc, design(S::ipsc, 225, 2.85), plainMiss},
-        ScoreCase{"ipsc side is D", S::ipsc, design(S::ipsc, 22.5, 285), hit("D", 1)},
-        ScoreCase{"ipsc on the inset edge is D", S::ipsc, design(S::ipsc, 5, 285), hit("D", 1)},
-        ScoreCase{"ipsc just outside the inset edge", S::ipsc, design(S::ipsc, 4.99, 285), plainMiss},
-        ScoreCase{"ipsc box corner", S::ipsc, {0, 0}, plainMiss},
-        ScoreCase{"ipsc off the box", S::ipsc, {1.2, 0.5}, plainMiss},
-        ScoreCase{"ipsc NaN", S::ipsc, {nan, 0.5}, plainMiss},
+INSTANTIATE_TEST_SUITE_P(Styles, TargetGeometryScore, ::testing::Values(
+        StyleCase{"ipsc centre is A", S::ipsc, {0.5, 0.5}, hit("A", 5)},
+        StyleCase{"ipsc above the A zone is C", S::ipsc, design(S::ipsc, 225, 11.4), hit("C", 3)},
+        StyleCase{"ipsc cardboard margin", S::ipsc, design(S::ipsc, 225, 2.85), plainMiss},
+        StyleCase{"ipsc side is D", S::ipsc, design(S::ipsc, 22.5, 285), hit("D", 1)},
+        StyleCase{"ipsc on the inset edge is D", S::ipsc, design(S::ipsc, 5, 285), hit("D", 1)},
+        StyleCase{"ipsc just outside the inset edge", S::ipsc, design(S::ipsc, 4.99, 285), plainMiss},
+        StyleCase{"ipsc box corner", S::ipsc, {0, 0}, plainMiss},
+        StyleCase{"ipsc off the box", S::ipsc, {1.2, 0.5}, plainMiss},
+        StyleCase{"ipsc NaN", S::ipsc, {nan, 0.5}, plainMiss},
 
-        ScoreCase{"idpa head centre", S::idpa, design(S::idpa, 9.0625, 3.375), hit("-0 HEAD", 0)},
-        ScoreCase{"idpa head centre, rounded", S::idpa, {0.5, 0.10976}, hit("-0 HEAD", 0)},
-        ScoreCase{"idpa body centre", S::idpa, design(S::idpa, 9.0625, 13.375), hit("-0 BODY", 0)},
-        ScoreCase{"idpa head outside the circle", S::idpa, design(S::idpa, 11.5625, 3.375), hit("-1", -1)},
-        ScoreCase{"idpa below the neck, in the octagon", S::idpa, design(S::idpa, 9.0625, 21), hit("-1", -1)},
-        ScoreCase{"idpa right of the octagon", S::idpa, design(S::idpa, 16.5, 16), hit("-3", -3)},
-        ScoreCase{"idpa left of the octagon", S::idpa, design(S::idpa, 1.5, 16), hit("-3", -3)},
-        ScoreCase{"idpa right box edge", S::idpa, {1.0, 0.5}, {false, QStringLiteral("MISS"), -5}},
-        ScoreCase{"idpa beside the head", S::idpa, design(S::idpa, 2, 3), {false, QStringLiteral("MISS"), -5}},
-        ScoreCase{"idpa off the box", S::idpa, {1.2, 0.5}, plainMiss},
-        ScoreCase{"idpa NaN", S::idpa, {nan, 0.5}, plainMiss},
-        ScoreCase{"idpa infinite", S::idpa, {0.5, -inf}, plainMiss},
+        StyleCase{"idpa head centre", S::idpa, design(S::idpa, 9.0625, 3.375), hit("-0 HEAD", 0)},
+        StyleCase{"idpa head centre, rounded", S::idpa, {0.5, 0.10976}, hit("-0 HEAD", 0)},
+        StyleCase{"idpa body centre", S::idpa, design(S::idpa, 9.0625, 13.375), hit("-0 BODY", 0)},
+        StyleCase{"idpa head outside the circle", S::idpa, design(S::idpa, 11.5625, 3.375), hit("-1", -1)},
+        StyleCase{"idpa below the neck, in the octagon", S::idpa, design(S::idpa, 9.0625, 21), hit("-1", -1)},
+        StyleCase{"idpa right of the octagon", S::idpa, design(S::idpa, 16.5, 16), hit("-3", -3)},
+        StyleCase{"idpa left of the octagon", S::idpa, design(S::idpa, 1.5, 16), hit("-3", -3)},
+        StyleCase{"idpa right box edge", S::idpa, {1.0, 0.5}, {false, QStringLiteral("MISS"), -5}},
+        StyleCase{"idpa beside the head", S::idpa, design(S::idpa, 2, 3), {false, QStringLiteral("MISS"), -5}},
+        StyleCase{"idpa off the box", S::idpa, {1.2, 0.5}, plainMiss},
+        StyleCase{"idpa NaN", S::idpa, {nan, 0.5}, plainMiss},
+        StyleCase{"idpa infinite", S::idpa, {0.5, -inf}, plainMiss},
 
-        ScoreCase{"precision centre", S::precision, {0.5, 0.5}, hit("10", 10)},
-        ScoreCase{"precision on the 10 line", S::precision, ringPoint(0.1), hit("10", 10)},
-        ScoreCase{"precision just past the 10 line", S::precision, ringPoint(0.1001), hit("9", 9)},
-        ScoreCase{"precision middle of the 5 band", S::precision, ringPoint(0.55), hit("5", 5)},
-        ScoreCase{"precision on the outer line", S::precision, ringPoint(1.0), hit("1", 1)},
-        ScoreCase{"precision past the face", S::precision, ringPoint(1.0000001), plainMiss},
-        ScoreCase{"precision box corner", S::precision, {0, 0}, plainMiss},
-        ScoreCase{"precision off the box", S::precision, {1.2, 0.5}, plainMiss},
-        ScoreCase{"ts2 centre", S::ts2, {0.5, 0.5}, hit("10", 10)},
-        ScoreCase{"ts2 below the centre", S::ts2, design(S::ts2, 260, 260 + 250 * 0.35), hit("7", 7)},
-        ScoreCase{"ts2 NaN", S::ts2, {0.5, nan}, plainMiss},
+        StyleCase{"precision centre", S::precision, {0.5, 0.5}, hit("10", 10)},
+        StyleCase{"precision on the 10 line", S::precision, ringPoint(0.1), hit("10", 10)},
+        StyleCase{"precision just past the 10 line", S::precision, ringPoint(0.1001), hit("9", 9)},
+        StyleCase{"precision middle of the 5 band", S::precision, ringPoint(0.55), hit("5", 5)},
+        StyleCase{"precision on the outer line", S::precision, ringPoint(1.0), hit("1", 1)},
+        StyleCase{"precision past the face", S::precision, ringPoint(1.0000001), plainMiss},
+        StyleCase{"precision box corner", S::precision, {0, 0}, plainMiss},
+        StyleCase{"precision off the box", S::precision, {1.2, 0.5}, plainMiss},
+        StyleCase{"ts2 centre", S::ts2, {0.5, 0.5}, hit("10", 10)},
+        StyleCase{"ts2 below the centre", S::ts2, design(S::ts2, 260, 260 + 250 * 0.35), hit("7", 7)},
+        StyleCase{"ts2 NaN", S::ts2, {0.5, nan}, plainMiss},
 
-        ScoreCase{"ts9 middle is 5", S::ts9, {0.5, 0.5}, hit("5", 5)},
-        ScoreCase{"ts9 left flank is 4", S::ts9, {0.3, 0.6}, hit("4", 4)},
-        ScoreCase{"ts9 arm is 3", S::ts9, {0.75, 0.55}, hit("3", 3)},
-        ScoreCase{"ts9 forearm is 2", S::ts9, {0.8, 0.45}, hit("2", 2)},
-        ScoreCase{"ts9 leg edge is 0", S::ts9, {0.25, 0.95}, hit("0", 0)},
-        ScoreCase{"ts9 3 wins over 2", S::ts9, {0.71, 0.49}, hit("3", 3)},
-        ScoreCase{"ts9 2 zone off the body", S::ts9, {0.77, 0.36}, plainMiss},
-        ScoreCase{"ts9 background", S::ts9, {0.1, 0.1}, plainMiss},
-        ScoreCase{"ts9 off the box", S::ts9, {1.2, 0.5}, plainMiss},
+        StyleCase{"ts9 middle is 5", S::ts9, {0.5, 0.5}, hit("5", 5)},
+        StyleCase{"ts9 left flank is 4", S::ts9, {0.3, 0.6}, hit("4", 4)},
+        StyleCase{"ts9 arm is 3", S::ts9, {0.75, 0.55}, hit("3", 3)},
+        StyleCase{"ts9 forearm is 2", S::ts9, {0.8, 0.45}, hit("2", 2)},
+        StyleCase{"ts9 leg edge is 0", S::ts9, {0.25, 0.95}, hit("0", 0)},
+        StyleCase{"ts9 3 wins over 2", S::ts9, {0.71, 0.49}, hit("3", 3)},
+        StyleCase{"ts9 2 zone off the body", S::ts9, {0.77, 0.36}, plainMiss},
+        StyleCase{"ts9 background", S::ts9, {0.1, 0.1}, plainMiss},
+        StyleCase{"ts9 off the box", S::ts9, {1.2, 0.5}, plainMiss},
 
-        ScoreCase{"gong 8 centre", S::gong, {0.5, 0.5}, hit("HIT", 0)},
-        ScoreCase{"gong 8 above the circle", S::gong, {0.5, 0.05}, plainMiss},
-        ScoreCase{"gong 8, 70 units up", S::gong, design(S::gong, 105, 75), plainMiss},
-        ScoreCase{"gong 12, 70 units up", S::gong, design(S::gong, 105, 75), hit("HIT", 0), 12},
-        ScoreCase{"gong 12 on its rim", S::gong, design(S::gong, 105 + 88.5, 145), hit("HIT", 0), 12},
-        ScoreCase{"gong 10 past its rim", S::gong, design(S::gong, 105 + 73.9, 145), plainMiss, 10},
-        ScoreCase{"gong off the box", S::gong, {1.2, 0.5}, plainMiss},
+        StyleCase{"gong 8 centre", S::gong, {0.5, 0.5}, hit("HIT", 0)},
+        StyleCase{"gong 8 above the circle", S::gong, {0.5, 0.05}, plainMiss},
+        StyleCase{"gong 8, 70 units up", S::gong, design(S::gong, 105, 75), plainMiss},
+        StyleCase{"gong 12, 70 units up", S::gong, design(S::gong, 105, 75), hit("HIT", 0), 12},
+        StyleCase{"gong 12 on its rim", S::gong, design(S::gong, 105 + 88.5, 145), hit("HIT", 0), 12},
+        StyleCase{"gong 10 past its rim", S::gong, design(S::gong, 105 + 73.9, 145), plainMiss, 10},
+        StyleCase{"gong off the box", S::gong, {1.2, 0.5}, plainMiss},
 
-        ScoreCase{"plate centre", S::plate, {0.5, 0.5}, hit("STEEL", 0)},
-        ScoreCase{"plate post below", S::plate, {0.5, 0.9}, plainMiss},
-        ScoreCase{"plate rounded corner cut", S::plate, design(S::plate, 35, 1), plainMiss},
-        ScoreCase{"plate inside the corner arc", S::plate, design(S::plate, 37, 5), hit("STEEL", 0)},
-        ScoreCase{"plate on the left edge", S::plate, design(S::plate, 34, 100), hit("STEEL", 0)},
-        ScoreCase{"plate NaN", S::plate, {nan, nan}, plainMiss}));
+        StyleCase{"plate centre", S::plate, {0.5, 0.5}, hit("STEEL", 0)},
+        StyleCase{"plate post below", S::plate, {0.5, 0.9}, plainMiss},
+        StyleCase{"plate rounded corner cut", S::plate, design(S::plate, 35, 1), plainMiss},
+        StyleCase{"plate inside the corner arc", S::plate, design(S::plate, 37, 5), hit("STEEL", 0)},
+        StyleCase{"plate on the left edge", S::plate, design(S::plate, 34, 100), hit("STEEL", 0)},
+        StyleCase{"plate NaN", S::plate, {nan, nan}, plainMiss}));
 
 TEST(TargetGeometry, pointsOffTheBoxAreAPlainMissForEveryStyle)
 {

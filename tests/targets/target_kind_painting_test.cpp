@@ -48,7 +48,7 @@ QImage paintDirect(QRectF box, QSize size, const TargetTypeDefinition &type, con
 }
 
 // Pixels of `a` and `b` whose channels differ by more than `tolerance`, outside `ignored`.
-int differingPixels(const QImage &a, const QImage &b, int tolerance, const QRegion &ignored = {})
+int differingPixelsBeyond(const QImage &a, const QImage &b, int tolerance, const QRegion &ignored = {})
 {
     int count = 0;
     for (int y = 0; y < a.height(); ++y) {
@@ -114,7 +114,7 @@ TEST_F(TargetKindPainting, paintsTheSamePixelsAsTheTargetView)
             const QRegion edgeRing = view->drawsStand()
                                          ? QRegion(bodyPixels.adjusted(-2, -2, 2, 2)) - QRegion(bodyPixels)
                                          : QRegion();
-            EXPECT_EQ(differingPixels(fromView, direct, 1, edgeRing), 0);
+            EXPECT_EQ(differingPixelsBeyond(fromView, direct, 1, edgeRing), 0);
             if (type.kind != TargetKind::photoZone && (type.kind != TargetKind::customImage || type.imageSource == customPath))
                 EXPECT_GT(opaquePixels(direct), 1000);
             delete view;
@@ -155,7 +155,7 @@ TEST_F(TargetKindPainting, walkingBoarPaintsTheFrameOfItsClock)
         EXPECT_TRUE(colorNear(direct.pixelColor(210, 60), colours[c.frame], 6));
         while (view.frame() != c.frame)
             view.advanceFrame();
-        EXPECT_EQ(differingPixels(renderOnTransparent(view), direct, 1), 0);
+        EXPECT_EQ(differingPixelsBeyond(renderOnTransparent(view), direct, 1), 0);
     }
 }
 

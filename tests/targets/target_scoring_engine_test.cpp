@@ -1,6 +1,7 @@
 #include "targets/target_scoring_engine.h"
 
 #include "mask_fixtures.h"
+#include "non_finite_values.h"
 #include "targets/stage_picture_source.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 using namespace velkor;
 using velkor::test::bodyPng;
@@ -18,8 +18,8 @@ using velkor::test::maskFromPng;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
+using test::nan;
 
 const QString customSource = QStringLiteral("/pictures/custom-target.png");
 
@@ -96,9 +96,7 @@ TEST_P(TargetScoringEngineScore, scoresThePoint)
     EXPECT_EQ(got, c.expected) << "got " << describe(got) << ", expected " << describe(c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WithoutMasks, TargetScoringEngineScore,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(WithoutMasks, TargetScoringEngineScore, ::testing::Values(
         ScoreCase{"silhouette exactly 0.18 from the centre", K::silhouette, {0.32, 0.5}, false, centre},
         ScoreCase{"silhouette head", K::silhouette, {0.5, 0.13}, false, head},
         ScoreCase{"silhouette head circle above the body", K::silhouette, {0.5, 0.02}, false, miss},
@@ -137,9 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"plate", K::steelPlate, {0.5, 0.5}, false, outcome(0, "STEEL", true)},
         ScoreCase{"plate post", K::steelPlate, {0.5, 0.9}, false, miss}));
 
-INSTANTIATE_TEST_SUITE_P(
-    WithMasks, TargetScoringEngineScore,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(WithMasks, TargetScoringEngineScore, ::testing::Values(
         ScoreCase{"silhouette above its body rectangle", K::silhouette, {0.5, 0.02}, true, edge},
         ScoreCase{"silhouette centre", K::silhouette, {0.32, 0.5}, true, centre},
         ScoreCase{"silhouette head", K::silhouette, {0.5, 0.13}, true, head},
