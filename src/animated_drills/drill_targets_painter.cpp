@@ -24,7 +24,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-double smoothstep(double e)
+double shutterEase(double e)
 {
     return e * e * (3 - 2 * e);
 }
@@ -445,7 +445,7 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size)
         const QPointF c = model.center(i, size);
         if (const std::optional<double> closed = model.closedAt()[static_cast<std::size_t>(i)]) {
             const double e = std::clamp((t - *closed) / shutterTime, 0.0, 1.0);
-            const double h = smoothstep(e);
+            const double h = shutterEase(e);
             painter.save();
             painter.setClipPath(circle(c, r));
             steel.steel(painter, circle(c - QPointF(0, 2 * r * (1 - h)), r));

@@ -32,7 +32,7 @@ std::optional<double> finite(std::optional<double> number)
     return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
-std::optional<int> wholeNumber(std::optional<double> number)
+std::optional<int> truncatedWhole(std::optional<double> number)
 {
     if (!finite(number))
         return std::nullopt;
@@ -55,8 +55,8 @@ std::optional<LaserHitSpot> spotOf(const SpotNumbers &spot)
         if (box.isEmpty())
             box = QRectF();
     }
-    return LaserHitSpot{QPointF(*spot.x, *spot.y), wholeNumber(spot.area), wholeNumber(spot.r),
-                        wholeNumber(spot.g),       wholeNumber(spot.b),    box};
+    return LaserHitSpot{QPointF(*spot.x, *spot.y), truncatedWhole(spot.area), truncatedWhole(spot.r),
+                        truncatedWhole(spot.g),         truncatedWhole(spot.b),    box};
 }
 
 } // namespace

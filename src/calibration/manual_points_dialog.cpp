@@ -23,7 +23,7 @@ constexpr double markSize = 12;
 
 // A plus sign as the icon font draws it in a square of `size`, its bars at least two pixels thick, with a thin dark
 // outline so that it shows on the white marker it marks.
-void drawPlus(QPainter &painter, QPointF centre, double size, const QColor &color)
+void drawOutlinedPlus(QPainter &painter, QPointF centre, double size, const QColor &color)
 {
     const double length = size * 14.0 / 24.0;
     const double thickness = std::max(2.0, size * 2.0 / 24.0);
@@ -83,7 +83,7 @@ void SnapshotView::paintEvent(QPaintEvent *)
     // The marks belong to the snapshot and scale with it, like everything laid out in its pixels.
     const double scale = area.width() / m_imageSize.width();
     for (const QPointF &point : m_points)
-        drawPlus(painter, widgetPointOf(point), markSize * scale, AppPalette::projectionRing);
+        drawOutlinedPlus(painter, widgetPointOf(point), markSize * scale, AppPalette::projectionRing);
 }
 
 void SnapshotView::mousePressEvent(QMouseEvent *event)

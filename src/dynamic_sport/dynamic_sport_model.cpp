@@ -11,12 +11,6 @@ namespace velkor {
 namespace {
 
 constexpr std::array<double, 6> baseX{0.19, 0.29, 0.46, 0.55, 0.72, 0.85};
-// A head above wider shoulders, in target heights around the centre.
-constexpr std::array<QPointF, 10> silhouette{
-    QPointF(-0.18, -0.5), QPointF(0.18, -0.5), QPointF(0.18, -0.3),  QPointF(0.32, -0.2), QPointF(0.32, 0.36),
-    QPointF(0.19, 0.5),   QPointF(-0.19, 0.5), QPointF(-0.32, 0.36), QPointF(-0.32, -0.2), QPointF(-0.18, -0.3),
-};
-
 bool validTarget(int index)
 {
     return index >= 0 && index < SteelArenaModel::plateCount;

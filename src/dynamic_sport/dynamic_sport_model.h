@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace velkor {
@@ -23,6 +24,12 @@ class DynamicSportModel : public SteelArenaModel {
     Q_OBJECT
 
 public:
+    // A head above wider shoulders, in target heights around the centre: the outline every target is cut to.
+    static constexpr std::array<QPointF, 10> silhouette{
+        QPointF(-0.18, -0.5), QPointF(0.18, -0.5), QPointF(0.18, -0.3),  QPointF(0.32, -0.2), QPointF(0.32, 0.36),
+        QPointF(0.19, 0.5),   QPointF(-0.19, 0.5), QPointF(-0.32, 0.36), QPointF(-0.32, -0.2), QPointF(-0.18, -0.3),
+    };
+
     DynamicSportModel();
 
     std::optional<int> targetAt(QPointF point, QSizeF size) const override;

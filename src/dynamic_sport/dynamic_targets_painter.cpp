@@ -36,16 +36,11 @@ constexpr double beamY = 0.32;
 constexpr double coverElevation = 8;
 constexpr int turningTargets[] = {0, 1}; // they turn on the spot: their stands never move
 
-const QPointF silhouette[] = {
-    {-0.18, -0.5}, {0.18, -0.5}, {0.18, -0.3},  {0.32, -0.2}, {0.32, 0.36},
-    {0.19, 0.5},   {-0.19, 0.5}, {-0.32, 0.36}, {-0.32, -0.2}, {-0.18, -0.3},
-};
-
 // The face-on silhouette of height h around (0, 0).
 QPainterPath faceOutline(double h)
 {
     QPolygonF polygon;
-    for (const QPointF &p : silhouette)
+    for (const QPointF &p : DynamicSportModel::silhouette)
         polygon << p * h;
     QPainterPath path;
     path.addPolygon(polygon);

@@ -36,7 +36,7 @@ QLabel *line(QWidget *parent, QStringView style)
     return label;
 }
 
-QFrame *separator(QWidget *parent)
+QFrame *dividerRule(QWidget *parent)
 {
     auto *rule = new QFrame(parent);
     rule->setFixedHeight(1);
@@ -116,7 +116,7 @@ QualificationReport::QualificationReport(ArenaSession session, std::function<voi
             m_unconfirmed->setStyleSheet(AppStyle::textColour(AppPalette::caution));
             column->addWidget(m_unconfirmed);
         }
-        column->addWidget(separator(content));
+        column->addWidget(dividerRule(content));
         for (const QualificationStageSummary &stage : m_course.stages) {
             auto *row = new QualificationStageRowView(stage, content);
             m_rows.push_back(row);

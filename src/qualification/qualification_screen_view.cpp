@@ -35,7 +35,7 @@ namespace velkor {
 
 namespace {
 
-bool english()
+bool englishSelected()
 {
     return AppLanguage::selected().isEnglish();
 }
@@ -310,7 +310,7 @@ void QualificationScreenView::refreshBriefing()
     m_briefing->setVisible(model != nullptr);
     if (!model)
         return;
-    const bool en = english();
+    const bool en = englishSelected();
     const QualificationStage &stage = model->stage();
     m_series->setText((en ? QStringLiteral("SERIES ") : QStringLiteral("SERIA "))
                       + QString::number(model->currentStageIndex() + 1) + QStringLiteral(" / 10"));

@@ -22,7 +22,7 @@ const QString badIdText = QStringLiteral("Nieprawidłowy identyfikator sesji");
 const QString badShotsText = QStringLiteral("Nieprawidłowy zapis strzałów");
 const QString badDurationText = QStringLiteral("Nieprawidłowy czas serii");
 const QString badOutcomeText = QStringLiteral("Nieprawidłowy wynik sceny");
-const QString noText;
+const QString noUserText;
 
 // Times are stored as doubles that went through arithmetic; a microsecond of slack absorbs the rounding.
 constexpr double timeTolerance = 0.000001;
@@ -148,7 +148,7 @@ std::optional<Json> strictOptionalObject(const Json &object, std::string_view ke
     const Json *value = findMember(object, key);
     if (!value || value->is_null())
         return std::nullopt;
-    return requireObject(*value, noText);
+    return requireObject(*value, noUserText);
 }
 
 } // namespace
@@ -188,7 +188,7 @@ std::optional<QString> ArenaSession::labelOfOutcome(const QString &outcome)
 
 ArenaSession ArenaSession::fromJson(const Json &object)
 {
-    requireObject(object, noText);
+    requireObject(object, noUserText);
 
     const Json *version = findMember(object, "version");
     if (!version || !version->is_number() || version->get<double>() != 1.0)
@@ -230,17 +230,17 @@ ArenaSession ArenaSession::fromJson(const Json &object)
     fields.course = strictOptionalObject(object, "course");
     fields.outcome = std::move(outcome);
     fields.id = std::move(id);
-    if (const auto goalCount = optionalStrictNumber(object, "goalCount", noText))
+    if (const auto goalCount = optionalStrictNumber(object, "goalCount", noUserText))
         fields.goalCount = truncateToInt(*goalCount);
-    fields.scoringMode = optionalStrictString(object, "scoringMode", noText).value_or(QStringLiteral("hit"));
-    fields.sceneName = optionalStrictString(object, "sceneName", noText).value_or(QStringLiteral("Steel Arena"));
-    fields.modeLabel = optionalStrictString(object, "modeLabel", noText);
-    const std::optional<Timestamp> startedAt = parseIsoTimestamp(requireString(object, "startedAt", noText));
+    fields.scoringMode = optionalStrictString(object, "scoringMode", noUserText).value_or(QStringLiteral("hit"));
+    fields.sceneName = optionalStrictString(object, "sceneName", noUserText).value_or(QStringLiteral("Steel Arena"));
+    fields.modeLabel = optionalStrictString(object, "modeLabel", noUserText);
+    const std::optional<Timestamp> startedAt = parseIsoTimestamp(requireString(object, "startedAt", noUserText));
     if (!startedAt)
-        throw FormatError(noText);
+        throw FormatError(noUserText);
     fields.startedAt = *startedAt;
-    fields.moving = requireBool(object, "moving", noText);
-    fields.status = requireString(object, "status", noText);
+    fields.moving = requireBool(object, "moving", noUserText);
+    fields.status = requireString(object, "status", noUserText);
     fields.duration = *duration;
     fields.shots = std::move(shots);
     return ArenaSession(std::move(fields));

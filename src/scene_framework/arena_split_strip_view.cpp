@@ -19,7 +19,7 @@ namespace {
 constexpr int timeRow = 18;  // the split's text above the bar area
 constexpr int barArea = 40;  // the tallest bar
 constexpr int barWidth = 22;
-constexpr int gap = 6;
+constexpr int rowGap = 6;
 
 double splitOf(const ArenaShot &shot)
 {
@@ -57,7 +57,7 @@ QRectF ArenaSplitStripView::barRect(int number) const
     const ArenaShot &shot = m_session.shots()[static_cast<std::size_t>(number - 1)];
     const double height = barHeight(splitOf(shot), m_longestSplit);
     const double left = (number - 2) * slotWidth + (slotWidth - barWidth) / 2.0;
-    const double bottom = timeRow + gap + barArea;
+    const double bottom = timeRow + rowGap + barArea;
     return {left, bottom - height, static_cast<double>(barWidth), height};
 }
 
@@ -93,7 +93,7 @@ void ArenaSplitStripView::paintEvent(QPaintEvent *event)
         painter.fillPath(bar, colour);
         painter.setFont(labelFont);
         painter.setPen(AppPalette::mutedText);
-        const double labelTop = timeRow + gap + barArea + gap;
+        const double labelTop = timeRow + rowGap + barArea + rowGap;
         painter.drawText(QRectF(slotLeft, labelTop, slotWidth, stripHeight - labelTop), Qt::AlignHCenter | Qt::AlignTop,
                          QString::number(number - 1) + QStringLiteral(" → ") + QString::number(number));
     }

@@ -27,9 +27,8 @@ namespace velkor {
 
 namespace {
 
-// The raster engine's 16.16 fixed point, and the pixels it fetches of a row at a time, each run from its own start.
+// The raster engine's 16.16 fixed point.
 constexpr int fixedOne = 1 << 16;
-constexpr int fetchChunk = 2048;
 
 // Two picture rows mixed for one row of the scene: each column's blue and red, and alpha and green, in 16-bit
 // halves, weighted by `below` (0..256) towards the lower row and shifted down by 8, as the engine mixes them.
@@ -502,14 +501,14 @@ struct RunRoom {
 RunRoom &runRoom()
 {
     thread_local RunRoom room;
-    if (room.pixels.size() < std::size_t(fetchChunk))
-        room.pixels.resize(fetchChunk);
+    if (room.pixels.size() < std::size_t(rasterFetchChunk))
+        room.pixels.resize(rasterFetchChunk);
     return room;
 }
 
-// Fetches `length` (at most fetchChunk) pixels of device row `y` from column `x` + `skip` on, as the engine fetches
-// a run starting at `x`, into `out`. A picture shrunk by more than half is fetched from the run's start (no skip),
-// its mixing depending on where a pixel lies in the run.
+// Fetches `length` (at most rasterFetchChunk) pixels of device row `y` from column `x` + `skip` on, as the engine
+// fetches a run starting at `x`, into `out`. A picture shrunk by more than half is fetched from the run's start (no
+// skip), its mixing depending on where a pixel lies in the run.
 void sampleRun(RunRoom &room, const RowSampler &sampler, const RowMix &rows, int y, int x, int length, quint32 *out,
                int skip = 0)
 {
@@ -524,7 +523,7 @@ void sampleRun(RunRoom &room, const RowSampler &sampler, const RowMix &rows, int
     // which read up to that far past them (mixPixelsAvx2); what lies there is never used.
     std::vector<quint32> &blueRed = room.blueRed;
     std::vector<quint32> &alphaGreen = room.alphaGreen;
-    const std::size_t columns = std::size_t(qint64(fetchChunk) * sampler.step / fixedOne + 24);
+    const std::size_t columns = std::size_t(qint64(rasterFetchChunk) * sampler.step / fixedOne + 24);
     if (blueRed.size() < columns) {
         blueRed.resize(columns);
         alphaGreen.resize(columns);
@@ -656,9 +655,9 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
             rowRight = std::min(rowRight, readTo);
         }
         // Each run of the engine's starts at the laid part's left and is fetched in chunks from there.
-        for (int x = laid->left(); x <= rowRight; x += fetchChunk) {
+        for (int x = laid->left(); x <= rowRight; x += rasterFetchChunk) {
             const int first = std::max(x, rowLeft);
-            const int length = std::min(fetchChunk, laid->right() + 1 - x) - (first - x);
+            const int length = std::min(rasterFetchChunk, laid->right() + 1 - x) - (first - x);
             if (length <= 0)
                 continue;
             const int count = std::min(length, rowRight + 1 - first);
@@ -845,8 +844,8 @@ AlphaRun fadeFrameRow(RunRoom &room, const FrameRows &frame, int y, int from, in
     }
     const bool shrunk = frame.sampler->step > 2 * fixedOne;
     // The engine fetches a run in chunks each started afresh from the run's first pixel on.
-    for (int x = pixels.left(); x <= to; x += fetchChunk) {
-        const int end = std::min(x + fetchChunk, pixels.right() + 1);
+    for (int x = pixels.left(); x <= to; x += rasterFetchChunk) {
+        const int end = std::min(x + rasterFetchChunk, pixels.right() + 1);
         if (end <= from)
             continue;
         const int first = std::max(from, x);

@@ -24,6 +24,9 @@ class QPainter;
 
 namespace velkor {
 
+// The raster engine fetches a row of a scaled picture in chunks of this many pixels, each from its own start.
+inline constexpr int rasterFetchChunk = 2048;
+
 // Draws `source` of `picture` (of the opaque 32-bit format) into `target` as the painter's drawImage with smooth
 // scaling draws it, straight into the painter's picture, and returns true; returns false and draws nothing where
 // it cannot give those very bytes: the painter not on a premultiplied picture (itself, or one a widget is rendered

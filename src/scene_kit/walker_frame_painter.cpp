@@ -43,9 +43,6 @@ namespace {
 // from its first and the last few one by one, with finer weights: those few then lie where all is transparent.
 constexpr int spanTailMargin = 8;
 
-// The raster engine fetches a row of a scaled picture in chunks of this many pixels, each from its own start.
-constexpr int fetchChunk = 2048;
-
 // The matrix the raster engine samples `cell` of a picture with where drawImage(target, picture, cell) is drawn
 // through `transform`: the drawing's inverse, nudged by a 65536th of a pixel so that it rounds its 16.16 positions
 // down.
@@ -204,7 +201,7 @@ bool WalkerFramePainter::startRowsAt(Plan &plan, int first)
             return false;
         const int start = std::max(plan.area.left(), int(std::floor(left)));
         const int last = int(std::ceil(right)) - 1; // the last pixel whose centre lies in the rectangle
-        if (first <= start || plan.area.right() >= last || plan.area.right() + 1 - start > fetchChunk)
+        if (first <= start || plan.area.right() >= last || plan.area.right() + 1 - start > rasterFetchChunk)
             return false;
         moved[k] = startingRowsAt(transforms[k], targets[k], cells[k], start, first);
         if (!moved[k])

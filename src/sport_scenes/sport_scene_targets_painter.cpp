@@ -16,7 +16,6 @@ namespace velkor {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 constexpr QRgb boltColour = 0xFFB7BEB1;
 constexpr QRgb pivotColour = 0xFFCFB56F;
 constexpr QRgb cableColour = 0xFF605C48;
@@ -252,7 +251,7 @@ void SportSceneTargetsPainter::paintTexasStand(QPainter &painter, QSizeF size, d
     plate(painter, disc(hub, 22 * u), true);
     // The bolts stay put while the star turns.
     for (int i = 0; i < 5; ++i) {
-        const double a = 2 * pi * i / 5;
+        const double a = 2 * std::numbers::pi * i / 5;
         fillDisc(painter, hub + 14 * u * QPointF(std::cos(a), std::sin(a)), 2 * u, boltColour);
     }
 }
@@ -403,7 +402,7 @@ std::optional<QPainterPath> SportSceneTargetsPainter::fallenOutline(int i, doubl
         // A popper tips over backwards about its base.
         const double s = std::clamp((clock - fell) / 0.45, 0.0, 1.0);
         return foldedAbout(m_model.targetPath(i, size), m_model.center(i, size).y() + 1.3 * r,
-                           std::max(0.08, std::cos(s * pi / 2)));
+                           std::max(0.08, std::cos(s * std::numbers::pi / 2)));
     }
     const auto motion = m_model.fallMotion().find(i);
     if (motion == m_model.fallMotion().end())

@@ -6,10 +6,6 @@
 
 namespace velkor {
 
-namespace {
-constexpr double pi = std::numbers::pi;
-} // namespace
-
 SportingClay::SportingClay(int index, double launch, double vx, double vy, double speed, int kind)
     : FlyingClay(index, launch, vx, vy, speed), m_kind(kind)
 {
@@ -24,7 +20,7 @@ QPointF SportingClay::position(QSizeF, double t) const
 {
     const double q = clampedProgress(t);
     const double c = q / flightLength;
-    const double arc = std::sin(pi * c);
+    const double arc = std::sin(std::numbers::pi * c);
     double x = 0;
     double y = 0;
     switch (m_kind) {
@@ -42,7 +38,7 @@ QPointF SportingClay::position(QSizeF, double t) const
         break;
     default:
         x = 0.08 + 0.84 * c;
-        y = 0.78 - 0.018 * std::abs(std::sin(10 * pi * c));
+        y = 0.78 - 0.018 * std::abs(std::sin(10 * std::numbers::pi * c));
         break;
     }
     // The two clays of a pair fly apart vertically.

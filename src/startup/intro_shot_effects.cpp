@@ -21,7 +21,7 @@ constexpr std::array steelShots{IntroShotEffects::Shot{3.05, {0.616, 0.432}, 41}
 
 const QColor warmWhite(255, 244, 212);
 const QColor amber(255, 180, 69);
-const QColor gold(228, 184, 103);
+const QColor sparkGold(228, 184, 103);
 const QColor blueGrey(96, 125, 139);
 
 QColor withOpacity(QColor colour, double opacity)
@@ -106,7 +106,7 @@ void paintShot(QPainter &painter, QSizeF size, const IntroShotEffects::Shot &sho
         const QPointF direction(std::cos(angle), std::sin(angle));
         const QPointF head = point + direction * reach * a + QPointF(0, 150 * a * a);
         const QPointF tail = head - direction * reach * 0.026;
-        pen.setColor(withOpacity(i % 3 == 0 ? QColor(Qt::white) : gold, 0.9 * (1 - a / life)));
+        pen.setColor(withOpacity(i % 3 == 0 ? QColor(Qt::white) : sparkGold, 0.9 * (1 - a / life)));
         painter.setPen(pen);
         painter.drawLine(tail, head);
     }

@@ -58,7 +58,7 @@ QColor mixed(const QColor &from, const QColor &to, double amount)
                   channel(from.alpha(), to.alpha()));
 }
 
-QPen flatPen(const QColor &colour, double width)
+QPen flatCapPen(const QColor &colour, double width)
 {
     QPen pen(colour, width);
     pen.setCapStyle(Qt::FlatCap);
@@ -86,7 +86,7 @@ void paintPlate(QPainter &painter, double r, double fe, double o, bool hit)
     painter.drawEllipse(QPointF(0, 0), 0.82 * r, 0.82 * r);
 
     // Brushed steel: seven short strokes inside the inner ring.
-    painter.setPen(flatPen(faded(Qt::white, 0.055 * o), 1));
+    painter.setPen(flatCapPen(faded(Qt::white, 0.055 * o), 1));
     for (int j = 0; j < 7; ++j) {
         const double y = (j - 3) * 0.19 * r;
         const double half = std::sqrt(std::max(0.0, 0.7 * r * r - y * y));
