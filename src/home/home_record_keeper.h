@@ -75,11 +75,12 @@ public:
     QCoro::Task<> exportSessionHistory();
     QCoro::Task<> exportLatestSessionReport();
     QCoro::Task<> exportProfilesAndHistory();
-    static const QString exportFailedText;
-    static const QString csvExportedText;
-    static const QString reportExportedText;
-    static const QString backupExportedText;
-    static const QString exportWriteFailedText;
+    static inline const QString exportFailedText = QStringLiteral("nie udało się zapisać pliku");
+    static inline const QString csvExportedText = QStringLiteral("Zapisano eksport CSV:");
+    static inline const QString reportExportedText = QStringLiteral("Zapisano raport sesji:");
+    static inline const QString backupExportedText = QStringLiteral("Zapisano kopię profili i historii:");
+    static inline const QString exportWriteFailedText = QStringLiteral(
+        "Nie udało się zapisać pliku eksportu. Sprawdź wolne miejsce na dysku i dostęp do folderu:");
 
     // ---- the chosen shooter (home_shooter_choice.cpp) ------------------------------------------------------------
     // Selects the profile at the index clamped to the profiles and keeps the choice for the next start

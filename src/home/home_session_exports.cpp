@@ -24,13 +24,6 @@
 
 namespace velkor {
 
-const QString HomeRecordKeeper::exportFailedText = QStringLiteral("nie udało się zapisać pliku");
-const QString HomeRecordKeeper::csvExportedText = QStringLiteral("Zapisano eksport CSV:");
-const QString HomeRecordKeeper::reportExportedText = QStringLiteral("Zapisano raport sesji:");
-const QString HomeRecordKeeper::backupExportedText = QStringLiteral("Zapisano kopię profili i historii:");
-const QString HomeRecordKeeper::exportWriteFailedText = QStringLiteral(
-    "Nie udało się zapisać pliku eksportu. Sprawdź wolne miejsce na dysku i dostęp do folderu:");
-
 namespace {
 
 QString exportPath(SessionExportKind kind, std::int64_t now)

@@ -45,13 +45,6 @@ Json parsedBackupPart(std::string_view text, std::size_t maxValues = maxJsonEntr
     return std::move(*parsed.value);
 }
 
-// The members a profile is written with.
-const Json &profileMembers()
-{
-    static const Json members = ShooterProfile{}.toJson();
-    return members;
-}
-
 // Refuses a part that is not JSON, without making a tree of it.
 void checkBackupPart(std::string_view text)
 {
@@ -146,7 +139,7 @@ std::optional<ProfilesBackup> parseBackup(const QByteArray &bytes, QString *erro
                                return;
                            if (!profileTexts.take({&profile.id, &profile.name, &profile.club}))
                                throw BackupRefused(profileTexts.refusal());
-                           if (repeatedKeys || hasMemberBeyond(object, profileMembers()))
+                           if (repeatedKeys || hasMemberBeyond(object, ShooterProfile::writtenMembers()))
                                ++backup.partlyTaken;
                            backup.profiles.append(std::move(profile));
                        });

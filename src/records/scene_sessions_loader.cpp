@@ -12,8 +12,6 @@
 
 namespace velkor {
 
-const QString sceneHistoryFailedNotice = QStringLiteral("Nie udało się odczytać całej historii scen.");
-
 namespace {
 
 namespace fs = std::filesystem;

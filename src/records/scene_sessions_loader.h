@@ -42,6 +42,6 @@ QCoro::Task<SceneSessionsScan> loadSceneSessions(QString parent = sceneSessionsP
 // "Nie odczytano <count> plików historii. Oryginały pozostają zachowane."
 QString unreadSceneFilesNotice(int count);
 // The notice of a scan that could not list the folder or load a store.
-extern const QString sceneHistoryFailedNotice;
+inline const QString sceneHistoryFailedNotice = QStringLiteral("Nie udało się odczytać całej historii scen.");
 
 } // namespace velkor

@@ -12,8 +12,8 @@ struct ReportText {
     const char *english;
 };
 
-namespace texts {
-constexpr ReportText title{"Raport sesji Velkor", "Velkor session report"};
+namespace labels {
+constexpr ReportText pageTitle{"Raport sesji Velkor", "Velkor session report"};
 constexpr ReportText heading{"Velkor - raport sesji", "Velkor - session report"};
 constexpr ReportText shooter{"Strzelec", "Shooter"};
 constexpr ReportText points{"Punkty", "Points"};
@@ -32,7 +32,7 @@ constexpr ReportText miss{"pudło", "miss"};
 constexpr ReportText printNote{
     "Raport HTML jest przygotowany do wydruku albo zapisania jako PDF w systemowym oknie drukowania.",
     "This HTML report is ready to print or save as PDF from the system print dialog."};
-} // namespace texts
+} // namespace labels
 
 const char *const contactLine = "Velkor | velkor.example | kontakt@velkor.example | +48 22 000 00 00";
 
@@ -54,7 +54,7 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-QString seconds(double value)
+QString secondsWithUnit(double value)
 {
     return formatFixed(value, 2) + QStringLiteral(" s");
 }
@@ -108,47 +108,48 @@ QString sessionReportHtml(const SessionRecord &record, const SessionTrainingAnal
     };
 
     QString html = QStringLiteral("<!doctype html>\n<html lang=\"") + catalogue.localeName()
-        + QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + fixed(texts::title)
+        + QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n<title>") + fixed(labels::pageTitle)
         + QStringLiteral("</title>\n<style>\n");
     for (const char *rule : styleRules)
         html += QString::fromUtf8(rule) + u'\n';
     html += QStringLiteral("</style>\n</head>\n<body>\n");
 
-    html += QStringLiteral("<h1>") + fixed(texts::heading) + QStringLiteral("</h1>\n");
+    html += QStringLiteral("<h1>") + fixed(labels::heading) + QStringLiteral("</h1>\n");
     html += QStringLiteral("<p class=\"muted\">") + QString::fromUtf8(contactLine) + QStringLiteral("</p>\n");
     html += QStringLiteral("<h2>") + htmlEscape(record.scenarioName) + QStringLiteral("</h2>\n");
     html += QStringLiteral("<p>") + htmlEscape(formatReportDate(record.finishedAt)) + QStringLiteral(" | ")
-        + fixed(texts::shooter) + QStringLiteral(": ") + htmlEscape(record.shooterName) + QStringLiteral("</p>\n");
+        + fixed(labels::shooter) + QStringLiteral(": ") + htmlEscape(record.shooterName) + QStringLiteral("</p>\n");
 
     html += QStringLiteral("<div class=\"grid\">\n");
-    html += box(fixed(texts::points), QString::number(record.score));
-    html += box(fixed(texts::time), seconds(record.totalTime));
-    html += box(fixed(texts::shots), QString::number(record.shots.size()));
-    html += box(fixed(texts::hitFactor), formatFixed(record.hitFactor(), 2));
+    html += box(fixed(labels::points), QString::number(record.score));
+    html += box(fixed(labels::time), secondsWithUnit(record.totalTime));
+    html += box(fixed(labels::shots), QString::number(record.shots.size()));
+    html += box(fixed(labels::hitFactor), formatFixed(record.hitFactor(), 2));
     html += QStringLiteral("</div>\n");
 
-    html += QStringLiteral("<h2>") + fixed(texts::conclusions) + QStringLiteral("</h2>\n") + list(analysis.observations);
-    html += QStringLiteral("<h2>") + fixed(texts::grouping) + QStringLiteral("</h2>\n");
+    html += QStringLiteral("<h2>") + fixed(labels::conclusions) + QStringLiteral("</h2>\n")
+        + list(analysis.observations);
+    html += QStringLiteral("<h2>") + fixed(labels::grouping) + QStringLiteral("</h2>\n");
     html += QStringLiteral("<p>") + htmlEscape(analysis.grouping) + QStringLiteral("</p>\n");
     html += QStringLiteral("<p>") + htmlEscape(analysis.bestShot) + QStringLiteral("<br>")
         + htmlEscape(analysis.worstShot) + QStringLiteral("</p>\n");
-    html += QStringLiteral("<h2>") + fixed(texts::comparison) + QStringLiteral("</h2>\n") + list(analysis.comparisons);
-    html += QStringLiteral("<h2>") + fixed(texts::recommendation) + QStringLiteral("</h2>\n");
+    html += QStringLiteral("<h2>") + fixed(labels::comparison) + QStringLiteral("</h2>\n") + list(analysis.comparisons);
+    html += QStringLiteral("<h2>") + fixed(labels::recommendation) + QStringLiteral("</h2>\n");
     html += QStringLiteral("<p>") + htmlEscape(analysis.recommendation) + QStringLiteral("</p>\n");
 
-    html += QStringLiteral("<h2>") + fixed(texts::shotTable) + QStringLiteral("</h2>\n<table>\n<thead>\n<tr><th>#</th><th>")
-        + fixed(texts::time) + QStringLiteral("</th><th>Split</th><th>") + fixed(texts::zone)
-        + QStringLiteral("</th><th>") + fixed(texts::pointsColumn)
-        + QStringLiteral("</th><th>Status</th></tr>\n</thead>\n<tbody>\n");
+    html += QStringLiteral("<h2>") + fixed(labels::shotTable)
+        + QStringLiteral("</h2>\n<table>\n<thead>\n<tr><th>#</th><th>") + fixed(labels::time)
+        + QStringLiteral("</th><th>Split</th><th>") + fixed(labels::zone) + QStringLiteral("</th><th>")
+        + fixed(labels::pointsColumn) + QStringLiteral("</th><th>Status</th></tr>\n</thead>\n<tbody>\n");
     for (const ShotRow &shot : record.shots) {
         html += QStringLiteral("<tr><td>") + QString::number(shot.number) + QStringLiteral("</td><td>")
-            + seconds(shot.time) + QStringLiteral("</td><td>") + seconds(shot.split) + QStringLiteral("</td><td>")
-            + htmlEscape(shot.zone) + QStringLiteral("</td><td>") + QString::number(shot.points)
-            + QStringLiteral("</td><td>") + fixed(shot.isHit ? texts::hit : texts::miss)
-            + QStringLiteral("</td></tr>\n");
+            + secondsWithUnit(shot.time) + QStringLiteral("</td><td>") + secondsWithUnit(shot.split)
+            + QStringLiteral("</td><td>") + htmlEscape(shot.zone) + QStringLiteral("</td><td>")
+            + QString::number(shot.points) + QStringLiteral("</td><td>")
+            + fixed(shot.isHit ? labels::hit : labels::miss) + QStringLiteral("</td></tr>\n");
     }
     html += QStringLiteral("</tbody>\n</table>\n");
-    html += QStringLiteral("<p class=\"muted\">") + fixed(texts::printNote) + QStringLiteral("</p>\n");
+    html += QStringLiteral("<p class=\"muted\">") + fixed(labels::printNote) + QStringLiteral("</p>\n");
     html += QStringLiteral("</body>\n</html>\n");
     return html;
 }

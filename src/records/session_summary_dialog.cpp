@@ -27,7 +27,7 @@ constexpr int heightLimit = 700;
 
 // A table that asks for room for all its rows and columns; the dialog's maximum size cuts that down, and the
 // table scrolls what does not fit.
-class ShotTable : public QTableWidget {
+class SummaryShotTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
 
@@ -84,7 +84,8 @@ public:
         text->setObjectName(QStringLiteral("sessionSummaryText"));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-        auto *table = new ShotTable(static_cast<int>(summary.rows.size()), static_cast<int>(summary.columns.size()), this);
+        auto *table = new SummaryShotTable(static_cast<int>(summary.rows.size()),
+                                           static_cast<int>(summary.columns.size()), this);
         table->setObjectName(QStringLiteral("sessionSummaryShots"));
         table->setHorizontalHeaderLabels(summary.columns);
         table->verticalHeader()->hide();

@@ -29,6 +29,12 @@ Json ShooterProfile::toJson() const
     return json;
 }
 
+const Json &ShooterProfile::writtenMembers()
+{
+    static const Json members = ShooterProfile{}.toJson();
+    return members;
+}
+
 ShooterProfile ShooterProfile::fromJson(const Json &object)
 {
     ShooterProfile profile;

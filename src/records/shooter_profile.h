@@ -27,6 +27,9 @@ struct ShooterProfile {
     static const ShooterProfile &defaultProfile();
 
     Json toJson() const;
+    // The members a profile is written with (a default profile's object): a profile read from an object with any
+    // other loses it at the next write.
+    static const Json &writtenMembers();
     // Throws RecordTypeError for a value of the wrong type. The id may come back empty: callers skip such
     // profiles, since a stored profile always has one.
     static ShooterProfile fromJson(const Json &object);

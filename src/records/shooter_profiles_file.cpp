@@ -22,13 +22,6 @@ namespace velkor {
 
 namespace {
 
-// The members a profile is written with: a profile read from an object with any other loses it at the next write.
-const Json &profileMembers()
-{
-    static const Json members = ShooterProfile{}.toJson();
-    return members;
-}
-
 ShooterProfilesFile::Reading read(const QString &path)
 {
     using Reading = ShooterProfilesFile::Reading;
@@ -48,7 +41,7 @@ ShooterProfilesFile::Reading read(const QString &path)
                     ++reading.skippedEntries;
                     return;
                 }
-                if (hasMemberBeyond(element, profileMembers()))
+                if (hasMemberBeyond(element, ShooterProfile::writtenMembers()))
                     ++reading.profilesLosingMembers;
                 if (!texts.take({&profile.id, &profile.name, &profile.club}))
                     throw std::length_error(texts.refusal().toStdString());

@@ -144,8 +144,8 @@ QString signedDouble(double value)
     return text.startsWith(u'-') ? text : u'+' + text;
 }
 
-QString recommendation(const SessionRecord &record, int misses, bool english, double hitPercent, double firstShot,
-                       double averageSplit)
+QString recommendationText(const SessionRecord &record, int misses, bool english, double hitPercent,
+                           double firstShot, double averageSplit)
 {
     int rule = 4;
     if (misses >= missThreshold(record.shots.size()))
@@ -272,8 +272,8 @@ SessionTrainingAnalysis TrainingCoach::analyze(const SessionRecord &record, cons
     analysis.comparisons.append(texts::scenarioRecord.in(english) + QString::number(bestScore)
                                 + texts::scenarioRecordFactor.in(english) + formatFixed(bestHitFactor, 2) + u'.');
 
-    analysis.recommendation = recommendation(record, misses, english, analysis.hitPercent, analysis.firstShot,
-                                             analysis.averageSplit);
+    analysis.recommendation = recommendationText(record, misses, english, analysis.hitPercent, analysis.firstShot,
+                                                 analysis.averageSplit);
 
     if (hits.size() < 2) {
         analysis.grouping = texts::tooFewHits.in(english);

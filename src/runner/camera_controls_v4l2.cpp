@@ -19,7 +19,7 @@ namespace velkor {
 
 namespace {
 
-namespace flag = cameraPropertyFlag;
+namespace propertyFlag = cameraPropertyFlag;
 using enum CameraControlInterface;
 
 class SystemV4l2Io : public V4l2Io {
@@ -124,23 +124,23 @@ public:
         const bool valueWritable = !(query->flags & V4L2_CTRL_FLAG_READ_ONLY);
         switch (mapping->autoKind) {
         case AutoKind::none:
-            range.caps = valueWritable ? flag::manual : 0;
+            range.caps = valueWritable ? propertyFlag::manual : 0;
             break;
         case AutoKind::boolean:
-            range.caps = valueWritable ? flag::manual : 0;
+            range.caps = valueWritable ? propertyFlag::manual : 0;
             if (writableControl(mapping->autoControl))
-                range.caps |= flag::automatic;
+                range.caps |= propertyFlag::automatic;
             break;
         case AutoKind::exposureMenu: {
             const auto entries = exposureEntries(mapping->autoControl);
             if (!entries) {
-                range.caps = valueWritable ? flag::manual : 0;
+                range.caps = valueWritable ? propertyFlag::manual : 0;
                 break;
             }
             if (valueWritable && entries->manual)
-                range.caps |= flag::manual;
+                range.caps |= propertyFlag::manual;
             if (entries->automatic)
-                range.caps |= flag::automatic;
+                range.caps |= propertyFlag::automatic;
             break;
         }
         }
@@ -155,7 +155,7 @@ public:
         const auto value = readControl(mapping->valueControl);
         if (!value)
             return std::nullopt;
-        return CameraPropertyValue{*value, automaticNow(*mapping) ? flag::automatic : flag::manual};
+        return CameraPropertyValue{*value, automaticNow(*mapping) ? propertyFlag::automatic : propertyFlag::manual};
     }
 
     bool set(CameraControlInterface group, int property, std::int32_t value, int flags) override
@@ -163,7 +163,7 @@ public:
         const PropertyMapping *mapping = findMapping(group, property);
         if (!mapping)
             return false;
-        if (flags & flag::automatic) {
+        if (flags & propertyFlag::automatic) {
             switch (mapping->autoKind) {
             case AutoKind::none:
                 return false;

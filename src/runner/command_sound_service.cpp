@@ -12,14 +12,14 @@ namespace {
 constexpr int decodedCommandsKept = 12;
 
 // Shared with the registered handler.
-struct State : SoundServiceState {
+struct CommandPlayback : SoundServiceState {
     using SoundServiceState::SoundServiceState;
 
     std::optional<qint64> run; // the run of the latest "play"
     DecodedClipCache decoded{decodedCommandsKept};
 };
 
-QCoro::Task<ChannelReply> play(std::shared_ptr<State> state, ChannelValue arguments)
+QCoro::Task<ChannelReply> playCommand(std::shared_ptr<CommandPlayback> state, ChannelValue arguments)
 {
     const auto run = arguments[u"run"].toInt();
     if (!run)
@@ -50,7 +50,7 @@ QCoro::Task<ChannelReply> play(std::shared_ptr<State> state, ChannelValue argume
     co_return ChannelReply::success(finished);
 }
 
-ChannelReply cancel(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+ChannelReply cancelCommand(const std::shared_ptr<CommandPlayback> &state, const ChannelValue &arguments)
 {
     const auto run = arguments[u"run"].toInt();
     if (run && state->run == *run) {
@@ -60,15 +60,15 @@ ChannelReply cancel(const std::shared_ptr<State> &state, const ChannelValue &arg
     return ChannelReply::success(true);
 }
 
-QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call)
+QCoro::Task<ChannelReply> dispatchCommand(std::shared_ptr<CommandPlayback> state, MethodCall call)
 {
     if (call.method == u"play") {
-        QCoro::Task<ChannelReply> answer = play(state, call.arguments);
+        QCoro::Task<ChannelReply> answer = playCommand(state, call.arguments);
         const ChannelReply reply = co_await answer;
         co_return reply;
     }
     if (call.method == u"cancel")
-        co_return cancel(state, call.arguments);
+        co_return cancelCommand(state, call.arguments);
     co_return ChannelReply::notImplemented();
 }
 
@@ -76,8 +76,8 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 
 CommandSoundService::CommandSoundService(SoundOutput *output, Decoder decode)
     : SoundChannelService(QString::fromLatin1(channelName),
-                          [state = std::make_shared<State>(output, std::move(decode))](MethodCall call) {
-                              return dispatch(state, std::move(call));
+                          [state = std::make_shared<CommandPlayback>(output, std::move(decode))](MethodCall call) {
+                              return dispatchCommand(state, std::move(call));
                           })
 {
 }

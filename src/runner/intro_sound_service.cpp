@@ -8,7 +8,7 @@ namespace velkor {
 namespace {
 
 // Shared with the registered handler.
-struct State : SoundServiceState {
+struct IntroPlayback : SoundServiceState {
     using SoundServiceState::SoundServiceState;
 
     std::shared_ptr<const PcmClip> clip;
@@ -22,7 +22,7 @@ double gainFor(bool muted)
     return muted ? 0.0 : 1.0;
 }
 
-QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, QByteArray bytes)
+QCoro::Task<ChannelReply> prepareIntro(std::shared_ptr<IntroPlayback> state, QByteArray bytes)
 {
     const quint64 number = ++state->prepares;
     state->stopPlaying();
@@ -36,7 +36,7 @@ QCoro::Task<ChannelReply> prepare(std::shared_ptr<State> state, QByteArray bytes
     co_return ChannelReply::success(true);
 }
 
-ChannelReply play(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+ChannelReply playIntro(const std::shared_ptr<IntroPlayback> &state, const ChannelValue &arguments)
 {
     if (!state->clip || !state->output)
         return ChannelReply::success(false);
@@ -50,7 +50,7 @@ ChannelReply play(const std::shared_ptr<State> &state, const ChannelValue &argum
     }
     start = std::min(start, state->clip->samples.size());
     state->pausedAt = start;
-    const std::weak_ptr<State> weak = state;
+    const std::weak_ptr<IntroPlayback> weak = state;
     auto id = std::make_shared<SoundOutput::VoiceId>(0);
     *id = state->output->playFrom(state->clip, start, gainFor(state->muted), [weak, id](bool finished) {
         const auto alive = weak.lock();
@@ -64,7 +64,7 @@ ChannelReply play(const std::shared_ptr<State> &state, const ChannelValue &argum
     return ChannelReply::success(true);
 }
 
-ChannelReply mute(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+ChannelReply mute(const std::shared_ptr<IntroPlayback> &state, const ChannelValue &arguments)
 {
     state->muted = arguments[u"muted"].toBool().value_or(true);
     if (state->playing && state->output)
@@ -72,7 +72,7 @@ ChannelReply mute(const std::shared_ptr<State> &state, const ChannelValue &argum
     return ChannelReply::success(true);
 }
 
-ChannelReply pause(const std::shared_ptr<State> &state)
+ChannelReply pause(const std::shared_ptr<IntroPlayback> &state)
 {
     if (const auto voice = std::exchange(state->playing, std::nullopt); voice && state->output) {
         if (const auto position = state->output->pause(*voice))
@@ -81,19 +81,19 @@ ChannelReply pause(const std::shared_ptr<State> &state)
     return ChannelReply::success(true);
 }
 
-ChannelReply stop(const std::shared_ptr<State> &state)
+ChannelReply stop(const std::shared_ptr<IntroPlayback> &state)
 {
     state->stopPlaying();
     state->pausedAt = 0;
     return ChannelReply::success(true);
 }
 
-QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call)
+QCoro::Task<ChannelReply> dispatchIntro(std::shared_ptr<IntroPlayback> state, MethodCall call)
 {
     if (call.method == u"prepare")
-        co_return co_await prepare(state, call.arguments[u"data"].toBytes().value_or(QByteArray()));
+        co_return co_await prepareIntro(state, call.arguments[u"data"].toBytes().value_or(QByteArray()));
     if (call.method == u"play")
-        co_return play(state, call.arguments);
+        co_return playIntro(state, call.arguments);
     if (call.method == u"mute")
         co_return mute(state, call.arguments);
     if (call.method == u"pause")
@@ -107,8 +107,8 @@ QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call
 
 IntroSoundService::IntroSoundService(SoundOutput *output, Decoder decode)
     : SoundChannelService(QString::fromLatin1(channelName),
-                          [state = std::make_shared<State>(output, std::move(decode))](MethodCall call) {
-                              return dispatch(state, std::move(call));
+                          [state = std::make_shared<IntroPlayback>(output, std::move(decode))](MethodCall call) {
+                              return dispatchIntro(state, std::move(call));
                           })
 {
 }

@@ -8,9 +8,6 @@
 
 namespace velkor {
 
-const QString QuitSavingWindow::text =
-    QStringLiteral("Zapisywanie wyników… Velkor zamknie się sam, gdy skończy.");
-
 QuitSavingWindow::QuitSavingWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setWindowTitle(QStringLiteral("Velkor"));

@@ -13,7 +13,8 @@ class QuitSavingWindow : public QWidget {
 
 public:
     // Polish source text, shown in the selected language.
-    static const QString text;
+    static inline const QString text =
+        QStringLiteral("Zapisywanie wyników… Velkor zamknie się sam, gdy skończy.");
 
     explicit QuitSavingWindow(QWidget *parent = nullptr);
 };

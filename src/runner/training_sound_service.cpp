@@ -38,9 +38,9 @@ struct TrainingSoundService::State {
 
 namespace {
 
-using State = TrainingSoundService::State;
+using TrainingPlayback = TrainingSoundService::State;
 
-ChannelReply playTrainingSound(const std::shared_ptr<State> &state, const ChannelValue &arguments)
+ChannelReply playTrainingSound(const std::shared_ptr<TrainingPlayback> &state, const ChannelValue &arguments)
 {
     const QString sound = arguments[u"sound"].toString().value_or(QString());
     const QString profile = arguments[u"shotProfile"].toString().value_or(QStringLiteral("realistyczny"));
@@ -58,7 +58,7 @@ ChannelReply playTrainingSound(const std::shared_ptr<State> &state, const Channe
         state->output->stop(playing.front());
         playing.pop_front();
     }
-    const std::weak_ptr<State> weak = state;
+    const std::weak_ptr<TrainingPlayback> weak = state;
     auto id = std::make_shared<SoundOutput::VoiceId>(0);
     *id = state->output->play(clip, volume, [weak, key, id](bool) {
         if (const auto alive = weak.lock()) {
@@ -70,7 +70,7 @@ ChannelReply playTrainingSound(const std::shared_ptr<State> &state, const Channe
     return ChannelReply::success(true);
 }
 
-QCoro::Task<ChannelReply> dispatch(std::shared_ptr<State> state, MethodCall call)
+QCoro::Task<ChannelReply> dispatchTraining(std::shared_ptr<TrainingPlayback> state, MethodCall call)
 {
     if (call.method == u"playTrainingSound")
         co_return playTrainingSound(state, call.arguments);
@@ -102,13 +102,14 @@ TrainingSoundService::TrainingSoundService(SoundOutput *output, ClipSource clips
 
 QCoro::Task<ChannelReply> TrainingSoundService::handle(MethodCall call) const
 {
-    return dispatch(m_state, std::move(call));
+    return dispatchTraining(m_state, std::move(call));
 }
 
 void TrainingSoundService::registerWith(ChannelRegistry registry) const
 {
-    registry.setHandler(QStringLiteral("velkor/camera"),
-                        ChannelHandler([state = m_state](MethodCall call) { return dispatch(state, std::move(call)); }));
+    registry.setHandler(QStringLiteral("velkor/camera"), ChannelHandler([state = m_state](MethodCall call) {
+                            return dispatchTraining(state, std::move(call));
+                        }));
 }
 
 } // namespace velkor
