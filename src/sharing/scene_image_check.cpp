@@ -10,7 +10,7 @@ namespace velkor {
 namespace {
 
 // Enough for an image at the pixel limit in 32-bit colour, should a reader decode to learn the size.
-constexpr int allocationLimitMb =
+constexpr int decodeAllocationLimitMb =
     static_cast<int>((scene_package::maxImagePixels * 4 + scene_package::mebibyte - 1) / scene_package::mebibyte);
 
 bool startsWith(const QByteArray &bytes, const char *prefix, qsizetype length, qsizetype at = 0)
@@ -51,7 +51,7 @@ qint64 checkSceneImage(const QByteArray &bytes)
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
-    reader.setAllocationLimit(allocationLimitMb);
+    reader.setAllocationLimit(decodeAllocationLimitMb);
     const QSize size = reader.canRead() ? reader.size() : QSize();
     if (!size.isValid() || size.isEmpty())
         scene_package::invalid(scene_package::unreadableImageText());

@@ -47,8 +47,8 @@ constexpr std::array<NumberRange, 6> targetNumbers = {{
 }};
 
 const std::array<const char *, 3> engines = {"builder", "parking", "vehicleEscape"};
-const std::array<const char *, 4> reactionModes = {"standard", "hideOnHit", "sequence", "stopOnNoShoot"};
-const std::array<const char *, 4> missReactions = {"none", "penalty", "escape", "endOnMiss"};
+const std::array<const char *, 4> reactionModeKeys = {"standard", "hideOnHit", "sequence", "stopOnNoShoot"};
+const std::array<const char *, 4> missReactionKeys = {"none", "penalty", "escape", "endOnMiss"};
 
 template <std::size_t count>
 void requireOneOf(const Json &value, const std::array<const char *, count> &allowed)
@@ -205,8 +205,8 @@ void checkScene(Json &scene, const Installer &installer)
     if (sp::memberOrNull(scene, "engine").is_null())
         scene["engine"] = "builder";
     requireOneOf(scene["engine"], engines);
-    requireOneOf(sp::memberOrNull(scene, "reactionMode"), reactionModes);
-    requireOneOf(sp::memberOrNull(scene, "missReaction"), missReactions);
+    requireOneOf(sp::memberOrNull(scene, "reactionMode"), reactionModeKeys);
+    requireOneOf(sp::memberOrNull(scene, "missReaction"), missReactionKeys);
 }
 
 } // namespace

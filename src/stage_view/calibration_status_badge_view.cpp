@@ -16,7 +16,7 @@ namespace velkor {
 namespace {
 
 constexpr int badgeHeight = 42;
-constexpr int sideMargin = 12;
+constexpr int badgeSidePadding = 12;
 constexpr int iconSize = 18;
 constexpr int iconGap = 8;
 
@@ -85,7 +85,7 @@ QString CalibrationStatusBadge::text() const
 QSize CalibrationStatusBadge::sizeHint() const
 {
     const int textWidth = QFontMetrics(badgeFont()).horizontalAdvance(text());
-    return {sideMargin + iconSize + iconGap + textWidth + sideMargin, badgeHeight};
+    return {badgeSidePadding + iconSize + iconGap + textWidth + badgeSidePadding, badgeHeight};
 }
 
 void CalibrationStatusBadge::reread()
@@ -110,11 +110,11 @@ void CalibrationStatusBadge::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 
     const QIcon icon = m_state == CalibrationBadgeState::ok ? line_icons::target(colour) : line_icons::zoom(colour);
-    const QRect iconRect(sideMargin, (height() - iconSize) / 2, iconSize, iconSize);
+    const QRect iconRect(badgeSidePadding, (height() - iconSize) / 2, iconSize, iconSize);
     icon.paint(&painter, iconRect);
     painter.setFont(badgeFont());
     painter.setPen(colour);
-    const QRect textRect(iconRect.right() + 1 + iconGap, 0, width() - iconRect.right() - 1 - iconGap - sideMargin,
+    const QRect textRect(iconRect.right() + 1 + iconGap, 0, width() - iconRect.right() - 1 - iconGap - badgeSidePadding,
                          height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
 }

@@ -29,8 +29,8 @@ void connectAction(QAbstractButton *button, std::function<void()> action)
     });
 }
 
-QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::function<void()> action,
-                        QWidget *parent)
+QToolButton *controlBarButton(const QIcon &icon, const QString &tooltipLiteral, std::function<void()> action,
+                              QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setIcon(icon);
@@ -85,12 +85,12 @@ SceneControlBar::SceneControlBar(Actions actions, QWidget *parent) : QWidget(par
     m_splits = new QPushButton(line_icons::timer(iconColour), QString(), this);
     m_splits->setStyleSheet(buttonStyle);
     connectAction(m_splits, std::move(actions.openCurrentRunResults));
-    m_history = iconButton(line_icons::history(iconColour), QStringLiteral("Historia treningów"),
-                           std::move(actions.openResults), this);
-    m_timer = iconButton(line_icons::sliders(iconColour), QStringLiteral("Ustawienia timera i widoku"),
-                         std::move(actions.openTimerSettings), this);
-    m_zoom = iconButton(line_icons::zoom(iconColour), QStringLiteral("Skala celów"), std::move(actions.openTargetZoom),
-                        this);
+    m_history = controlBarButton(line_icons::history(iconColour), QStringLiteral("Historia treningów"),
+                                 std::move(actions.openResults), this);
+    m_timer = controlBarButton(line_icons::sliders(iconColour), QStringLiteral("Ustawienia timera i widoku"),
+                               std::move(actions.openTimerSettings), this);
+    m_zoom = controlBarButton(line_icons::zoom(iconColour), QStringLiteral("Skala celów"),
+                              std::move(actions.openTargetZoom), this);
     for (QWidget *button : {static_cast<QWidget *>(m_splits), static_cast<QWidget *>(m_history),
                             static_cast<QWidget *>(m_timer), static_cast<QWidget *>(m_zoom)})
         row->addWidget(button);

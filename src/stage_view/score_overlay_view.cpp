@@ -17,8 +17,8 @@ namespace velkor {
 
 namespace {
 
-QToolButton *iconButton(const QIcon &icon, const QString &tooltipLiteral, std::function<void()> action,
-                        QWidget *parent)
+QToolButton *overlayButton(const QIcon &icon, const QString &tooltipLiteral, std::function<void()> action,
+                           QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setIcon(icon);
@@ -91,12 +91,12 @@ ScoreOverlay::ScoreOverlay(Actions actions, QWidget *parent) : QWidget(parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    m_settings = iconButton(line_icons::sliders(iconColour), QStringLiteral("Ustawienia nakładki i timera"),
-                            std::move(actions.openTimerSettings), this);
-    m_laser = iconButton(line_icons::laser(iconColour), QStringLiteral("Strojenie lasera podczas sceny"),
-                         std::move(actions.toggleLaserTuning), this);
-    m_history = iconButton(line_icons::history(iconColour), QStringLiteral("Wyniki i historia"),
-                           std::move(actions.openResults), this);
+    m_settings = overlayButton(line_icons::sliders(iconColour), QStringLiteral("Ustawienia nakładki i timera"),
+                               std::move(actions.openTimerSettings), this);
+    m_laser = overlayButton(line_icons::laser(iconColour), QStringLiteral("Strojenie lasera podczas sceny"),
+                            std::move(actions.toggleLaserTuning), this);
+    m_history = overlayButton(line_icons::history(iconColour), QStringLiteral("Wyniki i historia"),
+                              std::move(actions.openResults), this);
     buttons->addWidget(m_settings);
     buttons->addWidget(m_laser);
     buttons->addWidget(m_history);

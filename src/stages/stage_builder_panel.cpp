@@ -22,7 +22,7 @@ namespace texts = stage_builder_texts;
 namespace {
 
 
-std::function<void()> stepBy(const std::function<void(int)> &step, int delta)
+std::function<void()> stepPress(const std::function<void(int)> &step, int delta)
 {
     return [step, delta] {
         if (step)
@@ -117,11 +117,12 @@ StageBuilderConfig::StageBuilderConfig(const StageBuilderValues &values, StageBu
                  0, Qt::AlignLeft);
     a->addWidget(new FieldLabel(QStringLiteral("Czas treningu / ekspozycja"), columnA));
     m_parTime = new StepperPreviewField(QStringLiteral("LIMIT"), texts::wholeSeconds(values.parTimeSeconds),
-                                        stepBy(actions.changeParTime, -1), stepBy(actions.changeParTime, +1), columnA);
+                                        stepPress(actions.changeParTime, -1), stepPress(actions.changeParTime, +1),
+                                        columnA);
     const StageTargetInstance active = selectedPlacedTarget(values.placedTargets, values.selectedTargetIndex);
     m_exposure = new StepperPreviewField(QStringLiteral("Aktywny cel"), texts::wholeSeconds(active.exposureSeconds),
-                                         stepBy(actions.changeTargetExposure, -1),
-                                         stepBy(actions.changeTargetExposure, +1), columnA);
+                                         stepPress(actions.changeTargetExposure, -1),
+                                         stepPress(actions.changeTargetExposure, +1), columnA);
     a->addWidget(m_parTime);
     a->addWidget(m_exposure);
     m_series = new ScenarioSeriesConfigField(seriesInputs(values), seriesActions(actions), columnA);
@@ -204,10 +205,10 @@ void StageBuilderConfig::setValues(const StageBuilderValues &values, StageBuilde
     const StageBuilderActions &act = m_actions;
     m_background->setBackgrounds(values.backgrounds, values.backgroundIndex, act.selectBackground);
     m_parTime->setValue(texts::wholeSeconds(values.parTimeSeconds));
-    m_parTime->setActions(stepBy(act.changeParTime, -1), stepBy(act.changeParTime, +1));
+    m_parTime->setActions(stepPress(act.changeParTime, -1), stepPress(act.changeParTime, +1));
     const StageTargetInstance active = selectedPlacedTarget(values.placedTargets, values.selectedTargetIndex);
     m_exposure->setValue(texts::wholeSeconds(active.exposureSeconds));
-    m_exposure->setActions(stepBy(act.changeTargetExposure, -1), stepBy(act.changeTargetExposure, +1));
+    m_exposure->setActions(stepPress(act.changeTargetExposure, -1), stepPress(act.changeTargetExposure, +1));
     m_series->setInputs(seriesInputs(values), seriesActions(act));
     m_placed->setTargets(values.placedTargets, values.targetTypes, values.distances, values.selectedTargetIndex,
                          act.selectStageTarget);

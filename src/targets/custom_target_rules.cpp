@@ -5,7 +5,7 @@ namespace velkor {
 namespace {
 
 constexpr std::size_t maxZones = 64;
-constexpr std::int64_t pointsLimit = 1000;
+constexpr std::int64_t outsidePointsLimit = 1000;
 constexpr std::int64_t maxHitsToHide = 20;
 
 } // namespace
@@ -37,7 +37,7 @@ CustomTargetRules CustomTargetRules::fromJson(const Json &value)
     rules.hitsToHide = static_cast<int>(hitsToHide);
 
     if (const std::optional<std::int64_t> outside = optionalStrictInteger(value, "outsidePoints", error)) {
-        if (*outside < -pointsLimit || *outside > pointsLimit)
+        if (*outside < -outsidePointsLimit || *outside > outsidePointsLimit)
             throw FormatError(error);
         rules.outsidePoints = static_cast<int>(*outside);
     }

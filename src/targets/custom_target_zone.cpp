@@ -88,7 +88,7 @@ bool boundsMatch(const CustomZoneBounds &a, const CustomZoneBounds &b)
            && std::abs(a.right - b.right) <= boundsTolerance && std::abs(a.bottom - b.bottom) <= boundsTolerance;
 }
 
-bool polygonContains(const QList<QPointF> &vertices, QPointF p)
+bool tolerantPolygonContains(const QList<QPointF> &vertices, QPointF p)
 {
     bool inside = false;
     for (qsizetype i = 0; i < vertices.size(); ++i) {
@@ -216,7 +216,7 @@ bool CustomTargetZone::contains(QPointF point) const
     if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
         return false;
     if (shape == CustomZoneShape::polygon)
-        return polygonContains(vertices, point);
+        return tolerantPolygonContains(vertices, point);
     if (point.x() < bounds.left - hitTolerance || point.x() > bounds.right + hitTolerance
         || point.y() < bounds.top - hitTolerance || point.y() > bounds.bottom + hitTolerance)
         return false;

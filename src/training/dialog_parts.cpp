@@ -3,6 +3,7 @@
 #include "l10n/tr_text_view.h"
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
+#include "platform/number_format.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -75,6 +76,11 @@ QPushButton *textButton(QWidget *parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(AppStyle::textButton());
     return button;
+}
+
+QString percentText(double fraction)
+{
+    return QString::number(percentFromFraction(fraction)) + u'%';
 }
 
 FittingScrollArea::FittingScrollArea(QWidget *content, int contentWidth, QWidget *parent)

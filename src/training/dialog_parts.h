@@ -1,6 +1,7 @@
 #pragma once
 
-// Building blocks shared by the training dialogs: the card they sit on and their text styles.
+// Building blocks shared by the training dialogs: the card they sit on, their text styles and their percent
+// values.
 
 #include <QScrollArea>
 #include <QString>
@@ -31,6 +32,9 @@ TrText *errorLine(QWidget *parent);
 QPushButton *primaryButton(QWidget *parent);
 // A flat text action.
 QPushButton *textButton(QWidget *parent);
+
+// A fraction as whole percent: "75%".
+QString percentText(double fraction);
 
 // A scroll area that asks for the height of its whole content at a given width, so that a dialog is as tall as
 // its content and scrolls only when the window is too low for it. It follows changes of the content.

@@ -33,11 +33,6 @@ double withoutNoise(double scale)
     return std::round(scale * 1e9) / 1e9;
 }
 
-QString percentText(double scale)
-{
-    return QString::number(percentFromFraction(scale)) + u'%';
-}
-
 } // namespace
 
 TargetZoomDialog::TargetZoomDialog(std::shared_ptr<TargetZoomStore> store, QString sceneKey, double initialScale,
@@ -156,7 +151,7 @@ void TargetZoomDialog::saveFinished(bool ok)
 void TargetZoomDialog::refresh()
 {
     m_refreshing = true;
-    const QString percent = percentText(m_scale);
+    const QString percent = dialog_parts::percentText(m_scale);
     m_sizeLabel->setText(localizedLiteral(QStringLiteral("Rozmiar")) + QStringLiteral(": ") + percent);
     m_slider->setValue(static_cast<int>(std::lround((m_scale - TargetZoomStore::minimumScale) / step)));
     m_slider->setToolTip(percent);

@@ -37,11 +37,6 @@ namespace {
 constexpr int dialogWidth = 560;
 constexpr int shotVolumePositions = 1000; // "continuous": fine enough that no step can be felt
 
-QString percentText(double fraction)
-{
-    return QString::number(percentFromFraction(fraction)) + u'%';
-}
-
 QString secondsText(double seconds)
 {
     return formatFixed(seconds, 1) + QStringLiteral(" s");
@@ -227,8 +222,8 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
     // 6-12. Sound of the timer.
     column->addSpacing(8);
     column->addWidget(dialog_parts::sectionTitle(QStringLiteral("DŹWIĘK TIMERA"), content));
-    m_volume = new SliderRow(QStringLiteral("Głośność sygnału"), 0.0, 1.0, 20, percentText, content);
-    m_voiceVolume = new SliderRow(QStringLiteral("Głośność komendy"), 0.0, 1.0, 20, percentText, content);
+    m_volume = new SliderRow(QStringLiteral("Głośność sygnału"), 0.0, 1.0, 20, dialog_parts::percentText, content);
+    m_voiceVolume = new SliderRow(QStringLiteral("Głośność komendy"), 0.0, 1.0, 20, dialog_parts::percentText, content);
     m_frequency = new SliderRow(QStringLiteral("Wysokość sygnału"), 2000.0, 4000.0, 8, hertzText, content);
     m_beepDuration = new SliderRow(QStringLiteral("Długość sygnału"), 0.2, 1.0, 8, secondsText, content);
     for (QWidget *row : std::initializer_list<QWidget *>{m_volume, m_voiceVolume, m_frequency, m_beepDuration})
@@ -495,7 +490,7 @@ void TimerSettingsDialog::refresh()
     // Chosen by the language itself rather than through the literal table.
     const QString shotVolumeLabel = AppLanguage::selected().isEnglish() ? QStringLiteral("Shot volume")
                                                                         : QStringLiteral("Głośność strzału");
-    m_shotVolumeText->setText(shotVolumeLabel + QStringLiteral(": ") + percentText(v.shotVolume));
+    m_shotVolumeText->setText(shotVolumeLabel + QStringLiteral(": ") + dialog_parts::percentText(v.shotVolume));
     m_shotVolume->setValue(static_cast<int>(
         std::lround(std::clamp(std::isfinite(v.shotVolume) ? v.shotVolume : 0.0, 0.0, 1.0) * shotVolumePositions)));
 

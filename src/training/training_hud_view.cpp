@@ -55,7 +55,7 @@ QFont hudFont(int pixelSize, bool bold)
     return appFont(pixelSize, bold);
 }
 
-void drawShadowed(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
+void drawShadowedText(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
 {
     LaidOutText laidOut;
     velkor::drawShadowed(painter, laidOut, baseline, text, colour);
@@ -144,13 +144,13 @@ private:
             const double top = static_cast<double>(index) * trainingHudShotRowHeight;
             const double baseline = top + (trainingHudShotRowHeight + metrics.ascent() - metrics.descent()) / 2;
             painter.setFont(bold);
-            drawShadowed(painter, QPointF(2, baseline), texts.number, dimText);
+            drawShadowedText(painter, QPointF(2, baseline), texts.number, dimText);
             painter.setFont(plain);
-            drawShadowed(painter, QPointF(2 + numberWidth, baseline), texts.time, AppPalette::text);
+            drawShadowedText(painter, QPointF(2 + numberWidth, baseline), texts.time, AppPalette::text);
             painter.setFont(bold);
             const double splitWidth = metrics.horizontalAdvance(texts.split);
-            drawShadowed(painter, QPointF(width() - 4 - splitWidth, baseline), texts.split,
-                         m_shots[index].hit ? AppPalette::teal : AppPalette::accent);
+            drawShadowedText(painter, QPointF(width() - 4 - splitWidth, baseline), texts.split,
+                             m_shots[index].hit ? AppPalette::teal : AppPalette::accent);
         }
         return rows;
     }
