@@ -7,6 +7,7 @@ add_executable(asset_forge ${VELKOR_FORGE_SOURCES})
 target_link_libraries(asset_forge PRIVATE Qt6::Core Qt6::Gui)
 set_target_properties(asset_forge PROPERTIES AUTOMOC OFF AUTORCC OFF)
 velkor_warnings(asset_forge)
+velkor_unity(asset_forge "${VELKOR_FORGE_SOURCES}")
 # The forge runs on every clean build; it is compiled with optimisation whatever the build type so that its
 # pixel passes stay quick in Debug builds too.
 if(NOT MSVC)

@@ -28,6 +28,9 @@ using Drawing = std::function<void(QPainter &painter, QSizeF size)>;
 // alpha channel, so no edge pixel of the frame is ever see-through.
 AssetRecipe picture(const QString &path, QSize pixels, Drawing draw, bool opaque = false);
 
+// The canvas of the scene pictures: a full HD projector frame.
+inline constexpr QSize fullHd(1920, 1080);
+
 // As picture(), for cut-outs whose opaque pixels must stay inside `body` (given in fractions of the
 // picture's width and height). Drawing is clipped to `body` shrunk by a pixel and a half, then every pixel
 // not wholly inside `body` is cleared, so that an alpha test of any point on the cut-out agrees with `body`.

@@ -4,11 +4,12 @@
 #include <QVector3D>
 
 #include <cmath>
+#include <numbers>
 
 namespace velkor::forge {
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 }
 
 QPainterPath Perspective::quad(std::initializer_list<QVector3D> corners) const

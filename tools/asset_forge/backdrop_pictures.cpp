@@ -6,14 +6,14 @@
 #include <QVector3D>
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr QSize fullHd(1920, 1080);
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // ---- indoor ranges ---------------------------------------------------------------------------------------
 

@@ -14,7 +14,6 @@ namespace velkor::forge {
 
 namespace {
 
-constexpr QSize fullHd(1920, 1080);
 
 void winterRange(QPainter &p, QSizeF s)
 {

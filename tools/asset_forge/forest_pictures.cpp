@@ -8,12 +8,13 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr int sheetColumns = 4;
 constexpr int sheetRows = 2;
 constexpr int cellPixels = 256;

@@ -25,14 +25,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr QSize fullHd(1920, 1080);
-constexpr QSize sheetPixels(1024, 2048); // cells of 256 × 512
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double cropHorizon = 0.477; // where the scene's vanishing line falls inside the backdrop crop
 
 QString image(const QString &name)

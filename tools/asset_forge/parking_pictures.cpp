@@ -16,7 +16,6 @@
 namespace velkor::forge {
 namespace {
 
-constexpr QSize sheetPixels(1024, 2048); // cells of 256 × 512
 constexpr QSize opponentPixels(420, 840);
 
 struct Leg {

@@ -15,12 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 double latticeHash(int x, int y, uint32_t seed)
 {

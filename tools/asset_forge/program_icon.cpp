@@ -1,6 +1,7 @@
 #include "program_icon.h"
 
 #include "asset_recipe.h"
+#include "little_endian_bytes.h"
 #include "paint_kit.h"
 
 #include <QPainter>
@@ -32,20 +33,6 @@ void drawIcon(QPainter &p, QSizeF s)
     p.drawEllipse(dot, dotRadius * 1.9, dotRadius * 1.9);
     p.setBrush(QColor(255, 44, 32));
     p.drawEllipse(dot, dotRadius, dotRadius);
-}
-
-void appendLe16(QByteArray &bytes, quint16 value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
-void appendLe32(QByteArray &bytes, quint32 value)
-{
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
 }
 
 // The icon bitmap: header with the doubled height of image plus mask, BGRA rows bottom up, then the 1-bit mask

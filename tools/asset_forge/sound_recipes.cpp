@@ -8,23 +8,23 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr int rate = 44100;
+using std::numbers::pi;
 
 Sound monoOf(std::vector<float> samples, double seconds)
 {
-    samples.resize(size_t(seconds * rate), 0.0f);
+    samples.resize(size_t(seconds * sampleRate), 0.0f);
     // A short fade at the end so a cut tail never clicks.
-    const size_t fade = size_t(0.25 * seconds * rate);
+    const size_t fade = size_t(0.25 * seconds * sampleRate);
     for (size_t i = 0; i < fade; ++i)
         samples[samples.size() - 1 - i] *= float(i) / float(fade);
-    Sound sound{rate, 1, std::move(samples)};
+    Sound sound{sampleRate, 1, std::move(samples)};
     normalise(sound, 0.89f);
     return sound;
 }
@@ -77,8 +77,8 @@ std::optional<Sound> spoken(const QString &voice, const QString &text)
     const std::optional<Sound> raw = decodeWav(file.readAll());
     if (!raw || raw->channels != 1 || raw->samples.empty())
         return std::nullopt;
-    Sound sound{rate, 1, std::vector<float>(size_t(0.08 * rate), 0.0f)};
-    const double step = double(raw->rate) / rate;
+    Sound sound{sampleRate, 1, std::vector<float>(size_t(0.08 * sampleRate), 0.0f)};
+    const double step = double(raw->rate) / sampleRate;
     const size_t count = size_t(double(raw->samples.size()) / step);
     for (size_t i = 0; i < count; ++i) {
         const double position = i * step;
@@ -87,7 +87,7 @@ std::optional<Sound> spoken(const QString &voice, const QString &text)
         const float b = k + 1 < raw->samples.size() ? raw->samples[k + 1] : a;
         sound.samples.push_back(a + float(position - double(k)) * (b - a));
     }
-    sound.samples.resize(sound.samples.size() + size_t(0.15 * rate), 0.0f);
+    sound.samples.resize(sound.samples.size() + size_t(0.15 * sampleRate), 0.0f);
     normalise(sound, 0.89f);
     return sound;
 }
@@ -122,7 +122,7 @@ QByteArray spokenMp3(const QString &voice, const QString &text)
 QByteArray introSoundtrack()
 {
     constexpr double length = 8.4;
-    const size_t frames = size_t(std::lround(length * rate));
+    const size_t frames = size_t(std::lround(length * sampleRate));
     std::vector<float> left(frames, 0.0f), right(frames, 0.0f);
     auto addCentre = [&](const std::vector<float> &mono, float panLeft, float panRight) {
         for (size_t i = 0; i < frames && i < mono.size(); ++i) {
@@ -134,7 +134,7 @@ QByteArray introSoundtrack()
     NoiseSource noise(99);
     LowPass windL{0.02f}, windR{0.02f};
     for (size_t i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
+        const double t = double(i) / sampleRate;
         const double fadeIn = std::min(1.0, t / 0.9);
         const double fadeOut = std::clamp((length - t) / 1.4, 0.0, 1.0);
         const double swell = 0.75 + 0.25 * std::sin(2 * pi * 0.18 * t);
@@ -153,8 +153,8 @@ QByteArray introSoundtrack()
     std::vector<float> whoosh(frames, 0.0f);
     LowPass sweep{0.02f};
     NoiseSource whooshNoise(5);
-    for (size_t i = size_t(2.45 * rate); i < size_t(3.0 * rate); ++i) {
-        const double t = double(i) / rate;
+    for (size_t i = size_t(2.45 * sampleRate); i < size_t(3.0 * sampleRate); ++i) {
+        const double t = double(i) / sampleRate;
         const double k = (t - 2.45) / 0.55;
         sweep.coefficient = float(0.02 + 0.25 * std::sin(pi * k));
         whoosh[i] = sweep(whooshNoise.next()) * float(0.5 * std::sin(pi * k));
@@ -172,8 +172,8 @@ QByteArray introSoundtrack()
     std::vector<float> title(frames, 0.0f);
     NoiseSource riserNoise(17);
     LowPass riserFilter{0.02f};
-    for (size_t i = size_t(4.15 * rate); i < frames; ++i) {
-        const double t = double(i) / rate;
+    for (size_t i = size_t(4.15 * sampleRate); i < frames; ++i) {
+        const double t = double(i) / sampleRate;
         if (t < 4.85) {
             const double k = (t - 4.15) / 0.7;
             riserFilter.coefficient = float(0.02 + 0.3 * k);
@@ -191,7 +191,7 @@ QByteArray introSoundtrack()
     }
     addCentre(title, 1.0f, 1.0f);
 
-    Sound sound{rate, 2, {}};
+    Sound sound{sampleRate, 2, {}};
     sound.samples.resize(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
         sound.samples[2 * i] = left[i];

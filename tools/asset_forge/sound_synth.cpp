@@ -1,32 +1,20 @@
 #include "sound_synth.h"
 
+#include "little_endian_bytes.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr int rate = 44100;
+using std::numbers::pi;
 
-void appendLe32(QByteArray &bytes, uint32_t value)
-{
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
-}
-
-void appendLe16(QByteArray &bytes, uint16_t value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
-float &at(std::vector<float> &mono, size_t index)
+float &sampleAt(std::vector<float> &mono, size_t index)
 {
     if (index >= mono.size())
         mono.resize(index + 1, 0.0f);
@@ -107,20 +95,20 @@ void addGunshot(std::vector<float> &mono, double start, float gain, uint32_t see
     LowPass blastFilter{0.35f};
     LowPass tailFilter{0.06f};
     LowPass tailFilter2{0.12f};
-    const size_t first = size_t(start * rate);
-    const size_t length = size_t(0.9 * rate);
+    const size_t first = size_t(start * sampleRate);
+    const size_t length = size_t(0.9 * sampleRate);
     double phase = 0;
     for (size_t i = 0; i < length; ++i) {
-        const double t = double(i) / rate;
+        const double t = double(i) / sampleRate;
         const float n = noise.next();
         const float crack = n * float(std::exp(-t / 0.0025));
         const float blast = blastFilter(n) * float(std::exp(-t / 0.045)) * 1.6f;
         const double frequency = 55.0 + 110.0 * std::exp(-t / 0.03);
-        phase += 2 * pi * frequency / rate;
+        phase += 2 * pi * frequency / sampleRate;
         const float thump = float(std::sin(phase) * std::exp(-t / 0.09)) * 0.9f;
         const float tail = tailFilter2(tailFilter(n)) * float(std::exp(-t / 0.22)) * 2.2f;
         const float attack = float(std::min(1.0, t / 0.0004));
-        at(mono, first + i) += gain * attack * (crack + blast + thump + tail);
+        sampleAt(mono, first + i) += gain * attack * (crack + blast + thump + tail);
     }
 }
 
@@ -134,17 +122,17 @@ void addSteelRing(std::vector<float> &mono, double start, float gain, uint32_t s
                                 {2390, 0.25, 0.22}, {3153, 0.18, 0.15}, {4417, 0.12, 0.09}};
     NoiseSource noise(seed);
     LowPass clickFilter{0.55f};
-    const size_t first = size_t(start * rate);
-    const size_t length = size_t(1.3 * rate);
+    const size_t first = size_t(start * sampleRate);
+    const size_t length = size_t(1.3 * sampleRate);
     for (size_t i = 0; i < length; ++i) {
-        const double t = double(i) / rate;
+        const double t = double(i) / sampleRate;
         double ring = 0;
         for (const Partial &p : partials)
             ring += p.amplitude * std::sin(2 * pi * p.frequency * t * (1.0 + 0.0015 * std::sin(2 * pi * 5.5 * t)))
                     * std::exp(-t / p.decay);
         const float click = clickFilter(noise.next()) * float(std::exp(-t / 0.004)) * 1.2f;
         const float attack = float(std::min(1.0, t / 0.0008));
-        at(mono, first + i) += gain * attack * (float(ring) + click);
+        sampleAt(mono, first + i) += gain * attack * (float(ring) + click);
     }
 }
 
@@ -154,16 +142,16 @@ void addPaperThud(std::vector<float> &mono, double start, float gain, uint32_t s
     NoiseSource noise(seed);
     LowPass tearFilter{0.25f};
     LowPass bodyFilter{0.05f};
-    const size_t first = size_t(start * rate);
-    const size_t length = size_t(0.28 * rate);
+    const size_t first = size_t(start * sampleRate);
+    const size_t length = size_t(0.28 * sampleRate);
     for (size_t i = 0; i < length; ++i) {
-        const double t = double(i) / rate;
+        const double t = double(i) / sampleRate;
         const float n = noise.next();
         const float tear = tearFilter(n) * float(std::exp(-t / 0.012)) * 1.4f;
         const float knock = float(std::sin(2 * pi * 140 * t) * std::exp(-t / 0.05)) * 0.7f;
         const float body = bodyFilter(n) * float(std::exp(-t / 0.06)) * 2.0f;
         const float attack = float(std::min(1.0, t / 0.0006));
-        at(mono, first + i) += gain * attack * (tear + knock + body);
+        sampleAt(mono, first + i) += gain * attack * (tear + knock + body);
     }
 }
 

@@ -8,9 +8,12 @@
 
 namespace velkor::forge {
 
+// The rate of every sound the forge makes.
+inline constexpr int sampleRate = 44100;
+
 // Floating-point samples, one channel or interleaved channels, nominally -1..1.
 struct Sound {
-    int rate = 44100;
+    int rate = sampleRate;
     int channels = 1;
     std::vector<float> samples;
 

@@ -7,12 +7,13 @@
 #include "paint_kit.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace velkor::forge {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 bool inRect(QPointF p, double left, double top, double width, double height)
 {

@@ -22,6 +22,8 @@ using CellDrawing = std::function<void(QPainter &p, QRectF cell, double phase)>;
 // Sixteen frames of one walk cycle, row by row, each clipped a little inside its cell, so every cell corner stays
 // transparent.
 Drawing walkCycle(CellDrawing drawCell);
+// The picture a walk cycle fills: cells of 256 × 512.
+inline constexpr QSize sheetPixels(1024, 2048);
 
 // Where the feet of a figure stand in `cell`, `x` across it (0..1), near its bottom edge.
 QPointF feetAt(QRectF cell, double x);

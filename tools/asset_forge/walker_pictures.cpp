@@ -17,7 +17,6 @@
 namespace velkor::forge {
 namespace {
 
-constexpr QSize sheetPixels(1024, 2048); // cells of 256 × 512
 constexpr int columns = 4;
 constexpr int rows = 4;
 const QColor outline(30, 28, 30, 200);
