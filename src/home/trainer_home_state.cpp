@@ -48,7 +48,7 @@ HomeServices HomeServices::program()
 }
 
 TrainerHomeState::TrainerHomeState(Services services, QObject *parent)
-    : QObject(parent), m_shared{std::move(services)}
+    : QObject(parent), m_shared{std::move(services), {}, false}
 {
     Q_ASSERT(m_shared.services.calibration && m_shared.services.hardware && m_shared.services.laser);
     m_view.stageKey = newViewKey("stage");
