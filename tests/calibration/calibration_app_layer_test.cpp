@@ -38,11 +38,6 @@ QRect brightBounds(const QImage &image, const QRect &area)
     return bounds;
 }
 
-QPoint centreInWindow(const QWidget &widget)
-{
-    return widget.mapTo(widget.window(), widget.rect().center());
-}
-
 // Collects what the widgets of a window paint, in window coordinates.
 class PaintedArea : public QObject {
 public:

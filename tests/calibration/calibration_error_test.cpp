@@ -11,7 +11,7 @@ using velkor::test::expectFormatError;
 
 namespace {
 
-const ScreenMapping identity({1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, 1);
+const ScreenMapping identityMapping({1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, 1);
 
 // Five pairs the identity misses by the given scene offsets.
 std::vector<CalibrationPair> offsetPairs(const std::vector<QPointF> &offsets)
@@ -30,12 +30,12 @@ TEST(CalibrationError, measuresMeanAndMaxInDevicePixelsAndCentimetresOnlyWhenWid
 {
     // Misses of 10, 0, 0, 5 (x) and 3 (y) device pixels on a 1000 × 500 window.
     const auto pairs = offsetPairs({{0.01, 0}, {0, 0}, {0, 0}, {0.005, 0}, {0, 0.006}});
-    const CalibrationError error = CalibrationError::measure(identity, pairs, QSizeF(1000, 500));
+    const CalibrationError error = CalibrationError::measure(identityMapping, pairs, QSizeF(1000, 500));
     EXPECT_NEAR(error.meanPixels, 18.0 / 5, 1e-9);
     EXPECT_NEAR(error.maxPixels, 10, 1e-9);
     EXPECT_FALSE(error.meanCm);
 
-    const CalibrationError withWidth = CalibrationError::measure(identity, pairs, QSizeF(1000, 500), 250.0);
+    const CalibrationError withWidth = CalibrationError::measure(identityMapping, pairs, QSizeF(1000, 500), 250.0);
     ASSERT_TRUE(withWidth.meanCm);
     EXPECT_NEAR(*withWidth.meanCm, 18.0 / 5 * 250 / 1000, 1e-9);
 }
@@ -43,20 +43,20 @@ TEST(CalibrationError, measuresMeanAndMaxInDevicePixelsAndCentimetresOnlyWhenWid
 TEST(CalibrationError, measureFailsWithoutAnIndependentSetOrForAnUnmappablePair)
 {
     const auto four = offsetPairs({{0, 0}, {0, 0}, {0, 0}, {0, 0}});
-    expectFormatError([&] { CalibrationError::measure(identity, four, QSizeF(1920, 1080)); },
+    expectFormatError([&] { CalibrationError::measure(identityMapping, four, QSizeF(1920, 1080)); },
                       "Brak niezależnego pomiaru");
     const auto five = offsetPairs({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
     for (QSizeF size : {QSizeF(0, 1080), QSizeF(1920, 0), QSizeF(-1, 1080), QSizeF(NAN, 1080)})
-        expectFormatError([&] { CalibrationError::measure(identity, five, size); }, "Brak niezależnego pomiaru");
+        expectFormatError([&] { CalibrationError::measure(identityMapping, five, size); }, "Brak niezależnego pomiaru");
 
     auto unmappable = five;
     unmappable[2].camera = {NAN, 0.5};
-    expectFormatError([&] { CalibrationError::measure(identity, unmappable, QSizeF(1920, 1080)); },
+    expectFormatError([&] { CalibrationError::measure(identityMapping, unmappable, QSizeF(1920, 1080)); },
                       "Nieprawidłowe mapowanie");
     // Unbounded: a point off the window still measures.
     auto outside = five;
     outside[0] = {{1.2, 0.5}, {1.2, 0.5}};
-    EXPECT_NO_THROW(CalibrationError::measure(identity, outside, QSizeF(1920, 1080)));
+    EXPECT_NO_THROW(CalibrationError::measure(identityMapping, outside, QSizeF(1920, 1080)));
 }
 
 TEST(CalibrationError, acceptanceLimitsScaleWithTheShorterSide)

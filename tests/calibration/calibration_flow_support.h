@@ -2,18 +2,21 @@
 
 // Helpers of the calibration controller tests: running a task to its end, a camera facade whose answers the test
 // scripts (and can hold back), views placed on a pretend screen, and picks that click where a known camera would
-// see the markers.
+// see the markers; and what the camera hardware and laser preset tests share.
 
 #include "calibration/camera_calibration.h"
+#include "calibration/laser_preset_store.h"
 #include "calibration_test_pairs.h"
 #include "platform/async_flow.h"
 #include "platform/method_channel.h"
+#include "platform/write_chain.h"
 #include "support/task_runner.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -268,6 +272,28 @@ inline void calibrateExactly(CameraCalibration &controller)
 {
     await(controller.run().calibrate(pickLike({}), std::nullopt));
     ASSERT_TRUE(controller.run().mapping().has_value()) << controller.run().status().toStdString();
+}
+
+// ---- camera hardware, laser presets and write chains -------------------------------------------------------------
+
+// The device id of the webcam the camera hardware tests connect to.
+inline const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
+
+// The profile names of `presets`, in their order.
+inline QStringList presetNames(const LaserPresetList &presets)
+{
+    QStringList result;
+    for (const auto &preset : presets)
+        result << preset->profileName;
+    return result;
+}
+
+// Runs on a write chain's worker, holding every job queued after it (and so every load) until `released` turns true.
+inline WriteResult holdChain(const std::shared_ptr<std::atomic<bool>> &released)
+{
+    while (!*released)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return WriteResult::success();
 }
 
 } // namespace velkor::test

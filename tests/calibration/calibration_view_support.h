@@ -70,6 +70,12 @@ inline ViewRectLookup lookupIn(const ViewKeyRegistry &registry)
     };
 }
 
+// The centre of `widget` in its window's coordinates, where a click through the window lands on it.
+inline QPoint centreInWindow(const QWidget &widget)
+{
+    return widget.mapTo(widget.window(), widget.rect().center());
+}
+
 inline void processPending()
 {
     for (int round = 0; round < 5; ++round)

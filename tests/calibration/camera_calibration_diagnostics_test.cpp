@@ -312,9 +312,7 @@ ScriptedCamera::Answer reply(ChannelValue value)
 const char *const withFrames = "Zapis obrazu kamery przez 8 sekund.";
 const char *const withoutFrames = "Lekki zapis decyzji i czasów przez 8 sekund — bez plików obrazu.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Recording,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, Recording, ::testing::Values(
         RecordingCase{"savedFrames", true, true,
                       reply(ChannelMap{{"ok", true}, {"saved", 238}, {"received", 240}, {"dropped", 2},
                                        {"analysisDropped", 1}, {"cameraDropped", 0}, {"path", "D:/diag/run1"}}),

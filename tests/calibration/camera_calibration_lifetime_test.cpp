@@ -58,9 +58,7 @@ TEST_P(DestroyedWhileWaiting, theLateAnswerTouchesNothing)
     settle();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, DestroyedWhileWaiting,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Operations, DestroyedWhileWaiting, ::testing::Values(
         WaitCase{"runWaitingForTheSnapshot", [](ScriptedCamera &camera) { camera.hold("cameraSnapshot"); },
                  [](CameraCalibration &controller) {
                      return controller.run().calibrate(pickLike({}), std::nullopt);

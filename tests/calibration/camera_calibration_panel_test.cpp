@@ -28,11 +28,6 @@ using namespace velkor::test;
 
 namespace {
 
-QPoint centreInWindow(const QWidget &widget)
-{
-    return widget.mapTo(widget.window(), widget.rect().center());
-}
-
 // Waits for a points dialog other than `previous` and returns it. A guarded pointer, since the next dialog may be
 // built where the deleted one stood.
 ManualPointsDialog *awaitDialog(OverlayHost &overlays, QPointer<ManualPointsDialog> previous = {})

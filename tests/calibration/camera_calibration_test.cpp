@@ -164,6 +164,10 @@ TEST_F(CalibrationWithSyntheticCamera, withoutLensCorrectionTheSameCameraFailsWi
 
 // ---- runs over a scripted camera ---------------------------------------------------------------------------------
 
+// The fixture is named after the class it drives, for its test names; its own namespace keeps it apart from
+// velkor::CalibrationRun, which the other files of its unity batch name unqualified.
+namespace scripted {
+
 class CalibrationRun : public ::testing::Test {
 protected:
     void SetUp() override { controller = makeController(camera); }
@@ -703,4 +707,5 @@ TEST(CalibrationRuntime, projectionStateStartsAtItsOnlyValue)
     EXPECT_EQ(spy.count(), 0);
 }
 
+} // namespace scripted
 } // namespace

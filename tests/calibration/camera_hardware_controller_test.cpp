@@ -17,8 +17,8 @@ namespace {
 
 using test::await;
 using test::settle;
+using test::webcam;
 
-const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
 const QString cannotRead = QStringLiteral("Nie można odczytać ustawień wybranej kamery.");
 
 ChannelMap control(const char *id, qint64 value, qint64 min, qint64 max, qint64 step = 1, bool writable = true)

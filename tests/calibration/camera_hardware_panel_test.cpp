@@ -25,11 +25,10 @@ namespace {
 
 using test::await;
 using test::settle;
+using test::webcam;
 
-const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
-
-ChannelMap control(const char *id, const char *label, qint64 value, qint64 min, qint64 max, qint64 step = 1,
-                   const char *unit = "")
+ChannelMap labelledControl(const char *id, const char *label, qint64 value, qint64 min, qint64 max,
+                           qint64 step = 1, const char *unit = "")
 {
     return ChannelMap{{"id", id},   {"label", label}, {"kind", "range"}, {"value", value}, {"min", min},
                       {"max", max}, {"step", step},   {"writable", true}, {"geometry", false}, {"unit", unit}};
@@ -43,15 +42,15 @@ ChannelMap withEntry(ChannelMap map, const char *key, ChannelValue value)
 
 QList<ChannelMap> fullCamera()
 {
-    return {withEntry(withEntry(control("exposureMode", "Ekspozycja", 2, 1, 2), "kind", "choice"), "options",
+    return {withEntry(withEntry(labelledControl("exposureMode", "Ekspozycja", 2, 1, 2), "kind", "choice"), "options",
                       ChannelList{ChannelMap{{"value", 1}, {"label", "Ręczna"}},
                                   ChannelMap{{"value", 2}, {"label", "Automatyczna"}}}),
-            control("exposure", "Czas ekspozycji", 156, 3, 2047, 1, "exposure100us"),
-            control("gain", "Wzmocnienie", 40, 0, 100),
-            control("brightness", "Jasność kamery", 6, 0, 10, 2),
-            withEntry(control("whiteBalanceAuto", "Automatyczny balans bieli", 1, 0, 1), "kind", "toggle"),
-            control("whiteBalance", "Balans bieli", 4600, 2800, 6500, 10, "K"),
-            withEntry(control("zoom", "Zbliżenie", 100, 100, 400), "geometry", true)};
+            labelledControl("exposure", "Czas ekspozycji", 156, 3, 2047, 1, "exposure100us"),
+            labelledControl("gain", "Wzmocnienie", 40, 0, 100),
+            labelledControl("brightness", "Jasność kamery", 6, 0, 10, 2),
+            withEntry(labelledControl("whiteBalanceAuto", "Automatyczny balans bieli", 1, 0, 1), "kind", "toggle"),
+            labelledControl("whiteBalance", "Balans bieli", 4600, 2800, 6500, 10, "K"),
+            withEntry(labelledControl("zoom", "Zbliżenie", 100, 100, 400), "geometry", true)};
 }
 
 struct Camera {
@@ -281,8 +280,8 @@ TEST_F(HardwarePanel, switchAndChoiceSendTheirValues)
 
 TEST_F(HardwarePanel, cameraWithOnlyMinorPropertiesShowsThemInTheOtherSection)
 {
-    camera->controls = {control("brightness", "Jasność kamery", 6, 0, 10, 2),
-                        control("contrast", "Kontrast", 5, 0, 10)};
+    camera->controls = {labelledControl("brightness", "Jasność kamery", 6, 0, 10, 2),
+                        labelledControl("contrast", "Kontrast", 5, 0, 10)};
     connectCamera();
     panel.setExpanded(true);
     waitIdle();

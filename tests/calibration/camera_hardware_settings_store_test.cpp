@@ -19,8 +19,7 @@ namespace velkor {
 namespace {
 
 using test::await;
-
-const QString webcam = QStringLiteral("USB Camera (/dev/video0)");
+using test::webcam;
 
 QByteArray fileBytes(const QString &path)
 {

@@ -15,17 +15,17 @@ namespace {
 
 using test::SyntheticFrame;
 
-const QColor darkGrey(30, 30, 30);
-const QColor laserRed(250, 20, 20);
+const QColor darkFrameGrey(30, 30, 30);
+const QColor laserSpotRed(250, 20, 20);
 
 // The result of a dark frame followed by one with `spots` drawn in laser red.
 LaserSpotResult spotsOf(const std::vector<QRect> &spots)
 {
     LaserSpotDetector detector([] { return qint64(1'700'000'000'000); });
-    SyntheticFrame before(320, 240, darkGrey);
+    SyntheticFrame before(320, 240, darkFrameGrey);
     SyntheticFrame after = before;
     for (const QRect &r : spots)
-        after.fill(r, laserRed);
+        after.fill(r, laserSpotRed);
     const auto feed = [&](const SyntheticFrame &f) {
         return detector.processBgraFrame(reinterpret_cast<const uchar *>(f.bytes().constData()),
                                          static_cast<std::size_t>(f.bytes().size()), f.width(), f.height(),

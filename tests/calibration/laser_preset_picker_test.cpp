@@ -29,6 +29,8 @@
 
 using namespace velkor;
 using velkor::test::await;
+using velkor::test::holdChain;
+using velkor::test::presetNames;
 using velkor::test::settle;
 
 namespace {
@@ -42,22 +44,6 @@ QCoro::Task<std::optional<QString>> nextName(std::shared_ptr<Names> names)
     if (!names->empty())
         names->pop_front();
     co_return name;
-}
-
-// Runs on the chain's worker, holding every job queued after it until `released` turns true.
-WriteResult holdChain(const std::shared_ptr<std::atomic<bool>> &released)
-{
-    while (!*released)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return WriteResult::success();
-}
-
-QStringList names(const LaserPresetList &presets)
-{
-    QStringList result;
-    for (const auto &preset : presets)
-        result << preset->profileName;
-    return result;
 }
 
 QStringList boxItems(const QComboBox &box)
@@ -112,7 +98,7 @@ protected:
 TEST_F(LaserPresetPickerTest, offersTheBuiltInsWithNothingSelectedAndChoosingMakesThePresetLive)
 {
     auto picker = makePicker();
-    EXPECT_EQ(names(picker->presets()), builtInNames);
+    EXPECT_EQ(presetNames(picker->presets()), builtInNames);
     EXPECT_EQ(picker->presetBox()->currentIndex(), -1);
     EXPECT_FALSE(picker->messageLabel()->isVisibleTo(picker.get()));
 
@@ -166,7 +152,7 @@ TEST_F(LaserPresetPickerTest, storedPresetsMergeByExactName)
         SCOPED_TRACE(c.name);
         writeFile(c.file);
         auto picker = makePicker();
-        EXPECT_EQ(names(picker->presets()), c.expected);
+        EXPECT_EQ(presetNames(picker->presets()), c.expected);
         EXPECT_EQ(picker->presetBox()->count(), c.expected.size());
         EXPECT_EQ(picker->message().value_or(QString()), c.message);
     }
@@ -184,7 +170,7 @@ TEST_F(LaserPresetPickerTest, savingStoresTheLiveProfileUnderANewNameAfterTheOth
 
     saveAs(*picker, QStringLiteral("czerwony laser / INDOOR")); // differs from a built-in only in case
     EXPECT_EQ(picker->message(), "Zestaw zapisany. Zapis dla sceny wykonasz osobno na dole panelu.");
-    EXPECT_EQ(names(picker->presets()), builtInNames + QStringList{"czerwony laser / INDOOR"});
+    EXPECT_EQ(presetNames(picker->presets()), builtInNames + QStringList{"czerwony laser / INDOOR"});
     EXPECT_EQ(picker->presets()[3]->minArea, 21);
     EXPECT_EQ(runtime.settings(), live); // saving a preset changes no live profile
     EXPECT_EQ(changes.count(), 0);
@@ -207,7 +193,7 @@ TEST_F(LaserPresetPickerTest, savingStoresTheLiveProfileUnderANewNameAfterTheOth
 
     // A picker made afresh lists every preset once, in the same order.
     auto reopened = makePicker();
-    EXPECT_EQ(names(reopened->presets()), builtInNames + QStringList{"czerwony laser / INDOOR"});
+    EXPECT_EQ(presetNames(reopened->presets()), builtInNames + QStringList{"czerwony laser / INDOOR"});
 }
 
 TEST_F(LaserPresetPickerTest, controlsAreDisabledWhileAWriteRunsAndAFailedWriteAddsNothing)

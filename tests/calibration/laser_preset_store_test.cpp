@@ -13,6 +13,7 @@
 
 using namespace velkor;
 using velkor::test::await;
+using velkor::test::presetNames;
 
 namespace {
 
@@ -21,14 +22,6 @@ using Status = LaserPresetStore::LoadResult::Status;
 LaserDetectionSettingsPtr named(const QString &name, double minArea = 4)
 {
     return LaserDetectionSettings::indoor()->copyWith({.profileName = name, .minArea = minArea});
-}
-
-QStringList names(const LaserPresetList &presets)
-{
-    QStringList result;
-    for (const auto &preset : presets)
-        result << preset->profileName;
-    return result;
 }
 
 void writeContent(const QByteArray &bytes)
@@ -47,7 +40,7 @@ QByteArray content()
 TEST(LaserPresetStore, builtInsAreTheSharedInstancesInPickerOrder)
 {
     const LaserPresetList builtIns = LaserPresetStore::builtInPresets();
-    EXPECT_EQ(names(builtIns),
+    EXPECT_EQ(presetNames(builtIns),
               (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor", "Czerwony laser / projektor jasny"}));
     EXPECT_EQ(builtIns[1], LaserDetectionSettings::outdoor());
     EXPECT_EQ(LaserPresetStore::defaultFile(),
@@ -63,7 +56,7 @@ TEST(LaserPresetStore, mergeReplacesByExactNameInPlaceAndAppendsTheRest)
     const auto mineAgain = named("Moje", 33);
     LaserPresetStore::merge(presets, {otherCase, outdoor, mine, mineAgain});
 
-    EXPECT_EQ(names(presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
+    EXPECT_EQ(presetNames(presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
                                            "Czerwony laser / projektor jasny", "czerwony laser / OUTDOOR", "Moje"}));
     EXPECT_EQ(presets[1], outdoor);
     EXPECT_EQ(presets[4], mineAgain);
@@ -94,7 +87,7 @@ TEST(LaserPresetStore, loadTellsMissingBrokenAndOtherShapesApart)
             writeContent(*c.bytes);
         const auto result = await(LaserPresetStore().load());
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(names(result.presets), c.presets);
+        EXPECT_EQ(presetNames(result.presets), c.presets);
     }
 }
 
@@ -111,7 +104,7 @@ TEST(LaserPresetStore, savedListRoundTripsAsIndentedProfiles)
 
     const auto loaded = await(LaserPresetStore().load());
     ASSERT_EQ(loaded.status, Status::loaded);
-    EXPECT_EQ(names(loaded.presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
+    EXPECT_EQ(presetNames(loaded.presets), (QStringList{"Czerwony laser / indoor", "Czerwony laser / outdoor",
                                                   "Czerwony laser / projektor jasny", "Strzelnica"}));
     EXPECT_EQ(loaded.presets[3]->minArea, 12);
 }
@@ -151,13 +144,13 @@ TEST(LaserPresetStore, whatThePickerCannotKeepIsKeptAsideBeforeTheListIsWritten)
         writeContent(original);
         const auto loaded = await(LaserPresetStore().load());
         ASSERT_EQ(loaded.status, Status::loaded);
-        EXPECT_EQ(names(loaded.presets), QStringList{"Nowy"});
+        EXPECT_EQ(presetNames(loaded.presets), QStringList{"Nowy"});
         ASSERT_TRUE(await(LaserPresetStore().save(loaded.presets)).ok);
 
         const QStringList aside = QDir(folder).entryList({"laser_profiles.json.bad-*"});
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(readFileBytes(folder + "/" + aside.first()), original);
-        EXPECT_EQ(names(await(LaserPresetStore().load()).presets), QStringList{"Nowy"});
+        EXPECT_EQ(presetNames(await(LaserPresetStore().load()).presets), QStringList{"Nowy"});
 
         // A file that reads whole is simply replaced.
         ASSERT_TRUE(await(LaserPresetStore().save({named("A")})).ok);

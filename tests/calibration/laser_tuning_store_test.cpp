@@ -23,6 +23,7 @@
 
 using namespace velkor;
 using velkor::test::await;
+using velkor::test::holdChain;
 using velkor::test::settle;
 
 namespace {
@@ -39,14 +40,6 @@ QCoro::Task<> failingActivation(std::optional<QString>)
 {
     co_await nextTurn();
     throw std::runtime_error("camera properties refused");
-}
-
-// Holds the write chain (and so every load) until `released` turns true; runs on the chain's worker.
-WriteResult holdChain(const std::shared_ptr<std::atomic<bool>> &released)
-{
-    while (!*released)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return WriteResult::success();
 }
 
 class LaserTuningStoreTest : public ::testing::Test {

@@ -13,7 +13,7 @@ using namespace velkor;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double nanCoordinate = std::numeric_limits<double>::quiet_NaN();
 
 struct Rgb {
     int r, g, b;
@@ -120,7 +120,7 @@ TEST_F(SceneLightGuardTest, pointsOffThePictureAreRefusedWithoutTouchingTheReaso
     ASSERT_EQ(before, QStringLiteral("Odrzucono czerwony błysk wyświetlanej sceny"));
 
     for (QPointF p : {QPointF(-0.01, 0.5), QPointF(1.01, 0.5), QPointF(0.5, -0.01), QPointF(0.5, 1.01),
-                      QPointF(notANumber, 0.5), QPointF(0.5, std::numeric_limits<double>::infinity())}) {
+                      QPointF(nanCoordinate, 0.5), QPointF(0.5, std::numeric_limits<double>::infinity())}) {
         EXPECT_FALSE(guard.allows(p, true, 9)) << p.x() << "," << p.y();
         EXPECT_EQ(guard.reason(), before);
         EXPECT_FALSE(guard.sceneReference());
@@ -327,7 +327,7 @@ TEST_F(SceneLightGuardTest, everyPatchAcrossTheSpotsAreaIsJudged)
         {"down column 10", red, {0.5, 0.0, 0.01, 1.0}, 3, false, true, QString(), 0, 0},
         {"beyond the picture: cut at its edges", red, {-5, -5, 10, 10}, 9, false, false,
          SceneLightGuard::redFlashText(), 9, 0},
-        {"not a number: no area", red, {notANumber, 0.5, 0.2, 0.1}, 3, false, true, QString(), 0, 0},
+        {"not a number: no area", red, {nanCoordinate, 0.5, 0.2, 0.1}, 3, false, true, QString(), 0, 0},
         {"a white flash in the area", white, toColumn14, 9, false, false, SceneLightGuard::brightFlashText(), 0, 9},
         {"subtle red in the area, automatic hit", subtleRed, toColumn14, 9, true, false,
          SceneLightGuard::movingRedDetailText(), 0, 0},

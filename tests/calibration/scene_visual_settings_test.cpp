@@ -28,9 +28,7 @@ TEST_P(SceneVisualSettingsRead, acceptsOnlyCompleteInRangeRecords)
 
 const std::optional<SceneVisualSettings> none;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SceneVisualSettingsRead,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, SceneVisualSettingsRead, ::testing::Values(
         ReadCase{"missingFlagMeansOn", R"({"filterStrength":0.3,"brightness":0.8})", SceneVisualSettings{0.3, 0.8, true}},
         ReadCase{"nullFlagMeansOn", R"({"filterStrength":0.3,"brightness":0.8,"paletteEnabled":null})",
                  SceneVisualSettings{0.3, 0.8, true}},
