@@ -22,9 +22,9 @@
 namespace velkor {
 namespace {
 
-QString text(const char *utf8)
+QString utf8(const char *bytes)
 {
-    return QString::fromUtf8(utf8);
+    return QString::fromUtf8(bytes);
 }
 
 TEST(BuiltInCatalogues, distancesRunFromFiveToThirtyMetres)
@@ -48,18 +48,18 @@ TEST(BuiltInCatalogues, gongsSpeedsPathsAndMovingObjectsInTheirStoredOrder)
     ASSERT_EQ(GongDefinition::catalogue().size(), 3);
     for (int i = 0; i < 3; ++i) {
         const GongDefinition &gong = GongDefinition::catalogue().at(i);
-        EXPECT_EQ(gong.name, text(gongs[i].name));
+        EXPECT_EQ(gong.name, utf8(gongs[i].name));
         EXPECT_EQ(gong.diameterInches, gongs[i].inches);
         EXPECT_EQ(gong.diameterCm, gongs[i].cm);
-        EXPECT_EQ(gong.sound, text(gongs[i].sound));
+        EXPECT_EQ(gong.sound, utf8(gongs[i].sound));
     }
 
-    const QList<MotionSpeedDefinition> speeds{{text("Wolno"), 0.1}, {text("Średnio"), 0.18}, {text("Szybko"), 0.28}};
+    const QList<MotionSpeedDefinition> speeds{{utf8("Wolno"), 0.1}, {utf8("Średnio"), 0.18}, {utf8("Szybko"), 0.28}};
     EXPECT_EQ(MotionSpeedDefinition::catalogue(), speeds);
 
-    const QList<MotionPathDefinition> paths{{text("Lewo-prawo"), text("poziomy przejazd")},
-                                            {text("Góra-dół"), text("pionowy przejazd")},
-                                            {text("Ósemka"), text("ruch po pętli")}};
+    const QList<MotionPathDefinition> paths{{utf8("Lewo-prawo"), utf8("poziomy przejazd")},
+                                            {utf8("Góra-dół"), utf8("pionowy przejazd")},
+                                            {utf8("Ósemka"), utf8("ruch po pętli")}};
     EXPECT_EQ(MotionPathDefinition::catalogue(), paths);
 
     // The stage record's defaults name the entries at its default indexes.
@@ -99,7 +99,7 @@ TEST(BuiltInCatalogues, targetTypesHaveTheirNamesAndKindsInOrder)
     for (int i = 0; i < 17; ++i) {
         SCOPED_TRACE(i);
         const TargetTypeDefinition &type = types.at(i);
-        EXPECT_EQ(type.name, text(rows[i].name));
+        EXPECT_EQ(type.name, utf8(rows[i].name));
         EXPECT_EQ(type.kind, rows[i].kind);
         // The library load keeps the flagged types and appends custom ones after them.
         EXPECT_TRUE(type.isAsset);
@@ -118,32 +118,32 @@ TEST(BuiltInCatalogues, targetTypesHaveTheirNamesAndKindsInOrder)
 TEST(BuiltInCatalogues, theFirstTargetTypesCarryTheirScoringTexts)
 {
     const QList<TargetTypeDefinition> &types = builtInTargetTypes();
-    const QList<TargetHitboxDefinition> ipscRows{{text("A-zone"), text("centrum korpusu"), text("5 pkt")},
-                                                 {text("C-zone"), text("obszar wokół A"), text("3 pkt")},
-                                                 {text("D-zone"), text("zewnętrzne pole tarczy"), text("1 pkt")}};
-    EXPECT_EQ(types.at(0).dimensions, text("45 × 57 cm"));
-    EXPECT_EQ(types.at(0).scoringModel, text("Minor: A 5 / C 3 / D 1 • linia: wyższa strefa"));
+    const QList<TargetHitboxDefinition> ipscRows{{utf8("A-zone"), utf8("centrum korpusu"), utf8("5 pkt")},
+                                                 {utf8("C-zone"), utf8("obszar wokół A"), utf8("3 pkt")},
+                                                 {utf8("D-zone"), utf8("zewnętrzne pole tarczy"), utf8("1 pkt")}};
+    EXPECT_EQ(types.at(0).dimensions, utf8("45 × 57 cm"));
+    EXPECT_EQ(types.at(0).scoringModel, utf8("Minor: A 5 / C 3 / D 1 • linia: wyższa strefa"));
     EXPECT_EQ(types.at(0).hitboxes, ipscRows);
 
-    const QList<TargetHitboxDefinition> idpaRows{{text("-0 head"), text("koło 4 cale w głowie"), text("brak kary")},
-                                                 {text("-0 body"), text("centrum korpusu"), text("brak kary")},
-                                                 {text("-1 / -3"), text("zewnętrzne pola"), text("kara czasu")}};
-    EXPECT_EQ(types.at(1).dimensions, text("46 × 78,1 cm • strefy 4 i 8 cali"));
-    EXPECT_EQ(types.at(1).scoringModel, text("Punkty stracone: 0 / 1 / 3 • MISS: 5"));
+    const QList<TargetHitboxDefinition> idpaRows{{utf8("-0 head"), utf8("koło 4 cale w głowie"), utf8("brak kary")},
+                                                 {utf8("-0 body"), utf8("centrum korpusu"), utf8("brak kary")},
+                                                 {utf8("-1 / -3"), utf8("zewnętrzne pola"), utf8("kara czasu")}};
+    EXPECT_EQ(types.at(1).dimensions, utf8("46 × 78,1 cm • strefy 4 i 8 cali"));
+    EXPECT_EQ(types.at(1).scoringModel, utf8("Punkty stracone: 0 / 1 / 3 • MISS: 5"));
     EXPECT_EQ(types.at(1).hitboxes, idpaRows);
 
-    const QList<TargetHitboxDefinition> ringRows{{text("10"), text("centrum tarczy"), text("10 pkt")},
-                                                 {text("9-7"), text("wewnętrzne pierścienie"), text("9-7 pkt")},
-                                                 {text("6-1"), text("zewnętrzne pierścienie"), text("6-1 pkt")}};
-    EXPECT_EQ(types.at(2).dimensions, text("tarcza ringowa / skala wg dystansu"));
-    EXPECT_EQ(types.at(2).scoringModel, text("10 do 1 pkt / poza tarczą 0"));
+    const QList<TargetHitboxDefinition> ringRows{{utf8("10"), utf8("centrum tarczy"), utf8("10 pkt")},
+                                                 {utf8("9-7"), utf8("wewnętrzne pierścienie"), utf8("9-7 pkt")},
+                                                 {utf8("6-1"), utf8("zewnętrzne pierścienie"), utf8("6-1 pkt")}};
+    EXPECT_EQ(types.at(2).dimensions, utf8("tarcza ringowa / skala wg dystansu"));
+    EXPECT_EQ(types.at(2).scoringModel, utf8("10 do 1 pkt / poza tarczą 0"));
     EXPECT_EQ(types.at(2).hitboxes, ringRows);
 
     EXPECT_EQ(types.at(3).name, GongDefinition::catalogue().at(0).name);
-    EXPECT_EQ(types.at(3).description, text("stalowy gong treningowy"));
-    EXPECT_EQ(types.at(3).dimensions, text("średnica 20,3 cm"));
-    EXPECT_EQ(types.at(3).scoringModel, text("trafiony / nietrafiony"));
-    EXPECT_EQ(types.at(3).hitboxes.at(0).name, text("okrąg"));
+    EXPECT_EQ(types.at(3).description, utf8("stalowy gong treningowy"));
+    EXPECT_EQ(types.at(3).dimensions, utf8("średnica 20,3 cm"));
+    EXPECT_EQ(types.at(3).scoringModel, utf8("trafiony / nietrafiony"));
+    EXPECT_EQ(types.at(3).hitboxes.at(0).name, utf8("okrąg"));
 }
 
 TEST(BuiltInCatalogues, backgroundsAreBundledPicturesInOrder)
@@ -168,7 +168,7 @@ TEST(BuiltInCatalogues, backgroundsAreBundledPicturesInOrder)
     for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(rows[i][2]);
         const StageBackground &background = backgrounds.at(i);
-        EXPECT_EQ(background, (StageBackground{text(rows[i][0]), text(rows[i][1]), text(rows[i][2]), true}));
+        EXPECT_EQ(background, (StageBackground{utf8(rows[i][0]), utf8(rows[i][1]), utf8(rows[i][2]), true}));
         EXPECT_TRUE(background.isUsable());
         // Present in the bundle, not merely a well-formed key.
         EXPECT_FALSE(decodeStagePicture(background.source, background.isAsset).isNull());
@@ -200,14 +200,14 @@ TEST(BuiltInStages, namesAndEnginesInOrder)
     ASSERT_EQ(stages.size(), 19);
     for (int i = 0; i < 19; ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(stages.at(i).name, text(names[i]));
+        EXPECT_EQ(stages.at(i).name, utf8(names[i]));
         EXPECT_TRUE(stages.at(i).builtIn);
         EXPECT_FALSE(stages.at(i).description.isEmpty());
         const char *engine = i == 13 ? "parking" : i == 18 ? "vehicleEscape" : "builder";
-        EXPECT_EQ(stages.at(i).engine, text(engine));
+        EXPECT_EQ(stages.at(i).engine, utf8(engine));
     }
-    EXPECT_EQ(stages.at(3).description, text("las / dziki 2D i 2.5D / hit-miss"));
-    EXPECT_EQ(stages.at(18).description, text("pojazd ucieka po pudle / trafiony znika"));
+    EXPECT_EQ(stages.at(3).description, utf8("las / dziki 2D i 2.5D / hit-miss"));
+    EXPECT_EQ(stages.at(18).description, utf8("pojazd ucieka po pudle / trafiony znika"));
 }
 
 TEST(BuiltInStages, firstStageIsTheShortIpscRunInFull)
@@ -272,7 +272,7 @@ TEST(BuiltInStages, stageWideFieldsFollowTheFirstTarget)
         const TargetTypeDefinition &type = builtInTargetTypes().at(stage.targetTypeIndex);
         EXPECT_EQ(stage.targetHitboxes, type.hitboxes);
         const QString sound = type.kind == TargetKind::steel ? GongDefinition::catalogue().at(stage.gongIndex).sound
-                                                             : text("suchy hit");
+                                                             : utf8("suchy hit");
         EXPECT_EQ(stage.hitSound, sound);
     }
 }
@@ -327,14 +327,14 @@ TEST(BuiltInStages, stagesKeepWhatTheirNamesAndDescriptionsPromise)
     for (const Binding &binding : bindings) {
         SCOPED_TRACE(binding.name);
         const auto found = std::find_if(builtInStages().begin(), builtInStages().end(),
-                                        [&](const StageConfiguration &s) { return s.name == text(binding.name); });
+                                        [&](const StageConfiguration &s) { return s.name == utf8(binding.name); });
         ASSERT_NE(found, builtInStages().end());
-        EXPECT_EQ(found->category, text(binding.category));
+        EXPECT_EQ(found->category, utf8(binding.category));
         if (binding.targetCount >= 0)
             EXPECT_EQ(found->targets.size(), binding.targetCount);
         if (binding.shotLimit >= 0)
             EXPECT_EQ(found->shotLimit, binding.shotLimit);
-        EXPECT_EQ(found->reactionMode, text(binding.reactionMode));
+        EXPECT_EQ(found->reactionMode, utf8(binding.reactionMode));
         for (const StageTargetInstance &target : found->targets) {
             const TargetTypeDefinition &type = builtInTargetTypes().at(target.targetTypeIndex);
             // Threat figures of a decision stage may be of either armed kind.
@@ -349,7 +349,7 @@ TEST(BuiltInStages, stagesKeepWhatTheirNamesAndDescriptionsPromise)
 const StageConfiguration &named(const char *name)
 {
     for (const StageConfiguration &stage : builtInStages())
-        if (stage.name == text(name))
+        if (stage.name == utf8(name))
             return stage;
     throw std::runtime_error(name);
 }
@@ -392,7 +392,7 @@ TEST(BuiltInStages, plateRackStandsLeftToRightAndTheDecisionStagesHoldCivilians)
     EXPECT_TRUE(named("NATURA Losowa").randomizeTargets);
     EXPECT_TRUE(named("Losowe Gongi").randomizeTargets);
     EXPECT_TRUE(named("Timed Peek").timedTargets);
-    EXPECT_EQ(named("Vehicle Escape").missReaction, text("escape"));
+    EXPECT_EQ(named("Vehicle Escape").missReaction, utf8("escape"));
 }
 
 } // namespace

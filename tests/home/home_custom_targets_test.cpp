@@ -54,7 +54,7 @@ public:
     }
 };
 
-QString libraryImagesFolder()
+QString libraryImagesPath()
 {
     return StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(),
                               QString::fromLatin1(scene_package::libraryImagesFolder));
@@ -62,7 +62,7 @@ QString libraryImagesFolder()
 
 QStringList imageFolders()
 {
-    return QDir(libraryImagesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(libraryImagesPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 QByteArray pngBytes(const QImage &picture)
@@ -74,7 +74,7 @@ QByteArray pngBytes(const QImage &picture)
     return bytes;
 }
 
-QString pictureFile(const QString &name, QSize size = QSize(16, 12))
+QString sizedPictureFile(const QString &name, QSize size = QSize(16, 12))
 {
     QImage picture(size, QImage::Format_Mono);
     picture.fill(1);
@@ -174,7 +174,7 @@ TEST_F(HomeCustomTargets, anImportedTargetIsCopiedAddedPutOnTheSelectedTargetWri
     const qsizetype types = library().targetTypes.size();
     prompts->editAnswer = editedType;
 
-    importTarget(pictureFile("club_range-2024.png"));
+    importTarget(sizedPictureFile("club_range-2024.png"));
 
     // The picker offered pictures; the name proposed came from the file.
     ASSERT_EQ(files->openRequests().size(), 1);
@@ -188,8 +188,8 @@ TEST_F(HomeCustomTargets, anImportedTargetIsCopiedAddedPutOnTheSelectedTargetWri
     // Copied byte for byte into its own library folder.
     ASSERT_EQ(imageFolders().size(), 1);
     EXPECT_TRUE(imageFolders()[0].startsWith("image-"));
-    const QString copy = libraryImagesFolder() + "/" + imageFolders()[0] + "/image.img";
-    EXPECT_EQ(test::readBytes(copy), test::readBytes(pictureFile("club_range-2024.png")));
+    const QString copy = libraryImagesPath() + "/" + imageFolders()[0] + "/image.img";
+    EXPECT_EQ(test::readBytes(copy), test::readBytes(sizedPictureFile("club_range-2024.png")));
 
     // Added as a picture type, then the editor's result after it; the imported type stays.
     ASSERT_EQ(library().targetTypes.size(), types + 2);
@@ -217,7 +217,7 @@ TEST_F(HomeCustomTargets, twoImportsOfOnePictureMakeTwoFoldersAndTwoEntries)
 {
     start();
     const qsizetype types = library().targetTypes.size();
-    const QString picture = pictureFile("dzik.png");
+    const QString picture = sizedPictureFile("dzik.png");
     importTarget(picture);
     importTarget(picture);
     EXPECT_EQ(imageFolders().size(), 2);
@@ -233,7 +233,7 @@ TEST_F(HomeCustomTargets, anImportedBackgroundIsAddedSelectedAndWrittenWithoutAn
     start();
     const qsizetype backgrounds = library().backgrounds.size();
     prompts->nameAnswer = std::optional<QString>(QStringLiteral("  Strzelnica klubowa "));
-    files->queueAnswer(pictureFile("tlo_klub.jpg"));
+    files->queueAnswer(sizedPictureFile("tlo_klub.jpg"));
     test::await(state->stageBuilder().importBackgroundFromPath());
     test::settle();
 
@@ -258,11 +258,11 @@ TEST_F(HomeCustomTargets, aCancelledPickAMissingFileOrABlankNameEndQuietlyWithou
         [&] { files->queueAnswer(std::nullopt); },
         [&] { files->queueAnswer(test::testHome() + "/pictures/gone.png"); },
         [&] {
-            files->queueAnswer(pictureFile("a.png"));
+            files->queueAnswer(sizedPictureFile("a.png"));
             prompts->nameAnswer = std::optional<QString>(std::nullopt);
         },
         [&] {
-            files->queueAnswer(pictureFile("a.png"));
+            files->queueAnswer(sizedPictureFile("a.png"));
             prompts->nameAnswer = std::optional<QString>(QStringLiteral("   "));
         },
     };
@@ -298,7 +298,7 @@ TEST_F(HomeCustomTargets, refusedCopiesSayWhyAndAddNothing)
     const Case cases[] = {
         {"not a picture", text, QStringLiteral("Nie można odczytać obrazu w paczce sceny.")},
         {"over 20 MB", tooLarge, QStringLiteral("Obraz przekracza 20 MB.")},
-        {"6000 × 5000 pixels", pictureFile("ogromny.png", QSize(6000, 5000)),
+        {"6000 × 5000 pixels", sizedPictureFile("ogromny.png", QSize(6000, 5000)),
          QStringLiteral("Obraz w scenie przekracza 24 miliony pikseli.")},
         {"unreadable", folder, QStringLiteral("Nie udało się skopiować obrazu do biblioteki aplikacji.")},
     };
@@ -324,7 +324,7 @@ TEST_F(HomeCustomTargets, aFailedCopyWriteLeavesNoFolderAndTheLibraryAsItWas)
         ScopedAtomicWriteFault fault([](AtomicWriteStep step, const QString &target) {
             return step == AtomicWriteStep::write && target.endsWith("image.img");
         });
-        importTarget(pictureFile("dzik.png"));
+        importTarget(sizedPictureFile("dzik.png"));
     }
     EXPECT_EQ(messages, QStringList{library_image::copyFailedText()});
     EXPECT_TRUE(imageFolders().isEmpty());
@@ -343,7 +343,7 @@ TEST_F(HomeCustomTargets, aFailedLibraryWriteAfterAnImportIsToldKeepsTheEntryAnd
         ScopedAtomicWriteFault fault([libraryFile](AtomicWriteStep step, const QString &target) {
             return step == AtomicWriteStep::rename && target == libraryFile;
         });
-        importTarget(pictureFile("dzik.png"));
+        importTarget(sizedPictureFile("dzik.png"));
     }
     EXPECT_EQ(failures, QStringList{HomeStageLibrary::libraryWriteFailedText});
     ASSERT_EQ(library().targetTypes.size(), types + 1);
@@ -358,7 +358,7 @@ TEST_F(HomeCustomTargets, aSavedEditIsAppendedSelectedAndPutOnTheSelectedTarget)
     placeThreeTargets();
     TargetTypeDefinition custom;
     custom.name = QStringLiteral("Dzik");
-    custom.imageSource = pictureFile("dzik.png");
+    custom.imageSource = sizedPictureFile("dzik.png");
     library().targetTypes.append(custom);
     const int customIndex = static_cast<int>(library().targetTypes.size()) - 1;
     builder().targetTypeIndex = customIndex;
@@ -382,7 +382,7 @@ TEST_F(HomeCustomTargets, theEditorOpensOnlyOnACustomPictureTypeWhileNoRunIsUnde
 {
     start();
     TargetTypeDefinition custom;
-    custom.imageSource = pictureFile("dzik.png");
+    custom.imageSource = sizedPictureFile("dzik.png");
     library().targetTypes.append(custom);
 
     builder().targetTypeIndex = 0; // a built-in painted type
@@ -409,7 +409,7 @@ TEST_F(HomeCustomTargets, aFailedLibraryWriteAfterAnEditIsToldWithoutTheConfirma
     start();
     TargetTypeDefinition custom;
     custom.name = QStringLiteral("Dzik");
-    custom.imageSource = pictureFile("dzik.png");
+    custom.imageSource = sizedPictureFile("dzik.png");
     library().targetTypes.append(custom);
     builder().targetTypeIndex = static_cast<int>(library().targetTypes.size()) - 1;
     prompts->editAnswer = editedType;
@@ -430,7 +430,7 @@ TEST_F(HomeCustomTargets, anImportWhoseHomeScreenWentAwayWhileNamingAddsNothing)
     start();
     const HomeLibrary before = library();
     prompts->whileAsked = [this] { state->dispose(); };
-    importTarget(pictureFile("dzik.png"));
+    importTarget(sizedPictureFile("dzik.png"));
     EXPECT_TRUE(imageFolders().isEmpty());
     EXPECT_EQ(library().targetTypes, before.targetTypes);
 }
@@ -439,7 +439,7 @@ TEST_F(HomeCustomTargets, anImportWhoseStateIsDestroyedWhileNamingEndsQuietly)
 {
     start();
     prompts->whileAsked = [this] { QMetaObject::invokeMethod(qApp, [this] { state.reset(); }, Qt::QueuedConnection); };
-    files->queueAnswer(pictureFile("dzik.png"));
+    files->queueAnswer(sizedPictureFile("dzik.png"));
     auto task = state->stageBuilder().importTargetFromPath();
     test::await(std::move(task));
     EXPECT_FALSE(state);

@@ -48,7 +48,7 @@ using test::SyntheticFrame;
 constexpr double lensRadial = 0.06;
 constexpr int cameraWidth = 1280;
 constexpr int cameraHeight = 720;
-constexpr QSize windowSize(1280, 720);
+constexpr QSize stageWindowSize(1280, 720);
 // The scene reference layer's copies of the window.
 constexpr int referenceWidth = 128;
 constexpr int referenceHeight = 72;
@@ -118,16 +118,16 @@ protected:
         ASSERT_TRUE(camera->active() && camera->active()->streaming());
 
         // The stage fills the window, its start/stop control sits in the bar at the bottom.
-        window.resize(windowSize);
+        window.resize(stageWindowSize);
         stage = new QWidget(&window);
-        stage->setGeometry(QRect(QPoint(0, 0), windowSize));
+        stage->setGeometry(QRect(QPoint(0, 0), stageWindowSize));
         control = new QWidget(stage);
         control->setGeometry(600, 640, 80, 60);
         window.show();
         const HomeView &view = state->view();
         keys.registerView(view.stageKey, stage);
         keys.registerView(view.controlAreaKey, control);
-        rects.place(view.stageKey, QRectF(QPointF(0, 0), QSizeF(windowSize)));
+        rects.place(view.stageKey, QRectF(QPointF(0, 0), QSizeF(stageWindowSize)));
         rects.place(view.controlAreaKey, QRectF(control->geometry()));
         state->stageLaserShots().showIn(homeLaserViews(keys, view.stageKey, view.controlAreaKey, [] { return true; }),
                                         receivers);
@@ -299,8 +299,8 @@ TEST_F(LaserRoadEndToEnd, flashOnATargetBecomesOneScoredShotAndALiveRecordOnDisk
     EXPECT_EQ(row.zone, "A");
     EXPECT_EQ(row.points, 5);
     EXPECT_TRUE(row.isHit);
-    EXPECT_NEAR(row.point.x(), aim.x(), 2.0 / windowSize.width());
-    EXPECT_NEAR(row.point.y(), aim.y(), 2.0 / windowSize.height());
+    EXPECT_NEAR(row.point.x(), aim.x(), 2.0 / stageWindowSize.width());
+    EXPECT_NEAR(row.point.y(), aim.y(), 2.0 / stageWindowSize.height());
     EXPECT_NEAR(row.time, 0.5, 0.02);
     EXPECT_EQ(state->runControl().run().score, 5);
     EXPECT_EQ(shotPlayer.methods(), QStringList{"playTrainingSound"});
@@ -381,7 +381,7 @@ TEST_F(LaserRoadEndToEnd, flashesInARowAreScoredRefusedOrDebouncedOnTheWay)
 
 TEST_F(LaserRoadEndToEnd, flashOnTheStartControlStartsTheRunAndAFlashOnTheStageBeforeTheSignalIsNoShot)
 {
-    flash(QPointF(640.0 / windowSize.width(), 670.0 / windowSize.height()));
+    flash(QPointF(640.0 / stageWindowSize.width(), 670.0 / stageWindowSize.height()));
     EXPECT_TRUE(state->runControl().run().running);
     EXPECT_FALSE(state->runControl().run().live) << "the start signal is still to come";
 
@@ -411,8 +411,8 @@ TEST_F(LaserRoadEndToEnd, aSceneScreenOverAnUnmountedHomeStillGetsItsShots)
     advance(400ms);
     flash(QPointF(0.6, 0.5));
     ASSERT_EQ(scene.shots.size(), 1u);
-    EXPECT_NEAR(scene.shots[0].x(), 0.6, 2.0 / windowSize.width());
-    EXPECT_NEAR(scene.shots[0].y(), 0.5, 2.0 / windowSize.height());
+    EXPECT_NEAR(scene.shots[0].x(), 0.6, 2.0 / stageWindowSize.width());
+    EXPECT_NEAR(scene.shots[0].y(), 0.5, 2.0 / stageWindowSize.height());
     EXPECT_TRUE(state->runControl().run().shotRows.isEmpty()) << "the home stage below took none";
 }
 
@@ -430,7 +430,7 @@ TEST_F(LaserRoadEndToEnd, aGoneConnectionFeedsNoRoadAndTheNextOneTakesTheHits)
     advance(500ms);
     flash(QPointF(0.3, 0.5));
     ASSERT_EQ(scene.shots.size(), 1u);
-    EXPECT_NEAR(scene.shots[0].x(), 0.3, 2.0 / windowSize.width());
+    EXPECT_NEAR(scene.shots[0].x(), 0.3, 2.0 / stageWindowSize.width());
     EXPECT_TRUE(state->runControl().run().shotRows.isEmpty()) << "the home stage below took none";
 }
 

@@ -25,17 +25,7 @@ using test::HomeServices;
 using test::ScriptedCameraPort;
 using test::stageNames;
 using test::storedStage;
-
-QStringList storedStageNames()
-{
-    const std::optional<Json> root = tryParseJson(test::readBytes(StageLibraryFile::localPath()));
-    QStringList names;
-    if (root && root->is_object()) {
-        for (const Json &stage : (*root)["stages"])
-            names.append(fromUtf8(stage["name"].get<std::string>()));
-    }
-    return names;
-}
+using test::storedStageNames;
 
 class HomeLibraryStorage : public ::testing::Test {
 protected:

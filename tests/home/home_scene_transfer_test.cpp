@@ -38,6 +38,7 @@ namespace {
 namespace st = scene_transfer;
 using test::HomeServices;
 using test::ScriptedCameraPort;
+using test::storedStageNames;
 
 // Answers the name and stage questions as the test says; a held name question waits until the test answers it.
 class ScriptedPrompts final : public SceneTransferPrompts {
@@ -65,7 +66,7 @@ public:
     }
 };
 
-QString importedScenesFolder()
+QString importedScenesPath()
 {
     return StoragePaths::join(HomeStageLibrary::stageStorageDirectoryPath(),
                               QString::fromLatin1(scene_package::importedScenesFolder));
@@ -73,22 +74,11 @@ QString importedScenesFolder()
 
 QStringList sceneFolders()
 {
-    return QDir(importedScenesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-}
-
-QStringList storedStageNames()
-{
-    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStageLibrary::stageStorageFile()));
-    QStringList names;
-    if (root && root->is_object()) {
-        for (const Json &stage : (*root)["stages"])
-            names.append(fromUtf8(stage["name"].get<std::string>()));
-    }
-    return names;
+    return QDir(importedScenesPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 // A real picture file, which the package checks decode.
-QString pictureFile(const QString &name, Qt::GlobalColor colour)
+QString colouredPictureFile(const QString &name, Qt::GlobalColor colour)
 {
     QImage picture(16, 12, QImage::Format_RGB32);
     picture.fill(colour);
@@ -100,6 +90,10 @@ QString pictureFile(const QString &name, Qt::GlobalColor colour)
     test::writeBytes(path, bytes);
     return path;
 }
+
+// The fixture is named after the concern it drives, for its test names; its own namespace keeps it apart from
+// velkor::HomeSceneTransfer, which the other files of its unity batch name unqualified.
+namespace transfer {
 
 class HomeSceneTransfer : public ::testing::Test {
 protected:
@@ -155,11 +149,11 @@ protected:
     // A stage of the user's own on an own background with an own picture target at both its places.
     int addStageWithOwnPictures(const QString &name)
     {
-        library().backgrounds.append(
-            StageBackground{QStringLiteral("Moje tło"), QStringLiteral("tło"), pictureFile("tlo.png", Qt::darkGreen)});
+        library().backgrounds.append(StageBackground{QStringLiteral("Moje tło"), QStringLiteral("tło"),
+                                                     colouredPictureFile("tlo.png", Qt::darkGreen)});
         TargetTypeDefinition type;
         type.name = QStringLiteral("Mój cel");
-        type.imageSource = pictureFile("cel.png", Qt::red);
+        type.imageSource = colouredPictureFile("cel.png", Qt::red);
         library().targetTypes.append(type);
         const int index = addOwnStage(name);
         StageConfiguration &stage = library().stageConfigurations[index];
@@ -254,8 +248,8 @@ TEST_F(HomeSceneTransfer, anExportedStageImportsAsANewStageWithItsOwnPicturesAnd
     // The pictures are the installed copies, not the files the stage was exported from.
     const QStringList folders = sceneFolders();
     ASSERT_EQ(folders.size(), 1);
-    EXPECT_TRUE(after.backgrounds.last().source.startsWith(importedScenesFolder()));
-    EXPECT_TRUE(after.targetTypes.last().imageSource.value_or("").startsWith(importedScenesFolder()));
+    EXPECT_TRUE(after.backgrounds.last().source.startsWith(importedScenesPath()));
+    EXPECT_TRUE(after.targetTypes.last().imageSource.value_or("").startsWith(importedScenesPath()));
     EXPECT_EQ(after.stageConfigurations.mid(0, before.stageConfigurations.size()), before.stageConfigurations);
 
     EXPECT_EQ(state->runControl().run().status, "zaimportowano scenę");
@@ -471,7 +465,7 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     state.reset();
     test::settle();
 
-    const QString stored = pictureFile("zapisany.png", Qt::blue);
+    const QString stored = colouredPictureFile("zapisany.png", Qt::blue);
     test::writeBytes(HomeStageLibrary::stageStorageFile(),
                      toCompactJsonBytes(test::libraryObject(
                          Json::array({test::storedBackground("Zapisane tło", stored)}),
@@ -502,7 +496,7 @@ TEST_F(HomeSceneTransfer, anImportWrittenAfterTheFirstLibraryLoadKeepsTheStoredS
     EXPECT_EQ(after.targetTypes[builtInTypes].name, "Zapisany cel");
     EXPECT_EQ(imported.targetTypeIndex, builtInTypes + 1);
     EXPECT_EQ(imported.targets[0].targetTypeIndex, builtInTypes + 1);
-    EXPECT_EQ(after.backgrounds.value(imported.backgroundIndex).source.startsWith(importedScenesFolder()), true);
+    EXPECT_EQ(after.backgrounds.value(imported.backgroundIndex).source.startsWith(importedScenesPath()), true);
     EXPECT_EQ(after.backgrounds.value(imported.backgroundIndex - 1).name, "Zapisane tło");
     EXPECT_EQ(storedStageNames().mid(storedStageNames().size() - 2), QStringList({"Zapisana", "Poranek"}));
 }
@@ -571,5 +565,6 @@ TEST_F(HomeSceneTransfer, aFailedExportLeavesTheFileThatWasThereAndSaysWhy)
     EXPECT_EQ(test::readBytes(path), "starsza paczka");
 }
 
+} // namespace transfer
 } // namespace
 } // namespace velkor

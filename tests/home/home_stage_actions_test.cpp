@@ -37,17 +37,7 @@ namespace {
 
 using test::HomeServices;
 using test::ScriptedCameraPort;
-
-QStringList storedStageNames()
-{
-    const std::optional<Json> root = tryParseJson(test::readBytes(HomeStageLibrary::stageStorageFile()));
-    QStringList names;
-    if (root && root->is_object()) {
-        for (const Json &stage : (*root)["stages"])
-            names.append(fromUtf8(stage["name"].get<std::string>()));
-    }
-    return names;
-}
+using test::storedStageNames;
 
 QStringList favouriteNames(const TrainerHomeState &state)
 {

@@ -68,7 +68,7 @@ QStringList namesOf(const QList<ShooterProfile> &profiles)
     return names;
 }
 
-QStringList idsOf(const QList<SessionRecord> &records)
+QStringList idStatuses(const QList<SessionRecord> &records)
 {
     QStringList ids;
     for (const SessionRecord &made : records)
@@ -361,7 +361,7 @@ TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithM
                      SessionHistoryFile::serialize({record("mine", 300, "complete"), record("older", 100)}));
     start();
     TrainerHomeStateProbe::records(*state).selectedShooterIndex = 0;
-    ASSERT_EQ(idsOf(state->recordKeeper().records().sessions), (QStringList{"mine/complete", "older/complete"}));
+    ASSERT_EQ(idStatuses(state->recordKeeper().records().sessions), (QStringList{"mine/complete", "older/complete"}));
 
     import(backupOf({profile("a", "Ala"), profile("b", "Ola")},
                     {record("mine", 999, "interrupted"), record("newest", 400), record("oldest", 50),
@@ -369,7 +369,7 @@ TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithM
 
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Ala", "Ola"})) << "the default profile is replaced too";
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
-    EXPECT_EQ(idsOf(state->recordKeeper().records().sessions),
+    EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions),
               (QStringList{"newest/complete", "mine/complete", "older/complete", "oldest/complete"}))
         << "the record in memory wins; a record without shots is not taken";
     EXPECT_EQ(state->runControl().run().status, "import profili");
@@ -467,10 +467,10 @@ TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMer
     import(backupOf({}, {record("r1", 100)}));
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1) << "kept profiles keep their selection";
-    EXPECT_EQ(idsOf(state->recordKeeper().records().sessions), QStringList{"r1/complete"});
+    EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions), QStringList{"r1/complete"});
     EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Ola"}));
-    EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+    EXPECT_EQ(idStatuses(sessionsInFile()), QStringList{"r1/complete"});
 
     // A backup that brings nothing still rewrites both files.
     QFile::remove(HomeRecordKeeper::shooterProfilesFile());
@@ -500,7 +500,7 @@ TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
         messages.clear();
         import(bytes);
         EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
-        EXPECT_EQ(idsOf(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
+        EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
         EXPECT_EQ(state->runControl().run().status, statusBefore);
         EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), profilesBefore);
         EXPECT_EQ(test::readBytes(HomeRecordKeeper::sessionStorageFile()), historyBefore);
@@ -529,7 +529,7 @@ TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNo
 
     EXPECT_EQ(messages, QStringList{localizedLiteral(HomeRecordKeeper::backupTooLargeText)});
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
-    EXPECT_EQ(idsOf(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
+    EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
     EXPECT_NE(state->runControl().run().status, "import profili");
     EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), profilesBefore);
     EXPECT_EQ(test::readBytes(HomeRecordKeeper::sessionStorageFile()), historyBefore);
@@ -542,7 +542,7 @@ TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndThe
     backup.replace("\"profiles\": [", "\"profiles\": [7, ").replace("\"sessions\": [", "\"sessions\": [\"x\", ");
     import(backup);
     EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
-    EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+    EXPECT_EQ(idStatuses(sessionsInFile()), QStringList{"r1/complete"});
     EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText + " " +
                                     HomeRecordKeeper::backupSkippedEntriesText})
@@ -573,7 +573,7 @@ TEST_F(HomeStateProfilesTest, whatTheImportTakesOnlyInPartStaysInTheUnchangedBac
         messages.clear();
         import(backup);
         EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
-        EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+        EXPECT_EQ(idStatuses(sessionsInFile()), QStringList{"r1/complete"});
         EXPECT_EQ(test::readBytes(test::testHome() + QStringLiteral("/backup.json")), backup);
         EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText + " " +
                                         HomeRecordKeeper::backupPartlyTakenText});
@@ -661,7 +661,7 @@ TEST_F(HomeStateProfilesTest, aFailedProfilesWriteStillWritesTheMergedHistory)
     }
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"}) << "the imported profiles stay in memory";
     EXPECT_FALSE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
-    EXPECT_EQ(idsOf(sessionsInFile()), QStringList{"r1/complete"});
+    EXPECT_EQ(idStatuses(sessionsInFile()), QStringList{"r1/complete"});
     EXPECT_EQ(messages, QStringList{HomeRecordKeeper::profilesWriteFailedText + " [PONÓW]"});
 }
 

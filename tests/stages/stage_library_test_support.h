@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velkor::test {
 
 inline Json storedStage(const QString &name, int backgroundIndex = 0, int targetTypeIndex = 0)
@@ -66,6 +68,18 @@ inline QStringList stageNames(const QList<StageConfiguration> &stages)
     QStringList names;
     for (const StageConfiguration &stage : stages)
         names.append(stage.name);
+    return names;
+}
+
+// The names of the stages in the library file, in their stored order; none when the file is missing or unreadable.
+inline QStringList storedStageNames()
+{
+    const std::optional<Json> root = tryParseJson(readBytes(StageLibraryFile::localPath()));
+    QStringList names;
+    if (root && root->is_object()) {
+        for (const Json &stage : (*root)["stages"])
+            names.append(fromUtf8(stage["name"].get<std::string>()));
+    }
     return names;
 }
 
