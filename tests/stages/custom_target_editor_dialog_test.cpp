@@ -23,7 +23,7 @@ namespace {
 
 // A 200 × 100 picture: the left half opaque, the right half transparent. Each test takes its own file, since masks
 // are kept per file for the whole process.
-QString pictureFile(const QString &name)
+QString halfOpaquePictureFile(const QString &name)
 {
     QImage picture(200, 100, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
@@ -36,7 +36,7 @@ QString pictureFile(const QString &name)
     return path;
 }
 
-TargetTypeDefinition pictureType(const QString &source)
+TargetTypeDefinition typeWithPicture(const QString &source)
 {
     TargetTypeDefinition type;
     type.name = QStringLiteral("Dzik");
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(CustomTargetEditorDialogTest, threeZonesDrawnWithTheMouseAreListedShownAndSaved)
 {
-    open(pictureType(pictureFile("three.png")));
+    open(typeWithPicture(halfOpaquePictureFile("three.png")));
     EXPECT_EQ(dialog->nameField()->text(), "Dzik — własna");
     EXPECT_FALSE(dialog->redrawButton()->isVisibleTo(dialog));
     EXPECT_FALSE(dialog->outsideMissSwitch()->isChecked());
@@ -171,7 +171,7 @@ TEST_F(CustomTargetEditorDialogTest, threeZonesDrawnWithTheMouseAreListedShownAn
 
 TEST_F(CustomTargetEditorDialogTest, aZoneRowSelectsAndItsArrowsReorder)
 {
-    open(pictureType(pictureFile("rows.png")));
+    open(typeWithPicture(halfOpaquePictureFile("rows.png")));
     chooseShape(0);
     for (const double left : {0.1, 0.5}) {
         QTest::mouseClick(dialog->addZoneButton(), Qt::LeftButton);
@@ -201,21 +201,21 @@ TEST_F(CustomTargetEditorDialogTest, aZoneRowSelectsAndItsArrowsReorder)
 
 TEST_F(CustomTargetEditorDialogTest, closingCancellingOrEscapeGiveNoTypeAndAClickBesideKeepsItOpen)
 {
-    const QString source = pictureFile("close.png");
-    open(pictureType(source));
+    const QString source = halfOpaquePictureFile("close.png");
+    open(typeWithPicture(source));
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(resultOf(result));
 
-    open(pictureType(source));
+    open(typeWithPicture(source));
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(resultOf(result));
 
-    open(pictureType(source));
+    open(typeWithPicture(source));
     pressEscape();
     EXPECT_FALSE(resultOf(result));
 
     // A click beside it keeps the zones drawn so far.
-    open(pictureType(source));
+    open(typeWithPicture(source));
     test::clickThroughWindow(*shell, QPoint(8, 8));
     QCoreApplication::processEvents();
     EXPECT_FALSE(result.isFinished());
@@ -228,7 +228,7 @@ TEST_F(CustomTargetEditorDialogTest, aPictureThatCannotBeReadShowsWhyAndAllowsNo
 {
     const QString broken = test::testHome() + QStringLiteral("/pictures/broken.png");
     test::writeBytes(broken, QByteArray("not a picture"));
-    open(pictureType(broken), false);
+    open(typeWithPicture(broken), false);
     ASSERT_TRUE(test::waitFor([this] { return dialog->model().error().has_value(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog->errorLine()->text(), "Nie można wczytać obrazu tarczy.");

@@ -26,7 +26,7 @@ StageLibraryLists builtInLists()
     return {builtInBackgrounds(), builtInTargetTypes(), builtInStages()};
 }
 
-QStringList storedStageNames(const QString &path)
+QStringList stageNamesInFile(const QString &path)
 {
     const std::optional<Json> root = tryParseJson(test::readBytes(path));
     QStringList names;
@@ -64,7 +64,7 @@ TEST(StageLibraryStore, aSaveAskedForBeforeTheFirstLoadWaitsForIt)
     EXPECT_FALSE(store.loaded());
     EXPECT_FALSE(written->has_value());
     EXPECT_EQ(store.pendingWrites(), 1);
-    EXPECT_EQ(storedStageNames(path), QStringList{"Zapisana"});
+    EXPECT_EQ(stageNamesInFile(path), QStringList{"Zapisana"});
 
     const StageLibraryLoad load = test::await(store.load());
     ASSERT_TRUE(load.stages);
@@ -73,7 +73,7 @@ TEST(StageLibraryStore, aSaveAskedForBeforeTheFirstLoadWaitsForIt)
     ASSERT_TRUE(written->has_value());
     EXPECT_TRUE(**written);
     EXPECT_EQ(store.pendingWrites(), 0);
-    const QStringList names = storedStageNames(path);
+    const QStringList names = stageNamesInFile(path);
     ASSERT_EQ(names.size(), 21);
     EXPECT_EQ(names.mid(19), QStringList({"Zapisana", "Nowa"}));
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
@@ -81,7 +81,7 @@ TEST(StageLibraryStore, aSaveAskedForBeforeTheFirstLoadWaitsForIt)
     // Once loaded, a save goes straight on.
     const WriteResult again = test::await(store.save(builtInLists()));
     EXPECT_TRUE(again);
-    EXPECT_EQ(storedStageNames(path).size(), 19);
+    EXPECT_EQ(stageNamesInFile(path).size(), 19);
 }
 
 TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
@@ -127,7 +127,7 @@ TEST(StageLibraryStore, aFileTheLoadCouldNotReadIsKeptAsideBeforeTheFirstWrite)
         const QString keptAside = files[0] == "stage_configurations.json" ? files[1] : files[0];
         EXPECT_TRUE(keptAside.startsWith("stage_configurations.json.bad-")) << keptAside.toStdString();
         EXPECT_EQ(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(), keptAside)), c.file);
-        EXPECT_EQ(storedStageNames(path).size(), 19);
+        EXPECT_EQ(stageNamesInFile(path).size(), 19);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(StageLibraryStore, aFailedWriteKeepsTheFileAndTheNextOneWrites)
     EXPECT_EQ(test::readBytes(path), before);
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
     EXPECT_TRUE(test::await(store.save(fewer)));
-    EXPECT_EQ(storedStageNames(path).size(), 18);
+    EXPECT_EQ(stageNamesInFile(path).size(), 18);
 }
 
 TEST(StageLibraryStore, aStoreThatGoesLeavesNoCallerWaitingAndLandsWhatWasQueued)
@@ -172,7 +172,7 @@ TEST(StageLibraryStore, aStoreThatGoesLeavesNoCallerWaitingAndLandsWhatWasQueued
     EXPECT_TRUE(*queued);
     EXPECT_TRUE(*waiting);
     EXPECT_FALSE(QFile::exists(other)) << "a save that waited for a load is dropped";
-    EXPECT_EQ(storedStageNames(path).size(), 19); // the queued save landed
+    EXPECT_EQ(stageNamesInFile(path).size(), 19); // the queued save landed
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
 }
 
