@@ -27,11 +27,6 @@
 namespace velkor::test {
 namespace {
 
-QCoro::Task<SceneSessionsScan> noSceneSessions()
-{
-    co_return SceneSessionsScan{};
-}
-
 struct Look {
     QSize window;
     QLocale::Language language;

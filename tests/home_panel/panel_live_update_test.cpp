@@ -51,11 +51,6 @@
 namespace velkor::test {
 namespace {
 
-QCoro::Task<SceneSessionsScan> noSceneSessions()
-{
-    co_return SceneSessionsScan{};
-}
-
 // Every input a section shows, with callbacks that write what they were called with into `log`.
 ProjectionPanelInputs panelInputs(const std::shared_ptr<QStringList> &log)
 {

@@ -59,11 +59,6 @@ public:
     ProjectionPanelOverlay *overlay = nullptr;
 };
 
-QCoro::Task<SceneSessionsScan> noSceneSessions()
-{
-    co_return SceneSessionsScan{};
-}
-
 ProjectionPanelOverlay::Data openAt(std::optional<PanelSectionId> section, bool hidden = false)
 {
     ProjectionPanelOverlay::Data data;

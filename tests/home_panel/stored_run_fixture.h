@@ -1,9 +1,11 @@
 #pragma once
 
-// A stored run of three hits, as the history section lists it.
+// A stored run of three hits, as the history section lists it, and a history whose scenes hold no sessions.
 
+#include "records/scene_sessions_loader.h"
 #include "records/session_record.h"
 
+#include <QCoroTask>
 #include <QString>
 
 namespace velkor::test {
@@ -28,6 +30,12 @@ inline SessionRecord storedRun(const QString &id, int score, const QString &shoo
         record.shots.append(shot);
     }
     return record;
+}
+
+// The history section's scene sessions loader for a history without scene sessions.
+inline QCoro::Task<SceneSessionsScan> noSceneSessions()
+{
+    co_return SceneSessionsScan{};
 }
 
 } // namespace velkor::test
