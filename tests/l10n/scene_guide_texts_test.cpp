@@ -9,8 +9,8 @@ using namespace velkor;
 
 namespace {
 
-const AppLocalizations &en = AppLocalizations::english();
-const AppLocalizations &pl = AppLocalizations::polish();
+const AppLocalizations &enTexts = AppLocalizations::english();
+const AppLocalizations &plTexts = AppLocalizations::polish();
 
 TEST(SceneGuideTexts, everyListedStorageKeyHasAHintInBothLanguages)
 {
@@ -24,16 +24,18 @@ TEST(SceneGuideTexts, everyListedStorageKeyHasAHintInBothLanguages)
                           "journey_port_sessions", "journey_garage_sessions", "journey_night_sessions",
                           "journey_range_sessions", "journey_storm_sessions"};
     for (const char *key : keys) {
-        const QString *english = reactiveHintForStorageKey(en, QString::fromLatin1(key));
-        const QString *polish = reactiveHintForStorageKey(pl, QString::fromLatin1(key));
+        const QString *english = reactiveHintForStorageKey(enTexts, QString::fromLatin1(key));
+        const QString *polish = reactiveHintForStorageKey(plTexts, QString::fromLatin1(key));
         ASSERT_TRUE(english && polish) << key;
         EXPECT_NE(*english, *polish) << key;
         // No guide text is a key of the literal table.
         EXPECT_EQ(LiteralTable::indexOfKey(*polish), -1) << key;
     }
-    EXPECT_EQ(*reactiveHintForStorageKey(en, QStringLiteral("journey_storm_sessions")), en.reactiveHintJourneyStorm());
-    EXPECT_EQ(*reactiveHintForStorageKey(pl, QStringLiteral("city_walk_sessions")), pl.reactiveHintCityWalk());
-    EXPECT_EQ(reactiveHintForStorageKey(en, QStringLiteral("CLAY_RANGE_SESSIONS")), nullptr);
+    EXPECT_EQ(*reactiveHintForStorageKey(enTexts, QStringLiteral("journey_storm_sessions")),
+              enTexts.reactiveHintJourneyStorm());
+    EXPECT_EQ(*reactiveHintForStorageKey(plTexts, QStringLiteral("city_walk_sessions")),
+              plTexts.reactiveHintCityWalk());
+    EXPECT_EQ(reactiveHintForStorageKey(enTexts, QStringLiteral("CLAY_RANGE_SESSIONS")), nullptr);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ ShotRow freeHit(int number, QPointF point, double time)
     return row;
 }
 
-struct Calls {
+struct StageCalls {
     int starts = 0;
     int stops = 0;
     QList<QPointF> shots;
@@ -98,7 +98,7 @@ protected:
     }
 
     CameraCalibration calibration;
-    Calls calls;
+    StageCalls calls;
     std::unique_ptr<ProjectionStageView> view;
 };
 

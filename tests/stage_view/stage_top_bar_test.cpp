@@ -32,7 +32,7 @@
 namespace velkor {
 namespace {
 
-struct Calls {
+struct TopBarCalls {
     QList<QPointF> shots;
     QList<int> openedStages;
     int scenes = 0;
@@ -108,7 +108,7 @@ protected:
     }
 
     CameraCalibration calibration;
-    Calls calls;
+    TopBarCalls calls;
     ProjectionStageView::Data data = stageData();
     std::unique_ptr<AppShell> shell;
     ProjectionStageView *stage = nullptr;

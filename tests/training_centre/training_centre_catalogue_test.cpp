@@ -18,7 +18,7 @@
 namespace velkor {
 namespace {
 
-StageConfiguration libraryStage(const QString &name, const QString &category)
+StageConfiguration stageInCategory(const QString &name, const QString &category)
 {
     StageConfiguration stage;
     stage.name = name;
@@ -38,7 +38,7 @@ const QSet<QString> noMarks;
 
 TEST(TrainingCentreCatalogue, listsTheModulesByFamilyThenTheLibraryByIndex)
 {
-    const QList<StageConfiguration> library = {libraryStage("A", "IPSC"), libraryStage("B", "")};
+    const QList<StageConfiguration> library = {stageInCategory("A", "IPSC"), stageInCategory("B", "")};
     const std::vector<int> expected = {-1,  -2,  -3,  -4,  -5,  -6,  -7,  -8,  -9,  -10, -11, -12, -13, -14, -15,
                                        -16, -20, -21, -22, -23, -24, -25, -26, -17, -18, -19, 0,   1};
     EXPECT_EQ(keysOf(visibleCentreEntries(centreCatalogue(library), centre_filter::all, noMarks)), expected);
@@ -51,9 +51,9 @@ TEST(TrainingCentreCatalogue, listsTheModulesByFamilyThenTheLibraryByIndex)
 
 TEST(TrainingCentreCatalogue, anEmptyLibraryIsStoodInForByTheFallback)
 {
-    const QList<StageConfiguration> fallback = {libraryStage("Built", "STEEL")};
+    const QList<StageConfiguration> fallback = {stageInCategory("Built", "STEEL")};
     EXPECT_EQ(centreLibrary({}, fallback), fallback);
-    const QList<StageConfiguration> own = {libraryStage("Own", "X")};
+    const QList<StageConfiguration> own = {stageInCategory("Own", "X")};
     EXPECT_EQ(centreLibrary(own, fallback), own);
 }
 
@@ -68,8 +68,9 @@ TEST(TrainingCentreCatalogue, theSelectedIndexIsClampedIntoTheLibrary)
 TEST(TrainingCentreCatalogue, filterLabelsAddEachDistinctLibraryCategoryOnceUpperCased)
 {
     const QList<StageConfiguration> library = {
-        libraryStage("1", " ipsc "), libraryStage("2", "steel"), libraryStage("3", "   "), libraryStage("4", "Sport"),
-        libraryStage("5", "natura"), libraryStage("6", " IPSC "), libraryStage("7", "")};
+        stageInCategory("1", " ipsc "), stageInCategory("2", "steel"), stageInCategory("3", "   "),
+        stageInCategory("4", "Sport"), stageInCategory("5", "natura"), stageInCategory("6", " IPSC "),
+        stageInCategory("7", "")};
     EXPECT_EQ(centreFilterLabels(library),
               (QStringList{"ULUBIONE", "DO SPRAWDZENIA", "STEEL", "SPORT", " IPSC ", "NATURA", "WSZYSTKIE"}));
     // The modules' own categories add nothing: without library categories "SYTUACYJNE" never shows up.
@@ -85,8 +86,9 @@ struct FilterCase {
 
 TEST(TrainingCentreCatalogue, filtersShowTheirEntriesInCatalogueOrder)
 {
-    const QList<StageConfiguration> library = {libraryStage("Szybki", " ipsc "), libraryStage("Pusty", "   "),
-                                               libraryStage("Miasto", "sytuacyjne"), libraryStage("Las", "natura")};
+    const QList<StageConfiguration> library = {stageInCategory("Szybki", " ipsc "), stageInCategory("Pusty", "   "),
+                                               stageInCategory("Miasto", "sytuacyjne"),
+                                               stageInCategory("Las", "natura")};
     const QList<CentreEntry> catalogue = centreCatalogue(library);
     std::vector<int> everything = keysOf(catalogue);
     std::vector<int> everythingButTwo;
@@ -122,7 +124,7 @@ TEST(TrainingCentreCatalogue, reviewKeysNameModulesByKeyAndLibraryStagesByStored
     EXPECT_EQ(centreReviewKey(*builtInCentreEntry(-5)), "builtin:-5");
     EXPECT_EQ(centreReviewKey(*builtInCentreEntry(-17)), "builtin:-17");
     // A built-in library stage is shown translated but marked under the name it is stored with.
-    StageConfiguration stage = libraryStage("Stalowy gong", "STEEL");
+    StageConfiguration stage = stageInCategory("Stalowy gong", "STEEL");
     stage.builtIn = true;
     test::LanguageScope english(QLocale::English);
     EXPECT_EQ(centreReviewKey({3, stage}), "saved:Stalowy gong");
@@ -251,7 +253,7 @@ TEST(TrainingCentreListModel, rowsFollowTheFilterAndTheMarksTheOwnerHandsBack)
     TrainingCentreListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSet<QString> marks;
-    model.setInputs(listInputs({libraryStage("Alfa", "IPSC"), libraryStage("Beta", "")}, marks, 0));
+    model.setInputs(listInputs({stageInCategory("Alfa", "IPSC"), stageInCategory("Beta", "")}, marks, 0));
 
     // A first start opens on the empty favourites.
     EXPECT_EQ(model.filter(), "ULUBIONE");
@@ -292,7 +294,7 @@ TEST(TrainingCentreListModel, aSelectionPastTheLibraryMarksTheLastStageOnly)
     TrainingCentreListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setFilter("WSZYSTKIE");
-    QList<StageConfiguration> library = {libraryStage("A", ""), libraryStage("B", ""), libraryStage("C", "")};
+    QList<StageConfiguration> library = {stageInCategory("A", ""), stageInCategory("B", ""), stageInCategory("C", "")};
     library[2].backgroundIndex = 9;
     model.setInputs(listInputs(library, {}, 12));
     EXPECT_EQ(model.selectedIndex(), 2);

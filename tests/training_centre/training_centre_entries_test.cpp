@@ -44,7 +44,7 @@ struct CentreEntryCase {
 };
 
 // A card that draws its own picture: 480 × 270, as asked.
-QImage centreCardPicture(const CentreSceneOpener &opener)
+QImage ownCardPicture(const CentreSceneOpener &opener)
 {
     if (!opener.picture) {
         ADD_FAILURE() << "the card has no picture of its own";
@@ -61,7 +61,7 @@ void expectDrill(int key, DrillKind kind, std::vector<CentreEntryCase> &cases)
                          auto *screen = qobject_cast<DrillScreen *>(page);
                          ASSERT_NE(screen, nullptr);
                          EXPECT_EQ(screen->kind(), kind);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          EXPECT_EQ(qAlpha(picture.pixel(5, 5)), 255);
                          test::saveScreenshot(picture, QStringLiteral("drill_centre_card_") + QString::number(-key));
@@ -74,7 +74,7 @@ void expectChallenge(int key, ChallengeKind kind, std::vector<CentreEntryCase> &
                          auto *screen = qobject_cast<ChallengeScreen *>(page);
                          ASSERT_NE(screen, nullptr);
                          EXPECT_EQ(screen->kind(), kind);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          // The bundled picture covers the card: no pixel of the card's dark ground shows in a corner.
                          EXPECT_NE(picture.pixel(2, 2), AppPalette::page.rgba());
@@ -89,7 +89,7 @@ void expectSport(SportKind kind, std::vector<CentreEntryCase> &cases)
                          auto *screen = qobject_cast<SportSceneScreen *>(page);
                          ASSERT_NE(screen, nullptr);
                          EXPECT_EQ(screen->kind(), kind);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          // The backdrop covers the card: no pixel of it is left at the card's dark ground in its
                          // middle row.
@@ -104,7 +104,7 @@ void expectJourney(JourneyKind kind, std::vector<CentreEntryCase> &cases)
                          const auto *screen = qobject_cast<JourneyScreen *>(page);
                          ASSERT_NE(screen, nullptr);
                          EXPECT_EQ(screen->kind(), kind);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          EXPECT_EQ(picture, JourneyPreview::picture(kind, centreCardSize));
                      }});
 }
@@ -147,7 +147,7 @@ std::vector<CentreEntryCase> centreEntryCases()
                          auto *screen = screenWithHost<RotorChallengeScreen>(page);
                          ASSERT_NE(screen, nullptr);
                          ASSERT_NE(screen->host(), nullptr);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          test::saveScreenshot(picture, QStringLiteral("rotor_challenge_centre_card"));
                          // The range covers the card: away from the rotor the card is the range picture scaled down.
@@ -177,7 +177,7 @@ std::vector<CentreEntryCase> centreEntryCases()
                      }});
     cases.push_back({-8, [](const CentreSceneOpener &opener, QWidget *page) {
                          EXPECT_NE(qobject_cast<ClayRangeScreen *>(page), nullptr);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          // The nearer clay of the card, over the meadow.
                          const QRgb clay = picture.pixel(QPointF(0.35 * 480, 0.32 * 270).toPoint());
@@ -195,7 +195,7 @@ std::vector<CentreEntryCase> centreEntryCases()
     expectDrill(-19, DrillKind::command, cases);
     cases.push_back({-20, [](const CentreSceneOpener &opener, QWidget *page) {
                          EXPECT_NE(qobject_cast<ForestPatrolScreen *>(page), nullptr);
-                         const QImage picture = centreCardPicture(opener);
+                         const QImage picture = ownCardPicture(opener);
                          ASSERT_EQ(picture.size(), centreCardSize);
                          EXPECT_EQ(picture, PatrolPreview::picture(centreCardSize));
                          // The path in the middle of the lower half, between the forest's greens.
