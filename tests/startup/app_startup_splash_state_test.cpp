@@ -230,10 +230,9 @@ TEST_P(SplashStartTest, theFilmStartsDespiteAHangingPreparation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hangs, SplashStartTest,
-                         ::testing::Values(StartCase{"silentPlayer", true, false, 2000},
-                                           StartCase{"undecodedPictures", false, true, 3000},
-                                           StartCase{"both", true, true, 4000}),
+INSTANTIATE_TEST_SUITE_P(Hangs, SplashStartTest, ::testing::Values(StartCase{"silentPlayer", true, false, 2000},
+                                                                   StartCase{"undecodedPictures", false, true, 3000},
+                                                                   StartCase{"both", true, true, 4000}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A replay is ignored while the film shows; after its end it shows the film again from 0 on a new sound client,

@@ -109,9 +109,9 @@ TEST_P(SplashSkipTest, skippingFadesTheFilmOutIn280Milliseconds)
     EXPECT_TRUE(colorNear(pixelAt(shot(), {640, 360}), homeGreen));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SplashSkipTest,
-                         ::testing::Values(SkipCase{"escape", Qt::Key_Escape}, SkipCase{"space", Qt::Key_Space},
-                                           SkipCase{"button", 0}),
+INSTANTIATE_TEST_SUITE_P(Ways, SplashSkipTest, ::testing::Values(SkipCase{"escape", Qt::Key_Escape},
+                                                                 SkipCase{"space", Qt::Key_Space},
+                                                                 SkipCase{"button", 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The mute button sends the new state and shows it in its tooltip, in the chosen language.

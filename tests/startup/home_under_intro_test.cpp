@@ -118,26 +118,25 @@ TEST_P(TopRightClicks, thenASkipOpenNothing)
     expectTheCentreUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TopRightClicks,
-    ::testing::Values(TopRightCase{"clickThenSkipButton",
-                                   [](FilmInTheProgramWindow &t) {
-                                       QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.topRight());
-                                       QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.skipButton());
-                                   }},
-                      TopRightCase{"clickThenSpace",
-                                   [](FilmInTheProgramWindow &t) {
-                                       QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.topRight());
-                                       QTest::keyClick(t.window(), Qt::Key_Space);
-                                   }},
-                      TopRightCase{"doubleClick",
-                                   [](FilmInTheProgramWindow &t) {
-                                       QTest::mouseDClick(t.window(), Qt::LeftButton, {}, t.topRight());
-                                   }},
-                      TopRightCase{"doubleClickOnSkip",
-                                   [](FilmInTheProgramWindow &t) {
-                                       QTest::mouseDClick(t.window(), Qt::LeftButton, {}, t.skipButton());
-                                   }}),
+INSTANTIATE_TEST_SUITE_P(Ways, TopRightClicks, ::testing::Values(
+    TopRightCase{"clickThenSkipButton",
+                 [](FilmInTheProgramWindow &t) {
+                     QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.topRight());
+                     QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.skipButton());
+                 }},
+    TopRightCase{"clickThenSpace",
+                 [](FilmInTheProgramWindow &t) {
+                     QTest::mouseClick(t.window(), Qt::LeftButton, {}, t.topRight());
+                     QTest::keyClick(t.window(), Qt::Key_Space);
+                 }},
+    TopRightCase{"doubleClick",
+                 [](FilmInTheProgramWindow &t) {
+                     QTest::mouseDClick(t.window(), Qt::LeftButton, {}, t.topRight());
+                 }},
+    TopRightCase{"doubleClickOnSkip",
+                 [](FilmInTheProgramWindow &t) {
+                     QTest::mouseDClick(t.window(), Qt::LeftButton, {}, t.skipButton());
+                 }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A press that began on the film and is let go once the film has gone leaves the centre alone; the next click there

@@ -206,12 +206,10 @@ TEST_P(StartSequenceRefused, beepEndsInErrorWithoutRunning)
     EXPECT_EQ(runningCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, StartSequenceRefused,
-    ::testing::Values(FailedReply{"false", ChannelReply::success(false)}, FailedReply{"null", ChannelReply::success()},
-                      FailedReply{"one", ChannelReply::success(1)},
-                      FailedReply{"error", ChannelReply::error("audio", "device lost")},
-                      FailedReply{"noPlayer", ChannelReply::notImplemented()}),
+INSTANTIATE_TEST_SUITE_P(Replies, StartSequenceRefused, ::testing::Values(
+    FailedReply{"false", ChannelReply::success(false)}, FailedReply{"null", ChannelReply::success()},
+    FailedReply{"one", ChannelReply::success(1)}, FailedReply{"error", ChannelReply::error("audio", "device lost")},
+    FailedReply{"noPlayer", ChannelReply::notImplemented()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct Limit {
@@ -242,11 +240,10 @@ TEST_P(StartSequenceTimeLimit, answerAfterTheLimitChangesNothing)
     EXPECT_EQ(runningCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, StartSequenceTimeLimit,
-    ::testing::Values(Limit{"prepare", 5s, quietImmediate},
-                      Limit{"speakReady", 15s, {.voice = true, .randomDelay = false, .fixedDelay = 0.0}},
-                      Limit{"beep", 3s, quietImmediate}),
+INSTANTIATE_TEST_SUITE_P(Requests, StartSequenceTimeLimit, ::testing::Values(
+    Limit{"prepare", 5s, quietImmediate},
+    Limit{"speakReady", 15s, {.voice = true, .randomDelay = false, .fixedDelay = 0.0}},
+    Limit{"beep", 3s, quietImmediate}),
     [](const auto &info) { return std::string(info.param.method); });
 
 TEST_F(StartSequence, disposingDuringTheDelaySilencesEverything)

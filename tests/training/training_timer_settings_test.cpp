@@ -40,9 +40,7 @@ TEST_P(TrainingTimerSettingsRead, readsAsExpected)
     EXPECT_EQ(TrainingTimerSettings::fromJson(parse(GetParam().json)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, TrainingTimerSettingsRead,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Rules, TrainingTimerSettingsRead, ::testing::Values(
         ReadCase{"maximumBelowMinimumRisesToIt", R"({"minimumDelay":5,"maximumDelay":1})",
                  {.minimumDelay = 5.0, .maximumDelay = 5.0}},
         // The absent maximum keeps its default even below the clamped minimum.
