@@ -21,9 +21,9 @@ namespace {
 
 using test::scenePoint;
 
-constexpr QSize scene{1280, 720};
+constexpr QSize canvas{1280, 720};
 
-QImage paintTargets(ForestTargetsPainter &painter, QSize size = scene)
+QImage paintTargets(ForestTargetsPainter &painter, QSize size = canvas)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -33,16 +33,16 @@ QImage paintTargets(ForestTargetsPainter &painter, QSize size = scene)
     return image;
 }
 
-void startLive(ForestModel &model, bool walking = true)
+void startLiveRun(ForestModel &model, bool walking = true)
 {
     model.reset({.awaitSignal = false, .demonstration = false, .motion = walking});
-    model.advance(QSizeF(scene), ArenaModel::defaultLeadIn);
+    model.advance(QSizeF(canvas), ArenaModel::defaultLeadIn);
 }
 
 // Boar 0 walked to `x` (a fraction of the width) on its way out.
 void walkTo(ForestModel &model, double x)
 {
-    model.advance(QSizeF(scene), (x + 0.25 - 0.75) / 0.12 - model.walkTime());
+    model.advance(QSizeF(canvas), (x + 0.25 - 0.75) / 0.12 - model.walkTime());
 }
 
 void expectColour(QRgb actual, QRgb expected, int tolerance = 2)
@@ -60,10 +60,10 @@ TEST(ForestTargetsPainter, aBoarIsLitMostAsItPassesFiftySevenHundredthsOfTheWidt
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model);
+    startLiveRun(model);
     walkTo(model, 0.57);
-    const ForestPose lit = model.pose(0, QSizeF(scene));
-    ASSERT_NEAR(lit.position.x(), 0.57 * scene.width(), 1e-6);
+    const ForestPose lit = model.pose(0, QSizeF(canvas));
+    ASSERT_NEAR(lit.position.x(), 0.57 * canvas.width(), 1e-6);
     const QImage image = paintTargets(painter);
     // The white boar takes the tint exactly: the frame is multiplied by it.
     expectColour(image.pixel(scenePoint(lit, 32, 30).toPoint()), 0xFFFFF6E5);
@@ -74,7 +74,7 @@ TEST(ForestTargetsPainter, aBoarIsLitMostAsItPassesFiftySevenHundredthsOfTheWidt
     test::saveScreenshot(image, QStringLiteral("forest_targets_lit_boar"));
 
     walkTo(model, 0.95);
-    const ForestPose far = model.pose(0, QSizeF(scene));
+    const ForestPose far = model.pose(0, QSizeF(canvas));
     expectColour(paintTargets(painter).pixel(scenePoint(far, 32, 30).toPoint()),
                  ForestTargetsPainter::lightTint(0.95));
 }
@@ -117,24 +117,24 @@ TEST(ForestTargetsPainter, aHitBoarFadesOutWhereItWasHitWhileTheNextOneWaits)
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model);
+    startLiveRun(model);
     walkTo(model, 0.9); // clear of the centre, where the next boar comes out
-    const ForestPose hit = model.pose(0, QSizeF(scene));
+    const ForestPose hit = model.pose(0, QSizeF(canvas));
     const QPoint body = scenePoint(hit, 32, 30).toPoint();
-    ASSERT_EQ(model.shoot(body, QSizeF(scene)), 0);
+    ASSERT_EQ(model.shoot(body, QSizeF(canvas)), 0);
 
-    model.advance(QSizeF(scene), 0.3);
+    model.advance(QSizeF(canvas), 0.3);
     QImage image = paintTargets(painter);
     EXPECT_NEAR(qAlpha(image.pixel(body)), 255 * (1 - 0.3 / 0.65), 3);
     // Boar 1 has not come out yet at the centre.
-    const QPoint next = scenePoint(model.pose(1, QSizeF(scene)), 32, 30).toPoint();
+    const QPoint next = scenePoint(model.pose(1, QSizeF(canvas)), 32, 30).toPoint();
     EXPECT_EQ(qAlpha(image.pixel(next)), 0);
 
-    model.advance(QSizeF(scene), 0.4);
+    model.advance(QSizeF(canvas), 0.4);
     image = paintTargets(painter);
     EXPECT_EQ(qAlpha(image.pixel(body)), 0);
     EXPECT_EQ(qAlpha(image.pixel(next)), 0);
-    model.advance(QSizeF(scene), 0.25);
+    model.advance(QSizeF(canvas), 0.25);
     EXPECT_EQ(qAlpha(paintTargets(painter).pixel(next)), 255);
 }
 
@@ -143,18 +143,18 @@ TEST(ForestTargetsPainter, aMissLeavesAnAmberRingAndAHitATurquoiseOneForOneSecon
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model);
+    startLiveRun(model);
     const QPointF miss(200, 150);
-    ASSERT_EQ(model.shoot(miss, QSizeF(scene)), std::nullopt);
-    const QPointF body = scenePoint(model.pose(0, QSizeF(scene)), 32, 30);
-    ASSERT_EQ(model.shoot(body, QSizeF(scene)), 0);
+    ASSERT_EQ(model.shoot(miss, QSizeF(canvas)), std::nullopt);
+    const QPointF body = scenePoint(model.pose(0, QSizeF(canvas)), 32, 30);
+    ASSERT_EQ(model.shoot(body, QSizeF(canvas)), 0);
 
     QImage image = paintTargets(painter);
     expectColour(image.pixel((miss + QPointF(6, 0)).toPoint()), 0xFFE8BB69, 40);
     EXPECT_GT(qAlpha(image.pixel((miss + QPointF(6, 0)).toPoint())), 200);
     expectColour(image.pixel((body + QPointF(0, -6)).toPoint()), 0xFF73D8C4, 40);
 
-    model.advance(QSizeF(scene), 0.5); // radius 18.5 at half the alpha
+    model.advance(QSizeF(canvas), 0.5); // radius 18.5 at half the alpha
     image = paintTargets(painter);
     EXPECT_EQ(qAlpha(image.pixel((miss + QPointF(6, 0)).toPoint())), 0);
     int strongest = 0;
@@ -163,7 +163,7 @@ TEST(ForestTargetsPainter, aMissLeavesAnAmberRingAndAHitATurquoiseOneForOneSecon
     EXPECT_NEAR(strongest, 128, 20);
     test::saveScreenshot(image, QStringLiteral("forest_targets_rings"));
 
-    model.advance(QSizeF(scene), 0.51);
+    model.advance(QSizeF(canvas), 0.51);
     image = paintTargets(painter);
     for (int r = 4; r < 40; ++r)
         EXPECT_EQ(qAlpha(image.pixel((miss + QPointF(r, 0)).toPoint())), 0) << r;
@@ -175,10 +175,10 @@ TEST(ForestTargetsPainter, aMissLeavesAnAmberRingAndAHitATurquoiseOneForOneSecon
 TEST(ForestTargetsPainter, drawsOnlyWhereItSaysItDraws)
 {
     const ForestAssets assets = test::forestTestAssets();
-    for (const QSize size : {scene, QSize(1920, 1080)}) {
+    for (const QSize size : {canvas, QSize(1920, 1080)}) {
         ForestModel model(assets.mask);
         ForestTargetsPainter painter(model, assets);
-        startLive(model);
+        startLiveRun(model);
         walkTo(model, 0.6);
         ASSERT_EQ(model.shoot(scenePoint(model.pose(0, QSizeF(size)), 32, 30), QSizeF(size)), 0);
         ASSERT_EQ(model.shoot(QPointF(5, size.height() - 5), QSizeF(size)), std::nullopt); // a ring in the corner
@@ -202,8 +202,8 @@ TEST(ForestTargetsPainter, theTrunksCarryTheClearingsBarkStrip)
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model);
-    const QRgb trunk = paintTargets(painter).pixel(QPoint(int(0.34 * scene.width()), int(0.3 * scene.height())));
+    startLiveRun(model);
+    const QRgb trunk = paintTargets(painter).pixel(QPoint(int(0.34 * canvas.width()), int(0.3 * canvas.height())));
     // The red strip under a veil of 0x350B160E.
     EXPECT_GT(qRed(trunk), 150);
     EXPECT_LT(qGreen(trunk), 60);
@@ -211,7 +211,7 @@ TEST(ForestTargetsPainter, theTrunksCarryTheClearingsBarkStrip)
     ForestAssets green = assets;
     green.background.fill(QColor(40, 120, 60));
     ForestTargetsPainter plain(model, green);
-    const QRgb plainTrunk = paintTargets(plain).pixel(QPoint(int(0.34 * scene.width()), int(0.3 * scene.height())));
+    const QRgb plainTrunk = paintTargets(plain).pixel(QPoint(int(0.34 * canvas.width()), int(0.3 * canvas.height())));
     EXPECT_GT(qGreen(plainTrunk), qRed(plainTrunk));
 }
 
@@ -220,14 +220,14 @@ TEST(ForestTargetsPainter, inTheStaticModeMotesAndFrondsStandStill)
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model, false);
+    startLiveRun(model, false);
     const QImage first = paintTargets(painter);
-    model.advance(QSizeF(scene), 2.7);
+    model.advance(QSizeF(canvas), 2.7);
     EXPECT_EQ(paintTargets(painter), first);
 
-    startLive(model, true);
+    startLiveRun(model, true);
     const QImage walking = paintTargets(painter);
-    model.advance(QSizeF(scene), 2.7);
+    model.advance(QSizeF(canvas), 2.7);
     EXPECT_NE(paintTargets(painter), walking);
 }
 
@@ -238,15 +238,15 @@ TEST(ForestTargetsPainter, followsTheRunTimeOnlyStandingStillOnceNothingFadesOrW
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model, true);
+    startLiveRun(model, true);
     EXPECT_FALSE(painter.followsRunTimeOnly()) << "walking";
-    startLive(model, false);
+    startLiveRun(model, false);
     EXPECT_TRUE(painter.followsRunTimeOnly()) << "standing still";
-    const QPoint body = scenePoint(model.pose(0, QSizeF(scene)), 32, 30).toPoint();
-    ASSERT_EQ(model.shoot(body, QSizeF(scene)), 0);
-    model.advance(QSizeF(scene), 0.3);
+    const QPoint body = scenePoint(model.pose(0, QSizeF(canvas)), 32, 30).toPoint();
+    ASSERT_EQ(model.shoot(body, QSizeF(canvas)), 0);
+    model.advance(QSizeF(canvas), 0.3);
     EXPECT_FALSE(painter.followsRunTimeOnly()) << "fading";
-    model.advance(QSizeF(scene), 2.0);
+    model.advance(QSizeF(canvas), 2.0);
     EXPECT_TRUE(painter.followsRunTimeOnly()) << "the next boar out";
 }
 
@@ -257,14 +257,14 @@ TEST(ForestTargetsPainter, theKeptCoverFollowsTheFrondsSwayAndTheSceneSize)
     const ForestAssets assets = test::forestTestAssets();
     ForestModel model(assets.mask);
     ForestTargetsPainter painter(model, assets);
-    startLive(model);
+    startLiveRun(model);
     paintTargets(painter);
     const QSize smaller(960, 540);
     // Within one sway tick, the next tick, a few ticks on, then another size and back.
     const struct {
         double step;
         QSize size;
-    } frames[] = {{1.0 / 120, scene}, {1.0 / 30, scene}, {0.4, scene}, {0, smaller}, {1.0 / 30, smaller}, {0, scene}};
+    } frames[] = {{1.0 / 120, canvas}, {1.0 / 30, canvas}, {0.4, canvas}, {0, smaller}, {1.0 / 30, smaller}, {0, canvas}};
     for (const auto &frame : frames) {
         model.advance(QSizeF(frame.size), frame.step);
         ForestTargetsPainter fresh(model, assets);
@@ -276,14 +276,14 @@ TEST(ForestTargetsPainter, theKeptCoverFollowsTheFrondsSwayAndTheSceneSize)
 TEST(ForestEnvironmentPainter, theClearingCoversTheSceneUnderADarkerTopAndBottom)
 {
     ForestEnvironmentPainter painter(test::forestClearing());
-    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
     QPainter onto(&image);
-    painter.paint(onto, QSizeF(scene));
+    painter.paint(onto, QSizeF(canvas));
     onto.end();
     // The 2:1 picture fills the height and is cut at both sides; its bark strip moves in accordingly.
     const QRgb top = image.pixel(640, 1);
-    const QRgb middle = image.pixel(640, int(0.6 * scene.height()));
-    const QRgb bottom = image.pixel(640, scene.height() - 1);
+    const QRgb middle = image.pixel(640, int(0.6 * canvas.height()));
+    const QRgb bottom = image.pixel(640, canvas.height() - 1);
     EXPECT_NEAR(qGreen(top), 120 * 0.3 + 23 * 0.7, 4);
     EXPECT_NEAR(qGreen(middle), 120 * (1 - 0.09) + 30 * 0.09, 4);
     EXPECT_LT(qGreen(bottom), qGreen(middle) - 40);

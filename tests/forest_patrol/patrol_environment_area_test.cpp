@@ -2,7 +2,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "forest_patrol/patrol_model.h"
 
-#include "support/task_runner.h"
+#include "forest_patrol/patrol_test_pictures.h"
 
 #include <QPainter>
 
@@ -10,12 +10,6 @@
 
 namespace velkor::patrol_environment_area_test {
 namespace {
-
-std::shared_ptr<const PatrolAssets> bundledPictures()
-{
-    static const auto assets = std::make_shared<const PatrolAssets>(test::await(PatrolAssets::load()));
-    return assets;
-}
 
 QString sizeName(QSizeF size, double ratio)
 {
@@ -43,7 +37,7 @@ TEST(PatrolEnvironmentPainter, aPictureRepaintedWhereItMovesStaysTheWholePaint)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(sizeName(c.size, c.ratio).toStdString());
-        auto model = std::make_unique<PatrolModel>(bundledPictures(), PatrolSettings{}, std::mt19937(11));
+        auto model = std::make_unique<PatrolModel>(test::bundledPatrolAssets(), PatrolSettings{}, std::mt19937(11));
         model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
         model->beginOnSignal();
         model->advance(c.size, model->leadIn()); // the bob starts with the walk
@@ -94,7 +88,7 @@ TEST(PatrolEnvironmentPainter, aPictureRepaintedWhereItMovesStaysTheWholePaint)
 // A live model a second into its walk, with the bob started.
 std::unique_ptr<PatrolModel> walkingModel(QSizeF size)
 {
-    auto model = std::make_unique<PatrolModel>(bundledPictures(), PatrolSettings{}, std::mt19937(11));
+    auto model = std::make_unique<PatrolModel>(test::bundledPatrolAssets(), PatrolSettings{}, std::mt19937(11));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     model->beginOnSignal();
     model->advance(size, model->leadIn() + 1);

@@ -2,7 +2,7 @@
 #include "forest_patrol/patrol_environment_painter.h"
 #include "forest_patrol/patrol_model.h"
 
-#include "support/task_runner.h"
+#include "forest_patrol/patrol_test_pictures.h"
 
 #include <QPainter>
 
@@ -13,17 +13,11 @@
 namespace velkor::patrol_ground_strip_test {
 namespace {
 
-std::shared_ptr<const PatrolAssets> bundledPictures()
-{
-    static const auto assets = std::make_shared<const PatrolAssets>(test::await(PatrolAssets::load()));
-    return assets;
-}
-
 // The bundled set with a path strip whose every other row lets a quarter of what lies under it through.
 std::shared_ptr<const PatrolAssets> translucentStrip()
 {
     static const auto assets = [] {
-        auto set = std::make_shared<PatrolAssets>(*bundledPictures());
+        auto set = std::make_shared<PatrolAssets>(*test::bundledPatrolAssets());
         QImage soil = set->soil.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < soil.height(); y += 2) {
             auto *row = reinterpret_cast<QRgb *>(soil.scanLine(y));
@@ -49,12 +43,12 @@ TEST(PatrolEnvironmentPainter, theFloorLeftOutUnderTheStripGivesThePixelsOfBothD
         double ratio;
         QRect clip; // none when empty
     } cases[] = {
-        {"full HD", bundledPictures(), {1920, 1080}, 1, {}},
-        {"an odd screen", bundledPictures(), {1281, 721}, 1, {}},
-        {"wide and low", bundledPictures(), {2600, 500}, 1, {}},
-        {"two pixels a pixel", bundledPictures(), {960, 540}, 2, {}},
-        {"half more pixels", bundledPictures(), {1001, 563}, 1.5, {}},
-        {"clipped to a part", bundledPictures(), {1280, 720}, 1, QRect(200, 300, 700, 333)},
+        {"full HD", test::bundledPatrolAssets(), {1920, 1080}, 1, {}},
+        {"an odd screen", test::bundledPatrolAssets(), {1281, 721}, 1, {}},
+        {"wide and low", test::bundledPatrolAssets(), {2600, 500}, 1, {}},
+        {"two pixels a pixel", test::bundledPatrolAssets(), {960, 540}, 2, {}},
+        {"half more pixels", test::bundledPatrolAssets(), {1001, 563}, 1.5, {}},
+        {"clipped to a part", test::bundledPatrolAssets(), {1280, 720}, 1, QRect(200, 300, 700, 333)},
         {"a translucent strip", translucentStrip(), {1280, 720}, 1, {}},
     };
     for (const auto &c : cases) {

@@ -8,7 +8,6 @@
 #include "support/differing_pixels.h"
 #include "support/opaque_area_checks.h"
 #include "support/painted_area_checks.h"
-#include "support/task_runner.h"
 #include "support/widget_probe.h"
 
 #include <QPainter>
@@ -24,31 +23,25 @@ namespace {
 
 using test::differingPixels;
 
-const QSizeF sceneSize(960, 540);
+const QSizeF paintedSize(960, 540);
 
 QImage blankCanvas(QColor colour = Qt::transparent)
 {
-    QImage canvas(sceneSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(paintedSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(colour);
     return canvas;
 }
 
 // A patrol run of the bundled pictures, started and walked for `seconds`.
-std::unique_ptr<PatrolModel> walkingModel(std::shared_ptr<const PatrolModelPictures> pictures, double seconds,
-                                          PatrolSettings settings = {})
+std::unique_ptr<PatrolModel> modelWalkedFor(std::shared_ptr<const PatrolModelPictures> pictures, double seconds,
+                                            PatrolSettings runSettings = {})
 {
-    auto model = std::make_unique<PatrolModel>(std::move(pictures), settings, std::mt19937(11));
+    auto model = std::make_unique<PatrolModel>(std::move(pictures), runSettings, std::mt19937(11));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     model->beginOnSignal();
     for (double t = 0; t < seconds; t += 1.0 / 30)
-        model->advance(sceneSize, 1.0 / 30);
+        model->advance(paintedSize, 1.0 / 30);
     return model;
-}
-
-std::shared_ptr<const PatrolAssets> bundled()
-{
-    static const auto assets = std::make_shared<const PatrolAssets>(test::await(PatrolAssets::load()));
-    return assets;
 }
 
 TEST(PatrolEnvironmentPainter, pathPatchesLieEveryFourMetresAhead)
@@ -57,19 +50,19 @@ TEST(PatrolEnvironmentPainter, pathPatchesLieEveryFourMetresAhead)
     model.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     PatrolEnvironmentPainter painter(&model);
     std::vector<double> depths;
-    for (const auto &patch : painter.patches(sceneSize))
+    for (const auto &patch : painter.patches(paintedSize))
         depths.push_back(patch.depth);
     EXPECT_EQ(depths, (std::vector<double>{4, 8, 12, 16, 20, 24, 28, 32, 36, 40}));
-    const auto first = painter.patches(sceneSize).front();
-    const double s = model.focal(sceneSize) / 4;
+    const auto first = painter.patches(paintedSize).front();
+    const double s = model.focal(paintedSize) / 4;
     EXPECT_DOUBLE_EQ(first.width, 0.65 * s);
     EXPECT_DOUBLE_EQ(first.height, 0.12 * s);
     EXPECT_DOUBLE_EQ(first.blur, 0.08 * s);
 
     // After 2.5 m the patch at 4 m lies 1.5 m ahead: too near, skipped; the next ten start at 8 m.
-    auto walked = walkingModel(test::testPatrolPictures(), 2.5 / 1.2 + model.leadIn());
+    auto walked = modelWalkedFor(test::testPatrolPictures(), 2.5 / 1.2 + model.leadIn());
     PatrolEnvironmentPainter later(walked.get());
-    const auto patches = later.patches(sceneSize);
+    const auto patches = later.patches(paintedSize);
     ASSERT_FALSE(patches.empty());
     EXPECT_GE(patches.front().depth, 2);
     EXPECT_LE(patches.size(), 10u);
@@ -81,22 +74,22 @@ TEST(PatrolEnvironmentPainter, theGroundScrollsWhileTheRunGoes)
 {
     PatrolSettings still;
     still.sway = false;
-    auto model = walkingModel(bundled(), 0.5, still);
+    auto model = modelWalkedFor(test::bundledPatrolAssets(), 0.5, still);
     PatrolEnvironmentPainter painter(model.get());
     EXPECT_TRUE(painter.followsModel());
     const auto paintNow = [&] {
         QImage canvas = blankCanvas(Qt::black);
         QPainter p(&canvas);
-        painter.paint(p, sceneSize);
+        painter.paint(p, paintedSize);
         return canvas;
     };
     const QImage before = paintNow();
     for (int i = 0; i < 30; ++i)
-        model->advance(sceneSize, 1.0 / 30);
+        model->advance(paintedSize, 1.0 / 30);
     const QImage after = paintNow();
-    const QRect ground(0, int(0.7 * sceneSize.height()), int(sceneSize.width()), int(0.25 * sceneSize.height()));
+    const QRect ground(0, int(0.7 * paintedSize.height()), int(paintedSize.width()), int(0.25 * paintedSize.height()));
     EXPECT_GT(differingPixels(before, after, ground), ground.width() * ground.height() / 3);
-    const QRect sky(0, 0, int(sceneSize.width()), int(0.3 * sceneSize.height()));
+    const QRect sky(0, 0, int(paintedSize.width()), int(0.3 * paintedSize.height()));
     EXPECT_EQ(differingPixels(before, after, sky), 0);
     test::saveScreenshot(after, QStringLiteral("patrol_environment"));
 }
@@ -105,7 +98,7 @@ TEST(PatrolEnvironmentPainter, theGroundScrollsWhileTheRunGoes)
 // under the layer may show through anywhere: painted over two colours, the layer gives the same pixels.
 TEST(PatrolEnvironmentPainter, coversEverythingUnderIt)
 {
-    auto model = walkingModel(bundled(), 1.5);
+    auto model = modelWalkedFor(test::bundledPatrolAssets(), 1.5);
     PatrolEnvironmentPainter walking(model.get());
     PatrolEnvironmentPainter empty;
     const struct {
@@ -114,13 +107,13 @@ TEST(PatrolEnvironmentPainter, coversEverythingUnderIt)
         QSizeF size;
         double ratio;
     } cases[] = {
-        {"walking", &walking, sceneSize, 1},
+        {"walking", &walking, paintedSize, 1},
         {"walking at full size", &walking, QSizeF(1920, 1080), 1},
-        {"walking on a device of two pixels a pixel", &walking, sceneSize, 2},
+        {"walking on a device of two pixels a pixel", &walking, paintedSize, 2},
         {"walking on an odd screen", &walking, QSizeF(1281, 721), 1},
         {"walking at a quarter more pixels", &walking, QSizeF(1366, 768), 1.25},
         {"walking on an odd screen at half more pixels", &walking, QSizeF(1001, 563), 1.5},
-        {"without a model", &empty, sceneSize, 1},
+        {"without a model", &empty, paintedSize, 1},
     };
     // With its pictures the layer covers every screen, and the host leaves out clearing its kept picture under it.
     // Without them the haze alone leaves the last column and row of a fractional screen to the host.
@@ -163,7 +156,7 @@ protected:
     {
         QImage canvas = blankCanvas();
         QPainter p(&canvas);
-        painter.drawPose(p, sceneSize, pose);
+        painter.drawPose(p, paintedSize, pose);
         painter.drawQueued(p);
         return canvas;
     }
@@ -193,7 +186,7 @@ TEST_F(PosePainting, aPoseOffTheSceneOrFadedDrawsNothing)
     // Widened by its sway, a leaning shrub just off the edge still shows.
     PatrolPose leaning = coverPose(QRectF(-45, 100, 40, 200), 2);
     leaning.sway = 0.05;
-    EXPECT_FALSE(PatrolWorldPainter::offScene(leaning, sceneSize));
+    EXPECT_FALSE(PatrolWorldPainter::offScene(leaning, paintedSize));
 }
 
 // The test covers are opaque in their left half above their lowest 5 %. A tree shows the upper 94.5 % of its
@@ -234,7 +227,7 @@ public:
 // and from smaller ones, at pixel ratios 1, 1.25 and 2.
 TEST(PatrolWorldPainter, aCoversOpaqueCoreShowsNothingOfWhatLiesUnder)
 {
-    auto model = walkingModel(bundled(), 0);
+    auto model = modelWalkedFor(test::bundledPatrolAssets(), 0);
     CorePainter painter(*model);
     struct Case {
         const char *name;
@@ -260,13 +253,13 @@ TEST(PatrolWorldPainter, aCoversOpaqueCoreShowsNothingOfWhatLiesUnder)
             pose.depth = c.depth;
             QRect core;
             const auto drawOver = [&](QColor under) {
-                QImage canvas((sceneSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                QImage canvas((paintedSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
                 canvas.setDevicePixelRatio(ratio);
                 canvas.fill(under);
                 QPainter p(&canvas);
-                p.setClipRect(QRectF(QPointF(0, 0), sceneSize));
+                p.setClipRect(QRectF(QPointF(0, 0), paintedSize));
                 core = painter.opaqueCore(p, pose);
-                painter.drawPose(p, sceneSize, pose);
+                painter.drawPose(p, paintedSize, pose);
                 painter.drawQueued(p);
                 return canvas;
             };
@@ -305,21 +298,21 @@ TEST(PatrolWorldPainter, shotRingsGrowAndFadeForFourTenthsOfASecond)
 // Rings drawn on the scene clock: amber where a shot hit nothing, green on an opponent, gone after 0.4 s.
 TEST(PatrolWorldPainter, shotRingsShowTheResultAndFadeOnTheSceneClock)
 {
-    auto model = walkingModel(test::testPatrolPictures(false), 0);
+    auto model = modelWalkedFor(test::testPatrolPictures(false), 0);
     for (int i = 0; i < 600 && model->activeEnemies().empty(); ++i)
-        model->advance(sceneSize, 1.0 / 30);
+        model->advance(paintedSize, 1.0 / 30);
     ASSERT_FALSE(model->activeEnemies().empty());
     // Out from its cover and fully shown.
-    model->advance(sceneSize, 1.5);
-    const QPointF opponent = model->center(model->activeEnemies().front(), sceneSize);
+    model->advance(paintedSize, 1.5);
+    const QPointF opponent = model->center(model->activeEnemies().front(), paintedSize);
     const QPointF sky(40, 20);
-    ASSERT_TRUE(model->shoot(opponent, sceneSize));
-    ASSERT_FALSE(model->shoot(sky, sceneSize));
+    ASSERT_TRUE(model->shoot(opponent, paintedSize));
+    ASSERT_FALSE(model->shoot(sky, paintedSize));
     PatrolWorldPainter painter(*model);
     const auto paintNow = [&] {
         QImage canvas = blankCanvas(Qt::black);
         QPainter p(&canvas);
-        painter.paint(p, sceneSize);
+        painter.paint(p, paintedSize);
         return canvas;
     };
     // The brightest pixel on the circle's lower quarter: where the stroke covers a pixel whole.
@@ -345,7 +338,7 @@ TEST(PatrolWorldPainter, shotRingsShowTheResultAndFadeOnTheSceneClock)
     EXPECT_LT(amber.blue(), 0x90);
 
     for (int i = 0; i < 6; ++i)
-        model->advance(sceneSize, 1.0 / 30);
+        model->advance(paintedSize, 1.0 / 30);
     const QImage older = paintNow();
     test::saveScreenshot(older, QStringLiteral("patrol_shot_rings"));
     // 0.2 s old: 7.4 px out, at half strength; the old radius is dark again.
@@ -354,7 +347,7 @@ TEST(PatrolWorldPainter, shotRingsShowTheResultAndFadeOnTheSceneClock)
     EXPECT_LT(ringPixel(older, sky, 3).red(), 20);
 
     for (int i = 0; i < 7; ++i)
-        model->advance(sceneSize, 1.0 / 30);
+        model->advance(paintedSize, 1.0 / 30);
     const QImage gone = paintNow();
     const QRect around = QRectF(sky - QPointF(16, 16), QSizeF(32, 32)).toRect();
     EXPECT_EQ(differingPixels(gone, blankCanvas(Qt::black), around), 0);
@@ -364,20 +357,20 @@ TEST(PatrolWorldPainter, shotRingsShowTheResultAndFadeOnTheSceneClock)
 // opponents, trees in front of them and swaying plants compares the drawn alpha with the model's hit test.
 TEST(PatrolWorldPainter, whatIsDrawnOpaqueIsWhatTheHitTestFinds)
 {
-    auto model = walkingModel(bundled(), 0, PatrolSettings{});
+    auto model = modelWalkedFor(test::bundledPatrolAssets(), 0, PatrolSettings{});
     // Walk on until an opponent stands out in front of the camera.
     for (int i = 0; i < 600 && (model->activeEnemies().empty()
                                 || model->encounters().back().born + 2.5 > model->elapsed()); ++i)
-        model->advance(sceneSize, 1.0 / 30);
+        model->advance(paintedSize, 1.0 / 30);
     ASSERT_FALSE(model->activeEnemies().empty());
     PatrolWorldPainter painter(*model);
     QImage canvas = blankCanvas();
     {
         QPainter p(&canvas);
-        painter.paint(p, sceneSize);
+        painter.paint(p, paintedSize);
     }
     test::saveScreenshot(canvas, QStringLiteral("patrol_world_layer"));
-    const auto poses = model->poses(sceneSize);
+    const auto poses = model->poses(paintedSize);
     int agreed = 0, compared = 0;
     for (int y = 0; y < canvas.height(); y += 3)
         for (int x = 0; x < canvas.width(); x += 3) {
@@ -409,7 +402,7 @@ public:
 // below the crowns leave open ground beside them unmarked; a small far pose is marked whole.
 TEST(PatrolWorldPainter, aTallCoverIsMarkedBandByBandAroundAllItDraws)
 {
-    auto model = walkingModel(bundled(), 0);
+    auto model = modelWalkedFor(test::bundledPatrolAssets(), 0);
     struct Case {
         const char *name;
         int sprite;
@@ -434,19 +427,19 @@ TEST(PatrolWorldPainter, aTallCoverIsMarkedBandByBandAroundAllItDraws)
             pose.sway = c.sway;
             AreaPainter fresh(*model);
             std::vector<QRect> before;
-            fresh.addPoseAreas(before, sceneSize, pose);
+            fresh.addPoseAreas(before, paintedSize, pose);
             AreaPainter painter(*model);
-            QImage canvas((sceneSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            QImage canvas((paintedSize * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             canvas.setDevicePixelRatio(ratio);
             canvas.fill(Qt::transparent);
             {
                 QPainter p(&canvas);
-                p.setClipRect(QRectF(QPointF(0, 0), sceneSize));
-                painter.drawPose(p, sceneSize, pose);
+                p.setClipRect(QRectF(QPointF(0, 0), paintedSize));
+                painter.drawPose(p, paintedSize, pose);
                 painter.drawQueued(p);
             }
             std::vector<QRect> after;
-            painter.addPoseAreas(after, sceneSize, pose);
+            painter.addPoseAreas(after, paintedSize, pose);
             EXPECT_EQ(before, after);
             QRegion marked, onDevice;
             for (const QRect &rect : after) {
@@ -454,7 +447,7 @@ TEST(PatrolWorldPainter, aTallCoverIsMarkedBandByBandAroundAllItDraws)
                 onDevice |= QRectF(QRectF(rect).topLeft() * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
             }
             EXPECT_EQ(test::pixelsDrawnOutside(canvas, onDevice), 0);
-            const QRegion bounding(covering(painter.poseArea(sceneSize, pose)));
+            const QRegion bounding(covering(painter.poseArea(paintedSize, pose)));
             EXPECT_TRUE(marked.subtracted(bounding).isEmpty());
             const double share = double(test::coveredPixels(marked)) / double(test::coveredPixels(bounding));
             EXPECT_GE(share, c.leastShare);
@@ -473,8 +466,8 @@ TEST(PatrolWorldPainter, itsAreaIsThePosesMarksOnTheGrid)
         return QRect(QPoint(below(rect.left(), 16), below(rect.top(), 32)),
                      QPoint(below(rect.right(), 16) + 15, below(rect.bottom(), 32) + 31));
     };
-    for (const QSizeF size : {sceneSize, QSizeF(1920, 1080), QSizeF(1001, 563)}) {
-        auto model = walkingModel(bundled(), 0);
+    for (const QSizeF size : {paintedSize, QSizeF(1920, 1080), QSizeF(1001, 563)}) {
+        auto model = modelWalkedFor(test::bundledPatrolAssets(), 0);
         AreaPainter painter(*model);
         for (int step = 0; step < 12 && !model->outcome(); ++step) {
             SCOPED_TRACE(std::to_string(size.width()) + " wide, step " + std::to_string(step));
@@ -491,7 +484,7 @@ TEST(PatrolWorldPainter, itsAreaIsThePosesMarksOnTheGrid)
             EXPECT_EQ(painter.paintedArea(size), area);
             EXPECT_EQ(AreaPainter(*model).paintedArea(size), area);
             for (int frame = 0; frame < 20; ++frame)
-                model->advance(sceneSize, 1.0 / 30);
+                model->advance(paintedSize, 1.0 / 30);
         }
     }
 }
@@ -501,17 +494,17 @@ TEST(PatrolWorldPainter, itsAreaIsThePosesMarksOnTheGrid)
 // mirrored covers, walking opponents and the rings of a hit and a miss; under the red veil it is everywhere.
 TEST(PatrolWorldPainter, drawsOnlyWhereItSaysItDraws)
 {
-    auto model = walkingModel(bundled(), 0);
+    auto model = modelWalkedFor(test::bundledPatrolAssets(), 0);
     PatrolWorldPainter painter(*model);
     std::vector<double> shares;
     int withOpponents = 0;
     for (int step = 0; step < 30 && !model->outcome(); ++step) {
         if (step == 12) {
-            model->shoot(QPointF(8, sceneSize.height() - 8), sceneSize);
+            model->shoot(QPointF(8, paintedSize.height() - 8), paintedSize);
             if (!model->activeEnemies().empty())
-                model->shoot(model->center(model->activeEnemies().front(), sceneSize), sceneSize);
+                model->shoot(model->center(model->activeEnemies().front(), paintedSize), paintedSize);
         }
-        for (const QSizeF size : {sceneSize, QSizeF(1920, 1080)}) {
+        for (const QSizeF size : {paintedSize, QSizeF(1920, 1080)}) {
             QImage canvas(size.toSize(), QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::transparent);
             {
@@ -528,16 +521,16 @@ TEST(PatrolWorldPainter, drawsOnlyWhereItSaysItDraws)
         }
         withOpponents += !model->activeEnemies().empty();
         for (int frame = 0; frame < 12; ++frame)
-            model->advance(sceneSize, 1.0 / 30);
+            model->advance(paintedSize, 1.0 / 30);
     }
     EXPECT_GT(withOpponents, 0);
     ASSERT_GT(shares.size(), 20u);
     std::ranges::sort(shares);
     EXPECT_LT(shares[shares.size() / 2], 0.9) << "the open ground is left alone";
 
-    auto reached = walkingModel(test::testPatrolPictures(false), 30);
+    auto reached = modelWalkedFor(test::testPatrolPictures(false), 30);
     ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
-    EXPECT_EQ(PatrolWorldPainter(*reached).paintedArea(sceneSize), std::nullopt);
+    EXPECT_EQ(PatrolWorldPainter(*reached).paintedArea(paintedSize), std::nullopt);
 }
 
 // Nothing of the ground shows through the world's opaque area: through a run, at two pixel ratios, with rings laid
@@ -547,51 +540,51 @@ TEST(PatrolWorldPainter, theOpaqueAreaShowsNothingOfWhatLiesUnder)
 {
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE("ratio " + std::to_string(ratio));
-        auto model = walkingModel(bundled(), 0);
+        auto model = modelWalkedFor(test::bundledPatrolAssets(), 0);
         PatrolWorldPainter painter(*model);
-        const auto paintAtRatio = [&](QPainter &canvas) { painter.paint(canvas, sceneSize); };
-        EXPECT_FALSE(painter.opaqueArea(sceneSize)) << "the pictures' cores are known once painted";
-        test::pixelsSeenThroughOpaqueArea(sceneSize, ratio, QRegion(), paintAtRatio);
+        const auto paintAtRatio = [&](QPainter &canvas) { painter.paint(canvas, paintedSize); };
+        EXPECT_FALSE(painter.opaqueArea(paintedSize)) << "the pictures' cores are known once painted";
+        test::pixelsSeenThroughOpaqueArea(paintedSize, ratio, QRegion(), paintAtRatio);
         std::vector<double> shares;
         for (int step = 0; step < 16 && !model->outcome(); ++step) {
             if (step == 6)
-                model->shoot(QPointF(480, 300), sceneSize);
-            const std::optional<QRegion> opaque = painter.opaqueArea(sceneSize);
+                model->shoot(QPointF(480, 300), paintedSize);
+            const std::optional<QRegion> opaque = painter.opaqueArea(paintedSize);
             ASSERT_TRUE(opaque);
-            EXPECT_TRUE(opaque->subtracted(painter.paintedArea(sceneSize).value()).isEmpty());
-            ASSERT_EQ(test::pixelsSeenThroughOpaqueArea(sceneSize, ratio, *opaque, paintAtRatio), 0)
+            EXPECT_TRUE(opaque->subtracted(painter.paintedArea(paintedSize).value()).isEmpty());
+            ASSERT_EQ(test::pixelsSeenThroughOpaqueArea(paintedSize, ratio, *opaque, paintAtRatio), 0)
                 << model->elapsed() << " s";
-            shares.push_back(double(test::coveredPixels(*opaque)) / (sceneSize.width() * sceneSize.height()));
+            shares.push_back(double(test::coveredPixels(*opaque)) / (paintedSize.width() * paintedSize.height()));
             for (int frame = 0; frame < 15; ++frame)
-                model->advance(sceneSize, 1.0 / 30);
+                model->advance(paintedSize, 1.0 / 30);
         }
         ASSERT_GT(shares.size(), 10u);
         std::ranges::sort(shares);
         EXPECT_GT(shares[shares.size() / 2], 0.05);
     }
 
-    auto reached = walkingModel(test::testPatrolPictures(false), 30);
+    auto reached = modelWalkedFor(test::testPatrolPictures(false), 30);
     ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
     PatrolWorldPainter underVeil(*reached);
-    const auto paintUnderVeil = [&](QPainter &canvas) { underVeil.paint(canvas, sceneSize); };
-    test::pixelsSeenThroughOpaqueArea(sceneSize, 1, QRegion(), paintUnderVeil);
-    const std::optional<QRegion> opaque = underVeil.opaqueArea(sceneSize);
+    const auto paintUnderVeil = [&](QPainter &canvas) { underVeil.paint(canvas, paintedSize); };
+    test::pixelsSeenThroughOpaqueArea(paintedSize, 1, QRegion(), paintUnderVeil);
+    const std::optional<QRegion> opaque = underVeil.opaqueArea(paintedSize);
     ASSERT_TRUE(opaque);
-    EXPECT_EQ(test::pixelsSeenThroughOpaqueArea(sceneSize, 1, *opaque, paintUnderVeil), 0);
+    EXPECT_EQ(test::pixelsSeenThroughOpaqueArea(paintedSize, 1, *opaque, paintUnderVeil), 0);
 }
 
 TEST(PatrolWorldPainter, theVeilShowsOnlyAfterAnOpponentArrives)
 {
     PatrolSettings settings;
     settings.minutes = 0.1;
-    auto timedOut = walkingModel(test::testPatrolPictures(false), 12, settings);
+    auto timedOut = modelWalkedFor(test::testPatrolPictures(false), 12, settings);
     ASSERT_EQ(timedOut->outcome(), std::optional<QString>(QStringLiteral("time_limit")));
-    auto reached = walkingModel(test::testPatrolPictures(false), 30);
+    auto reached = modelWalkedFor(test::testPatrolPictures(false), 30);
     ASSERT_EQ(reached->outcome(), std::optional<QString>(QStringLiteral("reached_player")));
     const auto corner = [](PatrolModel &model) {
         QImage canvas = blankCanvas();
         QPainter p(&canvas);
-        PatrolWorldPainter(model).paint(p, sceneSize);
+        PatrolWorldPainter(model).paint(p, paintedSize);
         p.end();
         return canvas.pixelColor(2, 2);
     };
@@ -601,7 +594,7 @@ TEST(PatrolWorldPainter, theVeilShowsOnlyAfterAnOpponentArrives)
     EXPECT_NEAR(veil.red(), 0x78, 4);
     EXPECT_NEAR(veil.green(), 0x23, 4);
     // It stands until the next run.
-    reached->advance(sceneSize, 1);
+    reached->advance(paintedSize, 1);
     EXPECT_EQ(corner(*reached).alpha(), 0x40);
     reached->reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     EXPECT_EQ(corner(*reached).alpha(), 0);
@@ -614,28 +607,28 @@ TEST(PatrolPainters, theBundledSceneBeforeDuringAndAfterARun)
     const auto scene = [](PatrolModel &model) {
         QImage canvas = blankCanvas(Qt::black);
         QPainter p(&canvas);
-        PatrolEnvironmentPainter(&model).paint(p, sceneSize);
-        PatrolWorldPainter(model).paint(p, sceneSize);
+        PatrolEnvironmentPainter(&model).paint(p, paintedSize);
+        PatrolWorldPainter(model).paint(p, paintedSize);
         return canvas;
     };
-    PatrolModel waiting(bundled(), PatrolSettings{}, std::mt19937(11));
+    PatrolModel waiting(test::bundledPatrolAssets(), PatrolSettings{}, std::mt19937(11));
     waiting.reset({.awaitSignal = true, .demonstration = false, .motion = std::nullopt});
     const QImage start = scene(waiting);
     test::saveScreenshot(start, QStringLiteral("patrol_scene_start"));
 
-    auto running = walkingModel(bundled(), 0);
+    auto running = modelWalkedFor(test::bundledPatrolAssets(), 0);
     for (int i = 0; i < 900 && running->activeEnemies().size() < 2; ++i)
-        running->advance(sceneSize, 1.0 / 30);
+        running->advance(paintedSize, 1.0 / 30);
     ASSERT_FALSE(running->activeEnemies().empty());
     for (int i = 0; i < 45; ++i)
-        running->advance(sceneSize, 1.0 / 30);
-    running->shoot(running->center(running->activeEnemies().front(), sceneSize), sceneSize);
+        running->advance(paintedSize, 1.0 / 30);
+    running->shoot(running->center(running->activeEnemies().front(), paintedSize), paintedSize);
     const QImage mid = scene(*running);
     test::saveScreenshot(mid, QStringLiteral("patrol_scene_mid_run"));
     EXPECT_NE(mid, start);
 
     while (!running->outcome())
-        running->advance(sceneSize, 1.0 / 30);
+        running->advance(paintedSize, 1.0 / 30);
     const QImage end = scene(*running);
     test::saveScreenshot(end, QStringLiteral("patrol_scene_reached"));
     if (running->outcome() == QStringLiteral("reached_player")) {

@@ -1,13 +1,16 @@
 #pragma once
 
-// Small hand-made patrol pictures for the model tests.
+// Small hand-made patrol pictures for the model tests, and the bundled pictures for the painter tests.
 //
 // Cover pictures (pine, birch, shrub) are 20 × 200 with their bounds the whole picture: opaque in the left half
 // above the lowest 5 % (rows 190..199), transparent elsewhere; with `coversStopShots` false every cover pixel is
 // transparent, so that covers never hide an opponent. Walker sheets are 4 × 4 cells of 16 × 32: every frame opaque
 // in columns 4..11 of its cell, even frames also in columns 0..3, odd frames also in columns 12..15.
 
+#include "forest_patrol/patrol_assets.h"
 #include "forest_patrol/patrol_model_pictures.h"
+
+#include "support/task_runner.h"
 
 #include <QColor>
 #include <QImage>
@@ -97,6 +100,13 @@ private:
 inline std::shared_ptr<const PatrolModelPictures> testPatrolPictures(bool coversStopShots = true)
 {
     return std::make_shared<TestPatrolPictures>(coversStopShots);
+}
+
+// The pictures the program ships, decoded once for all the tests.
+inline std::shared_ptr<const PatrolAssets> bundledPatrolAssets()
+{
+    static const auto assets = std::make_shared<const PatrolAssets>(await(PatrolAssets::load()));
+    return assets;
 }
 
 } // namespace velkor::test

@@ -13,8 +13,8 @@
 namespace velkor {
 namespace {
 
-const QSizeF scene(1280, 720);
-constexpr double frameStep = 1.0 / 60;
+using test::parkingFrameStep;
+using test::parkingScene;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -34,7 +34,7 @@ void startRun(ParkingModel &model, bool motion = true)
 // A point of the opponent's opaque body on the present board.
 QPointF opponentPoint(const ParkingModel &model, double u = 0.5, double v = 0.4)
 {
-    const QRectF b = model.board(scene);
+    const QRectF b = model.board(parkingScene);
     return {b.left() + u * b.width(), b.top() + v * b.height()};
 }
 
@@ -42,10 +42,10 @@ QPointF opponentPoint(const ParkingModel &model, double u = 0.5, double v = 0.4)
 template <typename Done>
 bool advanceUntil(ParkingModel &model, Done done, double seconds = 40)
 {
-    for (double run = 0; run < seconds; run += frameStep) {
+    for (double run = 0; run < seconds; run += parkingFrameStep) {
         if (done())
             return true;
-        model.advance(scene, frameStep);
+        model.advance(parkingScene, parkingFrameStep);
     }
     return done();
 }
@@ -53,7 +53,7 @@ bool advanceUntil(ParkingModel &model, Done done, double seconds = 40)
 // The opponent fully shown with no pedestrian in front of the board's body point.
 bool clearShot(const ParkingModel &model)
 {
-    return model.visibility() >= ParkingModel::fullyShown && !model.personAt(opponentPoint(model), scene);
+    return model.visibility() >= ParkingModel::fullyShown && !model.personAt(opponentPoint(model), parkingScene);
 }
 
 TEST(ParkingModel, theScheduleFollowsItsDrawsAndNeverRepeatsAPlaceTwiceRunning)
@@ -116,21 +116,21 @@ TEST(ParkingModel, theOpponentStandsWhileTheRunAwaitsItsSignalThenRisesAndDropsO
     model->reset({.awaitSignal = true, .demonstration = false, .motion = true});
     EXPECT_EQ(model->appearance(), 0);
     EXPECT_EQ(model->visibility(), 1.0);
-    EXPECT_EQ(model->targetAt(opponentPoint(*model), scene), std::nullopt); // shown, but not a target yet
-    EXPECT_EQ(model->shoot(opponentPoint(*model), scene), std::nullopt);
+    EXPECT_EQ(model->targetAt(opponentPoint(*model), parkingScene), std::nullopt); // shown, but not a target yet
+    EXPECT_EQ(model->shoot(opponentPoint(*model), parkingScene), std::nullopt);
     EXPECT_TRUE(model->shots().empty());
 
     model->beginOnSignal();
     EXPECT_EQ(model->visibility(), 0.0); // it rises again from the start
     const ParkingExposure first = model->exposures()[0];
-    model->advance(scene, 0.06);
+    model->advance(parkingScene, 0.06);
     EXPECT_NEAR(model->visibility(), 0.5, 1e-9);
-    model->advance(scene, 0.5);
+    model->advance(parkingScene, 0.5);
     EXPECT_EQ(model->visibility(), 1.0);
     EXPECT_EQ(model->activeTarget(), first.slot);
-    model->advance(scene, first.duration - 0.56 - 0.03);
+    model->advance(parkingScene, first.duration - 0.56 - 0.03);
     EXPECT_NEAR(model->visibility(), 0.25, 1e-9);
-    model->advance(scene, 0.05);
+    model->advance(parkingScene, 0.05);
     EXPECT_EQ(model->appearance(), 0);
     EXPECT_EQ(model->visibility(), 0.0); // between two appearances
     EXPECT_GT(model->phase(), model->exposure());
@@ -143,13 +143,13 @@ TEST(ParkingModel, aHitScoresFiveAndHidesTheOpponentSoASecondShotOnTheSameAppear
     ASSERT_TRUE(advanceUntil(*model, [&] { return clearShot(*model); }));
     const int appearance = model->appearance();
     const QPointF point = opponentPoint(*model);
-    EXPECT_EQ(model->targetAt(point, scene), model->activeTarget());
+    EXPECT_EQ(model->targetAt(point, parkingScene), model->activeTarget());
     // The gap between the legs is no hit.
-    const QRectF b = model->board(scene);
+    const QRectF b = model->board(parkingScene);
     const QPointF gap(b.left() + 20.0 / 40 * b.width(), b.top() + 65.0 / 80 * b.height());
-    EXPECT_EQ(model->targetAt(gap, scene), std::nullopt);
+    EXPECT_EQ(model->targetAt(gap, parkingScene), std::nullopt);
 
-    EXPECT_EQ(model->shoot(point, scene), model->activeTarget());
+    EXPECT_EQ(model->shoot(point, parkingScene), model->activeTarget());
     ASSERT_EQ(model->shots().size(), 1u);
     EXPECT_EQ(model->shots()[0].points, 5);
     EXPECT_FALSE(model->shots()[0].noShoot);
@@ -159,9 +159,9 @@ TEST(ParkingModel, aHitScoresFiveAndHidesTheOpponentSoASecondShotOnTheSameAppear
     EXPECT_EQ(model->cleared(), 1);
     EXPECT_EQ(model->hudResult(), QStringLiteral("5 pkt"));
 
-    model->advance(scene, frameStep);
+    model->advance(parkingScene, parkingFrameStep);
     ASSERT_EQ(model->appearance(), appearance);
-    EXPECT_EQ(model->shoot(point, scene), std::nullopt);
+    EXPECT_EQ(model->shoot(point, parkingScene), std::nullopt);
     ASSERT_EQ(model->shots().size(), 2u);
     EXPECT_EQ(model->shots()[1].target, std::nullopt);
     ASSERT_EQ(model->markers().size(), 1u);
@@ -170,7 +170,7 @@ TEST(ParkingModel, aHitScoresFiveAndHidesTheOpponentSoASecondShotOnTheSameAppear
 
     // The next appearance is shown again.
     ASSERT_TRUE(advanceUntil(*model, [&] { return model->appearance() > appearance; }));
-    model->advance(scene, 0.2);
+    model->advance(parkingScene, 0.2);
     EXPECT_EQ(model->visibility(), 1.0);
 }
 
@@ -186,16 +186,16 @@ TEST(ParkingModel, aPedestrianInFrontOfTheOpponentTakesTheShotAsANoShoot)
         for (double u = 0.05; u < 1 && !covered; u += 0.05) {
             for (double v = 0.05; v < 1 && !covered; v += 0.05) {
                 const QPointF point = opponentPoint(*model, u, v);
-                const QRectF b = model->board(scene);
-                if (model->opponentMask().contains(u, v) && model->personAt(point, scene)
+                const QRectF b = model->board(parkingScene);
+                if (model->opponentMask().contains(u, v) && model->personAt(point, parkingScene)
                     && b.contains(point))
                     covered = point;
             }
         }
         return covered.has_value();
     }));
-    EXPECT_EQ(model->targetAt(*covered, scene), std::nullopt);
-    EXPECT_EQ(model->shoot(*covered, scene), std::nullopt);
+    EXPECT_EQ(model->targetAt(*covered, parkingScene), std::nullopt);
+    EXPECT_EQ(model->shoot(*covered, parkingScene), std::nullopt);
     ASSERT_EQ(model->shots().size(), 1u);
     const ArenaShot &shot = model->shots()[0];
     EXPECT_TRUE(shot.noShoot);
@@ -213,12 +213,12 @@ TEST(ParkingModel, aShotWhileTheOpponentFadesIsAPlainMissWithAMarker)
     startRun(*model, false);
     ASSERT_TRUE(advanceUntil(*model, [&] { return clearShot(*model); }));
     // Into the last 0.12 s of the appearance.
-    model->advance(scene, model->exposure() - model->phase() - 0.05);
+    model->advance(parkingScene, model->exposure() - model->phase() - 0.05);
     ASSERT_GT(model->visibility(), 0);
     ASSERT_LT(model->visibility(), ParkingModel::fullyShown);
     const QPointF point = opponentPoint(*model);
-    ASSERT_FALSE(model->personAt(point, scene));
-    EXPECT_EQ(model->shoot(point, scene), std::nullopt);
+    ASSERT_FALSE(model->personAt(point, parkingScene));
+    EXPECT_EQ(model->shoot(point, parkingScene), std::nullopt);
     ASSERT_EQ(model->shots().size(), 1u);
     EXPECT_FALSE(model->shots()[0].noShoot);
     ASSERT_EQ(model->markers().size(), 1u);
@@ -232,14 +232,14 @@ TEST(ParkingModel, theEighthShotCompletesTheRunAtItsClockAndANinthIsRefused)
     startRun(*model);
     const QPointF empty(1279, 2); // sky: no opponent, no pedestrian
     for (int i = 1; i <= 8; ++i) {
-        model->advance(scene, 0.3);
-        model->shoot(empty, scene);
+        model->advance(parkingScene, 0.3);
+        model->shoot(empty, parkingScene);
         EXPECT_EQ(model->shots().back().number, i);
     }
     ASSERT_TRUE(model->completedAt().has_value());
     EXPECT_EQ(*model->completedAt(), model->clock());
     EXPECT_EQ(model->shots().back().split, std::optional<double>(model->shots()[7].time - model->shots()[6].time));
-    EXPECT_EQ(model->shoot(empty, scene), std::nullopt);
+    EXPECT_EQ(model->shoot(empty, parkingScene), std::nullopt);
     EXPECT_EQ(model->shots().size(), 8u);
     EXPECT_EQ(model->snapshot().status(), QStringLiteral("complete"));
 }
@@ -251,14 +251,14 @@ TEST(ParkingModel, withoutShotsARunEndsExactlyAtItsLimitWhateverTheFrameStep)
         double step;
         double limit;
     };
-    for (const Case c : {Case{false, frameStep, 35}, Case{false, 0.7, 35}, Case{false, 3.3, 35}, Case{true, frameStep, 24},
-                         Case{true, 5.0, 24}}) {
+    for (const Case c : {Case{false, parkingFrameStep, 35}, Case{false, 0.7, 35}, Case{false, 3.3, 35},
+                         Case{true, parkingFrameStep, 24}, Case{true, 5.0, 24}}) {
         SCOPED_TRACE(testing::Message() << "escape " << c.vehicleEscape << " step " << c.step);
         auto model = makeModel(c.vehicleEscape);
         startRun(*model);
         const double start = model->runStart();
         while (!model->completedAt())
-            model->advance(scene, c.step);
+            model->advance(parkingScene, c.step);
         EXPECT_DOUBLE_EQ(*model->completedAt(), start + c.limit);
         EXPECT_DOUBLE_EQ(model->elapsed(), c.limit);
         EXPECT_TRUE(model->shots().empty());
@@ -273,21 +273,21 @@ TEST(ParkingModel, aNonFiniteFrameTimeOrShotPointChangesNothing)
     const double clock = model->clock();
     QSignalSpy changes(model.get(), &ArenaModel::changed);
     for (double dt : {nan, infinity, -infinity, 0.0, -1.0})
-        model->advance(scene, dt);
+        model->advance(parkingScene, dt);
     EXPECT_EQ(model->clock(), clock);
     EXPECT_EQ(changes.count(), 0);
 
     for (const QPointF point : {QPointF(nan, 300), QPointF(opponentPoint(*model).x(), nan), QPointF(infinity, 300)}) {
-        EXPECT_EQ(model->shoot(point, scene), std::nullopt);
-        EXPECT_EQ(model->targetAt(point, scene), std::nullopt);
-        EXPECT_FALSE(model->personAt(point, scene));
+        EXPECT_EQ(model->shoot(point, parkingScene), std::nullopt);
+        EXPECT_EQ(model->targetAt(point, parkingScene), std::nullopt);
+        EXPECT_FALSE(model->personAt(point, parkingScene));
     }
     EXPECT_TRUE(model->shots().empty());
     EXPECT_TRUE(model->markers().empty());
     EXPECT_EQ(changes.count(), 0);
 
     // The run still scores and is stored in a readable form.
-    model->shoot(opponentPoint(*model), scene);
+    model->shoot(opponentPoint(*model), parkingScene);
     const ArenaSession stored = ArenaSession::fromJson(model->snapshot().toJson());
     EXPECT_EQ(stored.shots().size(), 1u);
     EXPECT_EQ(stored.sceneName(), QStringLiteral("Auto Sytuacyjne"));
@@ -300,8 +300,8 @@ TEST(ParkingModel, standingPedestriansHoldTheirFramesAndWalkingOnesCrossTheScene
 {
     auto model = makeModel();
     startRun(*model, false);
-    model->advance(scene, 3.0);
-    const std::array<PedestrianPose, 3> still = model->people(scene);
+    model->advance(parkingScene, 3.0);
+    const std::array<PedestrianPose, 3> still = model->people(parkingScene);
     struct Expected {
         int frame;
         double blend;
@@ -324,15 +324,15 @@ TEST(ParkingModel, standingPedestriansHoldTheirFramesAndWalkingOnesCrossTheScene
         EXPECT_DOUBLE_EQ(still[i].rect.width(), still[i].rect.height() / 2); // cells of 32 × 64
     }
     EXPECT_DOUBLE_EQ(still[0].rect.center().x(), 1280 * (0.45 - 0.4));
-    model->advance(scene, 2.0);
-    EXPECT_EQ(model->people(scene)[1].rect, still[1].rect);
+    model->advance(parkingScene, 2.0);
+    EXPECT_EQ(model->people(parkingScene)[1].rect, still[1].rect);
     EXPECT_EQ(model->modeLabel(), QStringLiteral("Parking dzienny / piesi stoją"));
 
     // Walking: pedestrian 0 moves right a stride per walk cycle, pedestrian 1 left.
     startRun(*model, true);
-    const std::array<PedestrianPose, 3> before = model->people(scene);
-    model->advance(scene, 1.18);
-    const std::array<PedestrianPose, 3> after = model->people(scene);
+    const std::array<PedestrianPose, 3> before = model->people(parkingScene);
+    model->advance(parkingScene, 1.18);
+    const std::array<PedestrianPose, 3> after = model->people(parkingScene);
     EXPECT_NEAR(after[0].rect.center().x() - before[0].rect.center().x(), 0.65 * 0.46 * 720, 1e-6);
     EXPECT_EQ(after[0].frame, before[0].frame);
     EXPECT_LT(after[1].rect.center().x(), before[1].rect.center().x());
@@ -344,27 +344,28 @@ TEST(ParkingModel, aMirroredPedestrianIsHitWhereItsMirroredFigureIsDrawn)
     auto model = makeModel();
     startRun(*model, false);
     // The woman's sheet is opaque from 8/32 to 28/32 of its cell: drawn mirrored, from 4/32 to 24/32.
-    const PedestrianPose woman = model->people(scene)[1];
+    const PedestrianPose woman = model->people(parkingScene)[1];
     ASSERT_TRUE(woman.flip);
     const auto at = [&](double u) {
         return QPointF(woman.rect.left() + u * woman.rect.width(), woman.rect.top() + 0.5 * woman.rect.height());
     };
-    EXPECT_TRUE(model->personAt(at(5.0 / 32), scene));
-    EXPECT_FALSE(model->personAt(at(26.0 / 32), scene));
-    EXPECT_FALSE(model->personAt(at(0.5 / 32), scene));
-    EXPECT_FALSE(model->personAt(QPointF(woman.rect.center().x(), woman.rect.top() + 2), scene)); // above the head
+    EXPECT_TRUE(model->personAt(at(5.0 / 32), parkingScene));
+    EXPECT_FALSE(model->personAt(at(26.0 / 32), parkingScene));
+    EXPECT_FALSE(model->personAt(at(0.5 / 32), parkingScene));
+    // Above the head.
+    EXPECT_FALSE(model->personAt(QPointF(woman.rect.center().x(), woman.rect.top() + 2), parkingScene));
 }
 
 TEST(ParkingModel, aLargerTargetScaleGrowsTheBoardAboutItsFeetAndCentre)
 {
     auto model = makeModel();
     startRun(*model);
-    const QRectF normal = model->board(scene);
+    const QRectF normal = model->board(parkingScene);
     const ParkingExposure &e = model->exposures()[0];
     EXPECT_DOUBLE_EQ(normal.height(), e.height * 720);
     EXPECT_DOUBLE_EQ(normal.width(), normal.height() / 2);
     model->changeTargetScale(1.5);
-    const QRectF large = model->board(scene);
+    const QRectF large = model->board(parkingScene);
     EXPECT_DOUBLE_EQ(large.height(), 1.5 * normal.height());
     EXPECT_DOUBLE_EQ(large.bottom(), normal.bottom());
     EXPECT_DOUBLE_EQ(large.center().x(), normal.center().x());
@@ -377,7 +378,7 @@ TEST(ParkingModel, aDemonstrationShootsTheShownOpponentAndStartsAgainFourSeconds
     auto model = makeModel(true);
     model->reset(); // the demonstration, with its lead-in
     ASSERT_TRUE(model->demonstration());
-    EXPECT_EQ(model->shoot(QPointF(10, 10), scene), std::nullopt); // the shooter's shots wait for START
+    EXPECT_EQ(model->shoot(QPointF(10, 10), parkingScene), std::nullopt); // the shooter's shots wait for START
     ASSERT_TRUE(advanceUntil(*model, [&] { return !model->shots().empty(); }, 30));
     EXPECT_EQ(model->shots()[0].source, QStringLiteral("demo"));
     ASSERT_TRUE(advanceUntil(*model, [&] { return model->completedAt().has_value(); }, 30));
@@ -385,7 +386,7 @@ TEST(ParkingModel, aDemonstrationShootsTheShownOpponentAndStartsAgainFourSeconds
     const double ended = *model->completedAt();
     ASSERT_TRUE(advanceUntil(*model, [&] { return model->id() != run; }, 10));
     EXPECT_GT(model->clock() - ended, 4.0);
-    EXPECT_LE(model->clock() - ended, 4.0 + 2 * frameStep);
+    EXPECT_LE(model->clock() - ended, 4.0 + 2 * parkingFrameStep);
     EXPECT_TRUE(model->shots().empty());
     EXPECT_TRUE(model->demonstration());
 }

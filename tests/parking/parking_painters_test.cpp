@@ -20,8 +20,8 @@
 namespace velkor {
 namespace {
 
-const QSizeF scene(1280, 720);
-constexpr double frameStep = 1.0 / 60;
+using test::parkingFrameStep;
+using test::parkingScene;
 
 class ParkingPaintersTest : public ::testing::Test {
 protected:
@@ -35,20 +35,20 @@ protected:
 
     QImage paint(ParkingTargetsPainter &painter)
     {
-        QImage canvas(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage canvas(parkingScene.toSize(), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         QPainter onto(&canvas);
-        painter.paint(onto, scene);
+        painter.paint(onto, parkingScene);
         return canvas;
     }
 
     void advanceToClearShot()
     {
         for (int i = 0; i < 60 * 40; ++i) {
-            const QRectF b = model.board(scene);
-            if (model.visibility() >= ParkingModel::fullyShown && !model.personAt(b.center(), scene))
+            const QRectF b = model.board(parkingScene);
+            if (model.visibility() >= ParkingModel::fullyShown && !model.personAt(b.center(), parkingScene))
                 return;
-            model.advance(scene, frameStep);
+            model.advance(parkingScene, parkingFrameStep);
         }
         FAIL() << "no clear view of the opponent";
     }
@@ -61,7 +61,7 @@ TEST_F(ParkingPaintersTest, theOpponentIsDrawnOnItsBoardWithItsLabelAndVanishesW
 {
     advanceToClearShot();
     ParkingTargetsPainter painter(model, assets, false);
-    const QRectF b = model.board(scene);
+    const QRectF b = model.board(parkingScene);
     const QPoint body = b.center().toPoint();
     QImage canvas = paint(painter);
     EXPECT_EQ(QColor(canvas.pixel(body)), QColor(200, 40, 30));
@@ -70,7 +70,7 @@ TEST_F(ParkingPaintersTest, theOpponentIsDrawnOnItsBoardWithItsLabelAndVanishesW
     EXPECT_EQ(painter.labels().count(QStringLiteral("NIE STRZELAĆ")), 2); // pedestrian 1 stands off the scene
     test::saveScreenshot(canvas, QStringLiteral("parking_targets_opponent"));
 
-    ASSERT_TRUE(model.shoot(QPointF(body), scene).has_value());
+    ASSERT_TRUE(model.shoot(QPointF(body), parkingScene).has_value());
     canvas = paint(painter);
     EXPECT_NE(QColor(canvas.pixel(body)), QColor(200, 40, 30));
     EXPECT_FALSE(painter.labels().contains(QStringLiteral("PRZECIWNIK  •  +5")));
@@ -82,13 +82,14 @@ TEST_F(ParkingPaintersTest, pedestriansAreDrawnWhereTheyAreHitMirroredForTheOneW
     model.beginOnSignal();
     // Walk until the woman (mirrored) is wholly in the scene.
     for (int i = 0; i < 60 * 60; ++i) {
-        const QRectF rect = model.people(scene)[1].rect;
-        if (rect.left() > 0 && rect.right() < scene.width() && !rect.intersects(model.people(scene)[0].rect)
-            && !rect.intersects(model.people(scene)[2].rect))
+        const QRectF rect = model.people(parkingScene)[1].rect;
+        if (rect.left() > 0 && rect.right() < parkingScene.width()
+            && !rect.intersects(model.people(parkingScene)[0].rect)
+            && !rect.intersects(model.people(parkingScene)[2].rect))
             break;
-        model.advance(scene, frameStep);
+        model.advance(parkingScene, parkingFrameStep);
     }
-    const PedestrianPose woman = model.people(scene)[1];
+    const PedestrianPose woman = model.people(parkingScene)[1];
     ASSERT_GT(woman.rect.left(), 0);
     ParkingTargetsPainter painter(model, assets, false);
     const QImage canvas = paint(painter);
@@ -99,7 +100,7 @@ TEST_F(ParkingPaintersTest, pedestriansAreDrawnWhereTheyAreHitMirroredForTheOneW
         // The two frames' shares add up to within a rounding step of opaque.
         const bool drawn = seen.alpha() >= 250 && std::abs(seen.red() - pink.red()) <= 2
             && std::abs(seen.green() - pink.green()) <= 2 && std::abs(seen.blue() - pink.blue()) <= 2;
-        EXPECT_EQ(drawn, model.personAt(point, scene)) << "u " << u;
+        EXPECT_EQ(drawn, model.personAt(point, parkingScene)) << "u " << u;
     }
     test::saveScreenshot(canvas, QStringLiteral("parking_targets_walkers"));
 }
@@ -107,11 +108,11 @@ TEST_F(ParkingPaintersTest, pedestriansAreDrawnWhereTheyAreHitMirroredForTheOneW
 TEST_F(ParkingPaintersTest, theLanguageChosenWhenThePainterIsMadeNamesThePedestriansAndTheNoShoot)
 {
     // A shot at pedestrian 0, who stands at 0.05 W.
-    const PedestrianPose man = model.people(scene)[0];
-    model.advance(scene, 0.1);
+    const PedestrianPose man = model.people(parkingScene)[0];
+    model.advance(parkingScene, 0.1);
     const QPointF onHim(man.rect.center().x(), man.rect.top() + 0.5 * man.rect.height());
-    ASSERT_TRUE(model.personAt(onHim, scene));
-    model.shoot(onHim, scene);
+    ASSERT_TRUE(model.personAt(onHim, parkingScene));
+    model.shoot(onHim, parkingScene);
     ASSERT_TRUE(model.shots().back().noShoot);
 
     AppLanguage::selected().setValue(QLocale(QLocale::English));
@@ -131,8 +132,8 @@ TEST_F(ParkingPaintersTest, theLanguageChosenWhenThePainterIsMadeNamesThePedestr
     test::saveScreenshot(canvas, QStringLiteral("parking_targets_no_shoot"));
 
     // The notice stays until the next shot.
-    model.advance(scene, 2.0);
-    model.shoot(QPointF(1279, 2), scene);
+    model.advance(parkingScene, 2.0);
+    model.shoot(QPointF(1279, 2), parkingScene);
     paint(polish);
     EXPECT_FALSE(polish.labels().contains(QStringLiteral("NO-SHOOT  −10 pkt")));
 }
@@ -143,19 +144,19 @@ TEST_F(ParkingPaintersTest, theLanguageChosenWhenThePainterIsMadeNamesThePedestr
 TEST_F(ParkingPaintersTest, drawsOnlyWhereItSaysItDraws)
 {
     advanceToClearShot();
-    const PedestrianPose man = model.people(scene)[0];
-    model.shoot(QPointF(man.rect.center().x(), man.rect.top() + 0.5 * man.rect.height()), scene);
+    const PedestrianPose man = model.people(parkingScene)[0];
+    model.shoot(QPointF(man.rect.center().x(), man.rect.top() + 0.5 * man.rect.height()), parkingScene);
     for (const bool english : {false, true}) {
         ParkingTargetsPainter painter(model, assets, english);
         for (int frame = 0; frame < 3; ++frame) {
             const QImage canvas = paint(painter);
-            const std::optional<QRegion> area = painter.paintedArea(scene);
+            const std::optional<QRegion> area = painter.paintedArea(parkingScene);
             ASSERT_TRUE(area.has_value());
-            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * scene.width() * scene.height()))
+            EXPECT_LT(test::coveredPixels(*area), qint64(0.6 * parkingScene.width() * parkingScene.height()))
                 << "a part of the scene, not all";
             EXPECT_EQ(test::pixelsDrawnOutside(canvas, *area), 0)
                 << "frame " << frame << (english ? " in English" : " in Polish");
-            model.advance(scene, 0.4);
+            model.advance(parkingScene, 0.4);
         }
     }
 }
@@ -181,7 +182,8 @@ TEST(ParkingTargetsPainter, pedestriansAreMarkedOnlyRoundTheirFigures)
         QSizeF size;
         int cellFactor;
     };
-    for (const Row &row : {Row{"larger than their cells", scene, 1}, Row{"within their cells", QSizeF(480, 270), 4}}) {
+    for (const Row &row :
+         {Row{"larger than their cells", parkingScene, 1}, Row{"within their cells", QSizeF(480, 270), 4}}) {
         SCOPED_TRACE(row.name);
         const ParkingAssets assets = enlargedWalkers(row.cellFactor);
         ParkingModel model(assets.walkerMasks, false, assets.opponentMask, std::mt19937(7));
@@ -226,16 +228,16 @@ TEST(ParkingTargetsPainter, pedestriansAreMarkedOnlyRoundTheirFigures)
 
 TEST_F(ParkingPaintersTest, aMissMarkerFadesOutOverASecond)
 {
-    model.advance(scene, 0.5);
+    model.advance(parkingScene, 0.5);
     const QPointF sky(1200, 40);
-    model.shoot(sky, scene);
+    model.shoot(sky, parkingScene);
     ParkingTargetsPainter painter(model, assets, false);
     QImage canvas = paint(painter);
     EXPECT_EQ(canvas.pixel(sky.toPoint()), QColor::fromRgba(0xFFF0AF61).rgba());
-    model.advance(scene, 0.5);
+    model.advance(parkingScene, 0.5);
     canvas = paint(painter);
     EXPECT_NEAR(qAlpha(canvas.pixel(sky.toPoint())), 128, 2);
-    model.advance(scene, 0.6);
+    model.advance(parkingScene, 0.6);
     canvas = paint(painter);
     EXPECT_EQ(qAlpha(canvas.pixel(sky.toPoint())), 0);
 }

@@ -10,8 +10,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QSizeF>
 
 namespace velkor::test {
+
+// The scene the model and painter tests run in, stepped a frame of a 60 Hz screen at a time.
+inline constexpr QSizeF parkingScene{1280, 720};
+inline constexpr double parkingFrameStep = 1.0 / 60;
 
 inline constexpr int parkingCellWidth = 32;
 inline constexpr int parkingCellHeight = 64;
