@@ -13,13 +13,13 @@ using namespace velkor;
 
 namespace {
 
-const AppLocalizations &en = AppLocalizations::english();
-const AppLocalizations &pl = AppLocalizations::polish();
+using test::en;
+using test::pl;
 
 ArenaSession scored(const QString &mode, std::vector<ArenaShot> shots, int goal = 6,
-                    std::optional<Json> settings = std::nullopt, std::optional<QString> outcome = std::nullopt)
+                    std::optional<Json> settingsJson = std::nullopt, std::optional<QString> outcome = std::nullopt)
 {
-    return test::sessionOf({.sessionSettings = std::move(settings),
+    return test::sessionOf({.sessionSettings = std::move(settingsJson),
                             .outcome = std::move(outcome),
                             .scoringMode = mode,
                             .goalCount = goal,

@@ -21,8 +21,8 @@ using namespace velkor;
 
 namespace {
 
-const AppLocalizations &en = AppLocalizations::english();
-const AppLocalizations &pl = AppLocalizations::polish();
+using test::en;
+using test::pl;
 
 QStringList captions(const std::vector<ArenaMetricTile> &tiles)
 {

@@ -42,15 +42,15 @@ std::optional<QString> readFailure(const Json &json)
 }
 
 ArenaShot shot(int number, double time, std::optional<double> split, std::optional<int> target,
-               QString source = QStringLiteral("mouse"))
+               QString shotSource = QStringLiteral("mouse"))
 {
-    return ArenaShot{.number = number, .time = time, .split = split, .target = target, .source = source};
+    return ArenaShot{.number = number, .time = time, .split = split, .target = target, .source = shotSource};
 }
 
-ArenaSession session(QString scoringMode, int goalCount, std::vector<ArenaShot> shots,
-                     std::optional<Json> settings = std::nullopt, std::optional<QString> outcome = std::nullopt)
+ArenaSession activeSession(QString scoringMode, int goalCount, std::vector<ArenaShot> shots,
+                     std::optional<Json> sessionSettings = std::nullopt, std::optional<QString> outcome = std::nullopt)
 {
-    return ArenaSession({.sessionSettings = std::move(settings),
+    return ArenaSession({.sessionSettings = std::move(sessionSettings),
                          .outcome = std::move(outcome),
                          .id = QStringLiteral("run_1"),
                          .scoringMode = std::move(scoringMode),
@@ -261,13 +261,13 @@ TEST(ArenaSessionValidate, refusesWhatTheReaderWouldRefuse)
         std::optional<QString> failure;
     };
     const Case cases[] = {
-        {"valid", session("hit", 6, {shot(1, 0.5, {}, 0), shot(2, 0.8, 0.3, {})}), std::nullopt},
+        {"valid", activeSession("hit", 6, {shot(1, 0.5, {}, 0), shot(2, 0.8, 0.3, {})}), std::nullopt},
         {"badId", ArenaSession({.id = QStringLiteral("Run/1"), .startedAt = {}, .status = QStringLiteral("active")}), badId},
-        {"nanTime", session("hit", 6, {shot(1, nan, {}, 0)}), badShots},
-        {"nanX", session("hit", 6, {ArenaShot{.x = nan, .y = 0.0, .number = 1, .source = QStringLiteral("mouse")}}), badShots},
-        {"negativeSplit", session("hit", 6, {shot(1, 0.5, {}, 0), shot(2, 0.5 - 1e-3, -1e-3, {})}), badShots},
-        {"unknownOutcome", session("hit", 6, {}, std::nullopt, QStringLiteral("won")), badOutcome},
-        {"claysGoalIntMin", session("clays", std::numeric_limits<int>::min(), {shot(1, 0.5, {}, 3)}), badShots},
+        {"nanTime", activeSession("hit", 6, {shot(1, nan, {}, 0)}), badShots},
+        {"nanX", activeSession("hit", 6, {ArenaShot{.x = nan, .y = 0.0, .number = 1, .source = QStringLiteral("mouse")}}), badShots},
+        {"negativeSplit", activeSession("hit", 6, {shot(1, 0.5, {}, 0), shot(2, 0.5 - 1e-3, -1e-3, {})}), badShots},
+        {"unknownOutcome", activeSession("hit", 6, {}, std::nullopt, QStringLiteral("won")), badOutcome},
+        {"claysGoalIntMin", activeSession("clays", std::numeric_limits<int>::min(), {shot(1, 0.5, {}, 3)}), badShots},
         {"infiniteDuration", ArenaSession({.id = QStringLiteral("a"), .status = QStringLiteral("active"),
                                            .duration = std::numeric_limits<double>::infinity()}), badDuration},
     };
@@ -298,7 +298,7 @@ TEST(ArenaSession, keepsItsOwnCopyOfTheShots)
 
 TEST(ArenaSessionFigures, countsPointsAndSplits)
 {
-    const ArenaSession s = session("hit", 6,
+    const ArenaSession s = activeSession("hit", 6,
                                    {ArenaShot{.points = 5, .number = 1, .time = 0.4, .target = 1, .source = "mouse"},
                                     ArenaShot{.points = 5, .number = 2, .time = 1.0, .split = 0.6, .target = 2, .source = "mouse"},
                                     ArenaShot{.noShoot = true, .number = 3, .time = 1.2, .split = 0.2, .source = "mouse"},
@@ -313,7 +313,7 @@ TEST(ArenaSessionFigures, countsPointsAndSplits)
     EXPECT_NEAR(*s.averageSplit(), 1.6 / 3, 1e-12);
     EXPECT_DOUBLE_EQ(*s.firstShot(), 0.4);
 
-    const ArenaSession empty = session("hit", 6, {});
+    const ArenaSession empty = activeSession("hit", 6, {});
     EXPECT_FALSE(empty.bestSplit());
     EXPECT_FALSE(empty.averageSplit());
     EXPECT_FALSE(empty.firstShot());
@@ -326,12 +326,12 @@ TEST(ArenaSessionFigures, groupSizeAndCentre)
         return ArenaShot{.x = x, .y = y, .number = number, .time = time,
                          .split = number > 1 ? std::optional<double>(0.5) : std::nullopt, .source = "mouse"};
     };
-    const ArenaSession one = session("rings", 10, {at(1, 0.5, 0.2, 0.2)});
+    const ArenaSession one = activeSession("rings", 10, {at(1, 0.5, 0.2, 0.2)});
     EXPECT_FALSE(one.groupSpread());
     EXPECT_FALSE(one.groupRms());
     EXPECT_DOUBLE_EQ(*one.groupX(), 0.2);
 
-    const ArenaSession two = session("rings", 10, {at(1, 0.5, 0, 0), shot(2, 1.0, 0.5, {}), at(3, 1.5, 0.3, 0.4)});
+    const ArenaSession two = activeSession("rings", 10, {at(1, 0.5, 0, 0), shot(2, 1.0, 0.5, {}), at(3, 1.5, 0.3, 0.4)});
     EXPECT_EQ(two.group().size(), 2u);
     EXPECT_DOUBLE_EQ(*two.groupSpread(), 0.5);
     EXPECT_DOUBLE_EQ(*two.groupRms(), 0.25);
@@ -339,17 +339,17 @@ TEST(ArenaSessionFigures, groupSizeAndCentre)
     EXPECT_DOUBLE_EQ(*two.groupY(), 0.2);
     EXPECT_TRUE(two.precision());
 
-    EXPECT_FALSE(session("hit", 6, {shot(1, 0.5, {}, 0)}).groupX());
+    EXPECT_FALSE(activeSession("hit", 6, {shot(1, 0.5, {}, 0)}).groupX());
 }
 
 TEST(ArenaSessionFigures, sourceLabel)
 {
-    EXPECT_EQ(session("hit", 6, {}).sourceLabel(), "brak strzałów");
-    EXPECT_EQ(session("hit", 6, {shot(1, 0.5, {}, 0, "laser"), shot(2, 1, 0.5, 0, "mouse")}).sourceLabel(), "mieszane");
-    EXPECT_EQ(session("hit", 6, {shot(1, 0.5, {}, 0, "mouse"), shot(2, 1, 0.5, 0, "mouse")}).sourceLabel(), "mysz");
-    EXPECT_EQ(session("hit", 6, {shot(1, 0.5, {}, 0, "laser")}).sourceLabel(), "laser");
-    EXPECT_EQ(session("hit", 6, {shot(1, 0.5, {}, 0, "demo")}).sourceLabel(), "demo");
-    EXPECT_EQ(session("hit", 6, {shot(1, 0.5, {}, 0, "touch")}).sourceLabel(), "mysz");
+    EXPECT_EQ(activeSession("hit", 6, {}).sourceLabel(), "brak strzałów");
+    EXPECT_EQ(activeSession("hit", 6, {shot(1, 0.5, {}, 0, "laser"), shot(2, 1, 0.5, 0, "mouse")}).sourceLabel(), "mieszane");
+    EXPECT_EQ(activeSession("hit", 6, {shot(1, 0.5, {}, 0, "mouse"), shot(2, 1, 0.5, 0, "mouse")}).sourceLabel(), "mysz");
+    EXPECT_EQ(activeSession("hit", 6, {shot(1, 0.5, {}, 0, "laser")}).sourceLabel(), "laser");
+    EXPECT_EQ(activeSession("hit", 6, {shot(1, 0.5, {}, 0, "demo")}).sourceLabel(), "demo");
+    EXPECT_EQ(activeSession("hit", 6, {shot(1, 0.5, {}, 0, "touch")}).sourceLabel(), "mysz");
 }
 
 TEST(ArenaSessionFigures, hasResults)
@@ -357,15 +357,15 @@ TEST(ArenaSessionFigures, hasResults)
     const Json encounters{{"encounters", Json::array({Json::object()})}};
     const Json stages{{"stages", Json::array({Json::object()})}};
     const Json emptyLists{{"encounters", Json::array()}, {"stages", Json::array()}};
-    EXPECT_FALSE(session("hit", 6, {}).hasResults());
-    EXPECT_TRUE(session("hit", 6, {shot(1, 0.5, {}, {})}).hasResults());
-    EXPECT_TRUE(session("hit", 6, {}, std::nullopt, QStringLiteral("survived")).hasResults());
+    EXPECT_FALSE(activeSession("hit", 6, {}).hasResults());
+    EXPECT_TRUE(activeSession("hit", 6, {shot(1, 0.5, {}, {})}).hasResults());
+    EXPECT_TRUE(activeSession("hit", 6, {}, std::nullopt, QStringLiteral("survived")).hasResults());
     EXPECT_TRUE(ArenaSession({.course = Json::object(), .id = "a"}).hasResults());
-    EXPECT_TRUE(session("patrol", 6, {}, encounters).hasResults());
-    EXPECT_FALSE(session("patrol", 6, {}, emptyLists).hasResults());
-    EXPECT_FALSE(session("patrol", 6, {}, stages).hasResults());
-    EXPECT_TRUE(session("challenge", 6, {}, stages).hasResults());
-    EXPECT_FALSE(session("challenge", 6, {}, encounters).hasResults());
+    EXPECT_TRUE(activeSession("patrol", 6, {}, encounters).hasResults());
+    EXPECT_FALSE(activeSession("patrol", 6, {}, emptyLists).hasResults());
+    EXPECT_FALSE(activeSession("patrol", 6, {}, stages).hasResults());
+    EXPECT_TRUE(activeSession("challenge", 6, {}, stages).hasResults());
+    EXPECT_FALSE(activeSession("challenge", 6, {}, encounters).hasResults());
 }
 
 TEST(ArenaSessionFigures, scoreSummaryByMode)
@@ -398,16 +398,16 @@ TEST(ArenaSessionFigures, scoreSummaryByMode)
         {"anything", std::nullopt, "2/8 celów"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(session(c.mode, 8, shots, c.settings).scoreSummary(), QString::fromUtf8(c.expected)) << c.mode;
+        EXPECT_EQ(activeSession(c.mode, 8, shots, c.settings).scoreSummary(), QString::fromUtf8(c.expected)) << c.mode;
 }
 
 TEST(ArenaSessionFigures, outcomeLabelLeadsTheResultSummary)
 {
-    const ArenaSession won = session("hit", 6, {shot(1, 0.5, {}, 0)}, std::nullopt, QStringLiteral("duel_win"));
+    const ArenaSession won = activeSession("hit", 6, {shot(1, 0.5, {}, 0)}, std::nullopt, QStringLiteral("duel_win"));
     EXPECT_EQ(won.outcomeLabel(), QStringLiteral("WYGRANA — Twój tor ukończony pierwszy"));
     EXPECT_EQ(won.resultSummary(), QStringLiteral("WYGRANA — Twój tor ukończony pierwszy • 1/6 celów"));
 
-    const ArenaSession unknown = session("hit", 6, {shot(1, 0.5, {}, 0)}, std::nullopt, QStringLiteral("won"));
+    const ArenaSession unknown = activeSession("hit", 6, {shot(1, 0.5, {}, 0)}, std::nullopt, QStringLiteral("won"));
     EXPECT_FALSE(unknown.outcomeLabel());
     EXPECT_EQ(unknown.resultSummary(), QStringLiteral("1/6 celów"));
     EXPECT_EQ(ArenaSession::labelOfOutcome("target_limit"), QStringLiteral("SESJA UKOŃCZONA — limit rzutek"));

@@ -40,13 +40,13 @@ using namespace velkor;
 
 namespace {
 
-void wait(const QFuture<void> &future)
+void waitUntilDone(const QFuture<void> &future)
 {
     ASSERT_TRUE(test::waitFor([&] { return future.isFinished(); }, 20000));
 }
 
 template <typename T>
-void wait(QCoro::Task<T> task)
+void waitUntilDone(QCoro::Task<T> task)
 {
     test::await(std::move(task), 20000);
 }
@@ -76,10 +76,10 @@ protected:
     std::unique_ptr<ArenaHistory> storeWith(const std::vector<ArenaSession> &sessions)
     {
         auto history = std::make_unique<ArenaHistory>(folder());
-        wait(history->load());
+        waitUntilDone(history->load());
         for (const ArenaSession &session : sessions) {
             EXPECT_TRUE(session.isValid()) << session.id().toStdString();
-            wait(history->save(session));
+            waitUntilDone(history->save(session));
         }
         EXPECT_FALSE(history->error());
         return history;
@@ -282,12 +282,12 @@ TEST_F(ArenaStatisticsDialogTest, loadingEmptyAndUnreadableStores)
     ArenaStatisticsHistoryView view(history);
     QObject::connect(&history, &ArenaHistory::changed, &view, &ArenaStatisticsHistoryView::refresh);
     EXPECT_EQ(view.currentPage(), view.progressIndicator()->parentWidget()) << "still loading";
-    wait(history.load());
+    waitUntilDone(history.load());
     EXPECT_EQ(view.currentPage(), view.messageLabel());
     EXPECT_EQ(view.messageLabel()->text(), QStringLiteral("Nie udało się odczytać zapisanych sesji. Pliki zostały zachowane."));
 
     // A store with sessions counts the unreadable files in the summary line.
-    wait(history.save(test::steelSession()));
+    waitUntilDone(history.save(test::steelSession()));
     EXPECT_TRUE(view.summaryLabel()->text().endsWith(QStringLiteral("  •  1 pliku nie udało się odczytać")));
 }
 

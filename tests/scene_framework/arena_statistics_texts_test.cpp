@@ -10,8 +10,8 @@ using namespace velkor;
 
 namespace {
 
-const AppLocalizations &en = AppLocalizations::english();
-const AppLocalizations &pl = AppLocalizations::polish();
+using test::en;
+using test::pl;
 
 // `count` shots of which the first `hits` hit a target, over `duration` seconds.
 ArenaSession dayRun(const QString &id, int count, int hits, double duration, const QString &status)

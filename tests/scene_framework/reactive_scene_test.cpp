@@ -12,7 +12,7 @@ using namespace velkor;
 
 namespace {
 
-const QSizeF view(300, 200);
+const QSizeF viewSize(300, 200);
 
 // Paints a white disc for every standing plate, reading what only the steel arena model has.
 class PlateDiscsPainter : public ScenePainter {
@@ -37,10 +37,10 @@ private:
 
 QImage paintScene(ReactiveScene &scene)
 {
-    QImage image(view.toSize(), QImage::Format_RGBA8888);
+    QImage image(viewSize.toSize(), QImage::Format_RGBA8888);
     image.fill(Qt::black);
     QPainter painter(&image);
-    scene.targetsPainter()->paint(painter, view);
+    scene.targetsPainter()->paint(painter, viewSize);
     return image;
 }
 
@@ -89,17 +89,17 @@ TEST(ReactiveSceneFactory, bindsEveryHookToTheModelItMade)
     // The host drives the model through the base only.
     ArenaModel &host = *first.model;
     host.reset({.demonstration = false});
-    host.advance(view, 0.2);
-    const QPointF plate0 = made[0]->center(0, view);
-    const QPointF plate5 = made[0]->center(5, view);
+    host.advance(viewSize, 0.2);
+    const QPointF plate0 = made[0]->center(0, viewSize);
+    const QPointF plate5 = made[0]->center(5, viewSize);
     QImage image = paintScene(first);
     EXPECT_FALSE(litAt(image, plate0)) << "plates still rising are not painted by this painter";
-    host.advance(view, 1.5);
+    host.advance(viewSize, 1.5);
     image = paintScene(first);
     EXPECT_TRUE(litAt(image, plate0));
     EXPECT_TRUE(litAt(image, plate5));
-    host.shoot(plate0, view);
-    host.advance(view, 0.1);
+    host.shoot(plate0, viewSize);
+    host.advance(viewSize, 0.1);
     image = paintScene(first);
     EXPECT_FALSE(litAt(image, plate0)) << "a painter made before the shot sees the plate fall";
     EXPECT_TRUE(litAt(image, plate5));

@@ -2,6 +2,7 @@
 
 // Sessions of every scoring mode for the statistics views and display texts.
 
+#include "l10n/app_localizations.h"
 #include "platform/json_io.h"
 #include "scene_framework/arena_session.h"
 
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace velkor::test {
+
+// The two languages the texts are checked in.
+inline const AppLocalizations &en = AppLocalizations::english();
+inline const AppLocalizations &pl = AppLocalizations::polish();
 
 // A shot list with consistent numbers, splits and times: shot i at `times[i]`, hitting `targets[i]` (none: miss).
 inline std::vector<ArenaShot> shotsAt(const std::vector<double> &times, const std::vector<std::optional<int>> &targets,

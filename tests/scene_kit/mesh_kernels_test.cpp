@@ -113,7 +113,7 @@ void pictureRows(TexturedMeshBatch &batch, const MeshTexture &texture, QSizeF si
 }
 
 // Walker frames cross-fading into the next, at an opacity: a second texture walk beside the first.
-void crossFadeRows(TexturedMeshBatch &batch, const MeshTexture &texture, QSizeF size)
+void addCrossFadeRows(TexturedMeshBatch &batch, const MeshTexture &texture, QSizeF size)
 {
     const double cell = texture.image().width() / 2.0;
     const QRectF from(0.5, 0.5, cell - 1, texture.image().height() - 1), to = from.translated(cell, 0);
@@ -170,7 +170,7 @@ std::vector<MeshCase> meshCases(const CaseTextures &t)
     const auto crossFadesDrawn = [](const MeshTexture &texture) {
         return [&texture](QPainter &painter, QSizeF size, std::span<const QRect> hidden) {
             TexturedMeshBatch batch;
-            crossFadeRows(batch, texture, size);
+            addCrossFadeRows(batch, texture, size);
             batch.draw(painter, hidden);
         };
     };

@@ -28,11 +28,11 @@ namespace velkor {
 namespace {
 
 // A small photograph whose first `failures` decodings fail; counts every decoding.
-struct Backdrop {
+struct FlakyPhoto {
     std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
     IndoorRange range;
 
-    explicit Backdrop(int failures)
+    explicit FlakyPhoto(int failures)
         : range([calls = calls, failures] {
               if (calls->fetch_add(1) < failures)
                   throw std::runtime_error("unreadable");
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(PhotoTrainingScreenTest, aFailedDecodingOffersTheRetryAloneAndTheRetryOpensTheHost)
 {
-    Backdrop backdrop(1);
+    FlakyPhoto backdrop(1);
     auto *screen = new PhotoTrainingScreen(photoDefinition(backdrop.range), false, {}, {}, {}, &backdrop.range);
     shell.navigator().push(screen);
     SceneLoadingPage *page = screen->loadingPage();
@@ -102,7 +102,7 @@ TEST_F(PhotoTrainingScreenTest, aFailedDecodingOffersTheRetryAloneAndTheRetryOpe
 
 TEST_F(PhotoTrainingScreenTest, theHostInsideThePhotoPageTakesShotsAndLeavesWithItsPage)
 {
-    Backdrop backdrop(0);
+    FlakyPhoto backdrop(0);
     auto *screen = new PhotoTrainingScreen(photoDefinition(backdrop.range), true, {}, {}, {}, &backdrop.range);
     shell.navigator().push(screen);
     ASSERT_TRUE(test::waitFor([screen] { return screen->host() != nullptr; }, 10000));

@@ -23,7 +23,7 @@ namespace velkor {
 namespace {
 
 // Large enough to be shared between threads.
-const QSize scene(960, 720);
+const QSize sharedScene(960, 720);
 
 // A picture with no two neighbouring pixels alike, so that any other sample position shows.
 QImage noise()
@@ -57,9 +57,9 @@ struct Canvas {
     bool antialiased = true;
 };
 
-QImage painted(const Canvas &canvas, const std::function<void(QPainter &, const QRectF &)> &paint)
+QImage paintedOn(const Canvas &canvas, const std::function<void(QPainter &, const QRectF &)> &paint)
 {
-    QImage image((QSizeF(scene) * canvas.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(sharedScene) * canvas.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(canvas.ratio);
     image.fill(QColor(90, 100, 110, 200));
     QPainter painter(&image);
@@ -67,7 +67,7 @@ QImage painted(const Canvas &canvas, const std::function<void(QPainter &, const 
     canvas.clip(painter);
     painter.setTransform(canvas.transform);
     painter.setOpacity(canvas.opacity);
-    paint(painter, QRectF(QPointF(), QSizeF(scene)));
+    paint(painter, QRectF(QPointF(), QSizeF(sharedScene)));
     return image;
 }
 
@@ -91,8 +91,8 @@ TEST(RowStripes, aFillSharedOutInStripesHasThePixelsOfTheWholeFill)
     for (const Canvas &canvas : canvases) {
         SCOPED_TRACE(canvas.name);
         const QImage whole =
-            painted(canvas, [&](QPainter &p, const QRectF &area) { cameraFill(p, area, picture); });
-        const QImage striped = painted(canvas, [&](QPainter &p, const QRectF &area) {
+            paintedOn(canvas, [&](QPainter &p, const QRectF &area) { cameraFill(p, area, picture); });
+        const QImage striped = paintedOn(canvas, [&](QPainter &p, const QRectF &area) {
             paintInRowStripes(p, area, [&](QPainter &stripe) { cameraFill(stripe, area, picture); });
         });
         EXPECT_EQ(striped, whole);
@@ -101,9 +101,9 @@ TEST(RowStripes, aFillSharedOutInStripesHasThePixelsOfTheWholeFill)
 
 TEST(RowStripes, stripesAreFewRowsEachAndCoverTheAreaOnce)
 {
-    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
+    QImage image(sharedScene, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    painter.setClipRect(QRect(0, 0, scene.width(), 700));
+    painter.setClipRect(QRect(0, 0, sharedScene.width(), 700));
     QMutex mutex;
     std::vector<QRect> clips;
     paintInRowStripes(painter, QRectF(0, 10.5, 900, 800), [&](QPainter &p) {
@@ -117,12 +117,12 @@ TEST(RowStripes, stripesAreFewRowsEachAndCoverTheAreaOnce)
     for (const QRect &clip : clips) {
         EXPECT_EQ(clip.top(), next);
         EXPECT_LE(clip.height(), 95); // the raster engine keeps a fill of fewer rows on the thread that draws it
-        EXPECT_EQ(clip.width(), scene.width());
+        EXPECT_EQ(clip.width(), sharedScene.width());
         next = clip.bottom() + 1;
     }
     EXPECT_EQ(next, 700); // no further than the painter's clip
     // The painter is handed back as it came.
-    EXPECT_EQ(painter.clipBoundingRect().toAlignedRect(), QRect(0, 0, scene.width(), 700));
+    EXPECT_EQ(painter.clipBoundingRect().toAlignedRect(), QRect(0, 0, sharedScene.width(), 700));
 
     // A few rows, and an area off the device: drawn once as they are, or not at all.
     int calls = 0;
@@ -138,8 +138,8 @@ TEST(RowStripes, stripesAreFewRowsEachAndCoverTheAreaOnce)
 // a busy machine the helper may take every stripe before the caller takes one, which is sharing too.
 TEST(RowStripes, aSmallAreaIsSharedOnlyWhenItsPixelsCostSeveralFills)
 {
-    QImage image(scene, QImage::Format_ARGB32_Premultiplied);
-    const QRectF area(0, 0, scene.width(), 120); // 115 K pixels
+    QImage image(sharedScene, QImage::Format_ARGB32_Premultiplied);
+    const QRectF area(0, 0, sharedScene.width(), 120); // 115 K pixels
     // Whether a thread other than the caller drew; the caller's first stripe waits a while for a helper where one
     // is awaited.
     const auto helperDrew = [&](int pixelCost, bool awaitHelper) {

@@ -41,7 +41,7 @@ struct Place {
     bool antialiased = false;
 };
 
-QImage scene(QSize size)
+QImage plainScene(QSize size)
 {
     QImage pixels(size, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(QColor(20, 200, 90));
@@ -93,7 +93,7 @@ TEST_P(ScaledRowsPaths, rowsMixedStraightAreThePaintersSmoothScaling)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage under = scene(c.scene);
+        const QImage under = plainScene(c.scene);
         const QImage expected =
             drawn(under, c.place, [&](QPainter &p) { p.drawImage(c.target, picture, c.source); });
         bool straight = false;
@@ -108,7 +108,7 @@ TEST_P(ScaledRowsPaths, rowsMixedStraightAreThePaintersSmoothScaling)
     // for it.
     {
         const QImage wide = noisyPicture(QSize(4500, 40), 5);
-        const QImage under = scene(QSize(2200, 20));
+        const QImage under = plainScene(QSize(2200, 20));
         const QRectF target(-1.3, -1.2, 2250.6, 22.4);
         const QRectF source(0.25, 0, 4499.5, 40);
         const QImage expected = drawn(under, {}, [&](QPainter &p) { p.drawImage(target, wide, source); });
@@ -122,7 +122,7 @@ TEST_P(ScaledRowsPaths, rowsMixedStraightAreThePaintersSmoothScaling)
     // Many scales and places a fraction of a pixel apart, as a walking camera's push-in and sway give them.
     std::mt19937 random(17);
     std::uniform_real_distribution<double> unit(0, 1);
-    const QImage under = scene(QSize(480, 270));
+    const QImage under = plainScene(QSize(480, 270));
     for (int round = 0; round < 60; ++round) {
         const double scale = 0.72 + 0.43 * unit(random);
         const QRectF target(-3 - 2 * unit(random), -3 - 2 * unit(random), 490, 280);
@@ -141,7 +141,7 @@ TEST_P(ScaledRowsPaths, rowsMixedStraightAreThePaintersSmoothScaling)
 TEST(ScaledOpaqueRows, stripesOnSeveralThreadsAreOneDrawing)
 {
     const QImage picture = noisyPicture(QSize(1920, 1080), 5);
-    const QImage under = scene(QSize(1920, 1080));
+    const QImage under = plainScene(QSize(1920, 1080));
     const QRectF target(-7.31, -6.77, 1934.9, 1088.4);
     const QRectF source(0, 0, 1920, 1080);
     const QRectF area(0, 0, 1920, 1080);
@@ -590,7 +590,7 @@ TEST(CrossFadeRows, declinesWhereTheEngineWouldDrawOtherwise)
 TEST(ScaledOpaqueRows, declinesWhereThePainterWouldDrawOtherwise)
 {
     const QImage picture = noisyPicture(QSize(300, 200), 9);
-    const QImage under = scene(QSize(280, 180));
+    const QImage under = plainScene(QSize(280, 180));
     const QRectF covering(-4.5, -3.5, 290, 188);
     const QRectF whole(0, 0, 300, 200);
     struct Case {

@@ -14,7 +14,7 @@
 namespace velkor {
 namespace {
 
-const QSizeF scene(320, 200);
+const QSizeF stillScene(320, 200);
 
 // A tall leg, a slanted strut and a beam, antialiased, two strokes over each other: what scenes keep still.
 void frame(QPainter &painter, QSizeF size)
@@ -49,7 +49,7 @@ QImage canvas(QSize size)
     return image;
 }
 
-int largestDifference(const QImage &a, const QImage &b)
+int largestColourDifference(const QImage &a, const QImage &b)
 {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -105,8 +105,8 @@ TEST(StaticLayerPicture, copiesLookLikeTheShapesDrawnDirectly)
     for (const Case &c : cases) {
         StaticLayerPicture picture;
         for (int frameIndex = 0; frameIndex < 2; ++frameIndex) { // making the picture, then copying it
-            const Drawn drawn = drawBoth(picture, c.transform, scene);
-            EXPECT_LE(largestDifference(drawn.direct, drawn.kept), 2) << c.name << ", frame " << frameIndex;
+            const Drawn drawn = drawBoth(picture, c.transform, stillScene);
+            EXPECT_LE(largestColourDifference(drawn.direct, drawn.kept), 2) << c.name << ", frame " << frameIndex;
         }
     }
 }
@@ -115,22 +115,22 @@ TEST(StaticLayerPicture, drawsOncePerSizeAndFollowsWholePixelMoves)
 {
     StaticLayerPicture picture;
     int draws = 0;
-    drawBoth(picture, QTransform(), scene, &draws);
-    drawBoth(picture, QTransform(), scene, &draws);
+    drawBoth(picture, QTransform(), stillScene, &draws);
+    drawBoth(picture, QTransform(), stillScene, &draws);
     EXPECT_EQ(draws, 1);
 
     // Moved by whole pixels: the same picture, copied to the new place.
-    const Drawn moved = drawBoth(picture, QTransform::fromTranslate(17, 9), scene, &draws);
+    const Drawn moved = drawBoth(picture, QTransform::fromTranslate(17, 9), stillScene, &draws);
     EXPECT_EQ(draws, 1);
-    EXPECT_LE(largestDifference(moved.direct, moved.kept), 2);
+    EXPECT_LE(largestColourDifference(moved.direct, moved.kept), 2);
 
     // A new size or a new offset within a pixel draws it again, and the copy follows.
     const Drawn resized = drawBoth(picture, QTransform(), QSizeF(380, 240), &draws);
     EXPECT_EQ(draws, 2);
-    EXPECT_LE(largestDifference(resized.direct, resized.kept), 2);
+    EXPECT_LE(largestColourDifference(resized.direct, resized.kept), 2);
     const Drawn shifted = drawBoth(picture, QTransform::fromTranslate(0.5, 0), QSizeF(380, 240), &draws);
     EXPECT_EQ(draws, 3);
-    EXPECT_LE(largestDifference(shifted.direct, shifted.kept), 2);
+    EXPECT_LE(largestColourDifference(shifted.direct, shifted.kept), 2);
 }
 
 // Shapes that change in place (ferns swaying within their rectangle) are drawn again after redraw(), into the
@@ -141,11 +141,11 @@ TEST(StaticLayerPicture, redrawDrawsTheNewShapesWithNothingOfTheOld)
     const QRectF bounds(40, 30, 200, 120);
     int draws = 0;
     const auto paint = [&](QColor colour, double left) {
-        QImage image(scene.toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage image(stillScene.toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        picture.paint(painter, scene, bounds, [&](QPainter &p) {
+        picture.paint(painter, stillScene, bounds, [&](QPainter &p) {
             ++draws;
             p.fillRect(QRectF(left, 50, 60.5, 40), colour);
         });

@@ -38,14 +38,14 @@ QImage scenePixels(QSize pixels, double ratio)
     return under;
 }
 
-struct Place {
+struct Placement {
     QPoint shift;
     bool antialiased = true;
     std::optional<QRectF> clip;
 };
 
 // `under` with `lay` drawn over it through a painter at `place`.
-QImage laid(const QImage &under, const Place &place, const std::function<void(QPainter &)> &lay)
+QImage laid(const QImage &under, const Placement &place, const std::function<void(QPainter &)> &lay)
 {
     QImage shown = under.copy();
     QPainter canvas(&shown);
@@ -84,7 +84,7 @@ TEST_P(VignetteRowsPaths, theRowsLaidStraightAreTheGradientFill)
     struct Case {
         QSizeF size;
         double ratio;
-        Place place;
+        Placement place;
     };
     for (const Case c : {Case{{1920, 1080}, 1, {}}, Case{{1920, 1080}, 1, {{}, true, QRectF(0, 463, 1920, 617)}},
                          Case{{1281, 721}, 1, {{4, -3}, false, {}}},
@@ -120,8 +120,8 @@ TEST(VignetteRows, rowsKeptForAnotherPlaceAreNotLaid)
     VignetteRows vignette(patrolTop, patrolBottom);
     laid(under, {}, [&](QPainter &canvas) { vignette.prepare(canvas, size); });
     for (const auto &[name, place, height] :
-         {std::tuple{"shifted down", Place{{0, 3}}, 720.0}, std::tuple{"without antialiasing", Place{{}, false}, 720.0},
-          std::tuple{"shorter", Place{}, 700.0}}) {
+         {std::tuple{"shifted down", Placement{{0, 3}}, 720.0},
+          std::tuple{"without antialiasing", Placement{{}, false}, 720.0}, std::tuple{"shorter", Placement{}, 700.0}}) {
         SCOPED_TRACE(name);
         const QSizeF shownSize(size.width(), height);
         const QImage expected = laid(under, place, [&](QPainter &canvas) {
@@ -140,8 +140,9 @@ TEST_P(VignetteRowsPaths, stripesLaidOnSeveralThreadsAreOneFill)
     const QImage under = scenePixels(size.toSize(), 1);
     VignetteRows vignette(patrolTop, patrolBottom);
     const QRectF area(QPointF(0, 0), size);
-    for (const Place &place : {Place{}, Place{{0, -7}}, Place{{}, false}, Place{{}, true, QRectF(0, 300, 1920, 780)},
-                               Place{{5, 9}, true, QRectF(40, 10, 1500, 900)}}) {
+    for (const Placement &place : {Placement{}, Placement{{0, -7}}, Placement{{}, false},
+                                   Placement{{}, true, QRectF(0, 300, 1920, 780)},
+                                   Placement{{5, 9}, true, QRectF(40, 10, 1500, 900)}}) {
         SCOPED_TRACE(testing::Message() << "shifted " << place.shift.x() << "," << place.shift.y()
                                         << (place.antialiased ? " antialiased" : "") << (place.clip ? " clipped" : ""));
         const QImage expected = laid(under, place, [&](QPainter &canvas) {
