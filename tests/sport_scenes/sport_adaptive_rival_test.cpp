@@ -16,7 +16,7 @@ struct Duel {
     bool demoShot = false;
 };
 
-ArenaSession session(const Duel &duel)
+ArenaSession duelSession(const Duel &duel)
 {
     ArenaSession::Fields fields;
     fields.sceneName = duel.scene;
@@ -37,7 +37,7 @@ double intervalOf(std::initializer_list<Duel> duels)
 {
     std::vector<ArenaSession> sessions;
     for (const Duel &duel : duels)
-        sessions.push_back(session(duel));
+        sessions.push_back(duelSession(duel));
     return adaptiveRivalInterval(sessions);
 }
 
@@ -67,10 +67,10 @@ TEST(AdaptiveRivalInterval, onlyTheTenNewestDuelsCount)
 {
     std::vector<ArenaSession> sessions;
     for (int i = 0; i < 10; ++i)
-        sessions.push_back(session({.duration = 6})); // 1 s a plate
-    sessions.insert(sessions.begin() + 4, session({.duration = 12, .hits = 4})); // not a duel that counts
-    sessions.push_back(session({.duration = 30}));  // the eleventh, older: ignored
-    sessions.push_back(session({.duration = 30}));
+        sessions.push_back(duelSession({.duration = 6})); // 1 s a plate
+    sessions.insert(sessions.begin() + 4, duelSession({.duration = 12, .hits = 4})); // not a duel that counts
+    sessions.push_back(duelSession({.duration = 30}));  // the eleventh, older: ignored
+    sessions.push_back(duelSession({.duration = 30}));
     EXPECT_DOUBLE_EQ(adaptiveRivalInterval(sessions), 1.03);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "scene_framework/scene_painter.h"
 #include "sport_scenes/sport_model.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <memory>
 
@@ -24,6 +28,16 @@ inline void runFor(SportModel &model, double seconds, double frame = 1.0 / 60)
 {
     for (double done = 0; done < seconds - 1e-12 && !model.completedAt(); done += frame)
         model.advance(sportView, std::min(frame, seconds - done));
+}
+
+// `painter`'s paint of a scene of `size` on a transparent picture.
+inline QImage paintWith(ScenePainter &painter, QSizeF size = sportView)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    painter.paint(p, size);
+    return image;
 }
 
 } // namespace velkor::test

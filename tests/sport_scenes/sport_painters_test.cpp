@@ -5,6 +5,7 @@
 #include "sport_scenes/sport_model.h"
 #include "sport_scenes/sport_scene_targets_painter.h"
 
+#include "sport_scenes/sport_model_support.h"
 #include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
@@ -24,22 +25,8 @@
 namespace velkor {
 namespace {
 
-const QSizeF view(1280, 720);
-
-QImage canvas(QSizeF size = view)
-{
-    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QImage paintWith(ScenePainter &painter, QSizeF size = view)
-{
-    QImage image = canvas(size);
-    QPainter p(&image);
-    painter.paint(p, size);
-    return image;
-}
+using test::paintWith;
+using test::sportView;
 
 // A live run as the host starts it, with or without motion, already taking shots.
 std::unique_ptr<SportModel> liveModel(SportKind kind, bool motion, std::uint32_t seed = 5)
@@ -47,7 +34,7 @@ std::unique_ptr<SportModel> liveModel(SportKind kind, bool motion, std::uint32_t
     auto model = std::make_unique<SportModel>(kind, SportSettings{}, SportModel::defaultAdaptiveInterval, seed);
     model->reset({.awaitSignal = true, .demonstration = false, .motion = motion});
     model->beginOnSignal();
-    model->advance(view, 0.05);
+    model->advance(sportView, 0.05);
     return model;
 }
 
@@ -71,18 +58,18 @@ TEST(SportSceneTargetsPainter, aPlateHitWithoutVelocityDropsToTheGroundLineAndLi
 {
     auto model = liveModel(SportKind::texas, false);
     SportSceneTargetsPainter painter(*model, false);
-    const QPointF start = model->center(0, view);
-    const double r = model->radius(view);
-    ASSERT_EQ(model->shoot(start, view), 0);
+    const QPointF start = model->center(0, sportView);
+    const double r = model->radius(sportView);
+    ASSERT_EQ(model->shoot(start, sportView), 0);
     ASSERT_EQ(model->fallMotion().at(0).velocity, QPointF(0, 0));
 
-    model->advance(view, 0.2); // 260u · 0.04 ≈ 8 px down, still above the ground
+    model->advance(sportView, 0.2); // 260u · 0.04 ≈ 8 px down, still above the ground
     const QImage falling = paintWith(painter);
-    const double groundY = 0.78 * view.height();
+    const double groundY = 0.78 * sportView.height();
     EXPECT_LT(start.y() + 12, groundY - r);
     EXPECT_GT(lightSteelShare(falling, QRectF(start + QPointF(-0.3 * r, 0), QSizeF(0.6 * r, 0.3 * r))), 0.3);
 
-    model->advance(view, 1.3); // 1.5 s after the hit: turned by 3 rad, squashed to 0.16, on the ground
+    model->advance(sportView, 1.3); // 1.5 s after the hit: turned by 3 rad, squashed to 0.16, on the ground
     const QImage landed = paintWith(painter);
     test::saveScreenshot(landed, QStringLiteral("sport_texas_plate_landed"));
     EXPECT_GT(lightSteelShare(landed, QRectF(start.x() - 0.5 * r, groundY - 0.05 * r, r, 0.1 * r)), 0.5);
@@ -90,7 +77,7 @@ TEST(SportSceneTargetsPainter, aPlateHitWithoutVelocityDropsToTheGroundLineAndLi
     EXPECT_EQ(lightSteelShare(landed, QRectF(start.x() - 0.5 * r, groundY - 0.16 * r - 6, r, 2)), 0);
     EXPECT_EQ(lightSteelShare(landed, QRectF(start - QPointF(0.3 * r, 0.3 * r), QSizeF(0.6 * r, 0.6 * r))), 0);
 
-    model->advance(view, 2.0);
+    model->advance(sportView, 2.0);
     const QImage later = paintWith(painter);
     // The dust has settled, the plate lies as it was.
     EXPECT_EQ(later, landed);
@@ -100,15 +87,15 @@ TEST(SportSceneTargetsPainter, aHitPopperFoldsToItsBaseInPointFourFiveSeconds)
 {
     auto model = liveModel(SportKind::pendulum, false);
     SportSceneTargetsPainter painter(*model, false);
-    const QPointF popper = model->center(0, view);
-    const double r = model->radius(view);
+    const QPointF popper = model->center(0, sportView);
+    const double r = model->radius(sportView);
     const QRectF body(popper - QPointF(0.25 * r, 0.9 * r), QSizeF(0.5 * r, 0.4 * r)); // the popper's round head
     EXPECT_GT(lightSteelShare(paintWith(painter), body), 0.6);
 
-    ASSERT_EQ(model->shoot(popper, view), 0);
-    model->advance(view, 0.2);
+    ASSERT_EQ(model->shoot(popper, sportView), 0);
+    model->advance(sportView, 0.2);
     const QImage tipping = paintWith(painter);
-    model->advance(view, 0.25);
+    model->advance(sportView, 0.25);
     const QImage folded = paintWith(painter);
     test::saveScreenshot(folded, QStringLiteral("sport_popper_folded"));
     EXPECT_EQ(lightSteelShare(folded, body), 0);
@@ -147,7 +134,7 @@ TEST(SportSceneTargetsPainter, eachPendulumFrameStandsOverThePairBeforeIt)
 // the next as a painter new to it does, and so back again, at every size.
 TEST(SportSceneTargetsPainter, theMechanicalMountsFollowTheZoom)
 {
-    for (const QSizeF size : {view, QSizeF(1920, 1080)}) {
+    for (const QSizeF size : {sportView, QSizeF(1920, 1080)}) {
         auto model = liveModel(SportKind::mechanical, false);
         SportSceneTargetsPainter kept(*model, false);
         for (const double scale : {1.0, 1.3, 0.7, 1.0}) {
@@ -162,26 +149,26 @@ TEST(SportSceneTargetsPainter, aMechanicalTargetOutsideItsSlotIsClosedAndAFallen
 {
     auto model = liveModel(SportKind::mechanical, true);
     SportSceneTargetsPainter painter(*model, false);
-    model->advance(view, 0.95); // 1 s into the run: only order[0] = target 0 is turned into view
+    model->advance(sportView, 0.95); // 1 s into the run: only order[0] = target 0 is turned into view
     ASSERT_TRUE(model->available(0));
     ASSERT_FALSE(model->available(1));
-    const double r = model->radius(view);
+    const double r = model->radius(sportView);
     const double u = 720.0 / 900;
     const auto lampOf = [&](int i) {
-        const double rail = (0.46 + 0.21 * (i / 3)) * view.height() + 1.8 * r;
-        return QPointF((0.24 + 0.25 * (i % 3) - 0.09) * view.width(), rail).toPoint();
+        const double rail = (0.46 + 0.21 * (i / 3)) * sportView.height() + 1.8 * r;
+        return QPointF((0.24 + 0.25 * (i % 3) - 0.09) * sportView.width(), rail).toPoint();
     };
     QImage image = paintWith(painter);
     test::saveScreenshot(image, QStringLiteral("sport_mechanical_slot"));
     EXPECT_EQ(image.pixel(lampOf(0)), 0xFF8BD3AB);
     EXPECT_EQ(image.pixel(lampOf(1)), 0xFF844E35);
-    const QPointF closed = model->center(1, view);
+    const QPointF closed = model->center(1, sportView);
     EXPECT_EQ(image.pixel((closed + QPointF(1.1 * r, -0.9 * r)).toPoint()), 0xFF333C38);
     EXPECT_EQ(lightSteelShare(image, QRectF(closed - QPointF(0.3 * r, 0.3 * r), QSizeF(0.6 * r, 0.3 * r))), 0);
 
-    const QPointF open = model->center(0, view);
-    ASSERT_EQ(model->shoot(open, view), 0);
-    model->advance(view, 0.3);
+    const QPointF open = model->center(0, sportView);
+    ASSERT_EQ(model->shoot(open, sportView), 0);
+    model->advance(sportView, 0.3);
     image = paintWith(painter);
     // Falling, not closed: no square where it stood, the plate lower down.
     EXPECT_NE(image.pixel((open + QPointF(1.1 * r, -0.9 * r)).toPoint()), 0xFF333C38);
@@ -193,12 +180,12 @@ TEST(SportSceneTargetsPainter, rivalPlatesFoldDownPointSixSecondsAfterTheRivalsH
 {
     auto model = liveModel(SportKind::duel, true);
     SportSceneTargetsPainter painter(*model, false);
-    const double r = model->radius(view);
-    const QPointF plate = model->duelCenter(0, view, true);
+    const double r = model->radius(sportView);
+    const QPointF plate = model->duelCenter(0, sportView, true);
     const QRectF top(plate - QPointF(0.3 * r, 0.8 * r), QSizeF(0.6 * r, 0.3 * r));
     EXPECT_GT(lightSteelShare(paintWith(painter), top), 0.5);
     const double firstHit = model->rivalTimes()[0];
-    model->advance(view, firstHit - model->elapsed() + 0.6);
+    model->advance(sportView, firstHit - model->elapsed() + 0.6);
     ASSERT_GE(model->rivalHits(), 1);
     EXPECT_EQ(lightSteelShare(paintWith(painter), top), 0);
 }
@@ -216,10 +203,10 @@ TEST(SportSceneTargetsPainter, saysItRestsOnlyOnceTheLastPlatesLieStill)
         SCOPED_TRACE(sportKindName(row.kind).toStdString() + (row.motion ? " in motion" : " static"));
         auto model = liveModel(row.kind, row.motion);
         SportSceneTargetsPainter painter(*model, false);
-        model->advance(view, 0.5);
+        model->advance(sportView, 0.5);
         EXPECT_TRUE(painter.followsRunTimeOnly()) << "no plate has fallen yet";
         for (int j = 0; j < model->goalCount(); ++j)
-            ASSERT_EQ(model->shoot(model->center(j, view), view), j);
+            ASSERT_EQ(model->shoot(model->center(j, sportView), sportView), j);
         ASSERT_TRUE(model->completedAt().has_value());
         EXPECT_FALSE(painter.followsRunTimeOnly()) << "the plates just hit fall";
 
@@ -227,7 +214,7 @@ TEST(SportSceneTargetsPainter, saysItRestsOnlyOnceTheLastPlatesLieStill)
         bool restedBefore = false;
         int movingFrames = 0;
         for (int frame = 0; frame < 25; ++frame) {
-            model->advance(view, 0.1);
+            model->advance(sportView, 0.1);
             const QImage now = paintWith(painter);
             const bool rests = painter.followsRunTimeOnly();
             if (rests && restedBefore)
@@ -248,7 +235,7 @@ TEST(SportSceneTargetsPainter, saysItRestsOnlyOnceTheLastPlatesLieStill)
 TEST(SportSceneTargetsPainter, drawsOnlyWhereItSaysItDraws)
 {
     for (const SportKind kind : {SportKind::texas, SportKind::pendulum, SportKind::mechanical, SportKind::duel}) {
-        for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+        for (const QSizeF size : {QSizeF(1920, 1080), sportView}) {
             auto model = liveModel(kind, true);
             SportSceneTargetsPainter painter(*model, false);
             model->advance(size, 0.4);
@@ -378,11 +365,11 @@ TEST(SportCatalogPreview, theSportingCardHasOneClayInTheAirAndTheSteelCardsStand
     // The steel kinds: every target standing, all six mechanical lamps green.
     SportModel mechanical(SportKind::mechanical);
     mechanical.reset({.awaitSignal = true, .demonstration = false, .motion = false});
-    const QImage picture = sportCatalogPicture(SportKind::mechanical, view.toSize());
-    const double r = mechanical.radius(view);
+    const QImage picture = sportCatalogPicture(SportKind::mechanical, sportView.toSize());
+    const double r = mechanical.radius(sportView);
     for (int i = 0; i < 6; ++i) {
-        const double rail = (0.46 + 0.21 * (i / 3)) * view.height() + 1.8 * r;
-        const QPoint lamp = QPointF((0.24 + 0.25 * (i % 3) - 0.09) * view.width(), rail).toPoint();
+        const double rail = (0.46 + 0.21 * (i / 3)) * sportView.height() + 1.8 * r;
+        const QPoint lamp = QPointF((0.24 + 0.25 * (i % 3) - 0.09) * sportView.width(), rail).toPoint();
         EXPECT_TRUE(test::colorNear(test::pixelAt(picture, lamp), QColor::fromRgba(0xFF8BD3AB), 24)) << i;
     }
 }

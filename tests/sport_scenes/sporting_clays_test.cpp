@@ -4,6 +4,7 @@
 #include "sport_scenes/sporting_model.h"
 #include "sport_scenes/sporting_painter.h"
 
+#include "sport_scenes/sport_model_support.h"
 #include "support/painted_area_checks.h"
 #include "support/task_runner.h"
 #include "support/widget_probe.h"
@@ -24,10 +25,12 @@
 namespace velkor {
 namespace {
 
-const QSizeF view(1280, 720);
+using test::paintWith;
+using test::sportView;
+
 constexpr double frame = 1.0 / 60.0;
 
-std::unique_ptr<SportingModel> liveModel(ClaySettings settings, std::uint32_t seed = 4)
+std::unique_ptr<SportingModel> liveSportingModel(ClaySettings settings, std::uint32_t seed = 4)
 {
     auto model = std::make_unique<SportingModel>(settings, seed);
     model->reset({.awaitSignal = true, .demonstration = false});
@@ -50,7 +53,7 @@ const SportingClay &clayAt(const SportingModel &model, int index)
 std::vector<int> kindsOfFirst(SportingModel &model, int count)
 {
     for (int i = 0; i < 100000 && model.launched() < count; ++i)
-        model.advance(view, frame);
+        model.advance(sportView, frame);
     std::vector<int> kinds;
     for (int i = 0; i < count; ++i)
         kinds.push_back(clayAt(model, i).kind());
@@ -59,7 +62,7 @@ std::vector<int> kindsOfFirst(SportingModel &model, int count)
 
 QPointF pixels(QPointF fraction)
 {
-    return {fraction.x() * view.width(), fraction.y() * view.height()};
+    return {fraction.x() * sportView.width(), fraction.y() * sportView.height()};
 }
 
 TEST(SportingModel, aFixedProgrammeTakesTheKindFromTheDirection)
@@ -77,7 +80,7 @@ TEST(SportingModel, aFixedProgrammeTakesTheKindFromTheDirection)
     };
     for (const Row &row : rows) {
         ClaySettings settings = fixedProgramme(row.direction);
-        auto model = liveModel(settings);
+        auto model = liveSportingModel(settings);
         // A random direction turns random trajectories on; the fixed programme is motion off.
         model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
         model->beginOnSignal();
@@ -87,13 +90,13 @@ TEST(SportingModel, aFixedProgrammeTakesTheKindFromTheDirection)
 
 TEST(SportingModel, theHighArcOfAFixedAwayProgrammeRisesStraightUp)
 {
-    auto model = liveModel(fixedProgramme(ClayDirection::away));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::away));
     kindsOfFirst(*model, 1);
     const SportingClay &clay = clayAt(*model, 0);
     EXPECT_EQ(clay.vx(), 0);
-    const QPointF start = clay.position(view, clay.launch());
-    const QPointF top = clay.position(view, clay.launch() + 0.53 * 3.8);
-    const QPointF end = clay.position(view, clay.flightEnd());
+    const QPointF start = clay.position(sportView, clay.launch());
+    const QPointF top = clay.position(sportView, clay.launch() + 0.53 * 3.8);
+    const QPointF end = clay.position(sportView, clay.flightEnd());
     EXPECT_DOUBLE_EQ(start.x(), 0.5);
     EXPECT_DOUBLE_EQ(top.x(), 0.5);
     EXPECT_NEAR(start.y(), 0.77, 1e-12);
@@ -105,8 +108,8 @@ TEST(SportingModel, theHighArcOfAFixedAwayProgrammeRisesStraightUp)
 TEST(SportingModel, randomTrajectoriesDrawEveryKindAfterTheFlightDraws)
 {
     // Same seed, same kinds: the kind is one more draw of the model's generator.
-    auto first = liveModel(ClaySettings{}, 11);
-    auto second = liveModel(ClaySettings{}, 11);
+    auto first = liveSportingModel(ClaySettings{}, 11);
+    auto second = liveSportingModel(ClaySettings{}, 11);
     ASSERT_TRUE(first->motion());
     const std::vector<int> kinds = kindsOfFirst(*first, 24);
     EXPECT_EQ(kindsOfFirst(*second, 24), kinds);
@@ -115,7 +118,7 @@ TEST(SportingModel, randomTrajectoriesDrawEveryKindAfterTheFlightDraws)
     for (int i = 0; i < 24; ++i) {
         const SportingClay &clay = clayAt(*first, i);
         if (clay.kind() == 2 && clay.vx() != 0) {
-            const double x = clay.position(view, clay.launch() + 1).x();
+            const double x = clay.position(sportView, clay.launch() + 1).x();
             EXPECT_NEAR(x, 0.5 + 0.35 * clay.vx() * 1.0, 1e-12);
         }
     }
@@ -123,19 +126,19 @@ TEST(SportingModel, randomTrajectoriesDrawEveryKindAfterTheFlightDraws)
 
 TEST(SportingClay, crossingClayIsOnItsArcAndShrinks)
 {
-    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::right));
     kindsOfFirst(*model, 1);
     const SportingClay &clay = clayAt(*model, 0);
     ASSERT_EQ(clay.kind(), 0);
     const double t = clay.launch() + 1.9;
-    const QPointF at = pixels(clay.position(view, t));
+    const QPointF at = pixels(clay.position(sportView, t));
     EXPECT_NEAR(at.x(), 640, 1e-9);
     EXPECT_NEAR(at.y(), 241.2, 1e-9);
-    EXPECT_NEAR(clay.radius(view, t, 1), 15.444, 1e-9);
+    EXPECT_NEAR(clay.radius(sportView, t, 1), 15.444, 1e-9);
     // 65 % of its launch size at the end of the flight, and no smaller after it.
-    const double launchSize = clay.radius(view, clay.launch(), 1);
-    EXPECT_NEAR(clay.radius(view, clay.flightEnd(), 1), 0.65 * launchSize, 1e-9);
-    EXPECT_NEAR(clay.radius(view, clay.flightEnd() + 2, 1), 0.65 * launchSize, 1e-9);
+    const double launchSize = clay.radius(sportView, clay.launch(), 1);
+    EXPECT_NEAR(clay.radius(sportView, clay.flightEnd(), 1), 0.65 * launchSize, 1e-9);
+    EXPECT_NEAR(clay.radius(sportView, clay.flightEnd() + 2, 1), 0.65 * launchSize, 1e-9);
 }
 
 TEST(SportingClay, pairsFlyApartVertically)
@@ -143,14 +146,14 @@ TEST(SportingClay, pairsFlyApartVertically)
     const SportingClay even(0, 0, 0, 0, 1, 1);
     const SportingClay odd(1, 0, 0, 0, 1, 1);
     const double middle = 1.9;
-    EXPECT_NEAR(even.position(view, middle).y(), 0.75 - 0.30 - 0.035, 1e-12);
-    EXPECT_NEAR(odd.position(view, middle).y(), 0.75 - 0.30 + 0.035, 1e-12);
-    EXPECT_NEAR(even.position(view, middle).x(), 0.5, 1e-12);
+    EXPECT_NEAR(even.position(sportView, middle).y(), 0.75 - 0.30 - 0.035, 1e-12);
+    EXPECT_NEAR(odd.position(sportView, middle).y(), 0.75 - 0.30 + 0.035, 1e-12);
+    EXPECT_NEAR(even.position(sportView, middle).x(), 0.5, 1e-12);
 }
 
 TEST(SportingClay, theRabbitKeepsItsSizeSpinsAndIsHitInsideACircle)
 {
-    auto model = liveModel(fixedProgramme(ClayDirection::random));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::random));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
     model->beginOnSignal();
     kindsOfFirst(*model, 4);
@@ -160,7 +163,7 @@ TEST(SportingClay, theRabbitKeepsItsSizeSpinsAndIsHitInsideACircle)
 
     const double r = 0.026 * 720;
     for (const double flown : {0.0, 1.0, 3.0, 3.8})
-        EXPECT_NEAR(rabbit.radius(view, rabbit.launch() + flown, 1), r, 1e-9) << flown;
+        EXPECT_NEAR(rabbit.radius(sportView, rabbit.launch() + flown, 1), r, 1e-9) << flown;
     EXPECT_NEAR(rabbit.tilt(rabbit.launch() + 0.5), 5.0, 1e-12);
     EXPECT_EQ(rabbit.aspectRatio(), 1.0);
     EXPECT_EQ(crossing.aspectRatio(), 0.42);
@@ -168,18 +171,18 @@ TEST(SportingClay, theRabbitKeepsItsSizeSpinsAndIsHitInsideACircle)
     // A point 0.8 r straight above the centre, in the rabbit's frame for any spin: in the circle, but outside the
     // flat ellipse of a crossing clay of the same size.
     const double t = rabbit.launch() + 0.95;
-    const QPointF centre = pixels(rabbit.position(view, t));
+    const QPointF centre = pixels(rabbit.position(sportView, t));
     const QPointF above = centre - QPointF(0, 0.8 * r);
-    EXPECT_TRUE(rabbit.contains(above, view, t, 1));
-    EXPECT_FALSE(rabbit.contains(centre - QPointF(0, 1.05 * r), view, t, 1));
+    EXPECT_TRUE(rabbit.contains(above, sportView, t, 1));
+    EXPECT_FALSE(rabbit.contains(centre - QPointF(0, 1.05 * r), sportView, t, 1));
     const SportingClay flat(3, rabbit.launch(), 0, 0, 1, 0);
-    const QPointF flatCentre = pixels(flat.position(view, flat.launch()));
-    EXPECT_FALSE(flat.contains(flatCentre - QPointF(0, 0.8 * r), view, flat.launch(), 1));
-    EXPECT_TRUE(flat.contains(flatCentre, view, flat.launch(), 1));
+    const QPointF flatCentre = pixels(flat.position(sportView, flat.launch()));
+    EXPECT_FALSE(flat.contains(flatCentre - QPointF(0, 0.8 * r), sportView, flat.launch(), 1));
+    EXPECT_TRUE(flat.contains(flatCentre, sportView, flat.launch(), 1));
 
     // Rolling along the ground with small hops.
     for (const double flown : {0.0, 0.7, 1.9, 3.1})
-        EXPECT_GE(rabbit.position(view, rabbit.launch() + flown).y(), 0.78 - 0.018 - 0.035 - 1e-12);
+        EXPECT_GE(rabbit.position(sportView, rabbit.launch() + flown).y(), 0.78 - 0.018 - 0.035 - 1e-12);
 }
 
 TEST(SportingModel, aClayNotHitEscapesThreePointEightOverSpeedAfterItsLaunch)
@@ -188,7 +191,7 @@ TEST(SportingModel, aClayNotHitEscapesThreePointEightOverSpeedAfterItsLaunch)
         ClaySettings settings = fixedProgramme(ClayDirection::right);
         settings.count = 2;
         settings.speed = speed;
-        auto model = liveModel(settings);
+        auto model = liveSportingModel(settings);
         kindsOfFirst(*model, 1);
         const SportingClay &clay = clayAt(*model, 0);
         const double escapeAt = clay.launch() + 3.8 / speed;
@@ -198,7 +201,7 @@ TEST(SportingModel, aClayNotHitEscapesThreePointEightOverSpeedAfterItsLaunch)
 
         // The two-clay session ends with the last clay's flight, exactly.
         for (int i = 0; i < 100000 && !model->completedAt(); ++i)
-            model->advance(view, frame);
+            model->advance(sportView, frame);
         ASSERT_TRUE(model->completedAt());
         EXPECT_NEAR(model->elapsed(), 0.65 + 3.0 + 3.8 / speed, 1e-9) << speed;
         EXPECT_EQ(model->escaped(), 2);
@@ -208,14 +211,14 @@ TEST(SportingModel, aClayNotHitEscapesThreePointEightOverSpeedAfterItsLaunch)
 
 TEST(SportingModel, aShotBreaksTheClayItHitsAndTheSnapshotNamesTheScene)
 {
-    auto model = liveModel(fixedProgramme(ClayDirection::left));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::left));
     for (int i = 0; i < 120; ++i) // 0.65 s launch, then 1.35 s of flight
-        model->advance(view, frame);
+        model->advance(sportView, frame);
     ASSERT_EQ(model->launched(), 1);
     const SportingClay &clay = clayAt(*model, 0);
-    const QPointF at = pixels(clay.position(view, model->elapsed()));
-    EXPECT_EQ(model->shoot(at + QPointF(0, 40), view), std::nullopt);
-    EXPECT_EQ(model->shoot(at, view), 0);
+    const QPointF at = pixels(clay.position(sportView, model->elapsed()));
+    EXPECT_EQ(model->shoot(at + QPointF(0, 40), sportView), std::nullopt);
+    EXPECT_EQ(model->shoot(at, sportView), 0);
     EXPECT_EQ(model->cleared(), 1);
 
     EXPECT_EQ(model->sceneName(), QStringLiteral("Sporting Clays"));
@@ -230,21 +233,6 @@ TEST(SportingModel, aShotBreaksTheClayItHitsAndTheSnapshotNamesTheScene)
 }
 
 // The painter's tests.
-
-QImage canvas(QSizeF size = view)
-{
-    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QImage paintWith(ScenePainter &painter, QSizeF size = view)
-{
-    QImage image = canvas(size);
-    QPainter p(&image);
-    painter.paint(p, size);
-    return image;
-}
 
 QImage fakeLauncher()
 {
@@ -268,14 +256,14 @@ TEST(SportingPainter, threeLaunchersStandOnTheShoreTheRightOneMirrored)
         return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
     });
     test::await(pictures.loadLauncher());
-    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::right));
     SportingPainter painter(*model, &pictures);
     const QImage image = paintWith(painter);
 
     const QColor red(200, 30, 30);
     const QColor blue(20, 60, 200);
     for (int k = 0; k < 3; ++k) {
-        const QRectF rect = SportingPainter::launcherRect(view, k);
+        const QRectF rect = SportingPainter::launcherRect(sportView, k);
         // s = 64.8: 90.72 × 64.8 centred at 0.8 H; the picture fills the height and keeps its aspect.
         EXPECT_NEAR(rect.center().y(), 576, 1e-9);
         EXPECT_NEAR(rect.width(), 90.72, 1e-9);
@@ -300,17 +288,17 @@ TEST(SportingPainter, keptLaunchersFollowTheSizeAndThePicture)
             throw std::runtime_error("missing");
         return fakeLauncher();
     });
-    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::right));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = false}); // no clay flies
     SportingPainter kept(*model, &pictures);
     const QImage without = paintWith(kept);
     missing = false;
     test::await(pictures.loadLauncher());
-    for (const QSizeF size : {view, QSizeF(1920, 1080), view}) {
+    for (const QSizeF size : {sportView, QSizeF(1920, 1080), sportView}) {
         SportingPainter fresh(*model, &pictures);
         const QImage image = paintWith(kept, size);
         EXPECT_EQ(image, paintWith(fresh, size)) << size.width();
-        if (size == view)
+        if (size == sportView)
             EXPECT_NE(image, without);
     }
 }
@@ -319,29 +307,29 @@ TEST(SportingPainter, withoutTheLauncherPictureClaysGrassAndRipplesAreStillDrawn
 {
     ClayAssets nothing([](const QString &) -> QImage { throw std::runtime_error("missing"); });
     ClaySettings settings = fixedProgramme(ClayDirection::random);
-    auto model = liveModel(settings);
+    auto model = liveSportingModel(settings);
     model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
     model->beginOnSignal();
     kindsOfFirst(*model, 4); // the rabbit has just been launched
-    model->advance(view, 1.0);
+    model->advance(sportView, 1.0);
     SportingPainter painter(*model, &nothing);
     const QImage image = paintWith(painter);
 
     // Nothing where a launcher would stand.
-    EXPECT_EQ(qAlpha(image.pixel(SportingPainter::launcherRect(view, 1).center().toPoint())), 0);
+    EXPECT_EQ(qAlpha(image.pixel(SportingPainter::launcherRect(sportView, 1).center().toPoint())), 0);
 
     const double t = model->elapsed();
     for (int i = 0; i < model->launched(); ++i) {
         const SportingClay &clay = clayAt(*model, i);
         if (!clay.active(t))
             continue;
-        EXPECT_TRUE(isClayOrange(image.pixel(pixels(clay.position(view, t)).toPoint()))) << i;
+        EXPECT_TRUE(isClayOrange(image.pixel(pixels(clay.position(sportView, t)).toPoint()))) << i;
     }
     // The rabbit's soft shadow lies on the ground under it.
     const SportingClay &rabbit = clayAt(*model, 3);
     ASSERT_TRUE(rabbit.active(t));
-    const double r = rabbit.radius(view, t, 1);
-    const QPointF under = pixels(rabbit.position(view, t)) + QPointF(0.6 * r, r);
+    const double r = rabbit.radius(sportView, t, 1);
+    const QPointF under = pixels(rabbit.position(sportView, t)) + QPointF(0.6 * r, r);
     EXPECT_GT(qAlpha(image.pixel(under.toPoint())), 0);
     EXPECT_LT(qRed(image.pixel(under.toPoint())), 20);
 
@@ -366,9 +354,9 @@ TEST(SportingPainter, drawsOnlyWhereItSaysItDraws)
         return asset == ClayAssets::launcherAsset() ? fakeLauncher() : QImage();
     });
     test::await(pictures.loadLauncher());
-    for (const QSizeF size : {QSizeF(1920, 1080), view}) {
+    for (const QSizeF size : {QSizeF(1920, 1080), sportView}) {
         // Without motion, seed 4's fourth clay is a rabbit.
-        auto model = liveModel(fixedProgramme(ClayDirection::random));
+        auto model = liveSportingModel(fixedProgramme(ClayDirection::random));
         model->reset({.awaitSignal = true, .demonstration = false, .motion = false});
         model->beginOnSignal();
         SportingPainter painter(*model, &pictures);
@@ -400,10 +388,10 @@ TEST(SportingPainter, drawsOnlyWhereItSaysItDraws)
 TEST(SportingPainter, ripplesSwayWithTheSceneClock)
 {
     ClayAssets nothing([](const QString &) -> QImage { throw std::runtime_error("missing"); });
-    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::right));
     SportingPainter painter(*model, &nothing);
     const QImage before = paintWith(painter);
-    model->advance(view, 0.3); // before the first launch: only the clock moves
+    model->advance(sportView, 0.3); // before the first launch: only the clock moves
     const QImage after = paintWith(painter);
     const QRect lake(0, qRound(0.59 * 720), 1280, qRound(0.08 * 720));
     EXPECT_NE(before.copy(lake), after.copy(lake));
@@ -414,12 +402,12 @@ TEST(SportingPainter, ripplesSwayWithTheSceneClock)
 TEST(SportingPainter, theRipplesGiveThePixelsOfTheirLinesDrawnOneByOne)
 {
     ClayAssets nothing([](const QString &) -> QImage { throw std::runtime_error("missing"); });
-    auto model = liveModel(fixedProgramme(ClayDirection::right));
+    auto model = liveSportingModel(fixedProgramme(ClayDirection::right));
     model->reset({.awaitSignal = true, .demonstration = false, .motion = false}); // the clock moves, no clay flies
     SportingPainter painter(*model, &nothing);
     QColor ripple(0xC8, 0xF4, 0xF6);
     ripple.setAlphaF(0.14f);
-    for (const QSizeF size : {QSizeF(1920, 1080), view, QSizeF(640, 360)}) {
+    for (const QSizeF size : {QSizeF(1920, 1080), sportView, QSizeF(640, 360)}) {
         for (const double ratio : {1.0, 2.0}) {
             for (const double advance : {0.0, 0.3, 7.9}) {
                 model->advance(size, advance);
