@@ -240,15 +240,18 @@ TEST(WriteChain, finishAllWaitsForTheWritesOfChainsThatAreNeverDestroyed)
 // the limit, all land, as a long history's save does at a quit that comes while it is being written.
 TEST(WriteChain, finishAllWaitsForEachRunningWriteUpToTheLimitOfItsOwn)
 {
+    // Both times stretch with the wait factor, so that on a busy machine each write still takes well under the
+    // limit and the four together still take longer than it.
+    const std::chrono::milliseconds write = test::waitLimit(100ms);
     const QString path = test::testHome() + QStringLiteral("/history.json");
     auto *processLived = new WriteChain; // deliberately leaked, like the stores that live as long as the process
     for (int version = 1; version <= 4; ++version) {
-        processLived->enqueue([path, version] {
-            std::this_thread::sleep_for(100ms);
+        processLived->enqueue([path, version, write] {
+            std::this_thread::sleep_for(write);
             return writeFileAtomically(path, QByteArray::number(version));
         });
     }
-    EXPECT_TRUE(WriteChain::finishAll(250ms)) << "no write ran for the limit";
+    EXPECT_TRUE(WriteChain::finishAll(test::waitLimit(250ms))) << "no write ran for the limit";
     EXPECT_EQ(test::readBytes(path), "4");
 }
 
