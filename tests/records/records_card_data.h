@@ -16,9 +16,8 @@ inline Timestamp localTime(int year, int month, int day, int hour, int minute)
     return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute)));
 }
 
-// A shot of a stage run: a hit when it scores, on the stage's `target` (none for a miss).
-inline ShotRow targetShot(int number, double time, double split, int points, const QString &zone,
-                          std::optional<int> target)
+// A shot row with its number, times, points and zone; the rest as a new row has it.
+inline ShotRow shotRow(int number, double time, double split, int points, const QString &zone)
 {
     ShotRow row;
     row.number = number;
@@ -26,6 +25,14 @@ inline ShotRow targetShot(int number, double time, double split, int points, con
     row.split = split;
     row.points = points;
     row.zone = zone;
+    return row;
+}
+
+// A shot of a stage run: a hit when it scores, on the stage's `target` (none for a miss).
+inline ShotRow targetShot(int number, double time, double split, int points, const QString &zone,
+                          std::optional<int> target)
+{
+    ShotRow row = shotRow(number, time, split, points, zone);
     row.isHit = points > 0;
     row.stageTargetIndex = target;
     return row;

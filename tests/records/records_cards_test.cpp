@@ -25,12 +25,7 @@ using test::stageRecord;
 ShotRow tableShot(int number, double time, double split, int points, const QString &zone,
                  ShotAttachment attachedTo = ShotAttachment::screen)
 {
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = split;
-    row.points = points;
-    row.zone = zone;
+    ShotRow row = test::shotRow(number, time, split, points, zone);
     row.isHit = points != 0;
     row.attachment = attachedTo;
     return row;

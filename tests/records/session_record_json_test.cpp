@@ -1,6 +1,7 @@
 // The stored form of one stage run: what it writes, in which order, and how tolerant and how strict its reader is.
 
 #include "qstring_print.h"
+#include "records_card_data.h"
 #include "records/session_record.h"
 #include "targets/record_json.h"
 
@@ -24,16 +25,9 @@ Json parsed(const char *text)
 
 ShotRow placedShot(int number, double time, int points, const QString &zone)
 {
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = time;
-    row.points = points;
-    row.zone = zone;
-    row.isHit = points > 0;
+    ShotRow row = test::targetShot(number, time, time, points, zone, 0);
     row.point = QPointF(0.25, 0.5);
     row.localPoint = QPointF(0.1, 0.2);
-    row.stageTargetIndex = 0;
     return row;
 }
 

@@ -4,6 +4,7 @@
 #include "records/training_coach.h"
 
 #include "qstring_print.h"
+#include "records_card_data.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,8 @@ TEST(TrainingCoach, firstShotIsTheSmallestTimeWhateverTheOrder)
 ShotRow shot(int number, double time, double split, int points, bool hit, QPointF local = {0.5, 0.5},
              const char *zone = nullptr)
 {
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = split;
-    row.points = points;
+    ShotRow row = test::shotRow(number, time, split, points, QString::fromUtf8(zone ? zone : hit ? "A" : "MISS"));
     row.isHit = hit;
-    row.zone = QString::fromUtf8(zone ? zone : hit ? "A" : "MISS");
     row.localPoint = local;
     return row;
 }
