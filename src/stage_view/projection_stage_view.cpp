@@ -566,7 +566,8 @@ void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
     const QImage &background = filteredBackground(size);
     const bool targetsChanged = updateTargetsLayer(size);
     const QList<StageMarker> markers = stageMarkers(size);
-    SceneKey key{.size = pixels, .freeMarkers = {}, .markerDiameter = m_data.hitMarkerDiameter, .veilFocus = veilFocus(size)};
+    SceneKey key{
+        .size = pixels, .freeMarkers = {}, .markerDiameter = m_data.hitMarkerDiameter, .veilFocus = veilFocus(size)};
     for (const StageMarker &marker : markers) {
         if (!marker.onMovingObject)
             key.freeMarkers.append(marker.centre);

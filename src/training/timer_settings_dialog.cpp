@@ -223,7 +223,8 @@ TimerSettingsDialog::TimerSettingsDialog(TrainingTimerSettings settings, TimerSe
     column->addSpacing(8);
     column->addWidget(dialog_parts::sectionTitle(QStringLiteral("DŹWIĘK TIMERA"), content));
     m_volume = new SliderRow(QStringLiteral("Głośność sygnału"), 0.0, 1.0, 20, dialog_parts::percentText, content);
-    m_voiceVolume = new SliderRow(QStringLiteral("Głośność komendy"), 0.0, 1.0, 20, dialog_parts::percentText, content);
+    m_voiceVolume =
+        new SliderRow(QStringLiteral("Głośność komendy"), 0.0, 1.0, 20, dialog_parts::percentText, content);
     m_frequency = new SliderRow(QStringLiteral("Wysokość sygnału"), 2000.0, 4000.0, 8, hertzText, content);
     m_beepDuration = new SliderRow(QStringLiteral("Długość sygnału"), 0.2, 1.0, 8, secondsText, content);
     for (QWidget *row : std::initializer_list<QWidget *>{m_volume, m_voiceVolume, m_frequency, m_beepDuration})
