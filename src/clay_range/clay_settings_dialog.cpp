@@ -15,11 +15,6 @@ namespace velkor {
 
 namespace {
 
-bool english()
-{
-    return AppLanguage::selected().isEnglish();
-}
-
 QString percent(double value)
 {
     return QString::number(roundToInteger(value * 100)) + u'%';
@@ -37,7 +32,7 @@ SceneSliderSpec shareSlider(const char *key, double minimum, double maximum, int
     spec.divisions = divisions;
     spec.viewKey = QStringLiteral("clay-") + spec.key;
     spec.caption = [polishName = std::move(polishName), englishName = std::move(englishName)](double value) {
-        return (english() ? englishName : polishName) + QStringLiteral(": ") + percent(value);
+        return (AppLanguage::selected().isEnglish() ? englishName : polishName) + QStringLiteral(": ") + percent(value);
     };
     return spec;
 }

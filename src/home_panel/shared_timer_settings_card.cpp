@@ -33,11 +33,6 @@ QString hudText(TrainingHudLayout hud, bool english)
     return english ? QStringLiteral("hidden") : QStringLiteral("ukryte");
 }
 
-bool englishChosen()
-{
-    return languageOnly(AppLanguage::selected().value()).language() == QLocale::English;
-}
-
 } // namespace
 
 SharedTimerSettingsCard::SharedTimerSettingsCard(Data data, Callbacks callbacks, QWidget *parent)
@@ -137,7 +132,7 @@ QStringList SharedTimerSettingsCard::shownLines() const
 
 void SharedTimerSettingsCard::showLines()
 {
-    const QList<std::pair<QString, QString>> lines = summaryLines(m_settings, englishChosen());
+    const QList<std::pair<QString, QString>> lines = summaryLines(m_settings, AppLanguage::selected().isEnglish());
     for (qsizetype i = 0; i < lines.size() && i < m_lines.size(); ++i)
         m_lines.at(i)->setText(lines.at(i).first + QStringLiteral(": ") + lines.at(i).second);
 }

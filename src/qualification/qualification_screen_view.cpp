@@ -35,11 +35,6 @@ namespace velkor {
 
 namespace {
 
-bool englishSelected()
-{
-    return AppLanguage::selected().isEnglish();
-}
-
 QString literal(const char *text)
 {
     return localizedLiteral(QString::fromUtf8(text));
@@ -310,7 +305,7 @@ void QualificationScreenView::refreshBriefing()
     m_briefing->setVisible(model != nullptr);
     if (!model)
         return;
-    const bool en = englishSelected();
+    const bool en = AppLanguage::selected().isEnglish();
     const QualificationStage &stage = model->stage();
     m_series->setText((en ? QStringLiteral("SERIES ") : QStringLiteral("SERIA "))
                       + QString::number(model->currentStageIndex() + 1) + QStringLiteral(" / 10"));

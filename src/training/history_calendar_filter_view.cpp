@@ -44,11 +44,6 @@ QFont pixelFont(int pixels, bool bold = false)
     return font;
 }
 
-bool englishShown()
-{
-    return AppLanguage::selected().isEnglish();
-}
-
 // One day of the month: a rounded cell with the day number and, on a day with runs, a dot below it.
 class HistoryDayCell : public QAbstractButton {
 public:
@@ -281,7 +276,7 @@ int HistoryCalendarFilter::cellCount() const
 
 void HistoryCalendarFilter::rebuild()
 {
-    const bool english = englishShown();
+    const bool english = AppLanguage::selected().isEnglish();
     const QDate today = currentDay();
 
     m_previous->setToolTip(localizedLiteral(QStringLiteral("Poprzedni miesiąc")));
