@@ -1,6 +1,7 @@
 #include "animated_drills/drill_model.h"
 
 #include "platform/async_flow.h"
+#include "platform/cubic_curve.h"
 #include "platform/number_format.h"
 #include "targets/target_geometry.h"
 
@@ -21,11 +22,6 @@ std::mt19937 makeGenerator(std::optional<std::uint32_t> seed)
         return std::mt19937(*seed);
     std::random_device device;
     return std::mt19937(device());
-}
-
-double smoothstep(double t)
-{
-    return t * t * (3 - 2 * t);
 }
 
 double sizeBase(QSizeF size)

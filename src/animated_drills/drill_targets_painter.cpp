@@ -1,6 +1,7 @@
 #include "animated_drills/drill_targets_painter.h"
 
 #include "animated_drills/drill_model.h"
+#include "platform/cubic_curve.h"
 #include "sport_scenes/sport_model.h"
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/row_bands.h"
@@ -23,11 +24,6 @@ namespace velkor {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-double shutterEase(double e)
-{
-    return e * e * (3 - 2 * e);
-}
 
 QColor mix(QColor from, QColor to, double amount)
 {
@@ -445,7 +441,7 @@ void DrillTargetsPainter::paintBiathlon(QPainter &painter, QSizeF size)
         const QPointF c = model.center(i, size);
         if (const std::optional<double> closed = model.closedAt()[static_cast<std::size_t>(i)]) {
             const double e = std::clamp((t - *closed) / shutterTime, 0.0, 1.0);
-            const double h = shutterEase(e);
+            const double h = smoothstep(e);
             painter.save();
             painter.setClipPath(circle(c, r));
             steel.steel(painter, circle(c - QPointF(0, 2 * r * (1 - h)), r));

@@ -1,5 +1,6 @@
 #include "challenges/challenge_model.h"
 
+#include "platform/cubic_curve.h"
 #include "targets/target_geometry.h"
 
 #include <algorithm>

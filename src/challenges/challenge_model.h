@@ -108,8 +108,6 @@ public:
     int cleared() const override;
     QString hudResult() const override;
 
-    static double smoothstep(double x) { return x * x * (3 - 2 * x); }
-
 private:
     int targetCount() const { return m_kind == ChallengeKind::field ? fieldTargets : plates; }
     bool isActivePlate(int index) const;

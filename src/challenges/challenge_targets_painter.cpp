@@ -1,5 +1,6 @@
 #include "challenges/challenge_targets_painter.h"
 
+#include "platform/cubic_curve.h"
 #include "sport_scenes/sport_model.h"
 #include "sport_scenes/sport_targets_painter.h"
 #include "sport_scenes/steel_areas.h"
@@ -143,7 +144,7 @@ void ChallengeTargetsPainter::paintKind(QPainter &painter, QSizeF size)
             field(painter, size, station);
             return;
         }
-        const double b = ChallengeModel::smoothstep(m_model.travelProgress());
+        const double b = smoothstep(m_model.travelProgress());
         field(painter, size, station, -0.5 * size.width() * b, std::clamp(1 - 2 * b, 0.0, 1.0));
         field(painter, size, station + 1, 0.5 * size.width() * (1 - b), std::clamp(2 * (b - 0.5), 0.0, 1.0));
         return;
@@ -185,7 +186,7 @@ std::optional<QRegion> ChallengeTargetsPainter::paintedArea(QSizeF size) const
             const int whole = int(std::floor(dx));
             return region.translated(whole, 0) | region.translated(whole + 1, 0);
         };
-        const double b = ChallengeModel::smoothstep(m_model.travelProgress());
+        const double b = smoothstep(m_model.travelProgress());
         if (1 - 2 * b > 0 && station <= 2)
             area |= shifted(stationArea(size, station), -0.5 * size.width() * b);
         if (2 * (b - 0.5) > 0 && station + 1 <= 2)

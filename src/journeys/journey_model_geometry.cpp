@@ -4,6 +4,7 @@
 // see the same picture.
 
 #include "journeys/journey_model.h"
+#include "platform/cubic_curve.h"
 
 #include "targets/target_geometry.h"
 
@@ -33,11 +34,6 @@ constexpr double targetOpacityFloor = 0.5;
 double sign(double value)
 {
     return value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
-}
-
-double smoothStep(double u)
-{
-    return u * u * (3 - 2 * u);
 }
 
 void setFrames(PatrolPose &pose, double counter)
@@ -234,7 +230,7 @@ JourneyPose JourneyModel::journeyEnemyPose(int slot, QSizeF size) const
 
     const double age = std::max(0.0, e.hitAt.value_or(t) - e.born);
     const double c = std::clamp(age / e.reaction, 0.0, 1.0);
-    const double s = smoothStep(std::clamp(age / emergeTime, 0.0, 1.0));
+    const double s = smoothstep(std::clamp(age / emergeTime, 0.0, 1.0));
     const double x0 = e.cover.x;
     const double z0 = e.cover.z + 0.2;
     int atlas = e.actor;

@@ -25,6 +25,12 @@ private:
     double m_y2;
 };
 
+// Eases in and out: 3x² − 2x³, from 0 at x = 0 to 1 at x = 1 with a flat start and end. For x in [0, 1].
+constexpr double smoothstep(double x)
+{
+    return x * x * (3 - 2 * x);
+}
+
 // Starts slowly and ends fast: something that gives way and then drops.
 inline constexpr CubicCurve easeInCubic{0.55, 0.055, 0.675, 0.19};
 // Ends slowly after passing its end a little: something that springs up and settles.
