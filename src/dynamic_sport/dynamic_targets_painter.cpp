@@ -1,6 +1,7 @@
 #include "dynamic_sport/dynamic_targets_painter.h"
 
 #include "dynamic_sport/dynamic_sport_model.h"
+#include "platform/app_palette.h"
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/row_bands.h"
 #include "targets/target_materials.h"
@@ -20,8 +21,6 @@ namespace velkor {
 
 namespace {
 
-const QColor teal = QColor::fromRgb(0x35C6B4);
-const QColor amber = QColor::fromRgb(0xFFB347);
 const QColor gantryDark = QColor::fromRgb(0x3A4148);
 const QColor gantryLight = QColor::fromRgb(0x8E98A1);
 const QColor hangerColour = QColor::fromRgb(0x2B3035);
@@ -278,7 +277,7 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
                       coverPath.addRect(cover);
                       drawElevationShadow(p, coverPath, coverElevation);
                       p.fillRect(cover, coverColour);
-                      p.fillRect(QRectF(cover.left(), cover.top(), 3, cover.height()), amber);
+                      p.fillRect(QRectF(cover.left(), cover.top(), 3, cover.height()), AppPalette::sceneAmber);
                       p.setPen(QPen(QColor(255, 255, 255, 28), 2));
                       for (double y = cover.top() + 10; y < cover.bottom(); y += 18)
                           p.drawLine(QPointF(cover.left() + 5, y), QPointF(cover.right() - 4, y + 8));
@@ -288,7 +287,7 @@ void DynamicTargetsPainter::paint(QPainter &painter, QSizeF size)
     painter.setBrush(Qt::NoBrush);
     for (const ShotMarker &marker : m_model.markers()) {
         const double age = m_model.clock() - marker.at;
-        painter.setPen(QPen(faded(marker.hit ? teal : amber, 1 - age), 2));
+        painter.setPen(QPen(faded(marker.hit ? AppPalette::sceneTeal : AppPalette::sceneAmber, 1 - age), 2));
         painter.drawEllipse(marker.point, 4 + 19 * age, 4 + 19 * age);
     }
     painter.restore();

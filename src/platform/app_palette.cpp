@@ -46,6 +46,8 @@ constexpr std::pair<QStringView, QColor> rolesByName[] = {
     {u"tealMuted", AppPalette::tealMuted},
     {u"mint", AppPalette::mint},
     {u"mintShade", AppPalette::mintShade},
+    {u"sceneTeal", AppPalette::sceneTeal},
+    {u"sceneAmber", AppPalette::sceneAmber},
     {u"hitMark", AppPalette::hitMark},
     {u"highlight", AppPalette::highlight},
     {u"neutral", AppPalette::neutral},

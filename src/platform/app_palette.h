@@ -74,6 +74,11 @@ struct AppPalette {
     static constexpr QColor mint = paletteRgb(0x83e0c9);
     static constexpr QColor mintShade = paletteRgb(0x25413f);
 
+    // The two lights of the steel scenes (the arena, dynamic sport, the rotor, the precision lab) in their lamps,
+    // glows and shot marks, and of the precision lab's heading.
+    static constexpr QColor sceneTeal = paletteRgb(0x35c6b4);
+    static constexpr QColor sceneAmber = paletteRgb(0xffb347);
+
     // Marks drawn over targets and pictures.
     static constexpr QColor hitMark = paletteRgb(0x73d8c4);   // a hit's ring on a scene, a shot group's centre
     static constexpr QColor highlight = paletteRgb(0x75ded0); // a score zone, the chosen zone's row, the training label

@@ -67,7 +67,8 @@ PrecisionControls::PrecisionControls(PrecisionModel &model, std::function<void()
 
     m_heading = new TrText(QStringLiteral("SERIA 10 STRZAŁÓW"), m_panel);
     m_heading->setObjectName(QStringLiteral("precisionControlsHeading"));
-    m_heading->setStyleSheet(QStringLiteral("color: #ffb347; font-size: 11px; font-weight: 700; letter-spacing: 2px;"));
+    m_heading->setStyleSheet(
+        AppStyle::sheet(u"color: @sceneAmber; font-size: 11px; font-weight: 700; letter-spacing: 2px;"));
     m_total = new QLabel(m_panel);
     m_total->setObjectName(QStringLiteral("precisionControlsTotal"));
     m_shots = line(m_panel, QStringLiteral("precisionControlsShots"));

@@ -1,6 +1,7 @@
 #include "precision_lab/precision_target_painter.h"
 
 #include "l10n/app_language.h"
+#include "platform/app_palette.h"
 #include "precision_lab/precision_model.h"
 #include "scene_kit/covering_rect.h"
 #include "targets/paper_target_painter.h"
@@ -23,8 +24,6 @@ namespace {
 const QColor boardColour = QColor::fromRgb(0x26313B);
 const QColor paperColour = QColor::fromRgb(0xF1EEE4);
 const QColor holeColour = QColor::fromRgb(0x15181B);
-const QColor amber = QColor::fromRgb(0xFFB347);
-const QColor teal = QColor::fromRgb(0x35C6B4);
 const QColor greyBlue = QColor::fromRgb(0x9AAABD);
 
 constexpr double boardSide = 2.3; // target radii
@@ -107,7 +106,7 @@ void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF 
         painter.setBrush(holeColour);
         painter.drawEllipse(hole, 5, 5);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(amber, 1.5));
+        painter.setPen(QPen(AppPalette::sceneAmber, 1.5));
         painter.drawEllipse(hole, 6, 6);
         painter.setPen(holeColour);
         painter.drawText(hole + QPointF(8, -12), QString::number(shot.number));
@@ -115,7 +114,7 @@ void paintHoles(QPainter &painter, const std::vector<ArenaShot> &shots, QPointF 
     const std::optional<QPointF> group = groupCentre(shots, centre, r);
     if (!group)
         return;
-    QPen cross(teal, 2);
+    QPen cross(AppPalette::sceneTeal, 2);
     cross.setCapStyle(Qt::FlatCap);
     painter.setPen(cross);
     painter.drawLine(*group - QPointF(11, 0), *group + QPointF(11, 0));

@@ -1,5 +1,6 @@
 #include "rotor_challenge/rotor_targets_painter.h"
 
+#include "platform/app_palette.h"
 #include "rotor_challenge/rotor_model.h"
 #include "scene_kit/covering_rect.h"
 #include "scene_kit/pool_thread_paint.h"
@@ -21,8 +22,6 @@ namespace velkor {
 
 namespace {
 
-const QColor teal = QColor::fromRgb(0x35C6B4);
-const QColor amber = QColor::fromRgb(0xFFB347);
 const QColor steelDark = QColor::fromRgb(0x1E2428);
 const QColor steelMid = QColor::fromRgb(0x4F5A61);
 const QColor steelLight = QColor::fromRgb(0x8D989E);
@@ -391,7 +390,7 @@ void RotorTargetsPainter::paintRotor(QPainter &painter, QSizeF size, double rati
     painter.setBrush(Qt::NoBrush);
     for (const ShotMarker &marker : m_model.markers()) {
         const double age = m_model.clock() - marker.at;
-        painter.setPen(QPen(faded(marker.hit ? teal : amber, 1 - age), 2));
+        painter.setPen(QPen(faded(marker.hit ? AppPalette::sceneTeal : AppPalette::sceneAmber, 1 - age), 2));
         painter.drawEllipse(marker.point, 5 + 22 * age, 5 + 22 * age);
     }
     painter.restore();

@@ -34,7 +34,7 @@ protected:
         const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(tile.topLeft(), tile.bottomRight());
         fill.setColorAt(0, AppPalette::withAlpha(AppPalette::accent, 0x38));
-        fill.setColorAt(1, QColor::fromRgba(0x2235C6B4));
+        fill.setColorAt(1, AppPalette::withAlpha(AppPalette::sceneTeal, 0x22));
         painter.setBrush(fill);
         painter.setPen(QPen(AppPalette::withAlpha(AppPalette::accent, 0x8C), 1));
         painter.drawRoundedRect(tile, 8, 8);

@@ -1,5 +1,6 @@
 #include "steel_arena/arena_environment_painter.h"
 
+#include "platform/app_palette.h"
 #include "platform/app_theme.h"
 #include "targets/target_materials.h"
 
@@ -20,8 +21,6 @@ namespace velkor {
 
 namespace {
 
-const QColor tealGlow = QColor::fromRgb(0x35C6B4);
-const QColor amberGlow = QColor::fromRgb(0xFFB347);
 const QColor textColour = QColor::fromRgb(0x6F8F8D);
 
 QColor withAlpha(QColor colour, double alpha)
@@ -136,8 +135,8 @@ void paintLanes(QPainter &painter, double w, double h)
         const QPointF centre(laneX(i, w), 0.36 * h);
         // A circular gradient stretched to the ellipse, so the glow fades out at the ellipse's edge all round.
         QRadialGradient glow(QPointF(0, 0), 1);
-        glow.setColorAt(0, withAlpha(tealGlow, 0.10));
-        glow.setColorAt(1, withAlpha(tealGlow, 0));
+        glow.setColorAt(0, withAlpha(AppPalette::sceneTeal, 0.10));
+        glow.setColorAt(1, withAlpha(AppPalette::sceneTeal, 0));
         painter.save();
         painter.translate(centre);
         painter.scale(rx, ry);
@@ -191,7 +190,7 @@ void paintSideWall(QPainter &painter, double w, double h)
         const double x = (0.015 + 0.027 * k) * w;
         painter.drawLine(QPointF(x, (0.06 + 0.05 * k) * h), QPointF(x, (0.8 - 0.06 * k) * h));
     }
-    paintLight(painter, QRectF(0.073 * w - 1.5, 0.23 * h, 3, 0.35 * h), 7, tealGlow, 0.65);
+    paintLight(painter, QRectF(0.073 * w - 1.5, 0.23 * h, 3, 0.35 * h), 7, AppPalette::sceneTeal, 0.65);
 }
 
 void paintCeiling(QPainter &painter, double w, double h)
@@ -200,7 +199,8 @@ void paintCeiling(QPainter &painter, double w, double h)
         const double y = (0.15 + 0.047 * k) * h;
         painter.setPen(flatPen(QColor::fromRgb(0x080C10), 12 - 2 * k));
         painter.drawLine(QPointF(0.08 * w, y), QPointF(0.92 * w, y));
-        paintLight(painter, QRectF((0.16 + 0.04 * k) * w, y + 4, (0.68 - 0.08 * k) * w, 2), 5, amberGlow, 0.70);
+        paintLight(painter, QRectF((0.16 + 0.04 * k) * w, y + 4, (0.68 - 0.08 * k) * w, 2), 5, AppPalette::sceneAmber,
+                   0.70);
     }
 }
 

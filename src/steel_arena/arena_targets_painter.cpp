@@ -1,5 +1,6 @@
 #include "steel_arena/arena_targets_painter.h"
 
+#include "platform/app_palette.h"
 #include "platform/cubic_curve.h"
 #include "platform/image_blur.h"
 #include "steel_arena/steel_arena_model.h"
@@ -16,8 +17,6 @@ namespace velkor {
 
 namespace {
 
-const QColor teal = QColor::fromRgb(0x35C6B4);
-const QColor amber = QColor::fromRgb(0xFFB347);
 const QColor greyBlue = QColor::fromRgb(0x7D8FA3);
 const QColor postColour = QColor::fromRgb(0x566775);
 const QColor faceLight = QColor::fromRgb(0xD4DBDF);
@@ -73,7 +72,7 @@ void paintPlate(QPainter &painter, double r, double fe, double o, bool hit)
     painter.drawEllipse(QPointF(3, 5), r + 2, r + 2);
 
     QLinearGradient face(-r, -r, r, r);
-    face.setColorAt(0, faded(mixed(faceLight, teal, fe), o));
+    face.setColorAt(0, faded(mixed(faceLight, AppPalette::sceneTeal, fe), o));
     face.setColorAt(0.5, faded(faceMid, o));
     face.setColorAt(1, faded(faceDark, o));
     painter.setBrush(face);
@@ -97,7 +96,7 @@ void paintPlate(QPainter &painter, double r, double fe, double o, bool hit)
     painter.setBrush(faded(boltColour, o));
     painter.drawEllipse(QPointF(-0.37 * r, -0.65 * r), 0.055 * r, 0.055 * r);
     painter.drawEllipse(QPointF(0.37 * r, -0.65 * r), 0.055 * r, 0.055 * r);
-    painter.setBrush(faded(hit ? teal : bronze, o));
+    painter.setBrush(faded(hit ? AppPalette::sceneTeal : bronze, o));
     painter.drawEllipse(QPointF(0, 0), 0.15 * r, 0.15 * r);
 }
 
@@ -114,7 +113,7 @@ double markerRingRadius(double d)
 
 void paintSparks(QPainter &painter, const ShotMarker &marker, double d)
 {
-    const QColor colour = faded(amber, 1 - d);
+    const QColor colour = faded(AppPalette::sceneAmber, 1 - d);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     const double spark = 2 * (1 - d);
@@ -237,7 +236,7 @@ const QImage &ArenaTargetsPainter::ring(bool hit, double radius)
         const double side = 2 * rounded + 4;
         found = m_rings.insert(key, centredPicture(QSizeF(side, side), m_ratio, [hit, rounded](QPainter &painter) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(hit ? amber : greyBlue, 1.5));
+            painter.setPen(QPen(hit ? AppPalette::sceneAmber : greyBlue, 1.5));
             painter.drawEllipse(QPointF(0, 0), rounded, rounded);
         }));
     }
@@ -332,7 +331,7 @@ void ArenaTargetsPainter::paint(QPainter &painter, QSizeF size)
 
         // The lamp marks the lane, so it stays put while the plate sways.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(hit ? teal : faded(amber, 0.6));
+        painter.setBrush(hit ? AppPalette::sceneTeal : faded(AppPalette::sceneAmber, 0.6));
         painter.drawEllipse(QPointF((0.175 + 0.13 * i) * w, 0.581 * h), 3.0, 3.0);
     }
     for (const ShotMarker &marker : m_model.markers()) {
