@@ -19,15 +19,6 @@ ShotInput shoot(const ProjectionStageInputs &inputs, QPointF pixel)
     return shotAt(inputs, normalised(pixel), stageSize, masks());
 }
 
-ShotRow hitRow(int index, double time)
-{
-    ShotRow row;
-    row.time = time;
-    row.isHit = true;
-    row.stageTargetIndex = index;
-    return row;
-}
-
 TEST(StageHitTest, theTopmostTargetWinsWhereTwoOverlap)
 {
     // Target 1 is drawn over target 0; target 0 reaches out to the left of it.
@@ -192,16 +183,16 @@ TEST(StageHitTest, aNatureTargetHitLessThanAMomentAgoCannotBeHitAgain)
     stage.elapsedSeconds = 1.0; // target 0 shows during its first 2.6 s
     ASSERT_TRUE(isNatureTargetVisible(stage, 0));
 
-    stage.shotRows = {hitRow(0, 0.5)};
+    stage.shotRows = {hitOn(0, 0.5)};
     const QPointF centre = drawnBox(stage, 0).center();
     EXPECT_TRUE(isStageTargetCleared(stage, 0));
     EXPECT_FALSE(isNatureTargetVisible(stage, 0));
     EXPECT_FALSE(shoot(stage, centre).stageTargetIndex);
 
     // The newest hit counts, not an older one; a missed shot and another target's hit do not count at all.
-    ShotRow missed = hitRow(0, 0.95);
+    ShotRow missed = hitOn(0, 0.95);
     missed.isHit = false;
-    stage.shotRows = {missed, hitRow(1, 0.9), hitRow(0, 0.4), hitRow(0, 0.0)};
+    stage.shotRows = {missed, hitOn(1, 0.9), hitOn(0, 0.4), hitOn(0, 0.0)};
     EXPECT_TRUE(isStageTargetCleared(stage, 0));
     stage.elapsedSeconds = 1.26;
     EXPECT_FALSE(isStageTargetCleared(stage, 0));
@@ -220,7 +211,7 @@ TEST(StageHitTest, beforeTheRunTargetsStandWherePlacedAndTheNatureSpansDoNotAppl
     ProjectionStageInputs stage = stageWith({walker, placed(boxType, {0.7, 0.3})});
     stage.scenario.name = QStringLiteral("NATURA");
     stage.elapsedSeconds = 3.9; // where target 1 would be hidden in a running NATURA stage
-    stage.shotRows = {hitRow(1, 3.8)};
+    stage.shotRows = {hitOn(1, 3.8)};
 
     EXPECT_EQ(shoot(stage, {0.2 * 1920, 0.5 * 1080}).stageTargetIndex, 0);
     EXPECT_EQ(shoot(stage, {0.7 * 1920, 0.3 * 1080}).stageTargetIndex, 1);

@@ -19,6 +19,7 @@
 #include "records/session_history_journal.h"
 #include "runner/quit_writes.h"
 #include "support/held_rename.h"
+#include "support/record_builders.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/task_runner.h"
 #include "support/test_files.h"
@@ -45,20 +46,11 @@ namespace velkor {
 namespace {
 
 using namespace std::chrono_literals;
+using test::bareRecord;
 using test::cameraListing;
 using test::HeldRename;
 using test::HomeServices;
 using test::ScriptedCameraPort;
-
-SessionRecord storedRecord(const QString &id, std::int64_t finishedAtSeconds)
-{
-    SessionRecord made;
-    made.id = id;
-    made.status = QStringLiteral("complete");
-    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
-    made.shots = {ShotRow{}};
-    return made;
-}
 
 QStringList idsOf(const QList<SessionRecord> &records)
 {
@@ -174,10 +166,10 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
 TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
 {
     const QString runId = QStringLiteral("2026-12-14T11:00:00.000");
-    SessionRecord staleCopy = storedRecord(runId, 50);
+    SessionRecord staleCopy = bareRecord(runId, 50);
     staleCopy.status = QStringLiteral("active");
     test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
-                     SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100), staleCopy}));
+                     SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100), staleCopy}));
 
     state->initState(); // the load is on its way, not taken in
     startRun(runId);
@@ -198,7 +190,7 @@ TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
     const QString runId = QStringLiteral("2026-12-14T11:30:00.000");
-    test::writeBytes(path, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+    test::writeBytes(path, SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
     // The read queues behind this job, as it would behind a disk that takes its time.
     const auto released = std::make_shared<std::atomic<bool>>(false);
     writeChainForFile(path).enqueue([released] {
@@ -274,9 +266,9 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
          {secondRunId + "/active/2", runId + "/interrupted/1", "older/complete/1"}},
         {"the records an import brought, the stored one of a shared id staying",
          [&] {
-             SessionRecord imported = storedRecord(QStringLiteral("imported"), 150);
+             SessionRecord imported = bareRecord(QStringLiteral("imported"), 150);
              imported.shots = {ShotRow{}, ShotRow{}, ShotRow{}};
-             SessionRecord sameId = storedRecord(QStringLiteral("older"), 400);
+             SessionRecord sameId = bareRecord(QStringLiteral("older"), 400);
              sameId.shots = {ShotRow{}, ShotRow{}};
              const QString backup = test::testHome() + QStringLiteral("/backup.json");
              test::writeBytes(backup, profilesBackupBytes({}, {imported, sameId}));
@@ -290,7 +282,7 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (then == HeldRename::Then::fail ? ", then killed" : ", then landed"));
             QFile::remove(journal);
-            test::writeBytes(path, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+            test::writeBytes(path, SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
             TrainerHomeState::Services seams = services.services();
             seams.fileDialogs = dialogs;
             state = std::make_unique<TrainerHomeState>(std::move(seams));
@@ -344,7 +336,7 @@ TEST_F(HomeStateHistoryTest, aQuitWhileTheHistoryIsStillReadLeavesTheReadAndKeep
     const QString path = HomeRecordKeeper::sessionStorageFile();
     const QString journal = SessionHistoryJournal::pathFor(path);
     const QString runId = QStringLiteral("2026-12-14T12:30:00.000");
-    test::writeBytes(journal, SessionHistoryFile::serialize({storedRecord(QStringLiteral("older"), 100)}));
+    test::writeBytes(journal, SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
     std::promise<void> gate;
     const std::shared_future<void> diskAnswers = gate.get_future().share();
     std::atomic<int> heldReads = 0;
@@ -476,7 +468,7 @@ TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurr
 TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTellsTheUser)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
-    const QByteArray damaged = "[" + QByteArray::fromStdString(storedRecord("kept", 100).toJson().dump()) +
+    const QByteArray damaged = "[" + QByteArray::fromStdString(bareRecord("kept", 100).toJson().dump()) +
                                ",{\"id\":\"broken\",\"score\":\"12\",\"shots\":[{}]}]";
     test::writeBytes(path, damaged);
     state->initState();
@@ -509,9 +501,9 @@ TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTel
 TEST_F(HomeStateHistoryTest, recordsSetAsideForSharingAnIdAreNamedOnce)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
-    SessionRecord earlier = storedRecord("same", 100);
+    SessionRecord earlier = bareRecord("same", 100);
     earlier.scenarioName = QStringLiteral("Pojedynek");
-    SessionRecord later = storedRecord("same", 200);
+    SessionRecord later = bareRecord("same", 200);
     later.scenarioName = QStringLiteral("Rewolwer");
     const QByteArray stored = SessionHistoryFile::serialize({earlier, later});
     test::writeBytes(path, stored);
@@ -542,7 +534,7 @@ TEST_F(HomeStateHistoryTest, recordsSetAsideForSharingAnIdAreNamedOnce)
 TEST_F(HomeStateHistoryTest, theLoadsThatLeftEntriesOutAreToldOnceTogether)
 {
     test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
-                     "[7," + QByteArray::fromStdString(storedRecord("kept", 100).toJson().dump()) + "]");
+                     "[7," + QByteArray::fromStdString(bareRecord("kept", 100).toJson().dump()) + "]");
     Json stage = builtInStages()[0].toJson();
     stage["name"] = "Na zgubionym tle";
     stage["backgroundIndex"] = 99;

@@ -6,6 +6,7 @@
 
 #include "home/built_in_catalogues.h"
 #include "home_model/home_stage_geometry.h"
+#include "targets/shot_row.h"
 #include "targets/target_alpha_mask.h"
 
 #include <QString>
@@ -19,6 +20,16 @@ inline const QSizeF stageSize{1920, 1080};
 enum TypeIndex { boxType = 0, obstacleType = 1, halfPictureType = 2, ipscType = 3 };
 
 inline const QString halfPictureSource = QStringLiteral("pictures/half-transparent.png");
+
+// A hit on the stage's target `index` at run time `time`; the rest as a new shot row has it.
+inline ShotRow hitOn(int index, double time)
+{
+    ShotRow row;
+    row.time = time;
+    row.isHit = true;
+    row.stageTargetIndex = index;
+    return row;
+}
 
 inline QList<TargetTypeDefinition> targetTypes()
 {

@@ -24,15 +24,6 @@ ProjectionStageInputs natureStage(int targetCount)
     return stage;
 }
 
-ShotRow hitOn(int index, double time)
-{
-    ShotRow row;
-    row.time = time;
-    row.isHit = true;
-    row.stageTargetIndex = index;
-    return row;
-}
-
 TEST(StageGeometryNature, targetsWalkAcrossInShowSpansThatVaryByCycleAndTarget)
 {
     struct Case {

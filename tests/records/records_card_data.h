@@ -4,29 +4,11 @@
 
 #include "records/session_record.h"
 #include "scene_framework/arena_session.h"
-
-#include <QDateTime>
+#include "support/record_builders.h"
 
 #include <vector>
 
 namespace velkor::test {
-
-inline Timestamp localTime(int year, int month, int day, int hour, int minute)
-{
-    return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute)));
-}
-
-// A shot row with its number, times, points and zone; the rest as a new row has it.
-inline ShotRow shotRow(int number, double time, double split, int points, const QString &zone)
-{
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = split;
-    row.points = points;
-    row.zone = zone;
-    return row;
-}
 
 // A shot of a stage run: a hit when it scores, on the stage's `target` (none for a miss).
 inline ShotRow targetShot(int number, double time, double split, int points, const QString &zone,

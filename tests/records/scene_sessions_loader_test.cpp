@@ -5,6 +5,7 @@
 #include "qstring_print.h"
 #include "platform/storage_paths.h"
 #include "records/scene_sessions_loader.h"
+#include "support/record_builders.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -20,12 +21,8 @@ namespace {
 
 ArenaSession storedSession(const QString &id, const QString &scene, std::int64_t startedAtSeconds)
 {
-    return ArenaSession({.id = id,
-                         .sceneName = scene,
-                         .startedAt = Timestamp{startedAtSeconds * 1'000'000, false},
-                         .status = QStringLiteral("complete"),
-                         .duration = 0.8,
-                         .shots = {ArenaShot{.number = 1, .time = 0.8, .target = 2, .source = QStringLiteral("laser")}}});
+    return test::oneShotSession(id, scene, Timestamp{startedAtSeconds * 1'000'000, false}, QStringLiteral("complete"),
+                                QStringLiteral("laser"));
 }
 
 void store(const QString &folder, const ArenaSession &stored)

@@ -4,19 +4,13 @@
 // line breaks, markup and spreadsheet formulas.
 
 #include "records/session_record.h"
+#include "support/record_builders.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
 namespace velkor::test {
-
-// A time as the clock on the wall shows it, whatever the test machine's time zone.
-inline Timestamp localTime(int year, int month, int day, int hour, int minute, int second, int millisecond)
-{
-    const QDateTime local(QDate(year, month, day), QTime(hour, minute, second, millisecond), Qt::LocalTime);
-    return Timestamp{local.toMSecsSinceEpoch() * 1000, false};
-}
 
 inline Timestamp utcTime(int year, int month, int day, int hour, int minute, int second)
 {

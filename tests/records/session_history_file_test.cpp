@@ -9,6 +9,7 @@
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 #include "records/session_history_file.h"
+#include "support/record_builders.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -36,20 +37,13 @@ namespace {
 
 SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
 {
-    SessionRecord made;
-    made.id = id;
-    made.status = QStringLiteral("complete");
+    SessionRecord made = test::bareRecord(id, finishedAtSeconds, shots);
     made.scenarioName = QStringLiteral("IPSC Short");
     made.shooterName = QStringLiteral("Strzelec");
-    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
     made.totalTime = 2.0;
     made.score = 5 * shots;
-    for (int number = 1; number <= shots; ++number) {
-        ShotRow row;
-        row.number = number;
+    for (ShotRow &row : made.shots)
         row.points = 5;
-        made.shots.append(row);
-    }
     return made;
 }
 

@@ -7,6 +7,7 @@
 #include "records/session_history_file.h"
 #include "records/session_history_journal.h"
 #include "support/held_rename.h"
+#include "support/record_builders.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -27,19 +28,7 @@ using namespace velkor;
 
 namespace {
 
-SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
-{
-    SessionRecord made;
-    made.id = id;
-    made.status = QStringLiteral("complete");
-    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
-    for (int number = 1; number <= shots; ++number) {
-        ShotRow row;
-        row.number = number;
-        made.shots.append(row);
-    }
-    return made;
-}
+using test::bareRecord;
 
 // Each record as "id/shots", in list order.
 QStringList summaryOf(const QList<SessionRecord> &records)

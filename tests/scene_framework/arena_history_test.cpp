@@ -4,6 +4,7 @@
 #include "platform/file_size_limits.h"
 #include "platform/json_io.h"
 #include "platform/storage_paths.h"
+#include "support/record_builders.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
 
@@ -57,12 +58,7 @@ private:
 ArenaSession run(const QString &id, std::int64_t startedAt = 1'700'000'000'000'000,
                  const QString &sceneName = QStringLiteral("Steel Arena"), const QString &source = QStringLiteral("mouse"))
 {
-    return ArenaSession({.id = id,
-                         .sceneName = sceneName,
-                         .startedAt = Timestamp{startedAt, false},
-                         .status = QStringLiteral("active"),
-                         .duration = 0.8,
-                         .shots = {ArenaShot{.number = 1, .time = 0.8, .target = 2, .source = source}}});
+    return test::oneShotSession(id, sceneName, Timestamp{startedAt, false}, QStringLiteral("active"), source);
 }
 
 void wait(const QFuture<void> &future)

@@ -5,8 +5,8 @@
 #include "l10n/app_localizations.h"
 #include "platform/json_io.h"
 #include "scene_framework/arena_session.h"
+#include "support/record_builders.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -34,11 +34,6 @@ inline std::vector<ArenaShot> shotsAt(const std::vector<double> &times, const st
         shots.push_back(shot);
     }
     return shots;
-}
-
-inline Timestamp localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
-{
-    return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
 }
 
 inline ArenaSession sessionOf(ArenaSession::Fields fields)

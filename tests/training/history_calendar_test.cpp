@@ -5,6 +5,7 @@
 #include "l10n/language_test_support.h"
 #include "l10n/qstring_print.h"
 #include "scoped_app_theme.h"
+#include "support/record_builders.h"
 #include "support/widget_probe.h"
 
 #include <QAbstractButton>
@@ -25,10 +26,7 @@ using namespace velkor;
 
 namespace {
 
-Timestamp localAt(int year, int month, int day, int hour = 12)
-{
-    return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0)));
-}
+using test::localTime;
 
 // Runs the block in another local time zone and restores the previous one.
 class ScopedTimeZone {
@@ -104,9 +102,9 @@ TEST(HistoryDay, isTheLocalDate)
     // Summer time: 22:30 UTC is already the next day (UTC+2).
     const Timestamp summer = Timestamp::fromDateTime(QDateTime(QDate(2026, 7, 9), QTime(22, 30), Qt::UTC));
     EXPECT_EQ(historyDay(summer), QDate(2026, 7, 10));
-    EXPECT_EQ(historyDay(localAt(2026, 7, 9, 0)), QDate(2026, 7, 9));
+    EXPECT_EQ(historyDay(localTime(2026, 7, 9, 0)), QDate(2026, 7, 9));
 
-    const std::vector<Timestamp> times = {lateUtc, localAt(2026, 3, 2, 8), localAt(2026, 3, 1, 23)};
+    const std::vector<Timestamp> times = {lateUtc, localTime(2026, 3, 2, 8), localTime(2026, 3, 1, 23)};
     const HistoryDayCounts counts = countRunsPerDay(times);
     EXPECT_EQ(counts.value(QDate(2026, 3, 2)), 2);
     EXPECT_EQ(counts.value(QDate(2026, 3, 1)), 1);
@@ -128,10 +126,10 @@ TEST(HistoryCalendarTexts, titlesWeekdaysTooltipsAndFooters)
 
     // Three runs on one day and one on another.
     const HistoryDayCounts counts = countRunsPerDay(
-        {localAt(2026, 3, 5, 9), localAt(2026, 3, 5, 10), localAt(2026, 3, 5, 11), localAt(2026, 3, 9)});
+        {localTime(2026, 3, 5, 9), localTime(2026, 3, 5, 10), localTime(2026, 3, 5, 11), localTime(2026, 3, 9)});
     EXPECT_EQ(historyCalendarFooter(counts, std::nullopt, true), QStringLiteral("All days • 2 training days"));
     EXPECT_EQ(historyCalendarFooter(counts, std::nullopt, false), QStringLiteral("Wszystkie dni • 2 dni treningowe"));
-    EXPECT_EQ(historyCalendarFooter(countRunsPerDay({localAt(2026, 3, 9)}), std::nullopt, true),
+    EXPECT_EQ(historyCalendarFooter(countRunsPerDay({localTime(2026, 3, 9)}), std::nullopt, true),
               QStringLiteral("All days • 1 training day"));
     EXPECT_EQ(historyCalendarFooter({}, std::nullopt, false), QStringLiteral("Wszystkie dni • 0 dni treningowych"));
     EXPECT_EQ(historyCalendarFooter(counts, QDate(2026, 3, 9), true), QStringLiteral("Selected 09.03.2026 • 1 session"));
@@ -149,11 +147,11 @@ TEST(HistoryCalendarTexts, titlesWeekdaysTooltipsAndFooters)
     for (const auto &form : sessionForms)
         EXPECT_EQ(historyDayTooltip(QDate(2026, 3, 5), form.count, false),
                   QStringLiteral("05.03.2026 • ") + QString::fromUtf8(form.sessions));
-    EXPECT_EQ(historyCalendarFooter(countRunsPerDay({localAt(2026, 3, 9)}), std::nullopt, false),
+    EXPECT_EQ(historyCalendarFooter(countRunsPerDay({localTime(2026, 3, 9)}), std::nullopt, false),
               QStringLiteral("Wszystkie dni • 1 dzień treningowy"));
     std::vector<Timestamp> fiveDays;
     for (int day = 1; day <= 5; ++day)
-        fiveDays.push_back(localAt(2026, 3, day));
+        fiveDays.push_back(localTime(2026, 3, day));
     EXPECT_EQ(historyCalendarFooter(countRunsPerDay(fiveDays), std::nullopt, false),
               QStringLiteral("Wszystkie dni • 5 dni treningowych"));
 }
@@ -161,7 +159,7 @@ TEST(HistoryCalendarTexts, titlesWeekdaysTooltipsAndFooters)
 TEST(HistoryCalendarTexts, openingMonth)
 {
     const QDate today(2026, 8, 15);
-    const std::vector<Timestamp> times = {localAt(2026, 1, 3), localAt(2026, 4, 30), localAt(2025, 12, 1)};
+    const std::vector<Timestamp> times = {localTime(2026, 1, 3), localTime(2026, 4, 30), localTime(2025, 12, 1)};
     EXPECT_EQ(initialCalendarMonth(times, QDate(2025, 12, 24), today), QDate(2025, 12, 1));
     EXPECT_EQ(initialCalendarMonth(times, std::nullopt, today), QDate(2026, 4, 1));
     EXPECT_EQ(initialCalendarMonth({}, std::nullopt, today), QDate(2026, 8, 1));
@@ -207,8 +205,8 @@ protected:
 
 TEST_F(HistoryCalendarFilterTest, showsTheMonthOfTheLatestRunWithCountsAndTooltips)
 {
-    CalendarOwner owner({localAt(2026, 2, 5, 9), localAt(2026, 2, 5, 10), localAt(2026, 2, 5, 11), localAt(2026, 2, 9),
-                         localAt(2025, 11, 2)});
+    CalendarOwner owner({localTime(2026, 2, 5, 9), localTime(2026, 2, 5, 10), localTime(2026, 2, 5, 11),
+                         localTime(2026, 2, 9), localTime(2025, 11, 2)});
     HistoryCalendarFilter &calendar = owner.calendar;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
 
@@ -241,7 +239,7 @@ TEST_F(HistoryCalendarFilterTest, showsTheMonthOfTheLatestRunWithCountsAndToolti
 
 TEST_F(HistoryCalendarFilterTest, tappingADaySelectsItAndAllDaysClearsItKeepingTheMonth)
 {
-    CalendarOwner owner({localAt(2026, 2, 5), localAt(2026, 2, 9)});
+    CalendarOwner owner({localTime(2026, 2, 5), localTime(2026, 2, 9)});
     HistoryCalendarFilter &calendar = owner.calendar;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
 
@@ -268,7 +266,7 @@ TEST_F(HistoryCalendarFilterTest, tappingADaySelectsItAndAllDaysClearsItKeepingT
 
 TEST_F(HistoryCalendarFilterTest, todayButtonSelectsTodayAndBringsItsMonth)
 {
-    CalendarOwner owner({localAt(2025, 10, 5)});
+    CalendarOwner owner({localTime(2025, 10, 5)});
     HistoryCalendarFilter &calendar = owner.calendar;
     EXPECT_EQ(calendar.month(), QDate(2025, 10, 1));
     QTest::mouseClick(calendar.todayButton(), Qt::LeftButton);
@@ -291,7 +289,7 @@ TEST_F(HistoryCalendarFilterTest, withoutRunsOpensOnTheCurrentMonth)
     EXPECT_EQ(owner.calendar.cellCount(), 42);
     EXPECT_EQ(owner.calendar.footerLabel()->text(), QStringLiteral("Wszystkie dni • 0 dni treningowych"));
 
-    CalendarOwner selectedOwner({localAt(2026, 3, 2)}, QDate(2027, 2, 3));
+    CalendarOwner selectedOwner({localTime(2026, 3, 2)}, QDate(2027, 2, 3));
     EXPECT_EQ(selectedOwner.calendar.month(), QDate(2027, 2, 1));
     EXPECT_EQ(selectedOwner.calendar.cellCount(), 28);
 }
@@ -300,7 +298,7 @@ class HistoryCalendarLayoutTest : public HistoryCalendarFilterTest {};
 
 TEST_F(HistoryCalendarLayoutTest, placesTheCalendarBesideTheListFrom850Pixels)
 {
-    auto *calendar = new HistoryCalendarFilter({localAt(2026, 3, 5)}, std::nullopt, {});
+    auto *calendar = new HistoryCalendarFilter({localTime(2026, 3, 5)}, std::nullopt, {});
     auto *list = new QLabel(QStringLiteral("lista"));
     HistoryCalendarLayout layout(calendar, list, QStringLiteral("Kalendarz"));
     layout.resize(850, 600);

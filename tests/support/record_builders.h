@@ -1,0 +1,66 @@
+#pragma once
+
+// Shot rows, stored runs and scene sessions built field by field, for the tests of every area that reads or keeps
+// them. A test that needs more of a record sets the fields it cares about on what these return.
+
+#include "records/session_record.h"
+#include "scene_framework/arena_session.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+#include <optional>
+
+namespace velkor::test {
+
+// A time as the clock on the wall shows it, whatever the test machine's time zone.
+inline Timestamp localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0,
+                           int millisecond = 0)
+{
+    return Timestamp::fromDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, millisecond)));
+}
+
+// A shot row with its number, times, points and zone; the rest as a new row has it.
+inline ShotRow shotRow(int number, double time, double split, int points, const QString &zone)
+{
+    ShotRow row;
+    row.number = number;
+    row.time = time;
+    row.split = split;
+    row.points = points;
+    row.zone = zone;
+    return row;
+}
+
+// A complete run finished `finishedAtSeconds` after the epoch (local time), with `shots` rows numbered from 1 and
+// nothing else filled in.
+inline SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = QStringLiteral("complete");
+    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+    for (int number = 1; number <= shots; ++number) {
+        ShotRow row;
+        row.number = number;
+        made.shots.append(row);
+    }
+    return made;
+}
+
+// A scene session of one shot at 0.8 s on target 2, as a scene's history keeps it.
+inline ArenaSession oneShotSession(const QString &id, const QString &sceneName, Timestamp startedAt,
+                                   const QString &status, const QString &source)
+{
+    return ArenaSession({.id = id,
+                         .sceneName = sceneName,
+                         .startedAt = startedAt,
+                         .status = status,
+                         .duration = 0.8,
+                         .shots = {ArenaShot{.number = 1, .time = 0.8, .target = 2, .source = source}}});
+}
+
+} // namespace velkor::test
