@@ -10,10 +10,8 @@
 
 #include "home_panel/sparkline_painter.h"
 #include "l10n/tr_text_view.h"
-#include "platform/navigator.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -24,22 +22,7 @@ namespace {
 using test::localTime;
 using test::stageRecord;
 
-class CardsInWindowTest : public test::RecordsDialogTest {
-protected:
-    template <typename Card>
-    Card &show(Card *card)
-    {
-        auto *page = new QWidget;
-        page->setObjectName(QStringLiteral("recordsPage"));
-        page->setStyleSheet(QStringLiteral("#recordsPage { background: #11151a; }"));
-        auto *column = new QVBoxLayout(page);
-        column->addWidget(card);
-        column->addStretch(1);
-        shell->navigator().setHomePage(page);
-        QCoreApplication::processEvents();
-        return *card;
-    }
-};
+class CardsInWindowTest : public test::RecordsDialogTest {};
 
 // The home screen's sparkline, as the panel hands it to the card.
 void paintSparkline(QPainter &painter, QSizeF size, const QList<double> &values)

@@ -11,10 +11,8 @@
 #include "records_dialog_fixture.h"
 
 #include "l10n/tr_text_view.h"
-#include "platform/navigator.h"
 
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace velkor {
 namespace {
@@ -48,23 +46,7 @@ TEST(ShotTableCellsTest, eachCellFollowsItsFormat)
         EXPECT_EQ(shotTableCells(c.row), c.cells) << c.name;
 }
 
-class RecordsCardsTest : public test::RecordsDialogTest {
-protected:
-    // Shows `card` at the top of the window's page, at its own height.
-    template <typename Card>
-    Card &show(Card *card)
-    {
-        auto *page = new QWidget;
-        page->setObjectName(QStringLiteral("recordsPage"));
-        page->setStyleSheet(QStringLiteral("#recordsPage { background: #11151a; }"));
-        auto *column = new QVBoxLayout(page);
-        column->addWidget(card);
-        column->addStretch(1);
-        shell->navigator().setHomePage(page);
-        QCoreApplication::processEvents();
-        return *card;
-    }
-};
+class RecordsCardsTest : public test::RecordsDialogTest {};
 
 TEST_F(RecordsCardsTest, shotTableListsTheRowsInTheirOrderUnderTheHeader)
 {

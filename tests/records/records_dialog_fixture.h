@@ -5,6 +5,7 @@
 #include "language_scope.h"
 #include "platform/app_shell.h"
 #include "platform/app_theme.h"
+#include "platform/navigator.h"
 #include "platform/overlay_host.h"
 #include "support/widget_probe.h"
 
@@ -14,6 +15,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,21 @@ protected:
     }
 
     OverlayHost &host() const { return shell->overlays(); }
+
+    // Shows `card` at the top of the window's page, at its own height.
+    template <typename Card>
+    Card &show(Card *card)
+    {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("recordsPage"));
+        page->setStyleSheet(QStringLiteral("#recordsPage { background: #11151a; }"));
+        auto *column = new QVBoxLayout(page);
+        column->addWidget(card);
+        column->addStretch(1);
+        shell->navigator().setHomePage(page);
+        QCoreApplication::processEvents();
+        return *card;
+    }
 
     template <typename T>
     T child(const char *objectName) const
