@@ -112,15 +112,18 @@ QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
         co_return;
     takeInSessionHistory(reading);
     m_historyTakenIn.finish();
-    // The runs the journal brought go into the history file now, which then drops the journal.
-    if (reading.status == SessionHistoryFile::Reading::Status::ok && reading.journaled > 0)
+    // The runs the journal brought go into the history file now, which then drops the journal: also over a file
+    // that could not be read, which goes aside as that write lands.
+    if (reading.journaled > 0)
         runDetached(persistSessionHistory(), QStringLiteral("persistSessionHistory"));
 }
 
 void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &reading)
 {
-    if (reading.status != SessionHistoryFile::Reading::Status::ok)
-        return; // a missing or unusable file leaves the history in memory as it is
+    // A missing or unusable file leaves the history in memory as it is, but for the runs the journal kept: the
+    // write that sets an unusable file aside must hold them.
+    if (reading.status != SessionHistoryFile::Reading::Status::ok && reading.journaled == 0)
+        return;
     // Merged also once the home is gone: the saves held for this load write the list, which must keep the
     // stored records.
     m_records.sessions = SessionHistoryFile::merged(reading.records, records().sessions);

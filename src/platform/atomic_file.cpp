@@ -306,7 +306,104 @@ QString uniqueTemporaryPath(const QString &target)
     return target + uniqueTemporarySuffix();
 }
 
-WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options)
+namespace {
+
+// "<path>.<label>-<stamp>", numbered from "-2" on should that name be taken.
+QString asideDestination(const QString &path, QStringView label, std::int64_t nowMicrosecondsSinceEpoch)
+{
+    const QString base = path + u'.' + label.toString() + u'-' + fileNameStamp(nowMicrosecondsSinceEpoch);
+    QString destination = base;
+    for (int counter = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++counter)
+        destination = base + QLatin1Char('-') + QString::number(counter);
+    return destination;
+}
+
+// Copies `from` to the new file `to` a piece at a time and flushes it: the copy is on the disk before the file it
+// keeps is replaced. A failed copy leaves nothing at `to`.
+bool copyFlushed(const QString &from, const QString &to, QString &error)
+{
+    QFile source(from);
+    QFile copy(to);
+    const auto failed = [&](const QString &why) {
+        copy.close();
+        QFile::remove(to);
+        error = QStringLiteral("cannot keep %1 aside as %2: %3").arg(from, to, why);
+        return false;
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source.errorString());
+    if (!copy.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+        return failed(copy.errorString());
+    QByteArray piece(static_cast<qsizetype>(filePieceBytes), Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(piece.data(), piece.size());
+        if (read < 0)
+            return failed(source.errorString());
+        if (read == 0)
+            break;
+        if (copy.write(piece.constData(), read) != read)
+            return failed(copy.errorString());
+    }
+    if (!syncFile(copy))
+        return failed(copy.errorString());
+    copy.close();
+    if (copy.error() != QFileDevice::NoError)
+        return failed(copy.errorString());
+    return true;
+}
+
+// What keepAsideForRename did.
+struct KeptAside {
+    WriteResult result;
+    QString at;           // where it was kept, when it was
+    bool renamed = false; // it was renamed there: a write that does not land puts it back
+};
+
+// Keeps what is at `written` (no link: the end of one) as "<written>.bad-<stamp>", just before new bytes are renamed
+// over it. A regular file stays in place until that rename: it gets a second name (a hard link), or, where the file
+// system has no links, a flushed copy. So a write that ends before its rename - a kill, a full disk, a quit that
+// stopped waiting - leaves the file where the next load reads it, and one that cannot keep it leaves it there too.
+// Anything else at the path (a folder, a device) holds nothing a reader takes and is renamed aside as it is.
+KeptAside keepAsideForRename(const QString &written)
+{
+    namespace fs = std::filesystem;
+    KeptAside kept;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(toFilesystemPath(written), error);
+    if (status.type() == fs::file_type::not_found)
+        return kept;
+    const QString destination = asideDestination(written, u"bad", currentMicrosecondsSinceEpoch());
+    if (status.type() != fs::file_type::regular) {
+        fs::rename(toFilesystemPath(written), toFilesystemPath(destination), error);
+        if (error) {
+            kept.result = WriteResult::failure(QStringLiteral("cannot move %1 aside: %2").arg(written, describe(error)));
+        } else {
+            kept.at = destination;
+            kept.renamed = true;
+        }
+        return kept;
+    }
+    if (!injectedFault(AtomicWriteStep::linkAside, written)) {
+        fs::create_hard_link(toFilesystemPath(written), toFilesystemPath(destination), error);
+        if (!error) {
+            kept.at = destination;
+            return kept;
+        }
+    }
+    QString copyError;
+    if (injectedFault(AtomicWriteStep::copyAside, written))
+        kept.result = WriteResult::failure(QStringLiteral("cannot keep %1 aside: injected failure").arg(written));
+    else if (!copyFlushed(written, destination, copyError))
+        kept.result = WriteResult::failure(copyError);
+    else
+        kept.at = destination;
+    return kept;
+}
+
+// writeFileAtomically, keeping what the target holds aside (keepAsideForRename) just before the rename when
+// `keepAside`.
+WriteResult writeThroughTemporary(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options,
+                                  bool keepAside)
 {
     if (options.createParentFolders) {
         const QString parent = QFileInfo(target).absolutePath();
@@ -362,17 +459,43 @@ WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, 
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("cannot close"), file.errorString());
 
+    KeptAside kept;
+    if (keepAside) {
+        kept = keepAsideForRename(written);
+        if (!kept.result.ok) {
+            file.close();
+            QFile::remove(temporary);
+            return kept.result;
+        }
+    }
+    // A write that does not land after all leaves the target as it found it: what was renamed aside goes back, and
+    // a copy of what stays in place is not kept.
+    const auto failAfterKeeping = [&](const QString &reason) {
+        std::error_code undone;
+        if (kept.renamed)
+            std::filesystem::rename(toFilesystemPath(kept.at), toFilesystemPath(written), undone);
+        else if (!kept.at.isEmpty())
+            std::filesystem::remove(toFilesystemPath(kept.at), undone);
+        return fail(QStringLiteral("cannot rename"), reason);
+    };
     if (injectedFault(AtomicWriteStep::rename, target))
-        return fail(QStringLiteral("cannot rename"), QStringLiteral("injected failure"));
+        return failAfterKeeping(QStringLiteral("injected failure"));
     // std::filesystem::rename replaces an existing target in one step (QFile::rename refuses to).
     std::error_code error;
     std::filesystem::rename(toFilesystemPath(temporary), toFilesystemPath(written), error);
     if (error)
-        return fail(QStringLiteral("cannot rename"), describe(error));
+        return failAfterKeeping(describe(error));
 
     if (options.flush)
         syncFolder(folder);
     return WriteResult::success();
+}
+
+} // namespace
+
+WriteResult writeFileAtomically(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options)
+{
+    return writeThroughTemporary(target, bytes, options, false);
 }
 
 namespace {
@@ -589,20 +712,6 @@ std::optional<QByteArray> readFileBytes(const QString &path, qint64 maxBytes)
     return std::move(result.bytes);
 }
 
-namespace {
-
-// "<path>.<label>-<stamp>", numbered from "-2" on should that name be taken.
-QString asideDestination(const QString &path, QStringView label, std::int64_t nowMicrosecondsSinceEpoch)
-{
-    const QString base = path + u'.' + label.toString() + u'-' + fileNameStamp(nowMicrosecondsSinceEpoch);
-    QString destination = base;
-    for (int counter = 2; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++counter)
-        destination = base + QLatin1Char('-') + QString::number(counter);
-    return destination;
-}
-
-} // namespace
-
 MoveAsideResult moveFileAside(const QString &path)
 {
     return moveFileAside(path, currentMicrosecondsSinceEpoch());
@@ -704,12 +813,7 @@ ScopedFileReadRace::~ScopedFileReadRace()
 WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
                                       const AtomicWriteOptions &options)
 {
-    if (currentUnreadable) {
-        const MoveAsideResult moved = moveFileAside(path);
-        if (!moved.ok)
-            return WriteResult::failure(moved.error);
-    }
-    return writeFileAtomically(path, bytes, options);
+    return writeThroughTemporary(path, bytes, options, currentUnreadable);
 }
 
 } // namespace velkor

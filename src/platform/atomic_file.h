@@ -136,7 +136,11 @@ MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 max
                               const std::function<QByteArray(const QByteArray &)> &keptAs = {});
 
 // Writes `bytes` over `path` like writeFileAtomically; when the file there could not be read
-// (`currentUnreadable`), it is first moved aside so that what it held is never lost to the new write.
+// (`currentUnreadable`), it is kept as "<path>.bad-<file-name stamp>" so that what it held is never lost to the new
+// write. It is kept only once the new bytes are on the disk, just before their rename, and stays in place until
+// that rename (a second name for it, or a copy where the file system has no links; anything but a regular file is
+// renamed aside): a write that fails, is killed or is left before its rename leaves the file where it was, and one
+// that cannot keep it (a full disk with no links) fails and leaves it there too.
 WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
                                       const AtomicWriteOptions &options = {});
 
@@ -144,7 +148,9 @@ WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadabl
 // Tests run as root, where permission bits stop no write; this seam makes a chosen step of
 // writeFileAtomically fail as if the system had refused it.
 
-enum class AtomicWriteStep { createFolders, openTemporary, write, flush, rename };
+// linkAside and copyAside are the two ways replaceUnreadableAndWrite keeps the file it replaces: a failed link is
+// followed by a copy, and a failed copy fails the write.
+enum class AtomicWriteStep { createFolders, openTemporary, write, flush, linkAside, copyAside, rename };
 
 class ScopedAtomicWriteFault {
 public:

@@ -18,8 +18,9 @@
 //  3. A QCoro::Task<WriteResult> API: `co_await chain.run(job)` (or enqueue with a completion). The result, and
 //     every completion, arrives on the thread that owns the chain, where the store may update its state.
 //  4. Missing is not unreadable. A missing file gives the defaults; a file that exists but cannot be read or
-//     parsed (readFile tells them apart) is moved aside with moveFileAside before anything is written over it,
-//     so that what it held is never lost to a newer, smaller write.
+//     parsed (readFile tells them apart) is kept aside as it is written over (replaceUnreadableAndWrite, which
+//     keeps it in place until the new bytes are renamed over it), so that what it held is never lost to a newer,
+//     smaller write.
 //  5. Leftovers are swept at load. A killed writer leaves its temporary behind; the store calls
 //     removeLeftoverTemporaries (platform/atomic_file.h) on its own files when it loads.
 //  6. Writes reach the disk. Jobs still queued when a chain is destroyed run before the destructor returns, and

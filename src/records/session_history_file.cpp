@@ -148,8 +148,8 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
                 firstRead->ran ? firstRead->reading : std::optional(readKeepingJson(path, jsonCache.get()));
             if (!reading)
                 return WriteResult::failure(QStringLiteral("the session history was not loaded"));
-            const QList<SessionRecord> stored = reading->status == Reading::Status::ok ? reading->records
-                                                                                       : QList<SessionRecord>();
+            // An unusable file's reading holds the journal's records alone: they are written with the others.
+            const QList<SessionRecord> &stored = reading->records;
             return SessionHistoryFile::writeFromJsonCache(path, merged(stored, inMemory), reading->keepAside(),
                                                           maxFileBytes, *jsonCache);
         };
@@ -367,11 +367,13 @@ SessionHistoryFile::Reading SessionHistoryFile::readWithJournalNow(const QString
 
 SessionHistoryFile::Reading SessionHistoryFile::withJournalTakenIn(Reading reading, const QList<SessionRecord> &journal)
 {
-    // A history that could not be read stays so: nothing is written over it, and the journal stays beside it.
-    if (journal.isEmpty() || reading.status == Reading::Status::unusable)
+    if (journal.isEmpty())
         return reading;
+    // A history that could not be read stays unusable, and goes aside as the next write lands; that write holds the
+    // journal's runs, which are in no other file.
     reading.records = SessionHistoryJournal::withJournal(reading.records, journal);
-    reading.status = Reading::Status::ok;
+    if (reading.status == Reading::Status::missing)
+        reading.status = Reading::Status::ok;
     reading.journaled = static_cast<int>(journal.size());
     return reading;
 }

@@ -85,7 +85,8 @@ public:
         // write, or a key given twice), and records of an id a later record has.
         int leftOut = 0;
         SetAside setAside;            // the records of an id a later record has: the merge keeps the later one
-        int journaled = 0;            // records the journal brought: the file does not hold them yet
+        // Records the journal brought: the file does not hold them yet. An unusable reading holds these alone.
+        int journaled = 0;
         QString error;                // why, when unusable
 
         // The file holds something the records do not keep: it goes aside before it is written over.
@@ -182,7 +183,7 @@ private:
     // readNow, keeping the text of each record that is stored as the writer writes it in `jsonCache`.
     static Reading readKeepingJson(const QString &path, SessionHistoryJsonCache *jsonCache);
     // `reading` with the journal's records in place of the stored ones of their ids (a missing file reads as an
-    // empty history then); an unusable reading stays as it is.
+    // empty history then). An unusable reading stays unusable, holding the journal's records alone.
     static Reading withJournalTakenIn(Reading reading, const QList<SessionRecord> &journal);
     static WriteResult writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
                                           bool moveAsideFirst, qint64 maxBytes, SessionHistoryJsonCache &jsonCache);

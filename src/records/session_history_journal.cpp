@@ -24,12 +24,12 @@ namespace {
 // The mark of a record found in the file: no history write drops it before the caller has taken it in.
 constexpr std::uint64_t foundNotTakenIn = std::numeric_limits<std::uint64_t>::max();
 
-// Writes `bytes` as the journal, or removes the file when there is nothing left to keep. A file that could not be
-// read is kept aside first, also when nothing is left.
-WriteResult writeJournalFile(const QString &path, const QByteArray &bytes, bool unreadable)
+// Writes `bytes` as the journal, or removes the file when there is nothing left to keep. A file that held what its
+// records do not (unreadable, or read in part) is kept aside as it is written over, also when nothing is left.
+WriteResult writeJournalFile(const QString &path, const QByteArray &bytes, bool keepAside)
 {
-    if (!bytes.isEmpty() || unreadable)
-        return replaceUnreadableAndWrite(path, unreadable, bytes.isEmpty() ? QByteArrayLiteral("[]") : bytes);
+    if (!bytes.isEmpty() || keepAside)
+        return replaceUnreadableAndWrite(path, keepAside, bytes.isEmpty() ? QByteArrayLiteral("[]") : bytes);
     if (QFile::exists(path) && !QFile::remove(path))
         return WriteResult::failure(QStringLiteral("the journal %1 could not be removed").arg(path));
     return WriteResult::success();
@@ -38,6 +38,19 @@ WriteResult writeJournalFile(const QString &path, const QByteArray &bytes, bool 
 QList<SessionRecord> foundIn(const SessionHistoryFile::Reading &reading)
 {
     return reading.status == SessionHistoryFile::Reading::Status::ok ? reading.records : QList<SessionRecord>();
+}
+
+// The journal as found goes aside before it is first written over when it holds what its records do not: it could
+// not be read, or the read left entries out (damaged ones, members this program does not write). Said in the log,
+// as the other stores say it.
+bool keepsAside(const SessionHistoryFile::Reading &reading, const QString &path)
+{
+    if (!reading.keepAside())
+        return false;
+    qWarning("Session history journal %s not read whole (%d damaged, %d left out%s%s), kept aside at the next write",
+             qUtf8Printable(path), reading.damagedRecords, reading.leftOut, reading.error.isEmpty() ? "" : ": ",
+             qUtf8Printable(reading.error));
+    return true;
 }
 
 // How far the journal's file reaches, shared with the writes on the worker and with the quit. The marks are those
@@ -56,11 +69,11 @@ struct Landed {
 };
 
 // The write of `bytes` as the journal, holding the records kept until `mark`.
-WriteChain::Job journalWrite(QString path, QByteArray bytes, bool unreadable, std::shared_ptr<Landed> landed,
+WriteChain::Job journalWrite(QString path, QByteArray bytes, bool keepAside, std::shared_ptr<Landed> landed,
                              std::uint64_t mark)
 {
-    return [path = std::move(path), bytes = std::move(bytes), unreadable, landed = std::move(landed), mark] {
-        WriteResult result = writeJournalFile(path, bytes, unreadable);
+    return [path = std::move(path), bytes = std::move(bytes), keepAside, landed = std::move(landed), mark] {
+        WriteResult result = writeJournalFile(path, bytes, keepAside);
         if (result.ok)
             landed->wrote(mark);
         return result;
@@ -83,7 +96,7 @@ struct SessionHistoryJournal::State : std::enable_shared_from_this<State> {
     Read read = Read::notStarted;
     std::shared_ptr<Settlement> readDone = std::make_shared<Settlement>();
     QList<SessionRecord> found;
-    bool foundUnreadable = false; // the file as found goes aside before it is first written over
+    bool foundKeptAside = false; // the file as found goes aside before it is first written over
     bool writing = false;
     bool owed = false; // the entries changed since the last write was queued
     bool closed = false;
@@ -114,9 +127,9 @@ struct SessionHistoryJournal::State : std::enable_shared_from_this<State> {
     {
         if (reading) {
             found = foundIn(*reading);
-            foundUnreadable = reading->status == SessionHistoryFile::Reading::Status::unusable;
+            foundKeptAside = keepsAside(*reading, path);
         } else {
-            foundUnreadable = true; // the read threw: what is there is not written over
+            foundKeptAside = true; // the read threw: what is there is not written over
         }
         // A record kept since the start was made after the one the file holds of its id.
         for (const SessionRecord &record : std::as_const(found)) {
@@ -141,16 +154,16 @@ struct SessionHistoryJournal::State : std::enable_shared_from_this<State> {
         }
         owed = false;
         writing = true;
-        const bool unreadable = foundUnreadable;
+        const bool keepAside = foundKeptAside;
         const QByteArray bytes = entries.empty() ? QByteArray() : SessionHistoryFile::serialize(records());
         writeChainForFile(path).enqueue(
-            journalWrite(path, bytes, unreadable, landed, lastMark),
-            [self = shared_from_this(), unreadable](const WriteResult &result) {
+            journalWrite(path, bytes, keepAside, landed, lastMark),
+            [self = shared_from_this(), keepAside](const WriteResult &result) {
                 self->writing = false;
                 if (!result.ok)
                     qWarning("Session history journal not written: %s", qUtf8Printable(result.error));
-                else if (unreadable)
-                    self->foundUnreadable = false;
+                else if (keepAside)
+                    self->foundKeptAside = false;
                 if (self->owed)
                     self->write();
             });
@@ -170,18 +183,16 @@ SessionHistoryJournal::~SessionHistoryJournal()
         return;
     const QList<SessionRecord> records = state.records();
     if (state.read == State::Read::done) {
-        const bool unreadable = state.foundUnreadable;
         const QByteArray bytes = records.isEmpty() ? QByteArray() : SessionHistoryFile::serialize(records);
         writeChainForFile(state.path)
-            .enqueue(journalWrite(state.path, bytes, unreadable, state.landed, state.lastMark));
+            .enqueue(journalWrite(state.path, bytes, state.foundKeptAside, state.landed, state.lastMark));
         return;
     }
     // Never read: the file's records are taken in by the write, which runs after the read queued before it.
     writeChainForFile(state.path).enqueue([path = state.path, records, landed = state.landed, mark = state.lastMark] {
         const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
-        const bool unreadable = reading.status == SessionHistoryFile::Reading::Status::unusable;
-        return journalWrite(path, SessionHistoryFile::serialize(withJournal(foundIn(reading), records)), unreadable,
-                            landed, mark)();
+        return journalWrite(path, SessionHistoryFile::serialize(withJournal(foundIn(reading), records)),
+                            keepsAside(reading, path), landed, mark)();
     });
 }
 

@@ -11,8 +11,9 @@
 //
 // Its writes are the jobs of a chain of their own, so that they never wait behind the history's write. A record is
 // written whole with the journal's others through a temporary file and a rename; while a write runs, the newest
-// journal waits and is written next. A journal file that cannot be read is kept aside before it is first written
-// over, as the history is.
+// journal waits and is written next. A journal file that cannot be read, or whose read left entries out (damaged
+// ones, members this program does not write), is kept aside as it is first written over, as the history is, and the
+// log says so.
 //
 // Taking it in twice is harmless: a record of the journal takes the place of the history's record of its id unless
 // that one was made later (withJournal), so the run is in the history once, whatever write landed before a kill.

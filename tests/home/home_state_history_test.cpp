@@ -426,6 +426,108 @@ TEST_F(HomeStateHistoryTest, aQuitWhoseJournalCannotBeWrittenWaitsForTheHistory)
     EXPECT_FALSE(QFile::exists(journal));
 }
 
+// A history read in part goes aside only once the write that replaces it lands. The write of a run is cut short -
+// a quit that gave up on a slow disk, then the process gone; a disk with no room - and the next start finds the
+// history where it was, every record of it, the run the journal kept and the run shot then, and the old file
+// beside the new one only once that one is in place.
+TEST_F(HomeStateHistoryTest, aHistoryReadInPartKeepsEveryRecordThroughAWriteCutShort)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString journal = SessionHistoryJournal::pathFor(path);
+    const QString firstRun = QStringLiteral("2026-12-14T14:00:00.000");
+    const QString secondRun = QStringLiteral("2026-12-14T14:10:00.000");
+    SessionRecord shotless = bareRecord(QStringLiteral("shotless"), 50);
+    shotless.shots.clear();
+    const QByteArray readInPart = SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100), shotless});
+    const QFileInfo info(path);
+    const auto copies = [&] { return QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files); };
+
+    enum class Cut { quitGaveUp, fullDisk };
+    for (const Cut cut : {Cut::quitGaveUp, Cut::fullDisk}) {
+        SCOPED_TRACE(cut == Cut::quitGaveUp ? "a quit that gave up on a slow write" : "a disk with no room");
+        QDir(info.path()).removeRecursively();
+        test::writeBytes(path, readInPart);
+        state = std::make_unique<TrainerHomeState>(services.services());
+        showHomePage();
+        state->initState();
+        test::settle();
+        const auto shootFirstRun = [&] {
+            startRun(firstRun);
+            shoot(5, 1.0);
+            run().sessionStatus = QStringLiteral("complete");
+            state->runControl().saveFinishedSession(1.5);
+        };
+        if (cut == Cut::quitGaveUp) {
+            HeldRename slowDisk(HeldRename::Then::fail, path);
+            shootFirstRun();
+            ASSERT_TRUE(test::waitFor([&] { return slowDisk.heldWrites() == 1; }));
+            state.reset(); // the window closes
+            EXPECT_FALSE(WriteChain::finishAll(test::waitLimit(300ms))) << "the quit gave up on the held write";
+            EXPECT_EQ(test::readBytes(path), readInPart) << "the history is where it was, whole";
+            // The process ends: nothing the history's chain still had lands.
+            ScopedAtomicWriteFault ended([&](AtomicWriteStep, const QString &target) { return target == path; });
+            slowDisk.release();
+            ASSERT_TRUE(WriteChain::finishAll());
+        } else {
+            ScopedAtomicWriteFault fullDisk([&](AtomicWriteStep step, const QString &target) {
+                return target == path && step == AtomicWriteStep::write;
+            });
+            shootFirstRun();
+            test::settle();
+            EXPECT_EQ(shell->messages().text(), localizedLiteral(SessionHistoryFile::writeFailedText))
+                << "the failure is shown";
+            state.reset(); // the window closes
+            ASSERT_TRUE(WriteChain::finishAll());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::readBytes(path), readInPart);
+        EXPECT_EQ(copies(), QStringList{}) << "nothing went aside for a write that did not land";
+        ASSERT_TRUE(QFile::exists(journal));
+
+        // The next start: the history as read, the journal's run, then a second run.
+        state = std::make_unique<TrainerHomeState>(services.services());
+        state->initState();
+        test::settle();
+        EXPECT_EQ(idsOf(sessions()), (QStringList{firstRun, "older"}));
+        startRun(secondRun);
+        shoot(3, 0.5);
+        run().sessionStatus = QStringLiteral("complete");
+        state->runControl().saveFinishedSession(0.8);
+        test::settle();
+        EXPECT_EQ(idsOf(recordsInFile()), (QStringList{secondRun, firstRun, "older"}));
+        EXPECT_FALSE(QFile::exists(journal));
+        const QStringList kept = copies();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), kept[0])), readInPart);
+        state.reset();
+    }
+}
+
+// A history that cannot be read at all: the run a killed write left in the journal is taken in, and the write that
+// sets the file aside holds it with the run shot now.
+TEST_F(HomeStateHistoryTest, anUnreadableHistoryKeepsTheJournalsRunInTheWriteThatSetsItAside)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString journal = SessionHistoryJournal::pathFor(path);
+    const QString journaledRun = QStringLiteral("2026-12-14T15:00:00.000");
+    const QString newRun = QStringLiteral("2026-12-14T15:10:00.000");
+    const QByteArray unreadable = "[{\"id\":\"older\",\"shots\":[{}]} not json";
+    test::writeBytes(path, unreadable);
+    test::writeBytes(journal, SessionHistoryFile::serialize({bareRecord(journaledRun, 200)}));
+    state->initState();
+    test::settle();
+    EXPECT_EQ(idsOf(sessions()), QStringList{journaledRun});
+    startRun(newRun);
+    shoot(4, 1.0);
+    test::settle();
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{newRun, journaledRun}));
+    const QFileInfo info(path);
+    const QStringList aside = QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), unreadable);
+    EXPECT_FALSE(QFile::exists(journal)) << "the journal's run was dropped once the history held it";
+}
+
 TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurrentList)
 {
     showHomePage();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace velkor;
 
 namespace {
@@ -43,6 +46,8 @@ const char *stepName(AtomicWriteStep step)
     case AtomicWriteStep::openTemporary: return "openTemporary";
     case AtomicWriteStep::write: return "write";
     case AtomicWriteStep::flush: return "flush";
+    case AtomicWriteStep::linkAside: return "linkAside";
+    case AtomicWriteStep::copyAside: return "copyAside";
     case AtomicWriteStep::rename: return "rename";
     }
     return "?";
@@ -217,6 +222,69 @@ TEST(AtomicFile, unreadableFileIsMovedAsideWithAStamp)
     const MoveAsideResult nothing = moveFileAside(file, now);
     EXPECT_TRUE(nothing.ok);
     EXPECT_TRUE(nothing.movedTo.isEmpty());
+}
+
+// The file a store could not read is kept aside only once the new bytes are ready to land: until their rename it
+// stays where the next load reads it, so a write that fails (a full disk), is killed or is left at the quit loses
+// nothing of it.
+TEST(AtomicFile, anUnreadableFileStaysInPlaceUntilItsReplacementLands)
+{
+    const QString folder = folderPath("kept");
+    const QString file = folder + "/session_history.json";
+    const QByteArray old = "[{\"id\":\"read in part\"}";
+    struct Case {
+        const char *name;
+        std::vector<AtomicWriteStep> refused;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"a second name for the old file", {}, true},
+        {"a copy where the file system has no links", {AtomicWriteStep::linkAside}, true},
+        {"no room for a copy", {AtomicWriteStep::linkAside, AtomicWriteStep::copyAside}, false},
+        {"no room for the new bytes", {AtomicWriteStep::write}, false},
+        {"a flush that fails", {AtomicWriteStep::flush}, false},
+        {"a rename that fails", {AtomicWriteStep::rename}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        writePlain(file, old);
+        bool inPlaceAtRename = false;
+        const ScopedAtomicWriteFault fault([&](AtomicWriteStep step, const QString &) {
+            if (step == AtomicWriteStep::rename) {
+                // A kill here leaves the old file where it was.
+                inPlaceAtRename = contentOf(file) == old;
+            }
+            return std::find(c.refused.begin(), c.refused.end(), step) != c.refused.end();
+        });
+        const WriteResult result = replaceUnreadableAndWrite(file, true, "[]");
+        EXPECT_EQ(result.ok, c.lands) << result.error.toStdString();
+        const QStringList copies = QDir(folder).entryList({"session_history.json.bad-*"}, QDir::Files);
+        if (c.lands) {
+            EXPECT_TRUE(inPlaceAtRename);
+            EXPECT_EQ(contentOf(file), "[]");
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(contentOf(folder + '/' + copies[0]), old);
+        } else {
+            EXPECT_FALSE(result.error.isEmpty());
+            EXPECT_EQ(contentOf(file), old);
+            EXPECT_EQ(entriesOf(folder), QStringList{"session_history.json"}) << "no copy or temporary is left";
+        }
+    }
+
+    // What holds nothing a reader takes goes aside by a rename, and comes back when the write does not land.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(file);
+    {
+        const ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
+        EXPECT_FALSE(replaceUnreadableAndWrite(file, true, "[]").ok);
+        EXPECT_EQ(entriesOf(folder), QStringList{"session_history.json"});
+        EXPECT_TRUE(QFileInfo(file).isDir());
+    }
+    ASSERT_TRUE(replaceUnreadableAndWrite(file, true, "[]").ok);
+    EXPECT_EQ(contentOf(file), "[]");
+    const QStringList kept = QDir(folder).entryList({"session_history.json.bad-*"}, QDir::Dirs);
+    EXPECT_EQ(kept.size(), 1);
 }
 
 TEST(AtomicFile, aCopyAsideLeavesTheFileInPlaceAndNeverOverwritesAnEarlierCopy)
