@@ -80,6 +80,17 @@ WriteChain::Job journalWrite(QString path, QByteArray bytes, bool keepAside, std
     };
 }
 
+// Whether `stored` is further on in its run than `journaled`, a record of the same id: it has more shots, or as many
+// and it is the run's final record where the other is a live one. A run's record only grows, whatever the wall clock
+// did meanwhile: its `finishedAt` may step back with the clock.
+bool furtherOn(const SessionRecord &stored, const SessionRecord &journaled)
+{
+    if (stored.shots.size() != journaled.shots.size())
+        return stored.shots.size() > journaled.shots.size();
+    const auto live = [](const SessionRecord &record) { return record.status == QLatin1String("active"); };
+    return !live(stored) && live(journaled);
+}
+
 } // namespace
 
 // Touched on the owner's thread only; the jobs get the path and the bytes by value.
@@ -283,16 +294,15 @@ QList<SessionRecord> SessionHistoryJournal::withJournal(const QList<SessionRecor
     QHash<QString, qsizetype> journalIndex;
     for (qsizetype i = 0; i < journal.size(); ++i)
         journalIndex.insert(journal[i].id, i);
-    std::vector<bool> later(static_cast<std::size_t>(journal.size()), false);
+    std::vector<bool> further(static_cast<std::size_t>(journal.size()), false);
     for (const SessionRecord &record : stored) {
         const auto found = journalIndex.constFind(record.id);
-        if (found != journalIndex.cend() &&
-            record.finishedAt.microsecondsSinceEpoch > journal[*found].finishedAt.microsecondsSinceEpoch)
-            later[static_cast<std::size_t>(*found)] = true;
+        if (found != journalIndex.cend() && furtherOn(record, journal[*found]))
+            further[static_cast<std::size_t>(*found)] = true;
     }
     QList<SessionRecord> taken;
     for (qsizetype i = 0; i < journal.size(); ++i) {
-        if (!later[static_cast<std::size_t>(i)])
+        if (!further[static_cast<std::size_t>(i)])
             taken.append(journal[i]);
     }
     return SessionHistoryFile::merged(stored, taken);

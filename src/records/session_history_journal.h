@@ -16,7 +16,8 @@
 // log says so.
 //
 // Taking it in twice is harmless: a record of the journal takes the place of the history's record of its id unless
-// that one was made later (withJournal), so the run is in the history once, whatever write landed before a kill.
+// that one is further on in the run (withJournal), so the run is in the history once, whatever write landed before a
+// kill.
 //
 // Every change of the history list that the history's last landed write may not hold is a record kept here: a
 // run's record after each shot and at its end, and the records an import brought. A record the load leaves out
@@ -73,8 +74,9 @@ public:
     // outlives the journal.
     std::function<bool()> quitCover() const;
 
-    // `stored` with the records of `journal` in place of those of their ids, except where the stored one was made
-    // later, newest `finishedAt` first.
+    // `stored` with the records of `journal` in place of those of their ids, except where the stored one is further
+    // on in its run - more shots, or as many and final where the journal's is live: what grows, not the wall clock,
+    // which may have stepped back - newest `finishedAt` first.
     static QList<SessionRecord> withJournal(const QList<SessionRecord> &stored, const QList<SessionRecord> &journal);
 
 private:

@@ -47,13 +47,23 @@ protected:
     SessionHistoryFile::Reading load(SessionHistoryFile &file) { return test::await(file.load()); }
 };
 
-TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnlessThatOneWasMadeLater)
+TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnlessThatOneIsFurtherOn)
 {
+    // The final record of a run whose live record was stored last.
+    const auto finished = [](SessionRecord record) {
+        record.status = QStringLiteral("interrupted");
+        return record;
+    };
+    const auto live = [](SessionRecord record) {
+        record.status = QStringLiteral("active");
+        return record;
+    };
     struct Case {
         const char *name;
         QList<SessionRecord> stored;
         QList<SessionRecord> journal;
         QStringList expected;
+        bool finalWins = false; // of as many shots as the live record of the run
     };
     const Case cases[] = {
         {"a run the history never got", {bareRecord("older", 100)}, {bareRecord("run", 200, 3)}, {"run/3", "older/1"}},
@@ -61,6 +71,15 @@ TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnles
          {bareRecord("run", 200, 3)}, {"run/3", "older/1"}},
         {"a journal left behind by a write that landed", {bareRecord("run", 250, 4), bareRecord("older", 100)},
          {bareRecord("run", 200, 3)}, {"run/4", "older/1"}},
+        // The wall clock stepped back an hour during the run: the version with more shots is the run's.
+        {"a newer version made after the clock stepped back", {live(bareRecord("run", 5000, 2)), bareRecord("older", 100)},
+         {live(bareRecord("run", 1400, 3))}, {"run/3", "older/1"}},
+        {"a stored version of more shots made before the clock stepped back", {live(bareRecord("run", 5000, 4))},
+         {live(bareRecord("run", 1400, 3))}, {"run/4"}},
+        {"the final record of as many shots as the stored live one", {live(bareRecord("run", 5000, 3))},
+         {finished(bareRecord("run", 1400, 3))}, {"run/3"}, true},
+        {"a live record of as many shots as the stored final one", {finished(bareRecord("run", 1400, 3))},
+         {live(bareRecord("run", 5000, 3))}, {"run/3"}, true},
         {"an empty journal", {bareRecord("older", 100)}, {}, {"older/1"}},
         {"an empty history", {}, {bareRecord("b", 300), bareRecord("a", 200)}, {"b/1", "a/1"}},
     };
@@ -68,6 +87,10 @@ TEST_F(SessionHistoryJournalTest, aJournalRecordTakesThePlaceOfTheStoredOneUnles
         SCOPED_TRACE(c.name);
         const QList<SessionRecord> merged = SessionHistoryJournal::withJournal(c.stored, c.journal);
         EXPECT_EQ(summaryOf(merged), c.expected);
+        for (const SessionRecord &record : merged) {
+            if (record.id == QLatin1String("run") && c.finalWins)
+                EXPECT_EQ(record.status, "interrupted") << "the final record wins over the live one";
+        }
         EXPECT_EQ(summaryOf(SessionHistoryJournal::withJournal(merged, c.journal)), c.expected)
             << "taken in twice, the same";
     }
