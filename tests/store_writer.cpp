@@ -1,14 +1,20 @@
 // A child process for the store crash tests: saves versions base, base + 1, … of one arena history session and
 // of the timer settings, one pair at a time, until `count` pairs are saved (forever when 0) or it is killed.
-// With "records", the pairs are the shooter profiles file and the session history instead. Prints "saving" once
-// the first pair is on the disk. Exit code 0 when every save succeeded.
+// With "records", each step saves a version of the shooter profiles file and keeps run base + step in the session
+// history as the home screen does, through the journal and then the history's write, printing "kept <number>"
+// once the run is on the disk. Prints "saving" once the first step is on the disk. Exit code 0 when every save
+// succeeded.
 //
 //     velkor_store_writer <folder> <base> <count> [records]
 //
 // A plain executable rather than a test binary run again: it starts in a fraction of the time, so a test can
 // kill about a hundred of them in a few seconds.
 #include "store_writer_versions.h"
+#include "platform/async_flow.h"
 #include "platform/file_store.h"
+#include "platform/file_write_chain.h"
+#include "platform/write_chain.h"
+#include "records/session_history_journal.h"
 #include "support/wait_limits.h"
 
 #include "scene_framework/arena_history.h"
@@ -41,27 +47,41 @@ QCoro::Task<> saveInTheBackground(Store &store, typename Store::Value value, std
     *saved = true;
 }
 
-// The profiles and the history as the home screen writes them: the profiles through their file's chain, the
-// history through its store, each save awaited before the next.
+// The profiles and the history as the home screen writes them: the profiles through their file's chain, each save
+// awaited; each run kept into the history's journal, told once the journal has landed, and the history's write
+// asked for at once and left to run on (the writes asked behind a running one land as one).
 int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 count)
 {
     const ShooterProfilesFile profiles(files.profilesFile());
     SessionHistoryFile history(files.historyFile());
-    QCoro::waitFor(history.load());
+    QList<SessionRecord> records = QCoro::waitFor(history.load()).records;
+    WriteChain &journal = writeChainForFile(SessionHistoryJournal::pathFor(files.historyFile()));
+    auto historyFailed = std::make_shared<bool>(false);
     bool failed = false;
     for (qint64 index = 0; count == 0 || index < count; ++index) {
         if (index == 1)
             tellSaving();
-        auto historySaved = std::make_shared<bool>(false);
-        saveInTheBackground(history, store_writer::historyVersion(base + index), historySaved);
+        const SessionRecord run = store_writer::keptRun(base + index);
+        records = SessionHistoryFile::withRecordFirst(run, records);
+        history.keepInJournal(run);
+        runDetached(
+            [](QCoro::Task<WriteResult> saving, std::shared_ptr<bool> failed) -> QCoro::Task<> {
+                const WriteResult result = co_await saving;
+                if (!result.ok)
+                    *failed = true;
+            }(history.save(records), historyFailed),
+            QStringLiteral("store writer history"));
         const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
-        while (!*historySaved && !deadline.hasExpired())
+        while (!journal.isIdle() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        if (!*historySaved || !profilesSaved.ok) {
+        if (!journal.isIdle() || !profilesSaved.ok || *historyFailed) {
             failed = true;
             std::fprintf(stderr, "save %lld failed: %s\n", static_cast<long long>(base + index),
                          qPrintable(profilesSaved.error));
+        } else {
+            std::fputs((store_writer::keptRunLine(base + index) + '\n').constData(), stdout);
+            std::fflush(stdout);
         }
     }
     return failed ? 1 : 0;

@@ -38,22 +38,25 @@ inline QList<ShooterProfile> profilesVersion(qint64 version)
                            Timestamp{1'700'000'000'000'001, false}}};
 }
 
-// Version `version` of the session history: two runs, the newer one's stage name carrying the number.
-inline QList<SessionRecord> historyVersion(qint64 version)
+// Run `number` of the session history, kept by the writer: its id and stage name carry the number, and a later run
+// ends later.
+inline SessionRecord keptRun(qint64 number)
 {
-    QList<SessionRecord> records;
-    for (int index = 0; index < 2; ++index) {
-        SessionRecord record;
-        record.id = QStringLiteral("run-%1").arg(index);
-        record.status = QStringLiteral("complete");
-        record.scenarioName = index == 0 ? QString::number(version) : QStringLiteral("IPSC Short");
-        record.finishedAt = Timestamp{1'700'000'000'000'000 - index * 1'000'000, false};
-        record.totalTime = 2.5;
-        record.score = 5;
-        record.shots = {ShotRow{.number = 1, .time = 2.5, .split = 2.5, .points = 5}};
-        records.append(record);
-    }
-    return records;
+    SessionRecord record;
+    record.id = QStringLiteral("run-%1").arg(number);
+    record.status = QStringLiteral("complete");
+    record.scenarioName = QString::number(number);
+    record.finishedAt = Timestamp{1'700'000'000'000'000 + number * 1'000, false};
+    record.totalTime = 2.5;
+    record.score = 5;
+    record.shots = {ShotRow{.number = 1, .time = 2.5, .split = 2.5, .points = 5}};
+    return record;
+}
+
+// The line the writer prints once run `number` is on the disk, in the journal at least.
+inline QByteArray keptRunLine(qint64 number)
+{
+    return "kept " + QByteArray::number(number);
 }
 
 // The files of the home screen's records: the shooter profiles and the session history.

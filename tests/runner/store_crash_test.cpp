@@ -1,9 +1,11 @@
 // Stores under a killed writer and under a second copy of the program: a child process (velkor_store_writer)
-// saves versions of the arena history and of the timer settings (or of the shooter profiles and the session
-// history) in a loop while the test kills it at random moments, or while another child saves the same files. Every file left must be one version as it was written, and the next load must
-// leave no temporary behind.
+// saves versions of the arena history and of the timer settings (or of the shooter profiles, keeping runs in the
+// session history) in a loop while the test kills it at random moments, or while another child saves the same
+// files. Every file left must be one version as it was written (the history: every run told kept, once), and the
+// next load must leave no temporary behind.
 #include "platform/json_io.h"
 #include "records/session_history_file.h"
+#include "records/session_history_journal.h"
 #include "records/shooter_profiles_file.h"
 #include "scene_framework/arena_history.h"
 #include "store_writer_versions.h"
@@ -14,10 +16,13 @@
 #include "support/wait_limits.h"
 #include "training/timer_settings_store.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -56,13 +61,40 @@ std::unique_ptr<QProcess> startRecordsWriter(const RecordFiles &files, qint64 ba
     return writer;
 }
 
+// The runs a records writer told it kept, from the lines of its output.
+QSet<QString> runsKeptIn(const QByteArray &output)
+{
+    QSet<QString> kept;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("kept "))
+            kept.insert(store_writer::keptRun(line.mid(5).toLongLong()).id);
+    }
+    return kept;
+}
+
+// Waits for the writer's "saving", keeping every line it printed before.
+bool waitForSaving(QProcess &writer, QByteArray &output)
+{
+    const QDeadlineTimer deadline(test::waitLimit(20000));
+    while (!deadline.hasExpired()) {
+        output += writer.readAllStandardOutput();
+        if (output.startsWith("saving\n") || output.contains("\nsaving\n"))
+            return true;
+        if (writer.state() == QProcess::NotRunning)
+            return false;
+        writer.waitForReadyRead(100);
+    }
+    return false;
+}
+
 struct RecordsCheck {
     std::optional<qint64> profilesVersion;
-    std::optional<qint64> historyVersion;
+    int runs = 0; // in the history with its journal taken in
 };
 
-// Each file holds one version exactly as it was written; the next loads find it whole and leave no temporary.
-RecordsCheck checkRecordFiles(const RecordFiles &files)
+// The profiles file holds one version exactly as it was written. The history with its journal taken in holds every
+// run told kept, each once, and no other; neither file was read in part. The next loads leave no temporary.
+RecordsCheck checkRecordFiles(const RecordFiles &files, const QSet<QString> &keptRuns)
 {
     RecordsCheck check;
     // Present means written: an empty file is a torn one too.
@@ -78,18 +110,23 @@ RecordsCheck checkRecordFiles(const RecordFiles &files)
             ADD_FAILURE() << "profiles torn: " << profileBytes.toStdString();
         }
     }
-    const QByteArray historyBytes = test::readBytes(files.historyFile());
-    const SessionHistoryFile::Reading history = SessionHistoryFile::readNow(files.historyFile());
-    if (QFile::exists(files.historyFile())) {
-        EXPECT_EQ(history.status, SessionHistoryFile::Reading::Status::ok) << historyBytes.toStdString();
-        if (history.records.size() == 2) {
-            const qint64 version = history.records[0].scenarioName.toLongLong();
-            EXPECT_EQ(historyBytes, SessionHistoryFile::serialize(store_writer::historyVersion(version)));
-            check.historyVersion = version;
-        } else {
-            ADD_FAILURE() << "history torn: " << historyBytes.toStdString();
-        }
+    const QString journal = SessionHistoryJournal::pathFor(files.historyFile());
+    for (const QString &file : {files.historyFile(), journal}) {
+        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(file);
+        EXPECT_NE(reading.status, SessionHistoryFile::Reading::Status::unusable) << file.toStdString();
+        EXPECT_EQ(reading.damagedRecords + reading.leftOut, 0) << file.toStdString() << " read in part";
     }
+    const SessionHistoryFile::Reading history = SessionHistoryFile::readWithJournalNow(files.historyFile());
+    QHash<QString, int> times;
+    for (const SessionRecord &record : history.records) {
+        ++times[record.id];
+        EXPECT_EQ(record, store_writer::keptRun(record.scenarioName.toLongLong())) << record.id.toStdString();
+    }
+    for (const QString &run : keptRuns)
+        EXPECT_EQ(times.value(run), 1) << run.toStdString() << " was told kept";
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString() << " is in the history more than once";
+    check.runs = static_cast<int>(history.records.size());
     const QStringList temporaries = QStringList{QStringLiteral("*.tmp")};
     EXPECT_EQ(QDir(files.root).entryList(temporaries, QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(files.root).entryList({QStringLiteral("*.bad-*")}, QDir::Files | QDir::Hidden), QStringList())
@@ -211,7 +248,9 @@ TEST(StoreCrash, twoCopiesSavingOneStoreAtOnceNeverTearIt)
     EXPECT_GT(reads, 0);
 }
 
-TEST(StoreCrash, aRecordsWriterKilledAtAnyMomentLeavesWholeProfilesAndHistory)
+// Each writer keeps its runs through the history's journal and then the history, and is killed at a random
+// moment: every run it told kept before the kill, and every run of the writers before it, is read back exactly once.
+TEST(StoreCrash, aRecordsWriterKilledAtAnyMomentKeepsEveryRunItToldOnce)
 {
     const RecordFiles files{test::testHome() + QStringLiteral("/records_crash")};
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -222,30 +261,30 @@ TEST(StoreCrash, aRecordsWriterKilledAtAnyMomentLeavesWholeProfilesAndHistory)
     int kills = 0;
     int killsWithBothFiles = 0;
     std::optional<qint64> newestProfiles;
-    std::optional<qint64> newestHistory;
+    QSet<QString> keptRuns;
     while (kills < 100 && elapsed.elapsed() < 5000) {
         const qint64 base = qint64(kills + 1) * 1'000'000;
         const std::unique_ptr<QProcess> child = startRecordsWriter(files, base);
-        ASSERT_TRUE(test::waitForLine(*child, "saving"));
+        QByteArray output;
+        ASSERT_TRUE(waitForSaving(*child, output));
         QThread::usleep(random.bounded(0, 15000));
         child->kill();
         ASSERT_TRUE(child->waitForFinished(test::waitLimit(20000)));
+        output += child->readAllStandardOutput();
+        keptRuns.unite(runsKeptIn(output));
         ++kills;
 
-        const RecordsCheck check = checkRecordFiles(files);
+        const RecordsCheck check = checkRecordFiles(files, keptRuns);
         if (::testing::Test::HasFailure())
             FAIL() << "after kill " << kills;
         if (check.profilesVersion) {
             EXPECT_GE(*check.profilesVersion, newestProfiles.value_or(0)) << "older profiles landed after newer";
             newestProfiles = check.profilesVersion;
         }
-        if (check.historyVersion) {
-            EXPECT_GE(*check.historyVersion, newestHistory.value_or(0)) << "an older history landed after a newer one";
-            newestHistory = check.historyVersion;
-        }
-        killsWithBothFiles += check.profilesVersion && check.historyVersion;
+        killsWithBothFiles += check.profilesVersion && check.runs > 0;
     }
     EXPECT_GT(killsWithBothFiles, 0) << "no child lived long enough to save anything";
-    std::printf("%d kills in %lld ms, newest profiles %lld, newest history %lld\n", kills, elapsed.elapsed(),
-                static_cast<long long>(newestProfiles.value_or(-1)), static_cast<long long>(newestHistory.value_or(-1)));
+    EXPECT_FALSE(keptRuns.isEmpty()) << "no writer told a run kept";
+    std::printf("%d kills in %lld ms, newest profiles %lld, %lld runs told kept\n", kills, elapsed.elapsed(),
+                static_cast<long long>(newestProfiles.value_or(-1)), static_cast<long long>(keptRuns.size()));
 }
