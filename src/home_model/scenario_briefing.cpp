@@ -1,5 +1,7 @@
 #include "home_model/scenario_briefing.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 
 #include <algorithm>
@@ -122,7 +124,9 @@ QString scenarioAction(const StageConfiguration &stage)
         return QStringLiteral("reaguj w czasie ekspozycji celu i nie strzelaj, gdy cel zniknie");
     if (stage.shotLimit < 1)
         return QStringLiteral("uruchom START, wykonaj przebieg i kontroluj czas, trafienia oraz ewentualne kary");
-    return QStringLiteral("oddaj %1 kontrolowanych strzałów i oceniaj skupienie oraz wynik").arg(stage.shotLimit);
+    // A composed line, shown in Polish in either language.
+    return QStringLiteral("oddaj ") + countWithNoun(stage.shotLimit, controlledShotsNoun, false)
+           + QStringLiteral(" i oceniaj skupienie oraz wynik");
 }
 
 QString scenarioTargetSummary(const StageConfiguration &stage, const QList<TargetTypeDefinition> &targetTypes)
@@ -265,7 +269,7 @@ QString stageBriefingText(const StageConfiguration &scenario)
     if (scenario.shotLimit < 1)
         text += localizedLiteral(QStringLiteral("liczba strzałów dowolna"));
     else
-        text += QString::number(scenario.shotLimit) + QLatin1Char(' ') + localizedLiteral(QStringLiteral("strzałów"));
+        text += countWithNoun(scenario.shotLimit, shotsNoun, AppLocalizations::of().isEnglish());
     return text + QLatin1Char('.');
 }
 

@@ -23,7 +23,9 @@ QStringList scenarioTaskLines(const StageConfiguration &stage);
 QString scenarioGoal(const StageConfiguration &stage);
 // The goal by the exact category; a generic goal for any other category.
 QString fallbackScenarioGoal(const StageConfiguration &stage);
-// What to do: series, no-shoot stop, sequence, timed exposure, free shot count, in that order of precedence.
+// What to do: series, no-shoot stop, sequence, timed exposure, free shot count, in that order of precedence; a
+// shot limit is counted with the noun in the form for it ("oddaj 1 kontrolowany strzał", "oddaj 3 kontrolowane
+// strzały").
 QString scenarioAction(const StageConfiguration &stage);
 // "3 x A, B": the number of targets and the names of their types (each once, in order of first appearance);
 // "brak celów" without targets. Type indexes are clamped into `targetTypes`.
@@ -64,7 +66,7 @@ QList<InstructionLine> editedInstructionLines(const QString &edited, const QList
 bool isWholeBriefing(const QList<InstructionLine> &lines, const StageConfiguration &stage);
 
 // The briefing shown before a run: the stage's briefing lines (scenarioTaskLines), then the limits:
-// "Limit: 10 s • 5 strzałów." or their no-limit wording.
+// "Limit: 10 s • 5 strzałów." (the noun in the form for the count) or their no-limit wording.
 QString stageBriefingText(const StageConfiguration &scenario);
 
 } // namespace velkor

@@ -1,5 +1,6 @@
 #include "home_panel/saved_stages_listing.h"
 
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ QString quickStartSummaryLine(const StageConfiguration &stage, const TargetTypeD
 {
     const qsizetype count = stage.targets.size();
     return localizedLiteral(stage.category) + QStringLiteral(" / ") + QString::number(count) + QLatin1Char(' ')
-           + localizedLiteral(count == 1 ? QStringLiteral("cel") : QStringLiteral("celów")) + QStringLiteral(" / ")
+           + localizedLiteral(polishCountNoun(int(count), targetsNoun)) + QStringLiteral(" / ")
            + catalogueName(targetType.name, targetType.isAsset);
 }
 

@@ -45,7 +45,8 @@ SavedStageEntries savedStageEntries(const StageConfiguration &stage, const QList
                                     const QList<TargetTypeDefinition> &targetTypes,
                                     const QList<GongDefinition> &gongs);
 
-// In the current language. The quick-start card's second line: "CUSTOM / 3 celów / IPSC".
+// In the current language. The quick-start card's second line: "CUSTOM / 3 cele / IPSC", the noun in the form for
+// the count.
 QString quickStartSummaryLine(const StageConfiguration &stage, const TargetTypeDefinition &targetType);
 // Its third line: "LIMIT 10 s / czasowe: tak / ruch: nie / losowość: nie".
 QString quickStartLimitsLine(const StageConfiguration &stage);

@@ -16,11 +16,15 @@ QString polishCountNoun(int count, const CountNoun &noun)
     return noun.polishMany.toString();
 }
 
+QString nounForCount(int count, const CountNoun &noun, bool english)
+{
+    return english ? (std::abs(count) == 1 ? noun.englishOne : noun.englishOther).toString()
+                   : polishCountNoun(count, noun);
+}
+
 QString countWithNoun(int count, const CountNoun &noun, bool english)
 {
-    const QString word = english ? (std::abs(count) == 1 ? noun.englishOne : noun.englishOther).toString()
-                                 : polishCountNoun(count, noun);
-    return QString::number(count) + QLatin1Char(' ') + word;
+    return QString::number(count) + QLatin1Char(' ') + nounForCount(count, noun, english);
 }
 
 } // namespace velkor

@@ -19,6 +19,8 @@ struct CountNoun {
 
 // The Polish form of `noun` for `count` (negative counts take the form of their size).
 QString polishCountNoun(int count, const CountNoun &noun);
+// The form of `noun` for `count`, in English when `english`, else in Polish.
+QString nounForCount(int count, const CountNoun &noun, bool english);
 // `count`, a blank and the form of `noun` for it, in English when `english`, else in Polish.
 QString countWithNoun(int count, const CountNoun &noun, bool english);
 
@@ -33,6 +35,15 @@ inline constexpr CountNoun opponentsNoun{u"przeciwnik", u"przeciwników", u"prze
 // Runs that were completed: the Polish word agrees with "seria".
 inline constexpr CountNoun completedRunsNoun{u"ukończona", u"ukończone", u"ukończonych", u"completed", u"completed"};
 // Files the history could not read, as the subject of "… nie udało się odczytać".
+// Scene history files that could not be read, after "Nie odczytano" (a negation, so the genitive throughout).
+inline constexpr CountNoun unreadHistoryFilesNoun{u"pliku historii", u"plików historii", u"plików historii",
+                                                  u"history file", u"history files"};
+// The shots a stage's action asks for: "oddaj 3 kontrolowane strzały".
+inline constexpr CountNoun controlledShotsNoun{u"kontrolowany strzał", u"kontrolowane strzały",
+                                               u"kontrolowanych strzałów", u"controlled shot", u"controlled shots"};
+inline constexpr CountNoun targetsNoun{u"cel", u"cele", u"celów", u"target", u"targets"};
+// Points, abbreviated: the Polish "pkt" serves every count, the English one is "pt" for 1 and "pts" otherwise.
+inline constexpr CountNoun pointsNoun{u"pkt", u"pkt", u"pkt", u"pt", u"pts"};
 inline constexpr CountNoun unreadableFilesNoun{u"pliku nie udało się odczytać", u"plików nie udało się odczytać",
                                                u"plików nie udało się odczytać", u"unreadable file",
                                                u"unreadable files"};

@@ -1,5 +1,7 @@
 #include "records/scene_sessions_loader.h"
 
+#include "l10n/count_nouns.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -72,8 +74,9 @@ QString sceneSessionsParentFolder()
 
 QString unreadSceneFilesNotice(int count)
 {
-    return QStringLiteral("Nie odczytano ") + QString::number(count)
-           + QStringLiteral(" plików historii. Oryginały pozostają zachowane.");
+    // Shown in Polish in either language, as the card's other notices.
+    return QStringLiteral("Nie odczytano ") + countWithNoun(count, unreadHistoryFilesNoun, false)
+           + QStringLiteral(". Oryginały pozostają zachowane.");
 }
 
 QCoro::Task<SceneSessionsScan> loadSceneSessions(QString parent, SceneHistoryFactory makeHistory)

@@ -39,7 +39,8 @@ QString sceneSessionsParentFolder();
 QCoro::Task<SceneSessionsScan> loadSceneSessions(QString parent = sceneSessionsParentFolder(),
                                                  SceneHistoryFactory makeHistory = {});
 
-// "Nie odczytano <count> plików historii. Oryginały pozostają zachowane."
+// "Nie odczytano <count> plików historii. Oryginały pozostają zachowane.", the noun in the form for the count
+// ("1 pliku historii").
 QString unreadSceneFilesNotice(int count);
 // The notice of a scan that could not list the folder or load a store.
 inline const QString sceneHistoryFailedNotice = QStringLiteral("Nie udało się odczytać całej historii scen.");

@@ -1,6 +1,8 @@
 #include "scene_framework/arena_shot_table_view.h"
 
 #include "l10n/app_language.h"
+#include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
 #include "scene_framework/arena_statistics_texts.h"
@@ -26,7 +28,7 @@ QString resultText(const ArenaShot &shot)
     if (shot.reactionTime)
         return QStringLiteral("HIT • ") + seconds(shot.reactionTime);
     if (shot.points)
-        return QString::number(*shot.points) + u' ' + localizedLiteral(QStringLiteral("pkt"));
+        return countWithNoun(*shot.points, pointsNoun, AppLocalizations::of().isEnglish());
     return shot.target ? QStringLiteral("HIT") : QStringLiteral("MISS");
 }
 
@@ -56,7 +58,8 @@ ArenaShotTableView::ArenaShotTableView(ArenaSession session, QWidget *parent)
     , m_rows(m_session.shots().size())
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // "pkt" is translated into the row when it is built, so a new language builds the rows again.
+    // The points' unit is put into the row in the language of the moment it is built, so a new language builds
+    // the rows again.
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, &ArenaShotTableView::forgetRows);
 }
 

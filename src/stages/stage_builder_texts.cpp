@@ -1,6 +1,8 @@
 #include "stages/stage_builder_texts.h"
 
 #include "l10n/app_language.h"
+#include "l10n/app_localizations.h"
+#include "l10n/count_nouns.h"
 #include "l10n/translated_literals.h"
 #include "stages/stage_builder_rules.h"
 
@@ -71,8 +73,14 @@ QString hitboxScore(const TargetHitboxDefinition &hitbox, bool builtIn)
         return hitbox.scoreLabel;
     QString label = hitbox.scoreLabel;
     const qsizetype at = label.indexOf(QStringLiteral(" pkt"));
-    if (at >= 0)
-        label.replace(at, 4, QLatin1Char(' ') + localizedLiteral(QStringLiteral("pkt")));
+    if (at < 0)
+        return label;
+    // The unit takes the form for the number before it: "1 pt", "5 pts"; a range ("9-7 pkt") counts as many.
+    const qsizetype numberStart = label.lastIndexOf(QLatin1Char(' '), at - 1) + 1;
+    bool whole = false;
+    const int count = label.mid(numberStart, at - numberStart).toInt(&whole);
+    const bool english = AppLocalizations::of().isEnglish();
+    label.replace(at, 4, QLatin1Char(' ') + nounForCount(whole ? count : 2, pointsNoun, english));
     return label;
 }
 

@@ -31,7 +31,8 @@ QString typeDescription(const TargetTypeDefinition &type);
 QString dimensions(const TargetTypeDefinition &type, const GongDefinition &gong);
 // `Gong 8" / 20.3 cm`.
 QString gongEntry(const GongDefinition &gong);
-// A built-in hitbox's score label with " pkt" translated; an imported one as stored.
+// A built-in hitbox's score label with " pkt" in the shown language, in the form for the number before it ("1 pt",
+// "9-7 pts"); an imported one as stored.
 QString hitboxScore(const TargetHitboxDefinition &hitbox, bool builtIn);
 // "Cele czasowe: tak / ruch: nie".
 QString featureSummary(bool timedTargets, bool movingTargets);

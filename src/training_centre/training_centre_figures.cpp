@@ -11,11 +11,7 @@ namespace velkor {
 
 QString targetCountNoun(int count)
 {
-    return polishCountNoun(count, {.polishOne = u"cel",
-                                   .polishFew = u"cele",
-                                   .polishMany = u"celów",
-                                   .englishOne = u"target",
-                                   .englishOther = u"targets"});
+    return polishCountNoun(count, targetsNoun);
 }
 
 CentreCardFigures centreCardFigures(const AppLocalizations *catalogue, const StageConfiguration &stage,

@@ -125,7 +125,7 @@ TEST_F(ScenarioBriefing, theFirstActionRuleThatAppliesWins)
         {false, "hideOnHit", true, 0, timed},
         {false, "standard", false, 0, free},
         {false, "standard", false, -3, free},
-        {false, "standard", false, 1, text("oddaj 1 kontrolowanych strzałów i oceniaj skupienie oraz wynik")},
+        {false, "standard", false, 1, text("oddaj 1 kontrolowany strzał i oceniaj skupienie oraz wynik")},
         {false, "standard", false, 6, text("oddaj 6 kontrolowanych strzałów i oceniaj skupienie oraz wynik")},
     };
     for (const auto &row : rows) {

@@ -159,7 +159,8 @@ TEST_F(SavedStagesTest, cardLinesCountTargetsAndAnswerTheSwitches)
     };
     for (const Row &row : {Row{0, "ipsc / 0 celów / Tarcza punktowa 10-ring"},
                            Row{1, "ipsc / 1 cel / Tarcza punktowa 10-ring"},
-                           Row{2, "ipsc / 2 celów / Tarcza punktowa 10-ring"}}) {
+                           Row{2, "ipsc / 2 cele / Tarcza punktowa 10-ring"},
+                           Row{5, "ipsc / 5 celów / Tarcza punktowa 10-ring"}}) {
         s.targets = QList<StageTargetInstance>(row.targets);
         EXPECT_EQ(quickStartSummaryLine(s, custom), row.line);
     }
