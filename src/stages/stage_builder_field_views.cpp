@@ -15,7 +15,6 @@
 #include "targets/target_scoring_preview_panel.h"
 #include "platform/widget_wheel_guard.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -346,13 +345,10 @@ TargetMetaRow::TargetMetaRow(const QString &label, const QString &value, QWidget
     : QWidget(parent), m_label(new QLabel(this)), m_value(new QLabel(this)), m_labelText(localizedLiteral(label)),
       m_valueText(value)
 {
-    m_label->setFixedWidth(minimumLabelWidth);
+    m_label->setFixedWidth(labelWidth);
     m_label->setStyleSheet(AppStyle::textColour(AppPalette::mutedText));
-    // A fact is read whole: the value wraps onto a further line where the column is narrower than it (a type's
-    // scoring rule in English), the card having height to spare beside its preview.
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_value->setMinimumWidth(40);
-    m_value->setWordWrap(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -375,51 +371,10 @@ void TargetMetaRow::resizeEvent(QResizeEvent *event)
     elide();
 }
 
-void TargetMetaRow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitLabelColumn();
-}
-
-int TargetMetaRow::labelTextWidth() const
-{
-    // The fractional advance rounded up: the whole-pixel one may fall short of what the ellipsis check measures.
-    return int(std::ceil(QFontMetricsF(m_label->font(), m_label).horizontalAdvance(m_labelText)));
-}
-
-void TargetMetaRow::alignLabels(const QList<TargetMetaRow *> &rows)
-{
-    QList<QPointer<TargetMetaRow>> column;
-    for (TargetMetaRow *row : rows)
-        column.append(row);
-    for (TargetMetaRow *row : rows)
-        row->m_columnRows = column;
-    if (!rows.isEmpty())
-        rows.front()->fitLabelColumn();
-}
-
-void TargetMetaRow::fitLabelColumn()
-{
-    // A label is read whole ("Dimensions" is wider than the Polish "Wymiary"): the column takes the longest label
-    // of its rows, so their values still start in one line.
-    const QList<QPointer<TargetMetaRow>> alone{this};
-    const QList<QPointer<TargetMetaRow>> &rows = m_columnRows.isEmpty() ? alone : m_columnRows;
-    int width = minimumLabelWidth;
-    for (const QPointer<TargetMetaRow> &row : rows)
-        if (row)
-            width = std::max(width, row->labelTextWidth());
-    for (const QPointer<TargetMetaRow> &row : rows)
-        if (row && row->m_label->width() != width) {
-            row->m_label->setFixedWidth(width);
-            row->elide();
-        }
-}
-
 void TargetMetaRow::elide()
 {
     m_label->setText(m_label->fontMetrics().elidedText(m_labelText, Qt::ElideRight, m_label->width()));
-    m_value->setText(m_valueText);
+    m_value->setText(m_value->fontMetrics().elidedText(m_valueText, Qt::ElideRight, std::max(40, m_value->width())));
 }
 
 TargetHitboxRow::TargetHitboxRow(const TargetHitboxDefinition &hitbox, bool builtIn, QWidget *parent)
@@ -480,12 +435,10 @@ TargetTypeDetailsCard::TargetTypeDetailsCard(const TargetTypeDefinition &type, c
             TargetScoringPreview::open(*host, type, gong);
     });
 
-    TargetMetaRow::alignLabels({m_dimensions, m_scoring});
-
     auto *facts = column(nullptr, 4);
     facts->addWidget(m_dimensions);
     facts->addWidget(m_scoring);
-    auto *heading = new QLabel(QStringLiteral("HITBOXY"), this);
+    auto *heading = new QLabel(localizedLiteral(QStringLiteral("HITBOXY")), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -518,10 +471,8 @@ GongConfigField::GongConfigField(const QList<GongDefinition> &gongs, int gongInd
     auto *layout = column(this);
     layout->addWidget(new FieldLabel(QStringLiteral("Rozmiar gongu"), this));
     layout->addWidget(m_choice);
-    auto *distance = new TargetMetaRow(QStringLiteral("Dystans"),
-                                       localizedLiteral(QStringLiteral("ustawiany polem powyżej")), this);
-    TargetMetaRow::alignLabels({distance, m_sound});
-    layout->addWidget(distance);
+    layout->addWidget(new TargetMetaRow(QStringLiteral("Dystans"),
+                                        localizedLiteral(QStringLiteral("ustawiany polem powyżej")), this));
     layout->addWidget(m_sound);
 }
 

@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QFont>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -153,12 +152,12 @@ private:
     IndexCallback m_onSelect;
 };
 
-// A fact of a target type: a translated label in a column at least 72 wide and its value, whole, wrapping onto
-// further lines. The rows of one card share their label column (`alignLabels`).
+// A fact of a target type: a translated label in a column 72 wide and its value beside it, each cut with an
+// ellipsis where it is wider than its room.
 class TargetMetaRow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int minimumLabelWidth = 72;
+    static constexpr int labelWidth = 72;
 
     TargetMetaRow(const QString &label, const QString &value, QWidget *parent = nullptr);
     void setValue(const QString &value);
@@ -168,24 +167,17 @@ public:
     // The label and the value as shown.
     QLabel *label() const { return m_label; }
     QLabel *valueLabel() const { return m_value; }
-    // Gives every row the same label column, as wide as the longest of their labels in the shown language and
-    // font, and never below the minimum; again whenever a row's font changes.
-    static void alignLabels(const QList<TargetMetaRow *> &rows);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void elide();
-    int labelTextWidth() const;
-    void fitLabelColumn();
 
     QLabel *m_label;
     QLabel *m_value;
     QString m_labelText;
     QString m_valueText;
-    QList<QPointer<TargetMetaRow>> m_columnRows; // the rows sharing this row's label column, itself included
 };
 
 // One scoring zone of a type: its name, description and score label.

@@ -225,12 +225,12 @@ TEST_F(StageBuilderPanelTest, panelIsTheScreenLess144WithinItsLimitsAndWrapsItsC
     EXPECT_GT(panel->featureChecklist()->parentWidget()->y(), panel->seriesField()->parentWidget()->y());
 }
 
-// At 1280 the third column is narrower than some of a type's facts (the IPSC scoring rule): the fact goes on
-// onto a second line beside the preview instead of being cut, in either language. The labels' column is as wide as
-// its longest label in the shown language ("Dimensions"), and both values start at its edge.
-TEST_F(StageBuilderPanelTest, everyTypesFactsAreShownWholeAtTwelveEighty)
+// A type's facts sit in a label column 72 wide with the value beside it, on one line each: a text wider than its
+// room is cut with an ellipsis (the IPSC scoring rule at 1280, "Dimensions" in English), one that fits shows whole.
+TEST_F(StageBuilderPanelTest, everyTypesFactsAreCutToTheirColumnsAtTwelveEighty)
 {
     const QLocale before = AppLanguage::selected().value();
+    int cut = 0;
     for (const QLocale::Language language : {QLocale::Polish, QLocale::English}) {
         AppLanguage::selected().setValue(QLocale(language));
         for (int type = 0; type < values.targetTypes.size(); ++type) {
@@ -239,18 +239,31 @@ TEST_F(StageBuilderPanelTest, everyTypesFactsAreShownWholeAtTwelveEighty)
             const TargetTypeDetailsCard &card = *panel->targetTypeField()->details();
             for (const TargetMetaRow *row : {card.dimensionsRow(), card.scoringRow()}) {
                 SCOPED_TRACE(row->valueText().toStdString());
-                const QLabel &value = *row->valueLabel();
-                EXPECT_EQ(value.text(), row->valueText());
-                EXPECT_GE(value.height(), value.heightForWidth(value.width())) << "every line of it shows";
                 const QLabel &label = *row->label();
-                EXPECT_EQ(label.text(), row->labelText());
-                EXPECT_GE(label.contentsRect().width(), label.fontMetrics().horizontalAdvance(row->labelText()));
+                EXPECT_EQ(label.width(), 72);
+                EXPECT_EQ(label.text(), label.fontMetrics().elidedText(row->labelText(), Qt::ElideRight, 72));
+                const QLabel &value = *row->valueLabel();
+                EXPECT_FALSE(value.wordWrap());
+                const bool whole = value.text() == row->valueText();
+                EXPECT_TRUE(whole || value.text().endsWith(QChar(0x2026))) << value.text().toStdString();
+                EXPECT_LE(value.fontMetrics().horizontalAdvance(value.text()), std::max(40, value.width()));
+                EXPECT_EQ(value.x(), label.x() + 72 + 6) << "the value starts beside the column";
+                cut += whole ? 0 : 1;
             }
-            EXPECT_EQ(card.dimensionsRow()->valueLabel()->x(), card.scoringRow()->valueLabel()->x());
-            if (language == QLocale::English && type == 0)
+            QStringList headings;
+            for (const QLabel *label : card.findChildren<QLabel *>())
+                headings.append(label->text());
+            EXPECT_TRUE(headings.contains(language == QLocale::English ? QStringLiteral("HITBOXES")
+                                                                       : QStringLiteral("HITBOXY")));
+            if (language == QLocale::English && type == 0) {
+                // The IPSC target's D-zone scores one point.
+                ASSERT_EQ(card.hitboxRows().size(), 3);
+                EXPECT_EQ(card.hitboxRows().at(2)->texts().value(2), QStringLiteral("1 pt"));
                 test::saveScreenshot(test::renderWidget(*panel), QStringLiteral("stages_builder_facts_1280_en"));
+            }
         }
     }
+    EXPECT_GT(cut, 0) << "some fact is wider than its room at 1280";
     AppLanguage::selected().setValue(before);
 }
 
