@@ -32,29 +32,17 @@ std::vector<ArenaSession> newestFirst(const ArenaHistory &history)
 
 } // namespace
 
-QString qualificationModeLabel(const QString &stored)
-{
-    const QString practice = QStringLiteral("Trening serii ");
-    if (stored.startsWith(practice))
-        return localizedLiteral(practice.trimmed()) + QLatin1Char(' ') + stored.mid(practice.size());
-    return localizedLiteral(stored);
-}
-
 QString qualificationHistoryTitle(const ArenaSession &session)
 {
     const QualificationCourseMap course = QualificationCourseMap::read(session.course());
-    return QStringLiteral("%1/%2 %3 • %4")
-        .arg(session.totalPoints())
-        .arg(course.maximumPoints)
-        .arg(localizedLiteral(QStringLiteral("pkt")), qualificationModeLabel(session.modeLabel()));
+    return QStringLiteral("%1/%2 pkt • %3").arg(session.totalPoints()).arg(course.maximumPoints).arg(session.modeLabel());
 }
 
 QString qualificationHistorySubtitle(const ArenaSession &session)
 {
     const QString when = session.startedAt().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const bool complete = session.status() == QStringLiteral("complete");
-    return when + QStringLiteral(" • ")
-        + localizedLiteral(complete ? QStringLiteral("ukończony") : QStringLiteral("nieukończony"));
+    return when + QStringLiteral(" • ") + (complete ? QStringLiteral("ukończony") : QStringLiteral("nieukończony"));
 }
 
 QualificationHistoryDialog::QualificationHistoryDialog(ArenaHistory &history, QWidget *parent)

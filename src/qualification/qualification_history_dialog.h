@@ -15,12 +15,10 @@ class ArenaSession;
 class OverlayHost;
 class TrText;
 
-// A stored mode label ("Pełny przebieg 2019", "Trening serii 3") in the language shown; the file keeps it in Polish.
-QString qualificationModeLabel(const QString &stored);
-// "84/100 pkt • Pełny przebieg 2019": the session's points over the course map's maximum (100 without one), in the
-// language shown.
+// "84/100 pkt • Pełny przebieg 2019": the session's points over the course map's maximum (100 without one) and its
+// stored mode label, as composed in either language.
 QString qualificationHistoryTitle(const ArenaSession &session);
-// "2026-12-14 10:20:30 • ukończony" (or "nieukończony"), the start in local time, in the language shown.
+// "2026-12-14 10:20:30 • ukończony" (or "nieukończony"), the start in local time, as composed in either language.
 QString qualificationHistorySubtitle(const ArenaSession &session);
 
 class QualificationHistoryDialog : public QFrame {

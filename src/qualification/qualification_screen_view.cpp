@@ -79,31 +79,29 @@ bool sameHud(const TrainingHudValues &a, const TrainingHudValues &b)
 
 QString qualificationStatusLine(const QualificationRunHost &host)
 {
+    // The status line is composed in Polish and shown as composed in either language.
     if (QString starting = timerStartPhaseText(host.startController().phase()); !starting.isEmpty())
-        return localizedLiteral(starting);
+        return starting;
     const QualificationModel *model = host.model();
     if (!model)
         return QString();
     const QualificationStage &stage = model->stage();
     switch (model->phase()) {
     case QualificationPhase::running:
-        return literal("STRZELAJ") + QStringLiteral(" • ") + formatFixed(std::clamp(stage.limit - model->clock(), 0.0,
-                                                                      double(stage.limit)), 1)
-            + QStringLiteral(" s");
+        return QStringLiteral("STRZELAJ • ")
+            + formatFixed(std::clamp(stage.limit - model->clock(), 0.0, double(stage.limit)), 1) + QStringLiteral(" s");
     case QualificationPhase::review:
-        return literal("SERIA ZAKOŃCZONA") + QStringLiteral(" • ")
-            + QString::number(model->stages().empty() ? 0 : model->stages().back().points) + QLatin1Char(' ')
-            + literal("pkt");
+        return QStringLiteral("SERIA ZAKOŃCZONA • ")
+            + QString::number(model->stages().empty() ? 0 : model->stages().back().points) + QStringLiteral(" pkt");
     case QualificationPhase::complete:
     case QualificationPhase::interrupted:
-        // The outcome is stored in Polish; it is shown in the chosen language.
-        return localizedLiteral(model->outcome());
+        return model->outcome();
     case QualificationPhase::briefing:
         break;
     }
     if (host.moving())
-        return literal("ZMIANA DYSTANSU…");
-    return literal("PRZYGOTUJ SIĘ") + QStringLiteral(" • ") + stage.distanceLabel();
+        return QStringLiteral("ZMIANA DYSTANSU…");
+    return QStringLiteral("PRZYGOTUJ SIĘ • ") + stage.distanceLabel();
 }
 
 QualificationScreenView::QualificationScreenView(QualificationRunHost &host, QWidget *calibrationBadge,
@@ -190,7 +188,7 @@ void QualificationScreenView::buildBriefing()
     installWheelGuard(m_practice);
     m_practice->addItem(QString(), -1);
     for (int stage = 0; stage < qualificationStageCount; ++stage)
-        m_practice->addItem(QString(), stage);
+        m_practice->addItem(QStringLiteral("Trening serii ") + QString::number(stage + 1), stage);
     m_practice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_practice->setMinimumContentsLength(10);
     m_input = new QLabel(content);
@@ -319,7 +317,7 @@ void QualificationScreenView::refreshBriefing()
                       + countWithNoun(stage.limit, secondsNoun, en));
     m_instruction->setText(stage.instruction);
     m_points->setText(QString::number(model->totalPoints()) + QStringLiteral(" / ")
-                      + QString::number(model->maximumPoints()) + QLatin1Char(' ') + literal("pkt"));
+                      + QString::number(model->maximumPoints()) + QStringLiteral(" pkt"));
     m_thresholds->setVisible(!model->practiceStage());
     const bool running = model->phase() == QualificationPhase::running;
     m_progress->setVisible(running);
@@ -328,19 +326,15 @@ void QualificationScreenView::refreshBriefing()
     const bool choice = !m_host.locked() && !m_host.signalActive();
     m_practiceSeparator->setVisible(choice);
     m_practice->setVisible(choice);
-    // The entries are named anew in the language shown; the open list keeps its place.
-    for (int index = 0; index < m_practice->count(); ++index) {
-        const int stage = m_practice->itemData(index).toInt();
-        const QString name = stage < 0 ? literal("Pełny egzamin")
-                                       : literal("Trening serii") + QLatin1Char(' ') + QString::number(stage + 1);
-        if (m_practice->itemText(index) != name)
-            m_practice->setItemText(index, name);
-    }
+    // The full course's entry is named anew in the language shown (the open list keeps its place); the stages'
+    // entries are composed in Polish and stay so.
+    if (const QString full = literal("Pełny egzamin"); m_practice->itemText(0) != full)
+        m_practice->setItemText(0, full);
     const int selected = m_practice->findData(m_host.practiceSelection().value_or(-1));
     if (selected != m_practice->currentIndex())
         m_practice->setCurrentIndex(selected);
-    m_input->setText(m_host.laserReady() ? literal("Laser aktywny • traf w START, aby rozpocząć serię")
-                                         : literal("Test myszą • laser wymaga kalibracji kamery"));
+    m_input->setText(m_host.laserReady() ? QStringLiteral("Laser aktywny • traf w START, aby rozpocząć serię")
+                                         : QStringLiteral("Test myszą • laser wymaga kalibracji kamery"));
 }
 
 void QualificationScreenView::refreshHud()
@@ -399,7 +393,7 @@ void QualificationScreenView::refreshControls()
     m_summary->setVisible(!loading && ended);
     m_restart->setVisible(!loading && ended);
     if (model)
-        m_restart->setText(model->practiceStage() ? literal("POWTÓRZ SERIĘ") : literal("NOWY EGZAMIN"));
+        m_restart->setText(model->practiceStage() ? QStringLiteral("POWTÓRZ SERIĘ") : QStringLiteral("NOWY EGZAMIN"));
 
     QStringList hints;
     if (!calibrated)
@@ -408,15 +402,15 @@ void QualificationScreenView::refreshControls()
         hints << literal("Tarcza w prawidłowej skali nie mieści się w polu sceny. Powiększ projekcję lub przybliż "
                     "stanowisko do ekranu i zaktualizuj pomiary.");
     if (m_host.error())
-        hints << localizedLiteral(*m_host.error());
+        hints << *m_host.error();
     else if (!m_host.startController().message().isEmpty())
-        hints << localizedLiteral(m_host.startController().message());
+        hints << m_host.startController().message();
     m_hint->setText(hints.join(QLatin1Char('\n')));
     m_hint->setVisible(!hints.isEmpty());
     const std::optional<QString> historyError = m_host.history().error();
     m_retry->setVisible(historyError.has_value());
     if (historyError)
-        m_retry->setText(localizedLiteral(*historyError));
+        m_retry->setText(*historyError);
     // Hints and buttons come and go with the run: the panel takes the height they need now, not at the last resize.
     if (m_controls->height() != std::min(m_controls->sizeHint().height(), height() / 3))
         place();

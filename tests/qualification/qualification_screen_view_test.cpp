@@ -284,16 +284,19 @@ TEST_F(QualificationScreenViews, theHistoryDialogListsStoredRunsAndOpensTheirSum
     EXPECT_EQ(report->session().id(), noMap.id());
 }
 
-// Every text the screen shows in English, from the briefing through a stage to the summary and the history: none
-// is Polish the catalogue knows, and none has a Polish letter. The Part keeps two things Polish in both languages:
-// a stage's instruction and the summary's stage rows.
-TEST_F(QualificationScreenViews, inEnglishNoShownTextIsPolish)
+// Every text the screen shows in English, from the briefing through a stage to the summary and the history: the
+// texts it translates are English (none is Polish the catalogue knows, none has a Polish letter), and the texts it
+// composes in Polish are shown as composed: a stage's instruction, the summary's stage rows, the status line, the
+// points, the input line, the stages' practice entries, the restart button, the hints' messages and the history's
+// entries.
+TEST_F(QualificationScreenViews, inEnglishTranslatedTextsAreEnglishAndComposedOnesAsComposed)
 {
     storeSettings(storedSettings());
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     FbiQualificationScreen *screen = open();
     QualificationScreenView &view = screen->view();
     QualificationScreenView *shown = &view;
+    const QualificationRunHost *host = &screen->host();
     const QRegularExpression polishLetters(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
     const QRegularExpression pieces(QStringLiteral("\\s*(?:•|/|:|—|\\n)\\s*"));
     const QRegularExpression words(QStringLiteral("[^\\w%?…]+"));
@@ -316,22 +319,33 @@ TEST_F(QualificationScreenViews, inEnglishNoShownTextIsPolish)
     };
     const auto walk = [&](const QString &phase) {
         settle();
+        const QList<const QWidget *> composed{shown->instructionLabel(), shown->statusLabel(), shown->pointsLabel(),
+                                              shown->inputLabel(), shown->restartButton()};
         for (QWidget *widget : shell.findChildren<QWidget *>()) {
-            if (!widget->isVisibleTo(&shell) || widget == shown->instructionLabel())
+            if (!widget->isVisibleTo(&shell) || composed.contains(widget))
                 continue;
-            bool stageRow = false;
-            for (QWidget *up = widget; up && !stageRow; up = up->parentWidget())
-                stageRow = qobject_cast<QualificationStageRowView *>(up) != nullptr;
-            if (stageRow)
+            bool asComposed = false;
+            for (QWidget *up = widget; up && !asComposed; up = up->parentWidget())
+                asComposed = qobject_cast<QualificationStageRowView *>(up) != nullptr
+                             || (qobject_cast<QualificationHistoryDialog *>(up) && qobject_cast<QListWidget *>(widget));
+            if (asComposed)
                 continue;
+            if (widget == shown->hintLabel()) {
+                // The hints' messages (the run's error, the start signal's message) are composed.
+                for (const QString &line : shown->hintLabel()->text().split(QLatin1Char('\n'))) {
+                    if (line != host->startController().message() && (!host->error() || line != *host->error()))
+                        check(phase, line);
+                }
+                continue;
+            }
             check(phase, widget->toolTip());
             if (auto *label = qobject_cast<QLabel *>(widget))
                 check(phase, label->text());
             else if (auto *button = qobject_cast<QAbstractButton *>(widget))
                 check(phase, button->text());
             else if (auto *choice = qobject_cast<QComboBox *>(widget)) {
-                for (int i = 0; i < choice->count(); ++i)
-                    check(phase, choice->itemText(i));
+                // The full course's entry; the stages' entries are composed.
+                check(phase, choice->itemText(0));
             } else if (auto *list = qobject_cast<QListWidget *>(widget)) {
                 for (int i = 0; i < list->count(); ++i)
                     check(phase, list->item(i)->text());
@@ -347,14 +361,21 @@ TEST_F(QualificationScreenViews, inEnglishNoShownTextIsPolish)
     };
 
     walk(QStringLiteral("briefing"));
+    EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("PRZYGOTUJ SIĘ • ")));
+    EXPECT_EQ(view.inputLabel()->text(), QStringLiteral("Laser aktywny • traf w START, aby rozpocząć serię"));
+    EXPECT_EQ(view.pointsLabel()->text(), QStringLiteral("0 / 100 pkt"));
+    EXPECT_EQ(view.practiceChoice()->itemText(1), QStringLiteral("Trening serii 1"));
+    EXPECT_EQ(view.practiceChoice()->itemText(0), localizedLiteral(QStringLiteral("Pełny egzamin")));
     startStage(*screen);
     frame(*screen, 1.8);
     shoot(*screen, boardCentre);
     shoot(*screen, {0.45, 0.4});
     walk(QStringLiteral("running"));
+    EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("STRZELAJ • ")));
     frame(*screen, 6);
     timers->advance(std::chrono::seconds(5));
     walk(QStringLiteral("review"));
+    EXPECT_TRUE(view.statusLabel()->text().startsWith(QStringLiteral("SERIA ZAKOŃCZONA • ")));
     snap(QStringLiteral("qualification_review_english"));
     QTest::mouseClick(view.nextButton(), Qt::LeftButton);
     frame(*screen, 1.2);
@@ -366,11 +387,16 @@ TEST_F(QualificationScreenViews, inEnglishNoShownTextIsPolish)
     snap(QStringLiteral("qualification_summary_english"));
     shell.overlays().closeAll();
     walk(QStringLiteral("ended"));
+    EXPECT_EQ(view.restartButton()->text(), QStringLiteral("NOWY EGZAMIN"));
+    EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("PRZERWANO"));
     snap(QStringLiteral("qualification_ended_english"));
     QTest::mouseClick(view.historyButton(), Qt::LeftButton);
     settle();
     ASSERT_NE(topDialog<QualificationHistoryDialog>(), nullptr);
     walk(QStringLiteral("history"));
+    const QString entry = topDialog<QualificationHistoryDialog>()->list()->item(0)->text();
+    EXPECT_TRUE(entry.contains(QStringLiteral(" pkt • Pełny przebieg 2019\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral(" • nieukończony"))) << entry.toStdString();
     snap(QStringLiteral("qualification_history_english"));
     shell.overlays().closeAll();
 
@@ -393,7 +419,9 @@ TEST_F(QualificationScreenViews, inEnglishNoShownTextIsPolish)
     shell.navigator().popToHome();
     closeRemovedPages();
     storeSettings(storedSettings(false));
-    shown = &open(false)->view();
+    FbiQualificationScreen *uncalibrated = open(false);
+    shown = &uncalibrated->view();
+    host = &uncalibrated->host();
     walk(QStringLiteral("without laser or distance"));
     snap(QStringLiteral("qualification_briefing_english_uncalibrated"));
 
