@@ -9,8 +9,6 @@
 #include "home/home_stage_library.h"
 #include "home/home_target_zoom.h"
 #include "home_model/home_stage_geometry.h"
-#include "home_model/scenario_briefing.h"
-#include "l10n/app_language.h"
 #include "stages/stage_builder_rules.h"
 
 namespace velkor {
@@ -77,11 +75,9 @@ const StageConfiguration &HomeStageBuilder::activeScenario() const
 {
     const HomeLibrary &library = this->library();
     const double zoom = targetZoom();
-    const QLocale::Language language = AppLanguage::selected().value().language();
     if (m_activeStage && m_activeStage->builder == m_builder && m_activeStage->library == library &&
         m_activeStage->screenDiagonalInches == m_devices.screenDiagonalInches &&
-        m_activeStage->shooterDistanceMeters == m_devices.shooterDistanceMeters && m_activeStage->targetZoom == zoom &&
-        m_activeStage->language == language)
+        m_activeStage->shooterDistanceMeters == m_devices.shooterDistanceMeters && m_activeStage->targetZoom == zoom)
         return m_activeStage->stage;
 
     const QList<StageConfiguration> &stages = library.stageConfigurations;
@@ -91,18 +87,16 @@ const StageConfiguration &HomeStageBuilder::activeScenario() const
         .category = selected.category,
         .description = selected.description,
         .favorite = selected.favorite,
-        .instructions = m_builder.instructionsOverride ? QString() : selected.instructions,
+        .instructions = m_builder.instructionsOverride.value_or(selected.instructions),
         .lowLight = selected.lowLight,
         .missReaction = m_builder.missReactionOverride.value_or(selected.missReaction),
         .name = selected.name,
         .reactionMode = m_builder.reactionModeOverride.value_or(selected.reactionMode),
     });
-    if (m_builder.instructionsOverride)
-        stage.instructions = instructionsText(shownInstructionLines(*m_builder.instructionsOverride, stage));
     ++m_activeStageBuilds;
     // Assigned in place, so that a reference handed out earlier stays valid.
-    KeptActiveStage kept{m_builder, library,  m_devices.screenDiagonalInches, m_devices.shooterDistanceMeters,
-                         zoom,      language, std::move(stage)};
+    KeptActiveStage kept{m_builder, library, m_devices.screenDiagonalInches, m_devices.shooterDistanceMeters, zoom,
+                         std::move(stage)};
     if (m_activeStage)
         *m_activeStage = std::move(kept);
     else

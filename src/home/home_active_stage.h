@@ -8,7 +8,6 @@
 #include "home/home_library_fields.h"
 #include "targets/stage_configuration.h"
 
-#include <QLocale>
 #include <QString>
 
 namespace velkor {
@@ -35,8 +34,6 @@ struct KeptActiveStage {
     double screenDiagonalInches = 0.0;
     double shooterDistanceMeters = 0.0;
     double targetZoom = 1.0;
-    // The briefing lines among edited instructions are composed in the language shown.
-    QLocale::Language language = QLocale::AnyLanguage;
     StageConfiguration stage;
 };
 

@@ -3,7 +3,6 @@
 // What the stage builder holds of the active stage: its catalogue choices, placed targets, features, sounds and
 // series settings, and the overrides the scene editor leaves on it.
 
-#include "home_model/scenario_briefing.h"
 #include "targets/stage_feature_definition.h"
 #include "targets/stage_target_instance.h"
 
@@ -31,9 +30,7 @@ struct HomeBuilder {
     int preparationSeconds = 2;
     int voiceProfileIndex = 0;
     int shotSoundIndex = 0;
-    // The instructions the scene editor gave back, line by line; an empty list leaves the stage composing its
-    // whole briefing.
-    std::optional<QList<InstructionLine>> instructionsOverride;
+    std::optional<QString> instructionsOverride;
     std::optional<QString> reactionModeOverride;
     std::optional<QString> missReactionOverride;
     bool timedTargets = true;

@@ -6,6 +6,7 @@
 #include "home/home_run_fields.h"
 #include "home/home_stage_library.h"
 
+#include "home_model/scenario_briefing.h"
 #include "stages/stage_builder_rules.h"
 #include "sharing/scene_editor_prompt.h"
 
@@ -40,15 +41,9 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     if (m_run.running)
         co_return;
     StageConfiguration stage = activeScenario();
-    // A stage without instructions opens on the briefing it shows, in the language shown; edited instructions that
-    // hold briefing lines open as they are shown, and their briefing lines stay briefing lines while unchanged.
-    std::optional<QList<InstructionLine>> given;
-    if (m_builder.instructionsOverride && !m_builder.instructionsOverride->isEmpty())
-        given = shownInstructionLines(*m_builder.instructionsOverride, composingStage());
-    else if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
-        given = briefingInstructionLines(stage);
-    if (given)
-        stage.instructions = instructionsText(*given);
+    // A stage without instructions opens on its briefing lines as composed; what comes back is the user's text.
+    if (stage.instructions.isEmpty() && !m_view.showTrainingCenter)
+        stage.instructions = scenarioTaskLines(stage).join(QLatin1Char('\n'));
 
     QPointer<HomeStageBuilder> self(this);
     QCoro::Task<std::optional<StageConfiguration>> asking = askForEditedScene(std::move(stage));
@@ -56,14 +51,7 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     if (!self || !mounted() || !edited)
         co_return;
 
-    // Lines the user wrote are kept as written; briefing lines that came back unchanged go on being composed by
-    // the stage, in the language shown and after what the edit changed. The whole briefing applied untouched is
-    // no instructions of the user's at all.
-    QList<InstructionLine> lines =
-        given ? editedInstructionLines(edited->instructions, *given) : QList<InstructionLine>{{edited->instructions}};
-    if (given && isWholeBriefing(lines, composingStage()))
-        lines.clear();
-    m_builder.instructionsOverride = std::move(lines);
+    m_builder.instructionsOverride = edited->instructions;
     m_builder.reactionModeOverride = edited->reactionMode;
     m_builder.missReactionOverride = edited->missReaction;
     m_builder.parTimeSeconds = edited->parTimeSeconds;

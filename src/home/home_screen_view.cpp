@@ -82,7 +82,7 @@ TrainerHomeScreen::TrainerHomeScreen(std::unique_ptr<TrainerHomeState> state, QW
     connect(&home->equipment(), &HomeEquipment::cameraStatusChanged, this, &TrainerHomeScreen::refreshCameraStatus);
     connect(&home->runControl(), &HomeConcern::changed, this, &TrainerHomeScreen::refreshRun);
     connect(&home->runControl(), &HomeRunControl::ticked, this, &TrainerHomeScreen::refreshRunTime);
-    // The stage's briefing is composed in the language shown, edited instructions' briefing lines too.
+    // The stage's briefing is composed in the language shown.
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
         if (!m_state->view().showTrainingCenter && !m_centreShown)
             m_stage->refresh(projectionStageData(*m_state));

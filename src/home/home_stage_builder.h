@@ -6,7 +6,7 @@
 // geometry, and whether a run is going from the run's fields; what its changes mean for the run reaches the run
 // through its signals, which the home state wires.
 // Its operations live in home_builder_edits.cpp, home_active_stage.cpp, home_builder_stages.cpp,
-// home_custom_targets.cpp, home_scene_editing.cpp and home_scenario_briefing.cpp.
+// home_custom_targets.cpp and home_scene_editing.cpp.
 
 #include "home/home_active_stage.h"
 #include "home/home_builder_fields.h"
@@ -149,9 +149,6 @@ private:
     // Puts `target` in place of the selected one; on an empty list it becomes the only target, selected. Not
     // a state update by itself: the callers make one.
     void replaceSelectedStageTarget(const StageTargetInstance &target);
-    // The active stage without instructions, whose briefing lines (scenario_briefing.h) edited instructions are
-    // composed from (home_scenario_briefing.cpp).
-    StageConfiguration composingStage() const;
     // The link, doing nothing (no panel) while it is not set.
     void showPanelSection(PanelSectionId section) const
     {

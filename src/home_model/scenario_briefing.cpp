@@ -198,61 +198,6 @@ QString scenarioInfoLine(const QString &line, bool translate)
     return line;
 }
 
-QList<InstructionLine> shownInstructionLines(const QList<InstructionLine> &lines, const StageConfiguration &stage)
-{
-    const QStringList briefing = scenarioTaskLines(stage);
-    QList<InstructionLine> shown;
-    for (const InstructionLine &line : lines) {
-        if (line.briefingLine < 0)
-            shown.append(line);
-        else if (line.briefingLine < briefing.size())
-            shown.append({scenarioInfoLine(briefing.at(line.briefingLine), true), line.briefingLine});
-    }
-    return shown;
-}
-
-QString instructionsText(const QList<InstructionLine> &shownLines)
-{
-    QStringList texts;
-    for (const InstructionLine &line : shownLines)
-        texts.append(line.text);
-    return texts.join(QLatin1Char('\n'));
-}
-
-QList<InstructionLine> briefingInstructionLines(const StageConfiguration &stage)
-{
-    QList<InstructionLine> lines;
-    const QStringList briefing = scenarioTaskLines(stage);
-    for (int i = 0; i < briefing.size(); ++i)
-        lines.append({briefing.at(i), i});
-    return shownInstructionLines(lines, stage);
-}
-
-QList<InstructionLine> editedInstructionLines(const QString &edited, const QList<InstructionLine> &given)
-{
-    QList<InstructionLine> lines;
-    for (const QString &text : edited.split(QLatin1Char('\n'))) {
-        const auto same = std::find_if(given.begin(), given.end(),
-                                       [&text](const InstructionLine &line) { return line.text == text; });
-        if (same != given.end() && same->briefingLine >= 0)
-            lines.append({QString(), same->briefingLine});
-        else
-            lines.append({text, -1});
-    }
-    return lines;
-}
-
-bool isWholeBriefing(const QList<InstructionLine> &lines, const StageConfiguration &stage)
-{
-    if (lines.size() != scenarioTaskLines(stage).size())
-        return false;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).briefingLine != i)
-            return false;
-    }
-    return true;
-}
-
 QString stageBriefingText(const StageConfiguration &scenario)
 {
     // Only a stage without instructions gets its composed lines translated; blank ones show them as written.

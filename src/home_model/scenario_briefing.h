@@ -41,30 +41,6 @@ QStringList scenarioSettingsLines(const StageConfiguration &stage, const StageBa
 // on their own; otherwise the line as it is.
 QString scenarioInfoLine(const QString &line, bool translate);
 
-// One line of instructions that went through the scene editor: a line the user wrote, kept as its text, or a line
-// of the stage's composed briefing that came back as it was given, kept as its place among the briefing lines
-// (scenarioTaskLines) so that it is composed anew - in the language then shown, after what the edit changed -
-// whenever the instructions are read.
-struct InstructionLine {
-    QString text;          // the user's line; the shown text of a briefing line where one is given
-    int briefingLine = -1; // the place of a briefing line; -1 for the user's line
-
-    bool operator==(const InstructionLine &) const = default;
-};
-
-// The lines as `stage` (built without instructions) shows them: the user's lines as written, each briefing line
-// composed for the stage and translated; a briefing line the stage no longer has is left out.
-QList<InstructionLine> shownInstructionLines(const QList<InstructionLine> &lines, const StageConfiguration &stage);
-// The shown texts joined by line breaks.
-QString instructionsText(const QList<InstructionLine> &shownLines);
-// The stage's composed briefing as the lines given to the editor: each in the shown language, with its place.
-QList<InstructionLine> briefingInstructionLines(const StageConfiguration &stage);
-// What the editor gave back, line by line, against the lines it was given: a line equal to a given line is that
-// line (a briefing line stays one), any other line is the user's, as written.
-QList<InstructionLine> editedInstructionLines(const QString &edited, const QList<InstructionLine> &given);
-// Whether `lines` are the whole composed briefing of `stage` in its order, nothing added or changed.
-bool isWholeBriefing(const QList<InstructionLine> &lines, const StageConfiguration &stage);
-
 // The briefing shown before a run: the stage's briefing lines (scenarioTaskLines), then the limits:
 // "Limit: 10 s • 5 strzałów." (the noun in the form for the count) or their no-limit wording.
 QString stageBriefingText(const StageConfiguration &scenario);

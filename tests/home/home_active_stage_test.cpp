@@ -72,7 +72,7 @@ TEST_F(HomeActiveStage, theSelectedStageIsRebuiltFromTheBuilder)
 TEST_F(HomeActiveStage, theSceneEditorsOverridesWinOverTheLibraryTexts)
 {
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
-    builder.instructionsOverride = QList<InstructionLine>{{QStringLiteral("Dwa strzały w każdy cel")}};
+    builder.instructionsOverride = QStringLiteral("Dwa strzały w każdy cel");
     builder.reactionModeOverride = QStringLiteral("sequence");
     const StageConfiguration stage = state.stageBuilder().activeScenario();
     EXPECT_EQ(stage.instructions, "Dwa strzały w każdy cel");

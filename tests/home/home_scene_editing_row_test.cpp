@@ -274,24 +274,20 @@ TEST_F(HomeSceneEditingRow, cancelledEditorAfterAPictureImportIsOpenedAgainFromT
         [&] { return shell->messages().text() == HomeStageBuilder::customTargetSavedText; }, 5000));
 }
 
-// A stage without instructions of its own opens the editor on its briefing as the stage shows it, in the language
-// shown. Applied untouched, those lines stay the stage's own composed briefing: still in that language, and
-// following what the edit changed. Lines the user did change are the stage's instructions from then on, as typed.
-TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit)
+// A stage without instructions of its own opens the editor on its briefing lines as they are composed, and whatever
+// the editor gives back is the stage's instructions from then on: shown alone and as returned, untranslated, in the
+// briefing before a run, also after a language switch.
+TEST_F(HomeSceneEditingRow, appliedInstructionsAreShownAsTheEditorReturnedThem)
 {
     const struct {
         const char *name;
         QLocale::Language language;
-        const char *reaction;
         const char *added; // typed on a line of its own after the given lines; none: the lines are left as they came
-        const char *goal;
-        const char *shownAfter;
+        const char *goalBefore;
+        QLocale::Language switchedTo;
     } cases[] = {
-        {"English, lines untouched", QLocale::English, "sequence", nullptr, "Goal: ",
-         "What to do: watch the active target, hit it and move on to the next element of the sequence"},
-        {"Polish, lines untouched", QLocale::Polish, "stopOnNoShoot", nullptr, "Cel: ",
-         "Co zrobić: strzelaj tylko do celu właściwego i przerwij decyzję przy celu no-shoot"},
-        {"English, a line added", QLocale::English, "hideOnHit", "No misses.", "Goal: ", "\nNo misses."},
+        {"English, lines untouched", QLocale::English, nullptr, "Goal: ", QLocale::Polish},
+        {"Polish, a line added", QLocale::Polish, "Bez pudla.", "Cel: ", QLocale::English},
     };
     for (const auto &edit : cases) {
         SCOPED_TRACE(edit.name);
@@ -302,7 +298,7 @@ TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit
         SceneBriefing *briefing = screen->projectionStage().briefing();
         ASSERT_TRUE(briefing->isVisible());
         const QString before = briefing->text();
-        ASSERT_TRUE(before.startsWith(QString::fromUtf8(edit.goal))) << before.toStdString();
+        ASSERT_TRUE(before.startsWith(QString::fromUtf8(edit.goalBefore))) << before.toStdString();
         home().openProjectionPanel();
         home().openProjectionPanelSection(PanelSectionId::builder);
         test::settle();
@@ -313,16 +309,17 @@ TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit
         ASSERT_NE(editor, nullptr);
         QPlainTextEdit *field = editor->instructionsField();
         const QString given = field->toPlainText();
-        EXPECT_TRUE(given.startsWith(QString::fromUtf8(edit.goal))) << given.toStdString();
-        EXPECT_TRUE(before.startsWith(given + QLatin1Char('\n'))) << "the field holds the briefing the stage shows";
+        EXPECT_TRUE(given.startsWith(QStringLiteral("Cel: "))) << given.toStdString();
+        EXPECT_TRUE(given.contains(QStringLiteral("\nCo zrobić: "))) << given.toStdString();
         if (edit.added) {
             field->setFocus();
             field->moveCursor(QTextCursor::End);
             QTest::keyClick(field, Qt::Key_Return);
             QTest::keyClicks(field, QString::fromUtf8(edit.added));
         }
-        chooseByKeys(editor->reactionChoice(), QString::fromUtf8(edit.reaction));
-        if (edit.language == QLocale::English && !edit.added)
+        const QString returned = field->toPlainText();
+        chooseByKeys(editor->reactionChoice(), QStringLiteral("sequence"));
+        if (edit.language == QLocale::English)
             test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_scene_editor_english_briefing"));
         click(editor->applyButton());
         ASSERT_TRUE(test::waitFor([&] {
@@ -330,122 +327,19 @@ TEST_F(HomeSceneEditingRow, theBriefingStaysInTheShownLanguageAfterAnAppliedEdit
                    && shell->messages().text() == HomeStageBuilder::sceneEditAppliedText;
         }, 5000));
         shell->messages().dismiss();
+        EXPECT_EQ(home().stageBuilder().activeScenario().instructions, returned);
         home().closeProjectionPanel();
         test::settle();
 
         ASSERT_TRUE(briefing->isVisible());
-        const QString shown = briefing->text();
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(edit.goal))) << shown.toStdString();
-        if (edit.added)
-            EXPECT_TRUE(shown.startsWith(given + QString::fromUtf8(edit.shownAfter))) << shown.toStdString();
-        else
-            EXPECT_TRUE(shown.contains(QString::fromUtf8(edit.shownAfter))) << shown.toStdString();
-        if (edit.language == QLocale::English && !edit.added)
+        EXPECT_TRUE(briefing->text().startsWith(returned + QStringLiteral("\nLimit: ")))
+            << briefing->text().toStdString();
+        if (edit.language == QLocale::English)
             test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_stage_english_briefing_after_edit"));
-    }
-}
-
-} // namespace
-} // namespace velkor
-
-namespace velkor {
-namespace {
-
-// Edited instructions that keep some of the briefing's own lines: the lines the user wrote stay as written in either
-// language, the briefing lines left as they were given follow a language switch, also through a second edit.
-TEST_F(HomeSceneEditingRow, untouchedBriefingLinesFollowALanguageSwitchAfterAnEdit)
-{
-    const struct {
-        const char *name;
-        QLocale::Language editedIn;
-        QLocale::Language switchedTo;
-        bool changeFirstLine; // the goal line is typed over instead of a line added at the end
-        const char *typed;
-        const char *goalBefore;
-        const char *goalAfter;
-        const char *actionAfter;
-    } cases[] = {
-        {"Polish edit, English shown", QLocale::Polish, QLocale::English, false, "Trzy razy, bez pudla.", "Cel: ", "Goal: ",
-         "What to do: "},
-        {"English edit, Polish shown", QLocale::English, QLocale::Polish, false, "No misses.", "Goal: ", "Cel: ",
-         "Co zrobić: "},
-        {"Polish goal typed over, English shown", QLocale::Polish, QLocale::English, true, "Cel: trzy trafienia w korpus.",
-         nullptr, nullptr, "What to do: "},
-    };
-    for (const auto &edit : cases) {
-        SCOPED_TRACE(edit.name);
-        ASSERT_NO_FATAL_FAILURE(showScreenIn(edit.editedIn));
-        test::settle();
-        SceneBriefing *briefing = screen->projectionStage().briefing();
-
-        click(row()->editSceneButton());
-        SceneEditorDialog *editor = dialogOnTop<SceneEditorDialog>();
-        ASSERT_NE(editor, nullptr);
-        QPlainTextEdit *field = editor->instructionsField();
-        const QStringList given = field->toPlainText().split(QLatin1Char('\n'));
-        ASSERT_GE(given.size(), 2);
-        field->setFocus();
-        if (edit.changeFirstLine) {
-            field->moveCursor(QTextCursor::Start);
-            field->moveCursor(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-        } else {
-            field->moveCursor(QTextCursor::End);
-            QTest::keyClick(field, Qt::Key_Return);
-        }
-        QTest::keyClicks(field, QString::fromUtf8(edit.typed));
-        click(editor->applyButton());
-        ASSERT_TRUE(test::waitFor([&] { return shell->messages().isShowingMessage(); }, 5000));
-        shell->messages().dismiss();
-        home().closeProjectionPanel();
-        test::settle();
-        ASSERT_TRUE(briefing->isVisible());
-        const QString typed = QString::fromUtf8(edit.typed);
-        QStringList expected = given;
-        if (edit.changeFirstLine)
-            expected[0] = typed;
-        else
-            expected.append(typed);
-        EXPECT_TRUE(briefing->text().startsWith(expected.join(QLatin1Char('\n')) + QLatin1Char('\n')))
-            << "as applied: " << briefing->text().toStdString();
-
-        // Switched while the stage is shown.
         AppLanguage::selected().setValue(QLocale(edit.switchedTo));
         test::settle();
-        const QStringList shown = briefing->text().split(QLatin1Char('\n'));
-        ASSERT_GE(shown.size(), 3) << briefing->text().toStdString();
-        if (edit.changeFirstLine) {
-            EXPECT_EQ(shown[0], typed) << "the user's line stays as written";
-        } else {
-            EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(edit.goalAfter))) << shown[0].toStdString();
-            EXPECT_TRUE(shown.contains(typed)) << "the user's line stays as written";
-        }
-        EXPECT_TRUE(shown[1].startsWith(QString::fromUtf8(edit.actionAfter))) << shown[1].toStdString();
-        for (const QString &line : given)
-            EXPECT_FALSE(shown.contains(line)) << "a briefing line kept the edit's language: " << line.toStdString();
-        test::saveScreenshot(test::renderWidget(*shell),
-                             QStringLiteral("home_stage_briefing_switched_after_edit_%1")
-                                 .arg(edit.switchedTo == QLocale::English ? QStringLiteral("english")
-                                                                          : QStringLiteral("polish")));
-
-        // A second edit in the new language opens on the lines as shown and, applied as it is, keeps them as they
-        // were: back in the first language the briefing lines read in it again.
-        home().openProjectionPanel();
-        home().openProjectionPanelSection(PanelSectionId::builder);
-        test::settle();
-        click(row()->editSceneButton());
-        editor = dialogOnTop<SceneEditorDialog>();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(briefing->text().startsWith(editor->instructionsField()->toPlainText() + QLatin1Char('\n')));
-        click(editor->applyButton());
-        ASSERT_TRUE(test::waitFor([&] { return shell->messages().isShowingMessage(); }, 5000));
-        shell->messages().dismiss();
-        home().closeProjectionPanel();
-        AppLanguage::selected().setValue(QLocale(edit.editedIn));
-        test::settle();
-        EXPECT_TRUE(briefing->text().startsWith(expected.join(QLatin1Char('\n')) + QLatin1Char('\n')))
-            << "back in the first language: " << briefing->text().toStdString();
-        if (edit.goalBefore)
-            EXPECT_TRUE(briefing->text().startsWith(QString::fromUtf8(edit.goalBefore)));
+        EXPECT_TRUE(briefing->text().startsWith(returned + QStringLiteral("\nLimit: ")))
+            << "after a switch: " << briefing->text().toStdString();
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(HomeSceneEditing, editorGetsTheActiveStageAndItsCataloguesAndAnEditedStag
     EXPECT_EQ(calls[0].distanceCount, state->stageLibrary().library().distanceOptions.size());
     EXPECT_EQ(calls[0].selected, 1);
 
-    EXPECT_EQ(builder().instructionsOverride, (QList<InstructionLine>{{QStringLiteral("Najpierw bliski cel")}}));
+    EXPECT_EQ(builder().instructionsOverride, QStringLiteral("Najpierw bliski cel"));
     EXPECT_EQ(state->stageBuilder().activeScenario().instructions, "Najpierw bliski cel");
     EXPECT_EQ(builder().reactionModeOverride, "sequence");
     EXPECT_EQ(builder().missReactionOverride, "penalty");

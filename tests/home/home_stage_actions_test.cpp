@@ -130,7 +130,7 @@ TEST_F(HomeStageActions, saveAddsTheActiveStageSelectedWithItsSceneSettingsStore
 {
     start();
     builder().parTimeSeconds = 25.0;
-    builder().instructionsOverride = QList<InstructionLine>{{QStringLiteral("Dwa strzały, zmiana celu.")}};
+    builder().instructionsOverride = QStringLiteral("Dwa strzały, zmiana celu.");
     state->setLaserTuningEntry([this] { log->append(QStringLiteral("closeLaserTuning")); });
 
     save(QStringLiteral("  Rozgrzewka  "));
@@ -438,7 +438,7 @@ TEST_F(HomeStageActions, applyLoadsTheStageClampedIntoTheBuilder)
     stage.gongIndex = 7;
     stage.distanceIndex = -2;
     library().stageConfigurations.append(stage);
-    builder().instructionsOverride = QList<InstructionLine>{{QStringLiteral("stare")}};
+    builder().instructionsOverride = QStringLiteral("stare");
     builder().reactionModeOverride = QStringLiteral("popup");
     builder().missReactionOverride = QStringLiteral("reset");
     builder().selectedTargetIndex = 3;

@@ -212,40 +212,6 @@ TEST_F(ScenarioBriefing, theStageBriefingTranslatesOnlyWhenInstructionsAreEmpty)
     EXPECT_TRUE(stageBriefingText(stage).startsWith(QStringLiteral("Najpierw bliski cel\nLimit: ")));
 }
 
-// Edited instructions line by line: a briefing line that came back as given stays one and is composed again for the
-// stage in the language shown, after what the edit changed; any other line is the user's and is never translated,
-// even where it looks like a briefing line.
-TEST_F(ScenarioBriefing, editedInstructionsKeepTheUsersLinesAndComposeTheBriefingLines)
-{
-    StageConfiguration stage;
-    stage.name = QStringLiteral("Steel Drill-x");
-    stage.category = QStringLiteral("STEEL");
-    stage.shotLimit = 0;
-    stage.description = QStringLiteral("dwa gongi");
-
-    const QList<InstructionLine> given = briefingInstructionLines(stage);
-    ASSERT_EQ(given.size(), 3);
-    const QString userGoal = text("Cel: trzy gongi bez pudła.");
-    const QString edited = userGoal + QLatin1Char('\n') + given[1].text + QLatin1Char('\n') + given[2].text
-                           + QStringLiteral("\nCo zrobić: nic");
-    const QList<InstructionLine> lines = editedInstructionLines(edited, given);
-    EXPECT_EQ(lines, (QList<InstructionLine>{{userGoal}, {QString(), 1}, {QString(), 2}, {text("Co zrobić: nic")}}));
-    EXPECT_FALSE(isWholeBriefing(lines, stage));
-    EXPECT_TRUE(isWholeBriefing(editedInstructionLines(instructionsText(given), given), stage));
-
-    EXPECT_EQ(instructionsText(shownInstructionLines(lines, stage)), edited) << "as applied";
-    english();
-    stage.reactionMode = QStringLiteral("sequence");
-    EXPECT_EQ(instructionsText(shownInstructionLines(lines, stage)),
-              userGoal
-                  + QStringLiteral("\nWhat to do: watch the active target, hit it and move on to the next element of "
-                                   "the sequence\nScene description: dwa gongi.\n")
-                  + text("Co zrobić: nic"));
-
-    stage.description.clear();
-    EXPECT_EQ(shownInstructionLines(lines, stage).size(), 3) << "a description line the stage no longer has goes";
-}
-
 TEST_F(ScenarioBriefing, theTargetSummaryCountsTargetsAndNamesEachTypeOnce)
 {
     const QList<TargetTypeDefinition> types = {targetType("IPSC"), targetType("Gong"), targetType("No-shoot")};
