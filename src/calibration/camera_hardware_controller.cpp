@@ -191,7 +191,7 @@ void CameraHardwareController::disconnect(std::optional<QString> expectedDevice,
     notify();
 }
 
-QCoro::Task<> CameraHardwareController::activateScene(QString sceneKey)
+QCoro::Task<> CameraHardwareController::activateScene(std::optional<QString> sceneKey)
 {
     if (m_sceneKey == sceneKey)
         co_return;

@@ -80,8 +80,9 @@ public:
     // No camera in use (any camera, or only `expectedDevice`); `reason` becomes the status.
     void disconnect(std::optional<QString> expectedDevice = std::nullopt,
                     std::optional<QString> reason = std::nullopt);
-    // A scene became active: restores its values on the camera in use. Completes when that request has run.
-    QCoro::Task<> activateScene(QString sceneKey);
+    // A scene became active, or none: restores its values (the camera's baseline for none or for a scene without
+    // values of its own) on the camera in use. Completes when that request has run.
+    QCoro::Task<> activateScene(std::optional<QString> sceneKey);
     // Reads the properties again.
     void refresh();
     // Writes one value, when the controller is idle and the control takes it.

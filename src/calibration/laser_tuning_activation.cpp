@@ -42,9 +42,9 @@ QCoro::Task<> programVisualActivation(std::optional<QString> sceneKey)
 
 QCoro::Task<> programHardwareActivation(std::optional<QString> sceneKey)
 {
-    // The camera's properties are kept per scene; without a scene there is nothing to restore.
-    if (sceneKey)
-        co_await CameraHardwareController::instance().activateScene(*sceneKey);
+    // Also without a scene: the camera then goes back to its baseline and no later change is kept for the scene
+    // that was active before.
+    co_await CameraHardwareController::instance().activateScene(std::move(sceneKey));
 }
 
 // Awaits `task`, keeping its failure for later instead of throwing it now.

@@ -202,6 +202,24 @@ TEST_F(HardwareController, userValuesAreKeptPerSceneAndOtherScenesGetTheBaseline
     EXPECT_FALSE(settingsJson()["USB Camera (/dev/video0)"]["scenes"].contains("range")) << "restoring saves nothing";
 }
 
+// Leaving a scene for none (a page without a tuning scene) restores the camera's baseline, and a change made then
+// is kept for no scene: the scene left behind keeps its own values.
+TEST_F(HardwareController, noSceneGetsTheBaselineAndKeepsNoChangeForTheSceneBefore)
+{
+    await(controller.activateScene(QStringLiteral("arena")));
+    connectCamera();
+    controller.setValue(QStringLiteral("gain"), 80);
+    waitIdle();
+    await(controller.activateScene(std::nullopt));
+    EXPECT_EQ(controller.sceneKey(), std::nullopt);
+    EXPECT_EQ(writes(), QStringList({"gain=80", "gain=40"}));
+    controller.setValue(QStringLiteral("gain"), 60);
+    waitIdle();
+    EXPECT_EQ(valueOf("gain"), 60);
+    EXPECT_EQ(toCompactJson(settingsJson()["USB Camera (/dev/video0)"]["scenes"]),
+              R"j({"arena":{"exposureMode":2,"gain":80,"brightness":6,"whiteBalanceAuto":1}})j");
+}
+
 TEST_F(HardwareController, exposureModeIsRestoredBeforeTheExposureTime)
 {
     writeSettings(Json::parse(R"j({"USB Camera (/dev/video0)":{"baseline":{"gain":40},)j"

@@ -1,6 +1,7 @@
 #include "calibration/laser_tuning_store.h"
 
 #include "calibration/laser_detection_runtime.h"
+#include "calibration/camera_hardware_controller.h"
 #include "calibration/laser_tuning_activation.h"
 #include "calibration_flow_support.h"
 #include "platform/async_flow.h"
@@ -266,6 +267,17 @@ TEST_F(LaserTuningStoreTest, sceneWithoutEntryGetsItsDefault)
         EXPECT_EQ(hardwareKeys->back(), c.key);
         EXPECT_EQ(LaserTuningActivation::activeSceneKey(), c.key);
     }
+}
+
+// The program's own camera activation takes every key, an absent one too: the camera does not stay on the last
+// scene's properties, and what is changed then is not kept for that scene.
+TEST_F(LaserTuningStoreTest, theCameraFollowsEveryActivationAlsoToNoScene)
+{
+    LaserTuningActivation::hardwareActivation() = savedHardware;
+    await(LaserTuningActivation::activate(QStringLiteral("legacy:A")));
+    EXPECT_EQ(CameraHardwareController::instance().sceneKey(), QStringLiteral("legacy:A"));
+    await(LaserTuningActivation::activate(std::nullopt));
+    EXPECT_EQ(CameraHardwareController::instance().sceneKey(), std::nullopt);
 }
 
 TEST_F(LaserTuningStoreTest, activationOvertakenDuringItsReadLeavesItsDefaultUntilTheNewerOneSetsItsOwn)
