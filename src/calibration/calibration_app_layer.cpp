@@ -411,7 +411,9 @@ void CalibrationAppLayer::refresh()
 
     m_mainButton->setVisible(screen);
     m_mainButton->setText(test ? endTestText : cancelText);
-    m_mainButton->setStyleSheet(filledButtonStyle(test ? AppPalette::projectionButton : AppPalette::danger));
+    // Filled either way: the test's end on dark grey, the run's ANULUJ as the theme's main actions.
+    m_mainButton->setStyleSheet(test ? filledButtonStyle(AppPalette::projectionButton)
+                                     : AppStyle::mainActionButton(6, u"12px 28px"));
 
     const bool contrast = test && hitTest.contrastTest();
     m_contrastInstruction->setVisible(contrast);

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -233,6 +234,21 @@ void CameraCalibrationPanel::refresh()
     m_test->setEnabled(!calibrating && m_calibration.run().mapping().has_value());
     m_manual->setEnabled(!calibrating);
     m_abort->setVisible(calibrating);
+
+    // A run is started from the buttons below the status line and ends with its outcome or its failure's reason
+    // there: a panel scrolled down to its buttons brings that line back into view.
+    const bool ended = m_showedRun && !calibrating;
+    m_showedRun = calibrating;
+    if (ended)
+        revealStatus();
+}
+
+void CameraCalibrationPanel::revealStatus()
+{
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(m_status, 0, 24);
+    }
 }
 
 void CameraCalibrationPanel::showEvent(QShowEvent *event)

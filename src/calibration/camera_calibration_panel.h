@@ -60,12 +60,15 @@ private:
     void refresh();
     void fitToWindow();
     void startCalibration(bool reuse);
+    // Scrolls every scroll area the panel lies in so that the status line shows.
+    void revealStatus();
 
     CameraCalibration &m_calibration;
     QPointer<OverlayHost> m_overlays;
     bool m_lens = true;
     bool m_fitsWindow = true;
     QPointer<QWidget> m_watchedWindow;
+    bool m_showedRun = false; // the last refresh saw a run going
 
     QLabel *m_status;
     QLabel *m_errorLine;

@@ -100,6 +100,9 @@ TEST_F(CalibrationViewTest, boardShowsEachMarkerAsAWhiteSquareOfAFifthOfTheHeigh
     EXPECT_EQ(layer->topLine()->text().toStdString(), "Pomiar dziewięciu punktów…");
     EXPECT_TRUE(layer->mainButton()->isVisible());
     EXPECT_EQ(layer->mainButton()->text().toStdString(), "ANULUJ");
+    // Filled as the theme's main actions are: gold, as KALIBRUJ that started the run.
+    const QPoint buttonLeft = centreInWindow(*layer->mainButton()) - QPoint(layer->mainButton()->width() / 2 - 8, 0);
+    EXPECT_TRUE(colorNear(pixelAt(image, buttonLeft), AppPalette::accent, 2));
     EXPECT_FALSE(layer->hitCount()->isVisible());
     EXPECT_FALSE(layer->referenceLayer().captureEnabled());
     camera.release();

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,38 @@ TEST_F(CalibrationPanelTest, buttonsFollowTheCalibrationAndOnlyAbortWorksDuringA
     EXPECT_EQ(panel->status()->text().toStdString(), "Przerwano ręczne wskazywanie");
     EXPECT_TRUE(panel->calibrateButton()->isEnabled());
     EXPECT_FALSE(panel->abortButton()->isVisible());
+}
+
+// Without a camera a run ends at once with its reason in the status line; a panel in a scroll area that the user
+// scrolled down to KALIBRUJ brings that line back into view.
+TEST_F(CalibrationPanelTest, aRunThatEndsShowsItsReasonInTheStatusLineBroughtIntoView)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    auto *panelInScroll = new CameraCalibrationPanel(shell->overlays(), *controller);
+    layout->addWidget(panelInScroll);
+    scroll->setWidget(column);
+    scroll->setFixedHeight(220);
+    shell->navigator().setHomePage(scroll);
+    processPending();
+    scroll->ensureWidgetVisible(panelInScroll->calibrateButton());
+    processPending();
+    const auto inView = [scroll](const QWidget *widget) {
+        const QRect shown(widget->mapTo(scroll->viewport(), QPoint()), widget->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    ASSERT_TRUE(inView(panelInScroll->calibrateButton()));
+    ASSERT_FALSE(inView(panelInScroll->status())) << "the panel is taller than the area shows";
+
+    camera.answer("cameraSnapshot", [](const ChannelValue &) { return ChannelValue(); }); // no picture
+    click(panelInScroll->calibrateButton());
+    ASSERT_TRUE(test::waitFor([this] { return !controller->run().calibrating(); }, 5000));
+    processPending();
+    EXPECT_EQ(panelInScroll->status()->text().toStdString(), "Brak obrazu kamery");
+    EXPECT_TRUE(inView(panelInScroll->status()));
+    saveScreenshot(picture(), QStringLiteral("calibration_panel_failed_run_in_view"));
 }
 
 // The panel's outlined and text buttons are the plain widgets' light gold, not the light red of an error text;
