@@ -1,5 +1,6 @@
 #include "city_walk/city_settings_dialog.h"
 
+#include "l10n/translated_literals.h"
 #include "platform/number_format.h"
 #include "scene_kit/scene_settings_dialog_flow.h"
 
@@ -21,7 +22,8 @@ std::optional<int> wholeNumber(const QString &text)
 } // namespace
 
 CitySettingsDialog::CitySettingsDialog(const CitySessionSettings &settings, QWidget *parent)
-    : SceneSettingsDialog(QString::fromUtf8(title), settings.toJson(), columnWidth, parent), m_start(settings)
+    : SceneSettingsDialog(localizedLiteral(QString::fromUtf8(title)), settings.toJson(), columnWidth, parent),
+      m_start(settings)
 {
     setObjectName(QStringLiteral("citySettingsDialog"));
     setSavingCaption(QStringLiteral("ZAPISYWANIE…"));

@@ -52,7 +52,7 @@ SceneSettingsDialog::SceneSettingsDialog(const QString &title, Json data, int co
     outer->setContentsMargins(24, 18, 24, 16);
     outer->setSpacing(12);
 
-    // As written: the scene's title is not a catalogue text.
+    // As given: each scene decides whether its title is translated.
     m_title = new QLabel(title, this);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);

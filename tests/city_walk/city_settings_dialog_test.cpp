@@ -165,10 +165,11 @@ TEST_F(CitySettingsDialogTest, shotTextsOutsideOneToAThousandAreRefusedWithTheir
     }
 }
 
-TEST_F(CitySettingsDialogTest, englishShowsBothRefusalsTranslated)
+TEST_F(CitySettingsDialogTest, englishShowsTheTitleAndBothRefusalsTranslated)
 {
     AppLanguage::selected().setValue(QLocale(QLocale::English));
     CitySettingsDialog *dialog = open();
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("City Walk — session length"));
     type(dialog->shotsField(), QStringLiteral("0"));
     EXPECT_EQ(trySave(dialog), shotsMessage);
     EXPECT_EQ(dialog->errorLine()->text(), QStringLiteral("Enter a whole number from 1 to 1000."));
