@@ -246,14 +246,15 @@ QList<StageConfiguration> makeStages()
                .parTimeSeconds = 30.0,
                .randomizeTargets = true,
                .reactionMode = "sequence"}),
-        // Opens the parking scene; the figures here are what its catalogue card shows.
+        // Opens the parking scene; the figures here are what its catalogue card shows, so they are the scene's: one
+        // opponent (the pedestrians are no targets), eight shots and its time limit.
         stage({.name = "Auto Sytuacyjne",
                .description = "parking / cele przy pojeździe / decyzja",
                .category = "SYTUACYJNE",
                .background = parkingLot,
-               .targets = {placed(carSide, 15, {0.5, 0.62}), placed(silhouette, 15, {0.3, 0.56}),
-                           placed(knifeThreat, 12, {0.72, 0.63}), placed(noShootSenior, 15, {0.16, 0.57})},
-               .parTimeSeconds = 20.0,
+               .targets = {placed(silhouette, 15, {0.3, 0.56})},
+               .parTimeSeconds = 35.0,
+               .shotLimit = 8,
                .engine = "parking"}),
         // Threats and civilians one at a time; a civilian left alone for 2.5 s gives way to the next target.
         stage({.name = "No-shoot Decision",
@@ -298,14 +299,15 @@ QList<StageConfiguration> makeStages()
                .parTimeSeconds = 25.0,
                .reactionMode = "sequence",
                .lowLight = true}),
-        // Opens the escape scene; on the builder a miss makes the nearest target run and a car drives across.
+        // Opens the escape scene, whose figures its card shows as for the parking scene; on the builder a miss makes
+        // the target run and a car drives across.
         stage({.name = "Vehicle Escape",
                .description = "pojazd ucieka po pudle / trafiony znika",
                .category = "SYTUACYJNE",
                .background = parkingLot,
-               .targets = {placed(carSide, 15, {0.5, 0.62}), placed(silhouette, 12, {0.25, 0.56}),
-                           placed(knifeThreat, 10, {0.78, 0.64})},
-               .parTimeSeconds = 15.0,
+               .targets = {placed(silhouette, 12, {0.25, 0.56})},
+               .parTimeSeconds = 24.0,
+               .shotLimit = 8,
                .reactionMode = "hideOnHit",
                .missReaction = "escape",
                .movingTargets = true,

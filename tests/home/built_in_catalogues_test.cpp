@@ -2,6 +2,7 @@
 // content are checked entry by entry; the built-in stages must also survive their JSON form and only point at
 // entries that exist.
 #include "home/built_in_catalogues.h"
+#include "parking/parking_model.h"
 
 #include "targets/gong_definition.h"
 #include "targets/motion_path_definition.h"
@@ -360,6 +361,25 @@ QList<TargetKind> kindsOf(const StageConfiguration &stage)
     for (const StageTargetInstance &target : stage.targets)
         kinds.append(builtInTargetTypes().at(target.targetTypeIndex).kind);
     return kinds;
+}
+
+// The two parking stages open their scenes, and their cards show those scenes' figures: one opponent (the
+// pedestrians are no targets), the scene's eight shots and its time limit.
+TEST(BuiltInStages, theParkingStagesCarryTheFiguresOfTheirScenes)
+{
+    const struct {
+        const char *name;
+        const char *engine;
+        double limit;
+    } rows[] = {{"Auto Sytuacyjne", "parking", 35}, {"Vehicle Escape", "vehicleEscape", 24}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const StageConfiguration &stage = named(row.name);
+        EXPECT_EQ(stage.engine, utf8(row.engine));
+        EXPECT_EQ(kindsOf(stage), QList<TargetKind>{TargetKind::silhouette});
+        EXPECT_EQ(stage.shotLimit, ParkingModel::shotsPerRun);
+        EXPECT_EQ(stage.parTimeSeconds, row.limit);
+    }
 }
 
 TEST(BuiltInStages, plateRackStandsLeftToRightAndTheDecisionStagesHoldCivilians)
