@@ -1,4 +1,5 @@
 #include "l10n/app_language.h"
+#include "l10n/qt_translations.h"
 #include "platform/app_theme.h"
 #include "runner/already_running_dialog.h"
 #include "runner/camera_controls_service.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     velkor::applyAppTheme(app);
     // The saved language is known before the first text is laid out.
     velkor::AppLanguage::applyStoredChoice();
+    velkor::QtTranslations::follow();
 
     // Held until the process ends, after the last queued write has landed or been left to its journal. When the
     // lock cannot be made at all the program still starts: refusing would lock the user out over a file that only
