@@ -40,11 +40,18 @@ public:
                      const HomeRun &run);
     ~HomeRecordKeeper() override;
 
-    // The profiles and the history, the live run's record first.
-    const HomeRecords &records() const;
+    // The profiles and the stored history as they stand: reading them changes nothing. A live run's record is kept
+    // apart (liveRecord()) until the run ends, when keepRunRecord takes it into the list.
+    const HomeRecords &records() const { return m_records; }
+    // The live run's record, while a run is under way with shots, apart from the stored list.
+    const std::optional<SessionRecord> &liveRecord() const { return m_liveRecord; }
+    // The history as it is shown: the live run's record first, in place of a stored one of its id. While a run is
+    // live this is a copy of the list made for the caller; a reader that needs only the stored runs or the live one
+    // takes records() or liveRecord().
+    QList<SessionRecord> sessionsShown() const;
     // The first session history load, started by the home state's initState().
     QFuture<void> historyLoaded() const override { return m_historyLoaded; }
-    const QList<SessionRecord> &storedRuns() const override { return records().sessions; }
+    QList<SessionRecord> storedRuns() const override { return sessionsShown(); }
     void setHistoryLoaded(QFuture<void> loading) { m_historyLoaded = std::move(loading); }
 
     // ---- session history (home_state_history.cpp) -------------------------------------------------------------------
@@ -56,8 +63,8 @@ public:
     // Keeps a record the run made, with the selected shooter's name, as the newest of the history (in place of
     // an earlier one of the same id), and writes the history. A live run's record ("active", after each shot)
     // is kept beside the list, so that a shot costs the same however long the history: the list takes it in at
-    // the run's final record, or when it is read (records()); the history file's worker puts it first for the
-    // write.
+    // the run's final record, or when another run's record comes; the history file's worker puts it first for
+    // the write.
     void keepRunRecord(SessionRecord record) override;
     // Writes the history in memory as the history file, after the writes asked for before. Asked for before the
     // first load has been taken in, it waits for it and writes the list of that moment, so that it never writes
@@ -144,16 +151,16 @@ private:
     // The run on the stage as it stands, as a record stamped `now`; none while it has no shot.
     std::optional<SessionRecord> runSoFar(std::int64_t now) const;
 
-    // The live run's record goes first in the list, in place of an earlier one of its id.
-    void takeInLiveRecord() const;
+    // The live run's record goes first in the list, in place of an earlier one of its id: the one step that merges
+    // it, taken where its run ends (and before a load or an import merges the list).
+    void takeInLiveRecord();
 
     HomeNotices &m_notices;
     const HomeStageBuilder &m_stageBuilder;
     const HomeRun &m_run;
-    // Mutable for records(), which takes the live record in as it is read: the list is the same to every reader.
-    mutable HomeRecords m_records;
+    HomeRecords m_records;
     // The live run's record not yet in m_records.sessions.
-    mutable std::optional<SessionRecord> m_liveRecord;
+    std::optional<SessionRecord> m_liveRecord;
     QFuture<void> m_historyLoaded;
     // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with
     // the records, which ends the wait of writes still waiting: the destructor has handed their list to the

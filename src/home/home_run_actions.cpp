@@ -26,7 +26,8 @@ QCoro::Task<> HomeRunControl::openResults()
         co_return;
     const QString name = m_stageBuilder.activeScenario().name;
     QList<SessionRecord> records;
-    for (const SessionRecord &record : m_records.storedRuns()) {
+    const QList<SessionRecord> storedRuns = m_records.storedRuns();
+    for (const SessionRecord &record : storedRuns) {
         if (record.scenarioName == name)
             records.append(record);
     }
@@ -49,7 +50,8 @@ QCoro::Task<> HomeRunControl::openCurrentRunResults()
     if (m_run.running)
         stopTraining();
     // A run with shots has its record: every shot stores it.
-    for (const SessionRecord &record : m_records.storedRuns()) {
+    const QList<SessionRecord> storedRuns = m_records.storedRuns();
+    for (const SessionRecord &record : storedRuns) {
         if (record.id == m_run.sessionId) {
             m_records.showSceneSession(record);
             break;

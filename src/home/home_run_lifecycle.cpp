@@ -364,7 +364,8 @@ void HomeRunControl::openSummaryAfterFrame()
     QTimer::singleShot(0, this, [self, id] {
         if (!self || !self->mounted() || self->m_run.running || self->m_view.showTrainingCenter)
             return;
-        for (const SessionRecord &record : self->m_records.storedRuns()) {
+        const QList<SessionRecord> storedRuns = self->m_records.storedRuns();
+        for (const SessionRecord &record : storedRuns) {
             if (record.id == id) {
                 self->m_records.showSceneSession(record);
                 return;

@@ -15,8 +15,8 @@ class HomeRunRecords {
 public:
     virtual ~HomeRunRecords() = default;
 
-    // The stored runs, newest first.
-    virtual const QList<SessionRecord> &storedRuns() const = 0;
+    // The stored runs, newest first, the live run's record among them.
+    virtual QList<SessionRecord> storedRuns() const = 0;
     // The first session history load; finished once it has ended.
     virtual QFuture<void> historyLoaded() const = 0;
     // Keeps a record the run made, as the newest of the history in place of an earlier one of the same id.

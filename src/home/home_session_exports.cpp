@@ -60,7 +60,7 @@ QCoro::Task<> HomeRecordKeeper::exportSessionHistory()
     const std::int64_t now =
         services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::historyCsv, now);
-    QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(records().sessions, english));
+    QCoro::Task<WriteResult> writing = writeSessionExport(path, sessionHistoryCsv(sessionsShown(), english));
     const WriteResult result = co_await writing;
     const bool shown = self && self->mounted();
     reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("eksport CSV"),
@@ -82,9 +82,10 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
 {
     const std::int64_t now =
         services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
+    const QList<SessionRecord> sessions = sessionsShown();
     SessionRecord record;
-    if (!records().sessions.isEmpty()) {
-        record = records().sessions.front();
+    if (!sessions.isEmpty()) {
+        record = sessions.front();
     } else if (std::optional<SessionRecord> live = runSoFar(now)) {
         record = std::move(*live);
         record.shooterName = selectedShooter().name;
@@ -93,7 +94,7 @@ QCoro::Task<> HomeRecordKeeper::exportLatestSessionReport()
     }
     const AppLocalizations &catalogue = AppLocalizations::of();
     const bool english = catalogue.localeName() == QLatin1String("en");
-    const SessionTrainingAnalysis analysis = TrainingCoach::analyze(record, records().sessions, english);
+    const SessionTrainingAnalysis analysis = TrainingCoach::analyze(record, sessions, english);
     QPointer<HomeRecordKeeper> self(this);
     const QString path = exportPath(SessionExportKind::latestReport, now);
     QCoro::Task<WriteResult> writing =
@@ -113,7 +114,7 @@ QCoro::Task<> HomeRecordKeeper::exportProfilesAndHistory()
         services().wallClock ? services().wallClock() : currentMicrosecondsSinceEpoch();
     const QString path = exportPath(SessionExportKind::profilesBackup, now);
     QCoro::Task<WriteResult> writing =
-        writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, records().sessions));
+        writeSessionExport(path, profilesBackupBytes(m_records.shooterProfiles, sessionsShown()));
     const WriteResult result = co_await writing;
     const bool shown = self && self->mounted();
     reportExport(shown ? &self->m_notices : nullptr, path, result, QStringLiteral("eksport profili"),

@@ -262,7 +262,7 @@ PanelHistoryInputs historyInputs(TrainerHomeState *state)
 {
     const HomeRecords &records = state->recordKeeper().records();
     PanelHistoryInputs inputs;
-    inputs.sessions = records.sessions;
+    inputs.sessions = state->recordKeeper().sessionsShown();
     inputs.shooterProfiles = records.shooterProfiles;
     inputs.selectedShooterIndex = records.selectedShooterIndex;
     inputs.shotRows = state->runControl().run().shotRows;

@@ -28,17 +28,18 @@ HomeRecordKeeper::~HomeRecordKeeper()
 {
     // A run kept while the history was still being read would go with the records: the history file writes it
     // as it closes, merged onto what the read finds, the way takeInSessionHistory would have.
-    if (m_saveWaitsForHistory)
-        runDetached(historyFile().save(records().sessions), QStringLiteral("persistSessionHistory"));
+    if (m_saveWaitsForHistory) {
+        takeInLiveRecord();
+        runDetached(historyFile().save(m_records.sessions), QStringLiteral("persistSessionHistory"));
+    }
 }
 
-const HomeRecords &HomeRecordKeeper::records() const
+QList<SessionRecord> HomeRecordKeeper::sessionsShown() const
 {
-    takeInLiveRecord();
-    return m_records;
+    return m_liveRecord ? SessionHistoryFile::withRecordFirst(*m_liveRecord, m_records.sessions) : m_records.sessions;
 }
 
-void HomeRecordKeeper::takeInLiveRecord() const
+void HomeRecordKeeper::takeInLiveRecord()
 {
     if (m_liveRecord)
         m_records.sessions = SessionHistoryFile::withRecordFirst(*std::exchange(m_liveRecord, std::nullopt),
@@ -126,7 +127,8 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
         return;
     // Merged also once the home is gone: the saves held for this load write the list, which must keep the
     // stored records.
-    m_records.sessions = SessionHistoryFile::merged(reading.records, records().sessions);
+    takeInLiveRecord();
+    m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
     if (!mounted())
         return;
     update();

@@ -245,7 +245,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
 
     // A long history's backup is read and checked off the window thread.
     auto reading = std::make_shared<BackupReading>();
-    WriteChain::Job job = [path = *path, reading, inMemory = self->records().sessions] {
+    WriteChain::Job job = [path = *path, reading, inMemory = self->sessionsShown()] {
         *reading = readBackup(path, inMemory);
         return WriteResult::success();
     };

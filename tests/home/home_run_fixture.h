@@ -44,7 +44,7 @@ public:
     QStringList summaries; // ids of the runs whose summary was opened
     TrainerHomeState *state = nullptr; // set once the state is made
 
-    const QList<SessionRecord> &storedRuns() const override { return state->recordKeeper().storedRuns(); }
+    QList<SessionRecord> storedRuns() const override { return state->recordKeeper().storedRuns(); }
     QFuture<void> historyLoaded() const override { return state->recordKeeper().historyLoaded(); }
     void keepRunRecord(SessionRecord record) override
     {

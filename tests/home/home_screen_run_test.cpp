@@ -120,7 +120,7 @@ TEST_F(HomeScreenKeptRun, aTickMovesTheStagesClockAloneAndAShotRefreshesTheStage
     EXPECT_EQ(stage.refreshes(), refreshes + 1) << "one refresh for a shot, its record kept too";
     EXPECT_EQ(shownOnStage().score, run().score);
     EXPECT_EQ(shownOnStage().inputs.shotRows.size(), 1);
-    EXPECT_EQ(state->recordKeeper().records().sessions.size(), 1) << "the record keeper kept the run";
+    EXPECT_EQ(state->recordKeeper().sessionsShown().size(), 1) << "the record keeper kept the run";
     saveScreenshot(renderWidget(*shell), QStringLiteral("home_screen_run_after_a_shot"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(HomeScreenKeptRun, aTickBuildsNoActiveStageAndAShotAtMostOne)
     EXPECT_EQ(TrainerHomeStateProbe::activeStageBuilds(*state), built + 1) << "a shot after a change of the stage";
     EXPECT_EQ(shownOnStage().inputs.scenario.hitMarkerDiameter, builder().hitMarkerDiameter);
     EXPECT_EQ(shownOnStage().inputs.shotRows.size(), 2);
-    EXPECT_EQ(state->recordKeeper().records().sessions.size(), 1);
+    EXPECT_EQ(state->recordKeeper().sessionsShown().size(), 1);
 }
 
 TEST_F(HomeScreenRun, runTicksNeverReachThePanel)

@@ -92,7 +92,7 @@ TEST_F(HomeShotArrival, splitsAreTheTimesBetweenArrivalsHoweverLateEachShotIsHan
     }
     EXPECT_GT(state->runControl().elapsed(), 1.0) << "the last shot was handled long after it came";
 
-    const QList<SessionRecord> &sessions = state->recordKeeper().records().sessions;
+    const QList<SessionRecord> &sessions = state->recordKeeper().sessionsShown();
     ASSERT_EQ(sessions.size(), storedRuns + 1);
     EXPECT_EQ(sessions.first().id, run().sessionId) << "the live record is the newest of the history";
     ASSERT_EQ(sessions.first().shots.size(), 6);
@@ -125,7 +125,7 @@ TEST_F(HomeShotArrival, theRunsEndTakesTheLiveRecordIntoTheListOnce)
     state->runControl().stopTraining(QStringLiteral("stop"));
     settle();
 
-    const QList<SessionRecord> &sessions = state->recordKeeper().records().sessions;
+    const QList<SessionRecord> &sessions = state->recordKeeper().sessionsShown();
     ASSERT_EQ(sessions.size(), 4);
     EXPECT_EQ(sessions.first().id, run().sessionId);
     EXPECT_EQ(sessions.first().status, "interrupted");

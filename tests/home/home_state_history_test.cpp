@@ -75,7 +75,7 @@ protected:
     }
 
     HomeRun &run() { return TrainerHomeStateProbe::run(*state); }
-    const QList<SessionRecord> &sessions() const { return state->recordKeeper().records().sessions; }
+    QList<SessionRecord> sessions() const { return state->recordKeeper().sessionsShown(); }
 
     void startRun(const QString &id)
     {
@@ -161,6 +161,39 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
     test::settle();
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T10:06:00.000", "2026-12-14T10:00:00.000"}));
     EXPECT_EQ(recordsInFile()[0].status, "interrupted");
+}
+
+// Reading the records during a run changes nothing: the stored list stays as it was and the live run's record is
+// apart, put first only in the list as shown. The run's end takes it into the list, once.
+TEST_F(HomeStateHistoryTest, readingTheRecordsDuringARunChangesNothingAndTheRunsEndTakesItIn)
+{
+    const QString runId = QStringLiteral("2026-12-14T10:30:00.000");
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
+                     SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
+    state->initState();
+    test::settle();
+    const HomeRecordKeeper &keeper = state->recordKeeper();
+    startRun(runId);
+    shoot(5, 1.0);
+    shoot(4, 2.0);
+    test::settle();
+
+    const QList<SessionRecord> stored = keeper.records().sessions;
+    EXPECT_EQ(idsOf(stored), QStringList{"older"});
+    ASSERT_TRUE(keeper.liveRecord());
+    EXPECT_EQ(keeper.liveRecord()->shots.size(), 2);
+    EXPECT_EQ(idsOf(keeper.sessionsShown()), (QStringList{runId, "older"}));
+    EXPECT_EQ(idsOf(keeper.storedRuns()), (QStringList{runId, "older"}));
+    EXPECT_EQ(keeper.records().sessions.constData(), stored.constData()) << "read, the stored list is the same list";
+    EXPECT_TRUE(keeper.liveRecord()) << "and the live record is still apart";
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"})) << "the write puts the live record first";
+
+    run().sessionStatus = QStringLiteral("complete");
+    state->runControl().saveFinishedSession(2.5);
+    EXPECT_FALSE(keeper.liveRecord());
+    ASSERT_EQ(idsOf(keeper.records().sessions), (QStringList{runId, "older"}));
+    EXPECT_EQ(keeper.records().sessions[0].status, "complete");
+    EXPECT_EQ(keeper.records().sessions[0].shots.size(), 2);
 }
 
 TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)

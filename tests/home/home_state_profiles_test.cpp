@@ -269,7 +269,7 @@ TEST_F(HomeStateProfilesTest, theChosenShooterIsSelectedAgainAfterARestart)
         start();
         EXPECT_EQ(state->recordKeeper().selectedShooter().name, QString::fromUtf8(restart.selected));
         state->recordKeeper().keepRunRecord(record("run", 100));
-        EXPECT_EQ(state->recordKeeper().records().sessions.value(0).shooterName, QString::fromUtf8(restart.selected))
+        EXPECT_EQ(state->recordKeeper().sessionsShown().value(0).shooterName, QString::fromUtf8(restart.selected))
             << "the run is recorded under the chosen shooter";
     }
 }
@@ -361,7 +361,7 @@ TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithM
                      SessionHistoryFile::serialize({record("mine", 300, "complete"), record("older", 100)}));
     start();
     TrainerHomeStateProbe::records(*state).selectedShooterIndex = 0;
-    ASSERT_EQ(idStatuses(state->recordKeeper().records().sessions), (QStringList{"mine/complete", "older/complete"}));
+    ASSERT_EQ(idStatuses(state->recordKeeper().sessionsShown()), (QStringList{"mine/complete", "older/complete"}));
 
     import(backupOf({profile("a", "Ala"), profile("b", "Ola")},
                     {record("mine", 999, "interrupted"), record("newest", 400), record("oldest", 50),
@@ -369,12 +369,12 @@ TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithM
 
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Ala", "Ola"})) << "the default profile is replaced too";
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
-    EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions),
+    EXPECT_EQ(idStatuses(state->recordKeeper().sessionsShown()),
               (QStringList{"newest/complete", "mine/complete", "older/complete", "oldest/complete"}))
         << "the record in memory wins; a record without shots is not taken";
     EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(profilesInFile(), profiles());
-    EXPECT_EQ(sessionsInFile(), state->recordKeeper().records().sessions);
+    EXPECT_EQ(sessionsInFile(), state->recordKeeper().sessionsShown());
     EXPECT_EQ(messages, QStringList{HomeRecordKeeper::backupImportedText}) << "no profiles file: no copy";
     ASSERT_EQ(dialogs->openRequests().size(), 1);
     EXPECT_EQ(dialogs->openRequests()[0].typeGroups[0].label, "Profile i historia");
@@ -467,7 +467,7 @@ TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMer
     import(backupOf({}, {record("r1", 100)}));
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1) << "kept profiles keep their selection";
-    EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions), QStringList{"r1/complete"});
+    EXPECT_EQ(idStatuses(state->recordKeeper().sessionsShown()), QStringList{"r1/complete"});
     EXPECT_EQ(state->runControl().run().status, "import profili");
     EXPECT_EQ(namesOf(profilesInFile()), (QStringList{"Strzelec", "Ola"}));
     EXPECT_EQ(idStatuses(sessionsInFile()), QStringList{"r1/complete"});
@@ -500,7 +500,7 @@ TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
         messages.clear();
         import(bytes);
         EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
-        EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
+        EXPECT_EQ(idStatuses(state->recordKeeper().sessionsShown()), QStringList{"kept/complete"});
         EXPECT_EQ(state->runControl().run().status, statusBefore);
         EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), profilesBefore);
         EXPECT_EQ(test::readBytes(HomeRecordKeeper::sessionStorageFile()), historyBefore);
@@ -529,7 +529,7 @@ TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNo
 
     EXPECT_EQ(messages, QStringList{localizedLiteral(HomeRecordKeeper::backupTooLargeText)});
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
-    EXPECT_EQ(idStatuses(state->recordKeeper().records().sessions), QStringList{"kept/complete"});
+    EXPECT_EQ(idStatuses(state->recordKeeper().sessionsShown()), QStringList{"kept/complete"});
     EXPECT_NE(state->runControl().run().status, "import profili");
     EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), profilesBefore);
     EXPECT_EQ(test::readBytes(HomeRecordKeeper::sessionStorageFile()), historyBefore);
