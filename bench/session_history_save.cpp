@@ -153,7 +153,7 @@ QCoro::Task<> loadInto(SessionHistoryFile &file, std::shared_ptr<QList<SessionRe
 
 QCoro::Task<> saveInto(SessionHistoryFile &file, QList<SessionRecord> records, bool &saved)
 {
-    QCoro::Task<WriteResult> saving = file.save(std::move(records));
+    QCoro::Task<WriteResult> saving = file.write(std::move(records), file.keepNothingNew());
     co_await saving;
     saved = true;
 }
@@ -252,7 +252,7 @@ void shotSavesQueuedBehindARunningWrite(benchmark::State &bench)
             run.shots.append(run.shots.constFirst());
             *records = SessionHistoryFile::withRecordFirst(run, *records);
             asked.push_back([](SessionHistoryFile &file, QList<SessionRecord> records, int &saved) -> QCoro::Task<> {
-                QCoro::Task<WriteResult> saving = file.save(std::move(records));
+                QCoro::Task<WriteResult> saving = file.write(std::move(records), file.keepNothingNew());
                 co_await saving;
                 ++saved;
             }(file, *records, saved));

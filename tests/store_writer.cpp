@@ -62,15 +62,14 @@ int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 cou
         if (index == 1)
             tellSaving();
         const SessionRecord run = store_writer::keptRun(base + index);
-        records = SessionHistoryFile::withRecordFirst(run, records);
-        history.keepInJournal(run);
         runDetached(
             [](QCoro::Task<WriteResult> saving, std::shared_ptr<bool> failed) -> QCoro::Task<> {
                 const WriteResult result = co_await saving;
                 if (!result.ok)
                     *failed = true;
-            }(history.save(records), historyFailed),
+            }(history.write(records, history.keepRun(run)), historyFailed),
             QStringLiteral("store writer history"));
+        records = SessionHistoryFile::withRecordFirst(run, records);
         const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
         while (!journal.isIdle() && !deadline.hasExpired())

@@ -66,11 +66,12 @@ public:
     // the run's final record, or when another run's record comes; the history file's worker puts it first for
     // the write.
     void keepRunRecord(SessionRecord record) override;
-    // Writes the history in memory as the history file, after the writes asked for before. Asked for before the
-    // first load has been taken in, it waits for it and writes the list of that moment, so that it never writes
-    // over the records stored there; should the records close first (the quit), the history file writes their
-    // list as it closes, merged onto what its read finds. A failure is shown with a retry; the records stay in
-    // memory either way.
+    // Writes the history in memory as the history file, after the writes asked for before: the live run's record
+    // kept into the journal again, first in the list (the retry, a load that brought runs from the journal). Asked
+    // for before the first load has been taken in, it waits for it and writes the list of that moment, so that it
+    // never writes over the records stored there; should the records close first (the quit), the history file
+    // writes their list as it closes, merged onto what its read finds. A failure is shown with a retry; the records
+    // stay in memory either way.
     QCoro::Task<WriteResult> persistSessionHistory();
 
     // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
@@ -142,6 +143,9 @@ private:
 
     SessionHistoryFile &historyFile();
     void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
+    // persistSessionHistory for `change`, kept into the journal already: the list written is the list in memory
+    // with the change made to it.
+    QCoro::Task<WriteResult> persistChange(SessionHistoryFile::Change change);
     void reportHistoryWriteFailure();
     void reportProfilesWriteFailure(ProfilesWrite how);
     // The profile dialogs: the name of a new profile (nothing when cancelled or when no dialog can open), and the

@@ -30,7 +30,8 @@ HomeRecordKeeper::~HomeRecordKeeper()
     // as it closes, merged onto what the read finds, the way takeInSessionHistory would have.
     if (m_saveWaitsForHistory) {
         takeInLiveRecord();
-        runDetached(historyFile().save(m_records.sessions), QStringLiteral("persistSessionHistory"));
+        runDetached(historyFile().write(m_records.sessions, historyFile().keepNothingNew()),
+                    QStringLiteral("persistSessionHistory"));
     }
 }
 
@@ -73,15 +74,20 @@ void HomeRecordKeeper::keepRunRecord(SessionRecord record)
         takeInLiveRecord();
     const bool live = record.status == QLatin1String("active");
     // On the disk in a moment whatever the history's size: a quit during a long write of the history keeps it.
-    historyFile().keepInJournal(record);
+    SessionHistoryFile::Change change = historyFile().keepRun(record);
     m_liveRecord = std::move(record);
     if (!live)
         takeInLiveRecord(); // the run has ended: the copy is the end's, never a shot's
     update();
-    runDetached(persistSessionHistory(), QStringLiteral("persistSessionHistory"));
+    runDetached(persistChange(std::move(change)), QStringLiteral("persistSessionHistory"));
 }
 
 QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
+{
+    return persistChange(m_liveRecord ? historyFile().keepRun(*m_liveRecord) : historyFile().keepNothingNew());
+}
+
+QCoro::Task<WriteResult> HomeRecordKeeper::persistChange(SessionHistoryFile::Change change)
 {
     QPointer<HomeRecordKeeper> self(this);
     if (!m_historyTakenIn.future().isFinished()) {
@@ -93,10 +99,9 @@ QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
                                                           "handed the save to the history file"));
         m_saveWaitsForHistory = false;
     }
-    // The list is replaced as a whole, never changed in place: the save's copy of it is a reference count, and
-    // a live record beside it is put first by the file's worker.
-    QCoro::Task<WriteResult> saving = m_liveRecord ? historyFile().save(m_records.sessions, *m_liveRecord)
-                                                   : historyFile().save(m_records.sessions);
+    // The list is replaced as a whole, never changed in place: the write's copy of it is a reference count, and
+    // the change is made to it by the file's worker.
+    QCoro::Task<WriteResult> saving = historyFile().write(m_records.sessions, std::move(change));
     const WriteResult result = co_await saving;
     if (!result && self)
         self->reportHistoryWriteFailure();

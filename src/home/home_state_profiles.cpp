@@ -272,12 +272,13 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         records.selectedShooterIndex = active;
         self->rememberSelectedShooter();
     }
+    // The records the import brought are on the disk in a write of their own size, like a run's: a quit during
+    // the history's long write keeps them.
+    SessionHistoryFile::Change change = self->historyFile().keepNothingNew();
     if (!backup.sessions.isEmpty()) {
         const QList<SessionRecord> before = records.sessions;
         records.sessions = SessionHistoryFile::merged(backup.sessions, before);
-        // The records the import brought are on the disk in a write of their own size, like a run's: a quit
-        // during the history's long write keeps them.
-        self->historyFile().keepInJournal(SessionHistoryFile::recordsNotIn(records.sessions, before));
+        change = self->historyFile().keepImported(SessionHistoryFile::recordsNotIn(records.sessions, before));
     }
     self->m_notices.status(QStringLiteral("import profili"));
     self->update();
@@ -294,7 +295,7 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     if (profilesWritten.result)
         self->m_notices.sceneTransferMessage(
             importReport(reading->backup, profilesWritten.keptCopy));
-    QCoro::Task<WriteResult> historyWritten = self->persistSessionHistory();
+    QCoro::Task<WriteResult> historyWritten = self->persistChange(std::move(change));
     co_await historyWritten;
 }
 

@@ -66,13 +66,19 @@ constexpr std::size_t progressStep = std::size_t(4) << 20;
 
 } // namespace
 
-// The records a save writes: `records`, or withRecordFirst(*first, records), put together on the worker.
+// The records a write writes: `records` with its change made to it, put together on the worker.
 struct SessionHistoryFile::Records {
     QList<SessionRecord> records;
-    std::optional<SessionRecord> first;
-    std::uint64_t journalMark = 0; // the journal's records kept when the save was asked for
+    std::optional<SessionRecord> first;                // a run's record, first in the list
+    std::optional<QList<SessionRecord>> imported;      // records merged in, those of `records` winning
+    std::uint64_t journalMark = 0; // the journal's records kept when the write was asked for
 
-    QList<SessionRecord> whole() const { return first ? withRecordFirst(*first, records) : records; }
+    QList<SessionRecord> whole() const
+    {
+        if (first)
+            return withRecordFirst(*first, records);
+        return imported ? merged(*imported, records) : records;
+    }
 };
 
 // What the store knows, shared with the completions of its queued work. Touched on the owner's thread only; the
@@ -314,26 +320,32 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
     co_return std::move(*read.value);
 }
 
-QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> records)
-{
-    return saveRecords(Records{std::move(records), std::nullopt});
-}
-
-QCoro::Task<WriteResult> SessionHistoryFile::save(QList<SessionRecord> earlier, SessionRecord first)
-{
-    return saveRecords(Records{std::move(earlier), std::move(first)});
-}
-
-void SessionHistoryFile::keepInJournal(SessionRecord record)
+SessionHistoryFile::Change SessionHistoryFile::keepRun(SessionRecord record)
 {
     if (m_state->journal)
-        m_state->journal->keep(std::move(record));
+        m_state->journal->keep(record);
+    Change change;
+    change.run = std::move(record);
+    return change;
 }
 
-void SessionHistoryFile::keepInJournal(const QList<SessionRecord> &records)
+SessionHistoryFile::Change SessionHistoryFile::keepImported(QList<SessionRecord> records)
 {
     if (m_state->journal)
         m_state->journal->keep(records);
+    Change change;
+    change.imported = std::move(records);
+    return change;
+}
+
+SessionHistoryFile::Change SessionHistoryFile::keepNothingNew()
+{
+    return Change();
+}
+
+QCoro::Task<WriteResult> SessionHistoryFile::write(QList<SessionRecord> earlier, Change change)
+{
+    return saveRecords(Records{std::move(earlier), std::move(change.run), std::move(change.imported)});
 }
 
 int SessionHistoryFile::journaledRecords() const

@@ -13,9 +13,11 @@
 // merges the stored records into its own list waits for its load to be taken in before it saves that list
 // (HomeRecordKeeper does), so that no save writes over the records stored there.
 //
-// The records a run keeps go to the history's journal too (SessionHistoryJournal, keepInJournal): a small file
-// beside the history, written on a chain of its own in a moment, which the first load takes in and the first write
-// that lands after it drops. A quit during a long write of the history loses no run, on any disk: once the journal
+// The history changes only through its journal (SessionHistoryJournal): a small file beside the history, written on
+// a chain of its own in a moment, which the first load takes in and the first write that lands after it drops. A
+// change - a run's record, the records an import brought - is kept into the journal as it is made (keepRun,
+// keepImported), and only then is the write of the list it makes asked for (write); there is no other way to write
+// the file. So a quit during a long write of the history loses nothing it was given, on any disk: once the journal
 // holds every record kept, the quit leaves the history's write unfinished (its jobs carry the journal's quit cover),
 // unless that write moves a file aside first. The old file stays whole until the rename; the temporary of a write
 // left so is swept at the next load.
@@ -56,6 +58,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace velkor {
 
@@ -133,20 +136,27 @@ public:
     // as it is, when the read itself failed (an unusable reading carrying why). A later load reads the file again
     // and changes nothing of the saves.
     QCoro::Task<Reading> load();
-    // Writes `records`, newest first, as the whole file: one step at the end of the chain, or, when later saves
-    // are asked for before it starts, the write of the newest of them. Completes with the outcome of the write
-    // that carried it; a failure is logged.
-    QCoro::Task<WriteResult> save(QList<SessionRecord> records);
-    // The same for withRecordFirst(`first`, `earlier`), a live run's record and the list it goes first in: the
-    // list is put together by the write on the chain's worker, so that the save of a run costs the owner the
-    // same however long the history.
-    QCoro::Task<WriteResult> save(QList<SessionRecord> earlier, SessionRecord first);
-    // Writes `record` to the history's journal (SessionHistoryJournal) in place of an earlier one of its id: a run
-    // kept this way is on the disk in a write of its own size, and the next load takes it in, whatever became of
-    // the history's writes. The first history write asked for after it that lands drops it from the journal.
-    void keepInJournal(SessionRecord record);
-    // The same for each of `records` (those an import brought), in one write of the journal.
-    void keepInJournal(const QList<SessionRecord> &records);
+    // ---- the one way the history changes --------------------------------------------------------------------------
+    // A change is kept into the journal as it is made, in a write of its own size, so that the next load takes it
+    // in whatever becomes of the history's writes; the first history write asked for after it that lands drops it
+    // from the journal. The write of the list it makes is asked for with write(), once the caller's list holds it:
+    // the journal never waits for the history's first load, the write does.
+    class Change;
+    // A run's record, live (after a shot) or final: its write puts it first in the list, in place of an earlier one
+    // of its id.
+    [[nodiscard]] Change keepRun(SessionRecord record);
+    // The records an import brought: its write merges them into the list, a record of the list winning.
+    [[nodiscard]] Change keepImported(QList<SessionRecord> records);
+    // Nothing new: the list written again - the retry of a failed write, the write that takes in the runs a load
+    // brought from the journal, the last write of records that close. Its list holds only what changes kept and
+    // loads read.
+    [[nodiscard]] Change keepNothingNew();
+    // Writes `earlier`, the list as it stood before `change`, with the change made to it, newest first, as the
+    // whole file: one step at the end of the chain, or, when later writes are asked for before it starts, the write
+    // of the newest of them. The list is put together by the write on the chain's worker, so that a run's write
+    // costs the owner the same however long the history. Completes with the outcome of the write that carried it;
+    // a failure is logged.
+    QCoro::Task<WriteResult> write(QList<SessionRecord> earlier, Change change);
     // Records in the journal not yet in a history write that landed.
     int journaledRecords() const;
 
@@ -154,7 +164,7 @@ public:
     // Saves asked for that have not ended, those the running write carries counted.
     int pendingWrites() const;
 
-    // ---- the file work, blocking: the jobs of load() and save() ---------------------------------------------------
+    // ---- the file work, blocking: the jobs of load() and write() --------------------------------------------------
     // No caller on the window thread; tests and benchmarks read and write the file with these at once.
 
     // Also removes the temporaries a killed writer left beside the file.
@@ -191,6 +201,23 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-static_assert(FileStore<SessionHistoryFile>);
+// A change kept into the history's journal, to be written with SessionHistoryFile::write: made only by the file's
+// keep functions, and written once.
+class SessionHistoryFile::Change {
+public:
+    Change(Change &&) noexcept = default;
+    Change &operator=(Change &&) noexcept = default;
+    Change(const Change &) = delete;
+    Change &operator=(const Change &) = delete;
+
+private:
+    friend class SessionHistoryFile;
+    Change() = default;
+
+    std::optional<SessionRecord> run;
+    std::optional<QList<SessionRecord>> imported;
+};
+
+// Not a FileStore: it has no save of a whole list, only the changes above.
 
 } // namespace velkor

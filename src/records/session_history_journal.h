@@ -20,7 +20,8 @@
 // kill.
 //
 // Every change of the history list that the history's last landed write may not hold is a record kept here: a
-// run's record after each shot and at its end, and the records an import brought. A record the load leaves out
+// run's record after each shot and at its end, and the records an import brought. SessionHistoryFile has no other
+// way in: its writes are asked for with a change that its keep functions have kept here first. A record the load leaves out
 // (no shots, an id a later record has) is left out again by the next load of the same file. So the history as last
 // landed with the journal taken in is the list last shown, and once the journal's writes have landed, the quit may
 // leave the history's rewrite unfinished (quitCover).

@@ -9,6 +9,7 @@
 #include "home_state_support.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
+#include "platform/async_flow.h"
 #include "platform/atomic_file.h"
 #include "platform/file_write_chain.h"
 #include "platform/message_bar.h"
@@ -247,8 +248,8 @@ TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
 }
 
 // The quit comes while the history is written on a slow disk that holds its write at the rename and never lets it
-// go while the quit runs. Each kind of change of the history list is in the journal before the quit's quiet wait is
-// over; the quit then returns, leaving the history's write, and the next start finds the list the user last saw,
+// go while the quit runs. Each way the history changes - a live record, a final one, a second run, an import, the
+// retry of a failed write - is in the journal before the quit's quiet wait is over; the quit then returns, leaving the history's write, and the next start finds the list the user last saw,
 // each run once, whether the held write was then cut off (a kill) or landed before the journal was dropped.
 TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextStart)
 {
@@ -310,6 +311,21 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
              ASSERT_TRUE(test::waitFor([&] { return sessions().size() == 2; }));
          },
          {"imported/complete/3", "older/complete/1"}},
+        {"the retry of a write that failed",
+         [&] {
+             {
+                 ScopedAtomicWriteFault noRoom([&](AtomicWriteStep step, const QString &target) {
+                     return target == path && step == AtomicWriteStep::write;
+                 });
+                 startRun(runId);
+                 shoot(5, 1.0);
+                 run().sessionStatus = QStringLiteral("complete");
+                 state->runControl().saveFinishedSession(1.5);
+                 ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(path).isIdle(); }));
+             }
+             runDetached(state->recordKeeper().persistSessionHistory(), QStringLiteral("retry"));
+         },
+         {runId + "/complete/1", "older/complete/1"}},
     };
     for (const HeldRename::Then then : {HeldRename::Then::fail, HeldRename::Then::succeed}) {
         for (const Case &c : cases) {

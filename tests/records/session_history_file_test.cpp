@@ -168,7 +168,7 @@ protected:
     {
         [](SessionHistoryFile &file, QList<SessionRecord> records,
            std::vector<WriteResult> &outcomes) -> QCoro::Task<> {
-            QCoro::Task<WriteResult> saving = file.save(std::move(records));
+            QCoro::Task<WriteResult> saving = file.write(std::move(records), file.keepNothingNew());
             outcomes.push_back(co_await saving);
         }(*file, inMemory, outcomes);
     }
@@ -361,7 +361,7 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
     inMemory = SessionHistoryFile::merged(reading.records, inMemory);
     ASSERT_EQ(inMemory.size(), stored);
     inMemory = SessionHistoryFile::withRecordFirst(record("new", 200), inMemory);
-    const WriteResult written = test::await(file->save(inMemory), patience);
+    const WriteResult written = test::await(file->write(inMemory, file->keepNothingNew()), patience);
     EXPECT_TRUE(written.ok);
     // Every stored record is written back behind the new one.
     const QByteArray rewritten = test::readBytes(path);
@@ -421,7 +421,7 @@ TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWer
     test::writeBytes(path, fileOf({record("stored", 100)}));
     const RenameCount renames;
     inMemory = {record("new", 200)};
-    const std::shared_ptr<bool> first = test::start(file->save(inMemory));
+    const std::shared_ptr<bool> first = test::start(file->write(inMemory, file->keepNothingNew()));
     test::settle();
     EXPECT_FALSE(*first);
     EXPECT_EQ(renames(), 0) << "no write step before the first load";
@@ -430,7 +430,7 @@ TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWer
     load();
     // The first step runs now; the second waits behind it and lands after it.
     inMemory = SessionHistoryFile::withRecordFirst(record("newer", 300), inMemory);
-    const std::shared_ptr<bool> second = test::start(file->save(inMemory));
+    const std::shared_ptr<bool> second = test::start(file->write(inMemory, file->keepNothingNew()));
     test::settle();
     EXPECT_TRUE(*first);
     EXPECT_TRUE(*second);

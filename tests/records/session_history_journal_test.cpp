@@ -113,7 +113,7 @@ TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnce
     EXPECT_FALSE(reading.keepAside());
     EXPECT_EQ(file.journaledRecords(), 2);
 
-    ASSERT_TRUE(test::await(file.save(reading.records)).ok);
+    ASSERT_TRUE(test::await(file.write(reading.records, file.keepNothingNew())).ok);
     test::settle();
     EXPECT_EQ(file.journaledRecords(), 0);
     EXPECT_FALSE(QFile::exists(journalPath)) << "the history holds all of it now";
@@ -129,7 +129,7 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
     test::writeBytes(journalPath, SessionHistoryFile::serialize({bareRecord("earlier", 200)}));
     {
         SessionHistoryFile file(path);
-        file.keepInJournal(bareRecord("run", 300, 2));
+        static_cast<void>(file.keepRun(bareRecord("run", 300, 2)));
         test::settle();
         EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
 
@@ -137,8 +137,8 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
         EXPECT_EQ(summaryOf(reading.records), (QStringList{"earlier/1", "older/1"}))
             << "the journal's run kept this time is the caller's, not the load's";
         // A write asked for before the run was kept again does not hold it: the run stays in the journal.
-        QCoro::Task<WriteResult> saving = file.save(reading.records);
-        file.keepInJournal(bareRecord("run", 310, 3));
+        QCoro::Task<WriteResult> saving = file.write(reading.records, file.keepNothingNew());
+        static_cast<void>(file.keepRun(bareRecord("run", 310, 3)));
         ASSERT_TRUE(test::await(std::move(saving)).ok);
         test::settle();
         EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"run/3"});
@@ -162,7 +162,7 @@ TEST_F(SessionHistoryJournalTest, aJournalWrittenAtCloseBeforeItWasReadKeepsWhat
     });
     {
         SessionHistoryFile file(path);
-        file.keepInJournal(bareRecord("run", 300, 2));
+        static_cast<void>(file.keepRun(bareRecord("run", 300, 2)));
     }
     *released = true;
     ASSERT_TRUE(WriteChain::finishAll());
@@ -175,7 +175,7 @@ TEST_F(SessionHistoryJournalTest, anUnreadableJournalIsKeptAsideBeforeItIsWritte
     {
         SessionHistoryFile file(path);
         load(file);
-        file.keepInJournal(bareRecord("run", 300));
+        static_cast<void>(file.keepRun(bareRecord("run", 300)));
         test::settle();
     }
     test::settle();
@@ -231,9 +231,8 @@ TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFile
         SessionHistoryFile file(path);
         const SessionHistoryFile::Reading reading = load(file);
         test::HeldRename disk(test::HeldRename::Then::succeed, path);
-        file.keepInJournal(bareRecord("new", 300));
         const std::shared_ptr<bool> written =
-            test::start(file.save(SessionHistoryFile::withRecordFirst(bareRecord("new", 300), reading.records)));
+            test::start(file.write(reading.records, file.keepRun(bareRecord("new", 300))));
         ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; }));
         ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journalPath).isIdle(); }));
         // A write left is seen at once; one waited for holds the wait to its end.

@@ -61,8 +61,7 @@ WriteResult keepRun(const QString &path, const SessionRecord &run)
 {
     SessionHistoryFile file(path);
     const SessionHistoryFile::Reading reading = test::await(file.load());
-    file.keepInJournal(run);
-    return test::await(file.save(SessionHistoryFile::withRecordFirst(run, reading.records)));
+    return test::await(file.write(reading.records, file.keepRun(run)));
 }
 
 QStringList copiesBeside(const QString &path)
@@ -194,7 +193,7 @@ TEST_F(SessionHistoryKeptAsideTest, aJournalReadInPartIsKeptAsideBeforeItIsWritt
         SessionHistoryFile file(path);
         const SessionHistoryFile::Reading reading = test::await(file.load());
         EXPECT_EQ(keptAsideIds(reading.records), QStringList{"journaled"});
-        file.keepInJournal(bareRecord(QStringLiteral("run"), 300));
+        static_cast<void>(file.keepRun(bareRecord(QStringLiteral("run"), 300)));
         test::settle();
         EXPECT_EQ(keptAsideIds(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run", "journaled"}));
     }
