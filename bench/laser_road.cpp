@@ -21,6 +21,7 @@
 #include "platform/method_channel.h"
 #include "platform/view_key_registry.h"
 #include "platform/write_chain.h"
+#include "support/bench_calibration.h"
 #include "support/run_benchmarks.h"
 
 #include <QApplication>
@@ -57,40 +58,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr QSize windowSize(1280, 720);
 
-// How the bench camera sees the window: an affine view, so the fitted mapping is exact.
-QPointF cameraPointOf(QPointF scene)
-{
-    return {0.2 + 0.6 * scene.x(), 0.15 + 0.7 * scene.y()};
-}
-
-// The camera side of a calibration: markers, a snapshot of the window's size, and nothing else.
-QCoro::Task<ChannelValue> calibrationCamera(QString method, ChannelValue arguments)
-{
-    if (method == u"calibrationMarkers") {
-        ChannelList markers;
-        for (qint64 i = 1; i <= arguments[u"count"].toInt().value_or(0); ++i)
-            markers.append(QByteArray("png-") + QByteArray::number(i));
-        co_return ChannelValue(markers);
-    }
-    if (method == u"cameraSnapshot") {
-        co_return ChannelMap{{QStringLiteral("image"), QByteArray("\x89PNG-snapshot")},
-                             {QStringLiteral("meta"), ChannelMap{{QStringLiteral("deviceId"), QStringLiteral("Bench")},
-                                                                 {QStringLiteral("width"), qint64(1280)},
-                                                                 {QStringLiteral("height"), qint64(720)}}}};
-    }
-    if (method == u"setScreenMapping" || method == u"cancelCalibration")
-        co_return ChannelValue(true);
-    throw MethodNotImplemented(method);
-}
-
-QCoro::Task<std::optional<std::vector<QPointF>>> exactPick(QByteArray, std::vector<QPointF> scene, QSizeF)
-{
-    std::vector<QPointF> clicked;
-    for (const QPointF &point : scene)
-        clicked.push_back(cameraPointOf(point));
-    co_return clicked;
-}
-
 // The camera facade: no device answers.
 QCoro::Task<ChannelValue> silentCamera(QString method, ChannelValue)
 {
@@ -119,14 +86,14 @@ void laserHitToShotRow(benchmark::State &bench)
 
     // The calibration finds the stage, once the home state has named it, filling the window.
     QString stageKey;
-    CameraCalibration calibration(calibrationCamera, [&stageKey](const QString &key) -> std::optional<QRectF> {
+    CameraCalibration calibration(bench::calibrationCamera, [&stageKey](const QString &key) -> std::optional<QRectF> {
         if (stageKey.isEmpty() || key != stageKey)
             return std::nullopt;
         return QRectF(QPointF(0, 0), QSizeF(windowSize));
     });
     calibration.setBoardSettleTime(std::chrono::milliseconds(0));
     calibration.run().setViewport(QSizeF(windowSize), 1.0);
-    QCoro::waitFor(calibration.run().calibrate(exactPick, std::nullopt));
+    QCoro::waitFor(calibration.run().calibrate(bench::exactPick, std::nullopt));
     if (!calibration.run().mapping()) {
         bench.SkipWithError("the calibration found no mapping");
         return;
@@ -214,7 +181,7 @@ void laserHitToShotRow(benchmark::State &bench)
 
     // The hit as the camera service hands it over.
     LaserHitSpots hit;
-    hit.spots.push_back(LaserHitSpot{cameraPointOf(QPointF(0.5, 0.45)), 14, 250, 40, 31, QRectF()});
+    hit.spots.push_back(LaserHitSpot{bench::cameraPointOf(QPointF(0.5, 0.45)), 14, 250, 40, 31, QRectF()});
     hit.hasWinner = true;
     hit.timestamp = 1'700'000'000.25;
     const QByteArray scene(128 * 72 * 4, '\x28');

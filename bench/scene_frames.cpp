@@ -1,24 +1,34 @@
 // The whole frame of every scene at 1920×1080, as the window draws it during a live run: the page the training
 // centre opens, pushed on the window's navigator, its model moved on by a sixtieth of a second and the window
 // rendered with every layer the scene stacks (kept background, live targets, their palettes, the bars and the
-// results display). The projection stage is painted with a new hit landing on every frame, the qualification
-// screen with its stage clock running.
+// results display) and the calibration layer above it all, as the program's main window builds it. The projection
+// stage is painted with a new hit landing on every frame, the qualification screen with its stage clock running.
 //
-// Prints one row per scene: the median wall time of a frame and the median CPU time of the process over the same
-// frame (all threads, so that a layer spread over cores shows its whole cost), and the resident set once the scene
-// has closed again. The journeys, the forest patrol, city walk and parking draw their routes, crowds and schedules
-// from one fixed seed, so that their rows' figures compare from run to run. On a busy machine the CPU column is the
-// steadier one. Before the scenes, the training centre with every entry shown is scrolled from top to bottom at
-// 1920×1080, as the home screen shows it, and the resident set after it is printed; the last lines give the
-// resident set after every scene was opened once and the highest it reached. The first line names the Qt the frames
-// ran on.
+// Each scene runs in two states, side by side: plain (the program's calibration controller holds no mapping) and
+// calibrated, as every laser session runs: the controller holds a mapping, so the calibration layer dims the
+// picture by the scene brightness, and the scene light guard's reference capture runs, the capture timer's work
+// done on every third frame (20 Hz of 60 frames a second). The two states take turns in rounds of 30 frames on the
+// same open scene, so that both meet the same load of a busy machine.
+//
+// Prints one row per scene: for each state the median wall time of a frame and the mean CPU time of the process
+// over a frame (all threads, so that a layer spread over cores shows its whole cost), the calibrated state's CPU
+// over the plain state's, and the resident set once the scene has closed again. The journeys, the forest patrol,
+// city walk and parking draw their routes, crowds and schedules from one fixed seed, so that their rows' figures
+// compare from run to run. On a busy machine the CPU column is the steadier one. Before the scenes, the training
+// centre with every entry shown is scrolled from top to bottom at 1920×1080, as the home screen shows it, and the
+// resident set after it is printed; the last lines give the resident set after every scene was opened once and the
+// highest it reached. The first line names the Qt the frames ran on.
 //
 // On a busy machine neither column is steady: under callgrind (valgrind --tool=callgrind --instr-atstart=no) each
-// row's measured frames are instrumented alone and dumped under the row's name, so that the instructions of a
-// frame (all threads) can be compared before and after a change.
+// row's measured frames are instrumented alone and dumped under the row's name and state (one dump a round), so
+// that the instructions of a frame (all threads) can be compared before and after a change.
 //
-//     velkor_bench_scene_frames [--frames=N] [part of a scene's name ...]
+//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [part of a scene's name ...]
+//
+// --frames=N measures N frames a state (120); --plain or --calibrated runs that state alone.
+#include "calibration/calibration_app_layer.h"
 #include "calibration/camera_calibration.h"
+#include "calibration/scene_reference_layer.h"
 #include "city_walk/city_walk_screen_page.h"
 #include "forest_patrol/forest_patrol_screen_page.h"
 #include "parking/parking_scene_screen_page.h"
@@ -49,11 +59,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
+#include "support/bench_calibration.h"
 #include "support/busy_projection_stage.h"
 #include "support/resident_memory.h"
 #include "support/reactive_run_start.h"
@@ -72,26 +85,69 @@ constexpr double frameSeconds = 1.0 / 60;
 // pages draw from the system (their rows' targets lie otherwise from run to run).
 constexpr std::uint32_t sceneSeed = 83;
 
-// One scene's frames: each call draws the next one into `frame`.
+// Every third frame does the capture timer's work: 20 Hz of 60 frames a second.
+constexpr int framesPerCapture = 3;
+
+// The program's window at 1920×1080 as its main window builds it: the app shell with the calibration layer over the
+// program's calibration controller above everything. The layer's own capture timer is stopped: the frames do its
+// work, on every third frame while the controller holds a mapping.
+class ProgramWindow {
+public:
+    ProgramWindow()
+    {
+        shell.resize(fullHd);
+        m_layer = new CalibrationAppLayer(CameraCalibration::instance(), shell.viewKeys());
+        shell.setTopLayer(m_layer);
+        shell.show();
+        QCoreApplication::processEvents();
+        m_layer->referenceLayer().captureTimer().stop();
+    }
+
+    ~ProgramWindow()
+    {
+        shell.navigator().popToHome();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Renders the whole window into `frame`, then, on every third frame while calibrated, takes the reference
+    // capture as the timer does and hands it to the guard, as the turn of the event loop after it does.
+    void render(QImage &frame)
+    {
+        shell.render(&frame);
+        if (!m_layer->referenceLayer().captureEnabled() || ++m_frames % framesPerCapture != 0)
+            return;
+        m_layer->captureNow();
+        QCoreApplication::sendPostedEvents(&m_layer->referenceLayer(), QEvent::MetaCall);
+    }
+
+    AppShell shell;
+
+private:
+    CalibrationAppLayer *m_layer;
+    int m_frames = 0;
+};
+
+// One scene's frames in the program's window: each call draws the next one into `frame`.
 class SceneFrames {
 public:
     virtual ~SceneFrames() = default;
     // Why the scene could not be brought to a running frame; empty when it runs.
     virtual QString failure() const = 0;
     virtual void nextFrame(QImage &frame) = 0;
+
+protected:
+    ProgramWindow m_window;
 };
 
-// A scene page that runs in the reactive host, pushed on a window of the projector's size. The run is live, in the
-// moving mode where the scene has one, a few seconds in (so that what comes out over time is out), with a hit
-// attempt at the middle and a miss in a corner; the host's own ticker is stopped and each frame moves the model on.
+// A scene page that runs in the reactive host, pushed on the window. The run is live, in the moving mode where the
+// scene has one, a few seconds in (so that what comes out over time is out), with a hit attempt at the middle and a
+// miss in a corner; the host's own ticker is stopped and each frame moves the model on.
 class ReactivePageFrames : public SceneFrames {
 public:
     explicit ReactivePageFrames(const std::function<QWidget *()> &makePage)
     {
-        m_shell.resize(fullHd);
-        m_shell.show();
         QWidget *page = makePage();
-        m_shell.navigator().push(page);
+        m_window.shell.navigator().push(page);
         // A scene with pictures to wait for is a page that builds its host once they are there; the steel arena
         // is the host itself.
         const auto host = [page]() -> ReactiveTrainingScreen * {
@@ -112,56 +168,66 @@ public:
         QCoreApplication::processEvents();
     }
 
-    ~ReactivePageFrames() override
-    {
-        m_shell.navigator().popToHome();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     QString failure() const override { return m_failure; }
 
     void nextFrame(QImage &frame) override
     {
         m_host->state().model().advance(m_host->state().sceneSize(), frameSeconds);
-        m_shell.render(&frame);
+        m_window.render(frame);
     }
 
 private:
-    AppShell m_shell;
     ReactiveTrainingScreen *m_host = nullptr;
     QString m_failure;
 };
 
-// The qualification screen running a stage: its clock moves by a millisecond a frame, so the stage keeps running.
+// The qualification screen running a stage, pushed on the window: its clock moves by a millisecond a frame, so the
+// stage keeps running.
 class QualificationFrames : public SceneFrames {
 public:
-    QualificationFrames() : m_running(fullHd) {}
+    QualificationFrames() : m_running(fullHd)
+    {
+        // The window's navigator owns the screen from here on and deletes it before the running stage's channels.
+        m_screen = m_running.screen.release();
+        m_window.shell.navigator().push(m_screen);
+        QCoreApplication::processEvents();
+    }
+
+    ~QualificationFrames() override
+    {
+        m_window.shell.navigator().popToHome();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     QString failure() const override
     {
-        return m_running.running() ? QString() : QStringLiteral("the stage does not run with five holes");
+        const QualificationModel *model = m_screen->host().model();
+        const bool running = model && model->phase() == QualificationPhase::running && model->shots().size() == 5;
+        return running ? QString() : QStringLiteral("the stage does not run with five holes");
     }
 
     void nextFrame(QImage &frame) override
     {
         m_running.nanos += 1'000'000;
-        m_running.screen->host().advance();
-        m_running.screen->view().refresh();
-        m_running.screen->render(&frame);
+        m_screen->host().advance();
+        m_screen->view().refresh();
+        m_window.render(frame);
     }
 
 private:
     bench::RunningQualificationScreen m_running;
+    FbiQualificationScreen *m_screen;
 };
 
-// The projection stage of a busy run through the projection palette, a new hit landing on every frame.
+// The projection stage of a busy run through the projection palette, pushed on the window, a new hit landing on
+// every frame.
 class StageFrames : public SceneFrames {
 public:
-    StageFrames() : m_stage({}, nullptr, &m_calibration), m_data(bench::busyStage())
+    StageFrames() : m_stage(new ProjectionStageView({}, nullptr, &CameraCalibration::instance())), m_data(bench::busyStage())
     {
-        m_calibration.visuals().setPaletteEnabled(true);
-        m_stage.resize(fullHd);
-        m_stage.refresh(m_data);
+        m_window.shell.navigator().push(m_stage);
+        m_stage->refresh(m_data);
+        QCoreApplication::processEvents();
     }
 
     QString failure() const override { return {}; }
@@ -169,14 +235,12 @@ public:
     void nextFrame(QImage &frame) override
     {
         bench::landNewShot(m_data, m_shot++);
-        m_stage.refresh(m_data);
-        QPainter painter(&frame);
-        m_stage.paintStage(painter, QSizeF(fullHd));
+        m_stage->refresh(m_data);
+        m_window.render(frame);
     }
 
 private:
-    CameraCalibration m_calibration;
-    ProjectionStageView m_stage;
+    ProjectionStageView *m_stage;
     ProjectionStageView::Data m_data;
     int m_shot = 0;
 };
@@ -292,9 +356,16 @@ double processCpuSeconds()
 
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return std::nan("");
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double mean(const std::vector<double> &values)
+{
+    return values.empty() ? std::nan("") : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
 
 bool selected(const char *name, const std::vector<QString> &filters)
@@ -304,6 +375,28 @@ bool selected(const char *name, const std::vector<QString> &filters)
     return std::any_of(filters.begin(), filters.end(),
                        [name](const QString &part) { return QString::fromUtf8(name).contains(part); });
 }
+
+enum class CalibrationState { plain, calibrated };
+
+// The program's calibration controller in `state`: a mapping fitted over the bench camera, or none.
+void enter(CalibrationState state)
+{
+    CameraCalibration &calibration = CameraCalibration::instance();
+    const bool calibrated = state == CalibrationState::calibrated;
+    if (calibration.run().mapping().has_value() == calibrated)
+        return;
+    if (calibrated)
+        QCoro::waitFor(calibration.run().calibrate(bench::exactPick, std::nullopt));
+    else
+        calibration.run().invalidate(QString());
+    QCoreApplication::processEvents();
+}
+
+// The frames of one state of a row: wall and process CPU milliseconds each.
+struct StateFrames {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
 
 } // namespace
 
@@ -316,24 +409,36 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     int frames = 120;
+    std::vector<CalibrationState> states{CalibrationState::plain, CalibrationState::calibrated};
     std::vector<QString> filters;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
         if (argument.startsWith(QLatin1String("--frames=")))
             frames = std::max(1, argument.mid(9).toInt());
+        else if (argument == QLatin1String("--plain"))
+            states = {CalibrationState::plain};
+        else if (argument == QLatin1String("--calibrated"))
+            states = {CalibrationState::calibrated};
         else
             filters.push_back(argument);
     }
     constexpr int warmUpFrames = 10;
+    // After each switch of state, before the round is measured: the first frames repaint what the switch changed.
+    constexpr int settleFrames = 2 * framesPerCapture;
+    constexpr int roundFrames = 30;
 
+    bench::programCalibrationOverBenchCamera();
     // The frame path is tuned to one Qt's raster engine (docs/frame_path.md): a row compares only with rows of it.
     std::printf("Qt %s (the frame path is tuned for 6.4.x)\n", qVersion());
     scrollThroughTheCentre();
     std::printf("resident after scrolling through the centre: %.1f MB\n", bench::residentMegabytes());
-    std::printf("%-40s %12s %12s %12s\n", "scene (1920x1080, whole frame)", "median ms", "median CPU", "rss_mb after");
+    std::printf("%-40s %21s %33s %9s\n", "", "plain", "calibrated (capture at 20 Hz)", "");
+    std::printf("%-40s %10s %10s %10s %10s %11s %9s\n", "scene (1920x1080, whole frame)", "median ms", "mean CPU",
+                "median ms", "mean CPU", "CPU cal/pl", "rss_mb");
     QImage frame(fullHd, QImage::Format_ARGB32_Premultiplied);
     for (const SceneRow &row : sceneRows()) {
         if (!selected(row.name, filters))
             continue;
+        enter(states.front());
         std::unique_ptr<SceneFrames> scene = row.open();
         if (!scene->failure().isEmpty()) {
             std::printf("%-40s %s\n", row.name, qPrintable(scene->failure()));
@@ -341,23 +446,36 @@ int main(int argc, char **argv)
         }
         for (int k = 0; k < warmUpFrames; ++k)
             scene->nextFrame(frame);
-        std::vector<double> wall;
-        std::vector<double> cpu;
-        QElapsedTimer clock;
-        CALLGRIND_START_INSTRUMENTATION;
-        CALLGRIND_ZERO_STATS;
-        for (int k = 0; k < frames; ++k) {
-            const double cpuBefore = processCpuSeconds();
-            clock.start();
-            scene->nextFrame(frame);
-            benchmark::DoNotOptimize(frame.constBits());
-            wall.push_back(double(clock.nsecsElapsed()) * 1e-6);
-            cpu.push_back((processCpuSeconds() - cpuBefore) * 1e3);
+        std::vector<StateFrames> measured(2);
+        for (int done = 0; done < frames; done += roundFrames) {
+            for (const CalibrationState state : states) {
+                enter(state);
+                for (int k = 0; k < settleFrames; ++k)
+                    scene->nextFrame(frame);
+                StateFrames &figures = measured[std::size_t(state)];
+                QElapsedTimer clock;
+                CALLGRIND_START_INSTRUMENTATION;
+                CALLGRIND_ZERO_STATS;
+                for (int k = 0; k < std::min(roundFrames, frames - done); ++k) {
+                    const double cpuBefore = processCpuSeconds();
+                    clock.start();
+                    scene->nextFrame(frame);
+                    benchmark::DoNotOptimize(frame.constBits());
+                    figures.wall.push_back(double(clock.nsecsElapsed()) * 1e-6);
+                    figures.cpu.push_back((processCpuSeconds() - cpuBefore) * 1e3);
+                }
+                [[maybe_unused]] const QByteArray dump = QByteArray(row.name)
+                    + (state == CalibrationState::plain ? QByteArrayLiteral(" (plain)") : QByteArrayLiteral(" (calibrated)"));
+                CALLGRIND_DUMP_STATS_AT(dump.constData());
+                CALLGRIND_STOP_INSTRUMENTATION;
+            }
         }
-        CALLGRIND_DUMP_STATS_AT(row.name);
-        CALLGRIND_STOP_INSTRUMENTATION;
         scene.reset();
-        std::printf("%-40s %12.2f %12.2f %12.1f\n", row.name, median(wall), median(cpu), bench::residentMegabytes());
+        const StateFrames &plain = measured[std::size_t(CalibrationState::plain)];
+        const StateFrames &calibrated = measured[std::size_t(CalibrationState::calibrated)];
+        std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %11.3f %9.1f\n", row.name, median(plain.wall), mean(plain.cpu),
+                    median(calibrated.wall), mean(calibrated.cpu), mean(calibrated.cpu) / mean(plain.cpu),
+                    bench::residentMegabytes());
         std::fflush(stdout);
     }
     std::printf("resident after every scene: %.1f MB, highest: %.1f MB\n", bench::residentMegabytes(),
