@@ -405,6 +405,7 @@ public:
     // Only `area` of the child (in its own pixels) changed: the next draw grabs and filters only there.
     void dropKeptPart(const QRect &area) { m_kept.stale.add(area); }
     bool holdsKeptPicture() const { return m_kept.current; }
+    int wholeFilters() const { return m_wholeFilters; }
     void setArea(TrainingProjectionPalette::ChildArea area)
     {
         m_area = std::move(area);
@@ -419,12 +420,17 @@ protected:
             drawSource(painter);
             return;
         }
+        if (painter->worldTransform().type() > QTransform::TxTranslate) {
+            drawScaledAlone(painter);
+            return;
+        }
         if (!m_keepsSource && m_area && drawArea(painter))
             return;
         const Kept::Key key{painter->worldTransform(), painter->device()->devicePixelRatio(),
                             QSize(painter->device()->width(), painter->device()->height())};
         if (!m_keepsSource || !(m_kept.key == key) || !m_kept.current
             || (!m_kept.stale.parts.empty() && !grabPart())) {
+            ++m_wholeFilters;
             if (!grabWhole(painter)) {
                 QPoint offset;
                 QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
@@ -473,6 +479,33 @@ protected:
     }
 
 private:
+    // A drawing at another scale than the screen's (the scene light guard's small copy of the window) is grabbed and
+    // filtered on its own, at that scale, and let go: the kept picture and the area's pictures stay those of the
+    // screen's frames, so the next frame finds them as it left them instead of grabbing and filtering the whole child
+    // again at full size.
+    void drawScaledAlone(QPainter *painter)
+    {
+        QPoint offset;
+        QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return;
+        QImage image = pixmap.toImage();
+        pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        const bool opaque = m_filter.applyInto(image, image);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        if (opaque) {
+            // Copied row by row as the kept picture is: the same pixels as blending them.
+            QImage rows(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+            rows.setDevicePixelRatio(image.devicePixelRatio());
+            painter->drawImage(offset, rows);
+        } else {
+            painter->drawImage(offset, image);
+        }
+        painter->restore();
+    }
+
     // Filters what the last grab left unfiltered and lays the kept picture into the painter's pixels in the same
     // round, clearing the picture behind it for a child grabbed whole afresh on every repaint, so that the next grab
     // need not clear it first. False, with nothing done, where the painter draws otherwise.
@@ -776,6 +809,7 @@ private:
     QRegion m_drawnCleared; // where m_drawn is transparent, ready to be drawn into
     std::vector<unsigned char> m_partsKept; // of the area drawn now, whether m_band holds each part; kept for its room
     std::vector<QRect> m_changedRows; // of the area drawn now, kept for its room
+    int m_wholeFilters = 0;
 };
 
 TrainingProjectionPalette::TrainingProjectionPalette(QWidget *child, QWidget *parent, CameraCalibration *calibration)
@@ -863,6 +897,11 @@ void TrainingProjectionPalette::setChildArea(ChildArea area)
 bool TrainingProjectionPalette::holdsKeptPicture() const
 {
     return m_effect && m_effect->holdsKeptPicture();
+}
+
+int TrainingProjectionPalette::wholeFilters() const
+{
+    return m_effect ? m_effect->wholeFilters() : 0;
 }
 
 void TrainingProjectionPalette::rebuild()

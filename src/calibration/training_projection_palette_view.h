@@ -47,6 +47,10 @@ public:
     void childPartChanged(const QRect &area);
     // Whether a filtered picture of a kept child is held now.
     bool holdsKeptPicture() const;
+    // How often the child was grabbed and filtered whole for the screen: a kept child once per change, any other
+    // child whenever its area is unknown or half of it or more. A drawing at another scale (the light guard's
+    // capture) is filtered on its own and leaves what is kept for the screen as it was.
+    int wholeFilters() const;
 
     // A child that draws only a small part of itself each time (a few targets on a full-screen layer) says where,
     // in its own pixels (nothing: anywhere). While recolouring, the palette then clears, draws, filters and
