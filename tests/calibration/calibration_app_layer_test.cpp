@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,38 @@ TEST_F(CalibrationViewTest, veilDimsTheWholeWindowByTheSceneBrightnessAndLetsCli
     controller->hitTest().toggleTest();
     EXPECT_FALSE(layer->showsVeil());
     EXPECT_TRUE(colorNear(pixelAt(picture(), QPoint(300, 600)), surface, 2));
+}
+
+// Painted into a picture the veil can be laid into straight (the window's own pixels), it gives the bytes of the
+// painter's own fill at the veil's opacity, over a page of every colour and at every brightness.
+TEST_F(CalibrationViewTest, veilLaidIntoTheWindowsPixelsGivesThePaintersOwnFill)
+{
+    QImage noise(shell->size(), QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            row[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    auto *noisy = new PicturePage(noise);
+    shell->navigator().setHomePage(noisy);
+    page = nullptr;
+    calibrateExactly(*controller);
+    for (const double brightness : {0.65, 0.2, 0.93}) {
+        SCOPED_TRACE(brightness);
+        controller->visuals().setSceneBrightness(brightness);
+        processPending();
+        ASSERT_TRUE(layer->showsVeil());
+        QImage laid(shell->size(), QImage::Format_ARGB32_Premultiplied);
+        shell->render(&laid);
+        QImage filled = noise;
+        {
+            QPainter painter(&filled);
+            painter.setOpacity(1.0 - brightness);
+            painter.fillRect(filled.rect(), Qt::black);
+        }
+        EXPECT_EQ(laid, filled);
+    }
 }
 
 TEST_F(CalibrationViewTest, recordingBannerShowsOverTheVeilButNotDuringTheHitTest)

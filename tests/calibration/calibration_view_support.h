@@ -46,6 +46,18 @@ private:
     QColor m_color;
 };
 
+// A page showing a picture of its own size.
+class PicturePage : public QWidget {
+public:
+    explicit PicturePage(QImage picture) : m_picture(std::move(picture)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
+};
+
 // Solid black PNGs standing in for the marker pictures: their inside is easy to tell from the white frame.
 inline ChannelValue blackMarkers(const ChannelValue &arguments)
 {
