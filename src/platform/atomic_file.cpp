@@ -402,17 +402,18 @@ KeptAside keepAsideForRename(const QString &written)
 
 // writeFileAtomically, keeping what the target holds aside (keepAsideForRename) just before the rename when
 // `keepAside`.
-WriteResult writeThroughTemporary(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options,
-                                  bool keepAside)
+ReplaceResult writeThroughTemporary(const QString &target, const QByteArray &bytes, const AtomicWriteOptions &options,
+                                    bool keepAside)
 {
+    const auto failure = [](const QString &error) { return ReplaceResult{WriteResult::failure(error), {}}; };
     if (options.createParentFolders) {
         const QString parent = QFileInfo(target).absolutePath();
         if (injectedFault(AtomicWriteStep::createFolders, target))
-            return WriteResult::failure(QStringLiteral("cannot create folder %1: injected failure").arg(parent));
+            return failure(QStringLiteral("cannot create folder %1: injected failure").arg(parent));
         std::error_code error;
         std::filesystem::create_directories(toFilesystemPath(parent), error);
         if (error)
-            return WriteResult::failure(QStringLiteral("cannot create folder %1: %2").arg(parent, describe(error)));
+            return failure(QStringLiteral("cannot create folder %1: %2").arg(parent, describe(error)));
     }
 
     // A file linked elsewhere (into a synced folder, say) stays linked: the write lands where the link leads,
@@ -421,9 +422,9 @@ WriteResult writeThroughTemporary(const QString &target, const QByteArray &bytes
     const LinkEnd end = followLinks(target);
     if (end.link) {
         if (end.path.isEmpty())
-            return WriteResult::failure(end.error);
+            return failure(end.error);
         if (!leadsToAFileToWrite(end)) {
-            return WriteResult::failure(
+            return failure(
                 QStringLiteral("the link %1 leads to %2, which is no file to write").arg(target, end.path));
         }
         written = end.path;
@@ -436,11 +437,11 @@ WriteResult writeThroughTemporary(const QString &target, const QByteArray &bytes
     auto fail = [&](const QString &what, const QString &reason) {
         file.close();
         QFile::remove(temporary);
-        return WriteResult::failure(QStringLiteral("%1 %2: %3").arg(what, temporary, reason));
+        return failure(QStringLiteral("%1 %2: %3").arg(what, temporary, reason));
     };
 
     if (injectedFault(AtomicWriteStep::openTemporary, target))
-        return WriteResult::failure(QStringLiteral("cannot open %1: injected failure").arg(temporary));
+        return failure(QStringLiteral("cannot open %1: injected failure").arg(temporary));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(QStringLiteral("cannot open"), file.errorString());
 
@@ -465,7 +466,7 @@ WriteResult writeThroughTemporary(const QString &target, const QByteArray &bytes
         if (!kept.result.ok) {
             file.close();
             QFile::remove(temporary);
-            return kept.result;
+            return ReplaceResult{kept.result, {}};
         }
     }
     // A write that does not land after all leaves the target as it found it: what was renamed aside goes back, and
@@ -488,7 +489,7 @@ WriteResult writeThroughTemporary(const QString &target, const QByteArray &bytes
 
     if (options.flush)
         syncFolder(folder);
-    return WriteResult::success();
+    return ReplaceResult{WriteResult::success(), kept.at};
 }
 
 } // namespace
@@ -810,8 +811,8 @@ ScopedFileReadRace::~ScopedFileReadRace()
     readRaceHook = std::move(m_previous);
 }
 
-WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
-                                      const AtomicWriteOptions &options)
+ReplaceResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
+                                        const AtomicWriteOptions &options)
 {
     return writeThroughTemporary(path, bytes, options, currentUnreadable);
 }

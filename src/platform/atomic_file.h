@@ -135,14 +135,19 @@ MoveAsideResult moveFileAside(const QString &path, std::int64_t nowMicrosecondsS
 MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 maxBytes,
                               const std::function<QByteArray(const QByteArray &)> &keptAs = {});
 
+// Outcome of replaceUnreadableAndWrite: the write's, and where the file it wrote over was kept.
+struct ReplaceResult : WriteResult {
+    QString keptAs; // empty unless the write landed and kept a file aside
+};
+
 // Writes `bytes` over `path` like writeFileAtomically; when the file there could not be read
 // (`currentUnreadable`), it is kept as "<path>.bad-<file-name stamp>" so that what it held is never lost to the new
 // write. It is kept only once the new bytes are on the disk, just before their rename, and stays in place until
 // that rename (a second name for it, or a copy where the file system has no links; anything but a regular file is
 // renamed aside): a write that fails, is killed or is left before its rename leaves the file where it was, and one
 // that cannot keep it (a full disk with no links) fails and leaves it there too.
-WriteResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
-                                      const AtomicWriteOptions &options = {});
+ReplaceResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
+                                        const AtomicWriteOptions &options = {});
 
 // ---- failure injection for tests ---------------------------------------------------------------------------------
 // Tests run as root, where permission bits stop no write; this seam makes a chosen step of

@@ -161,15 +161,18 @@ ShooterProfilesFile::Written ShooterProfilesFile::replaceNow(const QString &path
         !fits)
         return {fits, {}};
     const Reading stored = read(path);
+    // An unreadable file is kept aside as every store's is, once the new bytes are on the disk: a write that fails
+    // leaves it in place.
+    if (stored.keepAside()) {
+        const ReplaceResult replaced = replaceUnreadableAndWrite(path, true, bytes);
+        return {replaced, replaced.keptAs};
+    }
     Written written;
-    // An unreadable file goes aside as every store's does; a healthy one that the list drops part of is copied
-    // beside itself, so that it stays where it is should the write below fail.
-    if (stored.keepAside() || dropsAny(stored.profiles, profiles)) {
-        // The copy is kept as a backup of profiles alone, which the import takes back.
-        const MoveAsideResult kept = stored.keepAside() ? moveFileAside(path)
-                                                        : copyFileAside(path, u"replaced",
-                                                                        file_size_limit::shooterProfiles,
-                                                                        profilesListAsBackup);
+    // A healthy file that the list drops part of is copied beside itself, so that it stays where it is should the
+    // write below fail. The copy is kept as a backup of profiles alone, which the import takes back.
+    if (dropsAny(stored.profiles, profiles)) {
+        const MoveAsideResult kept =
+            copyFileAside(path, u"replaced", file_size_limit::shooterProfiles, profilesListAsBackup);
         if (!kept.ok)
             return {WriteResult::failure(kept.error), {}};
         written.keptCopy = kept.movedTo;

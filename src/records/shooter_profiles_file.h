@@ -12,7 +12,7 @@
 // and a load made while a write is queued reads what that write left.
 //
 // A file that is there but holds no usable list - unreadable, not JSON, not an array, or a profile with a value
-// of the wrong type - gives no profiles; the first write over it moves it aside ("<name>.bad-<stamp>") so that
+// of the wrong type - gives no profiles; the first write over it keeps it aside ("<name>.bad-<stamp>") so that
 // the profiles it may still hold are not lost to the new list. So does the first write over a list from which
 // the load left entries out (elements that are no object, profiles without an id) or members out (a member a
 // profile is not written with: a newer program's, or one added by hand), which the new list would drop.
@@ -52,10 +52,10 @@ public:
         }
     };
 
-    // What a write did: its outcome, and where it moved the file it wrote over.
+    // What a write did: its outcome, and where it kept the file it wrote over.
     struct Written {
         WriteResult result;
-        QString keptCopy; // empty when nothing was moved aside
+        QString keptCopy; // empty when nothing was kept aside
     };
 
     using Value = QList<ShooterProfile>;

@@ -517,13 +517,13 @@ QString StageLibraryFile::temporaryPath(const QString &path, std::int64_t nowMic
     return path + QStringLiteral(".%1.tmp").arg(nowMicrosecondsSinceEpoch);
 }
 
-WriteResult StageLibraryFile::write(const QString &path, const QByteArray &bytes)
+WriteResult StageLibraryFile::write(const QString &path, const QByteArray &bytes, bool keepUnreadable)
 {
     // The next load would refuse the file, and every stored stage with it.
     if (const WriteResult fits = checkWriteSize(QStringLiteral("the stage library"), bytes.size(), maxBytes); !fits)
         return fits;
     // The temporary is named after this process and write, not the time: two writers never share one.
-    return writeFileAtomically(path, bytes);
+    return replaceUnreadableAndWrite(path, keepUnreadable, bytes);
 }
 
 int StageLibraryFile::removeLeftoverTemporaries(const QString &path, std::int64_t nowMicrosecondsSinceEpoch)

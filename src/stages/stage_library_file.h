@@ -12,7 +12,7 @@
 //
 // An entry the read cannot use - no object, an object holding nothing of a stage, a background or target type
 // whose picture is gone, a stage without a name or with a background or distance past the lists - is left out,
-// and the load counts it and is marked damaged: the next write moves the file aside first, so that what the entry
+// and the load counts it and is marked damaged: the next write keeps the file aside, so that what the entry
 // held is kept in that copy. A stage read in part (a member no stage has, a list element that is no object) is
 // taken in, and the load is marked damaged all the same; so is a file whose root holds what a write would not
 // keep (another version, a member of another version, a list given twice).
@@ -65,7 +65,7 @@ struct StageLibraryLoad {
     std::optional<QList<StageBackground>> backgrounds;
     std::optional<QList<StageConfiguration>> stages;
     // The file is there but was not taken in whole (unreadable, not JSON, a value of the wrong kind, an entry
-    // left out, a stage read in part). The next write moves it aside first, so that the stages it holds are not lost to a library
+    // left out, a stage read in part). The next write keeps it aside, so that the stages it holds are not lost to a library
     // without them.
     bool damaged = false;
     // Stored entries left out of lists that were taken in: the user is told, once.
@@ -102,7 +102,9 @@ public:
     static QString temporaryPath(const QString &path, std::int64_t nowMicrosecondsSinceEpoch);
     // Writes `bytes` over the file through a unique temporary (writeFileAtomically: on a failure the file keeps
     // its previous content and the temporary is removed). More than maxBytes is refused and nothing is written.
-    static WriteResult write(const QString &path, const QByteArray &bytes);
+    // `keepUnreadable` keeps the file there aside as a ".bad-" copy once the new bytes are on the disk, just
+    // before their rename (replaceUnreadableAndWrite): a write that fails leaves it in place.
+    static WriteResult write(const QString &path, const QByteArray &bytes, bool keepUnreadable = false);
     // Removes the temporaries of writes that were killed: those of processes no longer running, and the stamped
     // ones of older versions whose stamp is more than a minute older than `now` (a live write renames its own
     // within milliseconds). Gives the number removed.

@@ -49,15 +49,13 @@ void StageLibraryStore::queueWrite(const std::shared_ptr<State> &state, const St
     // The bytes are made now, on this thread: the newest lists asked for are the last to land.
     WriteChain::Job job = [file = state->file, bytes = StageLibraryFile::encode(lists),
                            moveAside = state->moveAsideFirst] {
-        if (moveAside->exchange(false)) {
-            const MoveAsideResult moved = moveFileAside(file);
-            if (!moved.ok) {
-                // Still there, and still not to be written over.
-                moveAside->store(true);
-                return WriteResult::failure(moved.error);
-            }
-        }
-        return StageLibraryFile::write(file, bytes);
+        // The damaged file stays in place until the new bytes are renamed over it; a write that does not land
+        // leaves it there, still to be kept aside by the next one.
+        const bool keepAside = moveAside->exchange(false);
+        const WriteResult written = StageLibraryFile::write(file, bytes, keepAside);
+        if (!written && keepAside)
+            moveAside->store(true);
+        return written;
     };
     writeChainForFile(state->file).enqueue(std::move(job), [state, outcome](const WriteResult &result) {
         if (!result)

@@ -41,7 +41,7 @@ public:
     // temporaries of killed writes. The saves that waited for it are queued by the time it completes.
     QCoro::Task<StageLibraryLoad> load();
     // Queues a write of `lists`; completes with its outcome. After a load that found the file damaged, the first
-    // write moves that file aside before it writes.
+    // write that lands keeps that file aside (".bad-<stamp>"); one that fails leaves it in place for the next.
     QCoro::Task<WriteResult> save(StageLibraryLists lists);
 
     // Some load has ended: saves no longer wait.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -273,6 +274,46 @@ TEST(ShooterProfilesFile, aFailedReplacingWriteLeavesTheStoredListOnTheDisk)
     EXPECT_TRUE(refused.keptCopy.isEmpty());
     EXPECT_EQ(test::readBytes(profilesPath()), stored);
     EXPECT_TRUE(keptCopies().isEmpty());
+}
+
+// An unusable file is kept aside by the replacing write only once that write lands: one that fails leaves it in
+// place under its own name, and the next keeps it aside and tells where.
+TEST(ShooterProfilesFile, aFailedReplacingWriteOverAnUnusableFileLeavesItInPlace)
+{
+    const QByteArray unusable("[{\"id\":");
+    struct Case {
+        const char *name;
+        std::vector<AtomicWriteStep> failing;
+    };
+    const std::vector<Case> cases = {
+        {"the write", {AtomicWriteStep::write}},
+        {"the rename", {AtomicWriteStep::rename}},
+        {"keeping the copy", {AtomicWriteStep::linkAside, AtomicWriteStep::copyAside}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFileInfo(profilesPath()).dir().removeRecursively();
+        test::writeBytes(profilesPath(), unusable);
+        {
+            ScopedAtomicWriteFault fault([&](AtomicWriteStep step, const QString &) {
+                return std::find(c.failing.begin(), c.failing.end(), step) != c.failing.end();
+            });
+            const ShooterProfilesFile::Written failed =
+                test::await(ShooterProfilesFile(profilesPath()).replace({profile("1", "Ala")}));
+            EXPECT_FALSE(failed.result.ok);
+            EXPECT_TRUE(failed.keptCopy.isEmpty());
+        }
+        EXPECT_EQ(test::readBytes(profilesPath()), unusable);
+        EXPECT_TRUE(keptCopies().isEmpty());
+
+        const ShooterProfilesFile::Written written =
+            test::await(ShooterProfilesFile(profilesPath()).replace({profile("1", "Ala")}));
+        ASSERT_TRUE(written.result.ok) << written.result.error.toStdString();
+        ASSERT_EQ(keptCopies(), QStringList{written.keptCopy});
+        EXPECT_TRUE(written.keptCopy.contains(QStringLiteral("shooter_profiles.json.bad-")));
+        EXPECT_EQ(test::readBytes(written.keptCopy), unusable);
+        EXPECT_EQ(ShooterProfilesFile::readNow(profilesPath()).profiles, QList<ShooterProfile>{profile("1", "Ala")});
+    }
 }
 
 TEST(ShooterProfilesFile, aFailedWriteLeavesTheOldFileWhole)

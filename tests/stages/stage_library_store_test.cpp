@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -151,6 +153,48 @@ TEST(StageLibraryStore, aFailedWriteKeepsTheFileAndTheNextOneWrites)
     EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
     EXPECT_TRUE(test::await(store.save(fewer)));
     EXPECT_EQ(stageNamesInFile(path).size(), 18);
+}
+
+// A damaged file is kept aside only by a write that lands: one that fails leaves it under its own name, where the
+// next start reads it, and the next write still keeps it aside.
+TEST(StageLibraryStore, aFailedWriteOverADamagedFileLeavesItInPlaceForTheNextWrite)
+{
+    const QString path = StageLibraryFile::localPath();
+    const QByteArray damaged =
+        toCompactJsonBytes(Json::array({storedStage("Dobra"), storedStage("Na zgubionym tle", 99)}));
+    struct Case {
+        const char *name;
+        std::vector<AtomicWriteStep> failing;
+    };
+    const Case cases[] = {
+        {"the write", {AtomicWriteStep::write}},
+        {"the rename", {AtomicWriteStep::rename}},
+        {"keeping the copy", {AtomicWriteStep::linkAside, AtomicWriteStep::copyAside}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &file : filesBesideTheLibrary())
+            QFile::remove(StoragePaths::join(StoragePaths::homeDocumentsFolder(), file));
+        test::writeBytes(path, damaged);
+        StageLibraryStore store(path, [] { return builtInBase(); });
+        ASSERT_TRUE(test::await(store.load()).damaged);
+        {
+            ScopedAtomicWriteFault fault([&](AtomicWriteStep step, const QString &) {
+                return std::find(c.failing.begin(), c.failing.end(), step) != c.failing.end();
+            });
+            EXPECT_FALSE(test::await(store.save(builtInLists())));
+        }
+        EXPECT_EQ(filesBesideTheLibrary(), QStringList{"stage_configurations.json"});
+        EXPECT_EQ(test::readBytes(path), damaged);
+
+        ASSERT_TRUE(test::await(store.save(builtInLists())));
+        const QStringList files = filesBesideTheLibrary();
+        ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+        const QString keptAside = files[0] == "stage_configurations.json" ? files[1] : files[0];
+        EXPECT_TRUE(keptAside.startsWith("stage_configurations.json.bad-")) << keptAside.toStdString();
+        EXPECT_EQ(test::readBytes(StoragePaths::join(StoragePaths::homeDocumentsFolder(), keptAside)), damaged);
+        EXPECT_EQ(stageNamesInFile(path).size(), 19);
+    }
 }
 
 TEST(StageLibraryStore, aStoreThatGoesLeavesNoCallerWaitingAndLandsWhatWasQueued)
