@@ -1,7 +1,7 @@
 #pragma once
 
 // One loading of a value (decoded pictures, a picture set) that every caller shares: the first request starts it on
-// a worker thread, later requests wait for that same loading, and its value is kept for the next ones. A loading that
+// the job pool (job_pool.h), later requests wait for that same loading, and its value is kept for the next ones. A loading that
 // fails is forgotten, so that the request after it starts a new one instead of repeating the stored failure.
 //
 //     static SharedLoad<QImage> backdrop([] { return decodeBackdrop(); });
@@ -10,12 +10,11 @@
 // Owners usually keep one for the whole process (a static); waiters hold the loading's state, so they may outlive
 // the owner. Used on the user-interface thread; only `produce` runs on the worker.
 
-#include <QCoreApplication>
+#include "platform/job_pool.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -72,27 +71,10 @@ private:
         std::rethrow_exception(failure);
     }
 
-    // The worker settles the promise itself: a result handed back through the application's event queue would be
-    // dropped with the queue at exit, and dropping an unsettled promise there deadlocks on the queue's own lock. The
-    // value is stored by its waiters on the user-interface thread.
+    // The worker settles the loading itself; its value is stored by its waiters on the user-interface thread.
     static QFuture<T> start(const std::shared_ptr<State> &state)
     {
-        auto promise = std::make_shared<QPromise<T>>();
-        promise->start();
-        QFuture<T> future = promise->future();
-        const auto produceInto = [promise](const std::function<T()> &produce) {
-            try {
-                promise->addResult(produce());
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        };
-        if (QCoreApplication::instance() == nullptr)
-            produceInto(state->produce); // no event loop to wait in: produce here
-        else
-            QThreadPool::globalInstance()->start([produce = state->produce, produceInto] { produceInto(produce); });
-        return future;
+        return runOnJobPool([produce = state->produce] { return produce(); });
     }
 
     std::shared_ptr<State> m_state;

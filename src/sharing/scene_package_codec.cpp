@@ -1,5 +1,6 @@
 #include "sharing/scene_package_codec.h"
 
+#include "platform/job_pool.h"
 #include "sharing/library_image_copy.h"
 #include "sharing/scene_image_check.h"
 #include "sharing/scene_package_encoder.h"
@@ -7,54 +8,21 @@
 #include "sharing/scene_package_reader.h"
 #include "sharing/scene_transfer_texts.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QCoroFuture>
 #include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 
-#include <exception>
-#include <memory>
-#include <type_traits>
+#include <utility>
 
 namespace velkor {
 
-namespace {
-
-// Runs `work` on the global thread pool; its value or exception arrives through the future. Packages run to tens
-// of megabytes, so unpacking, checking and writing them would otherwise hold up the window.
-template <typename Work>
-auto onWorker(Work work) -> QFuture<std::invoke_result_t<Work>>
-{
-    using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    promise->start();
-    QFuture<Result> future = promise->future();
-    auto run = [promise, work = std::move(work)]() mutable {
-        try {
-            if constexpr (std::is_void_v<Result>)
-                work();
-            else
-                promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    };
-    if (QCoreApplication::instance())
-        QThreadPool::globalInstance()->start(std::move(run));
-    else
-        run(); // no event loop to come back to
-    return future;
-}
-
-} // namespace
+// Each call runs on the job pool: packages run to tens of megabytes, so unpacking, checking and writing them would
+// otherwise hold up the window, and on the painting pool its frames.
 
 QCoro::Task<QByteArray> ScenePackageCodec::encode(StageConfiguration stage, ScenePackageCatalog catalog,
                                                   std::optional<SceneVisualSettings> visualSettings)
 {
-    QFuture<QByteArray> work = onWorker([stage = std::move(stage), catalog = std::move(catalog), visualSettings] {
+    QFuture<QByteArray> work = runOnJobPool([stage = std::move(stage), catalog = std::move(catalog), visualSettings] {
         return encodeScenePackage(stage, catalog, visualSettings);
     });
     co_return co_await work;
@@ -62,7 +30,7 @@ QCoro::Task<QByteArray> ScenePackageCodec::encode(StageConfiguration stage, Scen
 
 QCoro::Task<WriteResult> ScenePackageCodec::save(QString file, QByteArray bytes)
 {
-    QFuture<WriteResult> work = onWorker([file = std::move(file), bytes = std::move(bytes)] {
+    QFuture<WriteResult> work = runOnJobPool([file = std::move(file), bytes = std::move(bytes)] {
         const WriteResult written = writeFileAtomically(file, bytes);
         // The folder is the user's: only the unique temporaries of this file and of other packages, never a
         // "<name>.tmp" that may be another program's.
@@ -81,7 +49,7 @@ QCoro::Task<WriteResult> ScenePackageCodec::save(QString file, QByteArray bytes)
 
 QCoro::Task<Json> ScenePackageCodec::read(QString file)
 {
-    QFuture<Json> work = onWorker([file = std::move(file)] { return readScenePackageFile(file); });
+    QFuture<Json> work = runOnJobPool([file = std::move(file)] { return readScenePackageFile(file); });
     co_return co_await work;
 }
 
@@ -89,7 +57,7 @@ QCoro::Task<ImportedScenePackage> ScenePackageCodec::install(Json root, ScenePac
                                                              QString storageFolder, QString name)
 {
     QFuture<ImportedScenePackage> work =
-        onWorker([root = std::move(root), catalog = std::move(catalog), storageFolder = std::move(storageFolder),
+        runOnJobPool([root = std::move(root), catalog = std::move(catalog), storageFolder = std::move(storageFolder),
                   name = std::move(name)] { return installScenePackage(root, catalog, storageFolder, name); });
     co_return co_await work;
 }
@@ -97,7 +65,7 @@ QCoro::Task<ImportedScenePackage> ScenePackageCodec::install(Json root, ScenePac
 QCoro::Task<int> ScenePackageCodec::removeInstallLeftovers(QString storageFolder)
 {
     QFuture<int> work =
-        onWorker([storageFolder = std::move(storageFolder)] {
+        runOnJobPool([storageFolder = std::move(storageFolder)] {
             return removeLeftoverSceneInstalls(storageFolder) + removeLeftoverLibraryImages(storageFolder);
         });
     co_return co_await work;
@@ -105,7 +73,7 @@ QCoro::Task<int> ScenePackageCodec::removeInstallLeftovers(QString storageFolder
 
 QCoro::Task<QString> ScenePackageCodec::copyImageToLibrary(QString file, QString storageFolder)
 {
-    QFuture<QString> work = onWorker([file = std::move(file), storageFolder = std::move(storageFolder)] {
+    QFuture<QString> work = runOnJobPool([file = std::move(file), storageFolder = std::move(storageFolder)] {
         return copyImageFileToLibrary(file, storageFolder);
     });
     co_return co_await work;
@@ -113,7 +81,7 @@ QCoro::Task<QString> ScenePackageCodec::copyImageToLibrary(QString file, QString
 
 QCoro::Task<> ScenePackageCodec::validateImage(QByteArray bytes)
 {
-    QFuture<void> work = onWorker([bytes = std::move(bytes)] { checkSceneImage(bytes); });
+    QFuture<void> work = runOnJobPool([bytes = std::move(bytes)] { checkSceneImage(bytes); });
     co_await work;
 }
 

@@ -1,13 +1,13 @@
 #include "startup/app_startup_splash_state.h"
 
 #include "platform/async_flow.h"
+#include "platform/job_pool.h"
 #include "startup/cinematic_intro_frame.h"
 #include "startup/intro_timing.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -15,12 +15,12 @@ namespace velkor {
 
 namespace {
 
-// Decoding both plates takes a good part of a second: it runs on a worker so the first frames keep coming.
+// Decoding both plates takes a good part of a second: it runs on the job pool so the first frames keep coming.
 QCoro::Task<IntroPlates> decodeBundledPlates()
 {
     auto done = std::make_shared<Settlement>();
     auto plates = std::make_shared<IntroPlates>();
-    QThreadPool::globalInstance()->start([done, plates] {
+    jobPool().start([done, plates] {
         *plates = IntroPlates{CinematicIntroFrame::bundledPlate(false), CinematicIntroFrame::bundledPlate(true)};
         QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done->settle(); }, Qt::QueuedConnection);
     });

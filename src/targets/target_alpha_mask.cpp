@@ -1,12 +1,12 @@
 #include "targets/target_alpha_mask.h"
 
 #include "platform/asset_paths.h"
+#include "platform/job_pool.h"
 #include "targets/stage_picture_source.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,8 @@ QFuture<void> TargetAlphaMaskCache::load(const QString &source)
         return future;
     }
 
-    QThreadPool::globalInstance()->start([this, source, promise, home] {
+    // A long job: off the pool the frames paint on.
+    jobPool().start([this, source, promise, home] {
         std::shared_ptr<TargetAlphaMask> mask;
         std::exception_ptr error;
         try {

@@ -1,11 +1,11 @@
 #include "platform/cached_load.h"
+#include "platform/job_pool.h"
 #include "platform/scene_picture_cache.h"
 
 #include "support/task_runner.h"
 
 #include <QImage>
 #include <QSemaphore>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -226,7 +226,7 @@ TEST(CachedLoad, callersAtOnceShareOneLoadingAndAFailureIsForgotten)
     const std::shared_ptr<const QImage> b = test::await(std::move(fourth));
     EXPECT_EQ(a, b) << "both callers got the one kept entry";
     EXPECT_EQ(calls->load(), 2);
-    QThreadPool::globalInstance()->waitForDone();
+    jobPool().waitForDone();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "platform/shared_load.h"
 
+#include "platform/job_pool.h"
 #include "support/task_runner.h"
 
 #include <QSemaphore>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(SharedLoad, aLoadingIsSettledWithoutAnyTripThroughTheEventQueue)
 {
     SharedLoad<int> load([] { return 7; });
     auto waiting = load.load();
-    QThreadPool::globalInstance()->waitForDone();
+    jobPool().waitForDone();
     EXPECT_FALSE(load.isLoading());
     EXPECT_EQ(test::await(std::move(waiting)), 7);
     EXPECT_EQ(load.value(), 7);
