@@ -29,6 +29,9 @@ struct CameraFrame {
     // Wall-clock milliseconds since the epoch at which the capture received the frame: the time of a hit
     // found in it, however long the frame waited for its analysis.
     qint64 arrivalMs = 0;
+    // The same moment on the monotonic clock (shot_arrival.h), which measures how long the frame's shot waited
+    // whatever the wall clock does meanwhile; none when the capture gives none (the analysis then stamps it).
+    std::optional<qint64> arrivalMonotonicMs;
 };
 
 // A camera as the capture lists it. `name` is the device key the rest of the program names the camera

@@ -1,5 +1,7 @@
 #include "calibration/laser_frame_analyzer.h"
 
+#include "platform/shot_arrival.h"
+
 namespace velkor {
 
 LaserFrameAnalyzer::LaserFrameAnalyzer(LaserSpotDetector::Clock clock) : m_detector(std::move(clock))
@@ -78,12 +80,13 @@ void LaserFrameAnalyzer::analyse(quint64 stream, const CameraFrame &frame)
     if (frame.planes.isEmpty() || frame.planes.front().bytes.size() < 4)
         return;
     const CameraPlane &plane = frame.planes.front();
-    const LaserSpotResult result = m_detector.processBgraFrame(
+    LaserSpotResult result = m_detector.processBgraFrame(
         reinterpret_cast<const uchar *>(plane.bytes.constData()), static_cast<std::size_t>(plane.bytes.size()),
         frame.width, frame.height, plane.bytesPerRow,
         frame.arrivalMs > 0 ? std::optional<qint64>(frame.arrivalMs) : std::nullopt);
     if (!result.diagnostics && !result.hit && result.alternatives().empty())
         return;
+    result.frameArrivalMonotonicMs = frame.arrivalMonotonicMs ? *frame.arrivalMonotonicMs : monotonicNowMs();
     const std::lock_guard lock(m_mutex);
     if (stream == m_openStream && m_forward)
         m_forward(result);

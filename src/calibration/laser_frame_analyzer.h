@@ -38,7 +38,8 @@ public:
     void closeStream();
 
     // Capture thread: keeps the frame as the last one and runs the detector on it, with the frame's arrival
-    // as its time (the clock's when it carries none). A frame without a usable plane is kept but not analysed.
+    // as its time (the clock's when it carries none); what it reports carries the frame's arrival on the monotonic
+    // clock (now when the frame carries none). A frame without a usable plane is kept but not analysed.
     void analyse(quint64 stream, const CameraFrame &frame);
 
 private:

@@ -76,6 +76,7 @@ std::optional<LaserHitSpots> laserHitSpots(const LaserSpotResult &result)
         if (std::optional<LaserHitSpot> spot = spotOf(numbersOf(alternative)))
             hit.spots.push_back(*spot);
     hit.timestamp = finite(result.hit ? result.hit->timestamp : result.alternatives().front().timestamp);
+    hit.arrivalMonotonicMs = result.frameArrivalMonotonicMs;
     return hit;
 }
 

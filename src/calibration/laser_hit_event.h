@@ -39,6 +39,9 @@ struct LaserHitSpots {
     std::vector<LaserHitSpot> spots;
     bool hasWinner = false;
     std::optional<double> timestamp;
+    // When its frame arrived on the monotonic clock (shot_arrival.h): how long the shot waited. None for a hit read
+    // from an event map, which counts as arriving when it is taken.
+    std::optional<qint64> arrivalMonotonicMs;
     bool automaticModel = false; // the hit comes from an automatic detection model
     // Seconds since the Unix epoch of the flash, when finite, for the scene's clock (an automatic model's hits).
     std::optional<double> sceneTimestamp;

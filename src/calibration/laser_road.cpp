@@ -116,9 +116,9 @@ void LaserRoad::take(const LaserHitSpots &hit)
     LaserShot shot{scenePoint, std::nullopt};
     if (hit.automaticModel && hit.sceneTimestamp)
         shot.detectedAt = hit.sceneTimestamp;
-    // The frame's stamp is the wall time it reached the frame reader.
-    if (hit.timestamp)
-        shot.sinceArrival = wallStampWait(*hit.timestamp);
+    // Measured on the monotonic clock: a wall clock set meanwhile misdates no shot.
+    if (hit.arrivalMonotonicMs)
+        shot.sinceArrival = monotonicStampWait(*hit.arrivalMonotonicMs);
     if (m_receivers)
         m_receivers->deliver(shot);
 }

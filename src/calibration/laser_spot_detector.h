@@ -77,6 +77,9 @@ struct LaserSpotResult {
     // Held in place, so that a result costs no allocation; read through alternatives().
     std::array<LaserSpotHit, rankedSpots> alternativeSpots{};
     int alternativeCount = 0;
+    // When the frame arrived on the monotonic clock (shot_arrival.h): set by whoever hands the frame to the
+    // detector, for how long its shot waited.
+    std::optional<qint64> frameArrivalMonotonicMs;
 
     std::span<const LaserSpotHit> alternatives() const
     {

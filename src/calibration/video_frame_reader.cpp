@@ -4,10 +4,11 @@
 #include <QVideoSink>
 
 #include "calibration/qt_camera_capture.h"
+#include "platform/shot_arrival.h"
 
 namespace velkor {
 
-void VideoFrameSlot::put(QVideoFrame frame, qint64 arrivalMs)
+void VideoFrameSlot::put(QVideoFrame frame, qint64 arrivalMs, qint64 arrivalMonotonicMs)
 {
     QVideoFrame replaced; // released outside the lock: the last reference may return a buffer to the camera
     {
@@ -18,7 +19,7 @@ void VideoFrameSlot::put(QVideoFrame frame, qint64 arrivalMs)
             replaced = std::move(m_entry->frame);
             m_dropped.fetch_add(1);
         }
-        m_entry = Entry{std::move(frame), arrivalMs};
+        m_entry = Entry{std::move(frame), arrivalMs, arrivalMonotonicMs};
     }
     m_filled.notify_one();
 }
@@ -43,17 +44,20 @@ void VideoFrameSlot::close()
     m_filled.notify_all();
 }
 
-VideoFrameReader::VideoFrameReader(QVideoSink &sink, Callback callback, Clock clock)
+VideoFrameReader::VideoFrameReader(QVideoSink &sink, Callback callback, Clock wallClock, Clock monotonicClock)
     : m_slot(std::make_shared<VideoFrameSlot>()), m_callback(std::move(callback))
 {
-    if (!clock)
-        clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (!wallClock)
+        wallClock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (!monotonicClock)
+        monotonicClock = monotonicNowMs;
     // Direct: the sink signals on the thread that delivers the frame, and the frame must not wait for the
     // window thread. The slot is shared because a signal already under way may still arrive after the
     // disconnection in the destructor.
     m_connection = QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink,
-                                    [slot = m_slot, clock = std::move(clock)](const QVideoFrame &frame) {
-                                        slot->put(frame, clock());
+                                    [slot = m_slot, wallClock = std::move(wallClock),
+                                     monotonicClock = std::move(monotonicClock)](const QVideoFrame &frame) {
+                                        slot->put(frame, wallClock(), monotonicClock());
                                     },
                                     Qt::DirectConnection);
     m_thread = std::thread([this] { run(); });
@@ -84,6 +88,7 @@ void VideoFrameReader::run()
         if (!frame)
             continue;
         frame->arrivalMs = entry->arrivalMs;
+        frame->arrivalMonotonicMs = entry->arrivalMonotonicMs;
         m_lastSize.store((qint64(frame->width) << 32) | qint64(frame->height));
         m_callback(*frame);
     }

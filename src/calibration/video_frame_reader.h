@@ -25,11 +25,12 @@ class VideoFrameSlot {
 public:
     struct Entry {
         QVideoFrame frame;
-        qint64 arrivalMs = 0;
+        qint64 arrivalMs = 0;          // wall clock
+        qint64 arrivalMonotonicMs = 0; // monotonic clock
     };
 
     // Any thread. Ignored once closed.
-    void put(QVideoFrame frame, qint64 arrivalMs);
+    void put(QVideoFrame frame, qint64 arrivalMs, qint64 arrivalMonotonicMs);
     // Waits for a frame and takes it; none once closed.
     std::optional<Entry> take();
     void close();
@@ -45,16 +46,17 @@ private:
 };
 
 // Reads the frames of a QVideoSink on a thread of its own: each frame is stamped with its arrival time on the
-// thread that delivers it, waits in a VideoFrameSlot, and is converted to BGRA and handed to the callback
+// thread that delivers it (on the wall clock for the time its hit reports, on the monotonic clock for how long it
+// waited), waits in a VideoFrameSlot, and is converted to BGRA and handed to the callback
 // on the reader's thread. Conversion buffers are reused from frame to frame. The window thread never sees a
 // frame, and a frame that the callback is too slow for is dropped before it costs a conversion.
 class VideoFrameReader {
 public:
     using Callback = std::function<void(const CameraFrame &frame)>;
-    // Wall-clock milliseconds since the epoch.
+    // Milliseconds: since the epoch on the wall clock, or of the monotonic clock (shot_arrival.h).
     using Clock = std::function<qint64()>;
 
-    VideoFrameReader(QVideoSink &sink, Callback callback, Clock clock = {});
+    VideoFrameReader(QVideoSink &sink, Callback callback, Clock wallClock = {}, Clock monotonicClock = {});
     // Stops reading: returns once no callback runs and none will.
     ~VideoFrameReader();
 

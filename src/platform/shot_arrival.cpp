@@ -1,8 +1,5 @@
 #include "platform/shot_arrival.h"
 
-#include <QDateTime>
-
-#include <cmath>
 #include <limits>
 
 namespace velkor {
@@ -15,11 +12,15 @@ std::chrono::milliseconds shotWaitOf(qint64 stampMs, qint64 nowMs)
     return std::chrono::milliseconds(wait);
 }
 
+qint64 monotonicNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::chrono::milliseconds inputEventWait(quint64 eventMs)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return inputEventWait(eventMs, now.count());
+    return inputEventWait(eventMs, monotonicNowMs());
 }
 
 std::chrono::milliseconds inputEventWait(quint64 eventMs, qint64 monotonicNowMs)
@@ -37,11 +38,9 @@ std::chrono::milliseconds inputEventWait(quint64 eventMs, qint64 monotonicNowMs)
     return shotWaitOf(0, static_cast<qint64>(now - eventMs));
 }
 
-std::chrono::milliseconds wallStampWait(double stampSeconds)
+std::chrono::milliseconds monotonicStampWait(qint64 arrivalMs)
 {
-    if (!std::isfinite(stampSeconds) || stampSeconds <= 0)
-        return std::chrono::milliseconds(0);
-    return shotWaitOf(std::llround(stampSeconds * 1000.0), QDateTime::currentMSecsSinceEpoch());
+    return shotWaitOf(arrivalMs, monotonicNowMs());
 }
 
 } // namespace velkor

@@ -4,10 +4,11 @@
 // scores it. A shot is timed by its arrival, not by when the window thread gets to it: the event that carries it
 // may wait in the queue behind other work, and a split time is the one figure a shooter trains by.
 //
-// The shot's own stamp is on a clock of its maker: a window system's input events count milliseconds of the
-// monotonic clock (X11 in 32 bits that wrap, Wayland likewise), the camera's frames the wall clock of the frame
-// reader. A stamp that cannot be an arrival on that clock - from the future, or older than maxShotWait (another
-// clock, as the synthesised events of a test, or a clock that was set) - counts as arriving now.
+// The shot's own stamp is on the monotonic clock, which no setting of the system time moves: a window system's
+// input events count its milliseconds (X11 in 32 bits that wrap, Wayland likewise), and the frame reader stamps
+// each camera frame with it beside the wall time the frame's hit reports. A stamp that cannot be an arrival on that
+// clock - from the future, or older than maxShotWait (another clock, as the synthesised events of a test) - counts
+// as arriving now.
 
 #include <QtGlobal>
 
@@ -26,7 +27,10 @@ std::chrono::milliseconds inputEventWait(quint64 eventMs);
 // The same at `monotonicNowMs`, milliseconds of the monotonic clock; the stamp may have wrapped at 32 bits.
 std::chrono::milliseconds inputEventWait(quint64 eventMs, qint64 monotonicNowMs);
 
-// The wait of a camera hit stamped `stampSeconds` on the wall clock (seconds since the Unix epoch), read now.
-std::chrono::milliseconds wallStampWait(double stampSeconds);
+// Milliseconds of the monotonic clock (std::chrono::steady_clock) now.
+qint64 monotonicNowMs();
+
+// The wait of a camera frame that arrived at `arrivalMs` on the monotonic clock, read now.
+std::chrono::milliseconds monotonicStampWait(qint64 arrivalMs);
 
 } // namespace velkor

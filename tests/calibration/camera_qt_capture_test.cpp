@@ -15,7 +15,9 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "calibration/qt_camera_capture.h"
@@ -342,6 +344,40 @@ TEST(VideoFrameReader, slowAnalysisDropsFramesAndTakesTheNewest)
     EXPECT_EQ(analysed, (std::vector<int>{0, frames}));
     // Each frame keeps the moment it arrived, read on the capture thread.
     EXPECT_EQ(arrivals, (std::vector<qint64>{1000, 1000 + frames}));
+}
+
+// Each frame is stamped on both clocks as it arrives: the wall time its hit reports, and the monotonic time its
+// shot's wait is measured from, which a wall clock set back between two frames leaves going on.
+TEST(VideoFrameReader, stampsEachFrameOnTheWallAndTheMonotonicClock)
+{
+    QVideoSink sink;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<qint64, std::optional<qint64>>> stamps;
+    std::atomic<qint64> wall{1'700'000'000'000};
+    std::atomic<qint64> monotonic{5'000};
+    VideoFrameReader reader(
+        sink,
+        [&](const CameraFrame &frame) {
+            const std::lock_guard lock(mutex);
+            stamps.emplace_back(frame.arrivalMs, frame.arrivalMonotonicMs);
+            changed.notify_all();
+        },
+        [&] { return wall.load(); }, [&] { return monotonic.load(); });
+    const auto analysed = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, test::waitLimit(std::chrono::seconds(10)),
+                                [&] { return stamps.size() == count; });
+    };
+    sink.setVideoFrame(numberedFrame(0));
+    ASSERT_TRUE(analysed(1));
+    wall -= 3'600'000;
+    monotonic += 40;
+    sink.setVideoFrame(numberedFrame(1));
+    ASSERT_TRUE(analysed(2));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(stamps[0], (std::pair<qint64, std::optional<qint64>>(1'700'000'000'000, 5'000)));
+    EXPECT_EQ(stamps[1], (std::pair<qint64, std::optional<qint64>>(1'700'000'000'000 - 3'600'000, 5'040)));
 }
 
 TEST(VideoFrameReader, framesAfterTheReaderWentReachNobody)

@@ -11,6 +11,7 @@
 
 #include "calibration/camera_service.h"
 #include "calibration/platform_camera_channel.h"
+#include "platform/shot_arrival.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/task_runner.h"
 #include "support/wait_limits.h"
@@ -509,7 +510,9 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheReceiver)
     ASSERT_TRUE(deliver(flash.frame())); // first frame after the start: no hit
     EXPECT_TRUE(events.isEmpty());
     deliver(background.frame());
+    const qint64 beforeAnalysis = monotonicNowMs();
     deliver(flash.frame());
+    const qint64 afterAnalysis = monotonicNowMs();
     ASSERT_EQ(eventNames(), QStringList{"laserHit"});
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_TRUE(hits[0].hasWinner);
@@ -522,6 +525,10 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheReceiver)
     EXPECT_EQ(spot.b, 20);
     EXPECT_EQ(spot.box, QRectF(638.0 / 1280, 358.0 / 720, 5.0 / 1280, 5.0 / 720));
     EXPECT_EQ(hits[0].timestamp, 1'700'000'000.0);
+    // A frame that brings no monotonic arrival arrived, as far as its shot goes, when it was analysed.
+    ASSERT_TRUE(hits[0].arrivalMonotonicMs);
+    EXPECT_GE(*hits[0].arrivalMonotonicMs, beforeAnalysis);
+    EXPECT_LE(*hits[0].arrivalMonotonicMs, afterAnalysis);
     EXPECT_FALSE(hits[0].automaticModel);
     EXPECT_FALSE(hits[0].sceneTimestamp);
 
@@ -548,14 +555,16 @@ TEST_F(CameraServiceTest, framesBecomeLaserHitsForTheReceiver)
               ChannelValue(ChannelMap{{"fps", 4.0}, {"width", 1280}, {"height", 720}, {"analysisDropped", 0}}));
     EXPECT_EQ(hits.back().timestamp, 1'700'000'001.0);
 
-    // A frame that carries its arrival keeps that time however late it is analysed.
+    // A frame that carries its arrival keeps that time however late it is analysed, on both clocks.
     events.clear();
     deliver(background.frame());
     CameraFrame stamped = flash.frame();
     stamped.arrivalMs = now - 250;
+    stamped.arrivalMonotonicMs = 123'456;
     deliver(stamped);
     ASSERT_EQ(eventNames(), QStringList{"laserHit"});
     EXPECT_EQ(hits.back().timestamp, 1'700'000'000.75);
+    EXPECT_EQ(hits.back().arrivalMonotonicMs, 123'456);
 }
 
 // With each diagnostics report the frame rate goes out with the frame size and the frames the stream dropped since the

@@ -15,6 +15,7 @@
 #include "home/home_stage_laser_shots.h"
 #include "home_state_support.h"
 #include "platform/laser_shot_receivers.h"
+#include "platform/shot_arrival.h"
 #include "platform/view_key_registry.h"
 #include "records/session_history_file.h"
 #include "support/fake_channel.h"
@@ -29,10 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -88,7 +91,7 @@ protected:
         camera->cameraNames = {QStringLiteral("Kamera sufitowa")};
         camera->highSize = QSize(cameraWidth, cameraHeight);
         service = std::make_unique<CameraService>(
-            std::move(capture), [] { return QList<DisplayInfo>{}; }, [this] { return epochMs + nowMs(); });
+            std::move(capture), [] { return QList<DisplayInfo>{}; }, [this] { return epochMs + wallStepMs + nowMs(); });
         channel = std::make_unique<PlatformCameraChannel>(*service);
 
         home = std::make_unique<test::HomeServices>(HomeCameraPort::of(*channel));
@@ -271,6 +274,7 @@ protected:
     FakeChannel shotPlayer;
     std::shared_ptr<FakeOneShotTimers> timers = std::make_shared<FakeOneShotTimers>();
     std::int64_t nanos = 5'000'000'000;
+    std::int64_t wallStepMs = 0; // how far the wall clock was set since the test began
     SceneLightGuard guard{[this] { return nowMs(); }};
     std::optional<QPointF> sceneFlashAt;
     SyntheticCameraCapture *camera = nullptr;
@@ -323,6 +327,45 @@ TEST_F(LaserRoadEndToEnd, flashOnATargetBecomesOneScoredShotAndALiveRecordOnDisk
     EXPECT_EQ(stored[0].shots[0].zone, "A");
     EXPECT_EQ(stored[0].shots[0].stageTargetIndex, 1);
     EXPECT_TRUE(state->runControl().run().live) << "a stage without a shot limit runs on";
+}
+
+// A shot is dated by when its frame reached the program, measured on the monotonic clock: frames that waited 200 ms
+// for the window thread, while the wall clock was set back an hour or on by five seconds, are each a shot 200 ms
+// before it was handed on. Measured on the wall clock, the first would have counted as arriving when handed on and
+// the second five seconds before.
+TEST_F(LaserRoadEndToEnd, aWallClockSetWhileAFrameWaitsMisdatesNoShot)
+{
+    startLiveRun();
+    const std::int64_t liveAtMs = nowMs();
+    advance(500ms);
+    std::vector<double> dueTimes; // when each shot's frame came, in seconds of the run
+    const QPointF aim(0.6, 0.5);
+    for (const std::chrono::milliseconds step : {std::chrono::milliseconds(-3'600'000), std::chrono::milliseconds(5'000)}) {
+        const SyntheticFrame flashed = flashFrame(aim);
+        CameraFrame frame = flashed.frame();
+        frame.arrivalMs = epochMs + wallStepMs + nowMs();
+        frame.arrivalMonotonicMs = monotonicNowMs() - 200;
+        dueTimes.push_back(double(nowMs() - liveAtMs) / 1000.0 - 0.2);
+        wallStepMs += step.count();
+        ASSERT_TRUE(camera->deliver(frame));
+        QCoreApplication::sendPostedEvents();
+        advance(30ms);
+        deliver(backgroundFrame());
+        test::settle();
+        advance(500ms);
+    }
+
+    std::vector<double> times;
+    for (const ShotRow &row : state->runControl().run().shotRows)
+        times.push_back(row.time);
+    std::sort(times.begin(), times.end());
+    ASSERT_EQ(times.size(), dueTimes.size());
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        SCOPED_TRACE(k);
+        // The frame's 200 ms wait is taken off, and no more than the test's own few milliseconds besides.
+        EXPECT_LE(times[k], dueTimes[k] + 0.02);
+        EXPECT_GT(times[k], dueTimes[k] - 0.25);
+    }
 }
 
 // Flashes in a row, each after the guard and gate had their say: where each one ends up.

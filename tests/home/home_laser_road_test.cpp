@@ -105,21 +105,24 @@ protected:
     }
 
     // A hit at scene point `scene`, handed to the road as the camera service hands it, of a frame stamped
-    // `timestamp` (the scripted camera's own count unless given).
-    void hit(QPointF scene, double timestamp = 12.5)
+    // `timestamp` (the scripted camera's own count unless given) and, when given, `arrivalMonotonicMs`.
+    void hit(QPointF scene, double timestamp = 12.5, std::optional<qint64> arrivalMonotonicMs = std::nullopt)
     {
         const QPointF camera = cameraPointOf(scene);
         take(ChannelMap{{QStringLiteral("x"), camera.x()},   {QStringLiteral("y"), camera.y()},
                         {QStringLiteral("area"), qint64(14)}, {QStringLiteral("r"), 250.4},
                         {QStringLiteral("g"), qint64(40)},    {QStringLiteral("b"), qint64(31)},
-                        {QStringLiteral("timestamp"), timestamp}});
+                        {QStringLiteral("timestamp"), timestamp}},
+             arrivalMonotonicMs);
     }
 
     // The scripted camera's "laserHit" map, read at its edge into the spots the road takes.
-    void take(const ChannelValue &event)
+    void take(const ChannelValue &event, std::optional<qint64> arrivalMonotonicMs = std::nullopt)
     {
-        if (const std::optional<LaserHitSpots> spots = readLaserHitEvent(event))
+        if (std::optional<LaserHitSpots> spots = readLaserHitEvent(event)) {
+            spots->arrivalMonotonicMs = arrivalMonotonicMs;
             road->take(*spots);
+        }
     }
 
     ScriptedCamera calibrationCamera;
@@ -184,21 +187,22 @@ TEST_F(HomeLaserRoad, stageChecksControlBarAndStartStopArea)
     }
 }
 
-// The frame reader stamps each frame with the wall time it came: the stage's shot carries how long ago that was,
-// so that the run times it by the frame, not by when the window thread handed it on.
+// The frame reader stamps each frame with the monotonic time it came: the stage's shot carries how long ago that
+// was, so that the run times it by the frame, not by when the window thread handed it on. The wall time the hit
+// reports plays no part: a hit without a monotonic stamp counts as arriving now, whatever its wall time says.
 TEST_F(HomeLaserRoad, aShotCarriesHowLongAgoItsFrameCame)
 {
-    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    hit(QPointF(0.5, 0.4), now - 0.3);
+    const double wallNow = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    hit(QPointF(0.5, 0.4), wallNow + 3600, monotonicNowMs() - 300);
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_GE(waits[0], std::chrono::milliseconds(300));
     EXPECT_LE(waits[0], maxShotWait);
 
     nowMs += 1000;
     feedReference();
-    hit(QPointF(0.5, 0.4));
+    hit(QPointF(0.5, 0.4), wallNow - 0.3);
     ASSERT_EQ(waits.size(), 2u);
-    EXPECT_EQ(waits[1], std::chrono::milliseconds(0)) << "a stamp on no wall clock counts as now";
+    EXPECT_EQ(waits[1], std::chrono::milliseconds(0)) << "a hit without a monotonic stamp counts as now";
 }
 
 TEST_F(HomeLaserRoad, openSceneScreenTakesHitsEvenWhenTheStageIsCovered)

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-
 #include <limits>
 
 using namespace velkor;
@@ -42,17 +40,16 @@ INSTANTIATE_TEST_SUITE_P(Stamps, InputEventWait, ::testing::Values(
                        milliseconds(200)}),
     [](const ::testing::TestParamInfo<InputEventCase> &info) { return std::string(info.param.name); });
 
-TEST(ShotArrival, aWallStampIsACameraFramesAgeOrNone)
+TEST(ShotArrival, aMonotonicStampIsACameraFramesAgeOrNone)
 {
-    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    const qint64 now = monotonicNowMs();
     // Real time only moves on between the stamp and the read: the wait is at least the stamp's age.
-    const milliseconds wait = wallStampWait(now - 0.25);
+    const milliseconds wait = monotonicStampWait(now - 250);
     EXPECT_GE(wait, milliseconds(250));
     EXPECT_LE(wait, maxShotWait);
-    EXPECT_EQ(wallStampWait(now + 60), milliseconds(0)) << "from the future";
-    EXPECT_EQ(wallStampWait(now - 3600), milliseconds(0)) << "an hour old: a clock that was set";
-    EXPECT_EQ(wallStampWait(12.5), milliseconds(0)) << "a scripted camera's own count";
-    EXPECT_EQ(wallStampWait(std::numeric_limits<double>::quiet_NaN()), milliseconds(0));
+    EXPECT_EQ(monotonicStampWait(now + 60'000), milliseconds(0)) << "from the future";
+    EXPECT_EQ(monotonicStampWait(now - 3'600'000), milliseconds(0)) << "an hour old: another clock";
+    EXPECT_EQ(monotonicStampWait(0), milliseconds(0)) << "a stamp of no clock";
 }
 
 } // namespace
