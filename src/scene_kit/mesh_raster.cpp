@@ -115,7 +115,7 @@ struct Target {
     int viewLeft = 0;
     int viewRight = 0;
     std::vector<quint16> *scratch = nullptr; // this thread's own room for a mixed texture row
-    bool wide = false;                       // the spans may take their AVX2 loops
+    SpanLoops loops = SpanLoops::plain;      // the loops the spans take
     ColumnRange *touched = nullptr;          // when given, one per row: widened to every span laid in the row
 
     quint32 *row(int y) const { return reinterpret_cast<quint32 *>(bits + qsizetype(y - origin.y()) * stride); }
@@ -406,18 +406,18 @@ template <bool PowerOfTwo, bool Rounds>
                     second.dv = RepeatingTexture::step(v2.dx, texture.height);
                     second.u = startAt(u2, xc, yc, second.du, texture.width);
                     second.v = startAt(v2, xc, yc, second.dv, texture.height);
-                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog, &second, crossFade.share);
+                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.loops, fog, &second, crossFade.share);
                 } else if (constant && fog.amount > 0) {
-                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide, fog);
+                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.loops, fog);
                 } else if (constant && texture.opaque && alpha == 255) {
                     // An opaque texture under an opaque colour is simply stored: the common case of a ground.
-                    tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
+                    tintedSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.loops);
                 } else if (constant && texture.shadowOnly && tint[0] == alpha && tint[1] == alpha && tint[2] == alpha) {
-                    shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch, target.wide);
+                    shadowSpan<PowerOfTwo>(out, end, texture, walk, alpha, *target.scratch, target.loops);
                 } else if (constant) {
-                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.wide);
+                    overSpan<PowerOfTwo>(out, end, texture, walk, tint, *target.scratch, target.loops);
                 } else {
-                    blendedSpan<PowerOfTwo>(out, end, texture, walk, runShade, *target.scratch, target.wide);
+                    blendedSpan<PowerOfTwo>(out, end, texture, walk, runShade, *target.scratch, target.loops);
                 }
             };
             if (target.touched != nullptr) {
@@ -460,7 +460,7 @@ void rasteriseOnto(const Target &target, const RepeatingTexture &texture, std::s
                    const MeshCrossFade &crossFade = {})
 {
 #if defined(VELKOR_MESH_AVX2)
-    if (target.wide) {
+    if (target.loops == SpanLoops::avx2) {
         if (texture.powerOfTwo)
             rasteriseWide<true>(target, texture, corners, t, c, hidden, fog, crossFade);
         else
@@ -584,14 +584,18 @@ struct RowRange {
 // The most rows a stripe laid over a canvas holds in its own layer.
 constexpr int maximumLayerRows = 128;
 
-// Whether the spans may take their AVX2 loops; the SSE2 ones (plain ones without SSE2) are the narrowest.
-bool wideSpans()
+// The widest loops of the spans the path in force takes: a run capped below SSE2 takes the plain ones.
+SpanLoops spanLoops()
 {
 #if defined(VELKOR_MESH_AVX2)
-    return cpuRuns(CpuPath::avx2);
-#else
-    return false;
+    if (cpuRuns(CpuPath::avx2))
+        return SpanLoops::avx2;
 #endif
+#if defined(__SSE2__)
+    if (cpuRuns(CpuPath::sse2))
+        return SpanLoops::sse2;
+#endif
+    return SpanLoops::plain;
 }
 
 } // namespace
@@ -665,7 +669,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     const auto drawInto = [&](uchar *bits, qsizetype stride, const LaidCanvas *canvas) {
         Target target{bits, stride, box.width(), box.height(), box.topLeft(), int(std::floor(view.left())),
                      int(std::ceil(view.right()))};
-        target.wide = wideSpans();
+        target.loops = spanLoops();
         const int threads = poolThreadsFor(qsizetype(box.width()) * box.height());
         // Four stripes a thread, so that one that finishes early takes over from one that lags. A stripe's own
         // layer is at most a few hundred rows, which is all a thread keeps.

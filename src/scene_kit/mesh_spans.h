@@ -2,7 +2,8 @@
 
 // The rasteriser's pixel work, for mesh_raster.cpp alone: a repeating picture read with bilinear filtering in fixed
 // point, and the spans that lay it along one row of pixels (stored, blended under a colour, fogged, cross-faded, or
-// as a soft shadow). SSE2 where the processor has it, a scalar way elsewhere.
+// as a soft shadow). Each span has plain loops, SSE2 ones and along level rows AVX2 ones (SpanLoops), all giving
+// the same bytes: a run capped below SSE2 (VELKOR_CPU_CAP=scalar) and a build without SSE2 take the plain ones.
 
 #include "scene_kit/mesh_raster.h"
 #include "scene_kit/mesh_spans_avx2.h"
@@ -21,6 +22,10 @@
 #endif
 
 namespace velkor::mesh_spans {
+
+// The loops a span takes: the plain ones, the SSE2 ones, or the SSE2 ones with the AVX2 ones along level texture
+// rows (where built, VELKOR_MESH_AVX2).
+enum class SpanLoops { plain, sse2, avx2 };
 
 // The per-pixel helpers and lambdas are inlined into their span: a stored pixel may alias anything, so a helper
 // left out of line reloads every value it captured after each store, where inlined the walk stays in registers.
@@ -572,19 +577,42 @@ private:
 };
 #endif
 
-// An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour. `wide`: the
-// AVX2 loops may be taken (the processor has them).
+// An opaque texture under one opaque colour: every pixel is stored, the texel scaled by the colour.
+template <bool PowerOfTwo>
+void tintedSpanPlain(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
+                     const quint32 (&tint)[4])
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+    quint32 factor[4];
+    for (int k = 0; k < 4; ++k)
+        factor[k] = tint[k] + (tint[k] >> 7);
+    for (; out != end; ++out) {
+        const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+        quint32 pixel = 0xFF000000u;
+        for (int k = 0; k < 4; ++k)
+            if (k != alphaLane)
+                pixel |= (((texel >> storedShift[k]) & 0xFF) * factor[k] >> 8) << storedShift[k];
+        *out = pixel;
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+}
+
 template <bool PowerOfTwo>
 void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, const quint32 (&tint)[4],
-                std::vector<quint16> &scratch, bool wide)
+                std::vector<quint16> &scratch, SpanLoops loops)
 {
 #if defined(VELKOR_MESH_AVX2)
-    if (wide && walk.dv == 0) {
+    if (loops == SpanLoops::avx2 && walk.dv == 0) {
         LevelSpansAvx2<PowerOfTwo>::tinted(tint).lay(out, end, texture, walk, scratch);
         return;
     }
 #endif
 #if defined(__SSE2__)
+    if (loops == SpanLoops::plain) {
+        tintedSpanPlain<PowerOfTwo>(out, end, texture, walk, tint);
+        return;
+    }
     // Factors on 0..256 for two pixels; alpha keeps its 255.
     alignas(16) qint16 factors[8] = {};
     for (int k = 0; k < 4; ++k)
@@ -614,34 +642,51 @@ void tintedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
         walkTexels<PowerOfTwo>(texture, walk, fill);
 #else
     Q_UNUSED(scratch);
-    Q_UNUSED(wide);
-    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
-    quint32 factor[4];
-    for (int k = 0; k < 4; ++k)
-        factor[k] = tint[k] + (tint[k] >> 7);
-    for (; out != end; ++out) {
-        const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
-        quint32 pixel = 0xFF000000u;
-        for (int k = 0; k < 4; ++k)
-            if (k != alphaLane)
-                pixel |= (((texel >> storedShift[k]) & 0xFF) * factor[k] >> 8) << storedShift[k];
-        *out = pixel;
-        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
-    }
+    Q_UNUSED(loops);
+    tintedSpanPlain<PowerOfTwo>(out, end, texture, walk, tint);
 #endif
 }
 
 // Any texture under a colour that may change along the span: the texel times the colour, laid source-over.
 template <bool PowerOfTwo>
-void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour,
-                 std::vector<quint16> &scratch, bool wide)
+void blendedSpanPlain(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour)
 {
     const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+    for (; out != end; ++out) {
+        quint32 levels[4];
+        for (int k = 0; k < 4; ++k) {
+            levels[k] = level(colour.at[k]);
+            colour.at[k] += colour.step[k];
+        }
+        if (levels[alphaLane] != 0) {
+            const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+            quint32 source[4];
+            for (int k = 0; k < 4; ++k)
+                source[k] = divide255(((texel >> storedShift[k]) & 0xFF) * levels[k]);
+            const quint32 alpha = source[alphaLane];
+            if (alpha != 0) {
+                const quint32 under = *out;
+                quint32 pixel = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const quint32 kept = alpha == 255 ? 0 : divide255(((under >> storedShift[k]) & 0xFF) * (255 - alpha));
+                    pixel |= std::min<quint32>(source[k] + kept, 255) << storedShift[k];
+                }
+                *out = pixel;
+            }
+        }
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+    }
+}
+
+template <bool PowerOfTwo>
+void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, ColourWalk colour,
+                 std::vector<quint16> &scratch, SpanLoops loops)
+{
 #if defined(VELKOR_MESH_AVX2)
     // Along a level texture row: from the span's mixed row, the whole texture row mixed, or straight from the
     // picture.
-    if (wide && walk.dv == 0) {
+    if (loops == SpanLoops::avx2 && walk.dv == 0) {
         const qint64 lastU = walk.u + walk.du * (end - out - 1);
         if (mixesOneRow(texture, walk, lastU, wideMixedShrink)) {
             const MixedSpan row = mixedSpan<PowerOfTwo>(texture, walk, lastU, scratch, true);
@@ -660,6 +705,11 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
 #endif
 #if defined(__SSE2__)
     Q_UNUSED(scratch);
+    if (loops == SpanLoops::plain) {
+        blendedSpanPlain<PowerOfTwo>(out, end, texture, walk, colour);
+        return;
+    }
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
     const BilinearWeights *weights = bilinearWeights().data();
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi16(255);
@@ -708,53 +758,94 @@ void blendedSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Te
     }
 #else
     Q_UNUSED(scratch);
-    Q_UNUSED(wide);
-    for (; out != end; ++out) {
-        quint32 levels[4];
-        for (int k = 0; k < 4; ++k) {
-            levels[k] = level(colour.at[k]);
-            colour.at[k] += colour.step[k];
-        }
-        if (levels[alphaLane] != 0) {
-            const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
-            quint32 source[4];
-            for (int k = 0; k < 4; ++k)
-                source[k] = divide255(((texel >> storedShift[k]) & 0xFF) * levels[k]);
-            const quint32 alpha = source[alphaLane];
-            if (alpha != 0) {
-                const quint32 under = *out;
-                quint32 pixel = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const quint32 kept = alpha == 255 ? 0 : divide255(((under >> storedShift[k]) & 0xFF) * (255 - alpha));
-                    pixel |= std::min<quint32>(source[k] + kept, 255) << storedShift[k];
-                }
-                *out = pixel;
-            }
-        }
-        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
-        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
-    }
+    Q_UNUSED(loops);
+    blendedSpanPlain<PowerOfTwo>(out, end, texture, walk, colour);
 #endif
 }
 
+// Any texture under one colour along the span (a picture at an opacity, a strip's inner part): the texel (or two
+// parts of the picture mixed by their shares, as adding them at those opacities would) mixed towards the fog keeping
+// its alpha, times the premultiplied colour, laid source-over; runs of four pixels that come out wholly clear are
+// skipped, as the SSE2 loops skip them.
+template <bool PowerOfTwo>
+void overSpanPlain(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
+                   const quint32 (&colour)[4], const MeshFog &fog, const TextureWalk *second, int share)
+{
+    const qint64 wrapX = texture.wrapX(), wrapY = texture.wrapY();
+    quint32 factor[4]; // on 0..256
+    quint32 fogColour[4];
+    for (int k = 0; k < 4; ++k) {
+        factor[k] = colour[k] + (colour[k] >> 7);
+        fogColour[k] = ((fog.colour | 0xFF000000u) >> storedShift[k]) & 0xFF;
+    }
+    const auto fogShare = quint32(fog.amount);
+    TextureWalk other = second != nullptr ? *second : TextureWalk();
+    // The channels of the current pixel's source, and a walk on to the next pixel.
+    const auto source = [&](quint32 (&channels)[4]) {
+        const quint32 texel = texture.sample<PowerOfTwo>(walk.u, walk.v);
+        for (int k = 0; k < 4; ++k)
+            channels[k] = (texel >> storedShift[k]) & 0xFF;
+        if (second != nullptr) {
+            const quint32 otherTexel = texture.sample<PowerOfTwo>(other.u, other.v);
+            for (int k = 0; k < 4; ++k)
+                channels[k] = (channels[k] * quint32(256 - share) + ((otherTexel >> storedShift[k]) & 0xFF) * quint32(share)) >> 8;
+            other.u = advanced<PowerOfTwo>(other.u, other.du, wrapX);
+            other.v = advanced<PowerOfTwo>(other.v, other.dv, wrapY);
+        }
+        walk.u = advanced<PowerOfTwo>(walk.u, walk.du, wrapX);
+        walk.v = advanced<PowerOfTwo>(walk.v, walk.dv, wrapY);
+        const quint32 alpha = channels[alphaLane];
+        for (int k = 0; k < 4; ++k) {
+            const quint32 veil = divide255(fogColour[k] * alpha);
+            channels[k] = ((channels[k] * (256 - fogShare) + veil * fogShare) >> 8) * factor[k] >> 8;
+        }
+    };
+    const auto over = [](quint32 *pixel, const quint32 (&channels)[4]) {
+        const quint32 under = *pixel;
+        const quint32 kept = 255 - channels[alphaLane];
+        quint32 laid = 0;
+        for (int k = 0; k < 4; ++k)
+            laid |= std::min<quint32>(channels[k] + divide255(((under >> storedShift[k]) & 0xFF) * kept), 255)
+                    << storedShift[k];
+        *pixel = laid;
+    };
+    for (; end - out >= 4; out += 4) {
+        quint32 four[4][4];
+        bool clear = true;
+        for (auto &channels : four) {
+            source(channels);
+            clear = clear && channels[alphaLane] == 0;
+        }
+        if (clear)
+            continue;
+        for (int n = 0; n < 4; ++n)
+            over(out + n, four[n]); // an opaque one keeps nothing of what was under it, as a store would
+    }
+    for (; out != end; ++out) {
+        quint32 channels[4];
+        source(channels);
+        over(out, channels);
+    }
+}
 
-// Any texture under one colour along the span (a picture at an opacity, a strip's inner part): the texel times the
-// premultiplied colour, laid source-over four pixels at a time; runs of four that come out wholly opaque are
-// stored and wholly clear ones skipped.
 template <bool PowerOfTwo>
 void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk,
-              const quint32 (&colour)[4], std::vector<quint16> &scratch, bool wide, const MeshFog &fog = {},
+              const quint32 (&colour)[4], std::vector<quint16> &scratch, SpanLoops loops, const MeshFog &fog = {},
               const TextureWalk *second = nullptr, int share = 0)
 {
 #if defined(VELKOR_MESH_AVX2)
     // Along a level texture row: from the span's mixed row, the whole texture row mixed, or straight from the
     // picture.
-    if (wide && second == nullptr && walk.dv == 0) {
+    if (loops == SpanLoops::avx2 && second == nullptr && walk.dv == 0) {
         LevelSpansAvx2<PowerOfTwo>(colour, fog).lay(out, end, texture, walk, scratch);
         return;
     }
 #endif
 #if defined(__SSE2__)
+    if (loops == SpanLoops::plain) {
+        overSpanPlain<PowerOfTwo>(out, end, texture, walk, colour, fog, second, share);
+        return;
+    }
     // Factors on 0..256 in the pixel's channel order, for two pixels.
     alignas(16) qint16 factors[8] = {};
     bool scaled = false;
@@ -854,16 +945,9 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
     else
         paint(Off(), Off());
 #else
-    ColourWalk shade;
-    for (int k = 0; k < 4; ++k)
-        shade.at[k] = qint32(colour[k] << 16);
     Q_UNUSED(scratch);
-    Q_UNUSED(wide);
-    // Without SSE2 neither fog nor a second part is drawn.
-    Q_UNUSED(fog);
-    Q_UNUSED(second);
-    Q_UNUSED(share);
-    blendedSpan<PowerOfTwo>(out, end, texture, walk, shade, scratch, false);
+    Q_UNUSED(loops);
+    overSpanPlain<PowerOfTwo>(out, end, texture, walk, colour, fog, second, share);
 #endif
 }
 
@@ -871,12 +955,12 @@ void overSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Textu
 // along a level row over less than one repeat; else as overSpan.
 template <bool PowerOfTwo>
 void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, TextureWalk walk, quint32 alpha,
-                std::vector<quint16> &scratch, bool wide)
+                std::vector<quint16> &scratch, SpanLoops loops)
 {
     const qint64 lastU = walk.u + walk.du * (end - out - 1);
     if (walk.dv != 0 || std::abs(lastU - walk.u) >= texture.wrapX()) {
         const quint32 white[4] = {alpha, alpha, alpha, alpha};
-        overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch, wide);
+        overSpan<PowerOfTwo>(out, end, texture, walk, white, scratch, loops);
         return;
     }
     // The two texel rows' alphas mixed by the vertical weight over the texels the span reads, as in mixedRow.
@@ -904,14 +988,14 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     for (int i = 0; i < count; x = 0) {
         const int end = i + std::min(count - i, texture.width - x);
 #if defined(VELKOR_MESH_AVX2)
-        if (wide) {
+        if (loops == SpanLoops::avx2) {
             const int done = mixAlphasAvx2(mixed + i, upper + 4 * x, lower + 4 * x, end - i, quint16(fy));
             i += done;
             x += done;
         }
 #endif
 #if defined(__SSE2__)
-        for (; i + 8 <= end; i += 8, x += 8)
+        for (; loops != SpanLoops::plain && i + 8 <= end; i += 8, x += 8)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(mixed + i),
                              _mm_add_epi16(_mm_mullo_epi16(alphas(upper + 4 * x), upperShare),
                                            _mm_mullo_epi16(alphas(lower + 4 * x), lowerShare)));
@@ -943,9 +1027,9 @@ void shadowSpan(quint32 *out, quint32 *end, const RepeatingTexture &texture, Tex
     // Four pixels at a time: each pixel's walk in a 32-bit lane gives the weights 16 − fx and fx of its pair of
     // mixed alphas, which one multiply-add filters. The walk fits 32 bits while the mixed row is shorter than
     // 32768 texels; the lanes wrap past the span's end, where nothing reads them.
-    if (count < 32768) {
+    if (loops != SpanLoops::plain && count < 32768) {
 #if defined(VELKOR_MESH_AVX2)
-        if (wide)
+        if (loops == SpanLoops::avx2)
             out = shadowEightsAvx2(out, end, mixed, along, step, factor);
 #endif
         __m128i lanes = _mm_set_epi32(int(along + 3 * step), int(along + 2 * step), int(along + step), int(along));

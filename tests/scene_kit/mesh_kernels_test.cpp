@@ -213,13 +213,16 @@ std::vector<MeshCase> meshCases(const CaseTextures &t)
 
 } // namespace
 
-// The wide (AVX2) loops lay the very bytes the SSE2 loops lay, on every span the rasteriser hands them: opaque
-// floors stored under an even colour, translucent colours and pictures blended, fog with and without a colour short
-// of white, shadows, spans clipped mid-way, and spans of every length so that each lays its last pixels apart.
-TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
+// The tests below run once on every path of the span loops the machine has: the plain loops (capped at scalar),
+// the SSE2 ones, and the SSE2 ones with the AVX2 ones along level rows.
+class MeshKernelPaths : public velkor::test::CpuPathTest {};
+
+// Each path's loops lay the very bytes the plain loops lay, on every span the rasteriser hands them: opaque floors
+// stored under an even colour, translucent colours and pictures blended, fog with and without a colour short of
+// white, shadows, cross-fades, spans clipped mid-way, and spans of every length so that each lays its last pixels
+// apart.
+TEST_P(MeshKernelPaths, layThePlainLoopsBytes)
 {
-    if (!cpuHasPath(CpuPath::avx2))
-        GTEST_SKIP() << "AVX2 skipped: this machine does not run it";
     const QSize canvas(181, 131);
     const CaseTextures textures;
     ASSERT_TRUE(textures.shadow.isShadow());
@@ -231,8 +234,7 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
     for (const auto &c : cases)
         for (const QRect &clip : clips)
             for (const QPointF shift : {QPointF(0, 0), QPointF(0.37, 0.61)}) {
-                const auto drawn = [&](CpuPath path) {
-                    const ScopedCpuCap cap(path);
+                const auto drawn = [&] {
                     QImage image = ground;
                     QPainter painter(&image);
                     painter.setClipRect(clip);
@@ -240,21 +242,18 @@ TEST(MeshKernels, wideLoopsLayTheNarrowLoopsBytes)
                     c.paint(painter, QSizeF(canvas), {});
                     return image;
                 };
-                const QImage narrow = drawn(CpuPath::sse2);
-                const QImage wide = drawn(CpuPath::avx2);
-                EXPECT_NE(narrow, ground) << c.name << ": something is drawn";
+                const QImage plain = velkor::test::onCpuPath(CpuPath::scalar, drawn);
+                const QImage laid = drawn();
+                EXPECT_NE(plain, ground) << c.name << ": something is drawn";
                 int differing = 0;
                 for (int y = 0; y < canvas.height(); ++y)
                     for (int x = 0; x < canvas.width(); ++x)
-                        differing += narrow.pixel(x, y) != wide.pixel(x, y);
+                        differing += plain.pixel(x, y) != laid.pixel(x, y);
                 EXPECT_EQ(differing, 0) << c.name << " within " << clip.x() << "," << clip.y() << " "
-                                        << clip.width() << "x" << clip.height() << " moved by " << shift.x();
+                                        << clip.width() << "x" << clip.height() << " moved by " << shift.x() << ", "
+                                        << cpuPathName(path());
             }
 }
-
-// The tests below run once on every path of the span loops the machine has (the SSE2 loops are the narrowest: a cap
-// below them takes them too).
-class MeshKernelPaths : public velkor::test::CpuPathTest {};
 
 // Rectangles a piece is told to leave alone are cut out of its spans: every other pixel comes out as drawn without
 // them, on every span loop and both kernels, and the pixels inside keep what the picture held (its ground, varied
