@@ -1,6 +1,6 @@
 // The reader's fuzz entry: any bytes as a package file. The reader may give a root object or refuse the bytes
 // with a package text; anything else (another exception, a crash, a sanitizer report) is a fault. libFuzzer calls
-// it when tools/fuzz/run_scene_package_reader_fuzz builds it with clang; the corpus test calls it on every kept
+// it when `tools/fuzz/run_fuzz scene_package_reader` builds it with clang; the corpus test calls it on every kept
 // corpus file.
 
 #include "sharing/scene_package_reader.h"
