@@ -1,7 +1,8 @@
 # Unity builds: the .cpp files of one folder are compiled in batches, each batch as one unit, so the Qt and standard
-# headers are read once per batch instead of once per file. Batches never mix folders; files that share a
-# file-local name with another file of their folder are kept apart in lanes, which scripts/unity_lanes finds on
-# every configure. Turn it off with -DVELKOR_UNITY=OFF to compile file by file.
+# headers are read once per batch instead of once per file. Batches never mix folders; a file that leaves a name,
+# a using-directive or a macro to another file of its folder is kept apart from it in another lane, which
+# scripts/unity_lanes finds on every configure (and the test unity_clashes fails, naming the files and the name).
+# Turn it off with -DVELKOR_UNITY=OFF to compile file by file.
 
 option(VELKOR_UNITY "Compile the files of a folder in batches, each as one unit" ON)
 # 24: a folder of up to 24 files of a lane is one unit, which reads its headers once; smaller batches cost a clean
@@ -18,6 +19,10 @@ if(VELKOR_UNITY)
     message(FATAL_ERROR "scripts/unity_lanes failed")
   endif()
   include(${CMAKE_BINARY_DIR}/unity_lanes.cmake)
+  if(VELKOR_UNITY_LANE_COUNT GREATER 0)
+    message(WARNING "Some .cpp files are kept out of their folder's unit: scripts/unity_lanes --clashes says which "
+                    "and why (the CTest entry unity_clashes fails until they may share it)")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/unity_lanes)
 endif()
 if(VELKOR_UNITY_LANE_COUNT GREATER 0)

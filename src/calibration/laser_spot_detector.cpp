@@ -383,6 +383,7 @@ VELKOR_AVX2 int markRowAvx2(const uchar *row, uchar *previousRed, uchar *previou
     marked += laneSum256(markedSums);
     return x;
 }
+#undef VELKOR_AVX2
 #endif
 #endif
 
@@ -689,3 +690,6 @@ LaserSpotResult LaserSpotDetector::processBgraFrame(const uchar *bytes, std::siz
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_DETECTOR_AVX2

@@ -1194,3 +1194,6 @@ std::vector<QPolygonF> JourneyEnvironmentPainter::bypassPieces(QSizeF size) cons
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_JOURNEY_AVX2

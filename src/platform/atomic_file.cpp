@@ -19,10 +19,14 @@
 
 #ifdef _WIN32
 #include <io.h>
+// Without min and max macros; NOMINMAX goes again after, for the files batched after this one.
 #ifndef NOMINMAX
 #define NOMINMAX
-#endif
 #include <windows.h>
+#undef NOMINMAX
+#else
+#include <windows.h>
+#endif
 #else
 #include <csignal>
 #include <fcntl.h>

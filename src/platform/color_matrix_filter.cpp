@@ -864,3 +864,6 @@ bool ColorMatrixFilter::RowPass::apply(const uchar *source, qsizetype sourceByte
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_COLOR_MATRIX_AVX2

@@ -439,3 +439,6 @@ void ImageBlur::clear()
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_BLUR_AVX2

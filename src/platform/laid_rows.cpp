@@ -152,3 +152,6 @@ void layRowOverAndClear(quint32 *source, quint32 *target, int count)
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_LAID_ROWS_AVX2

@@ -24,7 +24,7 @@ namespace velkor {
 
 namespace {
 
-using namespace mesh_spans;
+using mesh_spans::SpanLoops;
 
 // An attribute that changes linearly over a triangle: its value at a point is base + dx × x + dy × y.
 struct Plane {
@@ -77,6 +77,7 @@ struct Edge {
     template <bool Rounds>
     [[gnu::always_inline]] void rowsCrossed(int lowest, int highest, int &first, int &end) const
     {
+        using namespace mesh_spans;
         if (flat) {
             first = end = highest;
             return;
@@ -135,9 +136,10 @@ struct Target {
 // row stays within one repeat of the picture; one column more is kept at each end for the fixed-point walk. `v` is
 // the row's place in the texture, wrapped into it in fixed point as the walk holds it.
 template <bool Rounds>
-[[gnu::always_inline]] inline bool narrowToRowSpan(const RepeatingTexture &texture, const Plane &u, double perColumn,
-                                                   qint64 v, double yc, int &first, int &end)
+[[gnu::always_inline]] inline bool narrowToRowSpan(const mesh_spans::RepeatingTexture &texture, const Plane &u,
+                                                   double perColumn, qint64 v, double yc, int &first, int &end)
 {
+    using namespace mesh_spans;
     if (first >= end)
         return false;
     // Two clear texel rows give nothing anywhere along the row, also where it runs over more than one repeat.
@@ -209,11 +211,13 @@ template <typename Lay>
 // parallelogram (the two triangles of a picture drawn whole, which share one affine map and one colour): filled in
 // one go, one span to a row. Inlined into rasterise and rasteriseWide (`Rounds` as floorOf takes it).
 template <bool PowerOfTwo, bool Rounds>
-[[gnu::always_inline]] inline void rasteriseRows(const Target &target, const RepeatingTexture &texture,
+[[gnu::always_inline]] inline void rasteriseRows(const Target &target,
+                                                 const mesh_spans::RepeatingTexture &texture,
                                                  std::span<const QPointF> corners, const QPointF (&t)[3],
                                                  const QRgb (&c)[3], std::span<const QRect> hidden,
                                                  const MeshFog &fog, const MeshCrossFade &crossFade)
 {
+    using namespace mesh_spans;
     const QPointF p[3] = {corners[0], corners[1], corners[2]};
     double top = std::min({p[0].y(), p[1].y(), p[2].y()});
     double bottom = std::max({p[0].y(), p[1].y(), p[2].y()});
@@ -434,9 +438,9 @@ template <bool PowerOfTwo, bool Rounds>
 }
 
 template <bool PowerOfTwo>
-void rasterise(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
-               const QPointF (&t)[3], const QRgb (&c)[3], std::span<const QRect> hidden, const MeshFog &fog,
-               const MeshCrossFade &crossFade)
+void rasterise(const Target &target, const mesh_spans::RepeatingTexture &texture,
+               std::span<const QPointF> corners, const QPointF (&t)[3], const QRgb (&c)[3],
+               std::span<const QRect> hidden, const MeshFog &fog, const MeshCrossFade &crossFade)
 {
     rasteriseRows<PowerOfTwo, false>(target, texture, corners, t, c, hidden, fog, crossFade);
 }
@@ -445,7 +449,8 @@ void rasterise(const Target &target, const RepeatingTexture &texture, std::span<
 // rasterise built for AVX2, taken with the wide span loops: a row's rounding, a good part of its setting up, is
 // one instruction each there. The same sums in the same order: the same bytes.
 template <bool PowerOfTwo>
-__attribute__((target("avx2"))) void rasteriseWide(const Target &target, const RepeatingTexture &texture,
+__attribute__((target("avx2"))) void rasteriseWide(const Target &target,
+                                                   const mesh_spans::RepeatingTexture &texture,
                                                    std::span<const QPointF> corners, const QPointF (&t)[3],
                                                    const QRgb (&c)[3], std::span<const QRect> hidden,
                                                    const MeshFog &fog, const MeshCrossFade &crossFade)
@@ -455,9 +460,9 @@ __attribute__((target("avx2"))) void rasteriseWide(const Target &target, const R
 #endif
 
 // One triangle or parallelogram (see rasteriseRows) through the rasteriser for the texture and the target's loops.
-void rasteriseOnto(const Target &target, const RepeatingTexture &texture, std::span<const QPointF> corners,
-                   const QPointF (&t)[3], const QRgb (&c)[3], std::span<const QRect> hidden, const MeshFog &fog = {},
-                   const MeshCrossFade &crossFade = {})
+void rasteriseOnto(const Target &target, const mesh_spans::RepeatingTexture &texture,
+                   std::span<const QPointF> corners, const QPointF (&t)[3], const QRgb (&c)[3],
+                   std::span<const QRect> hidden, const MeshFog &fog = {}, const MeshCrossFade &crossFade = {})
 {
 #if defined(VELKOR_MESH_AVX2)
     if (target.loops == SpanLoops::avx2) {
@@ -706,7 +711,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
                     first += piece.vertices.size();
                     continue;
                 }
-                const RepeatingTexture texture(piece.picture);
+                const mesh_spans::RepeatingTexture texture(piece.picture);
                 const auto count = static_cast<int>(piece.vertices.size());
                 if (const auto corners = parallelogram(piece, device.data() + first)) {
                     const QPointF points[3] = {piece.vertices[0].texture, piece.vertices[1].texture,

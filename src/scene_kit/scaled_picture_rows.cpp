@@ -933,3 +933,6 @@ bool layRuns(QPainter &painter, QPoint at, const QImage &picture, const QRect &s
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_SCALED_ROWS_AVX2

@@ -161,3 +161,6 @@ void VignetteRows::paint(QPainter &painter, QSizeF size) const
 }
 
 } // namespace velkor
+
+// The files batched after this one into the same unit start without it.
+#undef VELKOR_VIGNETTE_AVX2

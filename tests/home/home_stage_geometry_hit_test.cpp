@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace velkor {
+// A namespace of the file's own: the fixtures' names reach no other file batched with it.
+namespace velkor::stage_hit_test {
 namespace {
 
 using namespace stage_fixtures;
@@ -238,4 +239,4 @@ TEST(StageHitTest, aMissGivesNoTargetAndTheStagePointAsItsLocalPoint)
 }
 
 } // namespace
-} // namespace velkor
+} // namespace velkor::stage_hit_test

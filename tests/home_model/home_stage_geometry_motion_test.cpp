@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace velkor {
+// A namespace of the file's own: the fixtures' names reach no other file batched with it.
+namespace velkor::stage_motion_test {
 namespace {
 
 using namespace stage_fixtures;
@@ -156,4 +157,4 @@ TEST(StageGeometryMovingObject, runsItsPassesAfterTheDelayThenStandsAtItsStart)
 }
 
 } // namespace
-} // namespace velkor
+} // namespace velkor::stage_motion_test

@@ -21,8 +21,6 @@
 #include <mutex>
 #include <thread>
 
-using namespace velkor::forge;
-
 namespace {
 
 bool writeIfChanged(const QString &fileName, const QByteArray &bytes)
@@ -42,10 +40,10 @@ bool writeAlways(const QString &fileName, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QByteArray resourceList(const std::vector<AssetRecipe> &recipes)
+QByteArray resourceList(const std::vector<velkor::forge::AssetRecipe> &recipes)
 {
     QByteArray text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
-    for (const AssetRecipe &recipe : recipes)
+    for (const velkor::forge::AssetRecipe &recipe : recipes)
         text += "  <file>" + recipe.path.toUtf8() + "</file>\n";
     text += "</qresource>\n</RCC>\n";
     return text;
@@ -55,6 +53,7 @@ QByteArray resourceList(const std::vector<AssetRecipe> &recipes)
 
 int main(int argc, char **argv)
 {
+    using namespace velkor::forge;
     // The forge never opens a window; fonts and painting only need the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
