@@ -16,6 +16,7 @@
 #include "records/profiles_backup.h"
 #include "records/session_export_files.h"
 #include "records/shooter_profiles_file.h"
+#include "support/record_builders.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -39,12 +40,8 @@ namespace {
 
 using test::cameraListing;
 using test::HomeServices;
+using test::profile;
 using test::ScriptedCameraPort;
-
-ShooterProfile profile(const QString &id, const QString &name)
-{
-    return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
-}
 
 SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, const QString &status = "complete")
 {

@@ -7,6 +7,7 @@
 #include "platform/storage_paths.h"
 #include "records/profiles_backup.h"
 #include "records/shooter_profiles_file.h"
+#include "support/record_builders.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -23,15 +24,11 @@ namespace velkor {
 namespace {
 
 using Status = ShooterProfilesFile::Reading::Status;
+using test::profile;
 
 QString profilesPath()
 {
     return test::testHome() + QStringLiteral("/Documents/Velkor/shooter_profiles.json");
-}
-
-ShooterProfile profile(const QString &id, const QString &name)
-{
-    return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
 }
 
 QStringList namesOf(const QList<ShooterProfile> &profiles)

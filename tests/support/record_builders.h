@@ -4,6 +4,7 @@
 // them. A test that needs more of a record sets the fields it cares about on what these return.
 
 #include "records/session_record.h"
+#include "records/shooter_profile.h"
 #include "scene_framework/arena_session.h"
 
 #include <QDate>
@@ -49,6 +50,12 @@ inline SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSecond
         made.shots.append(row);
     }
     return made;
+}
+
+// A shooter profile without a club, created at one fixed moment.
+inline ShooterProfile profile(const QString &id, const QString &name)
+{
+    return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
 }
 
 // A scene session of one shot at 0.8 s on target 2, as a scene's history keeps it.
