@@ -51,15 +51,8 @@ using test::bareRecord;
 using test::cameraListing;
 using test::HeldRename;
 using test::HomeServices;
+using test::idsOf;
 using test::ScriptedCameraPort;
-
-QStringList idsOf(const QList<SessionRecord> &records)
-{
-    QStringList ids;
-    for (const SessionRecord &made : records)
-        ids.append(made.id);
-    return ids;
-}
 
 QList<SessionRecord> recordsInFile()
 {

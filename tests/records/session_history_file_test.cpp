@@ -35,6 +35,8 @@
 namespace velkor {
 namespace {
 
+using test::idsOf;
+
 SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
 {
     SessionRecord made = test::bareRecord(id, finishedAtSeconds, shots);
@@ -55,14 +57,6 @@ QByteArray jsonOf(const SessionRecord &made)
 QByteArray fileOf(const QList<SessionRecord> &records)
 {
     return SessionHistoryFile::serialize(records);
-}
-
-QStringList idsOf(const QList<SessionRecord> &records)
-{
-    QStringList ids;
-    for (const SessionRecord &made : records)
-        ids.append(made.id);
-    return ids;
 }
 
 QStringList idsInFile(const QString &path)

@@ -31,16 +31,9 @@ using namespace velkor;
 namespace {
 
 using test::bareRecord;
+using test::idsOf;
 
 constexpr auto keptAsideWriterRole = "kept-aside-writer";
-
-QStringList keptAsideIds(const QList<SessionRecord> &records)
-{
-    QStringList ids;
-    for (const SessionRecord &made : records)
-        ids.append(made.id);
-    return ids;
-}
 
 QString historyIn(const QString &home)
 {
@@ -82,7 +75,7 @@ protected:
         const WriteResult written = keepRun(path, run);
         ASSERT_TRUE(written.ok) << written.error.toStdString();
         test::settle();
-        EXPECT_EQ(keptAsideIds(SessionHistoryFile::readNow(path).records), expected);
+        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(path).records), expected);
         EXPECT_FALSE(QFile::exists(journalPath)) << "the history holds every run again";
         const QStringList copies = copiesBeside(path);
         ASSERT_FALSE(copies.isEmpty()) << "the replaced file is kept";
@@ -126,7 +119,7 @@ TEST_F(SessionHistoryKeptAsideTest, aWriterKilledWhileItSetsTheHistoryAsideLeave
 
     EXPECT_EQ(test::readBytes(path), historyReadInPart()) << "the history is where it was, whole";
     const SessionHistoryFile::Reading next = SessionHistoryFile::readWithJournalNow(path);
-    EXPECT_EQ(keptAsideIds(next.records), (QStringList{"first run", "older"}));
+    EXPECT_EQ(idsOf(next.records), (QStringList{"first run", "older"}));
     nextStartKeeps(bareRecord(QStringLiteral("second run"), 400), {"second run", "first run", "older"},
                    historyReadInPart());
 }
@@ -156,7 +149,7 @@ TEST_F(SessionHistoryKeptAsideTest, aFullDiskLeavesTheHistoryInPlaceAndTheRunInT
         }
         EXPECT_EQ(test::readBytes(path), historyReadInPart());
         EXPECT_EQ(copiesBeside(path), QStringList{});
-        EXPECT_EQ(keptAsideIds(SessionHistoryFile::readNow(journalPath).records), QStringList{"first run"});
+        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"first run"});
         nextStartKeeps(bareRecord(QStringLiteral("second run"), 400), {"second run", "first run", "older"},
                        historyReadInPart());
     }
@@ -173,11 +166,11 @@ TEST_F(SessionHistoryKeptAsideTest, anUnreadableHistoryTakesTheJournalsRunsInBef
         SessionHistoryFile file(path);
         const SessionHistoryFile::Reading reading = test::await(file.load());
         EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable);
-        EXPECT_EQ(keptAsideIds(reading.records), QStringList{"journaled"});
+        EXPECT_EQ(idsOf(reading.records), QStringList{"journaled"});
         EXPECT_EQ(reading.journaled, 1);
     }
     test::settle();
-    EXPECT_EQ(keptAsideIds(SessionHistoryFile::readNow(journalPath).records), QStringList{"journaled"})
+    EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"journaled"})
         << "a start that wrote nothing leaves the journal";
     nextStartKeeps(bareRecord(QStringLiteral("new run"), 400), {"new run", "journaled"}, unreadable);
 }
@@ -192,10 +185,10 @@ TEST_F(SessionHistoryKeptAsideTest, aJournalReadInPartIsKeptAsideBeforeItIsWritt
     {
         SessionHistoryFile file(path);
         const SessionHistoryFile::Reading reading = test::await(file.load());
-        EXPECT_EQ(keptAsideIds(reading.records), QStringList{"journaled"});
+        EXPECT_EQ(idsOf(reading.records), QStringList{"journaled"});
         static_cast<void>(file.keepRun(bareRecord(QStringLiteral("run"), 300)));
         test::settle();
-        EXPECT_EQ(keptAsideIds(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run", "journaled"}));
+        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run", "journaled"}));
     }
     test::settle();
     const QStringList copies = copiesBeside(journalPath);

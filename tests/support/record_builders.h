@@ -1,7 +1,8 @@
 #pragma once
 
-// Shot rows, stored runs and scene sessions built field by field, for the tests of every area that reads or keeps
-// them. A test that needs more of a record sets the fields it cares about on what these return.
+// Shot rows, stored runs, profiles and scene sessions built field by field, for the tests of every area that reads
+// or keeps them, and the ids of a list of runs. A test that needs more of a record sets the fields it cares about on
+// what these return.
 
 #include "records/session_record.h"
 #include "records/shooter_profile.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <cstdint>
@@ -50,6 +52,15 @@ inline SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSecond
         made.shots.append(row);
     }
     return made;
+}
+
+// The ids of `records`, in their order.
+inline QStringList idsOf(const QList<SessionRecord> &records)
+{
+    QStringList ids;
+    for (const SessionRecord &made : records)
+        ids.append(made.id);
+    return ids;
 }
 
 // A shooter profile without a club, created at one fixed moment.
