@@ -40,6 +40,7 @@ namespace {
 
 using test::cameraListing;
 using test::HomeServices;
+using test::namesOf;
 using test::profile;
 using test::ScriptedCameraPort;
 
@@ -55,14 +56,6 @@ SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, const QS
     made.score = 5;
     made.shots = {ShotRow{.number = 1, .time = 2.0, .split = 2.0, .points = 5, .zone = "A", .isHit = true}};
     return made;
-}
-
-QStringList namesOf(const QList<ShooterProfile> &profiles)
-{
-    QStringList names;
-    for (const ShooterProfile &made : profiles)
-        names.append(made.name);
-    return names;
 }
 
 QStringList idStatuses(const QList<SessionRecord> &records)

@@ -24,19 +24,12 @@ namespace velkor {
 namespace {
 
 using Status = ShooterProfilesFile::Reading::Status;
+using test::namesOf;
 using test::profile;
 
 QString profilesPath()
 {
     return test::testHome() + QStringLiteral("/Documents/Velkor/shooter_profiles.json");
-}
-
-QStringList namesOf(const QList<ShooterProfile> &profiles)
-{
-    QStringList names;
-    for (const ShooterProfile &made : profiles)
-        names.append(made.name);
-    return names;
 }
 
 struct LoadCase {

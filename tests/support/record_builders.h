@@ -1,8 +1,8 @@
 #pragma once
 
 // Shot rows, stored runs, profiles and scene sessions built field by field, for the tests of every area that reads
-// or keeps them, and the ids of a list of runs. A test that needs more of a record sets the fields it cares about on
-// what these return.
+// or keeps them, and the ids of a list of runs and the names of a list of profiles. A test that needs more of a
+// record sets the fields it cares about on what these return.
 
 #include "records/session_record.h"
 #include "records/shooter_profile.h"
@@ -67,6 +67,15 @@ inline QStringList idsOf(const QList<SessionRecord> &records)
 inline ShooterProfile profile(const QString &id, const QString &name)
 {
     return ShooterProfile{id, name, QString(), Timestamp{1'765'710'000'000'000, false}};
+}
+
+// The names of `profiles`, in their order.
+inline QStringList namesOf(const QList<ShooterProfile> &profiles)
+{
+    QStringList names;
+    for (const ShooterProfile &made : profiles)
+        names.append(made.name);
+    return names;
 }
 
 // A scene session of one shot at 0.8 s on target 2, as a scene's history keeps it.
