@@ -21,12 +21,7 @@ inline Timestamp utcTime(int year, int month, int day, int hour, int minute, int
 inline ShotRow exportShot(int number, double time, double split, int points, const char *zone, bool hit,
                           ShotAttachment attachment = ShotAttachment::screen)
 {
-    ShotRow row;
-    row.number = number;
-    row.time = time;
-    row.split = split;
-    row.points = points;
-    row.zone = QString::fromUtf8(zone);
+    ShotRow row = shotRow(number, time, split, points, QString::fromUtf8(zone));
     row.isHit = hit;
     row.attachment = attachment;
     row.point = {0.25, 0.5};
