@@ -37,7 +37,13 @@ HomeStageBuilder::HomeStageBuilder(HomeShared &shared, HomeNotices &notices, Hom
       m_run(run),
       m_links(std::move(links))
 {
-    m_builder.stageTargets = {defaultPlacedTarget()};
+    // The builder starts as the stage it is on, so that the stage shown and run before any stage is applied (the
+    // panel or the history opened from the training centre) is that stage, not the builder's defaults under its
+    // name.
+    if (library.library().stageConfigurations.isEmpty())
+        m_builder.stageTargets = {defaultPlacedTarget()};
+    else
+        takeStageIntoBuilder(m_builder.selectedStageIndex);
     // A library load that replaced the backgrounds leaves the chosen one inside them.
     connect(&m_library, &HomeStageLibrary::backgroundsReplaced, this, [this] {
         m_builder.backgroundIndex = clampedListIndex(m_builder.backgroundIndex, this->library().backgrounds.size());

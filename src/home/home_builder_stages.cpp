@@ -102,12 +102,8 @@ QCoro::Task<> HomeStageBuilder::saveCurrentStageConfiguration()
     co_await writing;
 }
 
-void HomeStageBuilder::applyStageConfiguration(int index)
+StageConfiguration HomeStageBuilder::takeStageIntoBuilder(int index)
 {
-    if (library().stageConfigurations.isEmpty())
-        return;
-    emit stageApplying();
-
     const int selected = clampedListIndex(index, library().stageConfigurations.size());
     const StageConfiguration stage = stageClampedForBuilder(
         library().stageConfigurations[selected],
@@ -140,6 +136,16 @@ void HomeStageBuilder::applyStageConfiguration(int index)
     builder.stageTargets = stage.targets;
     builder.selectedTargetIndex = 0;
     loadSelectedTargetChoices();
+    return stage;
+}
+
+void HomeStageBuilder::applyStageConfiguration(int index)
+{
+    if (library().stageConfigurations.isEmpty())
+        return;
+    emit stageApplying();
+
+    const StageConfiguration stage = takeStageIntoBuilder(index);
     emit stageReplaced();
     update();
 

@@ -163,6 +163,9 @@ private:
     QCoro::Task<bool> persistLibraryOrReport();
     // The builder's type, gong and distance choices taken from the selected placed target.
     void loadSelectedTargetChoices();
+    // Selects the library stage at `index` (clamped; the library is not empty) and takes it into the builder,
+    // clamped to the catalogues, without the scene editor's overrides. Not a state update; returns the stage.
+    StageConfiguration takeStageIntoBuilder(int index);
     // Selects the placed target `index` (clamped) for an edit of it.
     void selectTargetForEdit(int index);
 

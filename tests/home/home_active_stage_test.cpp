@@ -108,8 +108,10 @@ TEST_F(HomeActiveStage, aSteelTargetSoundsItsGongAndAnyOtherADryHit)
 
 TEST_F(HomeActiveStage, movingTargetsNeedTheSwitchAndTheFeature)
 {
-    EXPECT_TRUE(state.stageBuilder().activeScenario().movingTargets);
     HomeBuilder &builder = TrainerHomeStateProbe::builder(state);
+    builder.movingTargets = true;
+    builder.stageFeatures = defaultStageFeatures();
+    EXPECT_TRUE(state.stageBuilder().activeScenario().movingTargets);
     builder.stageFeatures = toggledFeature(builder.stageFeatures, "Cele ruchome");
     EXPECT_TRUE(builder.movingTargets); // the switch alone stays on
     EXPECT_FALSE(state.stageBuilder().featureEnabled());

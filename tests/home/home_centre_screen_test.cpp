@@ -26,6 +26,7 @@
 #include "sport_scenes/sport_kind.h"
 #include "sport_scenes/sport_scene_screen_page.h"
 #include "stage_view/calibration_status_badge_view.h"
+#include "stage_view/projection_stage_view.h"
 #include "steel_arena/steel_arena_host_screen.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -427,6 +428,84 @@ TEST_F(HomeCentreScreen, aLibraryStageOpensOnTheProjectionStageAndTheWayBackStar
     EXPECT_EQ(screen->currentBody(), &centre());
     EXPECT_EQ(centre().filter(), "ULUBIONE") << "a centre shown again starts at the favourites";
     EXPECT_EQ(centre().activeStageName()->text(), chosen.name);
+}
+
+// However the stage page comes on screen, the stage it names is the one shown and run: its own targets, moving object
+// switch and features, not what the builder held before (at a start: a moving figure the first stage does not have).
+TEST_F(HomeCentreScreen, everyWayOntoTheStagePageShowsAndRunsTheStageItNames)
+{
+    const auto expectTheStageAsStored = [this](int index) {
+        const StageConfiguration &stored = home().stageLibrary().library().stageConfigurations.at(index);
+        const StageConfiguration &active = home().stageBuilder().activeScenario();
+        EXPECT_EQ(active.name, stored.name);
+        EXPECT_EQ(active.targets, stored.targets);
+        EXPECT_EQ(active.movingTargets, stored.movingTargets);
+        EXPECT_EQ(active.stageFeatures, stored.stageFeatures);
+        EXPECT_EQ(active.parTimeSeconds, stored.parTimeSeconds);
+        EXPECT_EQ(active.timedTargets, stored.timedTargets);
+        EXPECT_EQ(home().stageBuilder().builder().movingTargets, stored.movingTargets) << "as the builder shows it";
+        const StageConfiguration &drawn = screen->projectionStage().data().inputs.scenario;
+        EXPECT_EQ(drawn.targets, stored.targets);
+        EXPECT_EQ(drawn.movingTargets, stored.movingTargets);
+    };
+    // The first stage has one target and no moving figure.
+    const StageConfiguration &first = home().stageLibrary().library().stageConfigurations.at(0);
+    ASSERT_EQ(first.name, "IPSC Short");
+    ASSERT_FALSE(first.movingTargets);
+    ASSERT_EQ(first.targets.size(), 1);
+
+    const struct {
+        const char *name;
+        QPushButton *(TrainingCenterTopBar::*button)() const;
+    } topBarWays[] = {
+        {"PANEL", &TrainingCenterTopBar::panelButton},
+        {"BUDOWANIE", &TrainingCenterTopBar::builderButton},
+        {"KALIBRACJA", &TrainingCenterTopBar::calibrationButton},
+        {"HISTORIA", &TrainingCenterTopBar::historyButton},
+    };
+    const auto throughTheTopBar = [&](int index) {
+        for (const auto &way : topBarWays) {
+            SCOPED_TRACE(way.name);
+            home().openTrainingCenter();
+            test::settle();
+            QTest::mouseClick((centre().topBar()->*way.button)(), Qt::LeftButton);
+            test::settle();
+            if (home().view().panelSection)
+                QTest::mouseClick(screen->projectionPanel().backButton(), Qt::LeftButton);
+            QTest::mouseClick(screen->projectionPanel().closePanelButton(), Qt::LeftButton);
+            test::settle();
+            ASSERT_FALSE(home().view().panelOpen);
+            ASSERT_NE(screen->currentBody(), &centre());
+            expectTheStageAsStored(index);
+        }
+    };
+
+    {
+        SCOPED_TRACE("a fresh start");
+        throughTheTopBar(0);
+        test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_stage_after_history_at_start"));
+    }
+    {
+        SCOPED_TRACE("a centre card");
+        home().openTrainingCenter();
+        test::settle();
+        chooseFilter(QStringLiteral("WSZYSTKIE"));
+        open(0);
+        expectTheStageAsStored(0);
+        home().openTrainingCenter();
+        test::settle();
+        chooseFilter(QStringLiteral("WSZYSTKIE"));
+        open(1);
+        expectTheStageAsStored(1);
+        throughTheTopBar(1);
+    }
+    {
+        SCOPED_TRACE("a restart");
+        test::closeHomeScreen(shell);
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(services.services()), QSize(1280, 720));
+        ASSERT_NE(screen, nullptr);
+        throughTheTopBar(0);
+    }
 }
 
 TEST_F(HomeCentreScreen, theQualificationOpensWithTheCalibrationBadgeInItsTopBar)

@@ -48,7 +48,7 @@ TEST_F(HomeLibraryBuilder, steppedValuesStopAtTheEndsOfTheirRanges)
         {"par time", &HomeStageBuilder::changeParTime, [](auto &s) { return s.stageBuilder().builder().parTimeSeconds; }, 10, 11, 3,
          60},
         {"exposure of the selected target", &HomeStageBuilder::changeTargetExposure,
-         [](auto &s) { return s.stageBuilder().selectedStageTarget().exposureSeconds; }, 30, 31, 1, 120},
+         [](auto &s) { return s.stageBuilder().selectedStageTarget().exposureSeconds; }, 10, 11, 1, 120},
         {"shot limit", &HomeStageBuilder::changeShotLimit, [](auto &s) { return s.stageBuilder().builder().shotLimit; }, 0, 1, 0, 200},
         {"repeat break", &HomeStageBuilder::changeScenarioRepeatBreak,
          [](auto &s) { return s.stageBuilder().builder().repeatBreakSeconds; }, 2, 3, 0, 30},

@@ -82,16 +82,20 @@ TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithSta
     EXPECT_EQ(library.movingObjects.size(), 3);
     EXPECT_EQ(library.sceneReviewMarks, QSet<QString>{"saved:IPSC Short"}); // the built-in favourite
 
+    // The builder holds the first stage as it is stored: the stage shown and run before any other is applied.
     const HomeBuilder &builder = state.stageBuilder().builder();
+    const StageConfiguration &first = builtInStages().at(0);
     EXPECT_EQ(builder.selectedStageIndex, 0);
     EXPECT_EQ(library.distanceOptions.value(builder.distanceIndex), 15.0);
     EXPECT_EQ(library.motionSpeeds.value(builder.motionSpeedIndex).name, "Średnio");
     EXPECT_TRUE(builder.timedTargets);
-    EXPECT_TRUE(builder.movingTargets);
-    EXPECT_EQ(builder.stageFeatures, defaultStageFeatures());
-    EXPECT_EQ(builder.stageTargets, QList<StageTargetInstance>{defaultPlacedTarget()});
-    EXPECT_EQ(builder.stageTargets[0].exposureSeconds, 30.0);
+    EXPECT_FALSE(builder.movingTargets);
+    EXPECT_EQ(builder.stageFeatures, first.stageFeatures);
+    EXPECT_EQ(builder.stageTargets, first.targets);
+    EXPECT_EQ(builder.stageTargets[0].exposureSeconds, 10.0);
+    EXPECT_EQ(builder.parTimeSeconds, first.parTimeSeconds);
     EXPECT_EQ(state.stageBuilder().zoomSceneKey(), "legacy:IPSC Short");
+    EXPECT_EQ(state.stageBuilder().activeScenario().targets, first.targets);
 
     const HomeDevices &devices = state.equipment().devices();
     EXPECT_EQ(devices.cameraStatus, "sprawdzanie kamer");
