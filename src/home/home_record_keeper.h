@@ -91,18 +91,14 @@ public:
         "Nie udało się zapisać pliku eksportu. Sprawdź wolne miejsce na dysku i dostęp do folderu:");
 
     // ---- the chosen shooter (home_shooter_choice.cpp) ------------------------------------------------------------
-    // Selects the profile at the index clamped to the profiles and keeps the choice for the next start
-    // (rememberSelectedShooter).
+    // Selects the profile at the index clamped to the profiles, in memory only: no file is written.
     void selectShooterProfile(int index);
-    // Stores the selected profile's id, so that the next start selects that shooter again: runs are recorded
-    // under the selected shooter's name. A failed write is only logged; the choice stays in memory.
-    void rememberSelectedShooter() const;
 
     // ---- shooter profiles and backup import (home_state_profiles.cpp) -----------------------------------------------
     // The profiles file in the home screen's documents folder.
     static QString shooterProfilesFile();
-    // Reads the profiles file, then selects the profile stored as chosen; the first one when none is stored or no
-    // profile has the stored id any more. A profile added, imported or chosen meanwhile is newer: the load leaves it.
+    // Reads the profiles file; the selection stays within the list read (the first profile at a start). A profile
+    // added, imported or chosen meanwhile is newer: the load leaves it.
     QCoro::Task<> loadShooterProfiles();
     // How a write of the profiles file treats the list it writes over.
     enum class ProfilesWrite {

@@ -12,7 +12,6 @@
 #include "platform/storage_paths.h"
 #include "platform/write_chain.h"
 #include "records/profiles_backup.h"
-#include "records/selected_shooter_store.h"
 #include "records/session_summary_dialog.h"
 #include "records/shooter_name_dialog.h"
 #include "records/shooter_profiles_file.h"
@@ -128,22 +127,10 @@ QCoro::Task<> HomeRecordKeeper::loadShooterProfiles()
         co_return;
     if (loaded.isEmpty())
         co_return; // no file, an unusable one or an empty list: the default profile stays, selected
-    QCoro::Task<std::optional<QString>> choosing = SelectedShooterStore::local().load();
-    const std::optional<QString> chosenId = co_await choosing;
-    if (!self || !self->mounted() || changedMeanwhile(*self))
-        co_return;
     HomeRecords &records = self->m_records;
     records.shooterProfiles = std::move(loaded);
     const int last = static_cast<int>(records.shooterProfiles.size()) - 1;
-    if (!chosenId) {
-        records.selectedShooterIndex = std::clamp(records.selectedShooterIndex, 0, last);
-    } else {
-        const auto chosen = std::find_if(records.shooterProfiles.cbegin(), records.shooterProfiles.cend(),
-                                         [&chosenId](const ShooterProfile &profile) { return profile.id == *chosenId; });
-        // A profile gone since it was chosen (a backup imported over the list): the first one, as at a first start.
-        records.selectedShooterIndex =
-            chosen == records.shooterProfiles.cend() ? 0 : static_cast<int>(chosen - records.shooterProfiles.cbegin());
-    }
+    records.selectedShooterIndex = std::clamp(records.selectedShooterIndex, 0, last);
     self->update();
 }
 
@@ -203,7 +190,6 @@ QCoro::Task<> HomeRecordKeeper::addShooterProfile()
     profiles.append(profile);
     records.shooterProfiles = profiles;
     records.selectedShooterIndex = static_cast<int>(profiles.size()) - 1;
-    self->rememberSelectedShooter();
     self->update();
 
     QCoro::Task<ShooterProfilesFile::Written> writing = self->persistShooterProfiles();
@@ -270,7 +256,6 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         const int active = activeShooterIndex(backup.profiles, self->selectedShooter().name);
         records.shooterProfiles = backup.profiles;
         records.selectedShooterIndex = active;
-        self->rememberSelectedShooter();
     }
     // The records the import brought are on the disk in a write of their own size, like a run's: a quit during
     // the history's long write keeps them.

@@ -231,56 +231,44 @@ TEST_F(HomeStateProfilesTest, aSelectionPastTheStoredListIsClampedToItsEnd)
     EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
 }
 
-// A run is recorded under the selected shooter's name, so the choice outlives the program: the next start selects
-// the same profile, found by its id wherever the list now holds it, and the first one once it is gone. The profiles
-// file is not written for it.
-TEST_F(HomeStateProfilesTest, theChosenShooterIsSelectedAgainAfterARestart)
+// The shooter chosen (picked, added or kept through an import) is the one runs are recorded under for as long as the
+// program runs; no file remembers it, so every start selects the first profile of the list.
+TEST_F(HomeStateProfilesTest, theChosenShooterLivesInMemoryOnlyAndEveryStartSelectsTheFirstProfile)
 {
     const QByteArray stored = ShooterProfilesFile::serialize({profile("1", "Ala"), profile("2", "Ola"), profile("3", "Ewa")});
     test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), stored);
+    const QStringList filesBefore = QDir(HomeStageLibrary::stageStorageDirectoryPath()).entryList(QDir::Files);
+    const auto expectTheNextStartSelectsAla = [this] {
+        state.reset();
+        start();
+        EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
+        EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ala");
+    };
+
     start();
     state->recordKeeper().selectShooterProfile(2);
     test::settle();
     EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), stored);
+    EXPECT_EQ(QDir(HomeStageLibrary::stageStorageDirectoryPath()).entryList(QDir::Files), filesBefore)
+        << "choosing writes no file";
+    state->recordKeeper().keepRunRecord(record("run", 100));
+    EXPECT_EQ(state->recordKeeper().sessionsShown().value(0).shooterName, "Ewa")
+        << "the run is recorded under the chosen shooter";
+    expectTheNextStartSelectsAla();
 
-    const struct {
-        const char *name;
-        QList<ShooterProfile> profiles; // the profiles file at the next start
-        const char *selected;
-    } restarts[] = {
-        {"the same list", {profile("1", "Ala"), profile("2", "Ola"), profile("3", "Ewa")}, "Ewa"},
-        {"the list in another order", {profile("3", "Ewa"), profile("1", "Ala"), profile("2", "Ola")}, "Ewa"},
-        {"the chosen profile gone", {profile("1", "Ala"), profile("2", "Ola")}, "Ala"},
-    };
-    for (const auto &restart : restarts) {
-        SCOPED_TRACE(restart.name);
-        state.reset();
-        test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize(restart.profiles));
-        start();
-        EXPECT_EQ(state->recordKeeper().selectedShooter().name, QString::fromUtf8(restart.selected));
-        state->recordKeeper().keepRunRecord(record("run", 100));
-        EXPECT_EQ(state->recordKeeper().sessionsShown().value(0).shooterName, QString::fromUtf8(restart.selected))
-            << "the run is recorded under the chosen shooter";
-    }
-}
-
-TEST_F(HomeStateProfilesTest, anAddedOrImportedActiveShooterIsTheOneSelectedAtTheNextStart)
-{
-    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
-    start();
     showDialogsInAWindow();
-    addAnswering(QStringLiteral("Ola"));
-    state.reset();
-    start();
-    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
+    addAnswering(QStringLiteral("Iza"));
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Iza");
+    expectTheNextStartSelectsAla();
 
-    // The backup holds the active shooter under another id: she stays active, and is so at the next start.
-    import(backupOf({profile("b1", "Ewa"), profile("b2", "Ola")}, {}));
+    // The backup holds the active shooter under another id: she stays active until the program ends.
+    state->recordKeeper().selectShooterProfile(1);
+    import(backupOf({profile("b1", "Ala"), profile("b2", "Ola")}, {}));
     EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
     state.reset();
     start();
-    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ola");
-    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1);
+    EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
+    EXPECT_EQ(state->recordKeeper().selectedShooter().name, "Ala");
 }
 
 // ---- add -------------------------------------------------------------------------------------------------------------
