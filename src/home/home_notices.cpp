@@ -15,6 +15,12 @@ void HomeNotices::shortMessage(const QString &text, int durationMs) const
 
 void HomeNotices::sceneTransferMessage(const QString &text) const
 {
+    if (m_shared.mounted && m_shared.hooks.stickyMessage)
+        m_shared.hooks.stickyMessage(text, {}, {});
+}
+
+void HomeNotices::passingMessage(const QString &text) const
+{
     if (m_shared.mounted && m_shared.hooks.transientMessage)
         m_shared.hooks.transientMessage(text);
 }

@@ -245,8 +245,9 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
     if (!self || !path)
         co_return;
 
-    m_notices.sceneTransferMessage(QString::fromUtf8(st::preparingExportText));
+    m_notices.passingMessage(QString::fromUtf8(st::preparingExportText));
     QString outcome;
+    bool saved = false;
     try {
         std::optional<SceneVisualSettings> settings;
         if (keepsVisuals) {
@@ -263,13 +264,18 @@ QCoro::Task<> HomeSceneTransfer::exportTrainingLibrary()
         QByteArray bytes = co_await encoding;
         QCoro::Task<WriteResult> saving = ScenePackageCodec::save(*path, std::move(bytes));
         const WriteResult written = co_await saving;
-        outcome = written ? st::exportedText(stageName, *path) : QString::fromUtf8(st::exportFailedText);
+        saved = static_cast<bool>(written);
+        outcome = saved ? st::exportedText(stageName, *path) : QString::fromUtf8(st::exportFailedText);
     } catch (const FormatError &error) {
         outcome = error.userText();
     } catch (...) {
         outcome = QString::fromUtf8(st::exportFailedText);
     }
-    if (self)
+    if (!self)
+        co_return;
+    if (saved)
+        self->m_notices.passingMessage(outcome);
+    else
         self->m_notices.sceneTransferMessage(outcome);
 }
 

@@ -43,7 +43,7 @@ void reportExport(HomeNotices *notices, const QString &path, const WriteResult &
         return;
     if (result.ok) {
         notices->status(done);
-        notices->sceneTransferMessage(localizedLiteral(saved) + u' ' + path);
+        notices->passingMessage(localizedLiteral(saved) + u' ' + path);
     } else {
         notices->status(HomeRecordKeeper::exportFailedText);
         notices->sceneTransferMessage(localizedLiteral(HomeRecordKeeper::exportWriteFailedText) + u' ' +

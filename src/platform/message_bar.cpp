@@ -1,9 +1,14 @@
 #include "platform/message_bar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <utility>
 
 namespace velkor {
 
@@ -18,6 +23,7 @@ MessageBar::MessageBar(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     m_text->setWordWrap(true);
     m_text->setObjectName(QStringLiteral("messageBarText"));
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents); // its clicks are the page's (event())
     m_action->setObjectName(QStringLiteral("messageBarAction"));
     m_action->setFlat(true);
     m_action->setCursor(Qt::PointingHandCursor);
@@ -35,7 +41,7 @@ MessageBar::MessageBar(QWidget *parent)
     layout->addWidget(m_action);
     layout->addWidget(m_close);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &MessageBar::dismiss);
+    connect(m_timer, &QTimer::timeout, this, &MessageBar::timeOut);
     connect(m_action, &QPushButton::clicked, this, [this] {
         // The action may show another message; take the callback before dismissing.
         auto onAction = std::move(m_onAction);
@@ -49,6 +55,10 @@ MessageBar::MessageBar(QWidget *parent)
 
 void MessageBar::showMessage(const QString &text, const MessageAction &action, int durationMs)
 {
+    // One that stays waits under one that goes, and is shown again when it has gone: not read yet, it was not
+    // dismissed.
+    if (m_sticky && isVisible())
+        m_waitingSticky = Shown{m_text->text(), {m_action->text(), m_onAction}};
     present(text, action, false);
     m_timer->start(durationMs);
     emit shown();
@@ -56,6 +66,7 @@ void MessageBar::showMessage(const QString &text, const MessageAction &action, i
 
 void MessageBar::showStickyMessage(const QString &text, const MessageAction &action)
 {
+    m_waitingSticky.reset();
     present(text, action, true);
     m_timer->stop();
     emit shown();
@@ -75,14 +86,82 @@ void MessageBar::present(const QString &text, const MessageAction &action, bool 
     raise();
 }
 
+void MessageBar::timeOut()
+{
+    if (!m_waitingSticky) {
+        dismiss();
+        return;
+    }
+    const Shown waiting = *std::exchange(m_waitingSticky, std::nullopt);
+    showStickyMessage(waiting.text, waiting.action);
+}
+
 void MessageBar::dismiss()
 {
+    m_waitingSticky.reset();
     m_timer->stop();
     m_onAction = nullptr;
     m_sticky = false;
     if (isVisible()) {
         hide();
         emit dismissed();
+    }
+}
+
+QWidget *MessageBar::widgetBeneath(QPointF globalPoint)
+{
+    QWidget *top = window();
+    const bool passing = testAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget *beneath = top->childAt(top->mapFromGlobal(globalPoint).toPoint());
+    setAttribute(Qt::WA_TransparentForMouseEvents, passing);
+    return beneath ? beneath : top;
+}
+
+bool MessageBar::event(QEvent *event)
+{
+    // What reaches the bar itself came down beside its buttons: it is handed on to the page beneath, as if the bar
+    // were not there, so that a message never keeps a control from the user.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QWidget *target = m_pressedBeneath;
+        if (!target || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            target = widgetBeneath(mouse->globalPosition());
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressedBeneath = target;
+            if (target->focusPolicy() & Qt::ClickFocus)
+                target->setFocus(Qt::MouseFocusReason);
+        }
+        if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
+            m_pressedBeneath = nullptr;
+        if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)
+            return true; // hover: the bar does not track the mouse, so nothing beneath waits for it
+        QMouseEvent handedOn(event->type(), target->mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(),
+                             mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                             mouse->pointingDevice());
+        QApplication::sendEvent(target, &handedOn);
+        return true;
+    }
+    case QEvent::Wheel: {
+        // A wheel event sent by hand stays with its receiver: it climbs to the parents here, as the window's own
+        // does, until one takes it (a scroll area beneath a button).
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        for (QWidget *target = widgetBeneath(wheel->globalPosition()); target;
+             target = target->isWindow() ? nullptr : target->parentWidget()) {
+            QWheelEvent handedOn(target->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                                 wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                                 wheel->phase(), wheel->inverted(), wheel->source(), wheel->pointingDevice());
+            if (QApplication::sendEvent(target, &handedOn) && handedOn.isAccepted())
+                break;
+        }
+        return true;
+    }
+    default:
+        return QWidget::event(event);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -18,7 +20,8 @@ struct MessageAction {
 
 // A short message at the bottom of the window with an optional action, dismissing itself after a while - or, for
 // a sticky one, staying with a close button until the user dismisses it or uses its action. A new message
-// replaces the one shown.
+// replaces the one shown; a sticky one covered by one that goes by itself comes back when that one has gone. Only its buttons take the mouse: a click, drag or wheel anywhere else on it reaches the
+// page beneath, whose controls it often lies over (the button whose work it reports, a sticky one for long).
 class MessageBar : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +36,8 @@ public:
 
     bool isShowingMessage() const;
     bool isSticky() const { return m_sticky; }
-    // Whether the bar takes the clicks on it (it has a close button or an action); else they reach what lies beneath.
+    // Whether the bar has a button to press (a close button or an action); clicks beside its buttons reach what
+    // lies beneath either way.
     bool takesClicks() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
     QString text() const;
     QString actionLabel() const;
@@ -48,14 +52,29 @@ signals:
     void shown();
     void dismissed();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void present(const QString &text, const MessageAction &action, bool sticky);
+    // The time of a message that goes by itself is up.
+    void timeOut();
+    // The widget of the window that a mouse event at `globalPoint` would reach if the bar were not there.
+    QWidget *widgetBeneath(QPointF globalPoint);
 
     QLabel *m_text;
     QPushButton *m_action;
     QPushButton *m_close;
     QTimer *m_timer;
     std::function<void()> m_onAction;
+    struct Shown {
+        QString text;
+        MessageAction action;
+    };
+    // A message that stays, covered by one that goes by itself.
+    std::optional<Shown> m_waitingSticky;
+    // Where a press on the bar's body went: its release and drag go there too.
+    QPointer<QWidget> m_pressedBeneath;
     bool m_sticky = false;
 };
 

@@ -80,7 +80,7 @@ TEST(HomeStageBuilderAlone, aSceneEditReachesTheRunOnlyWhenNoRunIsGoing)
     };
     QStringList shown;
     BuilderAlone alone(std::move(seams));
-    alone.shared.hooks.transientMessage = [&shown](const QString &text) {
+    alone.shared.hooks.stickyMessage = [&shown](const QString &text, const QString &, std::function<void()>) {
         shown.append(text);
         return true;
     };
@@ -146,18 +146,21 @@ TEST(HomeNotices, statusAndTransferMessagesGoWhereTheStateHandsThem)
 
     // Before the facade takes the status line to the run, and while the home screen is not mounted, nothing is told.
     notices.status(QStringLiteral("gotowy"));
-    notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
+    notices.sceneTransferMessage(QStringLiteral("Nie udało się zapisać paczki."));
+    notices.passingMessage(QStringLiteral("Zapisano scenę."));
     EXPECT_TRUE(transient.isEmpty());
+    EXPECT_TRUE(sticky.isEmpty());
 
     QStringList statuses;
     QObject::connect(&notices, &HomeNotices::statusWritten,
                      [&statuses](const QString &text) { statuses.append(text); });
     shared.mounted = true;
     notices.status(QStringLiteral("import profili"));
-    notices.sceneTransferMessage(QStringLiteral("Wyeksportowano scenę."));
+    notices.sceneTransferMessage(QStringLiteral("Nie udało się zapisać paczki."));
+    notices.passingMessage(QStringLiteral("Zapisano scenę."));
     EXPECT_EQ(statuses, QStringList{"import profili"});
-    EXPECT_EQ(transient, QStringList{"Wyeksportowano scenę."}) << "a transfer's message goes by itself";
-    EXPECT_TRUE(sticky.isEmpty());
+    EXPECT_EQ(sticky, QStringList{"Nie udało się zapisać paczki."}) << "a transfer's failure stays until dismissed";
+    EXPECT_EQ(transient, QStringList{"Zapisano scenę."}) << "an export's success goes by itself";
 }
 
 } // namespace

@@ -436,6 +436,10 @@ struct LateLibrary {
     LateLibrary(TrainerHomeState::Services services, QStringList &messages) : shared{std::move(services)}
     {
         shared.mounted = true;
+        shared.hooks.stickyMessage = [&messages](const QString &text, const QString &, std::function<void()>) {
+            messages.append(text);
+            return true;
+        };
         shared.hooks.transientMessage = [&messages](const QString &text) {
             messages.append(text);
             return true;

@@ -558,7 +558,7 @@ TEST_F(HomeStageActionsOnScreen, theNameIsAskedInTheWindowAndTheMessagesShowOnIt
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     test::settle();
     EXPECT_TRUE(*refused);
-    EXPECT_FALSE(shell->messages().isSticky()) << "a transfer's message goes by itself";
+    EXPECT_TRUE(shell->messages().isSticky()) << "a refusal stays until it is dismissed";
     EXPECT_EQ(shell->messages().text(), "Nazwa sceny może mieć najwyżej 160 znaków.");
 }
 

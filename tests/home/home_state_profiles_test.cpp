@@ -578,8 +578,8 @@ TEST_F(HomeStateProfilesTest, theImportReportIsShownWholeOnTheWindowsMessageBar)
     start();
     showDialogsInAWindow();
     shell->resize(640, 480);
-    state->setTransientMessages([this](const QString &text) {
-        shell->messages().showMessage(text);
+    state->setStickyMessages([this](const QString &text, const QString &actionLabel, std::function<void()> action) {
+        shell->messages().showStickyMessage(text, {actionLabel, std::move(action)});
         return true;
     });
     import(backupOf({profile("b", "Ewa")}, {}));

@@ -168,16 +168,23 @@ TEST_F(AppShellTest, messageBarDismissesItself)
     EXPECT_TRUE(test::waitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
 }
 
-// The bar lies over the bottom of the page, often over the very button whose work it reports: a message with
-// nothing to press lets the click through to the page; one with an action or a close button takes it.
-TEST_F(AppShellTest, aMessageWithNothingToPressLetsClicksThroughToThePage)
+// The bar lies over the bottom of the page, often over the very button whose work it reports, and a sticky one lies
+// there for long: whatever it shows, a click beside its own buttons is the page's, and a button of the page beneath
+// it is pressed and released as if the bar were not there.
+TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
 {
     MessageBar &bar = shell.messages();
-    const QPoint onTheBar(400, 600 - 16 - 5);
+    auto *beneath = new QPushButton(QStringLiteral("CSV"), home);
+    beneath->setGeometry(300, 600 - 16 - 30, 200, 40);
+    beneath->show();
+    int pressed = 0;
+    QObject::connect(beneath, &QPushButton::clicked, [&pressed] { ++pressed; });
+    const QPoint onThePage(120, 600 - 16 - 5);
+    const QPoint onTheButton(400, 600 - 16 - 5);
     const struct {
         const char *name;
         std::function<void()> show;
-        bool takesClicks;
+        bool hasButtons;
     } cases[] = {
         {"plain", [&] { bar.showMessage(QStringLiteral("Zapisano CSV: /tmp/a.csv")); }, false},
         {"with an action", [&] { bar.showMessage(QStringLiteral("Nie zapisano."), {QStringLiteral("PONÓW"), [] {}}); },
@@ -187,11 +194,15 @@ TEST_F(AppShellTest, aMessageWithNothingToPressLetsClicksThroughToThePage)
     for (const auto &shown : cases) {
         SCOPED_TRACE(shown.name);
         shown.show();
-        ASSERT_TRUE(bar.geometry().contains(onTheBar));
+        ASSERT_TRUE(bar.geometry().contains(onThePage));
+        ASSERT_TRUE(bar.geometry().contains(onTheButton));
         home->clicks = 0;
-        test::clickThroughWindow(shell, onTheBar);
-        EXPECT_EQ(bar.takesClicks(), shown.takesClicks);
-        EXPECT_EQ(home->clicks, shown.takesClicks ? 0 : 1);
+        pressed = 0;
+        test::clickThroughWindow(shell, onThePage);
+        test::clickThroughWindow(shell, onTheButton);
+        EXPECT_EQ(bar.takesClicks(), shown.hasButtons);
+        EXPECT_EQ(home->clicks, 1);
+        EXPECT_EQ(pressed, 1);
         EXPECT_TRUE(bar.isShowingMessage()) << "a click beside its buttons leaves it";
         bar.dismiss();
     }
@@ -239,11 +250,28 @@ TEST_F(AppShellTest, stickyMessageStaysWithACloseButtonUntilDismissed)
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_EQ(retries, 0) << "closing is not the action";
 
-    // A plain message that replaces a sticky one hides itself again and has no close button.
-    bar.showStickyMessage(QStringLiteral("a"));
+    // A plain message shown over a sticky one has no close button and goes by itself; the sticky one, not read to
+    // its end perhaps, comes back with its action until it is dismissed.
+    bar.showStickyMessage(QStringLiteral("a"), {QStringLiteral("PONÓW"), [&] { ++retries; }});
     bar.showMessage(QStringLiteral("b"), {}, 20);
     EXPECT_FALSE(bar.isSticky());
     EXPECT_FALSE(bar.closeButton()->isVisible());
+    EXPECT_TRUE(test::waitFor([&] { return bar.text() == QStringLiteral("a"); }, 5000));
+    EXPECT_TRUE(bar.isShowingMessage());
+    EXPECT_TRUE(bar.isSticky());
+    EXPECT_TRUE(bar.closeButton()->isVisible());
+    QTest::mouseClick(bar.actionButton(), Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(bar.isShowingMessage());
+
+    // A sticky message replaces a sticky one for good, and a plain one that replaced it goes for good.
+    bar.showStickyMessage(QStringLiteral("c"));
+    bar.showStickyMessage(QStringLiteral("d"));
+    bar.showMessage(QStringLiteral("e"), {}, 20);
+    EXPECT_TRUE(test::waitFor([&] { return bar.text() == QStringLiteral("d"); }, 5000));
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar.isShowingMessage());
+    bar.showMessage(QStringLiteral("f"), {}, 20);
     EXPECT_TRUE(test::waitFor([&] { return !bar.isShowingMessage(); }, 5000));
 }
 

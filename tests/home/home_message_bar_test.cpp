@@ -1,0 +1,264 @@
+// The home's messages on the window's bar of the shown home screen at 1280x720, where the bar lies over the history
+// card's CSV and RAPORT buttons: a finished export's success goes by itself, a failure or a report stays until the
+// user closes it, and whatever it shows, the buttons beneath it go on working.
+
+#include "home/home_record_keeper.h"
+#include "home/home_scene_transfer.h"
+#include "home/home_stage_library.h"
+#include "home_panel/projection_panel_overlay.h"
+#include "home_state_support.h"
+#include "l10n/app_language.h"
+#include "l10n/translated_literals.h"
+#include "platform/app_shell.h"
+#include "platform/message_bar.h"
+#include "platform/overlay_host.h"
+#include "platform/storage_paths.h"
+#include "records/profiles_backup.h"
+#include "records/session_export_files.h"
+#include "records/session_history_card.h"
+#include "records/session_history_file.h"
+#include "records/shooter_profiles_file.h"
+#include "sharing/scene_package_format.h"
+#include "sharing/scene_transfer_prompts.h"
+#include "shown_home_screen.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/test_environment.h"
+#include "support/test_files.h"
+#include "support/widget_probe.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using namespace std::chrono_literals;
+using test::cameraListing;
+using test::HomeServices;
+using test::ScriptedCameraPort;
+
+constexpr std::int64_t barTestNow = 1'765'710'123'456'789;
+
+// Exports the stage the export dialog starts at, without a dialog.
+class ExportTheSelectedStage final : public SceneTransferPrompts {
+public:
+    QCoro::Task<std::optional<QString>> askImportName(ImportNameRequest request) override
+    {
+        co_return request.proposal;
+    }
+    QCoro::Task<std::optional<int>> askExportStage(ExportStageRequest request) override
+    {
+        co_return request.selectedIndex;
+    }
+};
+
+class HomeMessageBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLanguage::selected().setValue(QLocale(QLocale::Polish));
+        SessionRecord stored;
+        stored.id = QStringLiteral("s1");
+        stored.status = QStringLiteral("complete");
+        stored.scenarioName = QStringLiteral("IPSC Short");
+        stored.shooterName = QStringLiteral("Ala");
+        stored.finishedAt = Timestamp{barTestNow - 60'000'000, false};
+        stored.totalTime = 5.0;
+        stored.score = 20;
+        stored.shots = {ShotRow{.number = 1, .time = 1.5, .split = 1.5, .points = 20, .zone = "A", .isHit = true}};
+        test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
+                         "[" + QByteArray::fromStdString(stored.toJson().dump()) + "]");
+        camera.answer("listDevices", cameraListing("authorized", {}));
+        camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
+        camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+        TrainerHomeState::Services seams = services.services();
+        seams.wallClock = [this] { return nextStamp(); };
+        seams.fileDialogs = dialogs;
+        seams.sceneTransferPrompts = std::make_shared<ExportTheSelectedStage>();
+        screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 720));
+        ASSERT_NE(screen, nullptr);
+        home().openPanelFromCenter(PanelSectionId::history);
+        test::settle();
+        ASSERT_NE(historyCard(), nullptr);
+    }
+    void TearDown() override
+    {
+        shell->overlays().closeAll();
+        test::closeHomeScreen(shell);
+        AppLanguage::selected().setValue(m_languageBefore);
+    }
+
+    TrainerHomeState &home() const { return screen->state(); }
+    MessageBar &bar() const { return shell->messages(); }
+    SessionHistoryCard *historyCard() const
+    {
+        for (QWidget *card : screen->projectionPanel().sectionCards()) {
+            if (auto *history = qobject_cast<SessionHistoryCard *>(card))
+                return history;
+        }
+        return nullptr;
+    }
+
+    // Each export stamps its file with a time of its own.
+    std::int64_t nextStamp() { return barTestNow + 1000 * ++m_stamps; }
+    std::int64_t upcomingStamp() const { return barTestNow + 1000 * (m_stamps + 1); }
+    static int filesLike(const QString &pattern)
+    {
+        return QDir(HomeStageLibrary::stageStorageDirectoryPath()).entryList({pattern}, QDir::Files).size();
+    }
+
+    // `elapsed` passes for the bar: a message whose time is up by then goes, as its timer would let it.
+    void letTimePass(std::chrono::milliseconds elapsed)
+    {
+        auto *timer = bar().findChild<QTimer *>();
+        ASSERT_NE(timer, nullptr);
+        if (timer->isActive() && timer->interval() <= elapsed.count()) {
+            QTimerEvent due(timer->timerId());
+            QCoreApplication::sendEvent(timer, &due);
+        }
+        test::settle();
+    }
+
+    // Clicks CSV and RAPORT where the bar lies over them (their middle when it does not reach them); each must
+    // write its file.
+    void expectTheButtonsBeneathWork(const char *when)
+    {
+        SCOPED_TRACE(when);
+        const QString shownBefore = bar().text();
+        for (QPushButton *button : {historyCard()->csvButton(), historyCard()->reportButton()}) {
+            const bool csv = button == historyCard()->csvButton();
+            const QString pattern = csv ? QStringLiteral("session_export_*.csv") : QStringLiteral("session_report_*.html");
+            const int before = filesLike(pattern);
+            const QRect inShell(button->mapTo(shell.get(), QPoint(0, 0)), button->size());
+            const QRect shared = inShell.intersected(bar().geometry());
+            test::clickThroughWindow(*shell, shared.isEmpty() ? inShell.center() : shared.center());
+            test::settle();
+            EXPECT_EQ(filesLike(pattern), before + 1) << button->text().toStdString();
+        }
+        // The exports' own messages went by; the one that was shown is back.
+        letTimePass(4s);
+        EXPECT_TRUE(bar().isShowingMessage());
+        EXPECT_EQ(bar().text(), shownBefore);
+    }
+
+    // The message shown stays (ten seconds on, after clicks on the buttons beneath it) until its close button.
+    void expectItStaysUntilClosed(const QString &text, const QString &screenshot)
+    {
+        ASSERT_TRUE(bar().isShowingMessage());
+        EXPECT_EQ(bar().text(), text);
+        EXPECT_TRUE(bar().isSticky());
+        ASSERT_TRUE(bar().closeButton()->isVisible());
+        test::saveScreenshot(test::renderWidget(*shell), screenshot);
+        letTimePass(10s);
+        EXPECT_TRUE(bar().isShowingMessage()) << "still there ten seconds on";
+        expectTheButtonsBeneathWork("under a message that stays");
+        EXPECT_TRUE(bar().isSticky());
+        QTest::mouseClick(bar().closeButton(), Qt::LeftButton);
+        test::settle();
+        EXPECT_FALSE(bar().isShowingMessage());
+    }
+
+    QLocale m_languageBefore = AppLanguage::selected().value();
+    int m_stamps = 0;
+    ScriptedCameraPort camera;
+    HomeServices services{camera.port()};
+    std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    std::unique_ptr<AppShell> shell;
+    TrainerHomeScreen *screen = nullptr;
+};
+
+TEST_F(HomeMessageBar, aFinishedExportsSuccessGoesAfterFourSecondsAndLetsTheButtonsBeneathWork)
+{
+    const struct {
+        const char *name;
+        std::function<void()> exportNow;
+        QString saved;
+    } exports[] = {
+        {"report", [this] { test::await(home().recordKeeper().exportLatestSessionReport()); },
+         localizedLiteral(HomeRecordKeeper::reportExportedText)},
+        {"scene package",
+         [this] {
+             dialogs->queueAnswer(StoragePaths::join(test::testHome(), QStringLiteral("IPSC Short.vkscene")));
+             test::await(home().sceneTransfer().exportTrainingLibrary());
+         },
+         QStringLiteral("Zapisano scenę „IPSC Short”")},
+    };
+    for (const auto &made : exports) {
+        SCOPED_TRACE(made.name);
+        made.exportNow();
+        test::settle();
+        ASSERT_TRUE(bar().isShowingMessage());
+        EXPECT_TRUE(bar().text().startsWith(made.saved)) << bar().text().toStdString();
+        EXPECT_FALSE(bar().isSticky());
+        EXPECT_FALSE(bar().closeButton()->isVisible());
+        letTimePass(3s);
+        EXPECT_TRUE(bar().isShowingMessage()) << "shown for its while";
+        const int csvBefore = filesLike(QStringLiteral("session_export_*.csv"));
+        const QRect csv(historyCard()->csvButton()->mapTo(shell.get(), QPoint(0, 0)), historyCard()->csvButton()->size());
+        ASSERT_FALSE(csv.intersected(bar().geometry()).isEmpty()) << "the bar lies over CSV at this size";
+        test::clickThroughWindow(*shell, csv.intersected(bar().geometry()).center());
+        test::settle();
+        EXPECT_EQ(filesLike(QStringLiteral("session_export_*.csv")), csvBefore + 1);
+        letTimePass(4s);
+        EXPECT_FALSE(bar().isShowingMessage()) << "gone by itself";
+    }
+}
+
+TEST_F(HomeMessageBar, aFailedExportStaysUntilClosedAndTheButtonsBeneathItWork)
+{
+    // A folder where the report should go: the write cannot replace it.
+    const QString reportPath = StoragePaths::join(StoragePaths::homeDocumentsFolder(),
+                                                  sessionExportFileName(SessionExportKind::latestReport, upcomingStamp()));
+    ASSERT_TRUE(QDir().mkpath(reportPath));
+    test::await(home().recordKeeper().exportLatestSessionReport());
+    test::settle();
+    expectItStaysUntilClosed(localizedLiteral(HomeRecordKeeper::exportWriteFailedText) + u' ' +
+                                 HomeStageLibrary::stageStorageDirectoryPath(),
+                             QStringLiteral("home_message_export_failed"));
+}
+
+TEST_F(HomeMessageBar, aSceneImportsFailureStaysUntilClosedAndTheButtonsBeneathItWork)
+{
+    const QString notAPackage = StoragePaths::join(test::testHome(), QStringLiteral("zdjecie.vkscene"));
+    test::writeBytes(notAPackage, "to nie jest paczka");
+    dialogs->queueAnswer(notAPackage);
+    test::await(home().sceneTransfer().importTrainingLibrary());
+    test::settle();
+    expectItStaysUntilClosed(scene_package::cannotOpenText(), QStringLiteral("home_message_scene_import_failed"));
+}
+
+TEST_F(HomeMessageBar, theProfilesImportsReportAndRefusalStayUntilClosedAndTheButtonsBeneathThemWork)
+{
+    test::writeBytes(HomeRecordKeeper::shooterProfilesFile(),
+                     ShooterProfilesFile::serialize({ShooterProfile{QStringLiteral("1"), QStringLiteral("Ala"), {}, {}},
+                                                     ShooterProfile{QStringLiteral("2"), QStringLiteral("Ola"), {}, {}}}));
+    const QString backup = StoragePaths::join(test::testHome(), QStringLiteral("backup.json"));
+    const auto importBackup = [&](const QByteArray &bytes) {
+        test::writeBytes(backup, bytes);
+        dialogs->queueAnswer(backup);
+        test::await(home().recordKeeper().importProfilesAndHistory());
+        test::settle();
+    };
+
+    importBackup(R"({"version":1,"profiles":[{"id":"b","name":"Ewa","club":"","createdAt":null}],"sessions":[]})");
+    const QStringList kept = test::copiesKeptBeside(HomeRecordKeeper::shooterProfilesFile());
+    ASSERT_EQ(kept.size(), 1);
+    expectItStaysUntilClosed(localizedLiteral(HomeRecordKeeper::backupImportedText) + u' ' +
+                                 localizedLiteral(HomeRecordKeeper::replacedProfilesKeptText) + u' ' + kept[0],
+                             QStringLiteral("home_message_profiles_import_report"));
+
+    importBackup("[{");
+    expectItStaysUntilClosed(localizedLiteral(HomeRecordKeeper::backupUnreadableText),
+                             QStringLiteral("home_message_profiles_import_refused"));
+}
+
+} // namespace
+} // namespace velkor
