@@ -19,13 +19,13 @@
 #include "scene_framework/scene_painter.h"
 #include "scene_framework/scene_veil_view.h"
 #include "training/scene_briefing_panel.h"
+#include "training/shadowed_label_view.h"
 #include "training/timer_start_controller.h"
 #include "training/training_hud_view.h"
 
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMargins>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,9 +50,10 @@ void setTextIfChanged(QLabel *label, const QString &text)
         label->setText(text);
 }
 
-constexpr QMargins statusPadding(14, 6, 14, 6);
 // Between the scene's own controls and a briefing moved beside them.
 constexpr int briefingGap = 16;
+// The least room between the status lines and the bottom panel under them.
+constexpr int statusAboveControls = 8;
 
 } // namespace
 
@@ -141,17 +142,22 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     m_statusPanel = new QWidget(this);
     m_statusPanel->setObjectName(QStringLiteral("reactiveHostStatusPanel"));
     m_statusPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The lines stand over the scene, often over a bright target (the precision lab's paper): a dark backing keeps
-    // the gold prompt readable on any of them.
-    m_statusPanel->setAttribute(Qt::WA_StyledBackground);
-    m_statusPanel->setStyleSheet(
-        AppStyle::sheet(u"#reactiveHostStatusPanel { background: @hudBackdrop/190; border-radius: 8px; }"));
     auto *statusColumn = new QVBoxLayout(m_statusPanel);
-    statusColumn->setContentsMargins(statusPadding);
-    statusColumn->setSpacing(4);
-    m_statusFirst = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatus"), QString());
-    m_statusSecond = passiveLabel(m_statusPanel, QStringLiteral("reactiveHostStatusHint"),
-                                  AppStyle::sheet(u"color: @text/200; font-size: 12pt;"));
+    // Each line leaves room for its outline around it: no more is needed between or around them.
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    statusColumn->setSpacing(0);
+    // The lines stand over the scene's targets, from the precision lab's bright paper to the rising clays: a dark
+    // outline around their glyphs keeps them readable on any of them and hides nothing beyond it.
+    const auto statusLine = [this](const QString &name, const QString &style) {
+        auto *label = new ShadowedLabel(TextShadows::halo, m_statusPanel);
+        label->setObjectName(name);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(style);
+        return label;
+    };
+    m_statusFirst = statusLine(QStringLiteral("reactiveHostStatus"), QString());
+    m_statusSecond = statusLine(QStringLiteral("reactiveHostStatusHint"),
+                                AppStyle::sheet(u"color: @text/200; font-size: 12pt;"));
     m_statusFirst->setAlignment(Qt::AlignHCenter);
     m_statusSecond->setAlignment(Qt::AlignHCenter);
     statusColumn->addWidget(m_statusFirst);
@@ -201,7 +207,8 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     // rarely change: each look is copied from pictures kept per look.
     for (QWidget *bar : std::initializer_list<QWidget *>{m_header, m_controls, m_dashboard})
         KeptWidgetLook::keepAllUnder(bar);
-    for (QLabel *label : {m_tagline, m_title, m_subtitle, m_statusFirst, m_statusSecond, m_messageLine})
+    // The status lines keep their own lines' pictures.
+    for (QLabel *label : {m_tagline, m_title, m_subtitle, m_messageLine})
         KeptWidgetLook::keep(label);
 }
 
@@ -455,7 +462,10 @@ void ReactiveHostView::placeParts()
         // Centred between the side margins, only as wide as its lines, so it leaves the briefing beside it free.
         const QSize status = m_statusPanel->sizeHint();
         const int sw = std::min(status.width(), std::max(0, w - 48));
-        m_statusPanel->setGeometry((w - sw) / 2, int(h - bottom) - status.height(), sw, status.height());
+        // A narrow window wraps the controls into more rows, up to where the lines stand: they then stand above
+        // the controls instead of under them.
+        const int statusBottom = std::min(int(h - bottom), panel->y() - statusAboveControls);
+        m_statusPanel->setGeometry((w - sw) / 2, statusBottom - status.height(), sw, status.height());
     }
     if (!m_messageLine->isHidden()) {
         const int mw = std::max(0, w - 48);

@@ -10,6 +10,8 @@
 // refreshes only the parts bound to the model, so a running frame repaints the targets and the figures and makes
 // no widgets. Space pauses, R restarts without arming, Esc leaves.
 
+#include "training/shadowed_label_view.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -62,8 +64,8 @@ public:
     QWidget *titleBlock() const { return m_titleBlock; }
     QLabel *titleText() const { return m_title; }
     QWidget *statusPanel() const { return m_statusPanel; }
-    QLabel *statusFirstLine() const { return m_statusFirst; }
-    QLabel *statusSecondLine() const { return m_statusSecond; }
+    ShadowedLabel *statusFirstLine() const { return m_statusFirst; }
+    ShadowedLabel *statusSecondLine() const { return m_statusSecond; }
     QLabel *messageLine() const { return m_messageLine; }
     SceneLayerView *environmentLayer() const { return m_environment; }
     SceneLayerView *targetsLayer() const { return m_targets; }
@@ -153,8 +155,8 @@ private:
     SceneBriefing *m_briefing;
     TrainingHud *m_hud;
     QWidget *m_statusPanel;
-    QLabel *m_statusFirst;
-    QLabel *m_statusSecond;
+    ShadowedLabel *m_statusFirst;
+    ShadowedLabel *m_statusSecond;
     ReactiveHostControlsBar *m_controls;
     ReactiveHostDashboardPanel *m_dashboard;
     QLabel *m_messageLine;

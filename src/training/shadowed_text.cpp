@@ -11,13 +11,22 @@ namespace velkor {
 
 namespace {
 
-// The six copies, each drawn by `drawCopy` at its baseline in the painter's pen.
+// The copies, each drawn by `drawCopy` at its baseline in the painter's pen.
 template <typename DrawCopy>
-void drawCopies(QPainter &painter, QPointF baseline, const QColor &colour, DrawCopy drawCopy)
+void drawCopies(QPainter &painter, QPointF baseline, const QColor &colour, TextShadows shadows, DrawCopy drawCopy)
 {
-    painter.setPen(QColor(0, 0, 0, 55));
-    for (const QPointF offset : {QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5), QPointF(1.5, 1.5)})
-        drawCopy(baseline + offset);
+    if (shadows == TextShadows::halo) {
+        // Whole pixels apart: a copy half a pixel off would spread its dark thinly over two pixels.
+        painter.setPen(QColor(0, 0, 0, 230));
+        for (const QPointF offset : {QPointF(-2, 0), QPointF(2, 0), QPointF(0, -2), QPointF(0, 2), QPointF(-2, -1),
+                                     QPointF(-2, 1), QPointF(2, -1), QPointF(2, 1), QPointF(-1, -2), QPointF(1, -2),
+                                     QPointF(-1, 2), QPointF(1, 2)})
+            drawCopy(baseline + offset);
+    } else {
+        painter.setPen(QColor(0, 0, 0, 55));
+        for (const QPointF offset : {QPointF(-1.5, -1.5), QPointF(1.5, -1.5), QPointF(-1.5, 1.5), QPointF(1.5, 1.5)})
+            drawCopy(baseline + offset);
+    }
     painter.setPen(QColor(0, 0, 0, 150));
     drawCopy(baseline + QPointF(1, 1));
     painter.setPen(colour);
@@ -37,9 +46,9 @@ bool onWholePixels(const QPainter &painter)
 } // namespace
 
 void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
-                  const QColor &colour)
+                  const QColor &colour, TextShadows shadows)
 {
-    drawCopies(painter, baseline, colour, [&](QPointF at) { laidOut.draw(painter, at, text); });
+    drawCopies(painter, baseline, colour, shadows, [&](QPointF at) { laidOut.draw(painter, at, text); });
 }
 
 void ShadowedText::draw(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
@@ -57,7 +66,7 @@ void ShadowedText::draw(QPainter &painter, QPointF baseline, const QString &text
         ++m_copiedPaints;
         return;
     }
-    drawShadowed(painter, m_laidOut, baseline, text, colour);
+    drawShadowed(painter, m_laidOut, baseline, text, colour, m_shadows);
     m_alikePaints = m_last == key ? m_alikePaints + 1 : 1;
     // Recorded once it stayed a while: a run time or a clock that changes every few frames is never recorded.
     if (!kept && key.target != QImage::Format_Invalid && m_alikePaints >= paintsBeforeKept)
@@ -73,7 +82,9 @@ void ShadowedText::record(const Key &key, QPoint pixel)
     m_layers.clear();
     // The line's ink with the shadows' reach, their antialiased edges and the baseline's fraction of a pixel around
     // it, and a pixel more that no layer may touch: a frame cutting off ink would keep the cut line.
-    const QRect frame = QFontMetricsF(key.font).boundingRect(key.text).toAlignedRect().adjusted(-6, -6, 6, 6);
+    const int margin = shadowReach + 2;
+    const QRect frame =
+        QFontMetricsF(key.font).boundingRect(key.text).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     // Drawn where it lands on the frame's pixels: the same fractions of a pixel as on the display.
     const QPointF baseline = QPointF(pixel) + key.withinPixel;
     const QPoint origin = pixel + frame.topLeft();
@@ -84,7 +95,7 @@ void ShadowedText::record(const Key &key, QPoint pixel)
             painter.setFont(key.font);
             painter.translate(-QPointF(origin));
             // Neighbouring glyphs of a copy may lay the same pixel: each glyph is a drawing of its own.
-            drawCopies(painter, baseline, key.colour,
+            drawCopies(painter, baseline, key.colour, m_shadows,
                        [&](QPointF at) { m_laidOut.drawGlyphByGlyph(painter, at, key.text); });
         });
     // Layers drawn in place draw where they were recorded, not at the line's place: such a line is drawn as it is.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text with the results display's two shadows: a soft one all around (four faint copies, since a real blur per
-// frame would cost more than the whole frame may) and a sharper one offset by (1, 1), the text over them.
+// Text drawn over a moving scene with dark copies of itself beneath it, so that it reads without a backing that
+// would hide the scene.
 
 #include "platform/kept_layers.h"
 #include "platform/laid_out_text.h"
@@ -18,10 +18,23 @@
 
 namespace velkor {
 
-// Draws `text` with its shadows in the painter's font, its baseline starting at `baseline`; the six copies are drawn
+// How the dark copies lie around the glyphs.
+enum class TextShadows {
+    // The results display's two shadows: a soft one all around (four faint copies, since a real blur per frame
+    // would cost more than the whole frame may) and a sharper one offset by (1, 1).
+    soft,
+    // A dark outline all around every glyph (twelve copies two pixels out) and the sharper shadow: a thin gold line
+    // still reads over a bright target, whose pixels show right up to that outline.
+    halo,
+};
+
+// How far past its glyphs' ink a line's shadows reach at most, in pixels, antialiased edges included.
+constexpr int shadowReach = 4;
+
+// Draws `text` with its shadows in the painter's font, its baseline starting at `baseline`; the copies are drawn
 // from one shaping of the text, kept in `laidOut` for the next paint.
 void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
-                  const QColor &colour);
+                  const QColor &colour, TextShadows shadows = TextShadows::soft);
 
 // One line of the display drawn on every paint of it, while the scene beneath moves and the line rarely changes:
 // once it was drawn alike on `paintsBeforeKept` paints in a row, it is kept as layered pictures
@@ -29,6 +42,8 @@ void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, con
 // is not a picture's at one pixel a unit and a whole-pixel offset gets the line drawn as it is.
 class ShadowedText {
 public:
+    explicit ShadowedText(TextShadows shadows = TextShadows::soft) : m_shadows(shadows) {}
+
     // About a tenth of a second of frames: recording costs many paints, a line changing sooner is drawn as it is.
     static constexpr int paintsBeforeKept = 8;
 
@@ -50,6 +65,7 @@ private:
     };
     void record(const Key &key, QPoint pixel);
 
+    TextShadows m_shadows;
     LaidOutText m_laidOut;
     std::optional<Key> m_last; // the last paint's
     int m_alikePaints = 0;     // how many paints in a row drew `m_last`

@@ -201,5 +201,44 @@ TEST_F(ClayRangeScreenTest, rangeAtFullHd)
     test::saveScreenshot(test::renderWidget(shell), QStringLiteral("clay_range_1920x1080"));
 }
 
+// The clays rise from the launcher's arm through the place of the status lines: the lines hide the scene only
+// right around their glyphs, at either window size.
+TEST_F(ClayRangeScreenTest, theStatusLinesHideTheClaysOnlyAroundTheirGlyphs)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        const QString name = QStringLiteral("clay_range_status_lines_%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        shell.resize(size);
+        settle();
+        ReactiveTrainingScreen *host = openHost(push());
+        ASSERT_NE(host, nullptr);
+        ReactiveHostView &view = host->view();
+        QTest::mouseClick(view.controlsBar()->staticModeButton(), Qt::LeftButton); // one track, straight up
+        settle();
+        startSeries(*host);
+        ClayModel &model = modelOf(*host);
+        const QSizeF scene = host->state().sceneSize();
+        ASSERT_TRUE(view.statusPanel()->isVisible());
+        EXPECT_EQ(view.statusPanel()->geometry().bottom() + 1, view.height() - 220);
+        // Frames until the first clay flies between the lines.
+        const auto underTheLines = [&] {
+            if (model.clays().empty())
+                return false;
+            const QPointF at = model.clays().front()->position(scene, model.elapsed());
+            return view.statusPanel()->geometry().contains(
+                QPointF(at.x() * scene.width(), at.y() * scene.height()).toPoint());
+        };
+        for (int step = 0; step < 100 && !underTheLines(); ++step)
+            frame(*host, 0.02);
+        ASSERT_TRUE(underTheLines());
+        const StatusLinesMarks marks = statusLinesMarks(*host);
+        EXPECT_GT(marks.nearGlyphs, 0) << "the lines are drawn";
+        EXPECT_EQ(marks.elsewhere, 0);
+        test::saveScreenshot(test::renderWidget(shell), name);
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
+}
+
 } // namespace
 } // namespace velkor

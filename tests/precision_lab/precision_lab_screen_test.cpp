@@ -12,11 +12,17 @@
 #include "support/widget_probe.h"
 #include "training/indoor_range.h"
 #include "training/scene_briefing_panel.h"
+#include "training/shadowed_label_view.h"
 #include "training/training_hud_view.h"
 
 #include <QLabel>
 #include <QScopeGuard>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 using namespace velkor;
 
@@ -31,6 +37,78 @@ IndoorRange &testBay()
         return photo;
     });
     return range;
+}
+
+// The paper is light cyan through the projection's palette.
+bool paperPixel(QRgb pixel)
+{
+    return qGray(pixel) > 120 && qBlue(pixel) - qRed(pixel) > 80;
+}
+
+// The relative luminance of a colour, from its sRGB channels.
+double luminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+double contrastRatio(QRgb one, QRgb other)
+{
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How the prompt reads in `image`, against `scene`, the same frame without the status lines. Its gold keeps its hue
+// over any coverage, over the dark outline as over the paper; its glyphs are the pixels mostly covered by it. The
+// paper beside them counts the paper pixels within two pixels of a glyph; the weakest ring is the least contrast
+// between the prompt's colour and a pixel of no gold more than one and at most two pixels from a glyph.
+struct PromptContrast {
+    int glyphs = 0;
+    int paperUnder = 0;
+    int paperBeside = 0;
+    double weakestRing = 21;
+};
+
+PromptContrast promptContrast(const QImage &image, const QImage &scene, const ShadowedLabel &prompt)
+{
+    const QColor colour = prompt.palette().color(prompt.foregroundRole());
+    const QPoint origin = prompt.mapTo(prompt.window(), QPoint());
+    QRect area;
+    for (const QRect &ink : prompt.inkRects())
+        area |= ink.translated(origin);
+    area = area.adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach) & image.rect();
+    const auto gold = [&](int x, int y) { return qRed(image.pixel(x, y)) - qBlue(image.pixel(x, y)); };
+    const int fullGold = colour.red() - colour.blue();
+    // The squared distance of each pixel of the area to the nearest glyph pixel.
+    std::vector<int> distance(std::size_t(area.width() * area.height()), 99);
+    const auto at = [&](int x, int y) -> int & {
+        return distance[std::size_t((y - area.top()) * area.width() + (x - area.left()))];
+    };
+    PromptContrast contrast;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (gold(x, y) > fullGold * 2 / 3) {
+                ++contrast.glyphs;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (area.contains(x + dx, y + dy))
+                            at(x + dx, y + dy) = std::min(at(x + dx, y + dy), dx * dx + dy * dy);
+            }
+            if (paperPixel(scene.pixel(x, y)))
+                ++contrast.paperUnder;
+        }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (at(x, y) <= 4 && paperPixel(image.pixel(x, y)))
+                ++contrast.paperBeside;
+            if (at(x, y) > 1 && at(x, y) <= 4 && gold(x, y) <= fullGold / 8)
+                contrast.weakestRing = std::min(contrast.weakestRing, contrastRatio(colour.rgb(), image.pixel(x, y)));
+        }
+    return contrast;
 }
 
 class PrecisionLabScreenTest : public test::ReactiveHostFixture {
@@ -205,8 +283,9 @@ TEST_F(PrecisionLabScreenTest, hudResultRowPairsShotsWithTheSeriesPoints)
 
 // While a series waits for START the briefing stands beside the series panel, not over it: "Ekspozycja" and its
 // − / + show and take the user's clicks. Once the series runs, its prompt keeps its place 118 above the bottom,
-// over the lower edge of the bright paper at 1280 × 720, on a dark backing that the paper does not shine through.
-TEST_F(PrecisionLabScreenTest, exposureShowsBesideTheBriefingAndThePromptStandsOnADarkBacking)
+// over the lower edge of the bright paper at 1280 × 720 and over the stand's feet at 1920 × 1080, ringed by a dark
+// outline that the paper does not shine through.
+TEST_F(PrecisionLabScreenTest, exposureShowsBesideTheBriefingAndThePromptReadsOverThePaper)
 {
     LanguageNotifier &language = AppLanguage::selected();
     const QLocale before = language.value();
@@ -218,10 +297,11 @@ TEST_F(PrecisionLabScreenTest, exposureShowsBesideTheBriefingAndThePromptStandsO
         QSize size;
         QLocale::Language language;
         const char *prompt;
-    } rows[] = {{{1280, 720}, QLocale::Polish, "ODDAJ 10 STRZAŁÓW"},
-                {{1280, 720}, QLocale::English, "FIRE 10 SHOTS"},
-                {{1920, 1080}, QLocale::Polish, "ODDAJ 10 STRZAŁÓW"},
-                {{1920, 1080}, QLocale::English, "FIRE 10 SHOTS"}};
+        bool overPaper; // else over the stand's feet
+    } rows[] = {{{1280, 720}, QLocale::Polish, "ODDAJ 10 STRZAŁÓW", true},
+                {{1280, 720}, QLocale::English, "FIRE 10 SHOTS", true},
+                {{1920, 1080}, QLocale::Polish, "ODDAJ 10 STRZAŁÓW", false},
+                {{1920, 1080}, QLocale::English, "FIRE 10 SHOTS", false}};
     for (const auto &row : rows) {
         const QString name = QStringLiteral("%1x%2_%3")
                                  .arg(row.size.width())
@@ -258,27 +338,20 @@ TEST_F(PrecisionLabScreenTest, exposureShowsBesideTheBriefingAndThePromptStandsO
 
         startSeries(host);
         frame(host, 0.5);
-        QLabel &prompt = *view.statusFirstLine();
+        ShadowedLabel &prompt = *view.statusFirstLine();
         ASSERT_TRUE(prompt.isVisible());
         EXPECT_EQ(prompt.text(), QString::fromUtf8(row.prompt));
         EXPECT_EQ(view.statusPanel()->geometry().bottom() + 1, view.height() - 118);
         const QImage image = test::renderWidget(shell);
         test::saveScreenshot(image, QStringLiteral("precision_lab_prompt_") + name);
-        // The paper is light cyan through the projection's palette; neither the gold nor the white text, nor their
-        // soft edges on the backing, are far bluer than red.
-        // The backing's rounded corners (radius 8) left out.
-        const QRect box =
-            QRect(view.statusPanel()->mapTo(&shell, QPoint()), view.statusPanel()->size()).adjusted(8, 0, -8, 0);
-        int paper = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x) {
-                const QRgb pixel = image.pixel(x, y);
-                if (qGray(pixel) > 120 && qBlue(pixel) - qRed(pixel) > 80)
-                    ++paper;
-            }
-        EXPECT_EQ(paper, 0);
-        const QRect text(prompt.mapTo(&shell, QPoint()), prompt.size());
-        EXPECT_LT(qGray(image.pixel(text.left() - 6, text.center().y())), 70) << "the backing beside the text";
+        view.statusPanel()->hide();
+        const QImage scene = test::renderWidget(shell);
+        view.statusPanel()->show();
+        const PromptContrast contrast = promptContrast(image, scene, prompt);
+        EXPECT_GT(contrast.glyphs, 100) << "the prompt's gold is drawn";
+        EXPECT_EQ(contrast.paperUnder > 100, row.overPaper);
+        EXPECT_EQ(contrast.paperBeside, 0);
+        EXPECT_GE(contrast.weakestRing, 4.5) << "the gold against its outline";
         shell.navigator().popToHome();
         closeRemovedPages();
     }

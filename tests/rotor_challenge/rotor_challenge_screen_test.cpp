@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 using namespace velkor;
@@ -151,6 +152,45 @@ TEST_F(RotorChallengeScreenTest, aStaticSceneAtRestPaintsNoLayer)
     frame(host, 0.5);
     test::settle();
     EXPECT_GT(paintsOverFrames(), 0) << "a live run";
+}
+
+// At 1280 × 720 the rotor's lowest plate dips under the status lines as it turns; at 1920 × 1080 the lines stand
+// over the rotor's feet and shadows. Either way they hide the scene only right around their glyphs.
+TEST_F(RotorChallengeScreenTest, theStatusLinesHideThePlatesOnlyAroundTheirGlyphs)
+{
+    Backdrop backdrop(0);
+    for (const auto &[size, platesReach] : {std::pair{QSize(1280, 720), true}, std::pair{QSize(1920, 1080), false}}) {
+        const QString name = QStringLiteral("rotor_challenge_status_lines_%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        shell.resize(size);
+        test::settle();
+        ReactiveTrainingScreen &host =
+            openRunning(new RotorChallengeScreen(true, audio(), std::nullopt, seams(), &backdrop.assets));
+        ReactiveHostView &view = host.view();
+        ASSERT_TRUE(view.statusPanel()->isVisible());
+        EXPECT_EQ(view.statusPanel()->geometry().bottom() + 1, view.height() - 118);
+        // Frames until a plate's disc dips under the lines, where it does.
+        auto &model = dynamic_cast<RotorModel &>(host.state().model());
+        const QSizeF scene = host.state().sceneSize();
+        const auto underTheLines = [&] {
+            const double r = model.radius(scene);
+            for (int plate = 0; plate < RotorModel::plateCount; ++plate) {
+                const QPointF centre = model.center(plate, scene);
+                if (QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)).intersects(view.statusPanel()->geometry()))
+                    return true;
+            }
+            return false;
+        };
+        for (int step = 0; platesReach && step < 100 && !underTheLines(); ++step)
+            frame(host, 0.05);
+        EXPECT_EQ(underTheLines(), platesReach);
+        const StatusLinesMarks marks = statusLinesMarks(host);
+        EXPECT_GT(marks.nearGlyphs, 0) << "the lines are drawn";
+        EXPECT_EQ(marks.elsewhere, 0);
+        test::saveScreenshot(test::renderWidget(shell), name);
+        shell.navigator().popToHome();
+        closeRemovedPages();
+    }
 }
 
 TEST_F(RotorChallengeScreenTest, screenshotsOfAFallingPlateAndOfTheCard)

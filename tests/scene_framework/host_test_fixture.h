@@ -20,10 +20,13 @@
 #include "support/fake_one_shot_timers.h"
 #include "support/test_files.h"
 #include "support/wait_limits.h"
+#include "support/widget_probe.h"
 #include "training/scoped_app_theme.h"
+#include "training/shadowed_label_view.h"
 #include "training/timer_start_controller.h"
 
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,6 +157,36 @@ protected:
         const QPointF inWindow = screen.view().mapTo(&shell, viewPoint);
         shell.laserShots().deliver(
             LaserShot{QPointF(inWindow.x() / shell.width(), inWindow.y() / shell.height()), detectedAt});
+    }
+
+    // What the host's status lines change in the window's frame, found against the same frame with them hidden:
+    // the pixels they change within their shadows' reach of their glyphs' ink, and those they change anywhere else.
+    struct StatusLinesMarks {
+        int nearGlyphs = 0;
+        int elsewhere = 0;
+    };
+    StatusLinesMarks statusLinesMarks(ReactiveTrainingScreen &screen)
+    {
+        ReactiveHostView &view = screen.view();
+        settle();
+        const QImage with = renderWidget(shell);
+        QRegion glyphs;
+        for (const ShadowedLabel *line : {view.statusFirstLine(), view.statusSecondLine()}) {
+            for (const QRect &ink : line->inkRects())
+                glyphs += ink.translated(line->mapTo(&shell, QPoint()))
+                              .adjusted(-shadowReach, -shadowReach, shadowReach, shadowReach);
+        }
+        view.statusPanel()->hide();
+        const QImage without = renderWidget(shell);
+        view.statusPanel()->show();
+        StatusLinesMarks marks;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    ++(glyphs.contains(QPoint(x, y)) ? marks.nearGlyphs : marks.elsewhere);
+            }
+        }
+        return marks;
     }
 
     double wallSeconds() const { return static_cast<double>(wallMicros) / 1e6; }

@@ -441,6 +441,50 @@ TEST_F(ReactiveHostViewTest, wideStatusPanelFollowsTheRun)
     screenshot(view, QStringLiteral("reactive_host_1920_complete"));
 }
 
+// At the narrowest wide window the Polish controls wrap into a second row, up to where the status lines stand 118
+// above the bottom: the lines then stand above the controls, before and during a run. With one row of controls
+// they keep their place.
+TEST_F(ReactiveHostViewTest, theStatusLinesStandAboveControlsThatWrap)
+{
+    storeSettings(TrainingHudLayout::overlay);
+    LanguageNotifier &language = AppLanguage::selected();
+    const QLocale before = language.value();
+    language.setValue(QLocale(QLocale::Polish));
+    const auto restore = qScopeGuard([&] { language.setValue(before); });
+    resizeTo(QSize(1920, 1080));
+    SteelArenaScreen *screen = open(steelArenaDefinition());
+    ReactiveHostView &view = screen->view();
+    frame(*screen, 0.1);
+    const int oneRow = view.controlsBar()->height();
+
+    const auto expectApart = [&](const QString &shot, bool wraps) {
+        SCOPED_TRACE(shot.toStdString());
+        ASSERT_TRUE(view.statusPanel()->isVisible());
+        const QRect status = view.statusPanel()->geometry();
+        const QRect controls = view.controlsBar()->geometry();
+        EXPECT_EQ(controls.height() > oneRow, wraps);
+        EXPECT_FALSE(status.intersects(controls));
+        if (wraps)
+            EXPECT_EQ(status.bottom() + 1, controls.top() - 8);
+        else
+            EXPECT_EQ(status.bottom() + 1, view.height() - 118);
+        screenshot(view, shot);
+    };
+    for (const auto &[window, wraps] : {std::pair{QSize(1000, 720), true}, std::pair{QSize(1280, 720), false}}) {
+        const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+        HostResetRequest awaiting;
+        awaiting.arm = false;
+        screen->state().reset(awaiting);
+        resizeTo(window);
+        frame(*screen, 0.1);
+        ASSERT_FALSE(view.compact());
+        expectApart(QStringLiteral("reactive_host_%1_pl_awaiting").arg(size), wraps);
+        startSeries(*screen);
+        frame(*screen, 0.5);
+        expectApart(QStringLiteral("reactive_host_%1_pl_live").arg(size), wraps);
+    }
+}
+
 // A scene's overlay that takes clicks only inside `box`, as the scenes' control panels do.
 class ControlBoxOverlay : public QWidget {
 public:
