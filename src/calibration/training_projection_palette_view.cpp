@@ -433,13 +433,10 @@ protected:
             ++m_wholeFilters;
             if (!grabWhole(painter)) {
                 QPoint offset;
-                QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-                if (pixmap.isNull())
+                bool opaque = false;
+                QImage image = grabFiltered(offset, opaque);
+                if (image.isNull())
                     return;
-                QImage image = pixmap.toImage();
-                pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
-                image.convertTo(QImage::Format_ARGB32_Premultiplied);
-                const bool opaque = m_filter.applyInto(image, image);
                 m_kept = Kept{key, offset, std::move(image), true, false, opaque, {}, {}, false};
             }
             m_kept.key = key;
@@ -456,16 +453,7 @@ protected:
                 m_kept.unfiltered.clear();
             }
             m_kept.from = nullptr;
-            if (m_kept.opaque) {
-                // The same pixels, seen as a picture without alpha: copied row by row instead of blended pixel by
-                // pixel, which a full-screen background otherwise costs on every frame of the layers above it.
-                QImage opaque(m_kept.image.constBits(), m_kept.image.width(), m_kept.image.height(),
-                              m_kept.image.bytesPerLine(), QImage::Format_RGB32);
-                opaque.setDevicePixelRatio(m_kept.image.devicePixelRatio());
-                painter->drawImage(m_kept.offset, opaque);
-            } else {
-                painter->drawImage(m_kept.offset, m_kept.image);
-            }
+            drawFiltered(*painter, m_kept.offset, m_kept.image, m_kept.opaque);
         }
         painter->restore();
         if (!m_keepsSource)
@@ -486,24 +474,41 @@ private:
     void drawScaledAlone(QPainter *painter)
     {
         QPoint offset;
+        bool opaque = false;
+        const QImage image = grabFiltered(offset, opaque);
+        if (image.isNull())
+            return;
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        drawFiltered(*painter, offset, image, opaque);
+        painter->restore();
+    }
+
+    // The child grabbed at the painter's scale and filtered; null when there is nothing to draw. `opaque` tells
+    // whether the filtered picture covers every pixel.
+    QImage grabFiltered(QPoint &offset, bool &opaque)
+    {
         QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
         if (pixmap.isNull())
-            return;
+            return {};
         QImage image = pixmap.toImage();
         pixmap = QPixmap(); // the image is the only owner of its pixels: filtering it copies nothing
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        const bool opaque = m_filter.applyInto(image, image);
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        if (opaque) {
-            // Copied row by row as the kept picture is: the same pixels as blending them.
-            QImage rows(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
-            rows.setDevicePixelRatio(image.devicePixelRatio());
-            painter->drawImage(offset, rows);
-        } else {
-            painter->drawImage(offset, image);
+        opaque = m_filter.applyInto(image, image);
+        return image;
+    }
+
+    // An opaque picture is drawn as the same pixels seen without alpha: copied row by row instead of blended pixel
+    // by pixel, which a full-screen background otherwise costs on every frame of the layers above it.
+    static void drawFiltered(QPainter &painter, QPoint offset, const QImage &image, bool opaque)
+    {
+        if (!opaque) {
+            painter.drawImage(offset, image);
+            return;
         }
-        painter->restore();
+        QImage rows(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+        rows.setDevicePixelRatio(image.devicePixelRatio());
+        painter.drawImage(offset, rows);
     }
 
     // Filters what the last grab left unfiltered and lays the kept picture into the painter's pixels in the same

@@ -2,25 +2,14 @@
 """scripts/check_layers on small source trees: what passes, what fails and what it says."""
 
 import contextlib
-import importlib.machinery
-import importlib.util
 import io
 import os
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers")
+from project_script import load_project_script
 
-
-def load_check():
-    loader = importlib.machinery.SourceFileLoader("check_layers", SCRIPT)
-    spec = importlib.util.spec_from_loader("check_layers", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-check = load_check()
+check = load_project_script("check_layers")
 
 
 def run(files):

@@ -2,25 +2,14 @@
 """scripts/unity_lanes on small source trees: which files may share a unit, and what it says when two may not."""
 
 import contextlib
-import importlib.machinery
-import importlib.util
 import io
 import os
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "unity_lanes")
+from project_script import load_project_script
 
-
-def load_lanes():
-    loader = importlib.machinery.SourceFileLoader("unity_lanes", SCRIPT)
-    spec = importlib.util.spec_from_loader("unity_lanes", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-unity_lanes = load_lanes()
+unity_lanes = load_project_script("unity_lanes")
 
 
 def run(files):
