@@ -161,6 +161,10 @@ private:
     HomeRecords m_records;
     // The live run's record not yet in m_records.sessions.
     std::optional<SessionRecord> m_liveRecord;
+    // sessionsShown() while a run is live, made once per change of either list: the history section asks for it on
+    // every tick of the run, and a history holds thousands of records. Dropped wherever m_liveRecord or
+    // m_records.sessions changes.
+    mutable std::optional<QList<SessionRecord>> m_shown;
     QFuture<void> m_historyLoaded;
     // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with
     // the records, which ends the wait of writes still waiting: the destructor has handed their list to the

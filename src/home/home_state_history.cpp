@@ -37,7 +37,11 @@ HomeRecordKeeper::~HomeRecordKeeper()
 
 QList<SessionRecord> HomeRecordKeeper::sessionsShown() const
 {
-    return m_liveRecord ? SessionHistoryFile::withRecordFirst(*m_liveRecord, m_records.sessions) : m_records.sessions;
+    if (!m_liveRecord)
+        return m_records.sessions;
+    if (!m_shown)
+        m_shown = SessionHistoryFile::withRecordFirst(*m_liveRecord, m_records.sessions);
+    return *m_shown;
 }
 
 void HomeRecordKeeper::takeInLiveRecord()
@@ -45,6 +49,7 @@ void HomeRecordKeeper::takeInLiveRecord()
     if (m_liveRecord)
         m_records.sessions = SessionHistoryFile::withRecordFirst(*std::exchange(m_liveRecord, std::nullopt),
                                                                  m_records.sessions);
+    m_shown.reset();
 }
 
 QString HomeRecordKeeper::sessionStorageFile()
@@ -76,6 +81,7 @@ void HomeRecordKeeper::keepRunRecord(SessionRecord record)
     // On the disk in a moment whatever the history's size: a quit during a long write of the history keeps it.
     SessionHistoryFile::Change change = historyFile().keepRun(record);
     m_liveRecord = std::move(record);
+    m_shown.reset();
     if (!live)
         takeInLiveRecord(); // the run has ended: the copy is the end's, never a shot's
     update();
@@ -134,6 +140,7 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
     // stored records.
     takeInLiveRecord();
     m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
+    m_shown.reset();
     if (!mounted())
         return;
     update();
