@@ -86,6 +86,12 @@ void PatrolEnvironmentPainter::setModel(const PatrolModel *model)
     m_prepared.reset();
 }
 
+// Out of line: the pointer's conversion needs the whole model, which the header only names.
+const PatrolModel *PatrolEnvironmentPainter::model() const
+{
+    return m_model;
+}
+
 QRectF PatrolEnvironmentPainter::backdropRect(QSizeF size) const
 {
     return backdropRect(size, m_model ? m_model->cameraOffset(size) : QPointF());

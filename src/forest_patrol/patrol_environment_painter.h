@@ -77,7 +77,7 @@ public:
 
 protected:
     // The model set last; nothing before the scene makes one.
-    const PatrolModel *model() const { return m_model; }
+    const PatrolModel *model() const;
 
 private:
     // The vertex rows of the ground meshes on the device, worked out once a frame for the stripes.

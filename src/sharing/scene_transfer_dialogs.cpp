@@ -171,6 +171,9 @@ QCoro::Task<std::optional<int>> SceneExportDialog::ask(OverlayHost &host, Export
 
 // ---- the home state's questions ----------------------------------------------------------------------------------
 
+// Out of line: the guarded pointer needs the whole host, which the header only names.
+OverlaySceneTransferPrompts::OverlaySceneTransferPrompts(OverlayHost &host) : m_host(&host) {}
+
 QCoro::Task<std::optional<QString>> OverlaySceneTransferPrompts::askImportName(ImportNameRequest request)
 {
     if (!m_host)

@@ -90,7 +90,7 @@ private:
 // answered with nothing.
 class OverlaySceneTransferPrompts final : public SceneTransferPrompts {
 public:
-    explicit OverlaySceneTransferPrompts(OverlayHost &host) : m_host(&host) {}
+    explicit OverlaySceneTransferPrompts(OverlayHost &host);
 
     QCoro::Task<std::optional<QString>> askImportName(ImportNameRequest request) override;
     QCoro::Task<std::optional<int>> askExportStage(ExportStageRequest request) override;

@@ -5,6 +5,7 @@
 // transparent ground, and a clearing whose bark strip (x 7.7..12.9 %, y 1..49 %) is red and the rest green.
 
 #include "forest_motion/forest_assets.h"
+#include "forest_motion/forest_pose.h"
 
 #include <QImage>
 #include <QPainter>
